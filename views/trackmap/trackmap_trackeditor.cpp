@@ -1,6 +1,7 @@
 #include "trackmap_trackeditor.h"
 
 #include "trackmap_gpstrackimport.h"
+#include "trackmap_gpswaypointsdialog.h"
 #include "trackmap_kmltrackexportdialog.h"
 #include "trackmap_panel.h"
 
@@ -129,6 +130,7 @@ TrackEditor::TrackEditor(wxWindow* parent)
     Centre();
 }
 
+// The waypoint dialog is a child window and goes with the editor.
 TrackEditor::~TrackEditor()
 {
     disconnectProject();
@@ -322,9 +324,15 @@ void TrackEditor::connectControls()
     m_import->clicked.connect(this, [this] { onImportGpsTrack(); });
     m_preview->trackCreated().connect(this, [this] { onTrackCreated(); });
     m_exportKml->clicked.connect(this, [this] { onExportKml(); });
-    // The waypoint and segment editors are not built yet.
-    for (ulvo::gui::wx::Button* later : {m_waypoints, m_segmentsButton})
-        later->Disable();
+    m_waypoints->clicked.connect(this, [this] { onEditWaypoints(); });
+    m_preview->positionPicked().connect(this,
+                                        [this](const ulvo::GeoPointZ& position)
+                                        {
+                                            if (GpsWaypointsDialog* dialog = m_waypointsDialog.get())
+                                                dialog->setCurrentPosition(position);
+                                        });
+    // The segment editor is not built yet.
+    m_segmentsButton->Disable();
     Bind(wxEVT_UPDATE_UI, &TrackEditor::onUpdateUI, this);
 }
 
@@ -611,6 +619,29 @@ void TrackEditor::onImportGpsTrack()
     setTrack(TrackPtr(new Track(imported)));
 }
 
+void TrackEditor::onEditWaypoints()
+{
+    if (GpsWaypointsDialog* open = m_waypointsDialog.get())
+    {
+        open->Show();
+        open->Raise();
+        return;
+    }
+    auto* dialog = new GpsWaypointsDialog(this, ulvo::translate(L"Edit GPS Waypoints"));
+    m_waypointsDialog = dialog;
+    dialog->setDestroyOnClose(true);
+    dialog->setWaypoints(m_track->params.gpsWaypoints);
+    dialog->Show();
+    dialog->Raise();
+    dialog->editor().waypointsChanged.connect(this,
+                                              [this](const std::vector<GpsWaypoint>& waypoints)
+                                              {
+                                                  m_track->params.gpsWaypoints = waypoints;
+                                                  markDirty();
+                                              });
+    dialog->setCurrentPosition(m_preview->cursorPosition());
+}
+
 void TrackEditor::onExportKml()
 {
     if (!m_project)
@@ -666,6 +697,12 @@ void TrackEditor::onClose(wxCloseEvent& event)
             event.Veto();
             return;
         }
+    }
+    if (GpsWaypointsDialog* dialog = m_waypointsDialog.get();
+        dialog && event.CanVeto() && !dialog->confirmDiscard())
+    {
+        event.Veto();
+        return;
     }
     Destroy();
 }

@@ -29,6 +29,7 @@ namespace ryn
 
 class ChannelPicker;
 class DataRangeEditor;
+class GpsWaypointsDialog;
 class LogFile;
 class TrackPanel;
 
@@ -51,6 +52,8 @@ public:
     bool dirty() const { return m_dirty; }
 
     void onImportGpsTrack();
+    void onEditWaypoints();
+    GpsWaypointsDialog* waypointsDialog() const { return m_waypointsDialog.get(); }
     // Exports the project's track, not the edited copy.
     void onExportKml();
     void onCalculate();
@@ -81,6 +84,7 @@ public:
     ulvo::gui::wx::CheckBox& autoCalculateBox() { return *m_autoCalculate; }
     ulvo::gui::wx::Label& statusLabel() { return *m_status; }
     ulvo::gui::wx::Button& importButton() { return *m_import; }
+    ulvo::gui::wx::Button& waypointsButton() { return *m_waypoints; }
     ulvo::gui::wx::Button& exportKmlButton() { return *m_exportKml; }
     ulvo::gui::wx::Button& segmentsButton() { return *m_segmentsButton; }
     TrackPanel& preview() { return *m_preview; }
@@ -114,6 +118,7 @@ private:
     bool m_dirty = false;
     bool m_updating = false;
     ulvo::GuardedPtr<LogFile> m_waitingFor;
+    ulvo::GuardedPtr<GpsWaypointsDialog> m_waypointsDialog;
 
     ulvo::gui::wx::TextEdit* m_name = nullptr;
     LogSourcePicker* m_logSource = nullptr;

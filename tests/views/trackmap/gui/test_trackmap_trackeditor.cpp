@@ -1,4 +1,5 @@
 #include "trackmap_gpstrackimport.h"
+#include "trackmap_gpswaypointsdialog.h"
 #include "trackmap_importgpstrackdialog.h"
 #include "trackmap_kmltrackexportdialog.h"
 #include "trackmap_panel.h"
@@ -451,6 +452,80 @@ TEST_F(KmlTrackExportDialogTest, TheProjectsGpsTrackIsWrittenAsWellFormedKmlWith
     const ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
     dialog.exportKml();
     EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), ulvo::String(L"Failed to write KML file."));
+}
+
+} // namespace
+
+namespace
+{
+
+class GpsWaypointsDialogTest : public ShownFrameFixture
+{
+protected:
+    GpsWaypointsDialogTest() { app.app().resources().addTable(programImageResources()); }
+    ScopedUlvoApp app;
+    ScopedInstalledThemes themes;
+};
+
+TEST_F(GpsWaypointsDialogTest, AddNamesStartEndThenNumberedWaypointsBeforeTheEnd)
+{
+    const ulvo::GuardedPtr<ryn::GpsWaypointsDialog> dialog(
+        new ryn::GpsWaypointsDialog(frame, "Edit GPS Waypoints"));
+    std::vector<std::vector<ryn::GpsWaypoint>> reported;
+    dialog->editor().waypointsChanged.connect([&](const std::vector<ryn::GpsWaypoint>& list)
+                                              { reported.push_back(list); });
+    dialog->setWaypoints({});
+    EXPECT_TRUE(reported.empty()) << "setting the list reports nothing";
+    const ulvo::GeoPointZ here{-1.25 * kDegree, 52.5 * kDegree, 0.0};
+    dialog->setCurrentPosition(here);
+    EXPECT_EQ(dialog->positionLabel().GetLabel().substr(0, 18), "Current Position: ");
+    EXPECT_NE(dialog->positionLabel().GetLabel().Find("N"), wxNOT_FOUND);
+    for (int i = 0; i < 4; ++i)
+        click(dialog->editor().editor().addButton());
+    dialog->Show();
+    settle();
+    shoot("gps_waypoints_dialog");
+    std::vector<ulvo::String> names;
+    for (const ryn::GpsWaypoint& waypoint : dialog->editor().waypoints())
+    {
+        names.push_back(waypoint.name);
+        EXPECT_EQ(waypoint.geo.y, here.y);
+    }
+    EXPECT_EQ(names, (std::vector<ulvo::String>{L"Start", L"Waypoint 1", L"Waypoint 2", L"End"}));
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back().size(), 4u);
+
+    // Cancel after changes: No keeps them, Yes restores the saved list and reports it.
+    {
+        FixedAnswer no(wxID_NO);
+        dialog->reject();
+    }
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->editor().waypoints().size(), 4u);
+    {
+        FixedAnswer yes(wxID_YES);
+        EXPECT_TRUE(dialog->confirmDiscard());
+    }
+    EXPECT_TRUE(dialog->editor().waypoints().empty());
+    EXPECT_TRUE(reported.back().empty());
+    EXPECT_TRUE(dialog->confirmDiscard()) << "nothing changed: no question";
+    dialog->Destroy();
+    runPosted();
+}
+
+TEST_F(TrackEditorProjectTest, TheWaypointDialogEditsTheTracksWaypointsLive)
+{
+    editor->setProject(project.get());
+    refresh();
+    editor->onEditWaypoints();
+    ryn::GpsWaypointsDialog* dialog = editor->waypointsDialog();
+    ASSERT_NE(dialog, nullptr);
+    editor->onEditWaypoints();
+    EXPECT_EQ(editor->waypointsDialog(), dialog) << "one dialog";
+    dialog->editor().addWaypoint();
+    ASSERT_EQ(editor->track()->params.gpsWaypoints.size(), 1u);
+    EXPECT_EQ(editor->track()->params.gpsWaypoints[0].name, L"Start");
+    EXPECT_TRUE(editor->dirty());
 }
 
 } // namespace
