@@ -4,6 +4,7 @@
 #include "trackmap_gpswaypointsdialog.h"
 #include "trackmap_kmltrackexportdialog.h"
 #include "trackmap_panel.h"
+#include "trackmap_segmenteditor.h"
 
 #include "project_appproject.h"
 #include "views_channelpicker.h"
@@ -22,6 +23,7 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_stringarg.h"
 
+#include <wx/display.h>
 #include <wx/sizer.h>
 
 namespace ryn
@@ -331,8 +333,7 @@ void TrackEditor::connectControls()
                                             if (GpsWaypointsDialog* dialog = m_waypointsDialog.get())
                                                 dialog->setCurrentPosition(position);
                                         });
-    // The segment editor is not built yet.
-    m_segmentsButton->Disable();
+    m_segmentsButton->clicked.connect(this, [this] { onEditSegments(); });
     Bind(wxEVT_UPDATE_UI, &TrackEditor::onUpdateUI, this);
 }
 
@@ -640,6 +641,35 @@ void TrackEditor::onEditWaypoints()
                                                   markDirty();
                                               });
     dialog->setCurrentPosition(m_preview->cursorPosition());
+}
+
+void TrackEditor::onEditSegments()
+{
+    if (TrackSegmentEditor* open = m_segmentEditor.get())
+    {
+        open->Show();
+        open->Raise();
+        return;
+    }
+    auto* editor = new TrackSegmentEditor(this);
+    m_segmentEditor = editor;
+    editor->setDestroyOnClose(true);
+    editor->setOwner(this);
+    editor->setContext(m_project.get());
+    // Beside the preview on its left, inside the display.
+    const wxRect preview = m_preview->GetScreenRect();
+    wxRect placed = editor->GetScreenRect();
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    placed.x = std::max(preview.x - 10 - placed.width, area.x);
+    editor->Move(placed.x, placed.y);
+    editor->Show();
+    editor->segmentsChanged.connect(this,
+                                    [this](const std::vector<TrackSegment>& segments)
+                                    {
+                                        m_track->params.segments = segments;
+                                        markDirty();
+                                    });
 }
 
 void TrackEditor::onExportKml()

@@ -30,6 +30,7 @@ namespace ryn
 class ChannelPicker;
 class DataRangeEditor;
 class GpsWaypointsDialog;
+class TrackSegmentEditor;
 class LogFile;
 class TrackPanel;
 
@@ -53,6 +54,8 @@ public:
 
     void onImportGpsTrack();
     void onEditWaypoints();
+    void onEditSegments();
+    TrackSegmentEditor* segmentEditor() const { return m_segmentEditor.get(); }
     GpsWaypointsDialog* waypointsDialog() const { return m_waypointsDialog.get(); }
     // Exports the project's track, not the edited copy.
     void onExportKml();
@@ -119,6 +122,7 @@ private:
     bool m_updating = false;
     ulvo::GuardedPtr<LogFile> m_waitingFor;
     ulvo::GuardedPtr<GpsWaypointsDialog> m_waypointsDialog;
+    ulvo::GuardedPtr<TrackSegmentEditor> m_segmentEditor;
 
     ulvo::gui::wx::TextEdit* m_name = nullptr;
     LogSourcePicker* m_logSource = nullptr;

@@ -3,6 +3,7 @@
 #include "trackmap_importgpstrackdialog.h"
 #include "trackmap_kmltrackexportdialog.h"
 #include "trackmap_panel.h"
+#include "trackmap_segmenteditor.h"
 #include "trackmap_trackeditor.h"
 
 #include "track_creation.h"
@@ -526,6 +527,133 @@ TEST_F(TrackEditorProjectTest, TheWaypointDialogEditsTheTracksWaypointsLive)
     ASSERT_EQ(editor->track()->params.gpsWaypoints.size(), 1u);
     EXPECT_EQ(editor->track()->params.gpsWaypoints[0].name, L"Start");
     EXPECT_TRUE(editor->dirty());
+}
+
+} // namespace
+
+namespace
+{
+
+ryn::TrackSegment segment(const wchar_t* name, double distance,
+                          ryn::TrackSegment::Type kind = ryn::TrackSegment::Straight)
+{
+    ryn::TrackSegment made;
+    made.name = name;
+    made.startDistance = distance;
+    made.kind = kind;
+    return made;
+}
+
+TEST(TrackSegmentNames, TheNextNameCountsOnFromTheTrailingNumber)
+{
+    const std::vector<ryn::TrackSegment> rows = {segment(L"Turn 04", 0)};
+    struct Case
+    {
+        const wchar_t* from;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"Untitled", L"Untitled 01"},
+        {L"Turn 3", L"Turn 05"},
+        {L"Turn 11", L"Turn 12"},
+        {L"42", L"42 01"},
+        // Beyond 64 bits the digits are no number.
+        {L"T99999999999999999999", L"T99999999999999999999 01"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ryn::nextSegmentName(test.from, rows), ulvo::String(test.expected)) << test.from;
+}
+
+TEST(TrackSegmentNames, RelabellingCountsStraightsAndTurnsApart)
+{
+    using S = ryn::TrackSegment;
+    const auto named = ryn::relabelSegments(
+        {segment(L"a", 0), segment(L"b", 1, S::LeftTurn), segment(L"c", 2, S::RightTurn), segment(L"d", 3)});
+    std::vector<ulvo::String> names;
+    for (const S& one : named)
+        names.push_back(one.name);
+    EXPECT_EQ(names, (std::vector<ulvo::String>{L"Straight 1", L"Turn 1", L"Turn 2", L"Straight 2"}));
+}
+
+class TrackSegmentEditorTest : public TrackEditorTest
+{
+protected:
+    // A straight track of 1000 m.
+    void SetUp() override
+    {
+        TrackEditorTest::SetUp();
+        ryn::TrackPtr track(new ryn::Track);
+        track->params.alwaysRecalculate = false;
+        track->params.lapOrMode = -1;
+        track->points.resize(2);
+        track->points[1].distance = 1000;
+        track->points[1].y = 1000;
+        editor->setTrack(track);
+        segments = new ryn::TrackSegmentEditor(editor.get());
+        segments->setOwner(editor.get());
+        segments->setContext(nullptr);
+        segments->segmentsChanged.connect([this](const std::vector<ryn::TrackSegment>& list)
+                                          { published = list; });
+    }
+    std::vector<ulvo::String> names() const
+    {
+        std::vector<ulvo::String> out;
+        for (const ryn::TrackSegment& row : segments->rows())
+            out.push_back(row.name);
+        return out;
+    }
+    ryn::TrackSegmentEditor* segments = nullptr;
+    std::vector<ryn::TrackSegment> published;
+};
+
+TEST_F(TrackSegmentEditorTest, AddPlacesNamedSegmentsBetweenTheirNeighbours)
+{
+    segments->addSegment(-1);
+    ASSERT_EQ(segments->rows().size(), 1u);
+    EXPECT_EQ(segments->rows()[0], segment(L"Untitled 01", 500));
+    EXPECT_EQ(published.size(), 1u);
+
+    segments->table().assign(std::vector<ryn::TrackSegment>{
+        segment(L"Start", 75), segment(L"Back", 100), segment(L"Turn 3", 400, ryn::TrackSegment::LeftTurn)});
+    segments->addSegment(2);
+    EXPECT_EQ(segments->rows()[2], segment(L"Turn 04", 250, ryn::TrackSegment::LeftTurn));
+    segments->addSegment(0);
+    EXPECT_EQ(segments->rows()[0], segment(L"Start 01", 37));
+    segments->Show();
+    settle();
+    shoot("track_segment_editor");
+    EXPECT_EQ(published, segments->rows());
+}
+
+TEST_F(TrackSegmentEditorTest, CancelAsksOnlyAfterChangesAndRestoresTheOpeningList)
+{
+    segments->addSegment(-1);
+    {
+        FixedAnswer no(wxID_NO);
+        segments->reject();
+    }
+    EXPECT_EQ(segments->rows().size(), 1u);
+    EXPECT_TRUE(segments->IsShown() || !segments->IsModal());
+    FixedAnswer yes(wxID_YES);
+    segments->reject();
+    EXPECT_TRUE(segments->rows().empty());
+    EXPECT_TRUE(published.empty());
+}
+
+TEST_F(TrackSegmentEditorTest, TheEditorsSegmentsButtonOpensOneEditorThatWritesTheTrack)
+{
+    segments->Destroy();
+    editor->onEditSegments();
+    ryn::TrackSegmentEditor* opened = editor->segmentEditor();
+    ASSERT_NE(opened, nullptr);
+    editor->onEditSegments();
+    EXPECT_EQ(editor->segmentEditor(), opened);
+    opened->addSegment(-1);
+    ASSERT_EQ(editor->track()->params.segments.size(), 1u);
+    EXPECT_EQ(editor->track()->params.segments[0].name, L"Untitled 01");
+    // Left of the preview, but never off the display's left edge.
+    const wxRect placed = opened->GetScreenRect();
+    EXPECT_EQ(placed.x, std::max(editor->preview().GetScreenRect().x - 10 - placed.width, 0));
 }
 
 } // namespace
