@@ -136,6 +136,17 @@ TrackEditor::TrackEditor(wxWindow* parent)
 TrackEditor::~TrackEditor()
 {
     disconnectProject();
+    releaseProjectControls();
+}
+
+// The controls let go of the project before it goes.
+void TrackEditor::releaseProjectControls()
+{
+    m_range->setContext(nullptr);
+    m_logSource->setSource(nullptr);
+    for (ChannelPicker* picker : {m_latitude, m_longitude, m_gpsValid, m_yawG, m_speed})
+        picker->setSource(nullptr);
+    m_preview->setProject(nullptr);
 }
 
 void TrackEditor::buildControls()
@@ -360,7 +371,12 @@ void TrackEditor::setProject(AppProject* project)
 void TrackEditor::connectProject()
 {
     AppProject* project = m_project.get();
-    project->aboutToBeDestroyed.connect(this, [this] { Destroy(); });
+    project->aboutToBeDestroyed.connect(this,
+                                        [this]
+                                        {
+                                            releaseProjectControls();
+                                            Destroy();
+                                        });
     project->distanceScaleChanged.connect(this, [this](LogFile*) { recalculate(false); });
     project->markersChanged.connect(this, [this](LogFile*) { recalculate(false); });
 }

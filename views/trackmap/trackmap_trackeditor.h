@@ -101,6 +101,7 @@ private:
     void connectControls();
     void connectProject();
     void disconnectProject();
+    void releaseProjectControls();
     void updateSensorControls();
     void updateMultiplierEnabled();
     void updateStatus();
