@@ -33,6 +33,7 @@
 #include "tools_registration.h"
 #include "tools_windowslistdialog.h"
 #include "track_creation.h"
+#include "trackmap_trackeditor.h"
 #include "trackmap_view.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_toolpanels.h"
@@ -130,6 +131,14 @@ void registerProgramServices()
     { return ryn::Track(track).saveToFile(path); };
     frameHooks().loadTrack = [](ryn::Track& track, const ulvo::String& path)
     { return track.loadFromFile(path); };
+    frameHooks().toolWindows["configureTrack"] = [](AppMainFrame& frame) -> wxWindow*
+    {
+        if (frame.project() == nullptr)
+            return nullptr;
+        auto* editor = new ryn::TrackEditor(&frame);
+        editor->setProject(frame.project());
+        return editor;
+    };
     registerReportViewTypes();
     ryn::registerPlotViewTypes();
     registerPlaybackAndMarkerHooks();

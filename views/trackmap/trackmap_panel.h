@@ -87,6 +87,7 @@ public:
     void setOverlayCursorDistance(bool shown, double distance);
     void setCursorPosition(const ulvo::GeoPointZ& position);
     void setOverlayCursorPosition(const ulvo::GeoPointZ& position);
+    const ulvo::GeoPointZ& cursorPosition() const { return m_cursorPosition; }
     bool overlayShown() const { return m_overlayShown; }
 
     // The GPS position under a window point; the zero point for a track without points.

@@ -3,6 +3,7 @@
 #include "trackmap_lapbeacondialog.h"
 #include "trackmap_layercolourchannel.h"
 #include "trackmap_printprogressdialog.h"
+#include "trackmap_viewconfigdialog.h"
 
 #include "tools_placedialog.h"
 #include "workspace_addview.h"
@@ -135,7 +136,19 @@ TrackView::TrackView(wxWindow* parent) : AppPanel(parent)
 
 TrackView::~TrackView()
 {
+    if (TrackViewConfigDialog* dialog = m_configDialog.get())
+        dialog->Close(true);
     disconnectProject();
+}
+
+void TrackView::configure()
+{
+    if (!m_configDialog)
+        m_configDialog = new TrackViewConfigDialog(wxGetTopLevelParent(this), *this);
+    TrackViewConfigDialog* dialog = m_configDialog.get();
+    placeDialogBeside(dialog, GetScreenRect());
+    dialog->Show();
+    dialog->Raise();
 }
 
 void TrackView::disconnectProject()
@@ -299,8 +312,8 @@ void TrackView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle st
         };
     };
     menu.Append(translate(L"Configure Track...") + AppPanel::configureShortcutSuffix(),
-                translate(L"Configure the view."), ThemedPngIcon(L"settings.png"), [] {})
-        ->Enable(false);
+                translate(L"Configure the view."), ThemedPngIcon(L"settings.png"),
+                onView([](TrackView& view) { view.configure(); }));
     ulvo::gui::wx::MenuItem* beaconItem = nullptr;
     ulvo::gui::wx::MenuPopup* beacons =
         menu.AppendSubMenu(translate(L"GPS Lap Beacons"), ThemedPngIcon(L"beacon.png"), &beaconItem);

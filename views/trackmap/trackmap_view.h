@@ -14,6 +14,8 @@
 namespace ryn
 {
 
+class TrackViewConfigDialog;
+
 // The page of the track report: the segments, the track, driver, project and log names (each
 // escaped) and the images "logo.png" and "track.png".
 ulvo::String trackReportPage(const Track& track, const ulvo::String& driver, const ulvo::String& project,
@@ -40,6 +42,9 @@ public:
     void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
                              wxContextMenuEvent* event) override;
     bool printPage(int page, wxDC& dc, const wxPageSetupDialogData& setup) override;
+    // One configuration dialog per view, shown again while it lives.
+    void configure() override;
+    TrackViewConfigDialog* configDialog() const { return m_configDialog.get(); }
 
     TrackPanel& panel() { return *m_panel; }
     bool showOverlay() const { return m_showOverlay; }
@@ -75,6 +80,7 @@ private:
     ulvo::String m_lastTrackName;
     wxSize m_printSize;
     ulvo::GuardedPtr<TrackPrintProgressDialog> m_printProgress;
+    ulvo::GuardedPtr<TrackViewConfigDialog> m_configDialog;
 };
 
 wxWindow* createTrackView(wxWindow* parent);

@@ -397,6 +397,21 @@ TEST_F(FrameCommandsTest, TracksAndSetupsThatCannotBeReadWarn)
               ulvo::String(L"'/nowhere/gone.kps'\n\nDoes not exist."));
 }
 
+TEST_F(FrameCommandsTest, TrackSetupOpensOneTrackEditorForTheProject)
+{
+    ASSERT_NE(frame->project(), nullptr);
+    run(A::DataTrackSetup);
+    wxWindow* editor = frame->toolWindow("configureTrack");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetLabel(), "Track Editor");
+    EXPECT_TRUE(editor->IsShown());
+    run(A::DataTrackSetup);
+    EXPECT_EQ(frame->toolWindow("configureTrack"), editor);
+    ASSERT_TRUE(frame->closeProject());
+    settle();
+    EXPECT_EQ(frame->toolWindow("configureTrack"), nullptr);
+}
+
 TEST_F(FrameCommandsTest, TheEngineHistoryLogQuestionHandsOnTheChoiceOrNothing)
 {
     std::vector<bool> runs;

@@ -50,12 +50,10 @@ Button::Button(wxWindow* parent, const Icon& icon, const String& label, long sty
 void Button::setIcon(const Icon& icon)
 {
     m_icon = icon;
-    if (icon.isEmpty())
-    {
-        SetBitmap(wxBitmapBundle());
+    SetBitmapLabel(icon.isEmpty() ? wxBitmapBundle() : wxBitmapBundle(icon.getBitmap(this)));
+    // A source may find no picture (a file type the desktop has no icon for).
+    if (!GetBitmap().IsOk())
         return;
-    }
-    SetBitmap(icon.getBitmap(this));
     SetBitmapPosition(wxLEFT);
     SetBitmapDisabled(DisabledIcon(icon).getBitmap(this));
 }
