@@ -1,4 +1,5 @@
 #include "ulvocom_blockxfer.h"
+#include "ulvocom_blockxfercustom.h"
 
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
@@ -531,8 +532,18 @@ void BlockXferHandler::report(const Status& s, IXferEngine& engine, IXferRequest
 std::unique_ptr<BlockXferHandlerBase> makeBlockXferHandler(std::uint16_t transferType,
                                                            std::uint32_t requestFlags, XferStream* stream,
                                                            IXferEngine& engine, std::int32_t fileType,
-                                                           std::uint64_t, std::uint64_t length)
+                                                           std::uint64_t offset, std::uint64_t length)
 {
+    static const std::pair<std::uint16_t, std::int32_t> readFileTypes[] = {
+        {8, 1}, {27, 1}, {28, 2}, {29, 4}, {31, 5}};
+    std::int32_t readType =
+        transferType == optype::kFileRead || transferType == optype::kFileErase ? fileType : -1;
+    for (const auto& [type, file] : readFileTypes)
+        if (type == transferType)
+            readType = file;
+    if (readType >= 0 && engine.canReadFile(std::uint32_t(readType)))
+        return std::make_unique<BlockXferCustomIn>(stream, transferType, std::uint32_t(readType),
+                                                   requestFlags, offset, length);
     if (transferType >= optype::kFileRead && transferType <= optype::kFileErase && fileType == -1)
         throw ulvo::InternalException("A valid file type was expected");
     if (length != 0)

@@ -2,6 +2,7 @@
 // Block transfers: the state machine of one calibration, firmware, log or ECU file transfer,
 // producing the next operation whenever the engine asks and consuming every finished one.
 #include "ulvocom_operation.h"
+#include "ulvocom_portcustomfilestream.h"
 #include "ulvocom_xferstream.h"
 
 #include "ulvo_string.h"
@@ -35,6 +36,11 @@ public:
     // Asks the mediator (on the GUI thread) what to do with corrupt log blocks; the answer comes
     // back through BlockXferHandler::answerCorruptQuestion.
     virtual void askCorruptBlocks(class BlockXferHandler& handler) = 0;
+    // The port's own file service, where it has one.
+    virtual bool canReadFile(std::uint32_t) const { return false; }
+    virtual ulvo::RCPtr<PortCustomFileIStream> openReadFile(std::uint32_t) { return nullptr; }
+    // Keeps the port's wait loops running while the engine runs.
+    virtual ulvo::PortCanRunChecker& canRunChecker() = 0;
 };
 
 // The request that owns a transfer: where its outcome goes.

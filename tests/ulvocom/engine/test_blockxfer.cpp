@@ -53,6 +53,8 @@ struct ScriptedEngine : IXferEngine, IXferRequest
     {
         handler.answerCorruptQuestion(corruptAnswer, this);
     }
+    ulvo::PortCanRunChecker& canRunChecker() override { return always; }
+    ulvo::PortCanRunCheckerAlways always;
 
     bool hasFinished() const override { return finished; }
     void postMessage(const ulvo::String& text, int level) override

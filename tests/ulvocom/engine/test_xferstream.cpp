@@ -96,6 +96,8 @@ struct Runner : IXferEngine, IXferRequest
     void rearmKeepAlive() override {}
     void resetEcuKnowledge() override {}
     void askCorruptBlocks(BlockXferHandler& h) override { h.answerCorruptQuestion(1, this); }
+    ulvo::PortCanRunChecker& canRunChecker() override { return always; }
+    ulvo::PortCanRunCheckerAlways always;
     bool hasFinished() const override { return finished; }
     void postMessage(const ulvo::String& text, int level) override
     {
