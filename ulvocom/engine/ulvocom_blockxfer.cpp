@@ -22,6 +22,34 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b)
 {
     return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
 }
+// Co-processor firmware travels only through a port's file service; without one the transfer
+// ends at once.
+class NoFileServiceHandler : public BlockXferHandlerBase
+{
+public:
+    int abort() override
+    {
+        return m_done.exchange(true) ? BlockXferHandler::Done : BlockXferHandler::Created;
+    }
+    bool nextRequest(Operation&, IXferEngine&, IXferRequest& request) override
+    {
+        if (m_done.exchange(true))
+            return false;
+        request.postMessage(ulvo::translate("This port cannot carry co-processor firmware"), 3);
+        request.finish(1);
+        return false;
+    }
+    void complete(Operation&, IXferEngine&, bool& retry, IXferRequest&) override { retry = false; }
+    bool nextDataRequest(Operation&) override { return false; }
+    void threadNotify(Operation&, IXferEngine&, bool&, bool&) override {}
+    bool isDataPhase() const override { return false; }
+    bool dataStarted() const override { return false; }
+    EcuError executeCustom(Operation&, IXferEngine&) override { return 16; }
+    bool isRunning() const override { return !m_done; }
+
+private:
+    std::atomic<bool> m_done{false};
+};
 } // namespace
 
 BlockXferHandler::BlockXferHandler(XferStream* stream, std::uint16_t transferType, std::uint8_t checksumKind,
@@ -549,7 +577,7 @@ std::unique_ptr<BlockXferHandlerBase> makeBlockXferHandler(std::uint16_t transfe
     if (length != 0)
         throw ulvo::InternalException("Partial transfer of non-custom stream not supported");
     if (transferType == xfertype::kCoFirmwareWrite)
-        return nullptr;
+        return std::make_unique<NoFileServiceHandler>();
     const bool erase = (transferType == xfertype::kLogRead && (requestFlags & 1)) ||
                        transferType == xfertype::kLogErase || transferType == optype::kFileErase;
     static constexpr std::uint16_t streamable[] = {8, 9, 10, 27, 35, 37};

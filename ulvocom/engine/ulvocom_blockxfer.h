@@ -175,8 +175,9 @@ private:
     ulvo::String m_pendingMessage;
 };
 
-// The standard handler, or null for a co-processor firmware write, which only a port with its own
-// file service can carry. Throws ulvo::InternalException for a partial standard transfer.
+// The custom reader where the port serves the file, else the standard handler; a co-processor
+// firmware write without a file service ends at once with 1. Throws ulvo::InternalException for
+// a partial standard transfer or an ECU file without a file type.
 std::unique_ptr<BlockXferHandlerBase> makeBlockXferHandler(std::uint16_t transferType,
                                                            std::uint32_t requestFlags, XferStream* stream,
                                                            IXferEngine& engine, std::int32_t fileType,

@@ -385,7 +385,10 @@ TEST(BlockXfer, FactoryRules)
     MemoryXferStream stream;
     EXPECT_THROW(makeBlockXferHandler(35, 0, &stream, engine, -1, 0, 0), ulvo::InternalException);
     EXPECT_THROW(makeBlockXferHandler(5, 0, &stream, engine, -1, 0, 10), ulvo::InternalException);
-    EXPECT_EQ(makeBlockXferHandler(xfertype::kCoFirmwareWrite, 0, &stream, engine, -1, 0, 0), nullptr);
+    auto coprocessor = makeBlockXferHandler(xfertype::kCoFirmwareWrite, 0, &stream, engine, -1, 0, 0);
+    EXPECT_EQ(engine.run(*coprocessor), 1u);
+    EXPECT_TRUE(engine.hasMessage("This port cannot carry co-processor firmware", 3));
+    EXPECT_TRUE(engine.ecu.commands().empty());
     engine.link = true;
     EXPECT_EQ(BlockXferHandler::defaultBlockSize(xfertype::kCalRead, engine), 64u);
     engine.link = false;
