@@ -1,0 +1,111 @@
+#pragma once
+// An ECU in the test process that answers register reads and writes (short and extended forms),
+// block frames with 32-bit addresses and the one-letter block commands, from the wire layout
+// alone. A fault script disturbs its replies.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace ryn::sim
+{
+
+class SimRegisterEcu
+{
+public:
+    enum class Fault
+    {
+        // Commands arriving within `ms` of reply `at` go unanswered (the ECU did not hear them).
+        Silence,
+        // Reply `at` is replaced by `count` seeded random bytes.
+        Garbage,
+        // Reply `at` carries a wrong checksum.
+        WrongChecksum,
+        // Download block `at` is sent twice in a stream.
+        DuplicateBlock,
+        // Download block `at` is never sent in a stream.
+        SkipBlock,
+        // Nothing is answered any more once download block `at` was sent.
+        DropAfterBlock,
+        // Every send of download block `at` carries a wrong checksum.
+        CorruptBlock,
+    };
+    struct FaultStep
+    {
+        Fault fault;
+        std::uint32_t at;
+        std::uint32_t ms = 0;
+        std::uint32_t count = 0;
+    };
+
+    // Register addresses of the communication status and the security status.
+    static constexpr std::uint32_t kComOk = 0x1F00;
+    static constexpr std::uint32_t kSecStat = 0x1F01;
+
+    explicit SimRegisterEcu(std::uint32_t seed = 1);
+
+    // Checksum kind of data blocks: 2 byte sum, 3 CRC low byte, 4 CRC-16 high first, else none.
+    void setChecksumKind(std::uint8_t kind) { m_checksumKind = kind; }
+    void setBlockSize(std::uint32_t size) { m_blockSize = size; }
+    void setFaults(std::vector<FaultStep> faults) { m_faults = std::move(faults); }
+
+    std::vector<std::uint8_t>& memory() { return m_memory; }
+    std::vector<std::uint8_t>& blob(std::uint32_t number) { return m_blobs[number]; }
+    // What 'L', 'H', 'N' and 'J' download.
+    std::vector<std::uint8_t>& calibration() { return m_calibration; }
+    std::vector<std::uint8_t>& log() { return m_log; }
+    std::vector<std::uint8_t>& bootloader() { return m_bootloader; }
+    std::vector<std::uint8_t>& application() { return m_application; }
+    // What '\' and 'X' uploads delivered.
+    const std::vector<std::uint8_t>& uploaded() const { return m_uploaded; }
+    bool logErased() const { return m_logErased; }
+
+    // One command as written to the port; its answer (if any) is queued for read.
+    void write(const std::vector<std::uint8_t>& bytes);
+    // Up to `count` queued answer bytes.
+    std::vector<std::uint8_t> read(std::size_t count);
+    void advanceClock(std::uint32_t ms) { m_clockMs += ms; }
+    // Every command received, in order.
+    const std::vector<std::vector<std::uint8_t>>& commands() const { return m_commands; }
+
+private:
+    enum class Mode
+    {
+        Idle,
+        DownloadStarted,
+        UploadStarted,
+        Upload,
+    };
+
+    void answer(std::vector<std::uint8_t> reply);
+    void registerCommand(const std::vector<std::uint8_t>& c);
+    void blockCommand(const std::vector<std::uint8_t>& c);
+    void downloadCommand(const std::vector<std::uint8_t>& c);
+    void uploadBlock(const std::vector<std::uint8_t>& c);
+    std::vector<std::uint8_t> downloadBlock(std::uint32_t number);
+    void appendChecksum(std::vector<std::uint8_t>& frame, std::size_t from) const;
+    const FaultStep* fault(Fault kind, std::uint32_t at) const;
+
+    std::vector<std::uint8_t> m_memory;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> m_blobs;
+    std::vector<std::uint8_t> m_calibration, m_log, m_bootloader, m_application, m_uploaded;
+    std::vector<std::uint8_t>* m_source = nullptr;
+    std::uint8_t m_checksumKind = 2;
+    std::uint32_t m_blockSize = 256;
+    Mode m_mode = Mode::Idle;
+    std::uint32_t m_nextBlock = 0;
+    std::uint32_t m_blocks = 0;
+    std::uint32_t m_received = 0;
+    bool m_dropped = false;
+    bool m_logErased = false;
+    std::uint32_t m_replies = 0;
+    std::uint64_t m_clockMs = 0;
+    std::uint64_t m_silentUntil = 0;
+    std::vector<FaultStep> m_faults;
+    std::deque<std::uint8_t> m_out;
+    std::vector<std::vector<std::uint8_t>> m_commands;
+    std::mt19937 m_random;
+};
+
+} // namespace ryn::sim

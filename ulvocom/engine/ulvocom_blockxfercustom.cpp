@@ -1,0 +1,234 @@
+#include "ulvocom_blockxfercustom.h"
+
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
+
+namespace ulvocom::comms
+{
+namespace
+{
+ulvo::String kibText(std::uint64_t done, std::uint64_t total)
+{
+    return ulvo::translate("%1 of %2 KiB")
+        .arg(wxString::Format("%.2f", double(done) / 1024))
+        .arg(wxString::Format("%.2f", double(total) / 1024));
+}
+} // namespace
+
+BlockXferCustomIn::BlockXferCustomIn(XferStream* stream, std::uint16_t transferType, std::uint32_t fileType,
+                                     std::uint32_t flags, std::uint64_t offset, std::uint64_t length)
+    : m_stream(stream), m_fileType(fileType), m_flags(flags), m_type(transferType), m_offset(offset),
+      m_length(length)
+{
+}
+
+bool BlockXferCustomIn::nextDataRequest(Operation& op)
+{
+    if (m_busy)
+        return false;
+    static constexpr std::int32_t byState[] = {kOpen, kChunk, kClose, kErase, kCancel};
+    const int state = m_state;
+    if (state == Done || (state == Reading && m_requested >= m_total))
+        return false;
+    op.transferred = 0;
+    op.batchable = false;
+    op.type = optype::kCustom;
+    op.scheduleFlag = false;
+    op.block = byState[state];
+    op.timeoutMs = 10000;
+    m_issued = true;
+    m_busy = true;
+    return true;
+}
+
+EcuError BlockXferCustomIn::executeCustom(Operation& op, IXferEngine& engine)
+{
+    switch (op.block)
+    {
+    case kOpen:
+    {
+        if (!m_file)
+        {
+            m_total = m_delivered = 0;
+            m_file = engine.openReadFile(m_fileType);
+        }
+        if (!m_file)
+            return 16;
+        std::uint64_t size = 0;
+        if (const auto r = m_file->open(size))
+            return r;
+        if (m_length == 0)
+        {
+            m_total = size;
+            return 0;
+        }
+        m_total = m_length;
+        if (m_offset + m_length < m_offset || size < m_offset + m_length)
+            return 36;
+        return m_file->seek(m_offset);
+    }
+    case kChunk:
+    {
+        if (!m_file)
+            return 16;
+        const auto n = std::size_t(std::min<std::uint64_t>(m_total - m_requested, kChunkSize));
+        m_chunk.resize(n);
+        std::size_t got = 0;
+        const auto r = m_file->read(m_chunk.data(), n, got, engine.canRunChecker());
+        got = std::min(got, n);
+        op.response.assign(m_chunk.begin(), m_chunk.begin() + std::ptrdiff_t(got));
+        m_busy = false;
+        m_requested += got;
+        op.transferred = m_requested;
+        return got > 0 ? 0 : r;
+    }
+    case kCancel:
+        return m_file ? m_file->cancel() : 0;
+    case kClose:
+        op.transferred = 0;
+        return m_file ? m_file->close() : 0;
+    case kErase:
+    {
+        if (!m_file)
+            return 0;
+        std::uint8_t status = 0;
+        const auto r = m_file->erase(status);
+        op.transferred = status;
+        return r;
+    }
+    default:
+        return 16;
+    }
+}
+
+void BlockXferCustomIn::threadNotify(Operation& op, IXferEngine&, bool& retry, bool&)
+{
+    const int state = m_state;
+    if (state != Opening && state != Reading)
+        return;
+    if (op.result == 12)
+    {
+        retry = false;
+        m_busy = true;
+    }
+    else if (op.result != 0)
+    {
+        retry = op.retries < kReadRepeats;
+        m_busy = true;
+    }
+    else if (state == Reading)
+        m_busy = false;
+}
+
+void BlockXferCustomIn::cancelWith(EcuError result)
+{
+    m_finalResult = result;
+    m_state = Cancelling;
+    m_busy = false;
+}
+
+void BlockXferCustomIn::completeChunk(Operation& op, IXferRequest& request)
+{
+    // A read that keeps failing, or keeps answering success with nothing, would never end.
+    if (op.response.empty())
+    {
+        if (op.result != 0)
+            return cancelWith(op.result);
+        if (++m_emptyReads >= kReadRepeats)
+            cancelWith(36);
+        return;
+    }
+    m_emptyReads = 0;
+    m_stream->write(op.response.data(), std::uint32_t(op.response.size()));
+    if (m_stream->failure())
+    {
+        request.postMessage(m_stream->failureText(), 3);
+        return cancelWith(m_stream->failure());
+    }
+    m_delivered += op.response.size();
+    request.postMessage(kibText(m_delivered, m_total), 1);
+    request.reportProgress(m_total ? double(m_delivered) / double(m_total) : 1.0);
+    if (m_delivered >= m_total)
+        m_state = Closing;
+}
+
+void BlockXferCustomIn::complete(Operation& op, IXferEngine& engine, bool& retry, IXferRequest& request)
+{
+    if (request.hasFinished())
+        return;
+    retry = false;
+    switch (m_state.load())
+    {
+    case Opening:
+        if (op.result == 12 || (op.result == 0 && m_total == 0))
+        {
+            request.postMessage(ulvo::translate("Nothing to download"), 0);
+            m_state = Done;
+            request.finish(12);
+        }
+        else if (op.result == 36 || op.result == 16 || op.retries >= kReadRepeats)
+        {
+            // A range beyond the file, no file service, or an open that keeps failing.
+            m_state = Done;
+            request.finish(op.result);
+        }
+        else if (op.result != 0)
+        {
+            if (!(op.result & ecuerror::kTimeout))
+                engine.rearmKeepAlive();
+            retry = true;
+        }
+        else
+        {
+            m_busy = false;
+            m_state = (m_type == xfertype::kLogErase || m_type == optype::kFileErase) ? Erasing : Reading;
+        }
+        break;
+    case Reading:
+        completeChunk(op, request);
+        break;
+    case Closing:
+        m_stream->finish(0);
+        if (m_stream->failure())
+        {
+            request.postMessage(m_stream->failureText(), 3);
+            m_state = Done;
+            request.finish(m_stream->failure());
+        }
+        else if (m_flags & 1)
+        {
+            m_state = Erasing;
+            m_busy = false;
+        }
+        else
+        {
+            m_state = Done;
+            request.finish(0);
+        }
+        break;
+    case Erasing:
+        m_state = Done;
+        m_busy = false;
+        if (op.result != 0)
+        {
+            request.postMessage(ulvo::translate("Failed to erase file (code %0).").arg(op.transferred), 3);
+            request.finish(27);
+        }
+        else
+            request.finish(0);
+        break;
+    case Cancelling:
+        if (op.block != kCancel)
+            break;
+        m_state = Done;
+        m_busy = false;
+        m_stream->finish(m_finalResult);
+        request.finish(m_finalResult);
+        break;
+    }
+    if (!retry && !request.hasFinished())
+        m_issued = false;
+}
+
+} // namespace ulvocom::comms

@@ -1,0 +1,65 @@
+#pragma once
+// Transfers through the port's own file service: chunks read by the engine's comms thread in
+// place of block commands.
+#include "ulvocom_blockxfer.h"
+
+#include <atomic>
+#include <vector>
+
+namespace ulvocom::comms
+{
+
+class BlockXferCustomIn : public BlockXferHandlerBase
+{
+public:
+    enum State
+    {
+        Opening = 0,
+        Reading = 1,
+        Closing = 2,
+        Erasing = 3,
+        Cancelling = 4,
+        Done = 5,
+    };
+    // Sub-commands carried in the operation's block field.
+    static constexpr std::int32_t kOpen = -1, kChunk = -4, kCancel = -3, kClose = -5, kErase = -6;
+    static constexpr std::uint32_t kChunkSize = 1024;
+    static constexpr int kReadRepeats = 16;
+
+    BlockXferCustomIn(XferStream* stream, std::uint16_t transferType, std::uint32_t fileType,
+                      std::uint32_t flags, std::uint64_t offset, std::uint64_t length);
+
+    int abort() override { return m_state.exchange(Cancelling); }
+    bool nextRequest(Operation&, IXferEngine&, IXferRequest&) override { return false; }
+    void complete(Operation& op, IXferEngine& engine, bool& retry, IXferRequest& request) override;
+    bool nextDataRequest(Operation& op) override;
+    void threadNotify(Operation& op, IXferEngine& engine, bool& retry, bool& wait) override;
+    bool isDataPhase() const override { return m_state != Done; }
+    bool dataStarted() const override { return false; }
+    EcuError executeCustom(Operation& op, IXferEngine& engine) override;
+    bool isRunning() const override { return m_state != Done; }
+
+private:
+    void cancelWith(EcuError result);
+    void completeChunk(Operation& op, IXferRequest& request);
+
+    XferStream* m_stream;
+    ulvo::RCPtr<PortCustomFileIStream> m_file;
+    std::atomic<int> m_state{Opening};
+    std::uint32_t m_fileType;
+    std::uint32_t m_flags;
+    bool m_issued = false;
+    std::atomic<bool> m_busy{false};
+    std::uint64_t m_total = 0;
+    std::uint64_t m_delivered = 0;
+    std::uint64_t m_requested = 0;
+    std::vector<std::uint8_t> m_chunk;
+    std::uint16_t m_type;
+    std::uint64_t m_offset;
+    std::uint64_t m_length;
+    // Reported after the cancel: aborted unless a read failure ended the transfer.
+    EcuError m_finalResult = ecuerror::kAborted;
+    int m_emptyReads = 0;
+};
+
+} // namespace ulvocom::comms
