@@ -1,6 +1,7 @@
 #pragma once
 // Protocol objects turn operations into command frames and check and decode the answers. They are
 // stateless; the per-definition limits travel in the descriptor.
+#include "ulvocom_invalidprotocol.h"
 #include "ulvocom_operation.h"
 
 #include "ulvo_exception.h"
@@ -27,12 +28,6 @@ struct ProtocolDescriptor
 using Bytes = std::span<const std::uint8_t>;
 // Takes the command bytes and the answer bytes.
 using ResponseValidator = std::function<bool(Bytes command, Bytes answer)>;
-
-class InvalidProtocolException : public ulvo::Exception
-{
-public:
-    InvalidProtocolException();
-};
 
 // The shared descriptor of protocol kind -1 (invalid), 0 (13-bit), 1 (extended) or 2 (XCP);
 // other kinds throw InvalidProtocolException.

@@ -8,11 +8,6 @@ namespace ulvocom
 {
 using namespace optype;
 
-InvalidProtocolException::InvalidProtocolException()
-    : ulvo::Exception(ulvo::translate("Invalid UlvoComms Protocol"))
-{
-}
-
 std::uint32_t IProtocol::decodeResponse(const ProtocolDescriptor& d, Operation& op, Bytes answer) const
 {
     ByteBuffer payload;

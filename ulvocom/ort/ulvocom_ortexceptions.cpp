@@ -30,11 +30,6 @@ OrtArchiveCorruptedException::OrtArchiveCorruptedException()
 {
 }
 
-InvalidProtocolException::InvalidProtocolException(std::int32_t kind)
-    : ArchiveException(ulvo::translate("Invalid protocol type %1").arg(kind))
-{
-}
-
 ulvo::String cleanedHeaderText(const std::uint8_t* header, std::size_t size)
 {
     std::string text(size, ' ');

@@ -39,14 +39,6 @@ public:
     OrtArchiveCorruptedException(const OrtArchiveCorruptedException&) = default;
 };
 
-// A protocol reference of a kind the program has no protocol for.
-class InvalidProtocolException : public ulvo::ArchiveException
-{
-public:
-    explicit InvalidProtocolException(std::int32_t kind);
-    InvalidProtocolException(const InvalidProtocolException&) = default;
-};
-
 // An unrecognised header as the version message quotes it: every byte that is not printable
 // ASCII becomes a blank, then blanks are trimmed at both ends.
 ulvo::String cleanedHeaderText(const std::uint8_t* header, std::size_t size);

@@ -10,6 +10,7 @@
 #include "ulvocom_memoryitems.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
+#include "ulvocom_invalidprotocol.h"
 #include "ulvocom_ortexceptions.h"
 #include "ulvocom_ortrecords.h"
 #include "ulvocom_ortversion.h"
@@ -70,7 +71,7 @@ void ioProtocolReference(OrtArchive& archive, OrtProtocolReference& reference)
     archive.io(reference.a);
     archive.io(reference.b);
     if (archive.isLoading() && (reference.kind < -1 || reference.kind > 2))
-        throw InvalidProtocolException(reference.kind);
+        throw InvalidProtocolException();
 }
 
 // A string of the table: the com-type string form before 3.26, the object record after; the
