@@ -4,6 +4,7 @@
 // alternate round by round; wall and CPU time are both given, and the same figures again from
 // fresh processes (median and worst).
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "ort_fixture.h"
 
 #include <algorithm>
@@ -17,59 +18,17 @@
 namespace
 {
 
+using Times = ryn::bench::PassTimes;
+using Pair = ryn::bench::PassPair;
+using ryn::bench::median;
+
 constexpr std::uint32_t kItems = 10000;
 constexpr std::uint32_t kQueries = 4096;
 constexpr int kRounds = 15;
 
-struct Times
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Nanoseconds per query of one pass.
-Times timed(const std::function<void()>& pass)
-{
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = cpuSeconds();
-    pass();
-    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    return {wallSeconds * 1e9 / kQueries, (cpuSeconds() - cpu) * 1e9 / kQueries};
-}
-
-struct Pair
-{
-    std::vector<Times> ours;
-    std::vector<Times> reference;
-};
-
 Pair interleaved(const std::function<void()>& ours, const std::function<void()>& reference)
 {
-    Pair pair;
-    ours();
-    reference();
-    for (int round = 0; round < kRounds; ++round)
-    {
-        pair.ours.push_back(timed(ours));
-        pair.reference.push_back(timed(reference));
-    }
-    return pair;
-}
-
-double median(std::vector<Times> times, bool cpu)
-{
-    std::vector<double> values;
-    for (const Times& t : times)
-        values.push_back(cpu ? t.cpu : t.wall);
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return ryn::bench::interleavedPasses(ours, reference, kRounds, 1e9 / kQueries);
 }
 
 void keep(std::uint64_t value)

@@ -10,6 +10,7 @@
 #include "setup_schemacache.h"
 #include "setup_setupfile.h"
 
+#include "bench_pairedrounds.h"
 #include "bench_tempfolder.h"
 #include "ulvo_brindleitem.h"
 
@@ -37,29 +38,9 @@ constexpr int kItems = 100000;
 constexpr int kFreshProcesses = 5;
 
 using namespace ryn::kps;
-
-double benchNow(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-struct BenchTimes
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-template<class Work>
-void timeWork(Work work, BenchTimes& times)
-{
-    const double wall = benchNow(CLOCK_MONOTONIC);
-    const double cpu = benchNow(CLOCK_PROCESS_CPUTIME_ID);
-    work();
-    times.cpu += benchNow(CLOCK_PROCESS_CPUTIME_ID) - cpu;
-    times.wall += benchNow(CLOCK_MONOTONIC) - wall;
-}
+using ryn::bench::benchNow;
+using ryn::bench::BenchTimes;
+using ryn::bench::timeWork;
 
 std::string benchClassName(int index)
 {

@@ -3,6 +3,7 @@
 // record timed), a KPO log of the tests' container generator (fixed-rate u16 and variable-rate
 // float streams) and a ulvo log of the tests' writer (16 channels of 16-bit words at a fixed rate
 // in bursts, two runs, half of the channels scaled by their sensor).
+#include "bench_wnlogwriter.h"
 #include "ulvo_log_writer.h"
 
 #include <algorithm>
@@ -24,42 +25,9 @@ inline constexpr std::uint64_t kLargeUlvoBursts = 500;
 
 inline void writeLargeWnlog(const std::string& file)
 {
-    std::ofstream out(file, std::ios::binary);
-    std::string header("L-LE\x04\x02\x00\x00", 8);
-    header += static_cast<char>(2 + kLargeWnlogValues);
-    header += std::string("\x00\x00\x00", 3);
-    const auto descriptor = [&](const std::string& text)
-    {
-        header += static_cast<char>(text.size());
-        header += text;
-    };
-    descriptor("TimeHigh []");
-    descriptor("TimeLow []");
-    for (std::uint64_t k = 0; k < kLargeWnlogValues; ++k)
-        descriptor("Value" + std::to_string(k) + " [V]");
-    header += '\0';
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    const std::uint64_t records = (kLargeLogBytes - header.size()) / (4 * (2 + kLargeWnlogValues));
-    std::vector<std::uint32_t> chunk;
-    for (std::uint64_t r = 0; r < records;)
-    {
-        chunk.clear();
-        for (const std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
-        {
-            const std::uint64_t ticks = 0x1FFFF0000ull + r * 10000;
-            chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
-            chunk.push_back(static_cast<std::uint32_t>(ticks));
-            for (std::uint64_t k = 0; k < kLargeWnlogValues; ++k)
-            {
-                const auto value = static_cast<float>(r % 1000) + static_cast<float>(k);
-                std::uint32_t word;
-                std::memcpy(&word, &value, 4);
-                chunk.push_back(word);
-            }
-        }
-        out.write(reinterpret_cast<const char*>(chunk.data()),
-                  static_cast<std::streamsize>(chunk.size() * 4));
-    }
+    writeBenchWnlog(file, kLargeLogBytes, kLargeWnlogValues, 10000,
+                    [](std::uint64_t r, std::uint64_t k)
+                    { return static_cast<float>(r % 1000) + static_cast<float>(k); });
 }
 
 // `script` is the tests' make_containers.py; `pairs` pairs of a fixed and a variable stream

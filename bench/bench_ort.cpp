@@ -4,6 +4,7 @@
 // the reference alternate round by round; wall and CPU time are both given, and the ratios again
 // from fresh processes (median and worst).
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 
 #include "ulvocom_map.h"
 #include "ulvocom_option.h"
@@ -26,20 +27,12 @@
 namespace
 {
 
+using Times = ryn::bench::PassTimes;
+using Pair = ryn::bench::PassPair;
+using ryn::bench::median;
+
 constexpr int kItems = 10000;
 constexpr int kRounds = 11;
-
-struct Times
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-struct Pair
-{
-    std::vector<Times> ours;
-    std::vector<Times> reference;
-};
 
 // Parameters, options, tables and maps in the proportions of real definitions.
 std::vector<std::uint8_t> generatedDefinition()
@@ -78,35 +71,9 @@ std::vector<std::uint8_t> generatedDefinition()
     return {archive.data().begin(), archive.data().end()};
 }
 
-Times timed(const std::function<void()>& pass)
-{
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = ryn::bench::cpuMilliseconds();
-    pass();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count(),
-            ryn::bench::cpuMilliseconds() - cpu};
-}
-
 Pair interleaved(const std::function<void()>& ours, const std::function<void()>& reference)
 {
-    Pair pair;
-    ours();
-    reference();
-    for (int round = 0; round < kRounds; ++round)
-    {
-        pair.ours.push_back(timed(ours));
-        pair.reference.push_back(timed(reference));
-    }
-    return pair;
-}
-
-double median(const std::vector<Times>& times, bool cpu)
-{
-    std::vector<double> values;
-    for (const Times& t : times)
-        values.push_back(cpu ? t.cpu : t.wall);
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return ryn::bench::interleavedPasses(ours, reference, kRounds, 1e3);
 }
 
 struct Figures

@@ -13,6 +13,7 @@
 #include "setup_uniqueid.h"
 
 #include "bench_freshprocesses.h"
+#include "bench_pairedrounds.h"
 #include "bench_tempfolder.h"
 
 #include <benchmark/benchmark.h>
@@ -24,31 +25,10 @@
 namespace
 {
 
+using ryn::bench::BenchTimes;
+
 constexpr int kChannels = 5000;
 constexpr int kLogGroups = 200;
-
-double benchNow(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-struct BenchTimes
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-template<class Work>
-void timeWork(Work work, BenchTimes& times)
-{
-    const double wall = benchNow(CLOCK_MONOTONIC);
-    const double cpu = benchNow(CLOCK_PROCESS_CPUTIME_ID);
-    work();
-    times.cpu += benchNow(CLOCK_PROCESS_CPUTIME_ID) - cpu;
-    times.wall += benchNow(CLOCK_MONOTONIC) - wall;
-}
 
 class BenchSetups : public ryn::testing::ConvertFixture
 {
@@ -121,32 +101,12 @@ void runRound(BenchTimes& ours, BenchTimes& reference, bool oursFirst)
     BenchSetups& setups = benchSetups();
     const auto runOurs = [&] { benchmark::DoNotOptimize(setups.ours()); };
     const auto runReference = [&] { benchmark::DoNotOptimize(setups.reference()); };
-    if (oursFirst)
-    {
-        timeWork(runOurs, ours);
-        timeWork(runReference, reference);
-    }
-    else
-    {
-        timeWork(runReference, reference);
-        timeWork(runOurs, ours);
-    }
+    ryn::bench::timePair(runOurs, runReference, ours, reference, oursFirst);
 }
 
 void BM_SetupConvert(benchmark::State& state)
 {
-    BenchTimes ours;
-    BenchTimes reference;
-    std::int64_t rounds = 0;
-    for (auto _ : state)
-        runRound(ours, reference, rounds++ % 2 == 0);
-    const double n = static_cast<double>(rounds);
-    state.counters["ours_ms"] = ours.wall / n / 1e6;
-    state.counters["ref_ms"] = reference.wall / n / 1e6;
-    state.counters["ours_cpu_ms"] = ours.cpu / n / 1e6;
-    state.counters["ref_cpu_ms"] = reference.cpu / n / 1e6;
-    state.counters["ratio"] = ours.wall / reference.wall;
-    state.counters["cpu_ratio"] = ours.cpu / reference.cpu;
+    ryn::bench::runPairedRounds(state, runRound);
 }
 BENCHMARK(BM_SetupConvert)->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -160,13 +120,7 @@ int main(int argc, char** argv)
     ::setenv("RYN_DATA_DIR", data.c_str(), 1);
     if (ryn::bench::isFreshRound(argc, argv))
     {
-        BenchTimes ours;
-        BenchTimes reference;
-        runRound(ours, reference, true);
-        ryn::bench::printFreshFigure("ours_ms", ours.wall / 1e6);
-        ryn::bench::printFreshFigure("ref_ms", reference.wall / 1e6);
-        ryn::bench::printFreshFigure("ratio", ours.wall / reference.wall);
-        ryn::bench::printFreshFigure("cpu_ratio", ours.cpu / reference.cpu);
+        ryn::bench::printFreshPairedRound(runRound);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

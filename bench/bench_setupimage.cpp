@@ -7,6 +7,7 @@
 #include "setup_setupfile.h"
 
 #include "bench_freshprocesses.h"
+#include "bench_pairedrounds.h"
 #include "bench_tempfolder.h"
 
 #include "ulvo_brindleitem.h"
@@ -26,31 +27,10 @@
 namespace
 {
 
+using ryn::bench::BenchTimes;
+
 constexpr std::size_t kBlockBytes = std::size_t{50} << 20;
 constexpr int kSmallItems = 1000;
-
-double benchNow(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-struct BenchTimes
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-template<class Work>
-void timeWork(Work work, BenchTimes& times)
-{
-    const double wall = benchNow(CLOCK_MONOTONIC);
-    const double cpu = benchNow(CLOCK_PROCESS_CPUTIME_ID);
-    work();
-    times.cpu += benchNow(CLOCK_PROCESS_CPUTIME_ID) - cpu;
-    times.wall += benchNow(CLOCK_MONOTONIC) - wall;
-}
 
 class BenchDocument
 {
@@ -115,32 +95,12 @@ void runRound(BenchTimes& ours, BenchTimes& reference, bool oursFirst)
     BenchDocument& document = benchDocument();
     const auto runOurs = [&] { benchmark::DoNotOptimize(document.ours()); };
     const auto runReference = [&] { benchmark::DoNotOptimize(document.reference()); };
-    if (oursFirst)
-    {
-        timeWork(runOurs, ours);
-        timeWork(runReference, reference);
-    }
-    else
-    {
-        timeWork(runReference, reference);
-        timeWork(runOurs, ours);
-    }
+    ryn::bench::timePair(runOurs, runReference, ours, reference, oursFirst);
 }
 
 void BM_SetupImageWrapAndUnwrap(benchmark::State& state)
 {
-    BenchTimes ours;
-    BenchTimes reference;
-    std::int64_t rounds = 0;
-    for (auto _ : state)
-        runRound(ours, reference, rounds++ % 2 == 0);
-    const double n = static_cast<double>(rounds);
-    state.counters["ours_ms"] = ours.wall / n / 1e6;
-    state.counters["ref_ms"] = reference.wall / n / 1e6;
-    state.counters["ours_cpu_ms"] = ours.cpu / n / 1e6;
-    state.counters["ref_cpu_ms"] = reference.cpu / n / 1e6;
-    state.counters["ratio"] = ours.wall / reference.wall;
-    state.counters["cpu_ratio"] = ours.cpu / reference.cpu;
+    ryn::bench::runPairedRounds(state, runRound);
 }
 BENCHMARK(BM_SetupImageWrapAndUnwrap)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -154,13 +114,7 @@ int main(int argc, char** argv)
     ::setenv("RYN_DATA_DIR", data.c_str(), 1);
     if (ryn::bench::isFreshRound(argc, argv))
     {
-        BenchTimes ours;
-        BenchTimes reference;
-        runRound(ours, reference, true);
-        ryn::bench::printFreshFigure("ours_ms", ours.wall / 1e6);
-        ryn::bench::printFreshFigure("ref_ms", reference.wall / 1e6);
-        ryn::bench::printFreshFigure("ratio", ours.wall / reference.wall);
-        ryn::bench::printFreshFigure("cpu_ratio", ours.cpu / reference.cpu);
+        ryn::bench::printFreshPairedRound(runRound);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -13,6 +13,7 @@
 #include "maths_mathparser.h"
 
 #include "bench_freshprocesses.h"
+#include "bench_pairedrounds.h"
 #include "bench_tempfolder.h"
 
 #include "ulvo_brindleitem.h"
@@ -28,33 +29,12 @@
 namespace
 {
 
+using ryn::bench::BenchTimes;
+
 constexpr int kLogGroups = 40;
 constexpr int kChannelsPerGroup = 125;
 constexpr int kChains = 200;
 constexpr int kChainDepth = 10;
-
-double mathsBenchNow(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-struct MathsBenchTimes
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-template<class Work>
-void timeMathsWork(Work work, MathsBenchTimes& times)
-{
-    const double wall = mathsBenchNow(CLOCK_MONOTONIC);
-    const double cpu = mathsBenchNow(CLOCK_PROCESS_CPUTIME_ID);
-    work();
-    times.cpu += mathsBenchNow(CLOCK_PROCESS_CPUTIME_ID) - cpu;
-    times.wall += mathsBenchNow(CLOCK_MONOTONIC) - wall;
-}
 
 template<class T>
 void benchSet(BL5_Item item, std::uint16_t vid, T value)
@@ -153,37 +133,17 @@ MathsBenchSetup& mathsBenchSetup()
     return setup;
 }
 
-void runMathsRound(MathsBenchTimes& ours, MathsBenchTimes& reference, bool oursFirst)
+void runMathsRound(BenchTimes& ours, BenchTimes& reference, bool oursFirst)
 {
     MathsBenchSetup& setup = mathsBenchSetup();
     const auto runOurs = [&] { benchmark::DoNotOptimize(setup.ours()); };
     const auto runReference = [&] { benchmark::DoNotOptimize(setup.reference()); };
-    if (oursFirst)
-    {
-        timeMathsWork(runOurs, ours);
-        timeMathsWork(runReference, reference);
-    }
-    else
-    {
-        timeMathsWork(runReference, reference);
-        timeMathsWork(runOurs, ours);
-    }
+    ryn::bench::timePair(runOurs, runReference, ours, reference, oursFirst);
 }
 
 void BM_PrepareSetupWithMaths(benchmark::State& state)
 {
-    MathsBenchTimes ours;
-    MathsBenchTimes reference;
-    std::int64_t rounds = 0;
-    for (auto _ : state)
-        runMathsRound(ours, reference, rounds++ % 2 == 0);
-    const double n = static_cast<double>(rounds);
-    state.counters["ours_ms"] = ours.wall / n / 1e6;
-    state.counters["ref_ms"] = reference.wall / n / 1e6;
-    state.counters["ours_cpu_ms"] = ours.cpu / n / 1e6;
-    state.counters["ref_cpu_ms"] = reference.cpu / n / 1e6;
-    state.counters["ratio"] = ours.wall / reference.wall;
-    state.counters["cpu_ratio"] = ours.cpu / reference.cpu;
+    ryn::bench::runPairedRounds(state, runMathsRound);
 }
 BENCHMARK(BM_PrepareSetupWithMaths)->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -197,13 +157,7 @@ int main(int argc, char** argv)
     ::setenv("RYN_DATA_DIR", data.c_str(), 1);
     if (ryn::bench::isFreshRound(argc, argv))
     {
-        MathsBenchTimes ours;
-        MathsBenchTimes reference;
-        runMathsRound(ours, reference, true);
-        ryn::bench::printFreshFigure("ours_ms", ours.wall / 1e6);
-        ryn::bench::printFreshFigure("ref_ms", reference.wall / 1e6);
-        ryn::bench::printFreshFigure("ratio", ours.wall / reference.wall);
-        ryn::bench::printFreshFigure("cpu_ratio", ours.cpu / reference.cpu);
+        ryn::bench::printFreshPairedRound(runMathsRound);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 // Files go under /var/tmp unless TMPDIR says otherwise, and are removed at the end.
 #include "bench_freshprocesses.h"
 #include "bench_tempfolder.h"
+#include "bench_wnlogwriter.h"
 
 #include "log_datasourcewnlog.h"
 
@@ -27,18 +28,12 @@ namespace
 
 constexpr std::uint64_t kLogBytes = std::uint64_t(1) << 30;
 constexpr std::uint64_t kValues = 8;
-constexpr std::uint64_t kRecordBytes = 4 * (2 + kValues);
 constexpr std::uint64_t kTicksPerRecord = 10000;
 
 const std::filesystem::path& folder()
 {
     static const std::filesystem::path made = ryn::bench::makeTempFolder("bench-trim");
     return made;
-}
-
-std::uint64_t recordCount(std::size_t headerBytes)
-{
-    return (kLogBytes - headerBytes) / kRecordBytes;
 }
 
 std::vector<ulvo::String> channelNames()
@@ -51,42 +46,9 @@ std::vector<ulvo::String> channelNames()
 
 void writeLog(const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary);
-    std::string header("L-LE\x04\x02\x00\x00", 8);
-    header += static_cast<char>(2 + kValues);
-    header += std::string("\x00\x00\x00", 3);
-    const auto descriptor = [&](const std::string& text)
-    {
-        header += static_cast<char>(text.size());
-        header += text;
-    };
-    descriptor("TimeHigh []");
-    descriptor("TimeLow []");
-    for (std::uint64_t k = 0; k < kValues; ++k)
-        descriptor("Value" + std::to_string(k) + " [V]");
-    header += '\0';
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    const std::uint64_t records = recordCount(header.size());
-    std::vector<std::uint32_t> chunk;
-    for (std::uint64_t r = 0; r < records;)
-    {
-        chunk.clear();
-        for (const std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
-        {
-            const std::uint64_t ticks = 0x1FFFF0000ull + r * kTicksPerRecord;
-            chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
-            chunk.push_back(static_cast<std::uint32_t>(ticks));
-            for (std::uint64_t k = 0; k < kValues; ++k)
-            {
-                const auto value = static_cast<float>(r % 1000) + static_cast<float>(k);
-                std::uint32_t word;
-                std::memcpy(&word, &value, 4);
-                chunk.push_back(word);
-            }
-        }
-        out.write(reinterpret_cast<const char*>(chunk.data()),
-                  static_cast<std::streamsize>(chunk.size() * 4));
-    }
+    ryn::bench::writeBenchWnlog(path, kLogBytes, kValues, kTicksPerRecord,
+                                [](std::uint64_t r, std::uint64_t k)
+                                { return static_cast<float>(r % 1000) + static_cast<float>(k); });
 }
 
 struct Timed

@@ -2,6 +2,7 @@
 // 2048 (all channels block by block, as a view or report steps along), beside `cat` of the same
 // file to /dev/null. Size: 256 MiB (2 time words and 8 values a record, 6.7 M records).
 #include "bench_tempfolder.h"
+#include "bench_wnlogwriter.h"
 #include "log_datasourcewnlog.h"
 #include "log_sampleblock.h"
 
@@ -35,43 +36,9 @@ const std::string& benchWnlogPath()
     {
         const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-wnlog");
         const std::string file = (folder / "bench.wnlog").string();
-        std::ofstream out(file, std::ios::binary);
-        std::string header("L-LE\x04\x02\x00\x00", 8);
-        header += static_cast<char>(2 + kBenchWnlogValues);
-        header += std::string("\x00\x00\x00", 3);
-        const auto descriptor = [&](const std::string& text)
-        {
-            header += static_cast<char>(text.size());
-            header += text;
-        };
-        descriptor("TimeHigh []");
-        descriptor("TimeLow []");
-        for (std::uint64_t k = 0; k < kBenchWnlogValues; ++k)
-            descriptor("Value" + std::to_string(k) + " [V]");
-        header += '\0';
-        out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        const std::uint64_t recordSize = 4 * (2 + kBenchWnlogValues);
-        const std::uint64_t records = (kBenchWnlogBytes - header.size()) / recordSize;
-        std::vector<std::uint32_t> chunk;
-        for (std::uint64_t r = 0; r < records;)
-        {
-            chunk.clear();
-            for (std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
-            {
-                const std::uint64_t ticks = 0x1FFFF0000ull + r * 10000;
-                chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
-                chunk.push_back(static_cast<std::uint32_t>(ticks));
-                for (std::uint64_t k = 0; k < kBenchWnlogValues; ++k)
-                {
-                    const float value = static_cast<float>(std::sin(double(r) * 0.001 + double(k)));
-                    std::uint32_t word;
-                    std::memcpy(&word, &value, 4);
-                    chunk.push_back(word);
-                }
-            }
-            out.write(reinterpret_cast<const char*>(chunk.data()),
-                      static_cast<std::streamsize>(chunk.size() * 4));
-        }
+        ryn::bench::writeBenchWnlog(file, kBenchWnlogBytes, kBenchWnlogValues, 10000,
+                                    [](std::uint64_t r, std::uint64_t k)
+                                    { return static_cast<float>(std::sin(double(r) * 0.001 + double(k))); });
         return file;
     }();
     return path;

@@ -80,12 +80,20 @@ protected:
     }
 
     // Runs the posted update and waits for the worker's result to be laid out.
+    // An update the set-up scheduled runs and lays out first: were it to finish while ours waits to
+    // start, its late layout would land in the test's own counting.
     void calculate()
     {
         int laidOut = 0;
         model.laidOut.connect(&model, [&] { ++laidOut; });
+        if (model.isUpdatePending())
+        {
+            ulvo::gui::wx::GuiThreadQueue::runPosted();
+            ASSERT_TRUE(project.pumpUntil([&] { return laidOut > 0; }));
+        }
+        const int before = laidOut;
         model.startUpdate();
-        ASSERT_TRUE(project.pumpUntil([&] { return laidOut > 0; }));
+        ASSERT_TRUE(project.pumpUntil([&] { return laidOut > before; }));
         model.laidOut.disconnectReceiver(&model);
     }
 
