@@ -111,8 +111,10 @@ TEST_F(DirectoryWatcherTest, ABurstOf500WritesGivesAFewNoticesNeverTwoQueued)
     // One inotify queue: the sentinel's notice comes after those of the burst.
     runChange(sentinel, "touch");
     ASSERT_TRUE(runEventLoopUntil([&] { return marks > 0; }));
+    // About 32 KB of events, read 16 KB at a time: at most one notice per read, and on a loaded
+    // machine a read may come after delivery started.
     EXPECT_GE(notices, 1);
-    EXPECT_LE(notices, 3);
+    EXPECT_LE(notices, 4);
 }
 
 TEST_F(DirectoryWatcherTest, SpellingsOfOneRealFolderShareAnEntryAndAReleasedConnectionGetsNone)

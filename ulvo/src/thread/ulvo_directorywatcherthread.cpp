@@ -229,23 +229,33 @@ void DirectoryWatcherThread::pruneEntries()
         dropEntry(entry);
 }
 
-void DirectoryWatcherThread::postNotice(Entry* entry)
+void DirectoryWatcherThread::noteChange(Entry* entry)
 {
-    if (entry->noticePending.exchange(true))
+    if (std::any_of(m_changed.begin(), m_changed.end(), [&](const auto& e) { return e.get() == entry; }))
         return;
     const auto shared =
         std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.get() == entry; });
-    if (shared == m_entries.end())
-        return;
-    // Holds the entry: a folder that went is dropped at once, yet its last notice is delivered.
-    MessageDelegateServer::instance().post(new MessageDelegate0(
-        [alive = *shared]
-        {
-            alive->noticePending = false;
-            const String path = alive->path;
-            std::lock_guard<std::recursive_mutex> signal(alive->signalLock);
-            alive->changed(path);
-        }));
+    // Held: a folder that went is dropped at once, yet its last notice is delivered.
+    if (shared != m_entries.end())
+        m_changed.push_back(*shared);
+}
+
+void DirectoryWatcherThread::postNotices()
+{
+    for (const std::shared_ptr<Entry>& entry : m_changed)
+    {
+        if (entry->noticePending.exchange(true))
+            continue;
+        MessageDelegateServer::instance().post(new MessageDelegate0(
+            [alive = entry]
+            {
+                alive->noticePending = false;
+                const String path = alive->path;
+                std::lock_guard<std::recursive_mutex> signal(alive->signalLock);
+                alive->changed(path);
+            }));
+    }
+    m_changed.clear();
 }
 
 void DirectoryWatcherThread::handleOverflow()
@@ -257,7 +267,7 @@ void DirectoryWatcherThread::handleOverflow()
         entries.push_back(entry.get());
     for (Entry* entry : entries)
     {
-        postNotice(entry);
+        noteChange(entry);
         if (isFolder(entry->realPath))
             watchTree(entry->realPath, entry);
         else
@@ -287,7 +297,7 @@ void DirectoryWatcherThread::handleEvent(const inotify_event& event, const char*
     {
         if ((event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)) && event.len > 0)
             watchTree(folder + "/" + name, entry);
-        postNotice(entry);
+        noteChange(entry);
         // The watched folder itself went: notice given, watch no more.
         if (!isFolder(entry->realPath))
             dropEntry(entry);
@@ -304,9 +314,10 @@ void DirectoryWatcherThread::processEvents(const char* events, std::size_t lengt
         const char* name = events + at + sizeof event;
         at += sizeof event + event.len;
         if (at > length)
-            return;
+            break;
         handleEvent(event, event.len > 0 ? name : "");
     }
+    postNotices();
 }
 
 void DirectoryWatcherThread::readEvents()

@@ -95,7 +95,10 @@ private:
     void readEvents();
     void handleEvent(const ::inotify_event& event, const char* name);
     void handleOverflow();
-    void postNotice(Entry* entry);
+    // Notes the entry changed in the read at hand; one notice each when the read is handled,
+    // however many of its events touched the entry.
+    void noteChange(Entry* entry);
+    void postNotices();
 
     std::mutex m_lock;
     int m_inotify = -1;
@@ -105,6 +108,7 @@ private:
     // meanwhile outlives them.
     std::vector<std::shared_ptr<Entry>> m_entries;
     std::map<int, Watch> m_watches;
+    std::vector<std::shared_ptr<Entry>> m_changed;
 };
 
 using DirectoryWatchConnection = DirectoryWatcherThread::Connection;
