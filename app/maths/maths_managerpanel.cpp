@@ -105,9 +105,9 @@ ulvo::gui::wx::Button* iconButton(wxWindow* page, const char* name)
 wxSizer* buildEditor(ulvo::gui::wx::GenericModelEditor& editor, wxWindow* page)
 {
     using Editor = ulvo::gui::wx::GenericModelEditor;
-    wxSizer* sizer =
-        editor.create(page, Editor::kAddButton | Editor::kRemoveButton | Editor::kHeader | Editor::kSorted |
-                                Editor::kNoMoves | Editor::kRemoveThroughModel | Editor::kAddThroughModel);
+    wxSizer* sizer = editor.create(page, Editor::kPlainGrid | Editor::kAddButton | Editor::kRemoveButton |
+                                             Editor::kHeader | Editor::kSorted | Editor::kNoMoves |
+                                             Editor::kRemoveThroughModel | Editor::kAddThroughModel);
     editor.grid()->setSelectionUnit(0);
     editor.grid()->setSelectionMode(4);
     return sizer;

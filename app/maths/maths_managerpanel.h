@@ -203,6 +203,9 @@ private:
     std::size_t m_snapshotChars = 0;
     std::size_t m_snapshotPosition = 0;
     ulvo::ModelIndex m_dragSourceGroup;
+    // Set while the panel sets widths itself: only a user's resize hands its change to the last
+    // column.
+    bool m_settingWidths = false;
     ulvo::ModelSelection m_dragSelection;
     wxWeakRef<DragFrame> m_dragImage;
     struct Receiver : ulvo::GuardedObject

@@ -515,4 +515,32 @@ TEST_F(ChannelSelectTest, SelectAllShowsNoneSomeOrAll)
     runPosted();
 }
 
+// At its default size the grid is narrower than its columns: it scrolls rather than squeeze them.
+TEST_F(MathManagerTest, TheDialogOpensWithEveryColumnHeaderWholeAndAUsersResizeGoesToTheLastColumn)
+{
+    auto* dialog = new MathManagerDialog(frame);
+    dialog->setProject(&project);
+    dialog->Show();
+    settle();
+    uw::AbstractModelGrid& grid = dialog->panel().channelGrid();
+    ASSERT_NE(grid.model(), nullptr);
+    for (int column = 1; column < grid.columnCount(); ++column)
+    {
+        const ulvo::String title = grid.model()->columnHeaderText(column);
+        SCOPED_TRACE(title.utf8_string());
+        EXPECT_GE(grid.viewCellRect(0, column).GetWidth(), grid.GetTextExtent(title).GetWidth() + 16);
+    }
+    dialog->SetSize(wxSize(1000, 400));
+    settle();
+    const int last = grid.columnCount() - 1;
+    const auto width = [&](int column) { return grid.viewCellRect(0, column).GetWidth(); };
+    const int lastBefore = width(last);
+    grid.resizeColumnFromHeader(1, static_cast<float>(width(1) + 40));
+    settle();
+    EXPECT_EQ(width(last), lastBefore - 40);
+    dialog->setProject(nullptr);
+    dialog->Destroy();
+    settle();
+}
+
 } // namespace
