@@ -15,6 +15,7 @@
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_valuescope.h"
 
 #include <wx/window.h>
 
@@ -25,20 +26,6 @@ namespace
 {
 
 const wchar_t* const kChannelPrefix = L"Maths ";
-
-// Sets the flag for its scope; a nested scope leaves it set.
-class ScopedFlag
-{
-public:
-    explicit ScopedFlag(bool& flag) : m_flag(flag), m_was(flag) { flag = true; }
-    ~ScopedFlag() { m_flag = m_was; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_was;
-};
 
 bool confirmDelete(wxWindow* parent, const ulvo::String& one, const ulvo::String& name,
                    const ulvo::String& many, std::size_t count)
@@ -545,7 +532,7 @@ void MathManagerPanel::syncLogFileUnits(ryn::LogFile* file)
 void MathManagerPanel::fitColumns(ulvo::gui::wx::GenericModelEditor& editor, const ulvo::String& widest)
 {
     ulvo::gui::wx::AbstractModelGrid& grid = *editor.grid();
-    const ScopedFlag setting(m_settingWidths);
+    const ulvo::FlagScope setting(m_settingWidths);
     grid.Freeze();
     const int count = grid.columnCount();
     const auto textWidth = [&](const ulvo::String& text) { return grid.GetTextExtent(text).GetWidth() + 16; };
@@ -589,7 +576,7 @@ void MathManagerPanel::stretchColumn(ulvo::gui::wx::AbstractModelGrid& grid)
             others += grid.viewCellRect(0, column).GetWidth();
     }
     const int least = static_cast<int>(ulvo::gui::wx::ScaleForDpi(&grid, 80u));
-    const ScopedFlag setting(m_settingWidths);
+    const ulvo::FlagScope setting(m_settingWidths);
     grid.Freeze();
     grid.setColWidth(2, static_cast<float>(std::max(least, grid.GetClientSize().GetWidth() - others)));
     grid.Thaw();
@@ -605,7 +592,7 @@ void MathManagerPanel::onColumnResized(ulvo::gui::wx::AbstractModelGrid& grid, i
     for (int i = 0; i < last; ++i)
         others += grid.viewCellRect(0, i).GetWidth();
     const int least = static_cast<int>(ulvo::gui::wx::ScaleForDpi(&grid, 32u));
-    const ScopedFlag setting(m_settingWidths);
+    const ulvo::FlagScope setting(m_settingWidths);
     grid.Freeze();
     grid.setColWidth(last, static_cast<float>(std::max(least, grid.GetClientSize().GetWidth() - others)));
     grid.Thaw();
@@ -635,7 +622,7 @@ void MathManagerPanel::stretchLookupTableColumn()
 
 void MathManagerPanel::loadColumnWidths()
 {
-    const ScopedFlag setting(m_settingWidths);
+    const ulvo::FlagScope setting(m_settingWidths);
     ulvo::loadSettingsProperties(
         {ulvo::gui::wx::GridColumnsSetting(channelGrid(), L"MathManagerPanel/scriptgrid/cols"),
          ulvo::gui::wx::GridColumnsSetting(lookupTableGrid(), L"MathManagerPanel/lutgrid/cols")});

@@ -22,6 +22,7 @@
 #include "ulvo_gui_wx_splitterlayout.h"
 #include "ulvo_gui_wx_treegrid.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_valuescope.h"
 
 #include <wx/radiobut.h>
 #include <wx/settings.h>
@@ -101,20 +102,6 @@ void setRangeRadios(wxRadioButton* autoRange, wxRadioButton* userRange, int aggr
     else if (none != nullptr)
         none->SetValue(true);
 }
-
-// Restores the flag also when filling the controls throws.
-class LaneConfigUpdating
-{
-public:
-    explicit LaneConfigUpdating(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
-    ~LaneConfigUpdating() { m_flag = m_before; }
-    LaneConfigUpdating(const LaneConfigUpdating&) = delete;
-    LaneConfigUpdating& operator=(const LaneConfigUpdating&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_before;
-};
 
 } // namespace
 
@@ -492,7 +479,7 @@ void LogLaneConfigPanel::connectControls()
 
 void LogLaneConfigPanel::load()
 {
-    LaneConfigUpdating updating(m_updating);
+    const ulvo::FlagScope updating(m_updating);
     setSelection(ulvo::ModelSelection());
     m_configurationTree.fillLaneConfiguration(*m_view);
     m_configurationTree.reset();
@@ -538,7 +525,7 @@ void LogLaneConfigPanel::followView()
             places.emplace_back(isLane ? node->row() : node->parentNode()->row(), isLane ? -1 : node->row());
         }
     }
-    LaneConfigUpdating updating(m_updating);
+    const ulvo::FlagScope updating(m_updating);
     m_grid->setSelectionFromModel(&m_configurationTree, ulvo::ModelSelection());
     m_configurationTree.fillLaneConfiguration(*m_view);
     m_configurationTree.reset();
@@ -619,7 +606,7 @@ void LogLaneConfigPanel::applyLaneConfiguration()
 {
     updateSelection();
     {
-        LaneConfigUpdating applying(m_applying);
+        const ulvo::FlagScope applying(m_applying);
         m_configurationTree.applyLaneConfiguration(*m_view);
     }
     refresh();
@@ -662,7 +649,7 @@ void LogLaneConfigPanel::refresh()
 {
     // A refresh inside the page's own filling must not read the view into a half-built tree.
     const bool nested = m_updating;
-    LaneConfigUpdating updating(m_updating);
+    const ulvo::FlagScope updating(m_updating);
     if (!nested)
         followView();
     updateSelection();
@@ -791,7 +778,7 @@ void LogLaneConfigPanel::enableSections()
 void LogLaneConfigPanel::resetAndSelect(const LogTraceNode* row)
 {
     {
-        LaneConfigUpdating updating(m_updating);
+        const ulvo::FlagScope updating(m_updating);
         m_configurationTree.reset();
     }
     applyLaneConfiguration();
@@ -803,7 +790,7 @@ void LogLaneConfigPanel::addLane()
 {
     const LogTraceNode* lane = nullptr;
     {
-        LaneConfigUpdating updating(m_updating);
+        const ulvo::FlagScope updating(m_updating);
         lane = m_configurationTree.append(LogTraceInfoConfig());
     }
     resetAndSelect(lane);
@@ -825,7 +812,7 @@ void LogLaneConfigPanel::addChannel()
         LogTraceNode* lane = target;
         LogTraceNode* trace = nullptr;
         {
-            LaneConfigUpdating updating(m_updating);
+            const ulvo::FlagScope updating(m_updating);
             if (lane == nullptr)
                 lane = m_configurationTree.append(LogTraceInfoConfig());
             LogTraceInfoConfig record;
@@ -848,7 +835,7 @@ void LogLaneConfigPanel::removeSelected()
     if (row == nullptr)
         return;
     {
-        LaneConfigUpdating updating(m_updating);
+        const ulvo::FlagScope updating(m_updating);
         m_configurationTree.removeNode(row);
     }
     resetAndSelect(nullptr);
@@ -865,7 +852,7 @@ void LogLaneConfigPanel::moveSelected(int offset)
     LogTraceNode* receiving = nullptr;
     Freeze();
     {
-        LaneConfigUpdating updating(m_updating);
+        const ulvo::FlagScope updating(m_updating);
         if (target >= 0 && target < parent->childCount())
         {
             LogTraceConfigTree::NodePtr taken = m_configurationTree.removeNode(row);

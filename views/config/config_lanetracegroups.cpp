@@ -10,6 +10,7 @@
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_spinctrlgeneric.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_valuescope.h"
 
 #include <wx/sizer.h>
 
@@ -20,20 +21,6 @@ namespace ryn
 
 namespace
 {
-
-// Restores the flag also when loading throws.
-class GroupUpdating
-{
-public:
-    explicit GroupUpdating(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
-    ~GroupUpdating() { m_flag = m_before; }
-    GroupUpdating(const GroupUpdating&) = delete;
-    GroupUpdating& operator=(const GroupUpdating&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_before;
-};
 
 ulvo::gui::wx::DoubleEdit* groupRangeEdit(wxWindow* parent)
 {
@@ -87,7 +74,7 @@ LogLane* LogLaneConfigLaneCommon::lane() const
 
 void LogLaneConfigLaneCommon::load(int index)
 {
-    GroupUpdating updating(m_updating);
+    const ulvo::FlagScope updating(m_updating);
     m_lane = index;
     if (LogLane* current = lane())
         current->getSettings(m_record);
@@ -117,7 +104,7 @@ void LogLaneConfigLaneCommon::onChanged()
     if (LogLane* current = lane())
     {
         // Applying reports the lane's change back here; the record is what the lane now holds.
-        GroupUpdating updating(m_updating);
+        const ulvo::FlagScope updating(m_updating);
         current->applySettings(m_record);
         m_view->tracePanel()->redraw();
     }
@@ -215,7 +202,7 @@ LogLane* LogLaneConfigTraceCommon::lane() const
 
 void LogLaneConfigTraceCommon::load(const LogTraceInfoConfig& record, int trace)
 {
-    GroupUpdating updating(m_updating);
+    const ulvo::FlagScope updating(m_updating);
     m_trace = trace;
     m_record = record;
     Controls& c = m_controls;
@@ -270,7 +257,7 @@ void LogLaneConfigTraceCommon::onColourPicked(const ulvo::gui::wx::SmartColour& 
     if (m_updating)
         return;
     {
-        GroupUpdating updating(m_updating);
+        const ulvo::FlagScope updating(m_updating);
         m_controls.colourOverride->SetValue(true);
     }
     m_record.colourOverride = true;
@@ -280,7 +267,7 @@ void LogLaneConfigTraceCommon::onColourPicked(const ulvo::gui::wx::SmartColour& 
 
 void LogLaneConfigTraceCommon::updateColourPicker()
 {
-    GroupUpdating updating(m_updating);
+    const ulvo::FlagScope updating(m_updating);
     LogViewImpl* view = m_view.get();
     m_computed = view != nullptr ? m_record.layerColour(view->palette(), 0) : ulvo::gui::wx::SmartColour();
     ulvo::gui::wx::SmartColour shown =
@@ -310,7 +297,7 @@ void LogLaneConfigTraceCommon::apply()
     if (LogLane* current = m_view.get() != nullptr ? lane() : nullptr)
     {
         // The trace reports its change back here; the record already holds it.
-        GroupUpdating updating(m_updating);
+        const ulvo::FlagScope updating(m_updating);
         current->setTraceConfig(m_trace, m_record);
     }
 }

@@ -22,6 +22,7 @@
 #include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_valuescope.h"
 
 #include <wx/display.h>
 #include <wx/sizer.h>
@@ -47,19 +48,6 @@ const wchar_t* const kSmoothingTip = L"Smoothing: Non-causally averages (2N + 1)
 const wchar_t* const kAutoCalculateTip =
     L"Prevents calculated nodes from being stored in the project.\nAny changes to the log data will cause "
     L"the track to be regenerated.";
-
-class UpdatingScope
-{
-public:
-    explicit UpdatingScope(bool& flag) : m_flag(flag), m_saved(flag) { flag = true; }
-    ~UpdatingScope() { m_flag = m_saved; }
-    UpdatingScope(const UpdatingScope&) = delete;
-    UpdatingScope& operator=(const UpdatingScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_saved;
-};
 
 // The lap of the shortest duration but the first and the last, the earliest on a tie.
 std::int32_t fastestInnerLap(LogFile& file, unsigned laps)
@@ -431,7 +419,7 @@ void TrackEditor::waitForLoad(LogFile& file)
 
 void TrackEditor::updateControls()
 {
-    UpdatingScope updating(m_updating);
+    const ulvo::FlagScope updating(m_updating);
     Track& track = *m_track;
     TrackParams& params = track.params;
     LogFile* file = track.getSourceLogFile();
@@ -538,7 +526,7 @@ void TrackEditor::recalculate(bool force)
 {
     if (m_updating)
         return;
-    UpdatingScope updating(m_updating);
+    const ulvo::FlagScope updating(m_updating);
     m_dirty = false;
     writeParams();
     LogFile* source = m_track->getSourceLogFile();

@@ -2,6 +2,7 @@
 
 #include "ulvo_compoundstreamreader.h"
 #include "ulvo_storageerror.h"
+#include "ulvo_valuescope.h"
 
 #include <algorithm>
 #include <array>
@@ -42,20 +43,6 @@ std::uint64_t vote(const std::uint8_t* copies)
     const auto c = littleEndian<std::uint64_t>(copies + 16);
     return a == b || a == c ? a : b;
 }
-
-// Turns raising off for the scope: opening reports by its result alone.
-class QuietScope
-{
-public:
-    explicit QuietScope(bool& throwing) : m_throwing(throwing), m_saved(throwing) { throwing = false; }
-    ~QuietScope() { m_throwing = m_saved; }
-    QuietScope(const QuietScope&) = delete;
-    QuietScope& operator=(const QuietScope&) = delete;
-
-private:
-    bool& m_throwing;
-    bool m_saved;
-};
 
 // Puts a value back as it was when it goes out of scope, unless told to keep the change: a
 // failed or raising read or seek leaves the stream where it stood.
@@ -187,7 +174,7 @@ bool CompoundFile::open(const String& path)
     close();
     m_lastError = kNoError;
     m_lastSystemError.clear();
-    const QuietScope quiet(m_throwing);
+    const ValueScope<bool> quiet(m_throwing, false);
     do
         m_handle = ::open(toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
     while (m_handle < 0 && errno == EINTR);

@@ -2,6 +2,7 @@
 
 #include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_valuescope.h"
 
 #include <algorithm>
 #include <exception>
@@ -40,25 +41,6 @@ private:
     CommandHistory& m_history;
     int m_uncaught;
 };
-
-namespace
-{
-
-// Sets a flag for a scope and restores its previous value, also when an exception passes.
-class CommandHistoryFlagScope
-{
-public:
-    explicit CommandHistoryFlagScope(bool& flag) : m_flag(flag), m_previous(flag) { flag = true; }
-    ~CommandHistoryFlagScope() { m_flag = m_previous; }
-    CommandHistoryFlagScope(const CommandHistoryFlagScope&) = delete;
-    CommandHistoryFlagScope& operator=(const CommandHistoryFlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_previous;
-};
-
-} // namespace
 
 CommandHistory::CommandHistory() : m_originalStateText(translate("Original State")) {}
 
@@ -144,7 +126,7 @@ void CommandHistory::runStep(int position, int entry, void (Command::*step)())
     m_position = position;
     try
     {
-        CommandHistoryFlagScope executing(m_executing);
+        const FlagScope executing(m_executing);
         (m_entries[static_cast<std::size_t>(entry)].command.get()->*step)();
     }
     catch (...)
@@ -309,7 +291,7 @@ void CommandHistory::endNotifyScope()
 
 void CommandHistory::announceChange()
 {
-    CommandHistoryFlagScope resetting(m_resetting);
+    const FlagScope resetting(m_resetting);
     notifyAllChanged();
     emitCurrentRow();
 }

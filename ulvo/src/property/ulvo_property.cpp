@@ -2,6 +2,7 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_modeleditor.h"
+#include "ulvo_valuescope.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,21 +20,6 @@ const String& emptyText()
     static const String empty;
     return empty;
 }
-
-// Restores the notifying flag on every exit, also when a listener throws.
-class NotifyingScope
-{
-public:
-    explicit NotifyingScope(bool& flag) : m_flag(flag), m_previous(flag) { flag = true; }
-    ~NotifyingScope() { m_flag = m_previous; }
-    NotifyingScope(const NotifyingScope&) = delete;
-    NotifyingScope& operator=(const NotifyingScope&) = delete;
-    bool outermost() const { return !m_previous; }
-
-private:
-    bool& m_flag;
-    bool m_previous;
-};
 
 } // namespace
 
@@ -120,14 +106,14 @@ bool Property::updateEnabled()
 void Property::notifyListeners()
 {
     {
-        NotifyingScope scope(m_notifying);
+        const FlagScope scope(m_notifying);
         // Indexes, not iterators: a listener may add others, which go to the end.
         for (std::size_t i = 0; i < m_listeners.size(); ++i)
         {
             if (PropertyListener* listener = m_listeners[i])
                 listener->propertyChanged(this);
         }
-        if (!scope.outermost())
+        if (!!scope.previous())
             return;
     }
     pruneListeners();

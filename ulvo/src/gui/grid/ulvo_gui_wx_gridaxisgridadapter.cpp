@@ -4,31 +4,13 @@
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_modelproxyheader.h"
+#include "ulvo_valuescope.h"
 
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
 namespace ulvo::gui::wx
 {
-
-namespace
-{
-
-// Restores a flag also when the scroll throws.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_saved; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_saved;
-};
-
-} // namespace
 
 GridAxisGridAdapterBase::GridAxisGridAdapterBase(AbstractGrid& owner, AbstractModelGrid* headerGrid,
                                                  int orientation)
