@@ -141,6 +141,7 @@ public:
     EcuString& fixedString(std::uint32_t index) const { return *m_fixedStrings.at(index); }
     // Null without one, or when `none` asks for none.
     DataStream* dataStream(bool none = false) const;
+    bool hasDataStream() const { return m_dataStream != nullptr; }
     void setDataStream(std::unique_ptr<DataStream> stream);
     // Makes this definition the owner of its fixed items again.
     void adoptEmbeddedItems();
@@ -187,6 +188,7 @@ public:
 
     // Null for a code of size 0; else the first Parameter at exactly the code's memory.
     Parameter* findParameterByComCode(const EcuComCode& code) const;
+    Parameter* parameterAtComCode(const EcuComCode& code) const { return findParameterByComCode(code); }
     Parameter* parameterByDataRef(const EcuDataRef& ref) const;
     // The items whose memory shares a byte with the range on its page: one entry per segment of
     // the memory index that the range touches, in address order. The list is replaced.
@@ -204,11 +206,14 @@ public:
     ulvo::String systemConstantText(const ulvo::String& key) const;
     // Cuts an existing row to the key and the value, else appends one.
     void setSystemConstant(const ulvo::String& key, const ulvo::String& value);
+    ulvo::String sectionText(const ulvo::String& key) const { return systemConstantText(key); }
+    void setSectionText(const ulvo::String& key, const ulvo::String& value) { setSystemConstant(key, value); }
     // 0 without the row, 1 for a row without a value or a true one, 2 for any other value.
     int systemConstantFlag(const ulvo::String& key) const;
     // The "SYSTEM_CONSTANTS" row's key and value pairs; keys already in the map keep their value.
     void systemConstants(std::map<std::string, std::string>& out) const;
     ulvo::String minCoproVersion() const { return systemConstantText(L"MIN_COPRO_VERSION"); }
+    ulvo::String minCoProVersion() const { return minCoproVersion(); }
     int commsReadOptimize() const { return systemConstantFlag(L"COMMS_READ_OPTIMIZE"); }
     std::uint32_t coproIspMaxSize() const;
     bool isCoproBootloader() const;
@@ -238,6 +243,7 @@ public:
     // Takes the first identity embedded after an "IDENTITY" marker whose name and version are
     // this definition's.
     bool adoptIdentityFromImage(std::span<const std::uint8_t> image);
+    bool scanIdentity(std::span<const std::uint8_t> image) { return adoptIdentityFromImage(image); }
 
     const ulvo::String& filePath() const { return m_filePath; }
     void setFilePath(const ulvo::String& path) { m_filePath = path; }
@@ -265,6 +271,7 @@ public:
     void serializeFile(OrtArchive& archive) { serialize(archive); }
     // Completes a loaded definition; every step gives the same result when repeated.
     void prepareAfterLoad();
+    void finishLoad() { prepareAfterLoad(); }
     // Parameters linked to the map "Fuel" or "Fuel throttle" get relation 1, others 2.
     void deriveMapRelations();
     // Set while a file loads into the definition: lookups that need every item wait.
@@ -310,6 +317,7 @@ public:
     void setHasLogCodes(bool has) { m_hasLogCodes = has; }
     std::uint32_t userScalarGeneration() const { return m_userScalarGeneration; }
     void setUserScalarsEnabled(bool enabled);
+    void setUserScalarEvaluation(bool enabled) { setUserScalarsEnabled(enabled); }
     void collectUserScalars(std::vector<UserScalar*>& out) const;
     // Appends the Options marked as naming some item, in table order.
     void collectNamingOptions(std::vector<Option*>& out) const;
