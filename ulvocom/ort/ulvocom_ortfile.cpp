@@ -4,13 +4,13 @@
 #include "ulvocom_datastream.h"
 #include "ulvocom_ecustring.h"
 #include "ulvocom_enumeration.h"
-#include "ulvocom_invalidprotocol.h"
 #include "ulvocom_legacycomstring.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_map.h"
 #include "ulvocom_memoryitems.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
+#include "ulvocom_invalidprotocol.h"
 #include "ulvocom_ortexceptions.h"
 #include "ulvocom_ortrecords.h"
 #include "ulvocom_ortversion.h"
@@ -490,11 +490,7 @@ void load(OrtArchive& archive, Ort& ort)
     if (!readsCurrentForm(version))
         throw OrtArchiveVersionNotSupportedException(versionText(version));
     if (OrtArchive::hasSignature(version))
-    {
-        std::array<std::uint8_t, 32> signature{};
-        archive.read(signature.data(), signature.size());
-        ort.setFileSignature(signature);
-    }
+        archive.ioPadding(32);
     struct Loading
     {
         Ort& ort;
@@ -506,6 +502,13 @@ void load(OrtArchive& archive, Ort& ort)
         serializeCurrentForm(archive, ort);
     }
     ort.setFileVersion(version);
+    if (OrtArchive::hasSignature(version))
+    {
+        // The field after the 64 header bytes, kept as the file had it.
+        std::array<std::uint8_t, 32> signature{};
+        std::copy_n(archive.data().begin() + 64, signature.size(), signature.begin());
+        ort.setFileSignature(signature);
+    }
     if (archive.identityOnly())
     {
         ort.adoptIdentityFromImage(archive.data());
