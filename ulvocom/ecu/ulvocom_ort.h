@@ -258,7 +258,8 @@ public:
     }
     void setExtraId(std::uint64_t low, std::uint64_t high)
     {
-        m_fileData.headerValues[0] = low, m_fileData.headerValues[1] = high;
+        m_fileData.headerValues[0] = low;
+        m_fileData.headerValues[1] = high;
     }
     const ulvo::String& extraText() const { return m_fileData.headerText; }
     void setExtraText(const ulvo::String& text) { m_fileData.headerText = text; }

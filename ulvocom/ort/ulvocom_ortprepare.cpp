@@ -72,7 +72,7 @@ void fixDezInputs(Ort& ort)
         lambda->setAttribute(L"target_map", L"Lambda Target");
     for (int n = 1; n <= 19; ++n)
     {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Analog %02d", n);
         Parameter* input = ort.findParameter(ulvo::String(name));
         if (!input)
