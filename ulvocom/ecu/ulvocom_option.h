@@ -23,8 +23,15 @@ public:
     Option* asOption() override { return this; }
     int kind() const override { return ItemKind::kOption; }
 
+    // Set after loading when some item takes its display name from this option.
+    bool isNamingOption() const { return m_isNamingOption; }
+    void markAsNamingOption(bool naming) { m_isNamingOption = naming; }
+
 protected:
     Option(const Option& other) = default;
+
+private:
+    bool m_isNamingOption = false;
 };
 
 } // namespace ulvocom

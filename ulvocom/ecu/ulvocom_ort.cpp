@@ -99,11 +99,14 @@ Ort::Ort(const Ort& other)
     : RefCountedGuardedObject(), m_ecuType(other.m_ecuType), m_version(other.m_version),
       m_identity(other.m_identity), m_exactNames(other.m_exactNames), m_fromA2l(other.m_fromA2l),
       m_logBuffer(cloned(*other.m_logBuffer)), m_security(other.m_security),
-      m_loggingSize(other.m_loggingSize), m_filePath(other.m_filePath), m_fileSha1(other.m_fileSha1),
+      m_loggingSize(other.m_loggingSize), m_layoutMode(other.m_layoutMode),
+      m_fuelMapLinks(other.m_fuelMapLinks), m_fileData(other.m_fileData), m_accessLists(other.m_accessLists),
+      m_extensions(other.m_extensions), m_filePath(other.m_filePath), m_fileSha1(other.m_fileSha1),
       m_sections(other.m_sections), m_unsecurePages(other.m_unsecurePages), m_blobs(other.m_blobs),
       m_blobsBuilt(other.m_blobsBuilt), m_hasLogCodes(other.m_hasLogCodes),
       m_fileVersion(other.m_fileVersion), m_defaultEndianMode(other.m_defaultEndianMode),
-      m_namesItemsByOptions(other.m_namesItemsByOptions), m_units(other.m_units)
+      m_namesItemsByOptions(other.m_namesItemsByOptions), m_userUnits(other.m_userUnits),
+      m_unitSystem(other.m_unitSystem)
 {
     for (std::uint32_t i = 0; i < kRegisterCount; ++i)
         m_registers[i] = cloned(*other.m_registers[i]);
@@ -714,6 +717,56 @@ void Ort::collectUserScalars(std::vector<UserScalar*>& out) const
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kUserScalar); ++i)
         if (UserScalar* scalar = itemAt(ItemKind::kUserScalar, static_cast<std::int32_t>(i))->asUserScalar())
             out.push_back(scalar);
+}
+
+void Ort::collectNamingOptions(std::vector<Option*>& out) const
+{
+    for (std::uint32_t i = 0; i < itemCount(ItemKind::kOption); ++i)
+        if (Option* item = option(static_cast<std::int32_t>(i)); item->isNamingOption())
+            out.push_back(item);
+}
+
+void Ort::addConnectionProtocol(OrtConnectionProtocol entry)
+{
+    m_fileData.connectionProtocols.push_back(std::move(entry));
+}
+
+std::int32_t Ort::connectionProtocolIndex(const ulvo::String& name) const
+{
+    const auto& entries = m_fileData.connectionProtocols;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == name)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+OrtProtocolReference Ort::connectionProtocol(std::int32_t index) const
+{
+    const auto& entries = m_fileData.connectionProtocols;
+    if (index < 0 || static_cast<std::size_t>(index) >= entries.size())
+        return {};
+    return entries[static_cast<std::size_t>(index)].protocol;
+}
+
+OrtProtocolReference Ort::protocolReferenceFor(const ulvo::String& name) const
+{
+    const OrtProtocolReference named = connectionProtocol(connectionProtocolIndex(name));
+    return named.empty() ? m_fileData.protocol : named;
+}
+
+const ulvo::units::UnitSystem& Ort::unitSystem() const
+{
+    static const ulvo::units::UnitSystem predefined;
+    return m_unitSystem ? *m_unitSystem : predefined;
+}
+
+void Ort::buildUnitSystem()
+{
+    auto system = ulvo::units::makeUnitSystem();
+    system->setUserUnits(m_userUnits);
+    m_unitSystem = std::move(system);
+    for (std::uint32_t i = 0; i < itemCount(ItemKind::kUserScalar); ++i)
+        itemAt(ItemKind::kUserScalar, static_cast<std::int32_t>(i))->invalidateCaches();
 }
 
 EcuString& Ort::serialOemString() const

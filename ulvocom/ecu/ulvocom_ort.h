@@ -4,10 +4,12 @@
 // items (registers, log buffer, fixed strings, security characters, data stream), one table per
 // item kind with a lazily rebuilt name index, its memory regions, its settings sections and the
 // weak link to its bound calibration; reading and writing definition files come with those files.
+#include "ulvocom_accesscontrollist.h"
 #include "ulvocom_ecucomcode.h"
 #include "ulvocom_ecuidentity.h"
 #include "ulvocom_ecuobject.h"
 #include "ulvocom_ecustring.h"
+#include "ulvocom_extensionfilesource.h"
 #include "ulvocom_icalibration.h"
 #include "ulvocom_itemrangeindex.h"
 #include "ulvocom_memoryitems.h"
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -138,6 +141,7 @@ public:
     EcuString& fixedString(std::uint32_t index) const { return *m_fixedStrings.at(index); }
     // Null without one, or when `none` asks for none.
     DataStream* dataStream(bool none = false) const;
+    bool hasDataStream() const { return m_dataStream != nullptr; }
     void setDataStream(std::unique_ptr<DataStream> stream);
     // Makes this definition the owner of its fixed items again.
     void adoptEmbeddedItems();
@@ -184,6 +188,7 @@ public:
 
     // Null for a code of size 0; else the first Parameter at exactly the code's memory.
     Parameter* findParameterByComCode(const EcuComCode& code) const;
+    Parameter* parameterAtComCode(const EcuComCode& code) const { return findParameterByComCode(code); }
     Parameter* parameterByDataRef(const EcuDataRef& ref) const;
     // The items whose memory shares a byte with the range on its page: one entry per segment of
     // the memory index that the range touches, in address order. The list is replaced.
@@ -201,11 +206,14 @@ public:
     ulvo::String systemConstantText(const ulvo::String& key) const;
     // Cuts an existing row to the key and the value, else appends one.
     void setSystemConstant(const ulvo::String& key, const ulvo::String& value);
+    ulvo::String sectionText(const ulvo::String& key) const { return systemConstantText(key); }
+    void setSectionText(const ulvo::String& key, const ulvo::String& value) { setSystemConstant(key, value); }
     // 0 without the row, 1 for a row without a value or a true one, 2 for any other value.
     int systemConstantFlag(const ulvo::String& key) const;
     // The "SYSTEM_CONSTANTS" row's key and value pairs; keys already in the map keep their value.
     void systemConstants(std::map<std::string, std::string>& out) const;
     ulvo::String minCoproVersion() const { return systemConstantText(L"MIN_COPRO_VERSION"); }
+    ulvo::String minCoProVersion() const { return minCoproVersion(); }
     int commsReadOptimize() const { return systemConstantFlag(L"COMMS_READ_OPTIMIZE"); }
     std::uint32_t coproIspMaxSize() const;
     bool isCoproBootloader() const;
@@ -235,6 +243,7 @@ public:
     // Takes the first identity embedded after an "IDENTITY" marker whose name and version are
     // this definition's.
     bool adoptIdentityFromImage(std::span<const std::uint8_t> image);
+    bool scanIdentity(std::span<const std::uint8_t> image) { return adoptIdentityFromImage(image); }
 
     const ulvo::String& filePath() const { return m_filePath; }
     void setFilePath(const ulvo::String& path) { m_filePath = path; }
@@ -243,10 +252,17 @@ public:
     std::int32_t fileVersion() const { return m_fileVersion; }
     void setFileVersion(std::int32_t version) { m_fileVersion = version; }
     // Kept and stored by the definition files; nothing here gives them a meaning.
-    std::array<std::uint64_t, 2> extraId() const { return m_extraId; }
-    void setExtraId(std::uint64_t low, std::uint64_t high) { m_extraId = {low, high}; }
-    const ulvo::String& extraText() const { return m_extraText; }
-    void setExtraText(const ulvo::String& text) { m_extraText = text; }
+    std::array<std::uint64_t, 2> extraId() const
+    {
+        return {m_fileData.headerValues[0], m_fileData.headerValues[1]};
+    }
+    void setExtraId(std::uint64_t low, std::uint64_t high)
+    {
+        m_fileData.headerValues[0] = low;
+        m_fileData.headerValues[1] = high;
+    }
+    const ulvo::String& extraText() const { return m_fileData.headerText; }
+    void setExtraText(const ulvo::String& text) { m_fileData.headerText = text; }
     // 1 or 2.
     std::uint32_t layoutMode() const { return m_layoutMode; }
     void setLayoutMode(std::uint32_t mode) { m_layoutMode = mode; }
@@ -256,6 +272,7 @@ public:
     void serializeFile(OrtArchive& archive) { serialize(archive); }
     // Completes a loaded definition; every step gives the same result when repeated.
     void prepareAfterLoad();
+    void finishLoad() { prepareAfterLoad(); }
     // Parameters linked to the map "Fuel" or "Fuel throttle" get relation 1, others 2.
     void deriveMapRelations();
     // Set while a file loads into the definition: lookups that need every item wait.
@@ -266,15 +283,45 @@ public:
     const OrtFileData& fileData() const { return m_fileData; }
     bool marksFuelMapLinks() const { return m_fuelMapLinks; }
     void setMarksFuelMapLinks(bool marks) { m_fuelMapLinks = marks; }
-    const ulvo::String& protocolText() const { return m_protocolText; }
-    void setProtocolText(const ulvo::String& text) { m_protocolText = text; }
+    const ulvo::String& protocolText() const { return m_fileData.secondText; }
+    void setProtocolText(const ulvo::String& text) { m_fileData.secondText = text; }
+    // Read and written from 3.31 on, unchanged.
+    std::array<AccessControlList, 2>& accessLists() { return m_accessLists; }
+    const std::array<AccessControlList, 2>& accessLists() const { return m_accessLists; }
+    // The signature field of the file read last (3.31 and later); copies have none.
+    const std::optional<std::array<std::uint8_t, 32>>& fileSignature() const { return m_fileSignature; }
+    void setFileSignature(const std::array<std::uint8_t, 32>& signature) { m_fileSignature = signature; }
+    // The extension files that came with the definition, in archive order.
+    const std::vector<ExtensionFileSourcePtr>& extensions() const { return m_extensions; }
+    void addExtension(ExtensionFileSourcePtr source) { m_extensions.push_back(std::move(source)); }
+
+    // The definition's own protocol.
+    const OrtProtocolReference& protocol() const { return m_fileData.protocol; }
+    void setProtocol(const OrtProtocolReference& protocol) { m_fileData.protocol = protocol; }
+    const std::vector<OrtConnectionProtocol>& connectionProtocols() const
+    {
+        return m_fileData.connectionProtocols;
+    }
+    void addConnectionProtocol(OrtConnectionProtocol entry);
+    // The first entry of exactly that name, else -1.
+    std::int32_t connectionProtocolIndex(const ulvo::String& name) const;
+    // The empty reference for an index outside the list.
+    OrtProtocolReference connectionProtocol(std::int32_t index) const;
+    // The named entry's protocol; the definition's own when the name is unknown or the entry
+    // names no protocol.
+    OrtProtocolReference protocolReferenceFor(const ulvo::String& name) const;
+    // -1 none, 0 the 13-bit protocol, 1 the extended protocol, 2 XCP.
+    static std::int32_t protocolKind(const OrtProtocolReference& reference) { return reference.kind; }
     std::uint64_t loggingSize() const { return m_loggingSize; }
     void setLoggingSize(std::uint64_t size) { m_loggingSize = size; }
     bool hasLogCodes() const { return m_hasLogCodes; }
     void setHasLogCodes(bool has) { m_hasLogCodes = has; }
     std::uint32_t userScalarGeneration() const { return m_userScalarGeneration; }
     void setUserScalarsEnabled(bool enabled);
+    void setUserScalarEvaluation(bool enabled) { setUserScalarsEnabled(enabled); }
     void collectUserScalars(std::vector<UserScalar*>& out) const;
+    // Appends the Options marked as naming some item, in table order.
+    void collectNamingOptions(std::vector<Option*>& out) const;
     // The String "SERIAL_OEM", else fixed string S4.
     EcuString& serialOemString() const;
 
@@ -288,8 +335,20 @@ public:
     // The calibration image bound last, while it lives.
     std::shared_ptr<Calibration> boundCalibration() const { return m_image.lock(); }
 
-    const ulvo::units::UnitSystem& unitSystem() const { return m_units; }
-    void setUnitSystem(const ulvo::units::UnitSystem& units) { m_units = units; }
+    // Not copied: a copy starts with an empty model of its own.
+    const ulvo::units::UnitsModel& baseUnits() const { return m_baseUnits; }
+    // The units the definition defines itself (files from 3.33 on).
+    const ulvo::units::UnitsModel& units() const { return m_userUnits; }
+    ulvo::units::UnitsModel& units() { return m_userUnits; }
+    void setUnits(const ulvo::units::UnitsModel& units) { m_userUnits = units; }
+    // The predefined catalogue until a system is built or set; copies share it.
+    const ulvo::units::UnitSystem& unitSystem() const;
+    const std::shared_ptr<ulvo::units::UnitSystem>& sharedUnitSystem() const { return m_unitSystem; }
+    void setUnitSystem(std::shared_ptr<ulvo::units::UnitSystem> system) { m_unitSystem = std::move(system); }
+    // A fresh catalogue with the definition's own units merged in becomes the unit system, and
+    // the user scalars convert through it from now on. Throws what the merge throws, and then
+    // keeps the system it had.
+    void buildUnitSystem();
 
     virtual ulvo::String name() const;
     virtual ulvo::String versionText() const;
@@ -340,13 +399,13 @@ private:
     Security m_security;
     std::unique_ptr<OrtItem> m_dataStream;
     std::uint64_t m_loggingSize = 0;
-    std::array<std::uint64_t, 2> m_extraId{};
-    ulvo::String m_extraText;
     std::uint32_t m_layoutMode = 2;
     bool m_fuelMapLinks = false;
     OrtFileData m_fileData;
     bool m_loadingFile = false;
-    ulvo::String m_protocolText;
+    std::array<AccessControlList, 2> m_accessLists;
+    std::optional<std::array<std::uint8_t, 32>> m_fileSignature;
+    std::vector<ExtensionFileSourcePtr> m_extensions;
     ulvo::String m_filePath;
     std::string m_fileSha1;
     std::vector<std::vector<ulvo::String>> m_sections;
@@ -365,7 +424,9 @@ private:
     bool m_namesItemsByOptions = true;
     ulvo::GuardedPtr<ICalibration> m_current;
     std::weak_ptr<Calibration> m_image;
-    ulvo::units::UnitSystem m_units;
+    ulvo::units::UnitsModel m_baseUnits;
+    ulvo::units::UnitsModel m_userUnits;
+    std::shared_ptr<ulvo::units::UnitSystem> m_unitSystem;
 };
 
 template<class F>

@@ -1,11 +1,9 @@
 #pragma once
-// What a definition file carries beside the items that the program itself does not interpret:
-// the protocol reference, header values and texts, the connection protocols, the opaque lists and
-// the user units' archive text. They are stored and restored unchanged.
+// What a definition file carries beside the items: the protocol reference, header values and
+// texts and the connection protocols. The texts and values are stored and restored unchanged.
 #include "ulvo_string.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace ulvocom
@@ -34,14 +32,12 @@ struct OrtConnectionProtocol
 
 struct OrtFileData
 {
-    OrtProtocolReference protocol;
+    // The 13-bit protocol with byte order 1 until a file says otherwise.
+    OrtProtocolReference protocol{0, 0, 1};
     std::uint64_t headerValues[2] = {0, 0};
     ulvo::String headerText;
     ulvo::String secondText;
     std::vector<OrtConnectionProtocol> connectionProtocols;
-    std::vector<std::pair<ulvo::String, ulvo::String>> opaqueLists[2];
-    // The "units" element of the user units as XML text; empty without user units.
-    ulvo::String unitsText;
 };
 
 } // namespace ulvocom

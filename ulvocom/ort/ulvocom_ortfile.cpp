@@ -30,7 +30,6 @@ namespace ulvocom
 namespace
 {
 
-constexpr std::uint32_t kMaxOpaqueEntries = 0x100000;
 constexpr std::size_t kOldLogMapSize = 227;
 constexpr std::uint32_t kProdId = 5;
 // Fixed strings in file order: S1, S3, S4, S2, S5, S6.
@@ -49,19 +48,30 @@ void ioRef(OrtArchive& archive, EcuObject& item)
         item.setDataRef(ref);
 }
 
-void ioOpaqueList(OrtArchive& archive, std::vector<std::pair<ulvo::String, ulvo::String>>& list)
+void ioAccessList(OrtArchive& archive, AccessControlList& list)
 {
-    const std::uint32_t count = archive.ioCount(list.size(), 8);
+    const std::uint32_t count = archive.ioCount(list.records().size(), 8);
     if (archive.isLoading())
+        list.resizeForReading(count);
+    for (AccessControlRecord& record : list.records())
     {
-        if (count > kMaxOpaqueEntries)
-            throw OrtArchiveCorruptedException();
-        list.assign(count, {});
+        archive.io(record.key);
+        archive.io(record.value);
     }
-    for (auto& [first, second] : list)
+}
+
+// The user units as the XML text of their "units" element; none is an empty text.
+void ioUserUnits(OrtArchive& archive, Ort& ort)
+{
+    ulvo::String text;
+    if (archive.isSaving() && ort.units().quantityCount() > 0)
+        ort.units().toXml(text);
+    archive.io(text);
+    if (archive.isLoading() && !text.empty())
     {
-        archive.io(first);
-        archive.io(second);
+        ulvo::units::UnitsModel units;
+        units.fromXml(text);
+        ort.setUnits(units);
     }
 }
 
@@ -372,8 +382,8 @@ void ioSettings(OrtArchive& archive, Ort& ort, OrtFileData& file)
         archive.io(file.secondText);
     }
     if (holds(archive, 33))
-        archive.io(file.unitsText);
-    else if (archive.isSaving() && !file.unitsText.empty())
+        ioUserUnits(archive, ort);
+    else if (archive.isSaving() && ort.units().quantityCount() > 0)
         archive.emitWarning(
             ulvo::translate("User defined units can't be stored in ORT file versions prior to 3.33"));
 }
@@ -395,8 +405,8 @@ void serializeCurrentForm(OrtArchive& archive, Ort& ort)
             return;
     }
     if (holds(archive, 31))
-        for (auto& list : file.opaqueLists)
-            ioOpaqueList(archive, list);
+        for (AccessControlList& list : ort.accessLists())
+            ioAccessList(archive, list);
     ioRegistersAndStrings(archive, ort);
 
     bool protocolB = file.protocol.b >= 2;
@@ -492,6 +502,13 @@ void load(OrtArchive& archive, Ort& ort)
         serializeCurrentForm(archive, ort);
     }
     ort.setFileVersion(version);
+    if (OrtArchive::hasSignature(version))
+    {
+        // The field after the 64 header bytes, kept as the file had it.
+        std::array<std::uint8_t, 32> signature{};
+        std::copy_n(archive.data().begin() + 64, signature.size(), signature.begin());
+        ort.setFileSignature(signature);
+    }
     if (archive.identityOnly())
     {
         ort.adoptIdentityFromImage(archive.data());

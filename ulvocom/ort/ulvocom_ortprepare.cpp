@@ -72,7 +72,7 @@ void fixDezInputs(Ort& ort)
         lambda->setAttribute(L"target_map", L"Lambda Target");
     for (int n = 1; n <= 19; ++n)
     {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Analog %02d", n);
         Parameter* input = ort.findParameter(ulvo::String(name));
         if (!input)
@@ -144,6 +144,7 @@ void Ort::prepareAfterLoad()
 {
     if (isDezDefinition(*this))
         fixDezInputs(*this);
+    buildUnitSystem();
     buildIdentity();
     for (int kind = 0; kind < ItemKind::kTableCount; ++kind)
         for (std::uint32_t i = 0; i < itemCount(kind); ++i)
@@ -163,6 +164,12 @@ void Ort::prepareAfterLoad()
             const bool marked = region && regionMarksItems(*region);
             const std::uint32_t flags = object->flags();
             object->setFlags(marked ? flags | EcuObject::kFlagRegion : flags & ~EcuObject::kFlagRegion);
+        });
+    forEachItem(
+        [](const OrtItem& item)
+        {
+            if (Option* naming = item.namingOption())
+                naming->markAsNamingOption(true);
         });
     setHasLogCodes(false);
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kOption); ++i)
