@@ -1,4 +1,6 @@
+#include "../calibration/calibration_fixture.h"
 #include "ulvocom_blockxfer.h"
+#include "ulvocom_calxferstream.h"
 #include "ulvocom_protocols.h"
 
 #include "sim_register_ecu.h"
@@ -239,6 +241,43 @@ TEST(BlockXfer, UploadsPadTheLastBlockByKind)
         EXPECT_EQ(engine.ecu.uploaded(), expected) << c.type;
         EXPECT_EQ(engine.resets, c.type == xfertype::kFinWrite ? 1 : 0);
     }
+}
+
+TEST(BlockXfer, CalibrationImageGoesUpAndComesBackRegionByRegion)
+{
+    const auto image = [](const std::vector<std::uint8_t>& first, const std::vector<std::uint8_t>& second)
+    {
+        OrtPtr ort(new Ort);
+        calibrationtest::regionAt(*ort, 0x1000, 300, 2).setChecksumType(Region::kChecksumZero);
+        calibrationtest::regionAt(*ort, 0x2000, 64, 1).setEnabled(false);
+        calibrationtest::regionAt(*ort, 0x4000, 200, 1).setChecksumType(Region::kChecksumDiscontinuous);
+        CalibrationPtr calibration(new Calibration(ort));
+        ort->setCalibration(calibration.get());
+        calibration->writeRaw({0x1000, 0, 0}, first, 0);
+        calibration->writeRaw({0x4000, 0, 0}, second, 0);
+        return std::make_pair(ort, calibration);
+    };
+    const auto first = pattern(300, 4), second = pattern(200, 6);
+    const auto [ort, source] = image(first, second);
+    ScriptedEngine up;
+    CalXferStream out(source.get());
+    EXPECT_EQ(up.run(*up.handler(xfertype::kCalWrite, &out)), 0u);
+    // The disabled region's size still counts, so the blocks cover 564 bytes.
+    Frame expected = first;
+    expected.insert(expected.end(), second.begin(), second.end());
+    expected.resize(768, 0x00);
+    EXPECT_EQ(up.ecu.uploaded(), expected);
+
+    const auto [blankOrt, target] = image(Frame(300, 0), Frame(200, 0));
+    ScriptedEngine down;
+    down.ecu.calibration() = up.ecu.uploaded();
+    CalXferStream in(target.get());
+    EXPECT_EQ(down.run(*down.handler(xfertype::kCalRead, &in)), 0u);
+    Frame bytes, states;
+    target->readBytes({0x1000, 300, 0}, bytes, states);
+    EXPECT_EQ(bytes, first);
+    target->readBytes({0x4000, 200, 0}, bytes, states);
+    EXPECT_EQ(bytes, second);
 }
 
 TEST(BlockXfer, RepliesDisturbedByTheFaultScriptAreRepeated)
