@@ -81,11 +81,6 @@ std::uint32_t CalXferStream::readBlock(ByteBuffer& buffer, std::uint32_t length,
     return done;
 }
 
-void CalXferStream::read(ByteBuffer& buffer, std::uint32_t max)
-{
-    buffer.resize(readBlock(buffer, max, 0));
-}
-
 void CalXferStream::write(const std::uint8_t* bytes, std::uint32_t length)
 {
     std::uint32_t done = 0;

@@ -19,7 +19,6 @@ public:
 
     // Every region of the definition counts, also those the walk skips.
     std::uint64_t size() const override;
-    void read(ByteBuffer& buffer, std::uint32_t max) override;
     std::uint32_t readBlock(ByteBuffer& buffer, std::uint32_t length, std::uint8_t fill) override;
     void write(const std::uint8_t* bytes, std::uint32_t length) override;
     bool hasMore() const override;
