@@ -397,6 +397,8 @@ protected:
     {
         EthernetPortTest::SetUp();
         ASSERT_EQ(port->open(), 0u);
+        // A late answer on a loaded machine would otherwise be a repeat the counts do not expect.
+        port->setReadTimeout(2000);
     }
 
     // Finish commands the ECU saw, each with its abort flag.
@@ -430,6 +432,7 @@ TEST_F(CustomFileOverEthernet, ReadThatKeepsFailingEndsAfterTheRepeatLimit)
     ecu.setFile(1, {counting(3000), 512});
     FileEngine engine;
     engine.input = new ulvocom::UEthernetPortFileIStream(port, 1);
+    port->setReadTimeout(101);
     engine.beforeExchange = [&](int n) { ecu.setSilent(n >= 1); };
     MemoryXferStream sink;
     auto handler = makeBlockXferHandler(xfertype::kLogRead, 0, &sink, engine, -1, 0, 0);
