@@ -365,7 +365,7 @@ void BlockXferCustomOut::completeChunk(Operation& op, bool& retry, IXferRequest&
         return abortWith(m_stream->failure(), m_stream->failureText(), request);
     if (op.result == 0)
     {
-        m_confirmed = std::max(m_confirmed, op.transferred);
+        m_confirmed = op.transferred;
         request.postMessage(kibText(m_confirmed, m_total), 1);
         request.reportProgress(m_total ? double(m_confirmed) / double(m_total) : 1.0);
         if (m_confirmed >= m_total)
