@@ -514,3 +514,16 @@ TEST_F(CustomFileOverEthernet, BusyEcuIsWaitedForAndTheWriteGoesOn)
     EXPECT_EQ(engine.pauses, (std::vector<std::uint32_t>{500, 500, 500}));
     EXPECT_EQ(ecu.writtenFile(2), counting(2000));
 }
+
+TEST_F(CustomFileOverEthernet, CommitTheEcuRefusesTwiceIsTheResult)
+{
+    ecu.setFile(2, {{}, 512});
+    ecu.setStatus(5, 1);
+    FileEngine engine;
+    engine.output = new ulvocom::UEthernetPortFileOStream(port, 2);
+    SourceStream source(counting(1000));
+    auto handler = makeBlockXferHandler(xfertype::kCoFirmwareWrite, 0, &source, engine, -1, 0, 0);
+    EXPECT_EQ(engine.run(*handler), ecuerror::kBusy);
+    EXPECT_EQ(finishes(), (std::vector<int>{0, 0}));
+    EXPECT_EQ(source.finished, ecuerror::kBusy);
+}
