@@ -1,21 +1,42 @@
-// ECU wire protocol costs per operation, each beside its reference in the same run: a 64-byte
-// extended read (encode, check, decode) against copying the frame and its XOR loop; checking a
-// block's CRC-16 against the bare CRC; handing a 64-byte block to 1,000 listeners against the
-// brute-force overlap loop.
+// ECU wire protocol costs per operation, each beside its reference: a 64-byte extended read
+// (encode, check, decode) against copying the frame and its XOR loop; checking a block's CRC-16
+// against the bare CRC; handing a 64-byte block to 1,000 listeners against the brute-force
+// overlap loop. Ours and the reference alternate round by round; wall and CPU time are both
+// given, and the ratios again from fresh processes (median and worst).
+#include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "ulvocom_datalistener.h"
 #include "ulvocom_protocols.h"
 
 #include "ulvo_crc16.h"
 
-#include <benchmark/benchmark.h>
-
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 
 using namespace ulvocom;
 
 namespace
 {
+using Pair = ryn::bench::PassPair;
+using ryn::bench::median;
+
+constexpr int kOperations = 20000;
+constexpr int kRounds = 15;
+
+void keep(std::uint64_t value)
+{
+    asm volatile("" : : "r"(value) : "memory");
+}
+
+template<class T>
+void keepPointer(T* pointer)
+{
+    asm volatile("" : : "r"(pointer) : "memory");
+}
+
 Operation extendedRead()
 {
     Operation op;
@@ -34,35 +55,46 @@ std::vector<std::uint8_t> extendedAnswer()
     return answer;
 }
 
-void ExtendedRead64(benchmark::State& state)
+// Each pass does kOperations of its work.
+Pair interleaved(const std::function<void()>& ours, const std::function<void()>& reference)
+{
+    return ryn::bench::interleavedPasses(ours, reference, kRounds, 1e9 / kOperations);
+}
+
+Pair extendedRead64()
 {
     const auto& d = protocolDescriptor(1);
     Operation op = extendedRead();
     const auto answer = extendedAnswer();
     std::vector<std::uint8_t> command;
-    for (auto _ : state)
-    {
-        d.protocol->encodeCommand(d, command, op);
-        const bool ok = d.protocol->responseValidator(d, op)(command, answer);
-        d.protocol->decodeResponse(d, op, answer);
-        benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(op.answerData.data());
-    }
-}
-
-void ExtendedRead64Reference(benchmark::State& state)
-{
-    const auto answer = extendedAnswer();
     std::uint8_t frame[80];
-    for (auto _ : state)
-    {
-        std::memcpy(frame, answer.data(), answer.size());
-        benchmark::DoNotOptimize(frame);
-        std::uint8_t x = 0;
-        for (std::size_t i = 0; i + 1 < answer.size(); ++i)
-            x ^= frame[i];
-        benchmark::DoNotOptimize(x);
-    }
+    return interleaved(
+        [&]
+        {
+            std::uint64_t accepted = 0;
+            for (int i = 0; i < kOperations; ++i)
+            {
+                d.protocol->encodeCommand(d, command, op);
+                accepted += d.protocol->responseValidator(d, op)(command, answer);
+                d.protocol->decodeResponse(d, op, answer);
+                keepPointer(op.answerData.data());
+            }
+            keep(accepted);
+        },
+        [&]
+        {
+            std::uint64_t sum = 0;
+            for (int i = 0; i < kOperations; ++i)
+            {
+                std::memcpy(frame, answer.data(), answer.size());
+                keepPointer(frame);
+                std::uint8_t x = 0;
+                for (std::size_t j = 0; j + 1 < answer.size(); ++j)
+                    x ^= frame[j];
+                sum += x;
+            }
+            keep(sum);
+        });
 }
 
 std::vector<std::uint8_t> crcBlock()
@@ -76,25 +108,37 @@ std::vector<std::uint8_t> crcBlock()
     return block;
 }
 
-void BlockCrcValidation(benchmark::State& state)
+Pair blockCrc()
 {
     const auto& d = protocolDescriptor(0);
     Operation op;
     op.type = optype::kNextBlock;
     op.checksum = checksumkind::kCrc16;
     op.ref.byteCount = 256;
-    const auto block = crcBlock();
+    auto block = crcBlock();
     const auto validate = d.protocol->responseValidator(d, op);
     const std::vector<std::uint8_t> command{'G'};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(validate(command, block));
-}
-
-void BlockCrcReference(benchmark::State& state)
-{
-    const auto block = crcBlock();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ulvo::crc16(block.data(), 256));
+    return interleaved(
+        [&]
+        {
+            std::uint64_t accepted = 0;
+            for (int i = 0; i < kOperations; ++i)
+            {
+                keepPointer(block.data());
+                accepted += validate(command, block);
+            }
+            keep(accepted);
+        },
+        [&]
+        {
+            std::uint64_t sum = 0;
+            for (int i = 0; i < kOperations; ++i)
+            {
+                keepPointer(block.data());
+                sum += ulvo::crc16(block.data(), 256);
+            }
+            keep(sum);
+        });
 }
 
 struct Listeners
@@ -124,53 +168,99 @@ struct Listeners
             entries.push_back(e);
         }
     }
+
+    void dispatchThroughTable()
+    {
+        std::uint32_t start = 0x1000;
+        for (int i = 0; i < kOperations; ++i)
+        {
+            table.dispatch({start, 64, 0}, block.data(), nullptr);
+            start = start + 64 >= 0x3000 ? 0x1000 : start + 64;
+        }
+        keep(delivered);
+    }
+
+    // Every listener tested against the block, as a table without an index would.
+    void dispatchBruteForce()
+    {
+        std::uint32_t start = 0x1000;
+        for (int i = 0; i < kOperations; ++i)
+        {
+            for (const auto& e : entries)
+            {
+                const std::uint32_t from = std::max(start, e.address);
+                const std::uint32_t to = std::min(start + 64, e.address + e.length);
+                if (from < to)
+                {
+                    DataListenerDelivery d{e.tag, from, to - from, 0, block.data() + (from - start)};
+                    e.callback(e.receiver, d, nullptr);
+                }
+            }
+            start = start + 64 >= 0x3000 ? 0x1000 : start + 64;
+        }
+        keep(delivered);
+    }
 };
 
-Listeners& listeners()
+Pair dispatch1000()
 {
-    static Listeners l;
-    return l;
+    Listeners listeners;
+    return interleaved([&] { listeners.dispatchThroughTable(); }, [&] { listeners.dispatchBruteForce(); });
 }
 
-void Dispatch1000(benchmark::State& state)
+struct Row
 {
-    auto& l = listeners();
-    std::uint32_t start = 0x1000;
-    for (auto _ : state)
-    {
-        l.table.dispatch({start, 64, 0}, l.block.data(), nullptr);
-        start = start + 64 >= 0x3000 ? 0x1000 : start + 64;
-    }
-    benchmark::DoNotOptimize(l.delivered);
+    const char* name;
+    const char* what;
+    std::function<Pair()> measure;
+    // Largest ratio ours / reference allowed.
+    double goal;
+};
+
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> all = {
+        {"read64", "64-byte extended read vs memcpy + XOR", extendedRead64, 4},
+        {"crc", "block CRC-16 check vs bare CRC-16", blockCrc, 1.1},
+        {"dispatch", "64-byte block to 1,000 listeners vs brute force", dispatch1000, 0.2},
+    };
+    return all;
 }
 
-// Every listener tested against the block, as a table without an index would.
-void DispatchBruteForce(benchmark::State& state)
+int freshRound()
 {
-    auto& l = listeners();
-    std::uint32_t start = 0x1000;
-    for (auto _ : state)
+    for (const Row& row : rows())
     {
-        for (const auto& e : l.entries)
-        {
-            const std::uint32_t from = std::max(start, e.address);
-            const std::uint32_t to = std::min(start + 64, e.address + e.length);
-            if (from < to)
-            {
-                DataListenerDelivery d{e.tag, from, to - from, 0, l.block.data() + (from - start)};
-                e.callback(e.receiver, d, nullptr);
-            }
-        }
-        start = start + 64 >= 0x3000 ? 0x1000 : start + 64;
+        const Pair pair = row.measure();
+        for (const bool cpu : {false, true})
+            ryn::bench::printFreshFigure((std::string(row.name) + "_ratio_" + (cpu ? "cpu" : "wall")).c_str(),
+                                         median(pair.ours, cpu) / median(pair.reference, cpu));
     }
-    benchmark::DoNotOptimize(l.delivered);
+    return 0;
 }
+
+void printRow(const Row& row)
+{
+    const Pair pair = row.measure();
+    for (const bool cpu : {false, true})
+    {
+        const double ours = median(pair.ours, cpu);
+        const double reference = median(pair.reference, cpu);
+        std::printf("  %-48s %-4s %10.1f %10.1f %8.3f %6.2f\n", row.what, cpu ? "cpu" : "wall", ours,
+                    reference, ours / reference, row.goal);
+    }
+}
+
 } // namespace
 
-// Each figure beside its reference, interleaved.
-BENCHMARK(ExtendedRead64);
-BENCHMARK(ExtendedRead64Reference);
-BENCHMARK(BlockCrcValidation);
-BENCHMARK(BlockCrcReference);
-BENCHMARK(Dispatch1000);
-BENCHMARK(DispatchBruteForce);
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+        return freshRound();
+    std::printf("ns per operation, median of %d interleaved rounds of %d:\n  %-48s %-4s %10s %10s %8s %6s\n",
+                kRounds, kOperations, "figure", "time", "ours", "reference", "ratio", "goal");
+    for (const Row& row : rows())
+        printRow(row);
+    ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
+    return 0;
+}

@@ -5,6 +5,8 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace ulvocom::comms
 {
@@ -51,6 +53,11 @@ private:
     std::atomic<bool> m_done{false};
 };
 } // namespace
+
+void IXferEngine::pause(std::uint32_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 BlockXferHandler::BlockXferHandler(XferStream* stream, std::uint16_t transferType, std::uint8_t checksumKind,
                                    bool streamed, bool finishKeeps, IXferEngine& engine)
@@ -572,6 +579,17 @@ std::unique_ptr<BlockXferHandlerBase> makeBlockXferHandler(std::uint16_t transfe
     if (readType >= 0 && engine.canReadFile(std::uint32_t(readType)))
         return std::make_unique<BlockXferCustomIn>(stream, transferType, std::uint32_t(readType),
                                                    requestFlags, offset, length);
+    static const std::pair<std::uint16_t, std::int32_t> writeFileTypes[] = {{25, 2}, {32, 5}};
+    std::int32_t writeType = transferType == optype::kFileWrite ? fileType : -1;
+    for (const auto& [type, file] : writeFileTypes)
+        if (type == transferType)
+            writeType = file;
+    if (writeType >= 0 && engine.canWriteFile(std::uint32_t(writeType)))
+    {
+        if (length != 0)
+            throw ulvo::InternalException("Partial file write not supported");
+        return std::make_unique<BlockXferCustomOut>(std::uint32_t(writeType), requestFlags, stream);
+    }
     if (transferType >= optype::kFileRead && transferType <= optype::kFileErase && fileType == -1)
         throw ulvo::InternalException("A valid file type was expected");
     if (length != 0)

@@ -39,6 +39,10 @@ public:
     // The port's own file service, where it has one.
     virtual bool canReadFile(std::uint32_t) const { return false; }
     virtual ulvo::RCPtr<PortCustomFileIStream> openReadFile(std::uint32_t) { return nullptr; }
+    virtual bool canWriteFile(std::uint32_t) const { return false; }
+    virtual ulvo::RCPtr<PortCustomFileOStream> openWriteFile(std::uint32_t) { return nullptr; }
+    // Holds the comms thread, as when the ECU answers that it is busy.
+    virtual void pause(std::uint32_t ms);
     // Keeps the port's wait loops running while the engine runs.
     virtual ulvo::PortCanRunChecker& canRunChecker() = 0;
 };
@@ -81,6 +85,7 @@ constexpr std::uint16_t kLogRead = 8;
 constexpr std::uint16_t kBootRead = 9;
 constexpr std::uint16_t kAppRead = 10;
 constexpr std::uint16_t kCoFirmwareWrite = 25;
+constexpr std::uint16_t kHistoryWrite = 32;
 constexpr std::uint16_t kLogErase = 27;
 } // namespace xfertype
 
@@ -175,9 +180,10 @@ private:
     ulvo::String m_pendingMessage;
 };
 
-// The custom reader where the port serves the file, else the standard handler; a co-processor
-// firmware write without a file service ends at once with 1. Throws ulvo::InternalException for
-// a partial standard transfer or an ECU file without a file type.
+// The custom reader or writer where the port serves the file, else the standard handler; a
+// co-processor firmware write without a file service ends at once with 1. Throws
+// ulvo::InternalException for a partial write or standard transfer, or an ECU file without a
+// file type.
 std::unique_ptr<BlockXferHandlerBase> makeBlockXferHandler(std::uint16_t transferType,
                                                            std::uint32_t requestFlags, XferStream* stream,
                                                            IXferEngine& engine, std::int32_t fileType,

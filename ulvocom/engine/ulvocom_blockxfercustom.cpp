@@ -219,12 +219,214 @@ void BlockXferCustomIn::complete(Operation& op, IXferEngine& engine, bool& retry
             request.finish(0);
         break;
     case Cancelling:
+        // An open or close still in flight when the cancel came must not hold it back.
         if (op.block != kCancel)
+        {
+            m_busy = false;
             break;
+        }
         m_state = Done;
         m_busy = false;
         m_stream->finish(m_finalResult);
         request.finish(m_finalResult);
+        break;
+    }
+    if (!retry && !request.hasFinished())
+        m_issued = false;
+}
+
+BlockXferCustomOut::BlockXferCustomOut(std::uint32_t fileType, std::uint32_t flags, XferStream* stream)
+    : m_stream(stream), m_fileType(fileType), m_flags(flags), m_total(stream->size())
+{
+}
+
+bool BlockXferCustomOut::nextDataRequest(Operation& op)
+{
+    if (m_busy)
+        return false;
+    static constexpr std::int32_t byState[] = {kOpen, kChunk, kCommit, kAbort};
+    const int state = m_state;
+    if (state == Done || (state == Writing && m_sent >= m_total))
+        return false;
+    op.transferred = 0;
+    op.batchable = false;
+    op.type = optype::kCustom;
+    op.scheduleFlag = false;
+    op.block = byState[state];
+    op.timeoutMs = 4000;
+    m_issued = true;
+    m_busy = true;
+    return true;
+}
+
+EcuError BlockXferCustomOut::writeChunk(Operation& op, IXferEngine& engine)
+{
+    const std::uint32_t chunk = m_chunkSize ? m_chunkSize : kDefaultChunk;
+    const auto n = std::uint32_t(std::min<std::uint64_t>(m_total - m_sent, chunk));
+    m_stream->read(m_chunk, n);
+    EcuError result = m_stream->failure();
+    std::size_t written = 0;
+    if (!result && m_chunk.size() < n)
+        result = ecuerror::kUnspecified;
+    if (!result)
+        result = m_file->write(m_chunk.data(), m_chunk.size(), written, engine.canRunChecker());
+    written = std::min<std::size_t>(written, m_chunk.size());
+    m_sent += written;
+    // What the port did not take goes again with the next chunk.
+    if (written < m_chunk.size())
+        m_stream->seek(m_stream->tell() - (m_chunk.size() - written));
+    op.transferred = m_sent;
+    m_busy = false;
+    return result;
+}
+
+EcuError BlockXferCustomOut::executeCustom(Operation& op, IXferEngine& engine)
+{
+    switch (op.block)
+    {
+    case kOpen:
+        if (!m_file)
+        {
+            m_confirmed = 0;
+            m_file = engine.openWriteFile(m_fileType);
+        }
+        if (!m_file)
+            return 16;
+        return m_file->open(m_total, m_chunkSize);
+    case kChunk:
+        return m_file ? writeChunk(op, engine) : 16;
+    case kAbort:
+        return m_file ? m_file->abort() : 0;
+    case kCommit:
+        return m_file ? m_file->commit() : 0;
+    default:
+        return 16;
+    }
+}
+
+void BlockXferCustomOut::threadNotify(Operation& op, IXferEngine& engine, bool& retry, bool&)
+{
+    const int state = m_state;
+    if (state != Opening && state != Writing)
+        return;
+    // A source that cannot be read is not repeated.
+    if (op.result != 0 && !m_stream->failure())
+    {
+        retry = op.retries < kWriteRepeats;
+        m_busy = true;
+    }
+    else if (op.result == 0 && state == Writing)
+        m_busy = false;
+    if (op.result == ecuerror::kBusy)
+        engine.pause(500);
+}
+
+void BlockXferCustomOut::end(EcuError result, IXferRequest& request)
+{
+    m_state = Done;
+    m_busy = false;
+    m_stream->finish(result);
+    request.finish(result);
+}
+
+void BlockXferCustomOut::abortWith(EcuError result, const ulvo::String& message, IXferRequest& request)
+{
+    request.postMessage(message, 3);
+    m_finalResult = result;
+    m_state = Aborting;
+}
+
+void BlockXferCustomOut::completeOpen(Operation& op, IXferEngine& engine, bool& retry, IXferRequest& request)
+{
+    if (op.result == 0)
+    {
+        // An abort that came first keeps its state.
+        int expected = Opening;
+        if (m_state.compare_exchange_strong(expected, m_total ? Writing : Committing))
+            m_busy = false;
+        return;
+    }
+    // No file service, or an open that keeps failing, would otherwise be asked for ever.
+    if (op.result == 16 || op.retries >= kWriteRepeats)
+        return end(op.result, request);
+    if (!(op.result & ecuerror::kTimeout) || op.result == ecuerror::kBusy)
+    {
+        engine.rearmKeepAlive();
+        retry = true;
+        return;
+    }
+    m_busy = false;
+}
+
+void BlockXferCustomOut::completeChunk(Operation& op, bool& retry, IXferRequest& request)
+{
+    m_busy = false;
+    if (m_stream->failure())
+        return abortWith(m_stream->failure(), m_stream->failureText(), request);
+    if (op.result == 0)
+    {
+        m_confirmed = op.transferred;
+        request.postMessage(kibText(m_confirmed, m_total), 1);
+        request.reportProgress(m_total ? double(m_confirmed) / double(m_total) : 1.0);
+        if (m_confirmed >= m_total)
+            m_state = Committing;
+        return;
+    }
+    const bool secured = op.result == ecuerror::kWriteFailed && m_fileType == 5;
+    if (secured && m_confirmed == 0)
+    {
+        op.retries = kWriteRepeats;
+        return abortWith(
+            9,
+            ulvo::translate("File transfer write failure - did you specify the correct password?  "
+                            "Aborting transfer..."),
+            request);
+    }
+    if (op.retries < kWriteRepeats)
+    {
+        retry = true;
+        m_busy = true;
+        return;
+    }
+    abortWith(secured ? 9 : op.result,
+              m_confirmed == 0
+                  ? ulvo::translate(
+                        "File transfer multiple write failure, transferred 0 bytes.  Aborting transfer...")
+                  : ulvo::translate("File transfer multiple write failure - aborting..."),
+              request);
+}
+
+void BlockXferCustomOut::completeCommit(Operation& op, IXferRequest& request)
+{
+    // A commit the ECU refused is asked once more; a second refusal is the transfer's result.
+    EcuError result = op.result;
+    if (result != 0 && m_file)
+        result = m_file->commit();
+    end(result, request);
+}
+
+void BlockXferCustomOut::complete(Operation& op, IXferEngine& engine, bool& retry, IXferRequest& request)
+{
+    if (request.hasFinished())
+        return;
+    retry = false;
+    switch (m_state.load())
+    {
+    case Opening:
+        completeOpen(op, engine, retry, request);
+        break;
+    case Writing:
+        completeChunk(op, retry, request);
+        break;
+    case Committing:
+        if (op.block == kCommit)
+            completeCommit(op, request);
+        break;
+    case Aborting:
+        if (op.block == kAbort)
+            end(m_finalResult, request);
+        else
+            m_busy = false;
         break;
     }
     if (!retry && !request.hasFinished())

@@ -62,4 +62,55 @@ private:
     int m_emptyReads = 0;
 };
 
+class BlockXferCustomOut : public BlockXferHandlerBase
+{
+public:
+    enum State
+    {
+        Opening = 0,
+        Writing = 1,
+        Committing = 2,
+        Aborting = 3,
+        Done = 4,
+    };
+    static constexpr std::int32_t kOpen = -1, kChunk = -4, kAbort = -3, kCommit = -5;
+    static constexpr std::uint32_t kDefaultChunk = 1024;
+    static constexpr int kWriteRepeats = 64;
+
+    // Takes the bytes to send from the stream's size at construction.
+    BlockXferCustomOut(std::uint32_t fileType, std::uint32_t flags, XferStream* stream);
+
+    int abort() override { return m_state.exchange(Aborting); }
+    bool nextRequest(Operation&, IXferEngine&, IXferRequest&) override { return false; }
+    void complete(Operation& op, IXferEngine& engine, bool& retry, IXferRequest& request) override;
+    bool nextDataRequest(Operation& op) override;
+    void threadNotify(Operation& op, IXferEngine& engine, bool& retry, bool& wait) override;
+    bool isDataPhase() const override { return m_state != Done; }
+    bool dataStarted() const override { return false; }
+    EcuError executeCustom(Operation& op, IXferEngine& engine) override;
+    bool isRunning() const override { return m_state != Done; }
+
+private:
+    EcuError writeChunk(Operation& op, IXferEngine& engine);
+    void completeOpen(Operation& op, IXferEngine& engine, bool& retry, IXferRequest& request);
+    void completeChunk(Operation& op, bool& retry, IXferRequest& request);
+    void completeCommit(Operation& op, IXferRequest& request);
+    void abortWith(EcuError result, const ulvo::String& message, IXferRequest& request);
+    void end(EcuError result, IXferRequest& request);
+
+    XferStream* m_stream;
+    ulvo::RCPtr<PortCustomFileOStream> m_file;
+    std::atomic<int> m_state{Opening};
+    std::uint32_t m_fileType;
+    std::uint32_t m_flags;
+    bool m_issued = false;
+    std::atomic<bool> m_busy{false};
+    std::uint64_t m_total;
+    std::uint64_t m_confirmed = 0;
+    std::uint64_t m_sent = 0;
+    std::uint32_t m_chunkSize = 0;
+    ByteBuffer m_chunk;
+    EcuError m_finalResult = ecuerror::kAborted;
+};
+
 } // namespace ulvocom::comms

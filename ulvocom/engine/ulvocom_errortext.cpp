@@ -57,8 +57,8 @@ const char* const kNumberTexts[] = {
     "The slave internal program verify routine detected an error",
     "Access to the requested resource is temporarily not possible",
     "Unknown sub command or not implemented optional sub command",
-    "There was a change of the synchronization status inbetween the last upload of clock information and "
-    "start of measurement",
+    ("There was a change of the synchronization status inbetween the last upload of clock information and "
+     "start of measurement"),
     "Debugger",
     "EPK verification failed",
     "Base ECU version mismatch",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstring>
 
 namespace ulvocom::frames
 {
@@ -78,9 +79,20 @@ std::uint8_t sum8(Bytes data)
 
 std::uint8_t xorOf(Bytes data)
 {
-    std::uint8_t x = 0;
-    for (auto b : data)
-        x ^= b;
+    // Eight bytes at a time, folded at the end: every answer of the extended protocol passes here.
+    std::uint64_t wide = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= data.size(); i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, data.data() + i, 8);
+        wide ^= word;
+    }
+    for (int shift = 32; shift >= 8; shift /= 2)
+        wide ^= wide >> shift;
+    auto x = static_cast<std::uint8_t>(wide);
+    for (; i < data.size(); ++i)
+        x ^= data[i];
     return x;
 }
 

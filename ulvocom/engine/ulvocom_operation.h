@@ -17,6 +17,8 @@ using EcuError = std::uint32_t;
 
 namespace ecuerror
 {
+constexpr EcuError kWriteFailed = 18;
+constexpr EcuError kBusy = 28;
 constexpr EcuError kTimeout = 0x2000;
 constexpr EcuError kPartial = 0x4000;
 constexpr EcuError kAborted = 0x1000000;

@@ -10,10 +10,16 @@ using namespace optype;
 
 std::uint32_t IProtocol::decodeResponse(const ProtocolDescriptor& d, Operation& op, Bytes answer) const
 {
-    ByteBuffer payload;
-    const std::uint32_t result = parseFrame(d, answer, nullptr, &payload);
-    op.answerData = std::move(payload);
-    return result;
+    if (!answer.empty() && answer.data() == op.answerData.data())
+    {
+        ByteBuffer payload;
+        const std::uint32_t result = parseFrame(d, answer, nullptr, &payload);
+        op.answerData = std::move(payload);
+        return result;
+    }
+    // Parsed in place, so that the buffer a previous answer grew is reused.
+    op.answerData.clear();
+    return parseFrame(d, answer, nullptr, &op.answerData);
 }
 
 namespace
@@ -137,17 +143,18 @@ void IProtocolUlvoExtended::encodeCommand(const ProtocolDescriptor& d, std::vect
     const bool read = op.type == kRead;
     if (op.forceShort || (read && d.shortReads && isShortEligible(op, false) && !op.forceExtended))
         return frames::encodeShort(out, op);
-    out.clear();
     std::uint8_t code = 0;
     while (code < 15 && (std::uint32_t(2) << code) <= op.ref.byteCount)
         ++code;
     const std::uint32_t address = op.address();
-    out.insert(out.end(), {std::uint8_t((read ? 0x30 : 0x20) | code), std::uint8_t(address >> 8),
-                           std::uint8_t(address)});
+    out.resize(read ? 3 : 3 + op.data.size() + 1);
+    out[0] = std::uint8_t((read ? 0x30 : 0x20) | code);
+    out[1] = std::uint8_t(address >> 8);
+    out[2] = std::uint8_t(address);
     if (read)
         return;
-    out.insert(out.end(), op.data.begin(), op.data.end());
-    out.push_back(frames::xorOf(out));
+    std::copy(op.data.begin(), op.data.end(), out.begin() + 3);
+    out.back() = frames::xorOf(Bytes(out).first(out.size() - 1));
 }
 
 std::uint32_t IProtocolUlvoExtended::parseFrame(const ProtocolDescriptor&, Bytes frame, Operation* header,

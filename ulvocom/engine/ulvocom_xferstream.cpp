@@ -206,7 +206,10 @@ void FileXferOutputStream::finish(EcuError result)
         return;
     m_finished = true;
     const bool hadSide = m_side != nullptr;
-    const bool closed = closeFile(m_file) & closeFile(m_side);
+    // Both files are closed, whatever the first answers.
+    const bool fileClosed = closeFile(m_file);
+    const bool sideClosed = closeFile(m_side);
+    const bool closed = fileClosed && sideClosed;
     if (result != 0 || !closed || failure())
         return discard();
     std::error_code error;

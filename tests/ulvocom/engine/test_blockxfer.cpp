@@ -1,6 +1,9 @@
+#include "../calibration/calibration_fixture.h"
 #include "ulvocom_blockxfer.h"
+#include "ulvocom_calxferstream.h"
 #include "ulvocom_protocols.h"
 
+#include "engine_files.h"
 #include "sim_register_ecu.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,8 @@ using namespace ulvocom;
 using namespace ulvocom::comms;
 using ryn::sim::SimRegisterEcu;
 using Frame = std::vector<std::uint8_t>;
+using enginetest::readAll;
+using enginetest::writeAll;
 using Fault = SimRegisterEcu::Fault;
 
 namespace
@@ -140,27 +145,6 @@ struct ScriptedEngine : IXferEngine, IXferRequest
     }
 };
 
-struct TempFolder
-{
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("ryn_blockxfer_" + std::to_string(::getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempFolder() { std::filesystem::create_directories(path); }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    ulvo::String file(const char* name) const { return ulvo::String::FromUTF8((path / name).string()); }
-};
-
-Frame readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Frame(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::filesystem::path& path, const Frame& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 } // namespace
 
 TEST(BlockXfer, ThreeBlockDownloadSendsProbesStartGoesAndEnd)
@@ -218,7 +202,7 @@ TEST(BlockXfer, LogDownloadsStreamedAndErasedOrNothingToDownload)
 
 TEST(BlockXfer, UploadsPadTheLastBlockByKind)
 {
-    TempFolder folder;
+    enginetest::TestFolder folder("ryn_blockxfer_");
     const Frame file = pattern(1000, 5);
     writeAll(folder.path / "image.bin", file);
     struct Case
@@ -239,6 +223,43 @@ TEST(BlockXfer, UploadsPadTheLastBlockByKind)
         EXPECT_EQ(engine.ecu.uploaded(), expected) << c.type;
         EXPECT_EQ(engine.resets, c.type == xfertype::kFinWrite ? 1 : 0);
     }
+}
+
+TEST(BlockXfer, CalibrationImageGoesUpAndComesBackRegionByRegion)
+{
+    const auto image = [](const std::vector<std::uint8_t>& first, const std::vector<std::uint8_t>& second)
+    {
+        OrtPtr ort(new Ort);
+        calibrationtest::regionAt(*ort, 0x1000, 300, 2).setChecksumType(Region::kChecksumZero);
+        calibrationtest::regionAt(*ort, 0x2000, 64, 1).setEnabled(false);
+        calibrationtest::regionAt(*ort, 0x4000, 200, 1).setChecksumType(Region::kChecksumDiscontinuous);
+        CalibrationPtr calibration(new Calibration(ort));
+        ort->setCalibration(calibration.get());
+        calibration->writeRaw({0x1000, 0, 0}, first, 0);
+        calibration->writeRaw({0x4000, 0, 0}, second, 0);
+        return std::make_pair(ort, calibration);
+    };
+    const auto first = pattern(300, 4), second = pattern(200, 6);
+    const auto [ort, source] = image(first, second);
+    ScriptedEngine up;
+    CalXferStream out(source.get());
+    EXPECT_EQ(up.run(*up.handler(xfertype::kCalWrite, &out)), 0u);
+    // The disabled region's size still counts, so the blocks cover 564 bytes.
+    Frame expected = first;
+    expected.insert(expected.end(), second.begin(), second.end());
+    expected.resize(768, 0x00);
+    EXPECT_EQ(up.ecu.uploaded(), expected);
+
+    const auto [blankOrt, target] = image(Frame(300, 0), Frame(200, 0));
+    ScriptedEngine down;
+    down.ecu.calibration() = up.ecu.uploaded();
+    CalXferStream in(target.get());
+    EXPECT_EQ(down.run(*down.handler(xfertype::kCalRead, &in)), 0u);
+    Frame bytes, states;
+    target->readBytes({0x1000, 300, 0}, bytes, states);
+    EXPECT_EQ(bytes, first);
+    target->readBytes({0x4000, 200, 0}, bytes, states);
+    EXPECT_EQ(bytes, second);
 }
 
 TEST(BlockXfer, RepliesDisturbedByTheFaultScriptAreRepeated)
@@ -269,7 +290,7 @@ TEST(BlockXfer, RepliesDisturbedByTheFaultScriptAreRepeated)
 
 TEST(BlockXfer, CorruptLogBlocksAreAcceptedAfterTheQuestionAndListedInTheSideFile)
 {
-    TempFolder folder;
+    enginetest::TestFolder folder("ryn_blockxfer_");
     ScriptedEngine engine;
     engine.ecu.log() = pattern(256 * 5, 2);
     engine.ecu.setFaults({{Fault::CorruptBlock, 1}, {Fault::CorruptBlock, 3}});
@@ -288,7 +309,7 @@ TEST(BlockXfer, CorruptLogBlocksAreAcceptedAfterTheQuestionAndListedInTheSideFil
 
 TEST(BlockXfer, DroppedLinkLeavesNoPartialFileAndKeepsTheOldOne)
 {
-    TempFolder folder;
+    enginetest::TestFolder folder("ryn_blockxfer_");
     writeAll(folder.path / "cal.bin", Frame{1, 2, 3});
     ScriptedEngine engine;
     engine.ecu.calibration() = pattern(256 * 4, 4);
@@ -304,7 +325,7 @@ TEST(BlockXfer, DroppedLinkLeavesNoPartialFileAndKeepsTheOldOne)
 
 TEST(BlockXfer, SkippedStreamedBlockEndsAbortedWithoutAFile)
 {
-    TempFolder folder;
+    enginetest::TestFolder folder("ryn_blockxfer_");
     ScriptedEngine engine;
     engine.streams = true;
     engine.ecu.log() = pattern(256 * 4, 6);

@@ -1,6 +1,7 @@
 #include "ulvocom_blockxfer.h"
 #include "ulvocom_protocols.h"
 
+#include "engine_files.h"
 #include "sim_register_ecu.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 using namespace ulvocom;
 using namespace ulvocom::comms;
 using Frame = std::vector<std::uint8_t>;
+using enginetest::readAll;
+using enginetest::writeAll;
 
 namespace
 {
@@ -56,28 +59,6 @@ private:
     std::int64_t m_writeLimit;
     bool m_failClose;
 };
-
-struct Folder
-{
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("ryn_xferstream_" + std::to_string(::getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Folder() { std::filesystem::create_directories(path); }
-    ~Folder() { std::filesystem::remove_all(path); }
-    ulvo::String file(const char* name) const { return ulvo::String::FromUTF8((path / name).string()); }
-};
-
-Frame readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Frame(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::filesystem::path& path, const Frame& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // Runs a transfer to its end against the simulated ECU, the way the engine does.
 struct Runner : IXferEngine, IXferRequest
@@ -140,7 +121,7 @@ struct Runner : IXferEngine, IXferRequest
 
 TEST(XferStream, InputFileBlocksArePaddedAtTheEnd)
 {
-    Folder folder;
+    enginetest::TestFolder folder("ryn_xferstream_");
     Frame file(1000);
     for (std::size_t i = 0; i < file.size(); ++i)
         file[i] = std::uint8_t(i);
@@ -185,7 +166,7 @@ TEST(XferStream, FailedWritesAndCloseEndWithWriteFailedAndKeepTheOldFile)
 {
     for (bool failClose : {false, true})
     {
-        Folder folder;
+        enginetest::TestFolder folder("ryn_xferstream_");
         writeAll(folder.path / "cal.bin", Frame{7, 7});
         Runner runner;
         runner.ecu.calibration() = Frame(512, 0x22);
@@ -201,7 +182,7 @@ TEST(XferStream, FailedWritesAndCloseEndWithWriteFailedAndKeepTheOldFile)
 
 TEST(XferStream, SuccessfulDownloadReplacesTheFileAndDropsAStaleSideFile)
 {
-    Folder folder;
+    enginetest::TestFolder folder("ryn_xferstream_");
     writeAll(folder.path / "log.bin", Frame{1});
     writeAll(folder.path / "log.bin.corrupt", Frame{1, 2, 3, 4});
     Runner runner;
