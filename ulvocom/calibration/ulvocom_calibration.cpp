@@ -145,7 +145,7 @@ CalibrationPtr Calibration::load(const OrtPtr& definition, std::vector<std::uint
     return calibration;
 }
 
-int Calibration::read(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const
+int Calibration::read(std::uint32_t, std::uint32_t address, std::span<std::uint8_t> out) const
 {
     // Every byte first, so that a partial answer leaves `out` as it was.
     std::uint64_t at = address;
@@ -157,7 +157,6 @@ int Calibration::read(std::uint32_t space, std::uint32_t address, std::span<std:
             return 1;
         at = std::min(end, m_table[static_cast<std::size_t>(index)].end());
     }
-    (void)space;
     for (std::size_t i = 0; i < out.size(); ++i)
     {
         const auto where = static_cast<std::uint32_t>(address + i);
@@ -541,10 +540,7 @@ std::pair<ulvo::String, ulvo::String> Calibration::propertyAt(int index) const
 
 void Calibration::setProperty(const ulvo::String& key, const ulvo::String& value)
 {
-    bool present = false;
-    for (int i = 0; i < m_properties.count() && !present; ++i)
-        present = m_properties.pairAt(i).key == key;
-    if (present && m_properties.valueOf(key) == value)
+    if (m_properties.valueOf(key) == value)
         return;
     m_properties.set(key, value);
     reportPropertyChange();

@@ -111,7 +111,7 @@ public:
     // every held region.
     static CalibrationPtr load(const OrtPtr& definition, std::vector<std::uint8_t> bytes);
     // Bytes of an address extension from an address: 0 when every byte lies in a held region,
-    // else 1 with `out` unchanged.
+    // else 1 with `out` unchanged. Regions are found whatever the extension.
     int read(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const;
 
     // While on (from start-up), writes leave protected bytes alone; the undo of raw writes turns
