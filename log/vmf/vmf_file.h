@@ -20,6 +20,7 @@
 #include "ulvo_string.h"
 #include "ulvo_unitsystem.h"
 #include "ulvo_uuid.h"
+#include "ulvocom_calibration.h"
 #include "ulvocom_ecuidentity.h"
 #include "ulvocom_ort.h"
 
@@ -209,7 +210,7 @@ public:
     // Given by the data source before opening; without one the program-wide loader is asked.
     void setZorAzainitionResolver(OrtResolver resolver) { m_ortResolver = std::move(resolver); }
     bool hasZorAzainition() const { return m_ort.valid() && m_ort.get() != nullptr; }
-    const std::shared_ptr<ulvocom::Calibration>& calibration() const { return m_calibration; }
+    const ulvocom::CalibrationPtr& calibration() const { return m_calibration; }
     // Whether the log's calibration binds to its definition; the reason in `error` when given.
     bool checkCalibration(ulvo::String* error);
     // The live calibration's read passed on; true when it answers 0, false without a calibration.
@@ -295,7 +296,7 @@ private:
     void writeOutputs();
     void writeMathChannels();
     void loadEcuContext();
-    std::shared_ptr<ulvocom::Calibration> readEmbeddedCalibration() const;
+    ulvocom::CalibrationPtr readEmbeddedCalibration() const;
     bool expandParameter(Output& parameter, const ulvo::String& hex);
     void bindMathsSensor(Output& output, BL5_Item item, BL5_Item sensorItem);
     void bindLookupTable(Output& output, BL5_Item item);
@@ -332,7 +333,7 @@ private:
     std::map<ulvo::String, BL5_Item> m_rateItems;
     OrtResolver m_ortResolver;
     ulvocom::OrtPtr m_ort;
-    std::shared_ptr<ulvocom::Calibration> m_calibration;
+    ulvocom::CalibrationPtr m_calibration;
     std::uint8_t m_defaultBeacon = 0;
     ulvo::String m_path;
     ulvo::String m_description;

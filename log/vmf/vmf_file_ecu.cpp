@@ -78,7 +78,7 @@ void File::loadEcuContext()
         m_calibration = readEmbeddedCalibration();
 }
 
-std::shared_ptr<ulvocom::Calibration> File::readEmbeddedCalibration() const
+ulvocom::CalibrationPtr File::readEmbeddedCalibration() const
 {
     BL5_Item item = BL5_getItem(m_session.root(), kTidCalibration, 0);
     if (!item || !hasValue(item, kVidDataLength))
@@ -91,7 +91,7 @@ std::shared_ptr<ulvocom::Calibration> File::readEmbeddedCalibration() const
         std::vector<std::uint8_t> image = inflateCalibration(data, kMaxCalibrationBytes);
         if (image.empty())
             return nullptr;
-        return ulvocom::Calibration::load(*m_ort.get(), std::move(image));
+        return ulvocom::Calibration::load(m_ort, std::move(image));
     }
     catch (const std::exception&)
     {

@@ -66,10 +66,21 @@ bool ICalibration::writeItemValue(const EcuObject& item, const Var& value, const
 void ICalibration::collectChange(const ChangeDetail& change)
 {
     const Ort* ort = definition();
-    const bool inside = ort && ort->regionAt(change.ref.address, change.ref.page) != nullptr;
-    (inside ? m_pendingInside : m_pendingOutside).push_back(change);
+    collectChange(change, ort && ort->regionAt(change.ref.address, change.ref.page) != nullptr);
+}
+
+void ICalibration::collectChange(const ChangeDetail& change, bool inRegion)
+{
+    (inRegion ? m_pendingInside : m_pendingOutside).push_back(change);
     if (m_groupDepth == 0)
         emitPending();
+}
+
+void ICalibration::copyStateFrom(const ICalibration& other)
+{
+    m_changeCounter = other.m_changeCounter;
+    m_callback = other.m_callback;
+    m_valueHook = other.m_valueHook;
 }
 
 void ICalibration::closeChangeGroup()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,10 +127,11 @@ public:
     virtual OutPinModel* outPinModel() = 0;
     virtual A2DPinModel* a2dPinModel() = 0;
     virtual ExtensionRuntime* extensionRuntime() = 0;
-    virtual const Var* systemConstant(const std::string& name) const = 0;
+    // Narrow names and value texts.
+    virtual const std::string* systemConstant(const std::string& name) const = 0;
     virtual void setCallback(Callback callback) { m_callback = std::move(callback); }
     virtual const Callback& callback() const { return m_callback; }
-    virtual const std::map<std::string, Var>& systemConstants() const = 0;
+    virtual const std::unordered_map<std::string, std::string>& systemConstants() const = 0;
 
     // The item's value at a cell, read through readRaw.
     Var readItemValue(const EcuObject& item, const Dimensions& cell, std::uint8_t* flag = nullptr);
@@ -156,10 +158,15 @@ protected:
     // endChange: ranges inside a region of the definition and the others pend apart, and go out
     // when no group is open.
     void collectChange(const ChangeDetail& change);
+    // For an implementation that decides itself which ranges a region holds.
+    void collectChange(const ChangeDetail& change, bool inRegion);
     void openChangeGroup() { ++m_groupDepth; }
     void closeChangeGroup();
     // Text and property changes: the counter moves and the region signals go out with no range.
     void reportTextChange();
+    void bumpChangeCounter() { ++m_changeCounter; }
+    // A copy starts where its source stands: counter, callback and hook, but no listeners.
+    void copyStateFrom(const ICalibration& other);
 
 private:
     void emitPending();

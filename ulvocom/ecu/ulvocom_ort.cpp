@@ -72,20 +72,6 @@ std::unique_ptr<T> cloned(const T& item)
 
 } // namespace
 
-std::shared_ptr<Calibration> Calibration::load(const Ort& definition, std::vector<std::uint8_t> bytes)
-{
-    definition.checkCalibrationImage(bytes);
-    return std::make_shared<Calibration>(std::move(bytes));
-}
-
-int Calibration::read(std::uint32_t, std::uint32_t address, std::span<std::uint8_t> out) const
-{
-    if (address > m_image.size() || out.size() > m_image.size() - address)
-        return 1;
-    std::copy_n(m_image.begin() + address, out.size(), out.begin());
-    return 0;
-}
-
 Ort::Ort() : m_logBuffer(std::make_unique<EcuLogBuffer>(this)), m_security(this)
 {
     for (std::uint32_t i = 0; i < kRegisterCount; ++i)
@@ -787,32 +773,13 @@ std::vector<const EcuObject*> Ort::objectsAt(const EcuDataRef& ref) const
     return found;
 }
 
-void Ort::checkCalibrationImage(const std::vector<std::uint8_t>& image) const
-{
-    if (image.empty())
-        throw std::invalid_argument("Empty calibration image");
-    // The plain image is one space from address 0: it must hold every enabled region.
-    for (const auto& region : m_regions)
-        if (region->isEnabled() && region->size() != 0 && region->endAddress() > image.size())
-            throw std::invalid_argument("The calibration does not belong to this ECU definition");
-}
-
-int Ort::bindCalibration(const std::shared_ptr<Calibration>& calibration)
+int Ort::bindCalibration(const ICalibrationPtr& calibration)
 {
     if (!calibration)
-    {
-        m_image.reset();
         return kNotBound;
-    }
-    try
-    {
-        checkCalibrationImage(calibration->image());
-    }
-    catch (const std::exception&)
-    {
+    if (calibration->definition() != this)
         return kWrongEcu;
-    }
-    m_image = calibration;
+    setCalibration(calibration.get());
     return kBound;
 }
 

@@ -32,24 +32,6 @@ namespace ulvocom
 
 class Ort;
 
-// A calibration image read for one definition.
-class Calibration
-{
-public:
-    explicit Calibration(std::vector<std::uint8_t> image) : m_image(std::move(image)) {}
-    virtual ~Calibration() = default;
-
-    // The image read by the definition; throws what the definition's reader throws.
-    static std::shared_ptr<Calibration> load(const Ort& definition, std::vector<std::uint8_t> bytes);
-    const std::vector<std::uint8_t>& image() const { return m_image; }
-    // Bytes of a memory space from an address; 0 when every byte was read. The plain image is
-    // one space: bytes past its end answer 1 and leave `out` as it was.
-    virtual int read(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const;
-
-private:
-    std::vector<std::uint8_t> m_image;
-};
-
 class OrtArchive;
 
 class Ort : public ulvo::RefCountedGuardedObject
@@ -285,8 +267,6 @@ public:
     void setCurrentCalibration(ICalibration* calibration) { setCalibration(calibration); }
     // Gives every region, then every item of the walk, the calibration.
     void bindCalibration(ICalibration* calibration);
-    // The calibration image bound last, while it lives.
-    std::shared_ptr<Calibration> boundCalibration() const { return m_image.lock(); }
 
     const ulvo::units::UnitSystem& unitSystem() const { return m_units; }
     void setUnitSystem(const ulvo::units::UnitSystem& units) { m_units = units; }
@@ -301,11 +281,9 @@ public:
     virtual std::vector<const EcuObject*> objectsAt(const EcuDataRef& ref) const;
     // Valid for indexes below objectCount.
     virtual const EcuObject& objectAt(std::size_t index) const;
-    // Refuses (throws) an image that is not one of this definition's calibrations.
-    virtual void checkCalibrationImage(const std::vector<std::uint8_t>& image) const;
-    // kBound, kWrongEcu for an image this definition refuses, kNotBound for none; the link is
-    // weak.
-    virtual int bindCalibration(const std::shared_ptr<Calibration>& calibration);
+    // Makes a calibration read for this definition the current one: kBound, kWrongEcu for one
+    // read for another definition, kNotBound for none.
+    virtual int bindCalibration(const ICalibrationPtr& calibration);
 
     ulvo::Signal<Ort*> destroyed;
     // Nothing emits it yet.
@@ -364,7 +342,6 @@ private:
     std::uint32_t m_defaultEndianMode = 1;
     bool m_namesItemsByOptions = true;
     ulvo::GuardedPtr<ICalibration> m_current;
-    std::weak_ptr<Calibration> m_image;
     ulvo::units::UnitSystem m_units;
 };
 

@@ -32,20 +32,13 @@ public:
     ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }
 };
 
-// Objects at 0x100-0x103, 0x104-0x105 and 0x1A2B; binds only the calibration of the fixtures.
+// Objects at 0x100-0x103, 0x104-0x105 and 0x1A2B, over one region of the fixtures' 1100 bytes.
 class VmfFakeOrt : public ulvocom::Ort
 {
 public:
+    VmfFakeOrt() { addRegion(RegionSpan{{0, 1100, 0}}); }
     std::size_t objectCount() const override { return m_objects.size(); }
     const ulvocom::EcuObject& objectAt(std::size_t index) const override { return m_objects.at(index); }
-    int bindCalibration(const std::shared_ptr<ulvocom::Calibration>& calibration) override
-    {
-        std::string expected;
-        for (int i = 0; i < 100; ++i)
-            expected += "CALIBRATION";
-        const auto& image = calibration->image();
-        return std::string(image.begin(), image.end()) == expected ? kBound : kWrongEcu;
-    }
 
 private:
     std::vector<VmfEcuObject> m_objects{{L"Wide", 0x100, 4}, {L"Pair", 0x104, 2}, {L"Code", 0x1A2B, 1}};
@@ -137,7 +130,7 @@ TEST_F(VmfEcu, CalibrationsBindOnlyWhenTheyReadWhole)
     {
         file.close();
         ASSERT_TRUE(openWithDefinition(c.name)) << c.name << ": the log opens either way";
-        EXPECT_EQ(file.calibration() != nullptr, c.calibration) << c.name;
+        EXPECT_EQ(static_cast<bool>(file.calibration()), c.calibration) << c.name;
         ulvo::String error;
         EXPECT_EQ(file.checkCalibration(&error), c.calibration) << c.name;
         if (!c.calibration)

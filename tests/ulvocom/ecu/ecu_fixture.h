@@ -234,8 +234,11 @@ public:
     ulvocom::OutPinModel* outPinModel() override { return nullptr; }
     ulvocom::A2DPinModel* a2dPinModel() override { return nullptr; }
     ulvocom::ExtensionRuntime* extensionRuntime() override { return nullptr; }
-    const Var* systemConstant(const std::string&) const override { return nullptr; }
-    const std::map<std::string, Var>& systemConstants() const override { return m_constants; }
+    const std::string* systemConstant(const std::string&) const override { return nullptr; }
+    const std::unordered_map<std::string, std::string>& systemConstants() const override
+    {
+        return m_constants;
+    }
 
     void setBytes(std::size_t at, std::initializer_list<std::uint8_t> bytes)
     {
@@ -252,7 +255,7 @@ private:
 
     ulvocom::Ort* m_definition;
     ulvo::String m_description;
-    std::map<std::string, Var> m_constants;
+    std::unordered_map<std::string, std::string> m_constants;
 };
 
 // A definition with one region over 0x000-0x0FF and a calibration of 0x200 bytes bound to it.

@@ -276,20 +276,6 @@ TEST(EcuDefinition, FindsTheParameterAtACommunicationCode)
     EXPECT_TRUE(f.ort->itemsAt({0x204, 2, 0}).empty());
 }
 
-TEST(EcuDefinition, BindingACalibrationImageKeepsAWeakLinkAndTellsTheResult)
-{
-    OrtFixture f;
-    EXPECT_EQ(Ort::kNotBound, f.ort->bindCalibration(std::shared_ptr<ulvocom::Calibration>()));
-    EXPECT_EQ(Ort::kWrongEcu, f.ort->bindCalibration(
-                                  std::make_shared<ulvocom::Calibration>(std::vector<std::uint8_t>(0x10))));
-    EXPECT_EQ(nullptr, f.ort->boundCalibration());
-    auto image = std::make_shared<ulvocom::Calibration>(std::vector<std::uint8_t>(0x1000));
-    EXPECT_EQ(Ort::kBound, f.ort->bindCalibration(image));
-    EXPECT_EQ(image, f.ort->boundCalibration());
-    image.reset();
-    EXPECT_EQ(nullptr, f.ort->boundCalibration());
-}
-
 TEST(EcuDefinition, TheCurrentCalibrationLinkBreaksWhenTheCalibrationGoes)
 {
     OrtFixture f;
