@@ -1,5 +1,7 @@
 #include "ulvocom_calibrationaspect.h"
 
+#include "ulvocom_calibration.h"
+
 #include "ulvocom_metaobject.h"
 #include "ulvocom_ortitem.h"
 
@@ -11,7 +13,7 @@ namespace ulvocom
 namespace
 {
 
-constexpr std::uint16_t kVidName = 1002;
+constexpr std::uint16_t kVidChildName = 1002;
 
 CalibrationAspectItem* lookUp(const std::map<std::string, std::shared_ptr<CalibrationAspectItem>>& names,
                               const std::string& key)
@@ -57,7 +59,7 @@ void saveAspectChildren(const AspectChildren& children, BL5_Item section)
             continue;
         for (const auto& [key, child] : entry.primary)
             if (BL5_Item item = Brindle5::Item::appendItem(section, tag))
-                BL5_setUtf16(item, kVidName, Brindle5::toUtf16(child->name).c_str());
+                BL5_setUtf16(item, kVidChildName, Brindle5::toUtf16(child->name).c_str());
     }
 }
 
@@ -73,10 +75,24 @@ void loadAspectChildren(AspectChildren& children, BL5_Item section)
         for (int i = 0; i < count; ++i)
         {
             ulvo::String name;
-            Brindle5::Item::readUtf16(BL5_groupItem(group, i), kVidName, name);
+            Brindle5::Item::readUtf16(BL5_groupItem(group, i), kVidChildName, name);
             entry.primary[ulvo::toUtf8(name)] = std::make_shared<CalibrationAspectItem>(name);
         }
     }
+}
+
+CalibrationAspect::~CalibrationAspect()
+{
+    attach(nullptr);
+}
+
+void CalibrationAspect::attach(Calibration* calibration)
+{
+    if (Calibration* previous = m_calibration.get(); previous && previous->aspect() == this)
+        previous->setAspect(nullptr);
+    m_calibration = calibration;
+    if (calibration)
+        calibration->setAspect(this);
 }
 
 void CalibrationAspect::select(std::int32_t kind, const ulvo::String& itemName)

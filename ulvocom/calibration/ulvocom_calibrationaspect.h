@@ -14,6 +14,7 @@
 namespace ulvocom
 {
 
+class Calibration;
 class OrtItem;
 class CalibrationAspectItem;
 
@@ -52,15 +53,24 @@ void saveAspectChildren(const AspectChildren& children, BL5_Item section);
 // Adds to what `children` holds; a later child of the same name replaces an earlier one.
 void loadAspectChildren(AspectChildren& children, BL5_Item section);
 
-// The selection a calibration refers to; the calibration keeps a plain pointer to it.
+// The selection a calibration refers to: it sets the calibration's aspect when attached and
+// clears it again when it goes, while the calibration lives. The calibration's files store it.
 class CalibrationAspect : public ulvo::GuardedObject, public CalibrationAspectItem
 {
 public:
     explicit CalibrationAspect(const ulvo::String& aspectName = {}) : CalibrationAspectItem(aspectName) {}
     CalibrationAspect(const CalibrationAspect&) = delete;
     CalibrationAspect& operator=(const CalibrationAspect&) = delete;
+    ~CalibrationAspect() override;
 
+    // Null detaches.
+    void attach(Calibration* calibration);
     void select(std::int32_t kind, const ulvo::String& itemName);
+    void save(BL5_Item section) const { saveAspectChildren(children, section); }
+    void load(BL5_Item section) { loadAspectChildren(children, section); }
+
+private:
+    ulvo::GuardedPtr<Calibration> m_calibration;
 };
 
 } // namespace ulvocom

@@ -1,6 +1,7 @@
 // Carrying a calibration over to another definition: pairing, the per-cell converters against
 // numpy and scipy, enumerations, com codes, security and the report lists.
 #include "../ecu/ecu_fixture.h"
+#include "calibration_messages.h"
 #include "python_oracle.h"
 #include "ulvocom_calibrationconverter.h"
 #include "ulvocom_enumeration.h"
@@ -18,6 +19,9 @@
 
 namespace
 {
+
+using calibrationtest::text;
+using calibrationtest::texts;
 
 using ecutest::FakeCalibration;
 using ulvocom::Dimensions;
@@ -81,19 +85,6 @@ struct Side
 bool has(const std::vector<ulvocom::OrtItem*>& items, const ulvocom::OrtItem& item)
 {
     return std::find(items.begin(), items.end(), &item) != items.end();
-}
-
-std::string text(const ulvo::String& message)
-{
-    return ulvo::toUtf8(message);
-}
-
-std::vector<std::string> texts(const std::vector<ulvo::String>& messages)
-{
-    std::vector<std::string> out;
-    for (const ulvo::String& message : messages)
-        out.push_back(text(message));
-    return out;
 }
 
 std::vector<double> oracle(const std::string& line)
