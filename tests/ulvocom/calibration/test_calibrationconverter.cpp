@@ -1,9 +1,10 @@
 // Carrying a calibration over to another definition: pairing, the per-cell converters against
 // numpy and scipy, enumerations, com codes, security and the report lists.
-#include "../ecu/ecu_fixture.h"
+#include "../ecu/ort_fixture.h"
 #include "calibration_messages.h"
 #include "python_oracle.h"
 #include "ulvocom_calibrationconverter.h"
+#include "ulvocom_calibrationfile.h"
 #include "ulvocom_enumeration.h"
 #include "ulvocom_map.h"
 #include "ulvocom_option.h"
@@ -27,6 +28,7 @@ using ecutest::FakeCalibration;
 using ulvocom::Dimensions;
 using ulvocom::EcuDataRef;
 using ulvocom::Var;
+namespace ItemKind = ulvocom::ItemKind;
 
 // One definition over a plain 0x2000-byte image.
 struct Side
@@ -381,6 +383,55 @@ TEST(CalibrationConversion, ComCodesFollowTheirChannelByName)
     EXPECT_EQ(text(processor.messages[0]),
               "Cannot find channel with address 0x00000084 from Option \"Lost\" to "
               "convert to Option \"Lost\". Setting to raw value");
+}
+
+TEST(CalibrationConversion, AReloadedCalibrationConvertsToTheNextVersionReportingWhatDidNotMatch)
+{
+    ecutest::OrtFixture f;
+    f.ort->buildIdentity();
+    ulvocom::OrtPtr next(new ulvocom::Ort(*f.ort));
+    next->setVersionText(L"1.03");
+    next->buildIdentity();
+    next->removeItem(ItemKind::kMap, next->findMap(L"Boost Target")->position());
+    next->findTable(L"Cold Start")->setPointCount(10);
+    auto launch = std::make_unique<ulvocom::Table>(next.get(), L"Launch", EcuDataRef{0x600, 1, 0});
+    launch->setPointCount(4);
+    ulvocom::OrtItem& launchItem = next->addItem(std::move(launch));
+
+    ulvocom::CalibrationPtr original(new ulvocom::Calibration(f.ort));
+    std::vector<std::uint8_t> fuel(24);
+    for (std::size_t i = 0; i < fuel.size(); ++i)
+        fuel[i] = static_cast<std::uint8_t>(i * 11);
+    ASSERT_TRUE(original->writeBytes({0x400, 24, 0}, fuel, 0, 0));
+    ASSERT_TRUE(original->writeBytes({0x100, 2, 0}, {1, 2}, 0, 0));
+    original->setNotes(L"Session 3");
+    original->setProperty(L"Car", L"7");
+    std::vector<std::uint8_t> saved;
+    ulvocom::CalibrationMessages messages;
+    ASSERT_EQ(ulvocom::saveCalibrationToBuffer(*original, saved, messages), ulvocom::Calibration::kSaved);
+    const ulvocom::CalibrationPtr reloaded =
+        ulvocom::loadCalibrationFromMemory(saved.data(), saved.size(), f.ort, messages);
+    ASSERT_TRUE(reloaded);
+    ASSERT_TRUE(messages.empty()) << text(messages.front());
+
+    ulvocom::Calibration converted(next);
+    ulvocom::CalibrationConverter converter;
+    converter.convert(converted, *reloaded);
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> states;
+    ASSERT_TRUE(converted.readBytes({0x400, 24, 0}, bytes, states));
+    EXPECT_EQ(bytes, fuel);
+    EXPECT_EQ(converted.regionBytes(0).data[0x100], 1);
+    EXPECT_EQ(converted.regionBytes(0).data[0x101], 1);
+    EXPECT_EQ(converted.notes(), ulvo::String(L"Session 3"));
+    EXPECT_EQ(converted.property(L"Car"), ulvo::String(L"7"));
+    EXPECT_TRUE(converted.checksumsValid()) << "recalculated at the end";
+    EXPECT_EQ(converter.unmatchedTargetItems,
+              (std::vector<ulvocom::OrtItem*>{next->findTable(L"Cold Start"), &launchItem}));
+    EXPECT_EQ(converter.leftOverSourceItems,
+              (std::vector<ulvocom::OrtItem*>{f.boostModeLower, f.coldStart, f.boostTarget}))
+        << "names match ignoring case, so both destination options take the first source option";
+    EXPECT_TRUE(converter.messages.empty()) << text(converter.messages.front());
 }
 
 } // namespace
