@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -48,6 +49,24 @@ std::uint32_t regionLength(const Region& region)
     const std::uint64_t start = region.start().start();
     const std::uint64_t end = region.endAddress();
     return end > start ? static_cast<std::uint32_t>(std::min<std::uint64_t>(end - start, 0xFFFFFFFFu)) : 0;
+}
+
+// The raw's bytes from `offset`; bytes past the end stay 0.
+void copyRaw(EcuRaw& raw, const std::vector<std::uint8_t>& bytes, std::size_t offset)
+{
+    const std::size_t left = bytes.size() - offset;
+    if constexpr (std::endian::native == std::endian::little)
+        if (left >= 8)
+        {
+            // One 8-byte load cut to the count: cheaper than a copy of variable length.
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + offset, 8);
+            if (raw.count < 8)
+                word &= (std::uint64_t{1} << (8 * raw.count)) - 1;
+            std::memcpy(raw.bytes.data(), &word, 8);
+            return;
+        }
+    std::memcpy(raw.bytes.data(), bytes.data() + offset, std::min<std::size_t>(raw.count, left));
 }
 
 float asFloat(std::uint32_t word)
@@ -133,7 +152,7 @@ CalibrationPtr Calibration::load(const OrtPtr& definition, std::vector<std::uint
     return calibration;
 }
 
-int Calibration::read(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const
+int Calibration::read(std::uint32_t, std::uint32_t address, std::span<std::uint8_t> out) const
 {
     // Every byte first, so that a partial answer leaves `out` as it was.
     std::uint64_t at = address;
@@ -145,7 +164,6 @@ int Calibration::read(std::uint32_t space, std::uint32_t address, std::span<std:
             return 1;
         at = std::min(end, m_table[static_cast<std::size_t>(index)].end());
     }
-    (void)space;
     for (std::size_t i = 0; i < out.size(); ++i)
     {
         const auto where = static_cast<std::uint32_t>(address + i);
@@ -224,18 +242,8 @@ void Calibration::makeUserScalarRecords()
     }
 }
 
-std::int32_t Calibration::regionIndexOf(std::uint32_t address) const
-{
-    for (std::size_t i = 0; i < m_table.size(); ++i)
-        if (address >= m_table[i].start() && address < m_table[i].end())
-            return static_cast<std::int32_t>(i);
-    return -1;
-}
-
 void Calibration::tellObservers(const EcuDataRef& ref, bool inRegion)
 {
-    if (m_observers.empty())
-        return;
     const auto observers = m_observers;
     for (const auto& observer : observers)
         if (CalibrationReadObserver* live = observer.get())
@@ -244,18 +252,46 @@ void Calibration::tellObservers(const EcuDataRef& ref, bool inRegion)
 
 EcuRaw Calibration::readRaw(const EcuDataRef& ref, std::uint8_t* state)
 {
-    EcuRaw raw(ref.byteCount);
+    // The common read, a held byte range with 8 bytes left in its region and nobody watching,
+    // stays a leaf: item values are read through here one cell at a time.
+    const std::uint32_t count = EcuRaw::checkedCount(ref.byteCount);
     const auto address = static_cast<std::uint32_t>(ref.address);
     const std::int32_t index = regionIndexOf(address);
-    tellObservers(ref, index >= 0);
+    if constexpr (std::endian::native == std::endian::little)
+        if (index >= 0 && m_observers.empty())
+        {
+            const RegionBytes& region = m_bytes[static_cast<std::size_t>(index)];
+            const std::size_t offset = address - m_table[static_cast<std::size_t>(index)].start();
+            if (offset + 8 <= region.data.size())
+            {
+                EcuRaw raw;
+                raw.count = count;
+                std::uint64_t word = 0;
+                std::memcpy(&word, region.data.data() + offset, 8);
+                if (count < 8)
+                    word &= (std::uint64_t{1} << (8 * count)) - 1;
+                std::memcpy(raw.bytes.data(), &word, 8);
+                if (state)
+                    *state = region.states[offset];
+                return raw;
+            }
+        }
+    return readRawAt(ref, index, state);
+}
+
+EcuRaw Calibration::readRawAt(const EcuDataRef& ref, std::int32_t index, std::uint8_t* state)
+{
+    EcuRaw raw(ref.byteCount);
+    const auto address = static_cast<std::uint32_t>(ref.address);
+    if (!m_observers.empty())
+        tellObservers(ref, index >= 0);
     if (index >= 0 && isHeld(static_cast<std::uint32_t>(index)))
     {
         const RegionBytes& region = m_bytes[static_cast<std::size_t>(index)];
         const std::size_t offset = address - m_table[static_cast<std::size_t>(index)].start();
         if (state)
             *state = region.states[offset];
-        std::memcpy(raw.bytes.data(), region.data.data() + offset,
-                    std::min<std::size_t>(raw.count, region.data.size() - offset));
+        copyRaw(raw, region.data, offset);
         return raw;
     }
     std::array<std::uint8_t, 8> states{};
@@ -277,9 +313,7 @@ EcuRaw Calibration::readLoadedRaw(const EcuDataRef& ref, bool& held) const
     if (held)
     {
         const RegionBytes& region = m_bytes[static_cast<std::size_t>(index)];
-        const std::size_t offset = address - m_table[static_cast<std::size_t>(index)].start();
-        std::memcpy(raw.bytes.data(), region.loaded.data() + offset,
-                    std::min<std::size_t>(raw.count, region.loaded.size() - offset));
+        copyRaw(raw, region.loaded, address - m_table[static_cast<std::size_t>(index)].start());
     }
     return raw;
 }
@@ -513,10 +547,7 @@ std::pair<ulvo::String, ulvo::String> Calibration::propertyAt(int index) const
 
 void Calibration::setProperty(const ulvo::String& key, const ulvo::String& value)
 {
-    bool present = false;
-    for (int i = 0; i < m_properties.count() && !present; ++i)
-        present = m_properties.pairAt(i).key == key;
-    if (present && m_properties.valueOf(key) == value)
+    if (m_properties.valueOf(key) == value)
         return;
     m_properties.set(key, value);
     reportPropertyChange();
@@ -907,6 +938,8 @@ bool Calibration::copyFrom(ICalibration& source)
         if (!region.states.empty())
             std::copy_n(states.begin(), std::min(states.size(), region.states.size()), region.states.begin());
     }
+    // The copied bytes are new content: a cached hash would describe the old ones.
+    m_contentHash.clear();
     bumpChangeCounter();
     return true;
 }

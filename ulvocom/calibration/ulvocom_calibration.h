@@ -114,7 +114,7 @@ public:
     // every held region.
     static CalibrationPtr load(const OrtPtr& definition, std::vector<std::uint8_t> bytes);
     // Bytes of an address extension from an address: 0 when every byte lies in a held region,
-    // else 1 with `out` unchanged.
+    // else 1 with `out` unchanged. Regions are found whatever the extension.
     int read(std::uint32_t space, std::uint32_t address, std::span<std::uint8_t> out) const;
 
     // While on (from start-up), writes leave protected bytes alone; the undo of raw writes turns
@@ -256,11 +256,27 @@ public:
     std::uint32_t regionCount() const { return static_cast<std::uint32_t>(m_bytes.size()); }
     // Start, length (up to and including the checksum) and extension of each region.
     const std::vector<EcuDataRef>& regionTable() const { return m_table; }
-    RegionBytes& regionBytes(std::uint32_t index) { return m_bytes.at(index); }
+    // Whoever may change the bytes makes the content hash stale.
+    RegionBytes& regionBytes(std::uint32_t index)
+    {
+        m_contentHash.clear();
+        return m_bytes.at(index);
+    }
     const RegionBytes& regionBytes(std::uint32_t index) const { return m_bytes.at(index); }
     bool isHeld(std::uint32_t index) const { return index < m_bytes.size() && !m_bytes[index].data.empty(); }
     // -1 outside every region; the address extension is not compared.
-    std::int32_t regionIndexOf(std::uint32_t address) const;
+    std::int32_t regionIndexOf(std::uint32_t address) const
+    {
+        // Every entry, last to first, without an early exit: a branch on which region a random
+        // address falls in mispredicts and stalls the memory reads behind it.
+        std::int32_t found = -1;
+        for (std::size_t i = m_table.size(); i-- > 0;)
+        {
+            const bool inside = std::uint64_t{address} - m_table[i].start() < m_table[i].byteCount;
+            found = inside ? static_cast<std::int32_t>(i) : found;
+        }
+        return found;
+    }
     PageStore& pageStore() { return m_pages; }
     const PageStore& pageStore() const { return m_pages; }
     std::map<const LogMap*, LogMapState>& logMapStates() { return m_logMapStates; }
@@ -306,6 +322,8 @@ private:
     void readPageStore(const EcuDataRef& ref, std::uint8_t* bytes, std::uint8_t* states) const;
     Page& page(std::uint64_t key);
     void tellObservers(const EcuDataRef& ref, bool inRegion);
+    // Every read but the plain one: observers, region ends and the page store.
+    EcuRaw readRawAt(const EcuDataRef& ref, std::int32_t index, std::uint8_t* state);
     void reportPropertyChange();
 
     OrtPtr m_definition;

@@ -1,6 +1,6 @@
 #pragma once
 // Definitions built in code for the calibration tests: regions at given places, and one
-// definition with a held region, two regions not held (memory types 0 and 5), a log map over a
+// definition with a held region, three regions not held (memory types 0, 5 and 8), a log map over a
 // 3 × 4 map and a user scalar.
 #include "ulvocom_calibration.h"
 #include "ulvocom_logmap.h"
@@ -29,6 +29,7 @@ struct ImageFixture
     static constexpr std::uint32_t kHeldSize = 0x100;
     static constexpr std::int32_t kUnheld = 0x2000;
     static constexpr std::int32_t kUnheldPaged = 0x3000;
+    static constexpr std::int32_t kUnheldBuffer = 0x4000;
 
     ImageFixture()
     {
@@ -40,6 +41,9 @@ struct ImageFixture
         ulvocom::Region& paged = regionAt(o, kUnheldPaged, 0x100, 1);
         paged.setEnabled(false);
         paged.setMemoryType(5);
+        ulvocom::Region& buffered = regionAt(o, kUnheldBuffer, 0x100, 1);
+        buffered.setEnabled(false);
+        buffered.setMemoryType(8);
         target = &add<ulvocom::Map>(L"Fuel", ulvocom::EcuDataRef{kHeld + 0x80, 1, 0});
         target->setXPointCount(3);
         target->setYPointCount(4);
