@@ -285,6 +285,32 @@ TEST_F(CalibrationFileTest, RegionsWithoutAddressesAreMatchedByNameThenPosition)
     EXPECT_EQ(loaded->regionBytes(1).data, saved->regionBytes(1).data);
 }
 
+TEST_F(CalibrationFileTest, ALogMapWhoseTargetSizeDiffersKeepsItsCellsButNotItsTargets)
+{
+    ImageFixture f;
+    CalibrationPtr saved = f.bound();
+    ASSERT_TRUE(saved->setLogMapEntry(*f.learn, 2, 1, 0x40000000, 9, 0x03));
+    ASSERT_TRUE(saved->setLogMapTarget(*f.learn, 2, 1, ulvocom::Var(77, 130)));
+    std::vector<std::uint8_t> image;
+    CalibrationMessages messages;
+    ASSERT_EQ(ulvocom::saveCalibrationToBuffer(*saved, image, messages), Calibration::kSaved);
+    Document document(image);
+    BL5_Item logMap = BL5_getItem(document.root(), 168, 0);
+    setData(BL5_getItem(BL5_getItem(logMap, 169, 0), 135, 0), pattern(5, 1));
+    const std::vector<std::uint8_t> edited = document.bytes();
+
+    const CalibrationPtr loaded =
+        ulvocom::loadCalibrationFromMemory(edited.data(), edited.size(), f.ort, messages);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(texts(messages),
+              (std::vector<std::string>{"Log Map Fuel Learn: Target size in calibration file "
+                                        "does not match ECU definition file."}));
+    const Calibration::LogMapState& state = loaded->logMapState(*f.learn);
+    EXPECT_EQ(state.cells, saved->logMapState(*f.learn).cells);
+    EXPECT_EQ(state.states, saved->logMapState(*f.learn).states);
+    EXPECT_EQ(state.targets, std::vector<std::uint8_t>(state.targets.size(), 0));
+}
+
 TEST_F(CalibrationFileTest, CreatorBrandsOpenOnlyWhenAccepted)
 {
     ImageFixture f;
