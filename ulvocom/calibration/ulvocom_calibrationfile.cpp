@@ -11,7 +11,6 @@
 #include "ulvo_stringarg.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -405,7 +404,8 @@ int saveCalibration(Calibration& calibration, const ulvo::String& path, Calibrat
     struct stat info
     {
     };
-    if (::stat(native.c_str(), &info) == 0 && ::access(native.c_str(), W_OK) != 0)
+    // Read-only as the file's own permissions say, whoever runs the program.
+    if (::stat(native.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return Calibration::kReadOnly;
     try
     {
@@ -867,7 +867,7 @@ void CalibrationFile::openSession(const BL5_Location& location)
     BL5_addRefCount(m_session);
     if (BL5_open(m_session, &location) == BL5_OK)
         readIdentity();
-    if (m_identity.toJson() == "{}" || m_identity.toString().empty())
+    if (m_identity.empty())
         throw BadCalibration(ulvo::translate("Failed to read ECU identity from \"%1\"").arg(m_sourceName));
 }
 
@@ -944,10 +944,8 @@ void CalibrationFile::loadTexts(Calibration& calibration, BL5_Item root)
         BL5_Item body = child(notes, kTidData) ? child(notes, kTidData) : notes;
         std::vector<std::uint8_t> bytes = data(body);
         bytes.erase(std::find(bytes.begin(), bytes.end(), 0), bytes.end());
-        std::uint8_t utf8 = 0;
-        BL5_getValue(body, kVidNotesUtf8, &utf8, 1);
+        // UTF-8 or narrow text: this build's narrow code page is UTF-8 too.
         const std::string textBytes(bytes.begin(), bytes.end());
-        // The narrow code page of this build is UTF-8 as well.
         calibration.m_notes = ulvo::fromUtf8(textBytes.c_str());
     }
     for (int i = 0; i < count(root, kTidProperty); ++i)

@@ -449,11 +449,8 @@ TEST_F(CalibrationFileTest, FailedSavesLeaveTheOldFileAsItWas)
     EXPECT_EQ(ulvocom::saveCalibration(*calibration, L"relative.cal", messages), Calibration::kNotAbsolute);
 
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    if (::access(path.c_str(), W_OK) != 0)
-    {
-        EXPECT_EQ(ulvocom::saveCalibration(*calibration, ulvo::fromUtf8(path.c_str()), messages),
-                  Calibration::kReadOnly);
-    }
+    EXPECT_EQ(ulvocom::saveCalibration(*calibration, ulvo::fromUtf8(path.c_str()), messages),
+              Calibration::kReadOnly);
     EXPECT_EQ(fileBytes(path), before);
 }
 
