@@ -311,6 +311,31 @@ TEST_F(CalibrationFileTest, ALogMapWhoseTargetSizeDiffersKeepsItsCellsButNotItsT
     EXPECT_EQ(state.targets, std::vector<std::uint8_t>(state.targets.size(), 0));
 }
 
+TEST_F(CalibrationFileTest, LoadersLookTheDefinitionUpAndTheFileLoaderBindsIt)
+{
+    ImageFixture f;
+    f.ort->buildIdentity();
+    CalibrationPtr saved = f.bound();
+    const std::string path = folder / "looked-up.cal";
+    CalibrationMessages messages;
+    ASSERT_EQ(ulvocom::saveCalibration(*saved, ulvo::fromUtf8(path.c_str()), messages), Calibration::kSaved);
+    std::vector<std::uint8_t> image = fileBytes(path);
+    f.ort->setCalibration(nullptr);
+
+    EXPECT_FALSE(ulvocom::loadCalibrationFromMemory(image.data(), image.size(), messages)) << "no lookup yet";
+    ulvocom::setOrtLoaderHook(
+        [](void* context, const ulvocom::EcuIdentity&) { return *static_cast<OrtPtr*>(context); }, &f.ort);
+    const CalibrationPtr fromMemory =
+        ulvocom::loadCalibrationFromMemory(image.data(), image.size(), messages);
+    const CalibrationPtr bound = ulvocom::loadCalibrationFileAndBind(ulvo::fromUtf8(path.c_str()), messages);
+    ulvocom::setOrtLoaderHook(nullptr, nullptr);
+    ASSERT_TRUE(fromMemory);
+    EXPECT_EQ(fromMemory->definition(), f.ort.get());
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(f.ort->currentCalibration(), bound.get());
+    EXPECT_NE(f.ort->currentCalibration(), fromMemory.get()) << "only the file loader binds";
+}
+
 TEST_F(CalibrationFileTest, CreatorBrandsOpenOnlyWhenAccepted)
 {
     ImageFixture f;
