@@ -3,6 +3,7 @@
 #include "../ecu/ort_fixture.h"
 #include "calibration_messages.h"
 #include "python_oracle.h"
+#include "ulvocom_calibrationaspect.h"
 #include "ulvocom_calibrationconverter.h"
 #include "ulvocom_calibrationfile.h"
 #include "ulvocom_enumeration.h"
@@ -269,21 +270,75 @@ TEST(CalibrationConversion, OldNamesPairItemsAndAliasedItemsAreSkipped)
     EXPECT_TRUE(converter.leftOverSourceItems.empty());
 }
 
-TEST(CalibrationConversion, AliasedDestinationsThatBothChangedAreReported)
+TEST(CalibrationConversion, AliasedDestinationsAreReportedOnlyWhenTheConversionChangedThem)
+{
+    struct Case
+    {
+        std::uint8_t low;
+        std::uint8_t high;
+        std::size_t messages;
+    };
+    for (const Case c : {Case{1, 2, 1}, Case{0, 0, 0}})
+    {
+        SCOPED_TRACE(std::to_string(c.low) + ", " + std::to_string(c.high));
+        Side from("1.00");
+        Side to("2.00");
+        from.place<ulvocom::Option>(L"Low", 0x100, Var::kU8);
+        from.place<ulvocom::Option>(L"High", 0x101, Var::kU8);
+        to.place<ulvocom::Option>(L"Low", 0x200, Var::kU8);
+        to.place<ulvocom::Option>(L"High", 0x200, Var::kU8);
+        from.image().image[0x100] = c.low;
+        from.image().image[0x101] = c.high;
+        ulvocom::CalibrationConverter converter;
+        convert(converter, to, from);
+        ASSERT_EQ(converter.messages.size(), c.messages);
+        if (c.messages > 0)
+        {
+            EXPECT_EQ(text(converter.messages[0]), "Alias conflict: Option \"High\" is aliased with Option "
+                                                   "\"Low\", which had different conversion results.");
+        }
+        // A second run of the same processor leaves what it converted alone.
+        from.image().image[0x101] = 9;
+        convert(converter, to, from);
+        EXPECT_EQ(to.image().image[0x200], c.high);
+        EXPECT_EQ(converter.convertedTargetItems.size(), 2u);
+    }
+}
+
+TEST(CalibrationConversion, EnumeratedSourcesIntoPlainItemsFallBackToRawValues)
 {
     Side from("1.00");
     Side to("2.00");
-    from.place<ulvocom::Option>(L"Low", 0x100, Var::kU8);
-    from.place<ulvocom::Option>(L"High", 0x101, Var::kU8);
-    to.place<ulvocom::Option>(L"Low", 0x200, Var::kU8);
-    to.place<ulvocom::Option>(L"High", 0x200, Var::kU8);
-    from.image().image[0x100] = 1;
-    from.image().image[0x101] = 2;
+    auto& modes = from.ort->addItem(std::make_unique<ulvocom::Enumeration>(from.ort.get(), L"Modes"));
+    static_cast<ulvocom::Enumeration&>(modes).addEntry(Var(3, Var::kU8), L"Three");
+    from.place<ulvocom::Option>(L"Mode", 0x100, Var::kU8).setEnumerationIndex(modes.position());
+    to.place<ulvocom::Option>(L"Mode", 0x200, Var::kU8);
+    from.image().image[0x100] = 3;
+    ulvocom::CalibrationProcessor processor;
+    convert(processor, to, from);
+    EXPECT_EQ(to.image().image[0x200], 3);
+    EXPECT_EQ(
+        texts(processor.messages),
+        (std::vector<std::string>{"Using raw value conversion from Option \"Mode\" to Option \"Mode\""}));
+}
+
+TEST(CalibrationConversion, ADestinationSelectionSkipsEveryPairOutsideIt)
+{
+    ecutest::OrtFixture f;
+    ulvocom::OrtPtr next(new ulvocom::Ort(*f.ort));
+    ulvocom::CalibrationPtr source(new ulvocom::Calibration(f.ort));
+    ulvocom::Calibration destination(next);
+    ulvocom::CalibrationAspect aspect;
+    aspect.select(ItemKind::kMap, L"Fuel");
+    aspect.attach(&destination);
     ulvocom::CalibrationConverter converter;
-    convert(converter, to, from);
-    ASSERT_EQ(converter.messages.size(), 1u);
-    EXPECT_EQ(text(converter.messages[0]), "Alias conflict: Option \"High\" is aliased with Option \"Low\", "
-                                           "which had different conversion results.");
+    converter.convert(destination, *source);
+    EXPECT_EQ(converter.convertedTargetItems, (std::vector<ulvocom::OrtItem*>{next->findMap(L"Fuel")}));
+    EXPECT_EQ(converter.convertedSourceItems, (std::vector<ulvocom::OrtItem*>{f.fuel}));
+    EXPECT_TRUE(has(converter.skippedTargetItems, *next->findMap(L"Ignition")));
+    EXPECT_TRUE(has(converter.skippedTargetItems, *next->findOption(L"Boost Mode")));
+    EXPECT_TRUE(has(converter.skippedSourceItems, *f.coldStart));
+    EXPECT_TRUE(converter.unmatchedTargetItems.empty());
 }
 
 TEST(CalibrationConversion, SecurityIntroducedSetsSixBytesAndKeepsUlvoecOptions)
