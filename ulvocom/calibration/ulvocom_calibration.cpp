@@ -107,10 +107,17 @@ Calibration::Calibration(const Calibration& other)
         m_pages.emplace(key, std::make_unique<Page>(*page));
     m_notes = other.m_notes;
     m_extensionTexts = other.m_extensionTexts;
+    // Walked through the source's live log maps: a state may outlive a log map removed since.
     if (m_definition)
-        for (const auto& [map, state] : other.m_logMapStates)
+        for (std::uint32_t i = 0; i < other.definition()->itemCount(ItemKind::kLogMap); ++i)
+        {
+            const LogMap* map = other.definition()->logMap(static_cast<std::int32_t>(i));
+            const auto state = map ? other.m_logMapStates.find(map) : other.m_logMapStates.end();
+            if (state == other.m_logMapStates.end())
+                continue;
             if (const LogMap* own = m_definition->findLogMap(map->name()))
-                m_logMapStates[own] = state;
+                m_logMapStates[own] = state->second;
+        }
     buildRegionTable();
     rebuildExtensions();
     if (m_definition)

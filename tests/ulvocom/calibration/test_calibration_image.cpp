@@ -273,6 +273,44 @@ TEST(CalibrationImage, LogMapCellsTargetsAndModifiers)
     EXPECT_EQ(r.region.back().size(), 4u);
 }
 
+TEST(CalibrationImage, ALogMapFirstTouchedTakesTheStateOfAnOwnedLogMapOfItsName)
+{
+    struct Case
+    {
+        const char* what;
+        bool sameSettings;
+        bool sameUuid;
+        bool kept;
+    };
+    for (const Case& k : {Case{"same name and settings", true, false, false},
+                          Case{"same name, other settings", false, false, true},
+                          Case{"same identifier and settings", true, true, false}})
+    {
+        ImageFixture f;
+        const CalibrationPtr c = f.bound();
+        auto own = std::make_unique<ulvocom::LogMap>(f.ort.get(), k.sameUuid ? L"Renamed" : L"Fuel Learn");
+        own->setTargetMapIndex(0);
+        if (!k.sameSettings)
+            own->setRemoveTimeMs(999);
+        if (k.sameUuid)
+        {
+            own->setUuid(L"{1}");
+            f.learn->setUuid(L"{1}");
+        }
+        Calibration::LogMapState learned = c->logMapState(*f.learn);
+        learned.cells[5] = {77, 78};
+        c->logMapStates()[own.get()] = learned;
+        c->ownLogMaps().push_back(std::move(own));
+        c->logMapStates().erase(f.learn);
+
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        ASSERT_TRUE(c->getLogMapCell(*f.learn, 1, 1, first, second)) << k.what;
+        EXPECT_EQ(first, 77) << k.what;
+        EXPECT_EQ(c->logMapStates().count(c->ownLogMaps()[0].get()), k.kept ? 1u : 0u) << k.what;
+    }
+}
+
 TEST(CalibrationImage, PropertiesDescriptionNotesAndSettings)
 {
     ImageFixture f;
@@ -398,6 +436,9 @@ TEST(CalibrationImage, ACloneCarriesTheBytesLogMapsAndPageStoreButNotTheDescript
     c->regionChanged.connect([&told](const auto&) { told = true; });
     copy->writeRaw({ImageFixture::kHeld, 1, 0}, {5}, 0);
     EXPECT_FALSE(told) << "the copy's changes are its own";
+
+    f.ort->removeItem(ulvocom::ItemKind::kLogMap, 0);
+    EXPECT_TRUE(c->clone()) << "the state of a removed log map is left behind";
 }
 
 TEST(CalibrationImage, CopyingFromAnotherCalibrationNeedsTheSameDefinitionVersionAndRegions)
