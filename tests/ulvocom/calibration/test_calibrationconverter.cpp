@@ -144,6 +144,53 @@ TEST(CalibrationConversion, TablesAreInterpolatedAtProportionalPositionsAsNumpyD
     }
 }
 
+TEST(CalibrationConversion, ConversionAttributesAndToothControlChooseHowCellsAreCarried)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        std::vector<const wchar_t*> attributes;
+        std::vector<double> expected;
+    };
+    const std::vector<double> interpolated{10, 15, 20, 25, 30};
+    const std::vector<double> staticReal{10, 20, 30, 0, 0};
+    // Raw bytes under a destination multiplier of 2.
+    const std::vector<double> raw{20, 40, 60, 0, 0};
+    const Case cases[] = {
+        {L"Trim", {}, interpolated},
+        {L"Trim", {L"convert_static"}, staticReal},
+        {L"Trim", {L"convert_raw"}, raw},
+        {L"Tooth Control", {}, staticReal},
+        {L"Tooth Control", {L"convert_static", L"convert_lerp"}, interpolated},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(text(c.name) + " " + std::to_string(c.attributes.size()));
+        Side from("1.00");
+        Side to("2.00");
+        auto& source = from.table(c.name, 0x100, 3);
+        auto& destination = to.table(c.name, 0x400, 5);
+        destination.setMultiplier(Var::fromDouble(2.0));
+        for (const wchar_t* attribute : c.attributes)
+            destination.setAttribute(attribute, L"1");
+        for (std::uint32_t i = 0; i < 3; ++i)
+            from.setReal(source, {i}, 10.0 * (i + 1));
+        ulvocom::CalibrationProcessor processor;
+        convert(processor, to, from);
+        for (std::uint32_t i = 0; i < 5; ++i)
+            EXPECT_DOUBLE_EQ(to.real(destination, {i}), c.expected[i]) << i;
+        const std::size_t missing = c.expected == interpolated ? 0 : 2;
+        ASSERT_EQ(processor.messages.size(), 1 + missing);
+        if (missing > 0)
+        {
+            EXPECT_EQ(text(processor.messages[2]), "No matching site in Table \"" + text(c.name) +
+                                                       "\" at offset [4] when converting to Table \"" +
+                                                       text(c.name) + "\" at offset [4]. Setting value to 0" +
+                                                       (c.expected == raw ? "" : " (raw)"));
+        }
+    }
+}
+
 TEST(CalibrationConversion, MapsAreInterpolatedBilinearlyAsScipyDoes)
 {
     if (!ryn::testing::pythonOracleAvailable())
