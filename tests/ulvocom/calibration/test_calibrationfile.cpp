@@ -336,6 +336,29 @@ TEST_F(CalibrationFileTest, LoadersLookTheDefinitionUpAndTheFileLoaderBindsIt)
     EXPECT_NE(f.ort->currentCalibration(), fromMemory.get()) << "only the file loader binds";
 }
 
+TEST_F(CalibrationFileTest, ALogMapTheDefinitionLacksIsKeptFromItsDescription)
+{
+    ImageFixture f;
+    OrtPtr without(new ulvocom::Ort(*f.ort));
+    auto& extra = f.add<ulvocom::LogMap>(L"Extra Learn");
+    extra.setTargetMapIndex(0);
+    extra.setProperty(L"target_map", L"Fuel");
+    CalibrationPtr saved = f.bound();
+    ASSERT_TRUE(saved->setLogMapEntry(extra, 1, 1, 0x3F000000, 4, 0x02));
+    std::vector<std::uint8_t> image;
+    CalibrationMessages messages;
+    ASSERT_EQ(ulvocom::saveCalibrationToBuffer(*saved, image, messages), Calibration::kSaved);
+
+    const CalibrationPtr loaded =
+        ulvocom::loadCalibrationFromMemory(image.data(), image.size(), without, messages);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(messages.empty()) << text(messages.front());
+    ASSERT_EQ(loaded->ownLogMaps().size(), 1u);
+    const ulvocom::LogMap& own = *loaded->ownLogMaps().front();
+    EXPECT_EQ(own.name(), ulvo::String(L"Extra Learn"));
+    EXPECT_EQ(loaded->logMapState(own).cells, saved->logMapState(extra).cells);
+}
+
 TEST_F(CalibrationFileTest, CreatorBrandsOpenOnlyWhenAccepted)
 {
     ImageFixture f;
