@@ -466,7 +466,13 @@ TEST(CalibrationConversion, ComCodesFollowTheirChannelByName)
     codeTo.setComCodeValue(true);
     auto& lost = from.place<ulvocom::Option>(L"Lost", 0x104, Var::kU32);
     lost.setComCodeValue(true);
-    to.place<ulvocom::Option>(L"Lost", 0x204, Var::kU32).setComCodeValue(true);
+    auto& lostTo = to.place<ulvocom::Option>(L"Lost", 0x204, Var::kU32);
+    lostTo.setComCodeValue(true);
+    from.place<ulvocom::Parameter>(L"Throttle", 0x88, Var::kU16);
+    auto& orphan = from.place<ulvocom::Option>(L"Orphan", 0x108, Var::kU32);
+    orphan.setComCodeValue(true);
+    auto& orphanTo = to.place<ulvocom::Option>(L"Orphan", 0x208, Var::kU32);
+    orphanTo.setComCodeValue(true);
     const auto write = [&](ulvocom::Option& item, const EcuDataRef& ref)
     {
         from.calibration->writeItemValue(
@@ -475,16 +481,23 @@ TEST(CalibrationConversion, ComCodesFollowTheirChannelByName)
     };
     write(code, {0x80, 2, 0});
     write(lost, {0x84, 2, 0});
+    write(orphan, {0x88, 2, 0});
 
     ulvocom::CalibrationProcessor processor;
     convert(processor, to, from);
     const Var written = to.calibration->readItemValue(codeTo, {});
     EXPECT_EQ(codeTo.comCodeOf(written).address(), 0x90u);
     EXPECT_EQ(codeTo.comCodeOf(written).byteCount(), 2u);
-    ASSERT_EQ(processor.messages.size(), 1u);
-    EXPECT_EQ(text(processor.messages[0]),
-              "Cannot find channel with address 0x00000084 from Option \"Lost\" to "
-              "convert to Option \"Lost\". Setting to raw value");
+    EXPECT_EQ(to.calibration->readItemValue(lostTo, {}).payload(),
+              from.calibration->readItemValue(lost, {}).payload());
+    EXPECT_EQ(to.calibration->readItemValue(orphanTo, {}).payload(),
+              from.calibration->readItemValue(orphan, {}).payload());
+    EXPECT_EQ(texts(processor.messages),
+              (std::vector<std::string>{
+                  "Cannot find channel with address 0x00000084 from Option \"Lost\" to convert "
+                  "to Option \"Lost\". Setting to raw value",
+                  "Cannot find match for channel \"Throttle\" in destination when converting "
+                  "comcode Option \"Orphan\" to Option \"Orphan\". Setting to raw value"}));
 }
 
 TEST(CalibrationConversion, AReloadedCalibrationConvertsToTheNextVersionReportingWhatDidNotMatch)
