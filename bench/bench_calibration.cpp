@@ -85,13 +85,14 @@ Pair measureReads()
     std::vector<std::uint32_t> offsets(kReads);
     for (std::uint32_t& at : offsets)
         at = offset(random);
+    // Read through the interface, as the definition's items read.
+    ulvocom::ICalibration* const items = calibration.get();
     const auto ours = [&]
     {
         std::uint64_t sum = 0;
         for (const std::uint32_t at : offsets)
         {
-            const ulvocom::EcuRaw raw =
-                calibration->readRaw({static_cast<std::int32_t>(0x100000 + at), 4, 0});
+            const ulvocom::EcuRaw raw = items->readRaw({static_cast<std::int32_t>(0x100000 + at), 4, 0});
             std::uint32_t value = 0;
             std::memcpy(&value, raw.bytes.data(), 4);
             sum += value;

@@ -207,10 +207,14 @@ void Calibration::setAcceptedBrands(std::vector<ulvo::String> brands)
 void Calibration::buildRegionTable()
 {
     m_table.clear();
+    m_spans.clear();
     if (!m_definition)
         return;
     for (const auto& region : m_definition->regions())
+    {
         m_table.push_back({region->start().address, regionLength(*region), region->start().page});
+        m_spans.push_back({m_table.back().start(), m_table.back().byteCount});
+    }
 }
 
 void Calibration::makeRegionBytes()
@@ -268,7 +272,7 @@ EcuRaw Calibration::readRaw(const EcuDataRef& ref, std::uint8_t* state)
         if (index >= 0 && m_observers.empty())
         {
             const RegionBytes& region = m_bytes[static_cast<std::size_t>(index)];
-            const std::size_t offset = address - m_table[static_cast<std::size_t>(index)].start();
+            const std::size_t offset = address - m_spans[static_cast<std::size_t>(index)].start;
             if (offset + 8 <= region.data.size())
             {
                 EcuRaw raw;

@@ -270,9 +270,9 @@ public:
         // Every entry, last to first, without an early exit: a branch on which region a random
         // address falls in mispredicts and stalls the memory reads behind it.
         std::int32_t found = -1;
-        for (std::size_t i = m_table.size(); i-- > 0;)
+        for (std::size_t i = m_spans.size(); i-- > 0;)
         {
-            const bool inside = std::uint64_t{address} - m_table[i].start() < m_table[i].byteCount;
+            const bool inside = address - m_spans[i].start < m_spans[i].length;
             found = inside ? static_cast<std::int32_t>(i) : found;
         }
         return found;
@@ -341,6 +341,13 @@ private:
     ulvo::String m_creatorBrand;
     ulvo::GuardedObject* m_aspect = nullptr;
     std::vector<EcuDataRef> m_table;
+    // The table's ranges as the region search reads them.
+    struct Span
+    {
+        std::uint64_t start;
+        std::uint64_t length;
+    };
+    std::vector<Span> m_spans;
     std::string m_attachedText;
     std::vector<ulvo::GuardedPtr<CalibrationReadObserver>> m_observers;
     std::map<ulvo::String, ulvo::Variant> m_settings;

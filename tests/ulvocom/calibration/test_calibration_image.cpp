@@ -111,6 +111,8 @@ TEST(CalibrationImage, WritesKeepProtectedBytesAndStoreStatesWithoutTheDirectBit
     EXPECT_EQ(bytesAt(*c, at, 1, &states), (Bytes{7}));
     EXPECT_EQ(states, (Bytes{0x00}));
 
+    EXPECT_FALSE(c->writeRaw({at, 2, 0}, {4, 4}, Bytes{0})) << "fewer states than bytes";
+    EXPECT_EQ(bytesAt(*c, at, 1), (Bytes{7}));
     EXPECT_THROW(c->readRaw({at, 9, 0}), std::domain_error);
     EcuRaw wide;
     wide.count = 9;

@@ -28,14 +28,14 @@ struct ChecksumCase
 {
     std::string name;
     std::string expected;
-    struct Part
+    struct Span
     {
         std::uint32_t kind;
         std::uint32_t ends;
         std::uint32_t endian;
         std::vector<std::uint8_t> bytes;
     };
-    std::vector<Part> parts;
+    std::vector<Span> spans;
 };
 
 std::vector<std::uint8_t> fromHex(const std::string& text)
@@ -57,17 +57,17 @@ std::vector<ChecksumCase> readCases(const std::string& path)
         ChecksumCase c;
         std::string regions;
         words >> c.name >> c.expected >> regions;
-        std::istringstream parts(regions);
-        std::string part;
-        while (std::getline(parts, part, '/'))
+        std::istringstream spans(regions);
+        std::string span;
+        while (std::getline(spans, span, '/'))
         {
-            std::istringstream fields(part);
+            std::istringstream fields(span);
             std::string kind, ends, endian, hex;
             std::getline(fields, kind, ':');
             std::getline(fields, ends, ':');
             std::getline(fields, endian, ':');
             std::getline(fields, hex);
-            c.parts.push_back({static_cast<std::uint32_t>(std::stoul(kind)),
+            c.spans.push_back({static_cast<std::uint32_t>(std::stoul(kind)),
                                static_cast<std::uint32_t>(std::stoul(ends)),
                                static_cast<std::uint32_t>(std::stoul(endian)), fromHex(hex)});
         }
@@ -76,21 +76,21 @@ std::vector<ChecksumCase> readCases(const std::string& path)
     return cases;
 }
 
-// One region a case part, 64 KiB apart, filled with the part's bytes.
+// One region per listed span, 64 KiB apart, filled with the span's bytes.
 CalibrationPtr calibrationOf(const ChecksumCase& c)
 {
     OrtPtr ort(new Ort);
-    for (std::size_t i = 0; i < c.parts.size(); ++i)
+    for (std::size_t i = 0; i < c.spans.size(); ++i)
     {
         Region& region = regionAt(*ort, static_cast<std::int32_t>(0x10000 * (i + 1)),
-                                  static_cast<std::uint32_t>(c.parts[i].bytes.size()), c.parts[i].ends);
-        region.setChecksumType(c.parts[i].kind);
-        region.setEndianMode(c.parts[i].endian);
+                                  static_cast<std::uint32_t>(c.spans[i].bytes.size()), c.spans[i].ends);
+        region.setChecksumType(c.spans[i].kind);
+        region.setEndianMode(c.spans[i].endian);
     }
     CalibrationPtr calibration(new Calibration(ort));
     ort->setCalibration(calibration.get());
-    for (std::size_t i = 0; i < c.parts.size(); ++i)
-        calibration->writeRaw({static_cast<std::int32_t>(0x10000 * (i + 1)), 0, 0}, c.parts[i].bytes, 0);
+    for (std::size_t i = 0; i < c.spans.size(); ++i)
+        calibration->writeRaw({static_cast<std::int32_t>(0x10000 * (i + 1)), 0, 0}, c.spans[i].bytes, 0);
     return calibration;
 }
 
@@ -103,7 +103,7 @@ TEST(RegionChecksums, EqualTheIndependentSumsAndCrcs)
     for (const ChecksumCase& c : cases)
     {
         const CalibrationPtr calibration = calibrationOf(c);
-        const int last = static_cast<int>(c.parts.size()) - 1;
+        const int last = static_cast<int>(c.spans.size()) - 1;
         std::uint32_t value = 0;
         const bool computed = calibration->computeRegionChecksum(last, value);
         if (c.expected == "none")
