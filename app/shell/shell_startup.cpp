@@ -49,6 +49,7 @@
 #include "settings_usersettings.h"
 #include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
+#include "ulvocom_calibration.h"
 #include "ulvocom_ortsignature.h"
 #include "vmf_kvt_opener.h"
 
@@ -170,6 +171,8 @@ void registerProgramServices()
     vmf::setKeySettings(&UserSettings::instance());
     // Definition-file signatures are checked with the key of "ecu/ort_signature_key".
     ulvocom::setOrtKeySettings(&UserSettings::instance());
+    // Calibration files of every creator brand open.
+    ulvocom::Calibration::setAcceptedBrands({L"*"});
     // Protected documents ask for their password through one prompt; setups of both generations open.
     ryn::installAccessPrompt();
     ryn::registerSetupOpeners();

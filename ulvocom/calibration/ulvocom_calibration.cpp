@@ -1,5 +1,7 @@
 #include "ulvocom_calibration.h"
 
+#include "ulvocom_calibrationfile.h"
+
 #include "ulvocom_logmap.h"
 #include "ulvocom_map.h"
 #include "ulvocom_regionchecksum.h"
@@ -136,6 +138,11 @@ CalibrationPtr Calibration::load(const OrtPtr& definition, std::vector<std::uint
 {
     if (!definition)
         throw std::invalid_argument("No definition for the calibration");
+    if (CalibrationFile::isDocumentImage(bytes))
+    {
+        CalibrationMessages messages;
+        return loadCalibrationFromMemory(bytes.data(), bytes.size(), definition, messages);
+    }
     CalibrationPtr calibration(new Calibration(definition));
     for (std::uint32_t i = 0; i < calibration->regionCount(); ++i)
     {
@@ -983,14 +990,16 @@ CalibrationPtr Calibration::makeCalibration(ICalibration& source)
     return made;
 }
 
-int Calibration::saveToFile(const ulvo::String&, std::uint32_t)
+int Calibration::saveToFile(const ulvo::String& path, std::uint32_t)
 {
-    return kSaveFailed;
+    CalibrationMessages messages;
+    return saveCalibration(*this, path, messages);
 }
 
-int Calibration::saveToBuffer(std::vector<std::uint8_t>&, std::uint32_t)
+int Calibration::saveToBuffer(std::vector<std::uint8_t>& buffer, std::uint32_t)
 {
-    return kSaveFailed;
+    CalibrationMessages messages;
+    return saveCalibrationToBuffer(*this, buffer, messages);
 }
 
 } // namespace ulvocom

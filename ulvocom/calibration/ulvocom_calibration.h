@@ -98,7 +98,8 @@ public:
     explicit Calibration(const OrtPtr& definition);
     ~Calibration() override;
 
-    // A calibration image embedded in a log, read for the definition: held regions take the
+    // A calibration image embedded in a log, read for the definition: a calibration document as
+    // its file is read (IncorrectCalibration for another definition), else held regions take the
     // bytes at their own addresses. Throws std::invalid_argument when the bytes do not cover
     // every held region.
     static CalibrationPtr load(const OrtPtr& definition, std::vector<std::uint8_t> bytes);
@@ -292,6 +293,9 @@ public:
 
 protected:
     Calibration(const Calibration& other);
+
+    // A file load sets the texts without notifications.
+    friend class CalibrationFile;
 
 private:
     void buildRegionTable();

@@ -25,6 +25,8 @@ public:
     // The path, or the file name when there is no path.
     const ulvo::String& displayPath() const { return m_path.empty() ? m_fileName : m_path; }
 
+    bool operator==(const ExtensionFileSource&) const = default;
+
 private:
     ulvo::String m_fileName;
     std::string m_identifier;

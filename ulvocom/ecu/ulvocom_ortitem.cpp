@@ -1,8 +1,19 @@
 #include "ulvocom_ortitem.h"
 
+#include "ulvocom_category.h"
+#include "ulvocom_datastream.h"
+#include "ulvocom_ecustring.h"
 #include "ulvocom_enumeration.h"
 #include "ulvocom_icalibration.h"
+#include "ulvocom_logmap.h"
+#include "ulvocom_logmaptarget.h"
+#include "ulvocom_map.h"
+#include "ulvocom_memoryitems.h"
+#include "ulvocom_option.h"
 #include "ulvocom_ort.h"
+#include "ulvocom_parameter.h"
+#include "ulvocom_parametertable.h"
+#include "ulvocom_table.h"
 #include "ulvocom_userscalar.h"
 
 #include <algorithm>
@@ -196,10 +207,24 @@ void OrtItem::checkCacheStamp(ICalibration* calibration) const
 
 ulvo::String OrtItem::kindWord(const MetaObject& item)
 {
-    // Built once, on first use; the classes of later modules add their rows here.
+    // Built once, on first use; conversion reports and lookup errors name items by it.
     static const std::unordered_map<std::type_index, const wchar_t*> words = {
-        {typeid(Enumeration), L"Enumeration"},
+        {typeid(EcuRegister), L"ECU Register"},
+        {typeid(EcuLogBuffer), L"Log Buffer"},
+        {typeid(SecurityChar), L"Security"},
+        {typeid(Option), L"Option"},
+        {typeid(Parameter), L"Channel"},
+        {typeid(Table), L"Table"},
+        {typeid(Map), L"Map"},
+        {typeid(LogMap), L"Log Map"},
+        {typeid(LogMapTarget), L"Log Map Target"},
+        {typeid(EcuString), L"String"},
+        {typeid(DataStream), L"Data Stream"},
         {typeid(UserScalar), L"User Scalar"},
+        {typeid(Enumeration), L"Enumeration"},
+        {typeid(ParameterTable), L"Channel Table"},
+        {typeid(Profile), L"Profile"},
+        {typeid(Category), L"Category"},
     };
     const auto found = words.find(typeid(item));
     return found == words.end() ? ulvo::String(typeid(item).name()) : ulvo::String(found->second);

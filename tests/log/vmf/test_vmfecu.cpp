@@ -32,11 +32,18 @@ public:
     ulvocom::OrtItem* getDependency(int, ulvocom::ICalibration* = nullptr) const override { return nullptr; }
 };
 
-// Objects at 0x100-0x103, 0x104-0x105 and 0x1A2B, over one region of the fixtures' 1100 bytes.
+// Objects at 0x100-0x103, 0x104-0x105 and 0x1A2B, over one region of the fixtures' 1100 bytes,
+// with the logs' identity.
 class VmfFakeOrt : public ulvocom::Ort
 {
 public:
-    VmfFakeOrt() { addRegion(RegionSpan{{0, 1100, 0}}); }
+    VmfFakeOrt()
+    {
+        addRegion(RegionSpan{{0, 1100, 0}});
+        ulvocom::EcuIdentity identity;
+        identity.parse(std::string(R"({"Name": "QZ80", "Version": "1.2"})"));
+        setIdentity(identity);
+    }
     std::size_t objectCount() const override { return m_objects.size(); }
     const ulvocom::EcuObject& objectAt(std::size_t index) const override { return m_objects.at(index); }
 
@@ -166,6 +173,21 @@ TEST(EcuComCode, CodesAndDataReferences)
     EXPECT_EQ(ulvocom::EcuComCode::fromDataRef({0x123456, 16, 5}).toValue(),
               0x123456u | (6u << 24) | (5u << 29));
     EXPECT_THROW(ulvocom::EcuComCode::fromDataRef({0, 3 + 3, 0}), std::domain_error);
+}
+
+TEST_F(VmfEcu, AnEmbeddedCalibrationFileBindsWithItsStatesAndTexts)
+{
+    ASSERT_TRUE(openWithDefinition("ecu_cal.vmf")) << file.lastError();
+    ASSERT_TRUE(file.calibration());
+    EXPECT_TRUE(file.checkCalibration(nullptr));
+    std::array<std::uint8_t, 11> bytes{};
+    EXPECT_TRUE(file.readCalibration(0, 11, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "CALIBRATION");
+    ulvocom::Calibration& calibration = *file.calibration();
+    EXPECT_EQ(calibration.regionBytes(0).states[10], 0x81);
+    EXPECT_EQ(calibration.regionBytes(0).states[11], 0);
+    EXPECT_EQ(calibration.notes(), ulvo::String(L"Embedded"));
+    EXPECT_EQ(calibration.property(L"Car"), ulvo::String(L"7"));
 }
 
 } // namespace
