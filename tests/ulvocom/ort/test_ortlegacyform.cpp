@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace ortlegacyfiletest
 {
@@ -268,6 +270,57 @@ TEST_F(OrtLegacyFileTest, ANewerDefinitionSavedInAnOlderVersionReadsBackWhatItHo
     const ulvocom::OrtPtr source = loaded(file(34));
     for (int minor : {6, 9, 10, 11, 12})
         expectSameDefinition(*loaded(saved(*source, ortV3(minor))), *current, minor);
+}
+
+template<class T>
+void put(std::vector<std::uint8_t>& data, std::ptrdiff_t at, T value)
+{
+    std::memcpy(data.data() + at, &value, sizeof value);
+}
+
+std::ptrdiff_t find(const std::vector<std::uint8_t>& data, const std::string& text)
+{
+    return std::search(data.begin(), data.end(), text.begin(), text.end()) - data.begin();
+}
+
+TEST_F(OrtLegacyFileTest, LogMapValuesAreClampedOnReading)
+{
+    for (int minor : {8, 11, 13})
+    {
+        std::vector<std::uint8_t> data = file(minor);
+        // The 20-byte name, five 32-bit fields, two doubles, then the percentages and the filter.
+        const std::ptrdiff_t record = find(data, "Lambda");
+        if (minor < 13)
+            put<std::int32_t>(data, record + 28, -5);
+        put<std::uint16_t>(data, record + 56, 250);
+        put<std::uint32_t>(data, record + 60, 5);
+        put<std::uint16_t>(data, record + 64, 300);
+        const ulvocom::OrtPtr ort = loaded(data);
+        const ulvocom::LogMap& map = *ort->logMap(0);
+        EXPECT_EQ(map.siteAccuracyPercent(), 100u) << minor;
+        EXPECT_EQ(map.filterType(), 1) << minor;
+        EXPECT_EQ(map.filterLimit(), 100u) << minor;
+        if (minor < 13)
+        {
+            EXPECT_EQ(map.removeTimeMs(), 0u) << minor;
+        }
+    }
+}
+
+TEST_F(OrtLegacyFileTest, MapRelationsFollowTheMapNameOnlyWhenLinksAreMarked)
+{
+    // 3.10: header, identity (13), four old com codes, the log buffer word, four old com codes,
+    // the S2 length, the protocol flag and eight counts come before the map-link flag.
+    constexpr std::ptrdiff_t kMapLink = 64 + 13 + 40 + 2 + 40 + 2 + 1 + 16;
+    const std::vector<std::uint8_t> original = file(10);
+    ASSERT_EQ(original[kMapLink], 1);
+    std::vector<std::uint8_t> renamed = original;
+    renamed[find(renamed, "Fuel") + 3] = 'x';
+    std::vector<std::uint8_t> unmarked = original;
+    unmarked[kMapLink] = 0;
+    for (const auto& [data, relation] :
+         {std::pair{original, 1}, std::pair{renamed, 2}, std::pair{unmarked, 0}})
+        EXPECT_EQ(loaded(data)->parameter(0)->parameterFlag(), relation);
 }
 
 TEST_F(OrtLegacyFileTest, HeaderOnlyReadsStopAfterTheIdentity)
