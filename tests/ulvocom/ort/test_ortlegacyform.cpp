@@ -54,11 +54,14 @@ ulvocom::OrtPtr loaded(const std::vector<std::uint8_t>& file, std::uint32_t flag
     return ort;
 }
 
-std::vector<std::uint8_t> saved(ulvocom::Ort& ort, std::int32_t version)
+std::vector<std::uint8_t> saved(ulvocom::Ort& ort, std::int32_t version,
+                                std::vector<ulvo::String>* warnings = nullptr)
 {
     OrtArchive archive;
     archive.setVersion(version);
     ort.serialize(archive);
+    if (warnings)
+        *warnings = archive.warnings();
     return {archive.data().begin(), archive.data().end()};
 }
 
@@ -269,7 +272,16 @@ TEST_F(OrtLegacyFileTest, ANewerDefinitionSavedInAnOlderVersionReadsBackWhatItHo
     const ulvocom::OrtPtr current = loaded(file(13));
     const ulvocom::OrtPtr source = loaded(file(34));
     for (int minor : {6, 9, 10, 11, 12})
-        expectSameDefinition(*loaded(saved(*source, ortV3(minor))), *current, minor);
+    {
+        std::vector<ulvo::String> warnings;
+        expectSameDefinition(*loaded(saved(*source, ortV3(minor), &warnings)), *current, minor);
+        const auto warned = [&](const char* text)
+        { return std::find(warnings.begin(), warnings.end(), ulvo::String(text)) != warnings.end(); };
+        // The longer records keep their own gates; the top level of these versions has none.
+        EXPECT_EQ(warned("Engine speed: Old names cannot be stored in Ort file versions < 3.17"), minor >= 9)
+            << minor;
+        EXPECT_FALSE(warned("ProdID cannot be saved in ort files before version 3.26")) << minor;
+    }
 }
 
 template<class T>
