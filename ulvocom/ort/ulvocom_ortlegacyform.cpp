@@ -223,8 +223,10 @@ void ioItemTables(OrtArchive& archive, Ort& ort, const Counts& counts)
     const bool current = fixedCurrentRecords(archive);
     for (std::uint16_t i = 0; i < counts.regions; ++i)
     {
-        Region& region = archive.isLoading() ? ort.addRegion(std::make_unique<Region>(&ort)) : *ort.region(i);
-        serializeRegionRecord(archive, region);
+        if (archive.isSaving())
+            ort.region(i)->writeOrtLegacy(archive);
+        else
+            serializeRegionRecord(archive, ort.addRegion(std::make_unique<Region>(&ort)));
     }
     // 3.08 already stores its scalars in the longer record of the current form.
     ioItems<UserScalar>(archive, ort, ItemKind::kUserScalar, counts.userScalars,

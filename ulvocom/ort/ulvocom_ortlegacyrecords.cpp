@@ -7,6 +7,7 @@
 #include "ulvocom_ortrecords.h"
 #include "ulvocom_ortversion.h"
 #include "ulvocom_parameter.h"
+#include "ulvocom_region.h"
 #include "ulvocom_table.h"
 #include "ulvocom_userscalar.h"
 
@@ -343,6 +344,29 @@ void serializeLegacyUserScalarRecord(OrtArchive& archive, UserScalar& scalar)
         const ulvo::RCPtr<FunctionTable> table = readFunctionTableLegacy(archive);
         scalar.setTable(table.get());
     }
+}
+
+void Region::writeOrtLegacy(OrtArchive& archive) const
+{
+    std::uint16_t size = static_cast<std::uint16_t>(m_size);
+    ulvo::String name = this->name();
+    EcuDataRef start = m_start, source = m_checksumSource;
+    std::uint8_t type = static_cast<std::uint8_t>(m_memoryType);
+    archive.io(size);
+    ioTerminated(archive, name, 20);
+    archive.ioOldComCode(start);
+    archive.ioOldComCode(source);
+    archive.io(type);
+}
+
+void UserScalar::writeOrtV306(OrtArchive& archive)
+{
+    serializeLegacyUserScalarRecord(archive, *this);
+}
+
+void Map::writeLegacyOrt(OrtArchive& archive)
+{
+    serializeLegacyMapRecord(archive, *this);
 }
 
 void ComType::writeOrt(OrtArchive& archive)

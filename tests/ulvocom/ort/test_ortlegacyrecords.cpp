@@ -1,10 +1,13 @@
 // The fixed-size records of version 3.06 and the carrier of old string records.
 #include "ulvocom_legacycomstring.h"
+#include "ulvocom_map.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_ortlegacyrecords.h"
 #include "ulvocom_parameter.h"
+#include "ulvocom_region.h"
 #include "ulvocom_table.h"
+#include "ulvocom_userscalar.h"
 
 #include "ulvo_storageerror.h"
 
@@ -63,6 +66,30 @@ TEST(OrtLegacyRecords, FixedRecordsOf306HaveTheirSizesAndTerminators)
     OrtArchive refused;
     refused.setVersion(7);
     EXPECT_THROW(ulvocom::serializeLegacyOptionRecord(refused, wide), ulvo::ArchiveException);
+}
+
+TEST(OrtLegacyRecords, MembersWrite306RecordsOfTheirSizes)
+{
+    ulvocom::OrtPtr ort{new ulvocom::Ort};
+    ulvocom::Map map(ort.get());
+    ulvocom::UserScalar scalar(ort.get());
+    ulvocom::Region region(ort.get());
+    region.assignLegacy(0x100, EcuDataRef{0x4000, 1, 0}, EcuDataRef{0x40FE, 2, 0}, "Twenty characters ab", 2);
+    const auto written = [](auto write)
+    {
+        OrtArchive archive;
+        archive.setVersion(7);
+        write(archive);
+        return bytesOf(archive);
+    };
+    EXPECT_EQ(written([&](OrtArchive& a) { map.writeLegacyOrt(a); }).size(), 139u);
+    EXPECT_EQ(written([&](OrtArchive& a) { scalar.writeOrtV306(a); }).size(), 37u);
+    const std::vector<std::uint8_t> data = written([&](OrtArchive& a) { region.writeOrtLegacy(a); });
+    ASSERT_EQ(data.size(), 43u);
+    // The name keeps 19 characters and its terminator.
+    EXPECT_EQ(std::string(data.begin() + 2, data.begin() + 21), "Twenty characters a");
+    EXPECT_EQ(data[21], 0);
+    EXPECT_EQ(data[42], 2);
 }
 
 TEST(OrtLegacyRecords, AComStringCopyKeepsItsLength)
