@@ -127,11 +127,13 @@ def math_scripts(target):
 
 
 def ort_definitions(target):
-    """The definitions of make_ort.py, those with a signature field saved unsigned (zeros), so
-    that mutated seeds reach the records instead of stopping at the signature."""
+    """The definitions of make_ort.py in every form, those with a signature field saved unsigned
+    (zeros), so that mutated seeds reach the records instead of stopping at the signature."""
     with tempfile.TemporaryDirectory() as scratch:
         subprocess.run([sys.executable, os.path.join(FIXTURES, "make_ort.py"), "definitions", scratch,
                         "00" * 16], check=True)
+        subprocess.run([sys.executable, os.path.join(FIXTURES, "make_ort.py"), "old-definitions", scratch],
+                       check=True)
         for path in glob.glob(os.path.join(scratch, "*.ort")):
             with open(path, "rb") as source:
                 data = bytearray(source.read())

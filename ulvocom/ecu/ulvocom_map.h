@@ -55,6 +55,8 @@ public:
     const std::array<std::uint32_t, 3>& mapWords() const { return m_words; }
     // False, unchanged, for 128 and above.
     bool setMapByte(std::uint32_t value);
+    // The 139-byte record of 3.06 files, defined with those files.
+    void writeLegacyOrt(OrtArchive& archive);
     std::uint8_t mapByte() const { return m_byte; }
     void renumberOption(std::int32_t from, std::int32_t to);
     void renumberTable(std::int32_t from, std::int32_t to);

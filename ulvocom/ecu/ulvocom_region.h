@@ -7,6 +7,8 @@
 namespace ulvocom
 {
 
+class OrtArchive;
+
 class Region : public OrtItem
 {
 public:
@@ -45,6 +47,8 @@ public:
     // Whether a definition reader may take the region: its end lies after its start, its checksum
     // width is 1 to 8 bytes and it is at most 64 MiB.
     bool isWellFormed() const;
+    // The 43-byte record of the oldest writable files, defined with those files.
+    void writeOrtLegacy(OrtArchive& archive) const;
     // Whether regions together stay within 256 MiB, each of them well formed.
     static bool areWellFormed(const std::vector<const Region*>& regions);
 

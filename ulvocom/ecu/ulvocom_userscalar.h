@@ -18,6 +18,8 @@ public:
     RecursiveUserScalarException();
 };
 
+class OrtArchive;
+
 class UserScalar : public OrtItem
 {
 public:
@@ -78,6 +80,8 @@ public:
     virtual bool isIncreasing(ICalibration* calibration = nullptr) const;
 
     // Takes over a record of the oldest format: enabled, no table, options or base, fixed limits.
+    // The 37-byte record of 3.06 files, defined with those files.
+    void writeOrtV306(OrtArchive& archive);
     void assign(const ulvo::String& name, const ulvo::String& units, double gain, double offset, bool isReal,
                 bool hasTable);
     // The base chosen by the units option's text, else the one at the base index.

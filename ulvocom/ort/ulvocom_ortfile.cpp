@@ -12,7 +12,9 @@
 #include "ulvocom_ort.h"
 #include "ulvocom_invalidprotocol.h"
 #include "ulvocom_ortexceptions.h"
+#include "ulvocom_ortlegacyform.h"
 #include "ulvocom_ortrecords.h"
+#include "ulvocom_ortv200.h"
 #include "ulvocom_ortversion.h"
 #include "ulvocom_parameter.h"
 #include "ulvocom_parametertable.h"
@@ -483,11 +485,21 @@ bool readsCurrentForm(std::int32_t version)
     return writesCurrentForm(version);
 }
 
+void serializeBody(OrtArchive& archive, Ort& ort)
+{
+    if (archive.isLoading() && archive.version() == kOrtVersion200)
+        readV200Form(archive, ort);
+    else if (readsLegacyForm(archive.version()))
+        serializeLegacyForm(archive, ort);
+    else
+        serializeCurrentForm(archive, ort);
+}
+
 void load(OrtArchive& archive, Ort& ort)
 {
     archive.readHeader();
     const std::int32_t version = archive.version();
-    if (!readsCurrentForm(version))
+    if (!readsCurrentForm(version) && !readsLegacyForm(version) && version != kOrtVersion200)
         throw OrtArchiveVersionNotSupportedException(versionText(version));
     if (OrtArchive::hasSignature(version))
         archive.ioPadding(32);
@@ -499,7 +511,7 @@ void load(OrtArchive& archive, Ort& ort)
     };
     {
         const Loading loading(ort);
-        serializeCurrentForm(archive, ort);
+        serializeBody(archive, ort);
     }
     ort.setFileVersion(version);
     if (OrtArchive::hasSignature(version))
@@ -526,14 +538,14 @@ void save(OrtArchive& archive, Ort& ort)
         throw OrtArchiveVersionNotSupportedException({});
     archive.setPosition(0);
     archive.writeHeader();
-    if (!writesCurrentForm(version))
+    if (!writesCurrentForm(version) && !writesLegacyForm(version))
     {
         const char* text = versionText(version);
         throw OrtArchiveVersionNotSupportedException(text ? ulvo::String(text) : ulvo::String());
     }
     if (OrtArchive::hasSignature(version))
         archive.writeSignatureField();
-    serializeCurrentForm(archive, ort);
+    serializeBody(archive, ort);
 }
 
 } // namespace
