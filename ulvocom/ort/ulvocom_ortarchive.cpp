@@ -27,24 +27,28 @@ constexpr std::size_t kSignatureSize = 32;
 constexpr std::int32_t kUnsetMinimum = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kUnsetMaximum = std::numeric_limits<std::int32_t>::max();
 
-std::wstring wideOf(const ulvo::String& text)
-{
-    return text.ToStdWstring();
-}
-
 std::string encode(int codePage, const ulvo::String& text)
 {
-    const std::wstring wide = wideOf(text);
     std::string bytes;
-    platform::wideToMultiByte(codePage, wide.data(), wide.size(), bytes);
+    platform::wideToMultiByte(codePage, text.wx_str(), text.length(), bytes);
     return bytes;
 }
 
-ulvo::String decode(int codePage, const char* bytes, std::size_t count)
+// Plain ASCII reads the same in every code page the files use; most texts are.
+bool isAscii(const std::uint8_t* bytes, std::size_t count)
 {
-    std::wstring wide;
-    platform::multiByteToWide(codePage, bytes, count, wide);
-    return ulvo::String(wide);
+    std::uint8_t any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        any |= bytes[i];
+    return any < 0x80;
+}
+
+bool isAscii(const wchar_t* chars, std::size_t count)
+{
+    wchar_t any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        any |= chars[i];
+    return static_cast<std::uint32_t>(any) < 0x80;
 }
 
 void logRecord(ulvo::logging::Level level, const std::string& first, const std::string& second)
@@ -84,8 +88,9 @@ void OrtArchive::loadFile(const ulvo::String& path)
     m_buffer.resize(static_cast<std::size_t>(size));
     if (size > 0)
         file.read(m_buffer.data(), size);
+    m_size = m_buffer.size();
     m_view = m_buffer.data();
-    m_viewSize = m_buffer.size();
+    m_viewSize = m_size;
 }
 
 void OrtArchive::openMemory(const void* data, std::size_t size)
@@ -101,6 +106,8 @@ void OrtArchive::close()
 {
     std::vector<std::uint8_t> bytes;
     bytes.swap(m_buffer);
+    bytes.resize(m_size);
+    m_size = 0;
     m_view = nullptr;
     m_viewSize = 0;
     if ((m_flags & kWriteOnClose) && isSaving() && !m_path.empty())
@@ -114,36 +121,39 @@ void OrtArchive::discard()
 {
     m_flags &= ~kWriteOnClose;
     m_buffer.clear();
+    m_size = 0;
 }
 
 std::size_t OrtArchive::remaining() const
 {
-    const std::size_t size = m_buffer.empty() ? m_viewSize : m_buffer.size();
+    const std::size_t size = m_size == 0 ? m_viewSize : m_size;
     return m_position < size ? size - m_position : 0;
 }
 
 void OrtArchive::read(void* destination, std::size_t n)
 {
-    if (m_position > m_viewSize || m_viewSize - m_position < n)
-        throw ulvo::ArchiveReadFailException();
+    const std::uint8_t* bytes = take(n);
     if (n != 0)
-        std::memcpy(destination, m_view + m_position, n);
-    m_position += n;
+        std::memcpy(destination, bytes, n);
 }
 
-void OrtArchive::write(const void* source, std::size_t n)
+void OrtArchive::failRead()
 {
-    if (m_position + n > m_buffer.size())
-        m_buffer.resize(m_position + n);
-    if (n != 0)
-        std::memcpy(m_buffer.data() + m_position, source, n);
-    m_position += n;
+    throw ulvo::ArchiveReadFailException();
+}
+
+void OrtArchive::grow(std::size_t size)
+{
+    if (size < m_position)
+        throw std::overflow_error("ORT archive larger than memory");
+    // Doubling keeps the cost of many small writes to one copy per byte.
+    m_buffer.resize(std::max({size, m_buffer.size() * 2, std::size_t{4096}}));
 }
 
 std::span<const std::uint8_t> OrtArchive::data() const
 {
-    if (!m_buffer.empty())
-        return {m_buffer.data(), m_buffer.size()};
+    if (m_size != 0)
+        return {m_buffer.data(), m_size};
     return {m_view, m_viewSize};
 }
 
@@ -192,9 +202,7 @@ void OrtArchive::readText(ulvo::String& text)
         if (count > kMaxUtf8Text)
             throw OrtArchiveCorruptedException();
         checkCount(count, 1);
-        m_workBytes.resize(count);
-        read(m_workBytes.data(), count);
-        text = decode(platform::kCodePageUtf8, m_workBytes.data(), count);
+        decodeInto(text, platform::kCodePageUtf8, take(count), count);
         return;
     }
     std::uint8_t wide = 0;
@@ -208,24 +216,56 @@ void OrtArchive::readText(ulvo::String& text)
         return;
     }
     checkCount(count, 1);
-    m_workBytes.resize(count);
-    read(m_workBytes.data(), count);
-    text = decode(kAnsiCodePage, m_workBytes.data(), count);
+    decodeInto(text, kAnsiCodePage, take(count), count);
+}
+
+void OrtArchive::decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count)
+{
+    if (isAscii(bytes, count))
+    {
+        m_workWide.assign(bytes, bytes + count);
+        text.assign(m_workWide.data(), count);
+        return;
+    }
+    platform::multiByteToWide(codePage, reinterpret_cast<const char*>(bytes), count, m_workWide);
+    text.assign(m_workWide.data(), m_workWide.size());
 }
 
 void OrtArchive::writeText(const ulvo::String& text)
 {
-    const std::string bytes = encode(m_utf8 ? platform::kCodePageUtf8 : kAnsiCodePage, text);
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::overflow_error("ORT text longer than 4,294,967,295 bytes");
-    const std::uint32_t count = static_cast<std::uint32_t>(bytes.size());
-    write(&count, 4);
-    if (!m_utf8)
+    writeEncoded(m_utf8 ? platform::kCodePageUtf8 : kAnsiCodePage, text, true);
+}
+
+void OrtArchive::writeEncoded(int codePage, const ulvo::String& text, bool countAndFlag)
+{
+    const wchar_t* chars = text.wx_str();
+    std::size_t count = text.length();
+    const bool ascii = isAscii(chars, count);
+    if (!ascii)
     {
-        const std::uint8_t narrow = 0;
-        write(&narrow, 1);
+        platform::wideToMultiByte(codePage, chars, count, m_workBytes);
+        count = m_workBytes.size();
     }
-    write(bytes.data(), bytes.size());
+    if (countAndFlag)
+    {
+        if (count > std::numeric_limits<std::uint32_t>::max())
+            throw std::overflow_error("ORT text longer than 4,294,967,295 bytes");
+        const std::uint32_t stored = static_cast<std::uint32_t>(count);
+        write(&stored, 4);
+        if (!m_utf8)
+        {
+            const std::uint8_t narrow = 0;
+            write(&narrow, 1);
+        }
+    }
+    if (!ascii)
+    {
+        write(m_workBytes.data(), count);
+        return;
+    }
+    std::uint8_t* bytes = place(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(chars[i]);
 }
 
 void OrtArchive::readNarrow(std::string& utf8)
@@ -268,10 +308,9 @@ void OrtArchive::ioFixedText(ulvo::String& text, int width, int codePage)
     const std::size_t size = static_cast<std::size_t>(width);
     if (isLoading())
     {
-        m_workBytes.assign(size, '\0');
-        read(m_workBytes.data(), size);
-        const std::size_t end = m_workBytes.find('\0');
-        text = decode(codePage, m_workBytes.data(), end == std::string::npos ? size : end);
+        const std::uint8_t* bytes = take(size);
+        const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, size));
+        decodeInto(text, codePage, bytes, end ? static_cast<std::size_t>(end - bytes) : size);
         return;
     }
     // Single-byte code pages: every cut falls on a character boundary.
@@ -289,8 +328,7 @@ void OrtArchive::ioPadding(std::size_t count)
         m_position += count;
         return;
     }
-    const std::vector<std::uint8_t> zeros(count, 0);
-    write(zeros.data(), count);
+    std::memset(place(count), 0, count);
 }
 
 void OrtArchive::io(std::vector<ulvo::String>& texts)

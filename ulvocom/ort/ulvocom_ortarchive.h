@@ -11,8 +11,10 @@
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <span>
 #include <string>
@@ -56,7 +58,12 @@ public:
     // ArchiveReadFailException when fewer than n bytes are left.
     void read(void* destination, std::size_t n);
     // Grows the buffer as needed; after moving the position back, overwrites in place.
-    void write(const void* source, std::size_t n);
+    void write(const void* source, std::size_t n)
+    {
+        std::uint8_t* bytes = place(n);
+        if (n != 0)
+            std::memcpy(bytes, source, n);
+    }
     std::size_t position() const { return m_position; }
     void setPosition(std::size_t position) { m_position = position; }
     // Bytes left to read.
@@ -96,7 +103,7 @@ public:
 
     // The buffer when it holds bytes, else the bytes being read.
     std::span<const std::uint8_t> data() const;
-    std::span<const std::uint8_t> bufferBytes() const { return {m_buffer.data(), m_buffer.size()}; }
+    std::span<const std::uint8_t> bufferBytes() const { return {m_buffer.data(), m_size}; }
 
     // Texts of what the chosen version could not hold; also emitted on `warning`.
     void emitWarning(const ulvo::String& text);
@@ -162,6 +169,29 @@ private:
         else
             write(value, n);
     }
+    // The next n bytes to read, or to write (the buffer grown to hold them); the position moves
+    // past them.
+    const std::uint8_t* take(std::size_t n)
+    {
+        if (m_position > m_viewSize || m_viewSize - m_position < n)
+            failRead();
+        const std::uint8_t* bytes = m_view + m_position;
+        m_position += n;
+        return bytes;
+    }
+    std::uint8_t* place(std::size_t n)
+    {
+        if (m_position > m_buffer.size() || m_buffer.size() - m_position < n)
+            grow(m_position + n);
+        std::uint8_t* bytes = m_buffer.data() + m_position;
+        m_position += n;
+        m_size = std::max(m_size, m_position);
+        return bytes;
+    }
+    [[noreturn]] static void failRead();
+    void grow(std::size_t size);
+    void decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count);
+    void writeEncoded(int codePage, const ulvo::String& text, bool countAndFlag);
     void loadFile(const ulvo::String& path);
     void readLegacyFunctionEntry(FunctionTable::Entry& entry);
 
@@ -171,9 +201,12 @@ private:
     std::uint32_t m_codePage = 28591;
     ulvo::String m_path;
     std::string m_workBytes;
+    std::wstring m_workWide;
     std::vector<ulvo::String> m_warnings;
     ulvo::Signal<ulvo::String> m_warning;
+    // Written bytes, or the file read; the vector is grown ahead of them and zero beyond m_size.
     std::vector<std::uint8_t> m_buffer;
+    std::size_t m_size = 0;
     const std::uint8_t* m_view = nullptr;
     std::size_t m_viewSize = 0;
     std::size_t m_position = 0;
