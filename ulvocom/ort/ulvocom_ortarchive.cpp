@@ -223,7 +223,8 @@ void OrtArchive::decodeInto(ulvo::String& text, int codePage, const std::uint8_t
 {
     if (isAscii(bytes, count))
     {
-        m_workWide.assign(bytes, bytes + count);
+        m_workWide.resize(count);
+        std::copy(bytes, bytes + count, m_workWide.begin());
         text.assign(m_workWide.data(), count);
         return;
     }
