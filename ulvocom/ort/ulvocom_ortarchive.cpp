@@ -35,14 +35,6 @@ std::string encode(int codePage, const ulvo::String& text)
 }
 
 // Plain ASCII reads the same in every code page the files use; most texts are.
-bool isAscii(const std::uint8_t* bytes, std::size_t count)
-{
-    std::uint8_t any = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        any |= bytes[i];
-    return any < 0x80;
-}
-
 bool isAscii(const wchar_t* chars, std::size_t count)
 {
     wchar_t any = 0;
@@ -221,10 +213,21 @@ void OrtArchive::readText(ulvo::String& text)
 
 void OrtArchive::decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count)
 {
-    if (isAscii(bytes, count))
+    if (count == 0)
     {
-        m_workWide.resize(count);
-        std::copy(bytes, bytes + count, m_workWide.begin());
+        text.clear();
+        return;
+    }
+    // Widened while checked; only a text with a byte above 0x7F goes through the code page.
+    m_workWide.resize(count);
+    std::uint8_t any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        any |= bytes[i];
+        m_workWide[i] = bytes[i];
+    }
+    if (any < 0x80)
+    {
         text.assign(m_workWide.data(), count);
         return;
     }
