@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -206,6 +207,17 @@ TEST(OrtArchiveBytes, WritesBackInPlaceAndRawHeaderKeepsThePosition)
     const std::vector<std::uint8_t> expected{0, 1, 2, 3, 0xEE, 0xFF, 6, 7, 8, 9};
     EXPECT_EQ(std::vector<std::uint8_t>(archive.data().begin(), archive.data().end()), expected);
     EXPECT_EQ(archive.position(), 6u);
+    // A jump past the end leaves zeros, not what the grown buffer held before.
+    archive.setPosition(5000);
+    archive.write(two, 1);
+    ASSERT_EQ(archive.data().size(), 5001u);
+    EXPECT_EQ(archive.data()[4], 0xEE);
+    EXPECT_EQ(std::count(archive.data().begin() + 10, archive.data().begin() + 5000, 0), 4990);
+    EXPECT_EQ(archive.data()[5000], 0xEE);
+    archive.discard();
+    archive.setPosition(0);
+    archive.write(ten, 3);
+    EXPECT_EQ(archive.data().size(), 3u);
 
     std::vector<std::uint8_t> file(70, 'x');
     OrtArchive reader;
