@@ -115,16 +115,16 @@ public:
 
     // Member helpers: read into the member when loading, write it otherwise. Numbers are
     // little-endian without alignment; bool is one byte 0 or 1.
-    void io(std::uint8_t& value) { ioRaw(&value, 1); }
-    void io(std::int8_t& value) { ioRaw(&value, 1); }
-    void io(std::uint16_t& value) { ioRaw(&value, 2); }
-    void io(std::int16_t& value) { ioRaw(&value, 2); }
-    void io(std::uint32_t& value) { ioRaw(&value, 4); }
-    void io(std::int32_t& value) { ioRaw(&value, 4); }
-    void io(std::uint64_t& value) { ioRaw(&value, 8); }
-    void io(std::int64_t& value) { ioRaw(&value, 8); }
-    void io(float& value) { ioRaw(&value, 4); }
-    void io(double& value) { ioRaw(&value, 8); }
+    void io(std::uint8_t& value) { ioValue(value); }
+    void io(std::int8_t& value) { ioValue(value); }
+    void io(std::uint16_t& value) { ioValue(value); }
+    void io(std::int16_t& value) { ioValue(value); }
+    void io(std::uint32_t& value) { ioValue(value); }
+    void io(std::int32_t& value) { ioValue(value); }
+    void io(std::uint64_t& value) { ioValue(value); }
+    void io(std::int64_t& value) { ioValue(value); }
+    void io(float& value) { ioValue(value); }
+    void io(double& value) { ioValue(value); }
     void io(bool& value);
     void io(std::pair<std::uint64_t, std::uint64_t>& value);
     void io(ulvo::String& text);
@@ -162,6 +162,21 @@ public:
     void ioRangeValue(Var& value, bool isMaximum, bool objectRecord = false);
 
 private:
+    // Inline, for the many small fields of every record; the bytes pass through a local so
+    // that the copy has a fixed size.
+    template<class T>
+    void ioValue(T& value)
+    {
+        T copy;
+        if (isLoading())
+        {
+            std::memcpy(&copy, take(sizeof(T)), sizeof(T));
+            value = copy;
+            return;
+        }
+        copy = value;
+        std::memcpy(place(sizeof(T)), &copy, sizeof(T));
+    }
     void ioRaw(void* value, std::size_t n)
     {
         if (isLoading())
