@@ -34,15 +34,18 @@ std::string encode(int codePage, const ulvo::String& text)
     return bytes;
 }
 
-// Plain ASCII reads the same in every code page the files use; most texts are.
-bool isAscii(const wchar_t* chars, std::size_t count)
+// Plain ASCII reads the same in every code page the files use; most texts are. The low bytes
+// of the characters; false when one is above 0x7F.
+bool narrowAscii(const wchar_t* chars, std::size_t count, std::uint8_t* bytes)
 {
     wchar_t any = 0;
     for (std::size_t i = 0; i < count; ++i)
+    {
         any |= chars[i];
+        bytes[i] = static_cast<std::uint8_t>(chars[i]);
+    }
     return static_cast<std::uint32_t>(any) < 0x80;
 }
-
 void logRecord(ulvo::logging::Level level, const std::string& first, const std::string& second)
 {
     if (ulvo::logging::Logger* log = ulvo::logging::logger())
@@ -237,39 +240,38 @@ void OrtArchive::decodeInto(ulvo::String& text, int codePage, const std::uint8_t
 
 void OrtArchive::writeText(const ulvo::String& text)
 {
-    writeEncoded(m_utf8 ? platform::kCodePageUtf8 : kAnsiCodePage, text, true);
+    const wchar_t* chars = text.wx_str();
+    const std::size_t length = text.length();
+    const std::size_t start = m_position;
+    const std::size_t size = m_size;
+    writeTextHead(length);
+    if (narrowAscii(chars, length, place(length)))
+        return;
+    // Not plain ASCII: taken back (the bytes past the old end zero again) and written through
+    // the code page.
+    if (m_size > size)
+    {
+        const std::size_t from = std::max(start, size);
+        std::memset(m_buffer.data() + from, 0, m_size - from);
+        m_size = size;
+    }
+    m_position = start;
+    platform::wideToMultiByte(m_utf8 ? platform::kCodePageUtf8 : kAnsiCodePage, chars, length, m_workBytes);
+    writeTextHead(m_workBytes.size());
+    write(m_workBytes.data(), m_workBytes.size());
 }
 
-void OrtArchive::writeEncoded(int codePage, const ulvo::String& text, bool countAndFlag)
+void OrtArchive::writeTextHead(std::size_t count)
 {
-    const wchar_t* chars = text.wx_str();
-    std::size_t count = text.length();
-    const bool ascii = isAscii(chars, count);
-    if (!ascii)
+    if (count > std::numeric_limits<std::uint32_t>::max())
+        throw std::overflow_error("ORT text longer than 4,294,967,295 bytes");
+    const std::uint32_t stored = static_cast<std::uint32_t>(count);
+    write(&stored, 4);
+    if (!m_utf8)
     {
-        platform::wideToMultiByte(codePage, chars, count, m_workBytes);
-        count = m_workBytes.size();
+        const std::uint8_t narrow = 0;
+        write(&narrow, 1);
     }
-    if (countAndFlag)
-    {
-        if (count > std::numeric_limits<std::uint32_t>::max())
-            throw std::overflow_error("ORT text longer than 4,294,967,295 bytes");
-        const std::uint32_t stored = static_cast<std::uint32_t>(count);
-        write(&stored, 4);
-        if (!m_utf8)
-        {
-            const std::uint8_t narrow = 0;
-            write(&narrow, 1);
-        }
-    }
-    if (!ascii)
-    {
-        write(m_workBytes.data(), count);
-        return;
-    }
-    std::uint8_t* bytes = place(count);
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<std::uint8_t>(chars[i]);
 }
 
 void OrtArchive::readNarrow(std::string& utf8)

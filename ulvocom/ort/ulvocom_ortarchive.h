@@ -206,7 +206,8 @@ private:
     [[noreturn]] static void failRead();
     void grow(std::size_t size);
     void decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count);
-    void writeEncoded(int codePage, const ulvo::String& text, bool countAndFlag);
+    // The text's byte count and, before 3.23, the narrow flag.
+    void writeTextHead(std::size_t count);
     void loadFile(const ulvo::String& path);
     void readLegacyFunctionEntry(FunctionTable::Entry& entry);
 

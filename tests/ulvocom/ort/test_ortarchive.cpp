@@ -293,6 +293,21 @@ TEST_F(OrtTextTest, WrittenTextsHoldExactlyTheirBytes)
               (std::vector<std::uint8_t>{2, 0, 0, 0, 0, 0xE4, 0x80}));
     EXPECT_EQ(written(35, [&](OrtArchive& a) { a.io(text); }),
               (std::vector<std::uint8_t>{5, 0, 0, 0, 0xC3, 0xA4, 0xE2, 0x82, 0xAC}));
+    // A text that is not plain ASCII is written again over a first try; a surrogate pair makes
+    // one Windows-1252 character, so the text ends shorter than its length and nothing of the
+    // first try stays behind.
+    const wchar_t pair[] = {L'a', wchar_t(0xD83D), wchar_t(0xDE00), L'b', L'c'};
+    ulvo::String paired(pair, 5);
+    ulvo::String tail("z");
+    EXPECT_EQ(written(20, [&](OrtArchive& a) { a.io(paired); }),
+              (std::vector<std::uint8_t>{4, 0, 0, 0, 0, 'a', '?', 'b', 'c'}));
+    EXPECT_EQ(written(20,
+                      [&](OrtArchive& a)
+                      {
+                          a.io(paired);
+                          a.io(tail);
+                      }),
+              (std::vector<std::uint8_t>{4, 0, 0, 0, 0, 'a', '?', 'b', 'c', 1, 0, 0, 0, 0, 'z'}));
     ulvo::String longText("ABCDEFGHIJKL"), shortText("AB");
     EXPECT_EQ(written(20, [&](OrtArchive& a) { a.ioFixedText(longText, 6); }),
               (std::vector<std::uint8_t>{'A', 'B', 'C', 'D', 'E', 'F'}));
