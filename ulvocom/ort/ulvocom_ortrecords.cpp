@@ -37,8 +37,8 @@ bool from(const OrtArchive& archive, int minor)
     return archive.version() >= ortV3(minor);
 }
 
-// Saving writes the member as it is; loading reads a fresh value and hands it to `set`. Saves
-// a copy of every text and list per record.
+// Saving writes the member where it is, without copying it; loading reads a fresh value and
+// hands it to `set`.
 template<class T, class Set>
 void ioMember(OrtArchive& archive, const T& current, Set set)
 {
