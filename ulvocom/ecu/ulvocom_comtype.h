@@ -242,6 +242,7 @@ public:
 
     // Setters store, then drop the kept routines and move the definition's change count.
     void setUnits(const ulvo::units::UnitID& units);
+    void setUnits(ulvo::units::UnitID&& units);
     void setMultiplier(const Var& multiplier);
     void setOffset(const Var& offset);
     void setDivisor(const Var& divisor);

@@ -114,7 +114,7 @@ void ioUnits(OrtArchive& archive, ComType& item)
             archive.io(units.quantity);
     }
     if (archive.isLoading())
-        item.setUnits(units);
+        item.setUnits(std::move(units));
 }
 
 void ioScalar(OrtArchive& archive, ComType& item)
@@ -170,12 +170,12 @@ void ioAttributes(OrtArchive& archive, OrtItem& item)
         }
         // Read in place of a map: later duplicates win, as in the map.
         const std::uint32_t count = archive.ioCount(0, 8);
-        ulvo::String key, value;
         for (std::uint32_t i = 0; i < count; ++i)
         {
+            ulvo::String key, value;
             archive.readText(key);
             archive.readText(value);
-            item.setAttribute(key, value);
+            item.setAttribute(std::move(key), std::move(value));
         }
         return;
     }
