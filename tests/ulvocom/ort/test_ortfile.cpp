@@ -10,6 +10,7 @@
 #include "ulvocom_memoryitems.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
+#include "ulvocom_ortarchive.h"
 #include "ulvocom_ortexceptions.h"
 #include "ulvocom_ortsignature.h"
 #include "ulvocom_ortversion.h"
