@@ -812,6 +812,12 @@ void ComType::setUnits(const ulvo::units::UnitID& units)
     scalingChanged();
 }
 
+void ComType::setUnits(ulvo::units::UnitID&& units)
+{
+    m_units = std::move(units);
+    scalingChanged();
+}
+
 void ComType::setMultiplier(const Var& multiplier)
 {
     m_gain = multiplier;

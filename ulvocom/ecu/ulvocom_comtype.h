@@ -242,6 +242,7 @@ public:
 
     // Setters store, then drop the kept routines and move the definition's change count.
     void setUnits(const ulvo::units::UnitID& units);
+    void setUnits(ulvo::units::UnitID&& units);
     void setMultiplier(const Var& multiplier);
     void setOffset(const Var& offset);
     void setDivisor(const Var& divisor);
@@ -257,6 +258,13 @@ public:
     void setFormatText(const ulvo::String& text);
     void setMaximum(const Var& value);
     void setMinimum(const Var& value);
+    // The cached limits as a record holds them, unchecked: the record's reader settles them
+    // against the scaling once every field is in (afterLoad).
+    void setStoredLimits(const Var& minimum, const Var& maximum)
+    {
+        m_storedMinimum = minimum;
+        m_storedMaximum = maximum;
+    }
     // The fix-ups after a record was read.
     void afterLoad();
 

@@ -6,6 +6,7 @@
 #include "ulvo_guarded.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace ulvocom
@@ -96,6 +97,12 @@ public:
     void setAttribute(const ulvo::String& key, const ulvo::String& value)
     {
         m_attributes[key] = value;
+        attributesChanged();
+    }
+    // For a reader that has the texts already: no copies.
+    void setAttribute(ulvo::String&& key, ulvo::String&& value)
+    {
+        m_attributes.insert_or_assign(std::move(key), std::move(value));
         attributesChanged();
     }
 

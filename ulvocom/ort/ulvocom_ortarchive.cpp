@@ -27,26 +27,25 @@ constexpr std::size_t kSignatureSize = 32;
 constexpr std::int32_t kUnsetMinimum = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kUnsetMaximum = std::numeric_limits<std::int32_t>::max();
 
-std::wstring wideOf(const ulvo::String& text)
-{
-    return text.ToStdWstring();
-}
-
 std::string encode(int codePage, const ulvo::String& text)
 {
-    const std::wstring wide = wideOf(text);
     std::string bytes;
-    platform::wideToMultiByte(codePage, wide.data(), wide.size(), bytes);
+    platform::wideToMultiByte(codePage, text.wx_str(), text.length(), bytes);
     return bytes;
 }
 
-ulvo::String decode(int codePage, const char* bytes, std::size_t count)
+// Plain ASCII reads the same in every code page the files use; most texts are. The low bytes
+// of the characters; false when one is above 0x7F.
+bool narrowAscii(const wchar_t* chars, std::size_t count, std::uint8_t* bytes)
 {
-    std::wstring wide;
-    platform::multiByteToWide(codePage, bytes, count, wide);
-    return ulvo::String(wide);
+    wchar_t any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        any |= chars[i];
+        bytes[i] = static_cast<std::uint8_t>(chars[i]);
+    }
+    return static_cast<std::uint32_t>(any) < 0x80;
 }
-
 void logRecord(ulvo::logging::Level level, const std::string& first, const std::string& second)
 {
     if (ulvo::logging::Logger* log = ulvo::logging::logger())
@@ -84,8 +83,9 @@ void OrtArchive::loadFile(const ulvo::String& path)
     m_buffer.resize(static_cast<std::size_t>(size));
     if (size > 0)
         file.read(m_buffer.data(), size);
+    m_size = m_buffer.size();
     m_view = m_buffer.data();
-    m_viewSize = m_buffer.size();
+    m_viewSize = m_size;
 }
 
 void OrtArchive::openMemory(const void* data, std::size_t size)
@@ -101,6 +101,8 @@ void OrtArchive::close()
 {
     std::vector<std::uint8_t> bytes;
     bytes.swap(m_buffer);
+    bytes.resize(m_size);
+    m_size = 0;
     m_view = nullptr;
     m_viewSize = 0;
     if ((m_flags & kWriteOnClose) && isSaving() && !m_path.empty())
@@ -114,36 +116,39 @@ void OrtArchive::discard()
 {
     m_flags &= ~kWriteOnClose;
     m_buffer.clear();
+    m_size = 0;
 }
 
 std::size_t OrtArchive::remaining() const
 {
-    const std::size_t size = m_buffer.empty() ? m_viewSize : m_buffer.size();
+    const std::size_t size = m_size == 0 ? m_viewSize : m_size;
     return m_position < size ? size - m_position : 0;
 }
 
 void OrtArchive::read(void* destination, std::size_t n)
 {
-    if (m_position > m_viewSize || m_viewSize - m_position < n)
-        throw ulvo::ArchiveReadFailException();
+    const std::uint8_t* bytes = take(n);
     if (n != 0)
-        std::memcpy(destination, m_view + m_position, n);
-    m_position += n;
+        std::memcpy(destination, bytes, n);
 }
 
-void OrtArchive::write(const void* source, std::size_t n)
+void OrtArchive::failRead()
 {
-    if (m_position + n > m_buffer.size())
-        m_buffer.resize(m_position + n);
-    if (n != 0)
-        std::memcpy(m_buffer.data() + m_position, source, n);
-    m_position += n;
+    throw ulvo::ArchiveReadFailException();
+}
+
+void OrtArchive::grow(std::size_t size)
+{
+    if (size < m_position)
+        throw std::overflow_error("ORT archive larger than memory");
+    // Doubling keeps the cost of many small writes to one copy per byte.
+    m_buffer.resize(std::max({size, m_buffer.size() * 2, std::size_t{4096}}));
 }
 
 std::span<const std::uint8_t> OrtArchive::data() const
 {
-    if (!m_buffer.empty())
-        return {m_buffer.data(), m_buffer.size()};
+    if (m_size != 0)
+        return {m_buffer.data(), m_size};
     return {m_view, m_viewSize};
 }
 
@@ -192,9 +197,7 @@ void OrtArchive::readText(ulvo::String& text)
         if (count > kMaxUtf8Text)
             throw OrtArchiveCorruptedException();
         checkCount(count, 1);
-        m_workBytes.resize(count);
-        read(m_workBytes.data(), count);
-        text = decode(platform::kCodePageUtf8, m_workBytes.data(), count);
+        decodeInto(text, platform::kCodePageUtf8, take(count), count);
         return;
     }
     std::uint8_t wide = 0;
@@ -208,24 +211,67 @@ void OrtArchive::readText(ulvo::String& text)
         return;
     }
     checkCount(count, 1);
-    m_workBytes.resize(count);
-    read(m_workBytes.data(), count);
-    text = decode(kAnsiCodePage, m_workBytes.data(), count);
+    decodeInto(text, kAnsiCodePage, take(count), count);
+}
+
+void OrtArchive::decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count)
+{
+    if (count == 0)
+    {
+        text.clear();
+        return;
+    }
+    // Widened while checked; only a text with a byte above 0x7F goes through the code page.
+    m_workWide.resize(count);
+    std::uint8_t any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        any |= bytes[i];
+        m_workWide[i] = bytes[i];
+    }
+    if (any < 0x80)
+    {
+        text.assign(m_workWide.data(), count);
+        return;
+    }
+    platform::multiByteToWide(codePage, reinterpret_cast<const char*>(bytes), count, m_workWide);
+    text.assign(m_workWide.data(), m_workWide.size());
 }
 
 void OrtArchive::writeText(const ulvo::String& text)
 {
-    const std::string bytes = encode(m_utf8 ? platform::kCodePageUtf8 : kAnsiCodePage, text);
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+    const wchar_t* chars = text.wx_str();
+    const std::size_t length = text.length();
+    const std::size_t start = m_position;
+    const std::size_t size = m_size;
+    writeTextHead(length);
+    if (narrowAscii(chars, length, place(length)))
+        return;
+    // Not plain ASCII: taken back (the bytes past the old end zero again) and written through
+    // the code page.
+    if (m_size > size)
+    {
+        const std::size_t from = std::max(start, size);
+        std::memset(m_buffer.data() + from, 0, m_size - from);
+        m_size = size;
+    }
+    m_position = start;
+    platform::wideToMultiByte(m_utf8 ? platform::kCodePageUtf8 : kAnsiCodePage, chars, length, m_workBytes);
+    writeTextHead(m_workBytes.size());
+    write(m_workBytes.data(), m_workBytes.size());
+}
+
+void OrtArchive::writeTextHead(std::size_t count)
+{
+    if (count > std::numeric_limits<std::uint32_t>::max())
         throw std::overflow_error("ORT text longer than 4,294,967,295 bytes");
-    const std::uint32_t count = static_cast<std::uint32_t>(bytes.size());
-    write(&count, 4);
+    const std::uint32_t stored = static_cast<std::uint32_t>(count);
+    write(&stored, 4);
     if (!m_utf8)
     {
         const std::uint8_t narrow = 0;
         write(&narrow, 1);
     }
-    write(bytes.data(), bytes.size());
 }
 
 void OrtArchive::readNarrow(std::string& utf8)
@@ -268,10 +314,9 @@ void OrtArchive::ioFixedText(ulvo::String& text, int width, int codePage)
     const std::size_t size = static_cast<std::size_t>(width);
     if (isLoading())
     {
-        m_workBytes.assign(size, '\0');
-        read(m_workBytes.data(), size);
-        const std::size_t end = m_workBytes.find('\0');
-        text = decode(codePage, m_workBytes.data(), end == std::string::npos ? size : end);
+        const std::uint8_t* bytes = take(size);
+        const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, size));
+        decodeInto(text, codePage, bytes, end ? static_cast<std::size_t>(end - bytes) : size);
         return;
     }
     // Single-byte code pages: every cut falls on a character boundary.
@@ -289,8 +334,7 @@ void OrtArchive::ioPadding(std::size_t count)
         m_position += count;
         return;
     }
-    const std::vector<std::uint8_t> zeros(count, 0);
-    write(zeros.data(), count);
+    std::memset(place(count), 0, count);
 }
 
 void OrtArchive::io(std::vector<ulvo::String>& texts)

@@ -11,8 +11,10 @@
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <span>
 #include <string>
@@ -56,7 +58,12 @@ public:
     // ArchiveReadFailException when fewer than n bytes are left.
     void read(void* destination, std::size_t n);
     // Grows the buffer as needed; after moving the position back, overwrites in place.
-    void write(const void* source, std::size_t n);
+    void write(const void* source, std::size_t n)
+    {
+        std::uint8_t* bytes = place(n);
+        if (n != 0)
+            std::memcpy(bytes, source, n);
+    }
     std::size_t position() const { return m_position; }
     void setPosition(std::size_t position) { m_position = position; }
     // Bytes left to read.
@@ -96,7 +103,7 @@ public:
 
     // The buffer when it holds bytes, else the bytes being read.
     std::span<const std::uint8_t> data() const;
-    std::span<const std::uint8_t> bufferBytes() const { return {m_buffer.data(), m_buffer.size()}; }
+    std::span<const std::uint8_t> bufferBytes() const { return {m_buffer.data(), m_size}; }
 
     // Texts of what the chosen version could not hold; also emitted on `warning`.
     void emitWarning(const ulvo::String& text);
@@ -108,16 +115,16 @@ public:
 
     // Member helpers: read into the member when loading, write it otherwise. Numbers are
     // little-endian without alignment; bool is one byte 0 or 1.
-    void io(std::uint8_t& value) { ioRaw(&value, 1); }
-    void io(std::int8_t& value) { ioRaw(&value, 1); }
-    void io(std::uint16_t& value) { ioRaw(&value, 2); }
-    void io(std::int16_t& value) { ioRaw(&value, 2); }
-    void io(std::uint32_t& value) { ioRaw(&value, 4); }
-    void io(std::int32_t& value) { ioRaw(&value, 4); }
-    void io(std::uint64_t& value) { ioRaw(&value, 8); }
-    void io(std::int64_t& value) { ioRaw(&value, 8); }
-    void io(float& value) { ioRaw(&value, 4); }
-    void io(double& value) { ioRaw(&value, 8); }
+    void io(std::uint8_t& value) { ioValue(value); }
+    void io(std::int8_t& value) { ioValue(value); }
+    void io(std::uint16_t& value) { ioValue(value); }
+    void io(std::int16_t& value) { ioValue(value); }
+    void io(std::uint32_t& value) { ioValue(value); }
+    void io(std::int32_t& value) { ioValue(value); }
+    void io(std::uint64_t& value) { ioValue(value); }
+    void io(std::int64_t& value) { ioValue(value); }
+    void io(float& value) { ioValue(value); }
+    void io(double& value) { ioValue(value); }
     void io(bool& value);
     void io(std::pair<std::uint64_t, std::uint64_t>& value);
     void io(ulvo::String& text);
@@ -155,6 +162,21 @@ public:
     void ioRangeValue(Var& value, bool isMaximum, bool objectRecord = false);
 
 private:
+    // Inline, for the many small fields of every record; the bytes pass through a local so
+    // that the copy has a fixed size.
+    template<class T>
+    void ioValue(T& value)
+    {
+        T copy;
+        if (isLoading())
+        {
+            std::memcpy(&copy, take(sizeof(T)), sizeof(T));
+            value = copy;
+            return;
+        }
+        copy = value;
+        std::memcpy(place(sizeof(T)), &copy, sizeof(T));
+    }
     void ioRaw(void* value, std::size_t n)
     {
         if (isLoading())
@@ -162,6 +184,30 @@ private:
         else
             write(value, n);
     }
+    // The next n bytes to read, or to write (the buffer grown to hold them); the position moves
+    // past them.
+    const std::uint8_t* take(std::size_t n)
+    {
+        if (m_position > m_viewSize || m_viewSize - m_position < n)
+            failRead();
+        const std::uint8_t* bytes = m_view + m_position;
+        m_position += n;
+        return bytes;
+    }
+    std::uint8_t* place(std::size_t n)
+    {
+        if (m_position > m_buffer.size() || m_buffer.size() - m_position < n)
+            grow(m_position + n);
+        std::uint8_t* bytes = m_buffer.data() + m_position;
+        m_position += n;
+        m_size = std::max(m_size, m_position);
+        return bytes;
+    }
+    [[noreturn]] static void failRead();
+    void grow(std::size_t size);
+    void decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count);
+    // The text's byte count and, before 3.23, the narrow flag.
+    void writeTextHead(std::size_t count);
     void loadFile(const ulvo::String& path);
     void readLegacyFunctionEntry(FunctionTable::Entry& entry);
 
@@ -171,9 +217,12 @@ private:
     std::uint32_t m_codePage = 28591;
     ulvo::String m_path;
     std::string m_workBytes;
+    std::wstring m_workWide;
     std::vector<ulvo::String> m_warnings;
     ulvo::Signal<ulvo::String> m_warning;
+    // Written bytes, or the file read; the vector is grown ahead of them and zero beyond m_size.
     std::vector<std::uint8_t> m_buffer;
+    std::size_t m_size = 0;
     const std::uint8_t* m_view = nullptr;
     std::size_t m_viewSize = 0;
     std::size_t m_position = 0;

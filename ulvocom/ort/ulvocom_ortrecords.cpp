@@ -37,6 +37,22 @@ bool from(const OrtArchive& archive, int minor)
     return archive.version() >= ortV3(minor);
 }
 
+// Saving writes the member where it is, without copying it; loading reads a fresh value and
+// hands it to `set`.
+template<class T, class Set>
+void ioMember(OrtArchive& archive, const T& current, Set set)
+{
+    if (archive.isSaving())
+    {
+        // Writing only reads the value.
+        archive.io(const_cast<T&>(current));
+        return;
+    }
+    T value{};
+    archive.io(value);
+    set(std::move(value));
+}
+
 void warn(OrtArchive& archive, const char* text, const ulvo::String& name)
 {
     archive.emitWarning(ulvo::translate(text).arg(name));
@@ -69,16 +85,16 @@ void ioCutText(OrtArchive& archive, ulvo::String& text, int width, int codePage,
 
 void ioName(OrtArchive& archive, OrtItem& item)
 {
-    ulvo::String name = item.name();
     if (from(archive, 23))
-        archive.io(name);
-    else
     {
-        if (archive.isSaving() && name.length() > static_cast<std::size_t>(kNameWidth))
-            archive.emitWarning(
-                ulvo::translate("\"%1\" truncated to \"%2\"").arg(name).arg(name.Left(kNameWidth)));
-        archive.ioFixedText(name, kNameWidth);
+        ioMember(archive, item.name(), [&](const ulvo::String& name) { item.setName(name); });
+        return;
     }
+    ulvo::String name = item.name();
+    if (archive.isSaving() && name.length() > static_cast<std::size_t>(kNameWidth))
+        archive.emitWarning(
+            ulvo::translate("\"%1\" truncated to \"%2\"").arg(name).arg(name.Left(kNameWidth)));
+    archive.ioFixedText(name, kNameWidth);
     if (archive.isLoading())
         item.setName(name);
 }
@@ -98,7 +114,7 @@ void ioUnits(OrtArchive& archive, ComType& item)
             archive.io(units.quantity);
     }
     if (archive.isLoading())
-        item.setUnits(units);
+        item.setUnits(std::move(units));
 }
 
 void ioScalar(OrtArchive& archive, ComType& item)
@@ -129,7 +145,7 @@ void ioScalar(OrtArchive& archive, ComType& item)
     }
 }
 
-void ioLimit(OrtArchive& archive, const Var& current, void (ComType::*set)(const Var&), ComType& item)
+Var ioLimit(OrtArchive& archive, const Var& current)
 {
     Var value = current;
     if (from(archive, 30))
@@ -140,19 +156,27 @@ void ioLimit(OrtArchive& archive, const Var& current, void (ComType::*set)(const
         archive.io(real);
         value = Var::fromDouble(real);
     }
-    if (archive.isLoading())
-        (item.*set)(value);
+    return value;
 }
 
 void ioAttributes(OrtArchive& archive, OrtItem& item)
 {
     if (from(archive, 23))
     {
-        std::map<ulvo::String, ulvo::String> attributes = item.attributes();
-        archive.io(attributes);
-        if (archive.isLoading())
-            for (const auto& [key, value] : attributes)
-                item.setAttribute(key, value);
+        if (archive.isSaving())
+        {
+            archive.io(const_cast<std::map<ulvo::String, ulvo::String>&>(item.attributes()));
+            return;
+        }
+        // Read in place of a map: later duplicates win, as in the map.
+        const std::uint32_t count = archive.ioCount(0, 8);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            ulvo::String key, value;
+            archive.readText(key);
+            archive.readText(value);
+            item.setAttribute(std::move(key), std::move(value));
+        }
         return;
     }
     std::vector<ulvo::String> keys;
@@ -182,21 +206,24 @@ void ioRanges(OrtArchive& archive, EcuObject& item, bool objectRecord)
 
 void ioCategories(OrtArchive& archive, OrtItem& item)
 {
-    std::vector<std::int32_t> categories = item.categories();
-    archive.io(categories);
-    if (archive.isLoading())
-        item.setCategories(std::move(categories));
+    ioMember(archive, item.categories(),
+             [&](std::vector<std::int32_t>&& categories) { item.setCategories(std::move(categories)); });
 }
 
 void ioIdentifiers(OrtArchive& archive, OrtItem& item)
 {
-    ulvo::String identifier = item.identifier(), longIdentifier = item.longIdentifier(),
-                 displayIdentifier = item.displayIdentifier();
-    archive.io(identifier);
-    archive.io(longIdentifier);
-    archive.io(displayIdentifier);
-    if (archive.isLoading())
-        item.setIdentifiers(identifier, longIdentifier, displayIdentifier);
+    if (archive.isSaving())
+    {
+        archive.writeText(item.identifier());
+        archive.writeText(item.longIdentifier());
+        archive.writeText(item.displayIdentifier());
+        return;
+    }
+    ulvo::String identifier, longIdentifier, displayIdentifier;
+    archive.readText(identifier);
+    archive.readText(longIdentifier);
+    archive.readText(displayIdentifier);
+    item.setIdentifiers(identifier, longIdentifier, displayIdentifier);
 }
 
 // The fields of 3.32: element padding, STATIC_LAYOUT, DISCRETE, bit shift and endian mode.
@@ -316,18 +343,14 @@ void ioNewerFields(OrtArchive& archive, ComType& item)
 {
     if (from(archive, 16))
     {
-        std::vector<std::int32_t> profiles = item.profiles();
-        archive.io(profiles);
-        if (archive.isLoading())
-            item.setProfiles(std::move(profiles));
+        ioMember(archive, item.profiles(),
+                 [&](std::vector<std::int32_t>&& profiles) { item.setProfiles(std::move(profiles)); });
     }
     if (from(archive, 17))
     {
         ioFlag(archive, item, EcuObject::kFlagIgnoreInConversion);
-        std::vector<ulvo::String> oldNames = item.oldNames();
-        archive.io(oldNames);
-        if (archive.isLoading())
-            item.setOldNames(std::move(oldNames));
+        ioMember(archive, item.oldNames(),
+                 [&](std::vector<ulvo::String>&& oldNames) { item.setOldNames(std::move(oldNames)); });
     }
     if (from(archive, 21))
     {
@@ -488,8 +511,10 @@ bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
     archive.io(reserved);
     bool hasTable = false;
     ioBool(archive, hasTable, item.functionTable() != nullptr);
-    ioLimit(archive, item.storedMinimum(), &ComType::setMinimum, item);
-    ioLimit(archive, item.storedMaximum(), &ComType::setMaximum, item);
+    const Var minimum = ioLimit(archive, item.storedMinimum());
+    const Var maximum = ioLimit(archive, item.storedMaximum());
+    if (archive.isLoading())
+        item.setStoredLimits(minimum, maximum);
     std::int16_t userScalar = static_cast<std::int16_t>(item.userScalarIndex());
     archive.io(userScalar);
     if (archive.isLoading())

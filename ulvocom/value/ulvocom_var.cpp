@@ -71,11 +71,83 @@ bool isConvertibleTarget(std::uint32_t type)
     case Var::kI32:
     case Var::kI64:
     case Var::kBool:
+    case Var::kComCode16:
+    case Var::kComCode24:
+    case Var::kComCode32:
     case Var::kFloat:
     case Var::kDouble:
         return true;
     default:
         return false;
+    }
+}
+
+// The packings of EcuComCode, which lives in the area above: an address and a flags byte (size
+// code in bits 0-2, page in 3-5, 0x40 for a special code).
+struct ComCodeBits
+{
+    std::uint32_t address = 0;
+    std::uint32_t flags = 0;
+};
+
+constexpr std::uint32_t kSpecialCode = 0x40;
+
+ComCodeBits unpackCode16(std::uint32_t code)
+{
+    if ((code >> 8) == 0x7F)
+        return {code & 0xFF, kSpecialCode | 1};
+    return {code & 0x1FFF, code == 0 ? 0u : (code & 0x2000) ? 2u : 1u};
+}
+
+ComCodeBits unpackCode24(std::uint32_t value)
+{
+    return {value & 0xFFFF, (((value >> 21) & 7) << 3) | ((value >> 16) & 7)};
+}
+
+ComCodeBits unpackCode32(std::uint32_t value)
+{
+    return {value & 0xFFFFFF, ((value >> 29) << 3) | ((value >> 24) & 7)};
+}
+
+std::uint32_t sizeCodeBytes(std::uint32_t sizeCode)
+{
+    return sizeCode <= 4 ? sizeCode : 1u << (sizeCode - 2);
+}
+
+std::uint64_t packComCode(const ComCodeBits& code, std::uint32_t target)
+{
+    const std::uint32_t sizeCode = code.flags & 7;
+    const std::uint32_t page = (code.flags >> 3) & 7;
+    switch (target)
+    {
+    case Var::kComCode16:
+        if ((code.flags & kSpecialCode) != 0)
+            return (code.address & 0xFF) | 0x7F00;
+        if (sizeCodeBytes(sizeCode) == 0)
+            return 0;
+        return (code.address & 0x1FFF) | (sizeCodeBytes(sizeCode) >= 2 ? 0x2000 : 0);
+    case Var::kComCode24:
+        return (sizeCode << 16) | (page << 21) | (code.address & 0xFFFF);
+    default:
+        return (sizeCode << 24) | (page << 29) | (code.address & 0xFFFFFF);
+    }
+}
+
+// The value as a com code: reals truncated, others their low 32 bits, read in the packing of
+// the value's own size.
+ComCodeBits comCodeBitsOf(const Var& value)
+{
+    const bool real = value.type() == Var::kFloat || value.type() == Var::kDouble;
+    const std::uint32_t x = real ? static_cast<std::uint32_t>(detail::trunc64(value.toDouble()))
+                                 : static_cast<std::uint32_t>(value.payload());
+    switch (value.size())
+    {
+    case 2:
+        return unpackCode16(x & 0xFFFF);
+    case 3:
+        return unpackCode24(x);
+    default:
+        return unpackCode32(x);
     }
 }
 
@@ -218,6 +290,11 @@ void Var::convertTo(std::uint32_t target)
         break;
     case kBool:
         m_payload = m_payload != 0 ? 1 : 0;
+        break;
+    case kComCode16:
+    case kComCode24:
+    case kComCode32:
+        m_payload = packComCode(comCodeBitsOf(*this), target);
         break;
     case kFloat:
         setFloatBits(m_type == kDouble ? static_cast<float>(value)

@@ -17,6 +17,8 @@ class Variant;
 namespace ulvocom
 {
 
+class OrtArchive;
+
 class Var
 {
 public:
@@ -86,7 +88,8 @@ public:
     static Var maxOf(std::uint32_t type);
     static Var minOf(std::uint32_t type);
 
-    // In place; an unknown target (or a com code type, not converted yet) changes nothing.
+    // In place; an unknown target changes nothing. A com code target reads the value as a com
+    // code of its own size and packs that into the target's 16, 24 or 32 bits.
     void convertTo(std::uint32_t type);
     // The first of 132, 4, 136, 8 that holds the value exactly replaces it.
     bool narrowToInteger();
@@ -135,6 +138,12 @@ public:
     void serialize(ulvo::Archive& archive, const wchar_t* valueName, const wchar_t* typeName,
                    std::uint32_t defaultType = kDouble);
     void serializeAsText(ulvo::Archive& archive, const wchar_t* name);
+    // Record forms of definition files, built with the file format in the area above: a u16
+    // type code and the low payload bytes; the numeric value as a double (read as 72); an i32
+    // (read as 132).
+    void serializeRecord(OrtArchive& archive);
+    void serializeRecordDouble(OrtArchive& archive);
+    void serializeRecordInt32(OrtArchive& archive);
 
 private:
     bool isReal() const { return m_type == kFloat || m_type == kDouble; }

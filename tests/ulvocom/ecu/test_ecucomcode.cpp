@@ -1,5 +1,6 @@
 // Memory places: the packed forms of communication codes and their data references.
 #include "ulvocom_ecucomcode.h"
+#include "ulvocom_var.h"
 
 #include <gtest/gtest.h>
 
@@ -98,3 +99,33 @@ TEST(EcuDataRef, OrderedByPageThenAddressThenCount)
 }
 
 } // namespace
+
+// The value converts com codes with its own copy of these packings: the two must agree.
+TEST(EcuComCode, ValueConversionsAgreeWithThePackings)
+{
+    using ulvocom::Var;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const EcuComCode sources[] = {EcuComCode::fromCode(static_cast<std::uint16_t>(seed)),
+                                      EcuComCode::fromPacked24(seed & 0xFFFFFF),
+                                      EcuComCode::fromPacked(seed)};
+        const Var values[] = {Var(seed & 0xFFFF, Var::kU16), Var(seed & 0xFFFFFF, Var::kU24),
+                              Var(seed, Var::kU32)};
+        for (int form = 0; form < 3; ++form)
+        {
+            const EcuComCode& code = sources[form];
+            const std::pair<std::uint32_t, std::uint64_t> targets[] = {{Var::kComCode16, code.toCode16()},
+                                                                       {Var::kComCode24, code.toCode24()},
+                                                                       {Var::kComCode32, code.toValue()}};
+            for (const auto& [target, packed] : targets)
+            {
+                Var value = values[form];
+                value.convertTo(target);
+                ASSERT_EQ(value.payload(), packed)
+                    << std::hex << seed << " form " << form << " to " << target;
+            }
+        }
+    }
+}

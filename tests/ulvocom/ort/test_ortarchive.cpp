@@ -3,6 +3,7 @@
 #include "ulvocom_ortexceptions.h"
 #include "ulvocom_ortsignature.h"
 #include "ulvocom_ortversion.h"
+#include "ulvocom_varrecord.h"
 
 #include "ort_keysettings.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -205,6 +207,17 @@ TEST(OrtArchiveBytes, WritesBackInPlaceAndRawHeaderKeepsThePosition)
     const std::vector<std::uint8_t> expected{0, 1, 2, 3, 0xEE, 0xFF, 6, 7, 8, 9};
     EXPECT_EQ(std::vector<std::uint8_t>(archive.data().begin(), archive.data().end()), expected);
     EXPECT_EQ(archive.position(), 6u);
+    // A jump past the end leaves zeros, not what the grown buffer held before.
+    archive.setPosition(5000);
+    archive.write(two, 1);
+    ASSERT_EQ(archive.data().size(), 5001u);
+    EXPECT_EQ(archive.data()[4], 0xEE);
+    EXPECT_EQ(std::count(archive.data().begin() + 10, archive.data().begin() + 5000, 0), 4990);
+    EXPECT_EQ(archive.data()[5000], 0xEE);
+    archive.discard();
+    archive.setPosition(0);
+    archive.write(ten, 3);
+    EXPECT_EQ(archive.data().size(), 3u);
 
     std::vector<std::uint8_t> file(70, 'x');
     OrtArchive reader;
@@ -280,6 +293,21 @@ TEST_F(OrtTextTest, WrittenTextsHoldExactlyTheirBytes)
               (std::vector<std::uint8_t>{2, 0, 0, 0, 0, 0xE4, 0x80}));
     EXPECT_EQ(written(35, [&](OrtArchive& a) { a.io(text); }),
               (std::vector<std::uint8_t>{5, 0, 0, 0, 0xC3, 0xA4, 0xE2, 0x82, 0xAC}));
+    // A text that is not plain ASCII is written again over a first try; a surrogate pair makes
+    // one Windows-1252 character, so the text ends shorter than its length and nothing of the
+    // first try stays behind.
+    const wchar_t pair[] = {L'a', wchar_t(0xD83D), wchar_t(0xDE00), L'b', L'c'};
+    ulvo::String paired(pair, 5);
+    ulvo::String tail("z");
+    EXPECT_EQ(written(20, [&](OrtArchive& a) { a.io(paired); }),
+              (std::vector<std::uint8_t>{4, 0, 0, 0, 0, 'a', '?', 'b', 'c'}));
+    EXPECT_EQ(written(20,
+                      [&](OrtArchive& a)
+                      {
+                          a.io(paired);
+                          a.io(tail);
+                      }),
+              (std::vector<std::uint8_t>{4, 0, 0, 0, 0, 'a', '?', 'b', 'c', 1, 0, 0, 0, 0, 'z'}));
     ulvo::String longText("ABCDEFGHIJKL"), shortText("AB");
     EXPECT_EQ(written(20, [&](OrtArchive& a) { a.ioFixedText(longText, 6); }),
               (std::vector<std::uint8_t>{'A', 'B', 'C', 'D', 'E', 'F'}));
@@ -451,6 +479,64 @@ TEST_F(OrtTextTest, EnumerationEntriesBefore332DropRangesWithAWarning)
     readBack(typed, 33, [&](OrtArchive& a) { a.io(back); });
     EXPECT_EQ(back[1].rangeEnd.signedPayload(), 9);
     EXPECT_EQ(back[0].value.toDouble(), -2.7);
+}
+
+TEST_F(OrtTextTest, ValueRecordFormsAndMasks)
+{
+    using ulvocom::Var;
+    Var i16 = Var::fromSigned(-2, Var::kI16);
+    Var u32 = Var::fromUnsigned(7, Var::kU32);
+    Var real = Var::fromDouble(-3.7);
+    Var wide = Var::fromUnsigned(0x100000005ull);
+    Var huge = Var::fromDouble(1e10);
+    std::uint64_t mask = 0xFFFFFFFFull;
+    const std::vector<std::uint8_t> data = written(35,
+                                                   [&](OrtArchive& a)
+                                                   {
+                                                       i16.serializeRecord(a);
+                                                       u32.serializeRecordDouble(a);
+                                                       real.serializeRecordInt32(a);
+                                                       wide.serializeRecordInt32(a);
+                                                       huge.serializeRecordInt32(a);
+                                                       ulvocom::serializeRecordMask32(a, mask);
+                                                   });
+    const std::vector<std::uint8_t> head{0x82, 0, 0xFE, 0xFF};
+    ASSERT_EQ(data.size(), 4u + 8 + 4 * 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(data.begin(), data.begin() + 4), head);
+
+    Var backI16(0xFFFFull, Var::kU8), backDouble, backReal, backWide, backHuge;
+    std::uint64_t backMask = ~0ull;
+    readBack(data, 35,
+             [&](OrtArchive& a)
+             {
+                 backI16.serializeRecord(a);
+                 backDouble.serializeRecordDouble(a);
+                 backReal.serializeRecordInt32(a);
+                 backWide.serializeRecordInt32(a);
+                 backHuge.serializeRecordInt32(a);
+                 ulvocom::serializeRecordMask32(a, backMask);
+             });
+    EXPECT_TRUE(backI16.type() == Var::kI16 && backI16.signedPayload() == -2);
+    EXPECT_TRUE(backDouble.type() == Var::kDouble && backDouble.toDouble() == 7.0);
+    EXPECT_TRUE(backReal.type() == Var::kI32 && backReal.signedPayload() == -3);
+    EXPECT_EQ(backWide.signedPayload(), 5);
+    EXPECT_EQ(backHuge.signedPayload(), -2147483648LL);
+    EXPECT_EQ(backMask, 0xFFFFFFFFull);
+
+    // A mask too wide for 32 bits warns only when the archive goes to a file, and is cut.
+    std::uint64_t tooWide = 0x1000000FFull;
+    EXPECT_TRUE(OrtArchive().warnings().empty());
+    OrtArchive memory;
+    ulvocom::serializeRecordMask32(memory, tooWide);
+    EXPECT_TRUE(memory.warnings().empty());
+    OrtArchive file;
+    file.setFlags(OrtArchive::kWriteOnClose);
+    ulvocom::serializeRecordMask32(file, tooWide);
+    ASSERT_EQ(file.warnings().size(), 1u);
+    EXPECT_EQ(file.warnings()[0], ulvo::String("bitmask value is to large to be stored in archive"));
+    EXPECT_EQ(std::vector<std::uint8_t>(file.data().begin(), file.data().end()),
+              (std::vector<std::uint8_t>{0xFF, 0, 0, 0}));
+    file.discard();
 }
 
 } // namespace

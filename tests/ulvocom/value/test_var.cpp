@@ -84,6 +84,42 @@ TEST(VarConvert, TargetsFollowTheirTables)
         expectVar(varConverted(c.source, c.target), c.target, c.payload);
 }
 
+TEST(VarConvert, ComCodeTargetsRepackTheValueReadInItsOwnSize)
+{
+    struct Case
+    {
+        Var source;
+        std::uint32_t target;
+        std::uint64_t payload;
+    };
+    const Case cases[] = {
+        // 32-bit form: address 0x001234, size code 5 (8 bytes).
+        {varU(0x05001234, Var::kU32), Var::kComCode16, 0x3234},
+        {varU(0x05001234, Var::kU32), Var::kComCode24, 0x051234},
+        {varU(0x05001234, Var::kU32), Var::kComCode32, 0x05001234},
+        // Page 3, two bytes; the narrow forms drop the address bits that do not fit.
+        {varU(0x62ABCDEF, Var::kU32), Var::kComCode24, 0x62CDEF},
+        {varU(0x62ABCDEF, Var::kU32), Var::kComCode16, 0x2DEF},
+        // 16-bit sources: a special code, two bytes, no bytes.
+        {varU(0x7F42, Var::kU16), Var::kComCode32, 0x01000042},
+        {varU(0x7F42, Var::kU16), Var::kComCode16, 0x7F42},
+        {varU(0x2040, Var::kU16), Var::kComCode32, 0x02000040},
+        {varU(0, Var::kU16), Var::kComCode32, 0},
+        {varU(0x1040, Var::kComCode16), Var::kComCode24, 0x011040},
+        // 24-bit source: page 7, size code 5.
+        {varU(0xE51234, Var::kU24), Var::kComCode32, 0xE5001234},
+        // Reals truncate; a size-1 source reads its low 32 bits in the 32-bit form.
+        {Var::fromDouble(4096.9), Var::kComCode32, 0x1000},
+        {Var::fromDouble(4096.9), Var::kComCode16, 0},
+        {varI(-1, Var::kI8), Var::kComCode24, 0xE7FFFF},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source.payload());
+        expectVar(varConverted(c.source, c.target), c.target, c.payload);
+    }
+}
+
 TEST(VarConvert, FloatKeepsHighBytesAndUnknownTargetsChangeNothing)
 {
     const Var value = varConverted(varU(0xDEADBEEF00000003ull, Var::kU8), Var::kFloat);
