@@ -200,6 +200,7 @@ void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
     }
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
+    unit.parseFailed = !status.ok;
     if (!status.ok)
         reportResult(GenerationResult::failure(status.message), unit.item);
     if (const AstNode* root = unit.script->root())
@@ -327,11 +328,14 @@ bool MathCompiler::compileAll()
 void MathCompiler::updateDependencies()
 {
     const std::unique_ptr<SetupUndoScope> scope = openDependencyUpdateScope(m_logger);
+    // Every channel is compiled once for the whole pass; dependency references never change
+    // what a channel compiles to.
+    reset();
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
-            updateChannelDependencies(maths);
+            updateDependenciesOf(maths);
     for (const Item& channel : coChildrenOf(m_logger, kCoTidChannel))
-        updateChannelDependencies(channel);
+        updateDependenciesOf(channel);
     scope->close();
 }
 
@@ -353,35 +357,83 @@ void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& 
 
 bool MathCompiler::updateChannelDependencies(const Item& channel)
 {
+    reset();
+    return updateDependenciesOf(channel);
+}
+
+void MathCompiler::collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order,
+                                     std::set<CompileUnit*>& seen)
+{
+    if (!seen.insert(unit).second)
+        return;
+    for (const std::string& reference : unit->scaledReferences)
+        if (const auto found = m_channelNames.find(reference); found != m_channelNames.end())
+            if (CompileUnit* used = findUnit(found->second))
+                collectAloneUnits(used, order, seen);
+    order.push_back(unit);
+}
+
+bool MathCompiler::generatesAlone(CompileUnit& unit, const std::map<std::string, CompileUnit*>& aloneNames)
+{
+    std::map<std::string, CompileUnit*> names = aloneNames;
+    std::swap(m_unitsByName, names);
+    const std::size_t start = m_code.size();
+    const bool result = m_result;
+    m_result = true;
+    generateProgram(unit);
+    const bool generated = m_result;
+    m_result = result;
+    m_code.resize(start);
+    unit.programStart.reset();
+    unit.resultType.reset();
+    unit.generated = false;
+    std::swap(m_unitsByName, names);
+    return generated;
+}
+
+bool MathCompiler::updateDependenciesOf(const Item& channel)
+{
     if (!hasMathsScaling(channel))
         return true;
-    reset();
+    std::map<std::string, CompileUnit*> aloneNames;
+    bool compiled = false;
     {
         SetupUndoScope scope(channel.setupFile());
         if (scope.canOpen())
             scope.open();
         compileChannel(channel);
         if (CompileUnit* unit = findUnit(channel))
-            generateProgram(*unit);
+        {
+            std::vector<CompileUnit*> order;
+            std::set<CompileUnit*> seen;
+            collectAloneUnits(unit, order, seen);
+            compiled = true;
+            for (CompileUnit* used : order)
+            {
+                aloneNames.emplace(used->name, used);
+                compiled = compiled && !used->parseFailed;
+            }
+            compiled = generatesAlone(*unit, aloneNames) && compiled;
+        }
         scope.close();
     }
     CompileUnit* unit = findUnit(channel);
     if (!unit)
         return false;
-    bool result = m_result;
-    if (m_result)
+    bool result = compiled;
+    if (compiled)
     {
         std::vector<Item> dependencies;
         for (const std::string& name : unit->sourceReferences)
         {
-            const CompileUnit* used = findUnitByName(name);
-            if (!used)
+            const auto used = aloneNames.find(name);
+            if (used == aloneNames.end())
             {
                 result = false;
                 continue;
             }
-            if (std::find(dependencies.begin(), dependencies.end(), used->item) == dependencies.end())
-                dependencies.push_back(used->item);
+            if (std::find(dependencies.begin(), dependencies.end(), used->second->item) == dependencies.end())
+                dependencies.push_back(used->second->item);
         }
         if (channel.type() == kCoTidChannel || channel.type() == kCoTidMathsChannel)
             writeDependencies(channel, dependencies);
