@@ -11,6 +11,7 @@
 #include "setup_undoscope.h"
 
 #include "log_channelinfo.h"
+#include "maths_builtinfunctions.h"
 #include "maths_function.h"
 #include "maths_functionmodel.h"
 
@@ -103,8 +104,12 @@ void MathCompiler::buildMathInfo()
     const std::pair<const wchar_t*, int> builtins[] = {
         {L"abs", 1},  {L"min", 2},  {L"max", 2},   {L"int", 1}, {L"uint", 1}, {L"real", 1},
         {L"frac", 1}, {L"ceil", 1}, {L"floor", 1}, {L"sgn", 1}, {L"if", 3},   {L"rational1", 5}};
+    // Only what the program's maths library offers under that name and arity; the others fail
+    // to parse as unknown functions.
+    const ulvo::RCPtrConst<ConstMathFunctionModel> library = builtinMathFunctionModel();
     for (const auto& [name, arity] : builtins)
-        m_functions.emplace_back(name, arity);
+        if (library->findFunction(name, arity))
+            m_functions.emplace_back(name, arity);
     rebuildFunctionModel();
     if (SetupFile* file = m_logger.setupFile())
         m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
