@@ -153,6 +153,7 @@ void MathCompiler::reset()
     m_unitsByItem.clear();
     m_unitsByName.clear();
     m_inProgress.clear();
+    m_unitInputs.clear();
     m_indexProperties.clear();
     m_types.clear();
     m_tables.clear();
@@ -367,14 +368,19 @@ bool MathCompiler::updateChannelDependencies(const Item& channel)
 }
 
 void MathCompiler::collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order,
-                                     std::set<CompileUnit*>& seen)
+                                     std::vector<CompileUnit*>& seen)
 {
-    if (!seen.insert(unit).second)
+    if (std::find(seen.begin(), seen.end(), unit) != seen.end())
         return;
-    for (const std::string& reference : unit->scaledReferences)
-        if (const auto found = m_channelNames.find(reference); found != m_channelNames.end())
-            if (CompileUnit* used = findUnit(found->second))
-                collectAloneUnits(used, order, seen);
+    seen.push_back(unit);
+    const auto [inputs, fresh] = m_unitInputs.try_emplace(unit);
+    if (fresh)
+        for (const std::string& reference : unit->scaledReferences)
+            if (const auto found = m_channelNames.find(reference); found != m_channelNames.end())
+                if (CompileUnit* used = findUnit(found->second))
+                    inputs->second.push_back(used);
+    for (CompileUnit* used : inputs->second)
+        collectAloneUnits(used, order, seen);
     order.push_back(unit);
 }
 
@@ -410,7 +416,7 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
         if (CompileUnit* unit = findUnit(channel))
         {
             std::vector<CompileUnit*> order;
-            std::set<CompileUnit*> seen;
+            std::vector<CompileUnit*> seen;
             collectAloneUnits(unit, order, seen);
             compiled = true;
             for (CompileUnit* used : order)

@@ -124,7 +124,8 @@ private:
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
     bool updateDependenciesOf(const Item& channel);
     // The units compiling the channel alone would make, in the order it would make them.
-    void collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order, std::set<CompileUnit*>& seen);
+    void collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order,
+                           std::vector<CompileUnit*>& seen);
     // Generates as a compile of the channel alone would: only its own units in sight, none of
     // them generated; the code is dropped again.
     bool generatesAlone(CompileUnit& unit, const std::map<std::string, CompileUnit*>& aloneNames);
@@ -161,6 +162,8 @@ private:
     std::vector<IndexProperty> m_indexProperties;
     std::map<std::string, Item> m_channelNames;
     std::map<BL5_Item, ParsedText> m_parsed;
+    // The units a unit's scaled references compiled to, once it and they are done.
+    std::unordered_map<const CompileUnit*, std::vector<CompileUnit*>> m_unitInputs;
     bool m_result = true;
     CompileUnit* m_current = nullptr;
     std::unordered_map<const BrindleMath::AstNode*, MathValueType> m_types;
