@@ -1,6 +1,7 @@
 #include "setup_item.h"
 
 #include "setup_kpsids.h"
+#include "setup_referenceindex.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 #include "setup_uniqueid.h"
@@ -63,6 +64,9 @@ Item Item::reference(std::uint16_t slot) const
 {
     if (!isAttached())
         return {};
+    if (const ReferenceIndex* index = ReferenceIndex::activeFor(*this))
+        if (const std::optional<Item> target = index->resolve(*this, slot))
+            return *target;
     const Item target(BL5_getReference(m_handle, slot));
     return target.isAttached() ? target : Item();
 }

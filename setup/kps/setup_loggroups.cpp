@@ -12,6 +12,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace ryn::kps
 {
@@ -106,52 +107,58 @@ FieldReader fieldReaderFor(const Item& channel, const Item& source, std::uint32_
 
 bool LoggedByteSet::any() const
 {
-    return std::find(m_bits.begin(), m_bits.end(), true) != m_bits.end();
+    return std::any_of(m_words.begin(), m_words.end(), [](std::uint64_t word) { return word != 0; });
 }
 
 bool LoggedByteSet::intersects(const LoggedByteSet& other) const
 {
-    const std::size_t n = std::min(m_bits.size(), other.m_bits.size());
+    const std::size_t n = std::min(m_words.size(), other.m_words.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (m_bits[i] && other.m_bits[i])
+        if ((m_words[i] & other.m_words[i]) != 0)
             return true;
     return false;
 }
 
 void LoggedByteSet::unite(const LoggedByteSet& other)
 {
-    if (m_bits.size() < other.m_bits.size())
-        m_bits.resize(other.m_bits.size());
-    for (std::size_t i = 0; i < other.m_bits.size(); ++i)
-        if (other.m_bits[i])
-            m_bits[i] = true;
+    if (m_words.size() < other.m_words.size())
+        m_words.resize(other.m_words.size());
+    m_length = std::max(m_length, other.m_length);
+    for (std::size_t i = 0; i < other.m_words.size(); ++i)
+        m_words[i] |= other.m_words[i];
 }
 
 std::uint32_t LoggedByteSet::first() const
 {
-    const auto at = std::find(m_bits.begin(), m_bits.end(), true);
-    return static_cast<std::uint32_t>(at - m_bits.begin());
+    for (std::size_t i = 0; i < m_words.size(); ++i)
+        if (m_words[i] != 0)
+            return static_cast<std::uint32_t>(i * 64 + std::countr_zero(m_words[i]));
+    return length();
 }
 
 std::uint32_t LoggedByteSet::last() const
 {
-    for (std::size_t i = m_bits.size(); i-- > 0;)
-        if (m_bits[i])
-            return static_cast<std::uint32_t>(i);
+    for (std::size_t i = m_words.size(); i-- > 0;)
+        if (m_words[i] != 0)
+            return static_cast<std::uint32_t>(i * 64 + 63 - std::countl_zero(m_words[i]));
     return length();
 }
 
 std::uint32_t LoggedByteSet::count() const
 {
-    return static_cast<std::uint32_t>(std::count(m_bits.begin(), m_bits.end(), true));
+    std::uint32_t total = 0;
+    for (const std::uint64_t word : m_words)
+        total += static_cast<std::uint32_t>(std::popcount(word));
+    return total;
 }
 
 void LoggedByteSet::mark(std::uint32_t n)
 {
-    if (n < m_bits.size())
+    if (n < m_length)
         return;
-    m_bits.resize(n + 1);
-    m_bits[n] = true;
+    m_length = n + 1;
+    m_words.resize(n / 64 + 1);
+    m_words[n / 64] |= std::uint64_t(1) << (n % 64);
 }
 
 void LoggedByteSet::markRange(std::uint32_t count, std::uint32_t from)

@@ -26,12 +26,16 @@ public:
         std::uint8_t mask = 0;
     };
 
-    std::uint32_t length() const { return static_cast<std::uint32_t>(m_bits.size()); }
-    bool test(std::uint32_t n) const { return n < m_bits.size() && m_bits[n]; }
+    std::uint32_t length() const { return m_length; }
+    bool test(std::uint32_t n) const { return n < m_length && (m_words[n / 64] >> (n % 64) & 1) != 0; }
     bool any() const;
     bool intersects(const LoggedByteSet& other) const;
     void unite(const LoggedByteSet& other);
-    void clear() { m_bits.clear(); }
+    void clear()
+    {
+        m_words.clear();
+        m_length = 0;
+    }
     // The length when nothing is set.
     std::uint32_t first() const;
     std::uint32_t last() const;
@@ -43,7 +47,9 @@ public:
     Compact compactMask() const;
 
 private:
-    std::vector<bool> m_bits;
+    // Whole words, so that comparing two sets of many bytes is a word at a time.
+    std::vector<std::uint64_t> m_words;
+    std::uint32_t m_length = 0;
 };
 
 using ItemPath = std::vector<Item>;

@@ -11,6 +11,7 @@
 #include "setup_undoscope.h"
 
 #include "log_channelinfo.h"
+#include "maths_builtinfunctions.h"
 #include "maths_function.h"
 #include "maths_functionmodel.h"
 
@@ -103,8 +104,12 @@ void MathCompiler::buildMathInfo()
     const std::pair<const wchar_t*, int> builtins[] = {
         {L"abs", 1},  {L"min", 2},  {L"max", 2},   {L"int", 1}, {L"uint", 1}, {L"real", 1},
         {L"frac", 1}, {L"ceil", 1}, {L"floor", 1}, {L"sgn", 1}, {L"if", 3},   {L"rational1", 5}};
+    // Only what the program's maths library offers under that name and arity; the others fail
+    // to parse as unknown functions.
+    const ulvo::RCPtrConst<ConstMathFunctionModel> library = builtinMathFunctionModel();
     for (const auto& [name, arity] : builtins)
-        m_functions.emplace_back(name, arity);
+        if (library->findFunction(name, arity))
+            m_functions.emplace_back(name, arity);
     rebuildFunctionModel();
     if (SetupFile* file = m_logger.setupFile())
         m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
@@ -148,6 +153,7 @@ void MathCompiler::reset()
     m_unitsByItem.clear();
     m_unitsByName.clear();
     m_inProgress.clear();
+    m_unitInputs.clear();
     m_indexProperties.clear();
     m_types.clear();
     m_tables.clear();
@@ -200,6 +206,7 @@ void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
     }
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
+    unit.parseFailed = !status.ok;
     if (!status.ok)
         reportResult(GenerationResult::failure(status.message), unit.item);
     if (const AstNode* root = unit.script->root())
@@ -327,11 +334,14 @@ bool MathCompiler::compileAll()
 void MathCompiler::updateDependencies()
 {
     const std::unique_ptr<SetupUndoScope> scope = openDependencyUpdateScope(m_logger);
+    // Every channel is compiled once for the whole pass; dependency references never change
+    // what a channel compiles to.
+    reset();
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
-            updateChannelDependencies(maths);
+            updateDependenciesOf(maths);
     for (const Item& channel : coChildrenOf(m_logger, kCoTidChannel))
-        updateChannelDependencies(channel);
+        updateDependenciesOf(channel);
     scope->close();
 }
 
@@ -353,35 +363,88 @@ void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& 
 
 bool MathCompiler::updateChannelDependencies(const Item& channel)
 {
+    reset();
+    return updateDependenciesOf(channel);
+}
+
+void MathCompiler::collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order,
+                                     std::vector<CompileUnit*>& seen)
+{
+    if (std::find(seen.begin(), seen.end(), unit) != seen.end())
+        return;
+    seen.push_back(unit);
+    const auto [inputs, fresh] = m_unitInputs.try_emplace(unit);
+    if (fresh)
+        for (const std::string& reference : unit->scaledReferences)
+            if (const auto found = m_channelNames.find(reference); found != m_channelNames.end())
+                if (CompileUnit* used = findUnit(found->second))
+                    inputs->second.push_back(used);
+    for (CompileUnit* used : inputs->second)
+        collectAloneUnits(used, order, seen);
+    order.push_back(unit);
+}
+
+bool MathCompiler::generatesAlone(CompileUnit& unit, const std::map<std::string, CompileUnit*>& aloneNames)
+{
+    std::map<std::string, CompileUnit*> names = aloneNames;
+    std::swap(m_unitsByName, names);
+    const std::size_t start = m_code.size();
+    const bool result = m_result;
+    m_result = true;
+    generateProgram(unit);
+    const bool generated = m_result;
+    m_result = result;
+    m_code.resize(start);
+    unit.programStart.reset();
+    unit.resultType.reset();
+    unit.generated = false;
+    std::swap(m_unitsByName, names);
+    return generated;
+}
+
+bool MathCompiler::updateDependenciesOf(const Item& channel)
+{
     if (!hasMathsScaling(channel))
         return true;
-    reset();
+    std::map<std::string, CompileUnit*> aloneNames;
+    bool compiled = false;
     {
         SetupUndoScope scope(channel.setupFile());
         if (scope.canOpen())
             scope.open();
         compileChannel(channel);
         if (CompileUnit* unit = findUnit(channel))
-            generateProgram(*unit);
+        {
+            std::vector<CompileUnit*> order;
+            std::vector<CompileUnit*> seen;
+            collectAloneUnits(unit, order, seen);
+            compiled = true;
+            for (CompileUnit* used : order)
+            {
+                aloneNames.emplace(used->name, used);
+                compiled = compiled && !used->parseFailed;
+            }
+            compiled = generatesAlone(*unit, aloneNames) && compiled;
+        }
         scope.close();
     }
     CompileUnit* unit = findUnit(channel);
     if (!unit)
         return false;
-    bool result = m_result;
-    if (m_result)
+    bool result = compiled;
+    if (compiled)
     {
         std::vector<Item> dependencies;
         for (const std::string& name : unit->sourceReferences)
         {
-            const CompileUnit* used = findUnitByName(name);
-            if (!used)
+            const auto used = aloneNames.find(name);
+            if (used == aloneNames.end())
             {
                 result = false;
                 continue;
             }
-            if (std::find(dependencies.begin(), dependencies.end(), used->item) == dependencies.end())
-                dependencies.push_back(used->item);
+            if (std::find(dependencies.begin(), dependencies.end(), used->second->item) == dependencies.end())
+                dependencies.push_back(used->second->item);
         }
         if (channel.type() == kCoTidChannel || channel.type() == kCoTidMathsChannel)
             writeDependencies(channel, dependencies);

@@ -41,6 +41,7 @@ struct CompileUnit
     std::optional<std::uint16_t> programIndex;
     std::optional<MathValueType> resultType;
     bool generated = false;
+    bool parseFailed = false;
 };
 
 struct GenerationResult
@@ -121,6 +122,13 @@ private:
     ulvo::String scriptOf(const Item& item) const;
     void parseUnit(CompileUnit& unit, const ulvo::String& text);
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
+    bool updateDependenciesOf(const Item& channel);
+    // The units compiling the channel alone would make, in the order it would make them.
+    void collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order,
+                           std::vector<CompileUnit*>& seen);
+    // Generates as a compile of the channel alone would: only its own units in sight, none of
+    // them generated; the code is dropped again.
+    bool generatesAlone(CompileUnit& unit, const std::map<std::string, CompileUnit*>& aloneNames);
 
     MathValueType& typeOf(const BrindleMath::AstNode* node);
     MathValueType typeAt(const BrindleMath::AstNode* node) const;
@@ -154,6 +162,8 @@ private:
     std::vector<IndexProperty> m_indexProperties;
     std::map<std::string, Item> m_channelNames;
     std::map<BL5_Item, ParsedText> m_parsed;
+    // The units a unit's scaled references compiled to, once it and they are done.
+    std::unordered_map<const CompileUnit*, std::vector<CompileUnit*>> m_unitInputs;
     bool m_result = true;
     CompileUnit* m_current = nullptr;
     std::unordered_map<const BrindleMath::AstNode*, MathValueType> m_types;

@@ -3,6 +3,7 @@
 #include "setup_item.h"
 #include "setup_mathcompiler.h"
 #include "setup_recordtables.h"
+#include "setup_referenceindex.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
@@ -12,6 +13,7 @@
 #include "ulvo_stringarg.h"
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -64,6 +66,10 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     else if (scope.canOpen())
         scope.open();
     const Logger logger(m_loggerItem);
+    // Preparing resolves every logged item's references; one walk indexes them all.
+    std::optional<ReferenceIndex> references;
+    if (logger && !ReferenceIndex::activeFor(logger))
+        references.emplace(logger);
     if (logger)
         logger.clearDatastores();
     // Only a schema at hand is asked: building one here could mean a download.

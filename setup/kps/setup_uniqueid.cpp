@@ -1,6 +1,7 @@
 #include "setup_uniqueid.h"
 
 #include "setup_kpsids.h"
+#include "setup_referenceindex.h"
 
 #include "ulvo_uuid.h"
 
@@ -64,10 +65,12 @@ void setUniqueId(const Item& item, std::uint32_t id)
     {
         item.deleteValue(VID_UNIQUE_ID16);
         item.setInt32(VID_UNIQUE_ID32, id);
+        ReferenceIndex::noteId(item, VID_UNIQUE_ID32);
         return;
     }
     item.setInt16(VID_UNIQUE_ID16, static_cast<std::uint16_t>(id));
     item.deleteValue(VID_UNIQUE_ID32);
+    ReferenceIndex::noteId(item, VID_UNIQUE_ID16);
 }
 
 std::uint32_t uniqueIdCounter(BL5_Session session)

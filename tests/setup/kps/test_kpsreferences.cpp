@@ -3,6 +3,7 @@
 #include "setup_item.h"
 #include "setup_kpsids.h"
 #include "setup_loggingconfig.h"
+#include "setup_referenceindex.h"
 #include "setup_setupfile.h"
 #include "setup_uniqueid.h"
 
@@ -287,6 +288,55 @@ TEST_F(KpsIds, LogGroupsLogAnItemDirectlyOrThroughAnAncestor)
     config.markStale();
     EXPECT_EQ(config.logGroups(), (std::vector<Item>{Item(byAncestor), Item(direct)}));
     EXPECT_FALSE(config.isStale());
+}
+
+// The index must answer as the storage's own search does, through every edit a preparation makes.
+TEST_F(KpsIds, AnIndexedReferenceResolvesAsTheStorageDoes)
+{
+    const Item a(m_logger.add(kps::TID_CHANNEL, "a"));
+    const Item twin(m_logger.add(kps::TID_CHANNEL, "twin"));
+    const Item near(twin.appendChild(kps::TID_CHANNEL));
+    const Item far(m_logger.add(kps::TID_CHANNEL));
+    const Item solo(m_logger.add(kps::TID_CHANNEL));
+    near.setReference(1, a);
+    far.setReference(1, a);
+    far.setReference(4, solo);
+    // Two holders of one id: the nearest scope wins.
+    kps::setUniqueId(twin, kps::uniqueId(a));
+    const Item byName(m_logger.add(kps::TID_CHANNEL));
+    BL5_createReference(byName.handle(), 2, kps::VID_NAME, a.handle());
+    const auto storage = [](const Item& item, std::uint16_t slot)
+    {
+        const Item target(BL5_getReference(item.handle(), slot));
+        return target.isAttached() ? target : Item();
+    };
+    const auto expectResolves = [&](const Item& item, std::uint16_t slot, const Item& target)
+    {
+        EXPECT_EQ(storage(item, slot), target);
+        EXPECT_EQ(item.reference(slot), target);
+    };
+
+    const kps::ReferenceIndex index(m_logger.item());
+    expectResolves(near, 1, twin);
+    expectResolves(far, 1, a);
+    expectResolves(byName, 2, a);
+    expectResolves(far, 7, Item());
+
+    // Ids handed out and changed after the index was built.
+    const Item fresh(m_logger.add(kps::TID_CHANNEL));
+    far.setReference(2, fresh);
+    expectResolves(far, 2, fresh);
+    const Item moved(m_logger.add(kps::TID_CHANNEL));
+    far.setReference(3, moved);
+    kps::setUniqueId(moved, kps::uniqueId(fresh));
+    expectResolves(far, 2, fresh);
+    expectResolves(far, 3, Item());
+    // Holders deleted.
+    BL5_deleteItem(twin.handle());
+    expectResolves(far, 1, a);
+    expectResolves(far, 4, solo);
+    BL5_deleteItem(solo.handle());
+    expectResolves(far, 4, Item());
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "setup_issuelist.h"
 #include "setup_loggroups.h"
+#include "setup_mathblocks.h"
 #include "setup_mathcompiler.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
+
+#include "maths_builtinfunctions.h"
 
 #include "ulvo_commandhistory.h"
 #include "ulvo_narrowcast.h"
@@ -264,6 +267,22 @@ TEST_F(MathCompilerTest, GeneratorErrors)
     EXPECT_EQ(texts(), expected);
 }
 
+TEST_F(MathCompilerTest, TheFunctionListIsTheLibrarysBuiltinsAndTheRegisteredNames)
+{
+    addField("F", 0, 8);
+    addMaths("M", "'F' + 1");
+    kps::MathCompiler compiler(Item(m_logger), m_issues);
+    const auto& functions = *compiler.mathInfo().functions;
+    EXPECT_EQ(functions.count(), 12);
+    const auto library = builtinMathFunctionModel();
+    for (const auto& function : functions.elements())
+        EXPECT_TRUE(library->findFunction(function->name, function->arity)) << ulvo::toUtf8(function->name);
+    EXPECT_TRUE(functions.findFunction(L"rational1", 5));
+    EXPECT_FALSE(functions.findFunction(L"sin", 1));
+    compiler.compileAll();
+    EXPECT_TRUE(compiler.mathInfo().functions->findFunction(L"__dsr_0", 0));
+}
+
 TEST_F(MathCompilerTest, DependenciesComeFirst)
 {
     const Node a = addMaths("A", "'B' + 0x1");
@@ -277,6 +296,51 @@ TEST_F(MathCompilerTest, DependenciesComeFirst)
     EXPECT_EQ(program(2), (CodeBytes{27, 1, 0, 16, 1, 132, 3, 7}));
     EXPECT_EQ(Item(a.item()).reference(1), Item(b.item()));
     EXPECT_EQ(Item(b.item()).reference(1), Item(c.item()));
+}
+
+// One compile for the whole dependency pass must write what compiling each channel alone writes:
+// shared inputs, a loop, a missing input, a broken dependency, a raw read of a channel it does not
+// compile, and stale references to drop.
+TEST(MathDependencies, OnePassWritesWhatEachChannelAloneWrites)
+{
+    ulvo::CommandHistory history;
+    const auto build = [](kps::SetupFile& setup)
+    {
+        const Node logger(setup.createLoggerItem());
+        const Node message =
+            logger.add(kps::TID_SOURCE).add(245, "S").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 4);
+        const Node f1 = message.add(246, "F1").u16(8054, 0).u8(6074, 16);
+        message.add(246, "F2").u16(8054, 16).u8(6074, 16);
+        const std::pair<const char*, const char*> channels[] = {
+            {"A", "'B' + 'F1'"}, {"B", "'C' * 2"},         {"C", "'F2' + 1"},      {"D", "'A' + 'C' + 'B'"},
+            {"E", "'X' + 1"},    {"P", "'Q' + 1"},         {"Q", "'P' + 'C'"},     {"S", "1 +"},
+            {"T", "'S' + 'C'"},  {"R", "raw('C') + 'F1'"}, {"U", "raw('C') + 'C'"}};
+        for (const auto& [name, script] : channels)
+            logger.add(kMathsChannel, name).wide(kScript, wideOf(script)).u8(kps::VID_PRESENT, 1);
+        for (int i = 0; i < Item(logger.item()).childCount(kMathsChannel); ++i)
+            for (std::uint16_t slot = 1; slot <= 3; ++slot)
+                Item(logger.item()).child(kMathsChannel, i).setReference(slot, Item(f1.item()));
+        return Item(logger.item());
+    };
+    kps::SetupFile onePass;
+    kps::SetupFile alone;
+    const Item onePassLogger = build(onePass);
+    const Item aloneLogger = build(alone);
+    kps::IssueList issues;
+    kps::MathCompiler(onePassLogger, issues).updateDependencies();
+    kps::MathCompiler each(aloneLogger, issues);
+    for (int i = 0; i < aloneLogger.childCount(kMathsChannel); ++i)
+        each.updateChannelDependencies(aloneLogger.child(kMathsChannel, i));
+    // Program indices are the full compile's to give.
+    kps::clearProgramIndices(onePassLogger);
+    kps::clearProgramIndices(aloneLogger);
+    EXPECT_TRUE(compareItemSubtrees(onePassLogger.handle(), aloneLogger.handle()));
+    const Item d = onePassLogger.child(kMathsChannel, 3);
+    EXPECT_EQ(d.reference(1).name(), "A");
+    EXPECT_EQ(d.reference(2).name(), "C");
+    EXPECT_EQ(d.reference(3).name(), "B");
+    EXPECT_FALSE(onePassLogger.child(kMathsChannel, 8).hasReferenceRecord(1));
+    EXPECT_FALSE(onePassLogger.child(kMathsChannel, 9).hasReferenceRecord(1));
 }
 
 TEST_F(MathCompilerTest, CircularReferencesAreReportedAndStillCompiled)

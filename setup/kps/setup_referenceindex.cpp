@@ -1,0 +1,123 @@
+#include "setup_referenceindex.h"
+
+#include "setup_kpsids.h"
+
+#include <array>
+#include <cstring>
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+thread_local ReferenceIndex* t_innermost = nullptr;
+
+constexpr std::uint32_t kRiLargestKey = 4;
+
+struct RiVisit
+{
+    ReferenceIndex* index;
+    std::uint16_t vid;
+};
+
+bool riReadKey(BL5_Item item, std::uint16_t vid, std::array<unsigned char, kRiLargestKey>& bytes,
+               std::uint32_t& size)
+{
+    size = BL5_getValueSize(item, vid);
+    return size > 0 && size <= kRiLargestKey &&
+           BL5_getValue(item, vid, bytes.data(), size) == static_cast<int>(size);
+}
+
+} // namespace
+
+ReferenceIndex::ReferenceIndex(const Item& anyItem)
+    : m_session(anyItem.isAttached() ? BL5_getItemSession(anyItem.handle()) : nullptr), m_outer(t_innermost)
+{
+    t_innermost = this;
+    if (!m_session)
+        return;
+    for (const std::uint16_t vid : {VID_UNIQUE_ID16, VID_UNIQUE_ID32})
+    {
+        RiVisit visit{this, vid};
+        BL5_visitValues(
+            BL5_getRoot(m_session), vid, kRiLargestKey,
+            [](void* context, BL5_Item item, const void* value, std::uint32_t size)
+            {
+                const auto* at = static_cast<const RiVisit*>(context);
+                at->index->add(item, at->vid, value, size);
+            },
+            &visit);
+    }
+}
+
+ReferenceIndex::~ReferenceIndex()
+{
+    t_innermost = m_outer;
+}
+
+std::optional<std::uint64_t> ReferenceIndex::keyOf(std::uint16_t vid, const void* value, std::uint32_t size)
+{
+    if ((vid != VID_UNIQUE_ID16 && vid != VID_UNIQUE_ID32) || size == 0 || size > kRiLargestKey)
+        return std::nullopt;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, value, size);
+    return (std::uint64_t(vid) << 48) | (std::uint64_t(size) << 40) | bytes;
+}
+
+void ReferenceIndex::add(BL5_Item holder, std::uint16_t vid, const void* value, std::uint32_t size)
+{
+    const std::optional<std::uint64_t> key = keyOf(vid, value, size);
+    if (!key)
+        return;
+    const auto [at, added] = m_holders.try_emplace(*key, holder);
+    if (!added && at->second != holder)
+        at->second = nullptr;
+}
+
+ReferenceIndex* ReferenceIndex::activeFor(const Item& item)
+{
+    if (!t_innermost)
+        return nullptr;
+    const BL5_Session session = BL5_getItemSession(item.handle());
+    for (ReferenceIndex* index = t_innermost; index; index = index->m_outer)
+        if (index->m_session == session)
+            return index;
+    return nullptr;
+}
+
+void ReferenceIndex::noteId(const Item& holder, std::uint16_t vid)
+{
+    ReferenceIndex* index = holder.isAttached() ? activeFor(holder) : nullptr;
+    if (!index || holder.type() == TID_REFERENCE)
+        return;
+    std::array<unsigned char, kRiLargestKey> bytes{};
+    if (std::uint32_t size = 0; riReadKey(holder.handle(), vid, bytes, size))
+        index->add(holder.handle(), vid, bytes.data(), size);
+}
+
+std::optional<Item> ReferenceIndex::resolve(const Item& item, std::uint16_t slot) const
+{
+    const BL5_Item record = BL5_getReferenceSubtree(item.handle(), slot);
+    const std::uint16_t vid = record ? BL5_getReferenceVid(item.handle(), slot) : 0;
+    if (vid == 0)
+        return Item();
+    std::array<unsigned char, kRiLargestKey> bytes{};
+    std::uint32_t size = 0;
+    if (!riReadKey(record, vid, bytes, size))
+        return std::nullopt;
+    const std::optional<std::uint64_t> key = keyOf(vid, bytes.data(), size);
+    const auto found = key ? m_holders.find(*key) : m_holders.end();
+    if (found == m_holders.end() || !found->second)
+        return std::nullopt;
+    // Still there and still holding the key; else the storage searches.
+    const Item holder(found->second);
+    std::array<unsigned char, kRiLargestKey> held{};
+    std::uint32_t heldSize = 0;
+    if (!holder.isAttached() || !riReadKey(holder.handle(), vid, held, heldSize) || heldSize != size ||
+        held != bytes)
+        return std::nullopt;
+    return holder;
+}
+
+} // namespace ryn::kps

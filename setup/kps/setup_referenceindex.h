@@ -1,0 +1,42 @@
+#pragma once
+// Resolves id-keyed references of one storage session from a map of id holders built in one walk,
+// in place of the storage's search of every enclosing scope. While one lives it serves the
+// references its thread resolves in that session; a key it cannot answer for certain (held twice,
+// not seen, no longer held) takes the storage's search, so answers stay the storage's own.
+#include "setup_item.h"
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+namespace ryn::kps
+{
+
+class ReferenceIndex
+{
+public:
+    // Indexes the whole session of `anyItem`; while it lives it is the active one of this thread.
+    explicit ReferenceIndex(const Item& anyItem);
+    ~ReferenceIndex();
+    ReferenceIndex(const ReferenceIndex&) = delete;
+    ReferenceIndex& operator=(const ReferenceIndex&) = delete;
+
+    // The target of the item's slot, or none when the storage has to search.
+    std::optional<Item> resolve(const Item& item, std::uint16_t slot) const;
+
+    // The active index of the item's session on this thread, or null.
+    static ReferenceIndex* activeFor(const Item& item);
+    // Ids handed out while an index lives are told to it here.
+    static void noteId(const Item& holder, std::uint16_t vid);
+
+private:
+    void add(BL5_Item holder, std::uint16_t vid, const void* value, std::uint32_t size);
+    static std::optional<std::uint64_t> keyOf(std::uint16_t vid, const void* value, std::uint32_t size);
+
+    BL5_Session m_session = nullptr;
+    ReferenceIndex* m_outer = nullptr;
+    // A null holder marks a key held by more than one item.
+    std::unordered_map<std::uint64_t, BL5_Item> m_holders;
+};
+
+} // namespace ryn::kps
