@@ -162,7 +162,7 @@ void GpxDocumentBuilder::takeText(XmlRange range, bool decode)
         return;
     }
     if (ulvo::String* target = textTarget(kind, parentKind()))
-        *target += decode ? xmlDecodedText(range.in(m_text)) : xmlUnitsText(range.in(m_text));
+        xmlAppendText(*target, range.in(m_text), decode);
 }
 
 // Where the text of an element of `kind` under one of `parent` goes; null when nowhere.
