@@ -190,7 +190,9 @@ void Track::reducePoints()
     if (points.empty())
         return;
     const double reach = (points.back().distance - points.front().distance) / 1000.0;
+    // Untouched capacity costs no memory; growing by copies costs the time of a long import.
     std::vector<TrackPoint> kept;
+    kept.reserve(points.size());
     TrackPointReducer reducer(std::min(params.pointReductionDistance, reach), params.pointReductionAngleDeg,
                               kept);
     for (const TrackPoint& point : points)
@@ -229,6 +231,7 @@ void Track::appendPoints(const std::vector<ulvo::GeoPointZ>& positions)
     auto next = std::find_if(positions.begin(), positions.end(), onTheGlobe);
     if (next == positions.end())
         return;
+    points.reserve(points.size() + std::size_t(positions.end() - next));
     if (points.empty())
         points.push_back(rawPoint(*next++));
     const ulvo::GeoPointZ origin = ulvo::geo::project(positionOf(points.front()));

@@ -4,7 +4,6 @@
 #include "ulvo_refcount.h"
 #include "ulvo_string.h"
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -22,7 +21,7 @@ struct GpsImportPoint
     ulvo::String comment;
 };
 
-using GpsImportPoints = std::deque<GpsImportPoint>;
+using GpsImportPoints = std::vector<GpsImportPoint>;
 
 struct GpsImportRoute
 {

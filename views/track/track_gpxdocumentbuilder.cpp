@@ -35,15 +35,15 @@ struct GpxName
     int kind;
 };
 
-// The names of track points first: they are most of a file.
+// The names of track points and of what they hold first: they are most of a file.
 constexpr GpxName kGpxNames[] = {
-    {"trkpt", GpxKind::TrackPoint},  {"ele", GpxKind::Elevation},
-    {"time", GpxKind::Time},         {"trkseg", GpxKind::TrackSegment},
-    {"rtept", GpxKind::RoutePoint},  {"wpt", GpxKind::Waypoint},
-    {"name", GpxKind::Name},         {"cmt", GpxKind::Comment},
-    {"desc", GpxKind::Description},  {"trk", GpxKind::Track},
-    {"rte", GpxKind::Route},         {"gpx", GpxKind::Gpx},
-    {"metadata", GpxKind::Metadata}, {"geoidheight", GpxKind::GeoidHeight},
+    {"trkpt", GpxKind::TrackPoint},    {"ele", GpxKind::Elevation},
+    {"name", GpxKind::Name},           {"cmt", GpxKind::Comment},
+    {"desc", GpxKind::Description},    {"time", GpxKind::Time},
+    {"trkseg", GpxKind::TrackSegment}, {"rtept", GpxKind::RoutePoint},
+    {"wpt", GpxKind::Waypoint},        {"trk", GpxKind::Track},
+    {"rte", GpxKind::Route},           {"gpx", GpxKind::Gpx},
+    {"metadata", GpxKind::Metadata},   {"geoidheight", GpxKind::GeoidHeight},
 };
 
 // Exact and case-sensitive: a prefixed or otherwise spelt name is unknown.
@@ -162,7 +162,7 @@ void GpxDocumentBuilder::takeText(XmlRange range, bool decode)
         return;
     }
     if (ulvo::String* target = textTarget(kind, parentKind()))
-        *target += decode ? xmlDecodedText(range.in(m_text)) : xmlUnitsText(range.in(m_text));
+        xmlAppendText(*target, range.in(m_text), decode);
 }
 
 // Where the text of an element of `kind` under one of `parent` goes; null when nowhere.

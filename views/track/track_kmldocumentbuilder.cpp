@@ -143,7 +143,7 @@ void KmlDocumentBuilder::takeText(XmlRange range, bool decode)
     else if (parent == KmlKind::Placemark)
         target = kind == KmlKind::Name ? &m_placemarkName : &m_placemarkDescription;
     if (target)
-        *target += decode ? xmlDecodedText(range.in(m_text)) : xmlUnitsText(range.in(m_text));
+        xmlAppendText(*target, range.in(m_text), decode);
 }
 
 // Tuples "longitude,latitude[,altitude]" apart by white space. A field runs from its first number

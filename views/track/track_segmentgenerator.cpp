@@ -53,6 +53,15 @@ void mergeRuns(std::vector<TrackSegment>& segments, bool turns)
     }
 }
 
+// The turn's direction is only worked out for a turn: most steps lie on straights.
+TrackSegment::Type classify(double curvature, double maxCurvature, const ulvo::PlanePoint& p1,
+                            const ulvo::PlanePoint& p2, const ulvo::PlanePoint& p3)
+{
+    if (curvature > maxCurvature)
+        return ulvo::crossProduct(p1, p2, p3) < 0.0 ? TrackSegment::RightTurn : TrackSegment::LeftTurn;
+    return TrackSegment::Straight;
+}
+
 } // namespace
 
 TrackSegmentGenerator::TrackSegmentGenerator(const Track& track, double minSegmentSize, double maxCurvature,
@@ -60,13 +69,6 @@ TrackSegmentGenerator::TrackSegmentGenerator(const Track& track, double minSegme
     : m_track(track), m_minSegmentSize(minSegmentSize), m_maxCurvature(maxCurvature),
       m_windowSize(windowSize), m_stepSize(stepSize)
 {
-}
-
-TrackSegment::Type TrackSegmentGenerator::classify(double curvature, bool clockwise) const
-{
-    if (curvature > m_maxCurvature)
-        return clockwise ? TrackSegment::RightTurn : TrackSegment::LeftTurn;
-    return TrackSegment::Straight;
 }
 
 bool TrackSegmentGenerator::generate()
@@ -97,7 +99,7 @@ bool TrackSegmentGenerator::generate()
         const double radius = ulvo::circumcircle(p1, p2, p3).radius;
         if (!(radius > 0.0))
             continue;
-        const TrackSegment::Type type = classify(1.0 / radius, ulvo::crossProduct(p1, p2, p3) < 0.0);
+        const TrackSegment::Type type = classify(1.0 / radius, m_maxCurvature, p1, p2, p3);
         if (type == current || trailing.distance() < nextAllowedStart)
             continue;
         TrackSegment segment;

@@ -22,7 +22,6 @@ public:
     const std::vector<TrackSegment>& segments() const { return m_segments; }
 
 private:
-    TrackSegment::Type classify(double curvature, bool clockwise) const;
     void cleanUp();
 
     const Track& m_track;

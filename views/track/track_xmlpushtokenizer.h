@@ -18,7 +18,8 @@ struct XmlRange
     std::size_t end = 0;
 
     bool empty() const { return begin == end; }
-    std::u16string_view in(std::u16string_view text) const { return text.substr(begin, end - begin); }
+    // The tokenizer only makes ranges inside the text it reads, so no bounds are checked.
+    std::u16string_view in(std::u16string_view text) const { return {text.data() + begin, end - begin}; }
 };
 
 class IXmlPushHandler

@@ -2,6 +2,7 @@
 
 #include "ulvo_entities.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -160,6 +161,28 @@ ulvo::String xmlDecodedText(std::u16string_view units)
 {
     ulvo::String text = xmlUnitsText(units);
     return units.find(u'&') == std::u16string_view::npos ? text : ulvo::unescapeEntities(text);
+}
+
+void xmlAppendText(ulvo::String& target, std::u16string_view units, bool decode)
+{
+    const bool plain = std::none_of(
+        units.begin(), units.end(),
+        [decode](char16_t c) { return (decode && c == u'&') || isHighSurrogate(c) || isLowSurrogate(c); });
+    if (!plain)
+    {
+        target += decode ? xmlDecodedText(units) : xmlUnitsText(units);
+        return;
+    }
+    if (target.empty())
+        target.reserve(units.size());
+    wchar_t wide[128];
+    while (!units.empty())
+    {
+        const std::size_t count = std::min(units.size(), std::size(wide));
+        std::copy_n(units.begin(), count, wide);
+        target.append(wide, count);
+        units.remove_prefix(count);
+    }
 }
 
 double xmlNumber(std::u16string_view units, bool decode)

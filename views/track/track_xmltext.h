@@ -14,6 +14,9 @@ inline constexpr double kGpsRadiansPerDegree = std::numbers::pi / 180.0;
 ulvo::String xmlUnitsText(std::u16string_view units);
 // With entity and character references decoded (the fixed entity table only).
 ulvo::String xmlDecodedText(std::u16string_view units);
+// `target += decode ? xmlDecodedText(units) : xmlUnitsText(units)`, without the copies between:
+// track files carry a name, a comment and a description for each of millions of points.
+void xmlAppendText(ulvo::String& target, std::u16string_view units, bool decode);
 // The text, references decoded when `decode` says so and trimmed, as ulvo::String::toDouble
 // reads it (the classic locale): 0 when empty, BadStringConversion when it does not start with
 // a number, anything after a leading number ignored.

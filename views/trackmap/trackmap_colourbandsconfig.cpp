@@ -14,14 +14,60 @@ using ulvo::gui::wx::SmartColour;
 namespace
 {
 
-struct Hsv
+unsigned char byteOf(double unit)
 {
-    double h = 0, s = 0, v = 0;
-};
+    return static_cast<unsigned char>(std::clamp(std::trunc(unit * 255.0), 0.0, 255.0));
+}
 
-Hsv rgbToHsv(const Colour& colour)
+unsigned char blendByte(unsigned char a, unsigned char b, double t)
 {
-    const float r = colour.red / 255.0f, g = colour.green / 255.0f, b = colour.blue / 255.0f;
+    return static_cast<unsigned char>(std::trunc(a + (b - a) * t));
+}
+
+Colour bandColour(const ColourBandsConfig& config, std::size_t i, std::size_t n)
+{
+    const Colour& a = config.colourA.colour();
+    const Colour& b = config.colourB.colour();
+    if (n == 1)
+        return a;
+    const double t = double(i) / double(n - 1);
+    if (!config.isHueBlend)
+        return Colour{blendByte(a.red, b.red, t), blendByte(a.green, b.green, t),
+                      blendByte(a.blue, b.blue, t), blendByte(a.alpha, b.alpha, t)};
+    const BandHsv ha = rgbToHsv(a.red, a.green, a.blue), hb = rgbToHsv(b.red, b.green, b.blue);
+    // The blend always takes the longer way round the hue circle.
+    double d = hb.hue - ha.hue;
+    if (std::abs(d) < 180.0)
+        d = d >= 0.0 ? d - 360.0 : d + 360.0;
+    double hue = ha.hue + double(i) * d / double(n - 1);
+    if (hue < 0.0)
+        hue += 360.0;
+    else if (hue >= 360.0)
+        hue -= 360.0;
+    return hsvToRgb(hue, ha.saturation + (hb.saturation - ha.saturation) * t,
+                    ha.value + (hb.value - ha.value) * t);
+}
+
+void solidBand(GaugeThresholds& result, double lower, double upper)
+{
+    GaugeThreshold& band = result.bands.emplace_back();
+    band.minimum = lower;
+    band.maximum = upper;
+    band.shadingType = kShadingSolid;
+}
+
+SmartColour parsed(const wchar_t* reference)
+{
+    SmartColour colour;
+    SmartColour::parse(reference, colour);
+    return colour;
+}
+
+} // namespace
+
+BandHsv rgbToHsv(unsigned char red, unsigned char green, unsigned char blue)
+{
+    const float r = red / 255.0f, g = green / 255.0f, b = blue / 255.0f;
     const float v = std::max({r, g, b});
     const float c = v - std::min({r, g, b});
     if (v == 0.0f)
@@ -39,11 +85,6 @@ Hsv rgbToHsv(const Colour& colour)
             h += 360.0f;
     }
     return {h, c / v, v};
-}
-
-unsigned char byteOf(double unit)
-{
-    return static_cast<unsigned char>(std::clamp(std::trunc(unit * 255.0), 0.0, 255.0));
 }
 
 Colour hsvToRgb(double h, double s, double v)
@@ -75,51 +116,6 @@ Colour hsvToRgb(double h, double s, double v)
     }
     return Colour{byteOf(r), byteOf(g), byteOf(b), 255};
 }
-
-unsigned char blendByte(unsigned char a, unsigned char b, double t)
-{
-    return static_cast<unsigned char>(std::trunc(a + (b - a) * t));
-}
-
-Colour bandColour(const ColourBandsConfig& config, std::size_t i, std::size_t n)
-{
-    const Colour& a = config.colourA.colour();
-    const Colour& b = config.colourB.colour();
-    if (n == 1)
-        return a;
-    const double t = double(i) / double(n - 1);
-    if (!config.isHueBlend)
-        return Colour{blendByte(a.red, b.red, t), blendByte(a.green, b.green, t),
-                      blendByte(a.blue, b.blue, t), blendByte(a.alpha, b.alpha, t)};
-    const Hsv ha = rgbToHsv(a), hb = rgbToHsv(b);
-    // The blend always takes the longer way round the hue circle.
-    double d = hb.h - ha.h;
-    if (std::abs(d) < 180.0)
-        d = d >= 0.0 ? d - 360.0 : d + 360.0;
-    double hue = ha.h + double(i) * d / double(n - 1);
-    if (hue < 0.0)
-        hue += 360.0;
-    else if (hue >= 360.0)
-        hue -= 360.0;
-    return hsvToRgb(hue, ha.s + (hb.s - ha.s) * t, ha.v + (hb.v - ha.v) * t);
-}
-
-void solidBand(GaugeThresholds& result, double lower, double upper)
-{
-    GaugeThreshold& band = result.bands.emplace_back();
-    band.minimum = lower;
-    band.maximum = upper;
-    band.shadingType = kShadingSolid;
-}
-
-SmartColour parsed(const wchar_t* reference)
-{
-    SmartColour colour;
-    SmartColour::parse(reference, colour);
-    return colour;
-}
-
-} // namespace
 
 ColourBandsConfig::ColourBandsConfig() : colourA(parsed(L"Named/Blue")), colourB(parsed(L"Named/Red"))
 {
@@ -163,10 +159,10 @@ GaugeThresholds calculateColourBands(const ColourBandsConfig& config, double min
     }
     else
     {
-        // A width that never reaches max would never end.
+        // A width that never reaches max would never end; a tiny one stops at a list one can still edit.
+        constexpr std::size_t maxBands = 1000;
         if (config.bandWidth > 0.0 && std::isfinite(config.bandWidth))
-            for (double lower = min; lower < max && result.bands.size() < GaugeThresholds::kMaxArchivedBands;
-                 lower += config.bandWidth)
+            for (double lower = min; lower < max && result.bands.size() < maxBands; lower += config.bandWidth)
                 solidBand(result, lower, lower + config.bandWidth);
     }
     if (!config.singleBand)

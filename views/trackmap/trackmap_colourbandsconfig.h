@@ -36,6 +36,18 @@ struct ColourBandsConfig
     void serialize(ulvo::Archive& archive);
 };
 
+struct BandHsv
+{
+    double hue = 0;
+    double saturation = 0;
+    double value = 0;
+};
+
+// Hue in degrees, 0 for a grey; saturation and value in 0..1. Single precision, as the bands blend.
+BandHsv rgbToHsv(unsigned char red, unsigned char green, unsigned char blue);
+// Opaque; each channel truncated, so a round trip may lose one unit.
+ulvo::gui::wx::Colour hsvToRgb(double hue, double saturation, double value);
+
 // The bands `config` makes over min..max, their Low and High from the extreme bands and `missing`
 // as the invalid colour.
 GaugeThresholds calculateColourBands(const ColourBandsConfig& config, double min, double max,

@@ -1,5 +1,6 @@
 #include "trackmap_viewconfigdialog.h"
 
+#include "trackmap_calculatebandsdialog.h"
 #include "trackmap_kmltrackexportdialog.h"
 #include "trackmap_view.h"
 
@@ -77,8 +78,6 @@ void TrackViewConfigDialog::buildControls()
     m_ticks = new CheckBox(this, ulvo::translate(L"Ticks at band values"));
     m_legend = new CheckBox(this, ulvo::translate(L"Show Legend"));
     m_ok = ulvo::gui::wx::CreateOkButton(this);
-    // The band calculation has no dialog yet.
-    m_calculateBands->Disable();
 }
 
 void TrackViewConfigDialog::layoutControls()
@@ -166,6 +165,7 @@ void TrackViewConfigDialog::connectControls()
     m_bands->changed.connect(this, [this] { onBandsEdited(); });
     for (ulvo::gui::wx::ColourPicker* picker : {m_low, m_high, m_missing})
         picker->colourChanged.connect(this, [this](const ulvo::gui::wx::SmartColour&) { onBandsEdited(); });
+    m_calculateBands->clicked.connect(this, [this] { onCalculateBands(); });
     m_lineWidth->valueChanged.connect(this, [this](double) { onLineWidthChanged(); });
     m_lineWidthOverride->clicked.connect(this, [this](bool) { onLineWidthChanged(); });
     m_ticks->clicked.connect(this, [this](bool on) { onTicksAtBandValues(on); });
@@ -242,7 +242,50 @@ void TrackViewConfigDialog::onColourChannelChanged()
     {
         view->panel().setColourChannel(m_colourChannel->selectedName());
         markModified();
+        showChannelRangeInBandDialog();
     }
+}
+
+void TrackViewConfigDialog::showChannelRangeInBandDialog()
+{
+    AppProject* project = m_view ? m_view->project() : nullptr;
+    if (!m_bandDialog || !project)
+        return;
+    const auto [low, high] = project->getViewRange(ChannelName(m_colourChannel->selectedName()));
+    m_bandDialog->setAutoRange({low, high});
+}
+
+void TrackViewConfigDialog::onCalculateBands()
+{
+    TrackView* view = m_view.get();
+    if (!view)
+        return;
+    if (!m_bandDialog)
+    {
+        m_bandDialog = new CalculateBandsDialog(this, ulvo::translate(L"Calculate Colour Bands"));
+        m_bandDialog->setConfig(view->colourBandsConfig());
+        m_bandDialog->applyClicked.connect(this, [this] { onApplyBandCalculation(); });
+    }
+    m_bandDialog->Show();
+    showChannelRangeInBandDialog();
+}
+
+void TrackViewConfigDialog::onApplyBandCalculation()
+{
+    TrackView* view = m_view.get();
+    if (!m_bandDialog || !view)
+        return;
+    ColourBandsConfig config;
+    m_bandDialog->getConfig(config);
+    const ValueRange range = m_bandDialog->currentRange();
+    const GaugeThresholds bands =
+        calculateColourBands(config, range.minimum, range.maximum, m_missing->colour());
+    m_low->setColour(bands.oorLow);
+    m_high->setColour(bands.oorHigh);
+    m_bands->setThresholds(bands);
+    view->panel().setColourBands(bands);
+    markModified();
+    view->setColourBandsConfig(config);
 }
 
 void TrackViewConfigDialog::onBandsEdited()
@@ -278,6 +321,8 @@ void TrackViewConfigDialog::onOk()
 
 void TrackViewConfigDialog::onClose(wxCloseEvent&)
 {
+    if (m_bandDialog)
+        m_bandDialog->Destroy();
     Destroy();
 }
 

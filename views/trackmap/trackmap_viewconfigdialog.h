@@ -4,6 +4,7 @@
 // dialog keeps nothing of its own.
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_string.h"
 
 namespace ulvo::gui::wx
 {
@@ -17,6 +18,7 @@ class TextEdit;
 namespace ryn
 {
 
+class CalculateBandsDialog;
 class ChannelPicker;
 class GaugeThresholdsPanel;
 class TrackView;
@@ -37,6 +39,8 @@ public:
     void onShowLegend(bool on);
     void onColourChannelChanged();
     void onBandsEdited();
+    void onCalculateBands();
+    void onApplyBandCalculation();
     void onOk();
 
     ulvo::gui::wx::TextEdit& titleEdit() { return *m_title; }
@@ -55,6 +59,8 @@ public:
     ulvo::gui::wx::ColourPicker& missingPicker() { return *m_missing; }
     ulvo::gui::wx::CheckBox& ticksBox() { return *m_ticks; }
     ulvo::gui::wx::CheckBox& legendBox() { return *m_legend; }
+    // Null until "Calculate Bands..." is first pressed.
+    CalculateBandsDialog* bandDialog() const { return m_bandDialog.get(); }
 
 protected:
     void onClose(wxCloseEvent& event) override;
@@ -66,6 +72,7 @@ private:
     void connectControls();
     void onUpdateUI(wxUpdateUIEvent& event);
     void runFrameCommand(const char* name);
+    void showChannelRangeInBandDialog();
 
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     ulvo::gui::wx::Button* m_edit = nullptr;
@@ -85,6 +92,7 @@ private:
     ulvo::gui::wx::CheckBox* m_legend = nullptr;
     ulvo::gui::wx::Button* m_ok = nullptr;
     ulvo::GuardedPtr<TrackView> m_view;
+    ulvo::GuardedPtr<CalculateBandsDialog> m_bandDialog;
 };
 
 } // namespace ryn
