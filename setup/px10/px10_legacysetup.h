@@ -47,6 +47,7 @@ public:
     LegacySetup(const LegacySetup& other) = default;
     LegacySetup& operator=(const LegacySetup& other) = default;
 
+    // An empty measure restores the built-in average width.
     static void setTextMeasure(TextMeasure measure);
 
     // Fragments.

@@ -32,11 +32,15 @@ enum ElementKind : std::uint16_t
     kFrame = 14,
 };
 
+// Until the program sets the measured font: a plausible average width of its letters.
+int averageTextWidth(const ulvo::String& text)
+{
+    return static_cast<int>(text.length()) * 8;
+}
+
 LegacySetup::TextMeasure& textMeasure()
 {
-    // Until the program sets the measured font: a plausible average width of its letters.
-    static LegacySetup::TextMeasure measure = [](const ulvo::String& text)
-    { return static_cast<int>(text.length()) * 8; };
+    static LegacySetup::TextMeasure measure = averageTextWidth;
     return measure;
 }
 
@@ -162,7 +166,8 @@ const wchar_t* numberFormat(BL5_Item sensor)
 
 void LegacySetup::setTextMeasure(TextMeasure measure)
 {
-    textMeasure() = std::move(measure);
+    // No measure puts the average back: a build never calls an empty one.
+    textMeasure() = measure ? std::move(measure) : LegacySetup::TextMeasure(averageTextWidth);
 }
 
 bool LegacySetup::numberScreens(Build& build)
