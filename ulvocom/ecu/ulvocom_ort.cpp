@@ -453,6 +453,15 @@ Parameter* Ort::parameterByDataRef(const EcuDataRef& ref) const
     return nullptr;
 }
 
+const EcuObject* Ort::itemAtAddress(const EcuComCode& code) const
+{
+    const EcuDataRef ref = code.toDataRef();
+    if (!ref.hasAddress())
+        return nullptr;
+    const std::vector<const EcuObject*> found = itemsOverlapping({ref.address, 1, ref.page});
+    return found.empty() ? nullptr : found.front();
+}
+
 void Ort::itemsInRange(const EcuDataRef& ref, ItemRangeIndex::Items& out) const
 {
     out.clear();

@@ -172,6 +172,9 @@ public:
     Parameter* findParameterByComCode(const EcuComCode& code) const;
     Parameter* parameterAtComCode(const EcuComCode& code) const { return findParameterByComCode(code); }
     Parameter* parameterByDataRef(const EcuDataRef& ref) const;
+    // The first item, in definition order, whose memory holds the code's address on the code's
+    // page; null for a code that names no memory.
+    const EcuObject* itemAtAddress(const EcuComCode& code) const;
     // The items whose memory shares a byte with the range on its page: one entry per segment of
     // the memory index that the range touches, in address order. The list is replaced.
     void itemsInRange(const EcuDataRef& ref, ItemRangeIndex::Items& out) const;
@@ -306,6 +309,10 @@ public:
     void collectNamingOptions(std::vector<Option*>& out) const;
     // The String "SERIAL_OEM", else fixed string S4.
     EcuString& serialOemString() const;
+    // Where the ECU keeps its serial number; an address of -1 means it keeps none.
+    EcuString& serialNumberItem() const { return serialOemString(); }
+    // Two texts that items reuse while they format; copies start with their own, empty.
+    ulvo::String& workText(std::size_t index) const { return m_workTexts.at(index); }
 
     // The calibration items read and write when given none; the link breaks when it goes.
     ICalibration* currentCalibration() const { return m_current.get(); }
@@ -404,6 +411,7 @@ private:
     ulvo::units::UnitsModel m_baseUnits;
     ulvo::units::UnitsModel m_userUnits;
     std::shared_ptr<ulvo::units::UnitSystem> m_unitSystem;
+    mutable std::array<ulvo::String, 2> m_workTexts;
 };
 
 template<class F>

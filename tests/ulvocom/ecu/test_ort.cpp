@@ -77,6 +77,8 @@ TEST(EcuDefinition, ACopyOwnsCopiesOfEveryItemAndNoCalibration)
     EXPECT_EQ(8u, copy->logBuffer().bufferWord());
     EXPECT_TRUE(copy->hasSecurity());
     EXPECT_EQ(nullptr, copy->currentCalibration());
+    f.ort->workText(1) = L"scratch";
+    EXPECT_TRUE(Ort(*f.ort).workText(1).empty());
 
     copy->parameter(0)->setName(L"Renamed");
     EXPECT_EQ(L"Engine Speed", f.ort->parameter(0)->name());
@@ -274,6 +276,47 @@ TEST(EcuDefinition, FindsTheParameterAtACommunicationCode)
     EXPECT_EQ((std::vector<const ulvocom::EcuObject*>{f.throttleLow, f.throttleHigh}),
               f.ort->itemsAt({0x204, 1, 0}));
     EXPECT_TRUE(f.ort->itemsAt({0x204, 2, 0}).empty());
+}
+
+TEST(EcuDefinition, TheSerialNumberIsTheNamedStringElseTheFixedOne)
+{
+    const ulvocom::OrtPtr empty(new Ort);
+    EXPECT_EQ(&empty->fixedString(3), &empty->serialNumberItem());
+    // Without an address the ECU's serial number is not read.
+    EXPECT_FALSE(empty->serialNumberItem().dataRef().hasAddress());
+
+    OrtFixture f;
+    EXPECT_EQ(f.serial, &f.ort->serialNumberItem());
+    f.ort->removeItem(ulvocom::ItemKind::kEcuString, f.serial->position());
+    EXPECT_EQ(&f.ort->fixedString(3), &f.ort->serialNumberItem());
+    // Eight one-byte characters.
+    EXPECT_EQ((EcuDataRef{0xF30, 8, 0}), f.ort->serialNumberItem().dataRef());
+}
+
+TEST(EcuDefinition, TheItemAtACodesAddressIsTheFirstWhoseMemoryHoldsIt)
+{
+    OrtFixture f;
+    const Ort& o = *f.ort;
+    for (std::uint8_t page : {0, 1})
+        for (std::uint32_t address = 0xF0; address < 0xF40; ++address)
+        {
+            const ulvocom::EcuObject* expected = nullptr;
+            for (std::size_t i = 0; i < o.objectCount() && !expected; ++i)
+            {
+                const EcuDataRef ref = o.objectAt(i).dataRef();
+                if (ref.hasAddress() && ref.page == page && ref.start() <= address && address < ref.end())
+                    expected = &o.objectAt(i);
+            }
+            // The code's own size does not matter, only its address.
+            for (std::uint8_t size : {0, 1, 4})
+                EXPECT_EQ(expected, o.itemAtAddress(ulvocom::EcuComCode(address, size, page)))
+                    << std::hex << address << " page " << int{page} << " size " << int{size};
+        }
+    // A bit mask does not narrow the item's memory here.
+    EXPECT_EQ(f.throttleLow, o.itemAtAddress(ulvocom::EcuComCode(0x204, 1, 0)));
+    EXPECT_EQ(f.pageOne, o.itemAtAddress(ulvocom::EcuComCode(0x201, 1, 1)));
+    EXPECT_EQ(nullptr, o.itemAtAddress(ulvocom::EcuComCode(0xFFFFFFFF, 1, 0)));
+    EXPECT_EQ(nullptr, o.itemAtAddress(ulvocom::EcuComCode::fromCode(0x7F10)));
 }
 
 TEST(EcuDefinition, TheCurrentCalibrationLinkBreaksWhenTheCalibrationGoes)
