@@ -280,6 +280,36 @@ LogMap* Ort::logMap(std::int32_t index) const
     return item ? item->asLogMap() : nullptr;
 }
 
+UserScalar* Ort::userScalar(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kUserScalar, index);
+    return item ? item->asUserScalar() : nullptr;
+}
+
+Enumeration* Ort::enumeration(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kEnumeration, index);
+    return item ? item->asEnumeration() : nullptr;
+}
+
+ParameterTable* Ort::parameterTable(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kParameterTable, index);
+    return item ? item->asParameterTable() : nullptr;
+}
+
+Profile* Ort::profile(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kProfile, index);
+    return item ? item->asProfile() : nullptr;
+}
+
+Category* Ort::category(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kCategory, index);
+    return item ? item->asCategory() : nullptr;
+}
+
 LogMapTarget* Ort::logMapTarget(std::int32_t index) const
 {
     LogMap* found = logMap(index);
@@ -617,6 +647,16 @@ void Ort::setVersionText(const ulvo::String& text)
     fitCodes();
     m_identity.setString("Version", m_version);
     m_identityText.clear();
+}
+
+void Ort::setTypeText(const char* text)
+{
+    setTypeText(text ? std::string(text, strnlen(text, 8)) : std::string());
+}
+
+void Ort::setVersionText(const char* text)
+{
+    setVersionText(text ? std::string(text, strnlen(text, 5)) : std::string());
 }
 
 void Ort::setIdentity(const EcuIdentity& identity)

@@ -21,8 +21,10 @@
 #include "ulvo_signal.h"
 #include "ulvo_unitsystem.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,6 +111,11 @@ public:
     Map* map(std::int32_t index) const;
     EcuString* string(std::int32_t index) const;
     LogMap* logMap(std::int32_t index) const;
+    UserScalar* userScalar(std::int32_t index) const;
+    Enumeration* enumeration(std::int32_t index) const;
+    ParameterTable* parameterTable(std::int32_t index) const;
+    Profile* profile(std::int32_t index) const;
+    Category* category(std::int32_t index) const;
     // The target binding of log map `index`, made on first use; null outside the table.
     LogMapTarget* logMapTarget(std::int32_t index) const;
     Region* region(std::int32_t index) const;
@@ -134,6 +141,14 @@ public:
     {
         for (int group = 0; group < kGroupCount; ++group)
             forEachInGroup(group, visit);
+    }
+    // Only the listed groups, still in walk order; an empty list means every group.
+    template<class F>
+    void forEachItem(std::initializer_list<int> groups, F&& visit) const
+    {
+        for (int group = 0; group < kGroupCount; ++group)
+            if (groups.size() == 0 || std::find(groups.begin(), groups.end(), group) != groups.end())
+                forEachInGroup(group, visit);
     }
     template<class F>
     void forEachInGroup(int group, F&& visit) const;
@@ -212,6 +227,9 @@ public:
     const ulvo::String& version() const { return m_version; }
     void setTypeText(const ulvo::String& text);
     void setVersionText(const ulvo::String& text);
+    // Narrow codes come from fixed-width fields: at most 8 and 5 characters are taken.
+    void setTypeText(const char* text);
+    void setVersionText(const char* text);
     bool isFromA2l() const { return m_fromA2l; }
     void setFromA2l(bool fromA2l) { m_fromA2l = fromA2l; }
     bool hasExactNames() const { return m_exactNames; }
@@ -316,6 +334,8 @@ public:
 
     // The calibration items read and write when given none; the link breaks when it goes.
     ICalibration* currentCalibration() const { return m_current.get(); }
+    // The bound calibration as the concrete class, when it is one.
+    Calibration* calibrationData() const { return m_current ? m_current->asCalibration() : nullptr; }
     // Binds the calibration (null unbinds) and lets every region and item prepare for it.
     void setCalibration(ICalibration* calibration);
     void setCurrentCalibration(ICalibration* calibration) { setCalibration(calibration); }

@@ -58,6 +58,12 @@ TEST(EcuDefinition, TypeAndVersionTextsArePaddedUnlessTheDefinitionComesFromA2l)
     a2l->setFromA2l(true);
     a2l->setVersionText(L"1.2");
     EXPECT_EQ(L"1.2", a2l->version());
+    // Narrow codes are fixed-width fields: only their width is taken.
+    ort->setTypeText("TYPECODE and more");
+    ort->setVersionText("1.23 and more");
+    EXPECT_EQ(L"TYPECODE", ort->ecuType());
+    EXPECT_EQ(L"1.23 ", ort->version());
+    EXPECT_EQ("TYPECODE", ort->identity().getUtf8("Name"));
 }
 
 TEST(EcuDefinition, ACopyOwnsCopiesOfEveryItemAndNoCalibration)
@@ -88,6 +94,50 @@ TEST(EcuDefinition, ACopyOwnsCopiesOfEveryItemAndNoCalibration)
     // A copied log map makes its own target.
     EXPECT_EQ(nullptr, copy->logMap(0)->existingTarget());
     EXPECT_EQ(copy->map(1), copy->logMapTarget(0)->targetMap());
+}
+
+TEST(EcuDefinition, EveryTableAnswersByIndexAndNullOutsideIt)
+{
+    OrtFixture f;
+    const Ort& o = *f.ort;
+    struct Case
+    {
+        const char* table;
+        OrtItem* (*at)(const Ort&, std::int32_t);
+        const OrtItem* first;
+    };
+    const Case cases[] = {
+        {"user scalars", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.userScalar(i); }, f.lambda},
+        {"enumerations", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.enumeration(i); }, f.modes},
+        {"parameter tables", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.parameterTable(i); },
+         f.sensors},
+        {"profiles", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.profile(i); }, f.race},
+        {"categories", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.category(i); }, f.engine},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.first, c.at(o, 0)) << c.table;
+        EXPECT_EQ(nullptr, c.at(o, -1)) << c.table;
+        EXPECT_EQ(nullptr, c.at(o, 1)) << c.table;
+    }
+}
+
+TEST(EcuDefinition, ARestrictedWalkVisitsItsGroupsInWalkOrder)
+{
+    OrtFixture f;
+    std::vector<const OrtItem*> visited;
+    const auto record = [&visited](const OrtItem& item) { visited.push_back(&item); };
+    f.ort->forEachItem({Ort::kGroupLogBuffer, 7, Ort::kGroupRegisters}, record);
+    ASSERT_EQ(9u, visited.size());
+    EXPECT_EQ(&f.ort->ecuRegister(0), visited[0]);
+    EXPECT_EQ(&f.ort->logBuffer(), visited[6]);
+    EXPECT_EQ(f.boostMode, visited[7]);
+    EXPECT_EQ(f.boostModeLower, visited[8]);
+    visited.clear();
+    f.ort->forEachItem({}, record);
+    std::vector<const OrtItem*> all;
+    f.ort->forEachItem([&all](const OrtItem& item) { all.push_back(&item); });
+    EXPECT_EQ(all, visited);
 }
 
 TEST(EcuDefinition, FindsItemsByNameCaseAndOldNames)
