@@ -444,6 +444,20 @@ std::int32_t Ort::regionIndexForAddress(std::uint32_t address) const
     return -1;
 }
 
+bool Ort::isAddressInRanges(std::span<const AddressSpan> ranges, std::uint32_t address)
+{
+    if (address == 0xFFFFFFFF)
+        return false;
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [address](const AddressSpan& range)
+                       {
+                           const auto start = static_cast<std::uint32_t>(range.start);
+                           return !range.excluded && range.length != 0 &&
+                                  range.start != EcuDataRef::kNoAddress && start <= address &&
+                                  address - start < range.length;
+                       });
+}
+
 bool Ort::isOutsideCalibration(const EcuDataRef& ref) const
 {
     const Region* found = findRegionForAddress(ref);

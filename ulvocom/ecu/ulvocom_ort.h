@@ -58,6 +58,13 @@ public:
         EcuDataRef ref;
         std::uint32_t endianMode = 0;
     };
+    // One range of an address list; -1 starts none.
+    struct AddressSpan
+    {
+        std::int32_t start = EcuDataRef::kNoAddress;
+        std::uint32_t length = 0;
+        bool excluded = false;
+    };
     struct Blob
     {
         ulvo::String name;
@@ -165,6 +172,7 @@ public:
     bool namesItemsByOptions() const { return m_namesItemsByOptions; }
     void setNamesItemsByOptions(bool names) { m_namesItemsByOptions = names; }
     void setDynamicNames(bool names) { m_namesItemsByOptions = names; }
+    bool dynamicNames() const { return m_namesItemsByOptions; }
 
     // Regions are kept in file order; their index is the region number.
     Region& addRegion(std::unique_ptr<Region> region);
@@ -176,6 +184,8 @@ public:
     bool isInRegion(const EcuDataRef& ref) const { return findRegionForAddress(ref) != nullptr; }
     std::int32_t regionIndexForAddress(std::uint32_t address) const;
     bool isAddressInRegion(std::uint32_t address) const { return regionIndexForAddress(address) >= 0; }
+    // Whether a range that is not excluded holds the address; -1 is in none.
+    static bool isAddressInRanges(std::span<const AddressSpan> ranges, std::uint32_t address);
     // Outside every region, or in one of memory type 5 or 8.
     bool isOutsideCalibration(const EcuDataRef& ref) const;
     void addUnsecurePage(const EcuDataRef& page) { m_unsecurePages.push_back(page); }

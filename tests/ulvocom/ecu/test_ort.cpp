@@ -316,6 +316,24 @@ TEST(EcuDefinition, RegionsAnswerWhetherAnAddressIsInsideTheCalibration)
     EXPECT_EQ(f.ort->region(1), f.pageOne->region());
 }
 
+TEST(EcuDefinition, AnAddressListHoldsAnAddressOnlyInARangeThatCounts)
+{
+    const Ort::AddressSpan ranges[] = {
+        {0x100, 0x10, false}, {0x200, 0x10, true}, {0x300, 0, false}, {-1, 0x10, false}, {-16, 15, false}};
+    struct Case
+    {
+        std::uint32_t address;
+        bool inside;
+    };
+    const Case cases[] = {
+        {0x100, true},  {0x10F, true}, {0x110, false},     {0x0FF, false},     {0x205, false},
+        {0x300, false}, {0x0, false},  {0xFFFFFFF0, true}, {0xFFFFFFFE, true}, {0xFFFFFFFF, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.inside, Ort::isAddressInRanges(ranges, c.address)) << std::hex << c.address;
+    EXPECT_FALSE(Ort::isAddressInRanges({}, 0x100));
+}
+
 TEST(EcuDefinition, FindsTheParameterAtACommunicationCode)
 {
     OrtFixture f;
