@@ -506,6 +506,14 @@ const EcuObject* Ort::itemAtAddress(const EcuComCode& code) const
     return found.empty() ? nullptr : found.front();
 }
 
+const EcuObject* Ort::itemAtCode(const EcuComCode& code) const
+{
+    if (code.sizeCode() == 0)
+        return nullptr;
+    const std::vector<const EcuObject*>& found = itemsAt(code.toDataRef());
+    return found.empty() ? nullptr : found.front();
+}
+
 void Ort::itemsInRange(const EcuDataRef& ref, ItemRangeIndex::Items& out) const
 {
     out.clear();

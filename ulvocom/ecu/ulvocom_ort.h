@@ -30,6 +30,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ulvocom
@@ -200,6 +201,8 @@ public:
     // The first item, in definition order, whose memory holds the code's address on the code's
     // page; null for a code that names no memory.
     const EcuObject* itemAtAddress(const EcuComCode& code) const;
+    // The first item whose memory is exactly the code's; null for a code of size 0.
+    const EcuObject* itemAtCode(const EcuComCode& code) const;
     // The items whose memory shares a byte with the range on its page: one entry per segment of
     // the memory index that the range touches, in address order. The list is replaced.
     void itemsInRange(const EcuDataRef& ref, ItemRangeIndex::Items& out) const;
@@ -207,6 +210,10 @@ public:
     std::vector<const EcuObject*> itemsOverlapping(const EcuDataRef& ref) const;
     // The items whose whole memory is exactly the reference, in definition order.
     const std::vector<const EcuObject*>& itemsAt(const EcuDataRef& ref) const;
+    const std::vector<const EcuObject*>& buildAddressIndex(const EcuDataRef& ref) const
+    {
+        return itemsAt(ref);
+    }
 
     // Settings sections: rows of texts whose first text is the key.
     const std::vector<std::vector<ulvo::String>>& sections() const { return m_sections; }
@@ -228,9 +235,22 @@ public:
     std::uint32_t coproIspMaxSize() const;
     bool isCoproBootloader() const;
     const std::vector<Blob>& blobs() const;
+    // Reads the "BLOB" rows again.
+    void deriveBlobs()
+    {
+        m_blobsBuilt = false;
+        blobs();
+    }
     // A named row overrides a default row, whatever their order.
     void blobReadWriteSizes(const ulvo::String& name, std::uint32_t& readSize,
                             std::uint32_t& writeSize) const;
+    // Read and write sizes for a port type's name.
+    std::pair<std::uint32_t, std::uint32_t> blobReadWriteSize(const ulvo::String& name) const
+    {
+        std::pair<std::uint32_t, std::uint32_t> sizes;
+        blobReadWriteSizes(name, sizes.first, sizes.second);
+        return sizes;
+    }
 
     // The type text (8 characters) and the version text (5); both go into the identity.
     const ulvo::String& ecuType() const { return m_ecuType; }

@@ -344,6 +344,11 @@ TEST(EcuDefinition, FindsTheParameterAtACommunicationCode)
     EXPECT_EQ((std::vector<const ulvocom::EcuObject*>{f.throttleLow, f.throttleHigh}),
               f.ort->itemsAt({0x204, 1, 0}));
     EXPECT_TRUE(f.ort->itemsAt({0x204, 2, 0}).empty());
+    // Any item kind, but only at exactly the code's memory.
+    EXPECT_EQ(f.throttleLow, f.ort->itemAtCode(ulvocom::EcuComCode(0x204, 1, 0)));
+    EXPECT_EQ(f.serial, f.ort->itemAtCode(ulvocom::EcuComCode(0x500, 5, 0)));
+    EXPECT_EQ(nullptr, f.ort->itemAtCode(ulvocom::EcuComCode(0x500, 1, 0)));
+    EXPECT_EQ(nullptr, f.ort->itemAtCode(ulvocom::EcuComCode(0x204, 0, 0)));
 }
 
 TEST(EcuDefinition, TheSerialNumberIsTheNamedStringElseTheFixedOne)
