@@ -280,6 +280,36 @@ LogMap* Ort::logMap(std::int32_t index) const
     return item ? item->asLogMap() : nullptr;
 }
 
+UserScalar* Ort::userScalar(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kUserScalar, index);
+    return item ? item->asUserScalar() : nullptr;
+}
+
+Enumeration* Ort::enumeration(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kEnumeration, index);
+    return item ? item->asEnumeration() : nullptr;
+}
+
+ParameterTable* Ort::parameterTable(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kParameterTable, index);
+    return item ? item->asParameterTable() : nullptr;
+}
+
+Profile* Ort::profile(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kProfile, index);
+    return item ? item->asProfile() : nullptr;
+}
+
+Category* Ort::category(std::int32_t index) const
+{
+    OrtItem* item = itemAt(ItemKind::kCategory, index);
+    return item ? item->asCategory() : nullptr;
+}
+
 LogMapTarget* Ort::logMapTarget(std::int32_t index) const
 {
     LogMap* found = logMap(index);
@@ -414,6 +444,20 @@ std::int32_t Ort::regionIndexForAddress(std::uint32_t address) const
     return -1;
 }
 
+bool Ort::isAddressInRanges(std::span<const AddressSpan> ranges, std::uint32_t address)
+{
+    if (address == 0xFFFFFFFF)
+        return false;
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [address](const AddressSpan& range)
+                       {
+                           const auto start = static_cast<std::uint32_t>(range.start);
+                           return !range.excluded && range.length != 0 &&
+                                  range.start != EcuDataRef::kNoAddress && start <= address &&
+                                  address - start < range.length;
+                       });
+}
+
 bool Ort::isOutsideCalibration(const EcuDataRef& ref) const
 {
     const Region* found = findRegionForAddress(ref);
@@ -451,6 +495,23 @@ Parameter* Ort::parameterByDataRef(const EcuDataRef& ref) const
             return found;
     }
     return nullptr;
+}
+
+const EcuObject* Ort::itemAtAddress(const EcuComCode& code) const
+{
+    const EcuDataRef ref = code.toDataRef();
+    if (!ref.hasAddress())
+        return nullptr;
+    const std::vector<const EcuObject*> found = itemsOverlapping({ref.address, 1, ref.page});
+    return found.empty() ? nullptr : found.front();
+}
+
+const EcuObject* Ort::itemAtCode(const EcuComCode& code) const
+{
+    if (code.sizeCode() == 0)
+        return nullptr;
+    const std::vector<const EcuObject*>& found = itemsAt(code.toDataRef());
+    return found.empty() ? nullptr : found.front();
 }
 
 void Ort::itemsInRange(const EcuDataRef& ref, ItemRangeIndex::Items& out) const
@@ -608,6 +669,16 @@ void Ort::setVersionText(const ulvo::String& text)
     fitCodes();
     m_identity.setString("Version", m_version);
     m_identityText.clear();
+}
+
+void Ort::setTypeText(const char* text)
+{
+    setTypeText(text ? std::string(text, strnlen(text, 8)) : std::string());
+}
+
+void Ort::setVersionText(const char* text)
+{
+    setVersionText(text ? std::string(text, strnlen(text, 5)) : std::string());
 }
 
 void Ort::setIdentity(const EcuIdentity& identity)

@@ -21,13 +21,16 @@
 #include "ulvo_signal.h"
 #include "ulvo_unitsystem.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ulvocom
@@ -55,6 +58,13 @@ public:
     {
         EcuDataRef ref;
         std::uint32_t endianMode = 0;
+    };
+    // One range of an address list; -1 starts none.
+    struct AddressSpan
+    {
+        std::int32_t start = EcuDataRef::kNoAddress;
+        std::uint32_t length = 0;
+        bool excluded = false;
     };
     struct Blob
     {
@@ -109,6 +119,11 @@ public:
     Map* map(std::int32_t index) const;
     EcuString* string(std::int32_t index) const;
     LogMap* logMap(std::int32_t index) const;
+    UserScalar* userScalar(std::int32_t index) const;
+    Enumeration* enumeration(std::int32_t index) const;
+    ParameterTable* parameterTable(std::int32_t index) const;
+    Profile* profile(std::int32_t index) const;
+    Category* category(std::int32_t index) const;
     // The target binding of log map `index`, made on first use; null outside the table.
     LogMapTarget* logMapTarget(std::int32_t index) const;
     Region* region(std::int32_t index) const;
@@ -135,6 +150,14 @@ public:
         for (int group = 0; group < kGroupCount; ++group)
             forEachInGroup(group, visit);
     }
+    // Only the listed groups, still in walk order; an empty list means every group.
+    template<class F>
+    void forEachItem(std::initializer_list<int> groups, F&& visit) const
+    {
+        for (int group = 0; group < kGroupCount; ++group)
+            if (groups.size() == 0 || std::find(groups.begin(), groups.end(), group) != groups.end())
+                forEachInGroup(group, visit);
+    }
     template<class F>
     void forEachInGroup(int group, F&& visit) const;
 
@@ -150,6 +173,7 @@ public:
     bool namesItemsByOptions() const { return m_namesItemsByOptions; }
     void setNamesItemsByOptions(bool names) { m_namesItemsByOptions = names; }
     void setDynamicNames(bool names) { m_namesItemsByOptions = names; }
+    bool dynamicNames() const { return m_namesItemsByOptions; }
 
     // Regions are kept in file order; their index is the region number.
     Region& addRegion(std::unique_ptr<Region> region);
@@ -161,6 +185,8 @@ public:
     bool isInRegion(const EcuDataRef& ref) const { return findRegionForAddress(ref) != nullptr; }
     std::int32_t regionIndexForAddress(std::uint32_t address) const;
     bool isAddressInRegion(std::uint32_t address) const { return regionIndexForAddress(address) >= 0; }
+    // Whether a range that is not excluded holds the address; -1 is in none.
+    static bool isAddressInRanges(std::span<const AddressSpan> ranges, std::uint32_t address);
     // Outside every region, or in one of memory type 5 or 8.
     bool isOutsideCalibration(const EcuDataRef& ref) const;
     void addUnsecurePage(const EcuDataRef& page) { m_unsecurePages.push_back(page); }
@@ -172,6 +198,11 @@ public:
     Parameter* findParameterByComCode(const EcuComCode& code) const;
     Parameter* parameterAtComCode(const EcuComCode& code) const { return findParameterByComCode(code); }
     Parameter* parameterByDataRef(const EcuDataRef& ref) const;
+    // The first item, in definition order, whose memory holds the code's address on the code's
+    // page; null for a code that names no memory.
+    const EcuObject* itemAtAddress(const EcuComCode& code) const;
+    // The first item whose memory is exactly the code's; null for a code of size 0.
+    const EcuObject* itemAtCode(const EcuComCode& code) const;
     // The items whose memory shares a byte with the range on its page: one entry per segment of
     // the memory index that the range touches, in address order. The list is replaced.
     void itemsInRange(const EcuDataRef& ref, ItemRangeIndex::Items& out) const;
@@ -179,6 +210,10 @@ public:
     std::vector<const EcuObject*> itemsOverlapping(const EcuDataRef& ref) const;
     // The items whose whole memory is exactly the reference, in definition order.
     const std::vector<const EcuObject*>& itemsAt(const EcuDataRef& ref) const;
+    const std::vector<const EcuObject*>& buildAddressIndex(const EcuDataRef& ref) const
+    {
+        return itemsAt(ref);
+    }
 
     // Settings sections: rows of texts whose first text is the key.
     const std::vector<std::vector<ulvo::String>>& sections() const { return m_sections; }
@@ -200,15 +235,31 @@ public:
     std::uint32_t coproIspMaxSize() const;
     bool isCoproBootloader() const;
     const std::vector<Blob>& blobs() const;
+    // Reads the "BLOB" rows again.
+    void deriveBlobs()
+    {
+        m_blobsBuilt = false;
+        blobs();
+    }
     // A named row overrides a default row, whatever their order.
     void blobReadWriteSizes(const ulvo::String& name, std::uint32_t& readSize,
                             std::uint32_t& writeSize) const;
+    // Read and write sizes for a port type's name.
+    std::pair<std::uint32_t, std::uint32_t> blobReadWriteSize(const ulvo::String& name) const
+    {
+        std::pair<std::uint32_t, std::uint32_t> sizes;
+        blobReadWriteSizes(name, sizes.first, sizes.second);
+        return sizes;
+    }
 
     // The type text (8 characters) and the version text (5); both go into the identity.
     const ulvo::String& ecuType() const { return m_ecuType; }
     const ulvo::String& version() const { return m_version; }
     void setTypeText(const ulvo::String& text);
     void setVersionText(const ulvo::String& text);
+    // Narrow codes come from fixed-width fields: at most 8 and 5 characters are taken.
+    void setTypeText(const char* text);
+    void setVersionText(const char* text);
     bool isFromA2l() const { return m_fromA2l; }
     void setFromA2l(bool fromA2l) { m_fromA2l = fromA2l; }
     bool hasExactNames() const { return m_exactNames; }
@@ -306,9 +357,15 @@ public:
     void collectNamingOptions(std::vector<Option*>& out) const;
     // The String "SERIAL_OEM", else fixed string S4.
     EcuString& serialOemString() const;
+    // Where the ECU keeps its serial number; an address of -1 means it keeps none.
+    EcuString& serialNumberItem() const { return serialOemString(); }
+    // Two texts that items reuse while they format; copies start with their own, empty.
+    ulvo::String& workText(std::size_t index) const { return m_workTexts.at(index); }
 
     // The calibration items read and write when given none; the link breaks when it goes.
     ICalibration* currentCalibration() const { return m_current.get(); }
+    // The bound calibration as the concrete class, when it is one.
+    Calibration* calibrationData() const { return m_current ? m_current->asCalibration() : nullptr; }
     // Binds the calibration (null unbinds) and lets every region and item prepare for it.
     void setCalibration(ICalibration* calibration);
     void setCurrentCalibration(ICalibration* calibration) { setCalibration(calibration); }
@@ -404,6 +461,7 @@ private:
     ulvo::units::UnitsModel m_baseUnits;
     ulvo::units::UnitsModel m_userUnits;
     std::shared_ptr<ulvo::units::UnitSystem> m_unitSystem;
+    mutable std::array<ulvo::String, 2> m_workTexts;
 };
 
 template<class F>

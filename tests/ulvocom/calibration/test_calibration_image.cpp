@@ -498,8 +498,10 @@ TEST(CalibrationImage, BindingTellsWhetherTheCalibrationWasReadForTheDefinition)
     CalibrationPtr own(new Calibration(f.ort));
     EXPECT_EQ(f.ort->bindCalibration(own), Ort::kBound);
     EXPECT_EQ(f.ort->currentCalibration(), own.get());
+    EXPECT_EQ(f.ort->calibrationData(), own.get());
     own.reset();
     EXPECT_EQ(f.ort->currentCalibration(), nullptr);
+    EXPECT_EQ(f.ort->calibrationData(), nullptr);
 }
 
 TEST(CalibrationImage, AnEmbeddedImageLoadsIntoItsRegionsAndReadsWhole)

@@ -58,6 +58,12 @@ TEST(EcuDefinition, TypeAndVersionTextsArePaddedUnlessTheDefinitionComesFromA2l)
     a2l->setFromA2l(true);
     a2l->setVersionText(L"1.2");
     EXPECT_EQ(L"1.2", a2l->version());
+    // Narrow codes are fixed-width fields: only their width is taken.
+    ort->setTypeText("TYPECODE and more");
+    ort->setVersionText("1.23 and more");
+    EXPECT_EQ(L"TYPECODE", ort->ecuType());
+    EXPECT_EQ(L"1.23 ", ort->version());
+    EXPECT_EQ("TYPECODE", ort->identity().getUtf8("Name"));
 }
 
 TEST(EcuDefinition, ACopyOwnsCopiesOfEveryItemAndNoCalibration)
@@ -77,6 +83,8 @@ TEST(EcuDefinition, ACopyOwnsCopiesOfEveryItemAndNoCalibration)
     EXPECT_EQ(8u, copy->logBuffer().bufferWord());
     EXPECT_TRUE(copy->hasSecurity());
     EXPECT_EQ(nullptr, copy->currentCalibration());
+    f.ort->workText(1) = L"scratch";
+    EXPECT_TRUE(Ort(*f.ort).workText(1).empty());
 
     copy->parameter(0)->setName(L"Renamed");
     EXPECT_EQ(L"Engine Speed", f.ort->parameter(0)->name());
@@ -86,6 +94,50 @@ TEST(EcuDefinition, ACopyOwnsCopiesOfEveryItemAndNoCalibration)
     // A copied log map makes its own target.
     EXPECT_EQ(nullptr, copy->logMap(0)->existingTarget());
     EXPECT_EQ(copy->map(1), copy->logMapTarget(0)->targetMap());
+}
+
+TEST(EcuDefinition, EveryTableAnswersByIndexAndNullOutsideIt)
+{
+    OrtFixture f;
+    const Ort& o = *f.ort;
+    struct Case
+    {
+        const char* table;
+        OrtItem* (*at)(const Ort&, std::int32_t);
+        const OrtItem* first;
+    };
+    const Case cases[] = {
+        {"user scalars", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.userScalar(i); }, f.lambda},
+        {"enumerations", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.enumeration(i); }, f.modes},
+        {"parameter tables", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.parameterTable(i); },
+         f.sensors},
+        {"profiles", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.profile(i); }, f.race},
+        {"categories", [](const Ort& d, std::int32_t i) -> OrtItem* { return d.category(i); }, f.engine},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.first, c.at(o, 0)) << c.table;
+        EXPECT_EQ(nullptr, c.at(o, -1)) << c.table;
+        EXPECT_EQ(nullptr, c.at(o, 1)) << c.table;
+    }
+}
+
+TEST(EcuDefinition, ARestrictedWalkVisitsItsGroupsInWalkOrder)
+{
+    OrtFixture f;
+    std::vector<const OrtItem*> visited;
+    const auto record = [&visited](const OrtItem& item) { visited.push_back(&item); };
+    f.ort->forEachItem({Ort::kGroupLogBuffer, 7, Ort::kGroupRegisters}, record);
+    ASSERT_EQ(9u, visited.size());
+    EXPECT_EQ(&f.ort->ecuRegister(0), visited[0]);
+    EXPECT_EQ(&f.ort->logBuffer(), visited[6]);
+    EXPECT_EQ(f.boostMode, visited[7]);
+    EXPECT_EQ(f.boostModeLower, visited[8]);
+    visited.clear();
+    f.ort->forEachItem({}, record);
+    std::vector<const OrtItem*> all;
+    f.ort->forEachItem([&all](const OrtItem& item) { all.push_back(&item); });
+    EXPECT_EQ(all, visited);
 }
 
 TEST(EcuDefinition, FindsItemsByNameCaseAndOldNames)
@@ -264,6 +316,24 @@ TEST(EcuDefinition, RegionsAnswerWhetherAnAddressIsInsideTheCalibration)
     EXPECT_EQ(f.ort->region(1), f.pageOne->region());
 }
 
+TEST(EcuDefinition, AnAddressListHoldsAnAddressOnlyInARangeThatCounts)
+{
+    const Ort::AddressSpan ranges[] = {
+        {0x100, 0x10, false}, {0x200, 0x10, true}, {0x300, 0, false}, {-1, 0x10, false}, {-16, 15, false}};
+    struct Case
+    {
+        std::uint32_t address;
+        bool inside;
+    };
+    const Case cases[] = {
+        {0x100, true},  {0x10F, true}, {0x110, false},     {0x0FF, false},     {0x205, false},
+        {0x300, false}, {0x0, false},  {0xFFFFFFF0, true}, {0xFFFFFFFE, true}, {0xFFFFFFFF, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.inside, Ort::isAddressInRanges(ranges, c.address)) << std::hex << c.address;
+    EXPECT_FALSE(Ort::isAddressInRanges({}, 0x100));
+}
+
 TEST(EcuDefinition, FindsTheParameterAtACommunicationCode)
 {
     OrtFixture f;
@@ -274,6 +344,52 @@ TEST(EcuDefinition, FindsTheParameterAtACommunicationCode)
     EXPECT_EQ((std::vector<const ulvocom::EcuObject*>{f.throttleLow, f.throttleHigh}),
               f.ort->itemsAt({0x204, 1, 0}));
     EXPECT_TRUE(f.ort->itemsAt({0x204, 2, 0}).empty());
+    // Any item kind, but only at exactly the code's memory.
+    EXPECT_EQ(f.throttleLow, f.ort->itemAtCode(ulvocom::EcuComCode(0x204, 1, 0)));
+    EXPECT_EQ(f.serial, f.ort->itemAtCode(ulvocom::EcuComCode(0x500, 5, 0)));
+    EXPECT_EQ(nullptr, f.ort->itemAtCode(ulvocom::EcuComCode(0x500, 1, 0)));
+    EXPECT_EQ(nullptr, f.ort->itemAtCode(ulvocom::EcuComCode(0x204, 0, 0)));
+}
+
+TEST(EcuDefinition, TheSerialNumberIsTheNamedStringElseTheFixedOne)
+{
+    const ulvocom::OrtPtr empty(new Ort);
+    EXPECT_EQ(&empty->fixedString(3), &empty->serialNumberItem());
+    // Without an address the ECU's serial number is not read.
+    EXPECT_FALSE(empty->serialNumberItem().dataRef().hasAddress());
+
+    OrtFixture f;
+    EXPECT_EQ(f.serial, &f.ort->serialNumberItem());
+    f.ort->removeItem(ulvocom::ItemKind::kEcuString, f.serial->position());
+    EXPECT_EQ(&f.ort->fixedString(3), &f.ort->serialNumberItem());
+    // Eight one-byte characters.
+    EXPECT_EQ((EcuDataRef{0xF30, 8, 0}), f.ort->serialNumberItem().dataRef());
+}
+
+TEST(EcuDefinition, TheItemAtACodesAddressIsTheFirstWhoseMemoryHoldsIt)
+{
+    OrtFixture f;
+    const Ort& o = *f.ort;
+    for (std::uint8_t page : {0, 1})
+        for (std::uint32_t address = 0xF0; address < 0xF40; ++address)
+        {
+            const ulvocom::EcuObject* expected = nullptr;
+            for (std::size_t i = 0; i < o.objectCount() && !expected; ++i)
+            {
+                const EcuDataRef ref = o.objectAt(i).dataRef();
+                if (ref.hasAddress() && ref.page == page && ref.start() <= address && address < ref.end())
+                    expected = &o.objectAt(i);
+            }
+            // The code's own size does not matter, only its address.
+            for (std::uint8_t size : {0, 1, 4})
+                EXPECT_EQ(expected, o.itemAtAddress(ulvocom::EcuComCode(address, size, page)))
+                    << std::hex << address << " page " << int{page} << " size " << int{size};
+        }
+    // A bit mask does not narrow the item's memory here.
+    EXPECT_EQ(f.throttleLow, o.itemAtAddress(ulvocom::EcuComCode(0x204, 1, 0)));
+    EXPECT_EQ(f.pageOne, o.itemAtAddress(ulvocom::EcuComCode(0x201, 1, 1)));
+    EXPECT_EQ(nullptr, o.itemAtAddress(ulvocom::EcuComCode(0xFFFFFFFF, 1, 0)));
+    EXPECT_EQ(nullptr, o.itemAtAddress(ulvocom::EcuComCode::fromCode(0x7F10)));
 }
 
 TEST(EcuDefinition, TheCurrentCalibrationLinkBreaksWhenTheCalibrationGoes)
