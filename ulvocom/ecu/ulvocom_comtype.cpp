@@ -897,11 +897,11 @@ void ComType::setEnumerationIndex(std::int32_t index)
     scalingChanged();
 }
 
-void ComType::setFormatText(const ulvo::String& text)
+void ComType::setFormatText(ulvo::String text)
 {
-    m_formatText = text;
-    m_hasPicture = !text.empty();
-    m_picture.setFormatFromText(text);
+    m_formatText = std::move(text);
+    m_hasPicture = !m_formatText.empty();
+    m_picture.setFormatFromText(m_formatText);
     scalingChanged();
 }
 

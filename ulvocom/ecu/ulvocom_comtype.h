@@ -255,7 +255,7 @@ public:
     void setFunctionTable(FunctionTable* table);
     void setUserScalarIndex(std::int32_t index);
     void setEnumerationIndex(std::int32_t index);
-    void setFormatText(const ulvo::String& text);
+    void setFormatText(ulvo::String text);
     void setMaximum(const Var& value);
     void setMinimum(const Var& value);
     // The cached limits as a record holds them, unchecked: the record's reader settles them

@@ -62,7 +62,12 @@ Var OrtItem::fromText(const ulvo::String&, const Dimensions&, bool* ok, ICalibra
 
 void OrtItem::setName(const ulvo::String& name)
 {
-    m_name = name;
+    setName(ulvo::String(name));
+}
+
+void OrtItem::setName(ulvo::String&& name)
+{
+    m_name = std::move(name);
     if (m_owner)
         m_owner->invalidateNameIndex(*this);
 }

@@ -46,6 +46,8 @@ public:
     OrtItem* getDependency(int index, ICalibration* calibration = nullptr) const override;
     // Stores the name; the definition's lookups answer for it at once.
     void setName(const ulvo::String& name) override;
+    // For a reader that has the text already: no copy.
+    void setName(ulvo::String&& name);
     ulvo::String preferredUnitText(ICalibration* calibration = nullptr) const override;
     bool isInCategory(const OrtItem& category) const override;
     Ort* owner() const override { return m_owner; }
@@ -87,7 +89,7 @@ public:
     const std::vector<std::int32_t>& categories() const { return m_categories; }
     void setCategories(std::vector<std::int32_t> categories) { m_categories = std::move(categories); }
     const ulvo::String& itemText() const { return m_itemText; }
-    void setItemText(const ulvo::String& text) { m_itemText = text; }
+    void setItemText(ulvo::String text) { m_itemText = std::move(text); }
     const ulvo::String& identifier() const { return m_identifier; }
     const ulvo::String& longIdentifier() const { return m_longIdentifier; }
     const ulvo::String& displayIdentifier() const { return m_displayIdentifier; }

@@ -288,8 +288,9 @@ void OrtArchive::writeNarrow(const std::string& utf8)
 
 void OrtArchive::io(bool& value)
 {
+    // Fixed-size like the numbers: read inline, without a copy call per flag.
     std::uint8_t byte = value ? 1 : 0;
-    ioRaw(&byte, 1);
+    ioValue(byte);
     value = byte != 0;
 }
 

@@ -115,9 +115,9 @@ void markAxisSourceTables(Ort& ort)
 {
     std::set<const Table*> sources;
     ort.forEachItem(
-        [&](const OrtItem& item)
+        [&](OrtItem& item)
         {
-            const auto* object = dynamic_cast<const EcuObject*>(&item);
+            const EcuObject* object = item.asEcuObject();
             if (!object)
                 return;
             for (std::uint32_t i = 0; i < object->dimensionCount(); ++i)

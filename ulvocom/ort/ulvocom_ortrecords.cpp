@@ -87,7 +87,7 @@ void ioName(OrtArchive& archive, OrtItem& item)
 {
     if (from(archive, 23))
     {
-        ioMember(archive, item.name(), [&](const ulvo::String& name) { item.setName(name); });
+        ioMember(archive, item.name(), [&](ulvo::String&& name) { item.setName(std::move(name)); });
         return;
     }
     ulvo::String name = item.name();
@@ -96,14 +96,13 @@ void ioName(OrtArchive& archive, OrtItem& item)
             ulvo::translate("\"%1\" truncated to \"%2\"").arg(name).arg(name.Left(kNameWidth)));
     archive.ioFixedText(name, kNameWidth);
     if (archive.isLoading())
-        item.setName(name);
+        item.setName(std::move(name));
 }
 
 void ioUnits(OrtArchive& archive, ComType& item)
 {
-    ulvo::units::UnitID units = item.units();
-    if (archive.isLoading() && !from(archive, 24))
-        units = {};
+    // A load starts from no units rather than a copy of the item's.
+    ulvo::units::UnitID units = archive.isLoading() ? ulvo::units::UnitID() : item.units();
     if (!from(archive, 23))
         ioCutText(archive, units.unit, kUnitsWidth, OrtArchive::kOemCodePage,
                   "\"%1\" units truncated to \"%2\"", item.name());
@@ -335,7 +334,7 @@ void ioFormatText(OrtArchive& archive, ComType& item)
                                 .arg(format.Left(kFormatWidth)));
     archive.ioFixedText(format, kFormatWidth, OrtArchive::kAnsiCodePage);
     if (archive.isLoading())
-        item.setFormatText(format);
+        item.setFormatText(std::move(format));
 }
 
 // Fields 15 to 23 of 3.16 and later.
@@ -365,10 +364,7 @@ void ioNewerFields(OrtArchive& archive, ComType& item)
         ioCategories(archive, item);
     if (from(archive, 23))
     {
-        ulvo::String text = item.itemText();
-        archive.io(text);
-        if (archive.isLoading())
-            item.setItemText(text);
+        ioMember(archive, item.itemText(), [&](ulvo::String&& text) { item.setItemText(std::move(text)); });
     }
     if (from(archive, 27))
         ioFlag(archive, item, EcuObject::kFlagHidden);
@@ -414,10 +410,7 @@ void serializeItemPart(OrtArchive& archive, OrtItem& item)
         ioCategories(archive, item);
     if (from(archive, 23))
     {
-        ulvo::String text = item.itemText();
-        archive.io(text);
-        if (archive.isLoading())
-            item.setItemText(text);
+        ioMember(archive, item.itemText(), [&](ulvo::String&& text) { item.setItemText(std::move(text)); });
     }
     if (from(archive, 28))
     {
