@@ -228,7 +228,6 @@ public:
     bool computeRegionChecksum(int region, std::uint32_t& value) { return computeChecksum(region, value); }
     Calibration* calibration() { return this; }
     const std::string* findSystemConstant(const std::string& name) const { return systemConstant(name); }
-    std::uint32_t revision() const { return changeCounter(); }
     // A new calibration by the copy constructor.
     CalibrationPtr clone() const;
 

@@ -173,6 +173,31 @@ TEST(CalibrationImage, ChangesGoOutOncePerChangeAndTogetherAtTheBracketsEnd)
     EXPECT_TRUE(r.other.size() == 1u);
 }
 
+TEST(CalibrationImage, BytesOutsideTheRegionsMoveTheItemCachesButNotTheRevision)
+{
+    ImageFixture f;
+    const CalibrationPtr c = f.bound();
+    const std::uint32_t revision = c->revision();
+    const std::uint32_t counter = c->changeCounter();
+    EXPECT_TRUE(c->writeRaw({0x9000, 2, 0}, {1, 2}, 0));
+    EXPECT_TRUE(c->writeRaw({0x9100, 1, 0}, {7}, 0));
+    EXPECT_EQ(c->revision(), revision);
+    EXPECT_EQ(c->changeCounter(), counter + 2) << "items reading those bytes must drop their caches";
+
+    c->writeRaw({ImageFixture::kHeld, 1, 0}, {9}, 0);
+    EXPECT_EQ(c->revision(), revision + 1);
+    EXPECT_EQ(c->changeCounter(), counter + 3);
+
+    const CalibrationPtr copy = c->clone();
+    EXPECT_EQ(copy->revision(), c->revision());
+    EXPECT_EQ(copy->changeCounter(), c->changeCounter());
+    EXPECT_TRUE(copy->copyFrom(*c));
+    EXPECT_EQ(copy->revision(), revision + 2);
+    EXPECT_EQ(copy->changeCounter(), counter + 4);
+    EXPECT_TRUE(c->setNotes(L"kept"));
+    EXPECT_EQ(c->changeCounter(), counter + 3) << "notes are no content";
+}
+
 TEST(CalibrationImage, ReadObserversAreToldOfEveryRawReadOnce)
 {
     struct Observer : ulvocom::CalibrationReadObserver
