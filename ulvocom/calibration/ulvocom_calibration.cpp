@@ -242,6 +242,7 @@ void Calibration::buildSlices()
     constexpr std::size_t kMaxSlices = 4096;
     constexpr std::size_t kMaxSpans = 64;
     m_slices.clear();
+    refreshPlainSlices();
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
     for (const Span& span : m_spans)
@@ -273,6 +274,7 @@ void Calibration::buildSlices()
             }
         }
     }
+    refreshPlainSlices();
 }
 
 void Calibration::makeRegionBytes()
@@ -329,17 +331,19 @@ EcuRaw Calibration::readRaw(const EcuDataRef& ref, std::uint8_t* state)
     const auto address = static_cast<std::uint32_t>(ref.address);
     // An address below the slices wraps far past their end.
     const std::uint64_t slice = (address - m_slicesStart) >> m_sliceShift;
-    const std::uint8_t index = slice < m_slices.size() ? m_slices[slice] : kNoSpan;
-    if (std::endian::native == std::endian::little && count <= 8 && index != kNoSpan && m_observers.empty())
+    const std::uint8_t index = slice < m_plainSlices ? m_slices[slice] : kNoSpan;
+    if (std::endian::native == std::endian::little && count <= 8 && index != kNoSpan)
     {
         const Span& hit = m_spans[index];
         const std::uint64_t offset = address - hit.start;
         if (offset < hit.wholeWordEnd)
         {
+            // The low `count` bytes of a word, without a branch or shift on the count.
+            static constexpr std::array<std::uint64_t, 9> kLowBytes = {
+                0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, ~0ull};
             std::uint64_t word = 0;
             std::memcpy(&word, hit.data + offset, 8);
-            if (count < 8)
-                word &= (std::uint64_t{1} << (8 * count)) - 1;
+            word &= kLowBytes[count];
             EcuRaw raw;
             std::memcpy(raw.bytes.data(), &word, 8);
             raw.count = count;
@@ -689,6 +693,7 @@ void Calibration::addReadObserver(ulvo::GuardedObject* observer)
         if (present.get() == reader)
             return;
     m_observers.emplace_back(reader);
+    refreshPlainSlices();
 }
 
 void Calibration::removeReadObserver(ulvo::GuardedObject* observer)
@@ -696,6 +701,12 @@ void Calibration::removeReadObserver(ulvo::GuardedObject* observer)
     auto* reader = dynamic_cast<CalibrationReadObserver*>(observer);
     std::erase_if(m_observers,
                   [reader](const auto& present) { return !present.get() || present.get() == reader; });
+    refreshPlainSlices();
+}
+
+void Calibration::refreshPlainSlices()
+{
+    m_plainSlices = m_observers.empty() ? m_slices.size() : 0;
 }
 
 std::string Calibration::contentHash()

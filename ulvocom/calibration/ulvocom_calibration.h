@@ -311,6 +311,7 @@ private:
     void setRegionBytes(std::vector<RegionBytes> bytes);
     void refreshSpans();
     void buildSlices();
+    void refreshPlainSlices();
     void makeUserScalarRecords();
     const LogMap* ownLogMapFor(const LogMap& map, bool& equivalent) const;
     bool sameLayout(const LogMap& a, const LogMap& b) const;
@@ -359,6 +360,8 @@ private:
     std::vector<std::uint8_t> m_slices;
     std::uint64_t m_slicesStart = 0;
     unsigned m_sliceShift = 0;
+    // Slices a read may take without the long way: none while anyone watches the reads.
+    std::size_t m_plainSlices = 0;
     std::string m_attachedText;
     std::vector<ulvo::GuardedPtr<CalibrationReadObserver>> m_observers;
     std::map<ulvo::String, ulvo::Variant> m_settings;
