@@ -1067,13 +1067,29 @@ CalibrationPtr Calibration::makeCalibration(ICalibration& source)
 int Calibration::saveToFile(const ulvo::String& path, std::uint32_t)
 {
     CalibrationMessages messages;
-    return saveCalibration(*this, path, messages);
+    return save(path, messages);
 }
 
 int Calibration::saveToBuffer(std::vector<std::uint8_t>& buffer, std::uint32_t)
 {
     CalibrationMessages messages;
-    return saveCalibrationToBuffer(*this, buffer, messages);
+    return saveToBuffer(buffer, messages);
+}
+
+int Calibration::save(const ulvo::String& path, CalibrationMessages& messages)
+{
+    return saveCalibration(*this, path, messages);
+}
+
+int Calibration::saveToBuffer(std::vector<std::uint8_t>& bytes, CalibrationMessages& messages)
+{
+    return saveCalibrationToBuffer(*this, bytes, messages);
+}
+
+bool Calibration::saveEnciphered(const ulvo::String& path, const std::vector<std::uint8_t>& key,
+                                 CalibrationMessages& messages)
+{
+    return ulvocom::saveEnciphered(*this, path, key, messages);
 }
 
 } // namespace ulvocom

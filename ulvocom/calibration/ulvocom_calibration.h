@@ -241,6 +241,12 @@ public:
     // installed version; null when the source has neither.
     static CalibrationPtr makeCalibration(ICalibration& source);
 
+    // The file saves with their non-fatal problems appended to `messages` (the file layer's).
+    int save(const ulvo::String& path, std::vector<ulvo::String>& messages);
+    int saveToBuffer(std::vector<std::uint8_t>& bytes, std::vector<ulvo::String>& messages);
+    bool saveEnciphered(const ulvo::String& path, const std::vector<std::uint8_t>& key,
+                        std::vector<ulvo::String>& messages);
+
     // What the file layer reads and writes.
     std::uint32_t regionCount() const { return static_cast<std::uint32_t>(m_bytes.size()); }
     // Start, length (up to and including the checksum) and extension of each region.
