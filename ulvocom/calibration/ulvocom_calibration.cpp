@@ -102,7 +102,7 @@ Calibration::Calibration(const Calibration& other)
     copyStateFrom(other);
     if (const Ort* source = other.definition())
         m_definition = OrtPtr(new Ort(*source));
-    m_bytes = other.m_bytes;
+    setRegionBytes(other.m_bytes);
     for (const auto& [key, page] : other.m_pages)
         m_pages.emplace(key, std::make_unique<Page>(*page));
     m_notes = other.m_notes;
@@ -146,7 +146,7 @@ CalibrationPtr Calibration::load(const OrtPtr& definition, std::vector<std::uint
     CalibrationPtr calibration(new Calibration(definition));
     for (std::uint32_t i = 0; i < calibration->regionCount(); ++i)
     {
-        RegionBytes& region = calibration->m_bytes[i];
+        const RegionView region = calibration->editableRegion(i);
         if (region.data.empty())
             continue;
         const std::uint64_t start = calibration->m_table[i].start();
@@ -154,7 +154,7 @@ CalibrationPtr Calibration::load(const OrtPtr& definition, std::vector<std::uint
             throw std::invalid_argument("The calibration does not belong to this ECU definition");
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), region.data.size(),
                     region.data.begin());
-        region.loaded = region.data;
+        std::copy(region.data.begin(), region.data.end(), region.loaded.begin());
     }
     return calibration;
 }
@@ -207,21 +207,81 @@ void Calibration::setAcceptedBrands(std::vector<ulvo::String> brands)
 void Calibration::buildRegionTable()
 {
     m_table.clear();
+    if (m_definition)
+        for (const auto& region : m_definition->regions())
+            m_table.push_back({region->start().address, regionLength(*region), region->start().page});
+    refreshSpans();
+}
+
+void Calibration::setRegionBytes(std::vector<RegionBytes> bytes)
+{
+    m_bytes = std::move(bytes);
+    refreshSpans();
+}
+
+void Calibration::refreshSpans()
+{
     m_spans.clear();
-    if (!m_definition)
-        return;
-    for (const auto& region : m_definition->regions())
+    for (std::size_t i = 0; i < m_table.size(); ++i)
     {
-        m_table.push_back({region->start().address, regionLength(*region), region->start().page});
-        m_spans.push_back({m_table.back().start(), m_table.back().byteCount});
+        Span span{m_table[i].start(), m_table[i].byteCount, nullptr, nullptr, 0};
+        if (i < m_bytes.size() && !m_bytes[i].data.empty())
+        {
+            const std::size_t held = std::min(m_bytes[i].data.size(), m_bytes[i].states.size());
+            span.data = m_bytes[i].data.data();
+            span.states = m_bytes[i].states.data();
+            span.wholeWordEnd = held >= 8 ? held - 7 : 0;
+        }
+        m_spans.push_back(span);
     }
+    buildSlices();
+}
+
+void Calibration::buildSlices()
+{
+    constexpr std::size_t kMaxSlices = 4096;
+    constexpr std::size_t kMaxSpans = 64;
+    m_slices.clear();
+    refreshPlainSlices();
+    std::uint64_t low = UINT64_MAX;
+    std::uint64_t high = 0;
+    for (const Span& span : m_spans)
+        if (span.length != 0)
+        {
+            low = std::min(low, span.start);
+            high = std::max(high, span.start + span.length);
+        }
+    if (low >= high || m_spans.size() > kMaxSpans)
+        return;
+    m_slicesStart = low;
+    m_sliceShift = 0;
+    while (((high - low - 1) >> m_sliceShift) >= kMaxSlices)
+        ++m_sliceShift;
+    m_slices.resize(((high - low - 1) >> m_sliceShift) + 1, kNoSpan);
+    for (std::size_t slice = 0; slice < m_slices.size(); ++slice)
+    {
+        const std::uint64_t from = low + (std::uint64_t{slice} << m_sliceShift);
+        const std::uint64_t to = from + (std::uint64_t{1} << m_sliceShift);
+        // No earlier span touches the slice, so the first one that does is the region of every
+        // address of the slice it holds; the read's offset check turns the others away.
+        for (std::size_t i = 0; i < m_spans.size(); ++i)
+        {
+            const Span& span = m_spans[i];
+            if (span.start < to && span.start + span.length > from)
+            {
+                m_slices[slice] = static_cast<std::uint8_t>(i);
+                break;
+            }
+        }
+    }
+    refreshPlainSlices();
 }
 
 void Calibration::makeRegionBytes()
 {
     // A region the definition could not have held sanely is never allocated: it stays unheld.
     std::uint64_t total = 0;
-    m_bytes.assign(m_table.size(), {});
+    std::vector<RegionBytes> bytes(m_table.size());
     for (std::size_t i = 0; i < m_table.size(); ++i)
     {
         const Region& region = *m_definition->regions()[i];
@@ -231,10 +291,11 @@ void Calibration::makeRegionBytes()
         if (total + length > Region::kMaxTotalSize)
             continue;
         total += length;
-        m_bytes[i].data.assign(length, 0);
-        m_bytes[i].loaded.assign(length, 0);
-        m_bytes[i].states.assign(length, 0);
+        bytes[i].data.assign(length, 0);
+        bytes[i].loaded.assign(length, 0);
+        bytes[i].states.assign(length, 0);
     }
+    setRegionBytes(std::move(bytes));
 }
 
 void Calibration::makeUserScalarRecords()
@@ -264,36 +325,42 @@ void Calibration::tellObservers(const EcuDataRef& ref, bool inRegion)
 EcuRaw Calibration::readRaw(const EcuDataRef& ref, std::uint8_t* state)
 {
     // The common read, a held byte range with 8 bytes left in its region and nobody watching,
-    // stays a leaf: item values are read through here one cell at a time.
-    const std::uint32_t count = EcuRaw::checkedCount(ref.byteCount);
+    // stays a short leaf without a frame: item values are read through here one cell at a time,
+    // and the fewer instructions each read takes, the more of them wait on memory at once.
+    const std::uint32_t count = ref.byteCount;
     const auto address = static_cast<std::uint32_t>(ref.address);
-    const std::int32_t index = regionIndexOf(address);
-    if constexpr (std::endian::native == std::endian::little)
-        if (index >= 0 && m_observers.empty())
+    // An address below the slices wraps far past their end.
+    const std::uint64_t slice = (address - m_slicesStart) >> m_sliceShift;
+    const std::uint8_t index = slice < m_plainSlices ? m_slices[slice] : kNoSpan;
+    if (std::endian::native == std::endian::little && count <= 8 && index != kNoSpan)
+    {
+        const Span& hit = m_spans[index];
+        const std::uint64_t offset = address - hit.start;
+        if (offset < hit.wholeWordEnd)
         {
-            const RegionBytes& region = m_bytes[static_cast<std::size_t>(index)];
-            const std::size_t offset = address - m_spans[static_cast<std::size_t>(index)].start;
-            if (offset + 8 <= region.data.size())
-            {
-                EcuRaw raw;
-                raw.count = count;
-                std::uint64_t word = 0;
-                std::memcpy(&word, region.data.data() + offset, 8);
-                if (count < 8)
-                    word &= (std::uint64_t{1} << (8 * count)) - 1;
-                std::memcpy(raw.bytes.data(), &word, 8);
-                if (state)
-                    *state = region.states[offset];
-                return raw;
-            }
+            // The low `count` bytes of a word, without a branch or shift on the count.
+            static constexpr std::array<std::uint64_t, 9> kLowBytes = {
+                0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, ~0ull};
+            std::uint64_t word = 0;
+            std::memcpy(&word, hit.data + offset, 8);
+            word &= kLowBytes[count];
+            EcuRaw raw;
+            std::memcpy(raw.bytes.data(), &word, 8);
+            raw.count = count;
+            if (state)
+                *state = hit.states[offset];
+            return raw;
         }
-    return readRawAt(ref, index, state);
+    }
+    // Throws for more than 8 bytes before anything is read.
+    return readRawAt(ref, state);
 }
 
-EcuRaw Calibration::readRawAt(const EcuDataRef& ref, std::int32_t index, std::uint8_t* state)
+EcuRaw Calibration::readRawAt(const EcuDataRef& ref, std::uint8_t* state)
 {
     EcuRaw raw(ref.byteCount);
     const auto address = static_cast<std::uint32_t>(ref.address);
+    const std::int32_t index = regionIndexOf(address);
     if (!m_observers.empty())
         tellObservers(ref, index >= 0);
     if (index >= 0 && isHeld(static_cast<std::uint32_t>(index)))
@@ -626,6 +693,7 @@ void Calibration::addReadObserver(ulvo::GuardedObject* observer)
         if (present.get() == reader)
             return;
     m_observers.emplace_back(reader);
+    refreshPlainSlices();
 }
 
 void Calibration::removeReadObserver(ulvo::GuardedObject* observer)
@@ -633,6 +701,12 @@ void Calibration::removeReadObserver(ulvo::GuardedObject* observer)
     auto* reader = dynamic_cast<CalibrationReadObserver*>(observer);
     std::erase_if(m_observers,
                   [reader](const auto& present) { return !present.get() || present.get() == reader; });
+    refreshPlainSlices();
+}
+
+void Calibration::refreshPlainSlices()
+{
+    m_plainSlices = m_observers.empty() ? m_slices.size() : 0;
 }
 
 std::string Calibration::contentHash()
@@ -993,13 +1067,29 @@ CalibrationPtr Calibration::makeCalibration(ICalibration& source)
 int Calibration::saveToFile(const ulvo::String& path, std::uint32_t)
 {
     CalibrationMessages messages;
-    return saveCalibration(*this, path, messages);
+    return save(path, messages);
 }
 
 int Calibration::saveToBuffer(std::vector<std::uint8_t>& buffer, std::uint32_t)
 {
     CalibrationMessages messages;
-    return saveCalibrationToBuffer(*this, buffer, messages);
+    return saveToBuffer(buffer, messages);
+}
+
+int Calibration::save(const ulvo::String& path, CalibrationMessages& messages)
+{
+    return saveCalibration(*this, path, messages);
+}
+
+int Calibration::saveToBuffer(std::vector<std::uint8_t>& bytes, CalibrationMessages& messages)
+{
+    return saveCalibrationToBuffer(*this, bytes, messages);
+}
+
+bool Calibration::saveEnciphered(const ulvo::String& path, const std::vector<std::uint8_t>& key,
+                                 CalibrationMessages& messages)
+{
+    return ulvocom::saveEnciphered(*this, path, key, messages);
 }
 
 } // namespace ulvocom

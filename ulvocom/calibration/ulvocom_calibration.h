@@ -228,7 +228,6 @@ public:
     bool computeRegionChecksum(int region, std::uint32_t& value) { return computeChecksum(region, value); }
     Calibration* calibration() { return this; }
     const std::string* findSystemConstant(const std::string& name) const { return systemConstant(name); }
-    std::uint32_t revision() const { return changeCounter(); }
     // A new calibration by the copy constructor.
     CalibrationPtr clone() const;
 
@@ -242,17 +241,31 @@ public:
     // installed version; null when the source has neither.
     static CalibrationPtr makeCalibration(ICalibration& source);
 
+    // The file saves with their non-fatal problems appended to `messages` (the file layer's).
+    int save(const ulvo::String& path, std::vector<ulvo::String>& messages);
+    int saveToBuffer(std::vector<std::uint8_t>& bytes, std::vector<ulvo::String>& messages);
+    bool saveEnciphered(const ulvo::String& path, const std::vector<std::uint8_t>& key,
+                        std::vector<ulvo::String>& messages);
+
     // What the file layer reads and writes.
     std::uint32_t regionCount() const { return static_cast<std::uint32_t>(m_bytes.size()); }
     // Start, length (up to and including the checksum) and extension of each region.
     const std::vector<EcuDataRef>& regionTable() const { return m_table; }
-    // Whoever may change the bytes makes the content hash stale.
-    RegionBytes& regionBytes(std::uint32_t index)
+    const RegionBytes& regionBytes(std::uint32_t index) const { return m_bytes.at(index); }
+    // A region's bytes to change in place; their vectors keep their sizes, so the read path's
+    // pointers stay valid. Whoever may change the bytes makes the content hash stale.
+    struct RegionView
+    {
+        std::span<std::uint8_t> data;
+        std::span<std::uint8_t> loaded;
+        std::span<std::uint8_t> states;
+    };
+    RegionView editableRegion(std::uint32_t index)
     {
         m_contentHash.clear();
-        return m_bytes.at(index);
+        RegionBytes& region = m_bytes.at(index);
+        return {region.data, region.loaded, region.states};
     }
-    const RegionBytes& regionBytes(std::uint32_t index) const { return m_bytes.at(index); }
     bool isHeld(std::uint32_t index) const { return index < m_bytes.size() && !m_bytes[index].data.empty(); }
     // -1 outside every region; the address extension is not compared.
     std::int32_t regionIndexOf(std::uint32_t address) const
@@ -300,6 +313,11 @@ protected:
 private:
     void buildRegionTable();
     void makeRegionBytes();
+    // The one way the region vectors are replaced: the spans follow them.
+    void setRegionBytes(std::vector<RegionBytes> bytes);
+    void refreshSpans();
+    void buildSlices();
+    void refreshPlainSlices();
     void makeUserScalarRecords();
     const LogMap* ownLogMapFor(const LogMap& map, bool& equivalent) const;
     bool sameLayout(const LogMap& a, const LogMap& b) const;
@@ -313,7 +331,7 @@ private:
     Page& page(std::uint64_t key);
     void tellObservers(const EcuDataRef& ref, bool inRegion);
     // Every read but the plain one: observers, region ends and the page store.
-    EcuRaw readRawAt(const EcuDataRef& ref, std::int32_t index, std::uint8_t* state);
+    EcuRaw readRawAt(const EcuDataRef& ref, std::uint8_t* state);
     void reportPropertyChange();
 
     OrtPtr m_definition;
@@ -331,13 +349,25 @@ private:
     ulvo::String m_creatorBrand;
     ulvo::GuardedObject* m_aspect = nullptr;
     std::vector<EcuDataRef> m_table;
-    // The table's ranges as the region search reads them.
+    // The table's ranges as the region search reads them, with the held bytes behind each.
     struct Span
     {
         std::uint64_t start;
         std::uint64_t length;
+        const std::uint8_t* data;
+        const std::uint8_t* states;
+        // Offsets below it have 8 bytes left in the region; 0 for a region not held.
+        std::uint64_t wholeWordEnd;
     };
     std::vector<Span> m_spans;
+    // The first span touching each equal slice of the regions' address range, so that a read
+    // finds its region without a search; kNoSpan where none touches it.
+    static constexpr std::uint8_t kNoSpan = 0xFF;
+    std::vector<std::uint8_t> m_slices;
+    std::uint64_t m_slicesStart = 0;
+    unsigned m_sliceShift = 0;
+    // Slices a read may take without the long way: none while anyone watches the reads.
+    std::size_t m_plainSlices = 0;
     std::string m_attachedText;
     std::vector<ulvo::GuardedPtr<CalibrationReadObserver>> m_observers;
     std::map<ulvo::String, ulvo::Variant> m_settings;

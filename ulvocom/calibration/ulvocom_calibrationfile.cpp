@@ -543,8 +543,8 @@ void copyLoadedImages(Calibration& calibration)
 {
     for (std::uint32_t i = 0; i < calibration.regionCount(); ++i)
     {
-        Calibration::RegionBytes& bytes = calibration.regionBytes(i);
-        bytes.loaded = bytes.data;
+        const Calibration::RegionView bytes = calibration.editableRegion(i);
+        std::copy(bytes.data.begin(), bytes.data.end(), bytes.loaded.begin());
     }
 }
 
@@ -589,7 +589,7 @@ void loadRegionsByAddress(Calibration& calibration, BL5_Item root, CalibrationMe
         for (const std::uint32_t r : held)
         {
             const EcuDataRef& range = calibration.regionTable()[r];
-            Calibration::RegionBytes& region = calibration.regionBytes(r);
+            const Calibration::RegionView region = calibration.editableRegion(r);
             const std::uint64_t regionStart = place(range.address, range.page);
             const std::uint64_t from = std::max(fileStart, regionStart);
             const std::uint64_t to = std::min(fileEnd, regionStart + region.data.size());
@@ -617,7 +617,7 @@ void loadRegionsByAddress(Calibration& calibration, BL5_Item root, CalibrationMe
 
 // The file's bytes into a region's vector when the sizes agree; a region item of another size is
 // reported and skipped, so nothing is ever copied past the vector.
-void readRegionData(Calibration::RegionBytes& region, BL5_Item item, const ulvo::String& message,
+void readRegionData(const Calibration::RegionView& region, BL5_Item item, const ulvo::String& message,
                     CalibrationMessages& messages)
 {
     BL5_Item dataItem = child(item, kTidData);
@@ -629,11 +629,11 @@ void readRegionData(Calibration::RegionBytes& region, BL5_Item item, const ulvo:
         messages.push_back(message);
         return;
     }
-    region.data = bytes;
-    region.loaded = region.data;
+    std::copy(bytes.begin(), bytes.end(), region.data.begin());
+    std::copy(bytes.begin(), bytes.end(), region.loaded.begin());
     const std::vector<std::uint8_t> states = stateSource(item);
     if (states.size() == region.states.size())
-        region.states = states;
+        std::copy(states.begin(), states.end(), region.states.begin());
 }
 
 void loadRegionsByName(Calibration& calibration, BL5_Item root, CalibrationMessages& messages)
@@ -656,7 +656,7 @@ void loadRegionsByName(Calibration& calibration, BL5_Item root, CalibrationMessa
             continue;
         }
         readRegionData(
-            calibration.regionBytes(static_cast<std::uint32_t>(index)), item,
+            calibration.editableRegion(static_cast<std::uint32_t>(index)), item,
             ulvo::translate("Region #%0 (%1) size in calibration file does not match size defined in ORT.")
                 .arg(index)
                 .arg(name),
@@ -665,7 +665,7 @@ void loadRegionsByName(Calibration& calibration, BL5_Item root, CalibrationMessa
     for (std::uint32_t r = 0; r < definition.regionCount() && r < static_cast<std::uint32_t>(items); ++r)
     {
         BL5_Item item = BL5_getItem(root, kTidRegion, static_cast<int>(r));
-        Calibration::RegionBytes& region = calibration.regionBytes(r);
+        const Calibration::RegionView region = calibration.editableRegion(r);
         const Region& defined = *definition.region(static_cast<std::int32_t>(r));
         if (!item || region.data.empty())
             continue;

@@ -79,6 +79,7 @@ void ICalibration::collectChange(const ChangeDetail& change, bool inRegion)
 void ICalibration::copyStateFrom(const ICalibration& other)
 {
     m_changeCounter = other.m_changeCounter;
+    m_revision = other.m_revision;
     m_callback = other.m_callback;
     m_valueHook = other.m_valueHook;
 }
@@ -91,7 +92,7 @@ void ICalibration::closeChangeGroup()
 
 void ICalibration::reportTextChange()
 {
-    ++m_changeCounter;
+    bumpChangeCounter();
     const Changes none;
     regionChanged(none);
     anyChanged(none);
@@ -101,14 +102,14 @@ void ICalibration::emitPending()
 {
     if (!m_pendingInside.empty())
     {
-        ++m_changeCounter;
+        bumpChangeCounter();
         const Changes inside = std::exchange(m_pendingInside, {});
         regionChanged(inside);
         anyChanged(inside);
     }
     if (!m_pendingOutside.empty())
     {
-        // Every reported change moves the counter, or caches outside the regions would go stale.
+        // Caches of items held outside the regions must go stale; the revision stays.
         ++m_changeCounter;
         const Changes outside = std::exchange(m_pendingOutside, {});
         outsideChanged(outside);

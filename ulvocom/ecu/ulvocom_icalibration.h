@@ -142,8 +142,12 @@ public:
 
     IValueHook* valueHook() const { return m_valueHook; }
     void setValueHook(IValueHook* hook) { m_valueHook = hook; }
-    // Moves with every change the object reports.
+    // Moves with every change the object reports; item caches follow it, as bytes outside every
+    // region can feed them too.
     std::uint32_t changeCounter() const { return m_changeCounter; }
+    // Moves with the calibration's own content: region bytes, states and texts, but not bytes held
+    // outside every region.
+    std::uint32_t revision() const { return m_revision; }
 
     ulvo::Signal<ICalibration*> destroyed;
     ulvo::Signal<const Changes&> regionChanged;
@@ -164,7 +168,11 @@ protected:
     void closeChangeGroup();
     // Text and property changes: the counter moves and the region signals go out with no range.
     void reportTextChange();
-    void bumpChangeCounter() { ++m_changeCounter; }
+    void bumpChangeCounter()
+    {
+        ++m_changeCounter;
+        ++m_revision;
+    }
     // A copy starts where its source stands: counter, callback and hook, but no listeners.
     void copyStateFrom(const ICalibration& other);
 
@@ -172,6 +180,7 @@ private:
     void emitPending();
 
     std::uint32_t m_changeCounter = 1;
+    std::uint32_t m_revision = 1;
     Callback m_callback;
     IValueHook* m_valueHook = nullptr;
     int m_groupDepth = 0;

@@ -3,10 +3,13 @@
 // binding to the definition.
 #include "calibration_fixture.h"
 
+#include "ulvocom_calibrationfile.h"
+
 #include "ulvo_exception.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -171,6 +174,126 @@ TEST(CalibrationImage, ChangesGoOutOncePerChangeAndTogetherAtTheBracketsEnd)
     c->notifyAllRegionsChanged();
     EXPECT_EQ(r.region.back().size(), 4u);
     EXPECT_TRUE(r.other.size() == 1u);
+}
+
+TEST(CalibrationImage, BytesOutsideTheRegionsMoveTheItemCachesButNotTheRevision)
+{
+    ImageFixture f;
+    const CalibrationPtr c = f.bound();
+    const std::uint32_t revision = c->revision();
+    const std::uint32_t counter = c->changeCounter();
+    EXPECT_TRUE(c->writeRaw({0x9000, 2, 0}, {1, 2}, 0));
+    EXPECT_TRUE(c->writeRaw({0x9100, 1, 0}, {7}, 0));
+    EXPECT_EQ(c->revision(), revision);
+    EXPECT_EQ(c->changeCounter(), counter + 2) << "items reading those bytes must drop their caches";
+
+    c->writeRaw({ImageFixture::kHeld, 1, 0}, {9}, 0);
+    EXPECT_EQ(c->revision(), revision + 1);
+    EXPECT_EQ(c->changeCounter(), counter + 3);
+
+    const CalibrationPtr copy = c->clone();
+    EXPECT_EQ(copy->revision(), c->revision());
+    EXPECT_EQ(copy->changeCounter(), c->changeCounter());
+    EXPECT_TRUE(copy->copyFrom(*c));
+    EXPECT_EQ(copy->revision(), revision + 2);
+    EXPECT_EQ(copy->changeCounter(), counter + 4);
+    EXPECT_TRUE(c->setNotes(L"kept"));
+    EXPECT_EQ(c->changeCounter(), counter + 3) << "notes are no content";
+}
+
+TEST(CalibrationImage, RawReadsFindTheFirstRegionHoldingTheAddress)
+{
+    // Overlapping, unaligned, tiny and unheld regions, spread wide enough that the lookup slices
+    // hold several bytes: every 4-byte read around them against the rule, the first region in
+    // table order that holds the address.
+    struct Range
+    {
+        std::int32_t start;
+        std::uint32_t size;
+        bool held;
+    };
+    const std::vector<Range> ranges = {{0x1000, 0x100, true},  {0x10F0, 0x213, true}, {0x1303, 5, true},
+                                       {0x1400, 0x100, false}, {0x1380, 0x90, true},  {0x9001, 0x10, true}};
+    ulvocom::OrtPtr ort(new Ort);
+    for (const Range& range : ranges)
+        calibrationtest::regionAt(*ort, range.start, range.size, 1).setEnabled(range.held);
+    const CalibrationPtr c(new Calibration(ort));
+    ort->setCalibration(c.get());
+    const auto byteOf = [](std::size_t region, std::size_t offset)
+    { return static_cast<std::uint8_t>((region + 1) << 5 | (offset & 0x1F)); };
+    for (std::uint32_t r = 0; r < ranges.size(); ++r)
+    {
+        const Calibration::RegionView view = c->editableRegion(r);
+        for (std::size_t i = 0; i < view.data.size(); ++i)
+            view.data[i] = byteOf(r, i);
+        std::fill(view.states.begin(), view.states.end(), static_cast<std::uint8_t>(r + 1));
+    }
+    std::vector<std::int32_t> addresses;
+    for (std::int32_t at = 0xFF0; at < 0x1510; ++at)
+        addresses.push_back(at);
+    for (std::int32_t at = 0x8FF0; at < 0x9020; ++at)
+        addresses.push_back(at);
+    for (const std::int32_t at : addresses)
+    {
+        EcuRaw expected(4);
+        std::uint8_t expectedState = ulvocom::Calibration::kStateUnknown;
+        const auto found =
+            std::find_if(ranges.begin(), ranges.end(),
+                         [at](const Range& range)
+                         { return at >= range.start && at < range.start + std::int32_t(range.size); });
+        if (found != ranges.end() && found->held)
+        {
+            const auto r = static_cast<std::size_t>(found - ranges.begin());
+            expectedState = static_cast<std::uint8_t>(r + 1);
+            for (std::int32_t k = 0; k < 4 && at + k < found->start + std::int32_t(found->size); ++k)
+                expected.bytes[k] = byteOf(r, at + k - found->start);
+        }
+        std::uint8_t state = 0;
+        EXPECT_EQ(c->readRaw({at, 4, 0}, &state), expected) << std::hex << at;
+        EXPECT_EQ(state, expectedState) << std::hex << at;
+    }
+}
+
+// Raw reads go through pointers into the region bytes: each calibration must read its own
+// bytes after copies, loads and the source's end.
+TEST(CalibrationImage, RawReadsFollowEachCalibrationsOwnBytesThroughCopiesAndLoads)
+{
+    ImageFixture f;
+    CalibrationPtr source = f.bound();
+    const std::int32_t last = ImageFixture::kHeld + ImageFixture::kHeldSize - 4;
+    Bytes bytes(ImageFixture::kHeldSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    ASSERT_TRUE(source->writeRaw({ImageFixture::kHeld, ImageFixture::kHeldSize, 0}, bytes, 0x03));
+    const auto word = [](Calibration& c, std::int32_t at)
+    {
+        std::uint8_t state = 0xFF;
+        const EcuRaw raw = c.readRaw({at, 4, 0}, &state);
+        std::uint32_t value = 0;
+        std::memcpy(&value, raw.bytes.data(), 4);
+        return std::pair<std::uint32_t, std::uint8_t>{value, state};
+    };
+    const auto expected = [&](std::int32_t at)
+    {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + (at - ImageFixture::kHeld), 4);
+        return std::pair<std::uint32_t, std::uint8_t>{value, 0x03};
+    };
+
+    const CalibrationPtr copy = source->clone();
+    std::vector<std::uint8_t> saved;
+    ulvocom::CalibrationMessages messages;
+    ASSERT_EQ(ulvocom::saveCalibrationToBuffer(*source, saved, messages), Calibration::kSaved);
+    ASSERT_TRUE(source->writeRaw({ImageFixture::kHeld, 4, 0}, {9, 9, 9, 9}, 0x01));
+    ASSERT_TRUE(source->writeRaw({last, 4, 0}, {9, 9, 9, 9}, 0x01));
+    EXPECT_EQ(word(*source, ImageFixture::kHeld), (std::pair<std::uint32_t, std::uint8_t>{0x09090909, 0x01}));
+    source = nullptr;
+    const CalibrationPtr loaded =
+        ulvocom::loadCalibrationFromMemory(saved.data(), saved.size(), f.ort, messages);
+    ASSERT_TRUE(loaded);
+    for (const CalibrationPtr& c : {copy, loaded})
+        for (const std::int32_t at : {ImageFixture::kHeld, ImageFixture::kHeld + 0x41, last})
+            EXPECT_EQ(word(*c, at), expected(at)) << std::hex << at;
 }
 
 TEST(CalibrationImage, ReadObserversAreToldOfEveryRawReadOnce)

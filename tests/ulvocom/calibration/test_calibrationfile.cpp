@@ -140,10 +140,9 @@ TEST_F(CalibrationFileTest, SavedAndLoadedTheCalibrationComesBackWhole)
 
     const std::string path = folder / "race.cal";
     CalibrationMessages messages;
-    ASSERT_EQ(ulvocom::saveCalibration(*original, ulvo::fromUtf8(path.c_str()), messages),
-              Calibration::kSaved);
+    ASSERT_EQ(original->save(ulvo::fromUtf8(path.c_str()), messages), Calibration::kSaved);
     std::vector<std::uint8_t> buffer;
-    ASSERT_EQ(ulvocom::saveCalibrationToBuffer(*original, buffer, messages), Calibration::kSaved);
+    ASSERT_EQ(original->saveToBuffer(buffer, messages), Calibration::kSaved);
     EXPECT_EQ(buffer, fileBytes(path));
     EXPECT_TRUE(messages.empty()) << text(messages.front());
 
@@ -436,7 +435,7 @@ TEST_F(CalibrationFileTest, EncipheredFilesDecipherWithPythonsBlowfishToTheSaved
     const std::vector<std::uint8_t> key{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0x01, 0x23};
     const std::string path = folder / "enciphered.cal";
     CalibrationMessages messages;
-    ASSERT_TRUE(ulvocom::saveEnciphered(*calibration, ulvo::fromUtf8(path.c_str()), key, messages));
+    ASSERT_TRUE(calibration->saveEnciphered(ulvo::fromUtf8(path.c_str()), key, messages));
     std::vector<std::uint8_t> plain;
     ASSERT_EQ(ulvocom::saveCalibrationToBuffer(*calibration, plain, messages), Calibration::kSaved);
     const std::size_t padded = (plain.size() + 7) / 8 * 8;
