@@ -40,7 +40,7 @@ constexpr std::uint16_t kCoScalingSlot = 65;
 constexpr std::uint16_t kCoFirstIndexVid = 8076;
 constexpr std::uint16_t kCoLastIndexVid = 8204;
 constexpr std::size_t kCoDependencyLimit = 64;
-const char kForceCompileMarker[] = "#kpd-force-compile";
+const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
 
 bool coIsLive(const Item& item)
 {
@@ -203,17 +203,24 @@ void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
         parsed.name = unit.name;
         parsed.script = std::make_shared<LoggerMathsScript>(unit.name);
         parsed.status = parsed.script->parse(text, m_mathInfo.get());
+        CompileUnit references;
+        if (const AstNode* root = parsed.script->root())
+            coCollectTreeReferences(root, references);
+        for (const MathTextReference& token : parsed.script->tokens())
+            if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
+                references.sourceReferences.push_back(ulvo::toUtf8(token.text));
+        parsed.scaledReferences = std::move(references.scaledReferences);
+        parsed.rawReferences = std::move(references.rawReferences);
+        parsed.sourceReferences = std::move(references.sourceReferences);
     }
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
     unit.parseFailed = !status.ok;
     if (!status.ok)
         reportResult(GenerationResult::failure(status.message), unit.item);
-    if (const AstNode* root = unit.script->root())
-        coCollectTreeReferences(root, unit);
-    for (const MathTextReference& token : unit.script->tokens())
-        if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
-            unit.sourceReferences.push_back(ulvo::toUtf8(token.text));
+    unit.scaledReferences = parsed.scaledReferences;
+    unit.rawReferences = parsed.rawReferences;
+    unit.sourceReferences = parsed.sourceReferences;
 }
 
 void MathCompiler::compileChannel(const Item& item)
@@ -277,7 +284,10 @@ void MathCompiler::collectIndexProperties(const Item& item)
                 coIsLive(target))
                 m_indexProperties.push_back({item, property->vid, target});
         }
-    if (item.utf8(kCoVidScript).rfind(kForceCompileMarker, 0) == 0)
+    // Compared as stored, so no item's script is converted just to read its first characters.
+    std::u16string script;
+    if (Brindle5::Item::getUtf16(item.handle(), kCoVidScript, script) &&
+        script.starts_with(kForceCompileMarker))
         compileChannel(item);
 }
 

@@ -106,6 +106,9 @@ private:
         std::string name;
         std::shared_ptr<LoggerMathsScript> script;
         MathCompileStatus status;
+        std::vector<std::string> scaledReferences;
+        std::vector<std::string> rawReferences;
+        std::vector<std::string> sourceReferences;
     };
     struct Coefficient
     {

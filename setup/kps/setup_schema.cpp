@@ -531,8 +531,12 @@ const Class* Schema::findClass(std::string_view name) const
 
 const Class* Schema::classOf(const Item& item) const
 {
-    if (!item.isAttached())
-        return nullptr;
+    return item.isAttached() ? classOfAttached(item) : nullptr;
+}
+
+// Every ancestor of an attached item is attached, so no level checks again.
+const Class* Schema::classOfAttached(const Item& item) const
+{
     // Asked for every item a view shows: the name is read once, into a buffer of its own.
     char buffer[96];
     const int length = BL5_getUtf8(item.handle(), VID_CLASS_NAME, buffer, sizeof buffer);
@@ -547,7 +551,7 @@ const Class* Schema::classOf(const Item& item) const
             return named->resolveFor(item);
     }
     const BL5_Item parent = BL5_getParent(item.handle());
-    const Class* parentClass = parent ? classOf(Item(parent)) : nullptr;
+    const Class* parentClass = parent ? classOfAttached(Item(parent)) : nullptr;
     return parentClass ? parentClass->childClassOf(item) : nullptr;
 }
 

@@ -50,6 +50,7 @@ public:
     Item mergedBody() const { return Item(m_body); }
 
 private:
+    const Class* classOfAttached(const Item& item) const;
     void mergeEntries(const Item& parent, const ulvo::String& uri);
     void mergeEntry(const Item& entry, const ulvo::String& uri);
     void mergeDefinitions(const Item& entry);
