@@ -7,6 +7,7 @@
 #include "setup_kpsids.h"
 #include "setup_property.h"
 #include "setup_recordtables.h"
+#include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
@@ -271,10 +272,20 @@ void MathCompiler::compileChannel(const Item& item)
     m_inProgress.erase(item.handle());
 }
 
-void MathCompiler::collectIndexProperties(const Item& item)
+void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
 {
-    if (const Class* schemaClass = item.schemaClass(); schemaClass && schemaClass->properties)
-        for (const PropertyPtr& property : *schemaClass->properties)
+    collectIndexProperties(item, itemClass);
+    for (const std::uint16_t type : item.childTypes())
+        for (int i = 0; i < item.childCount(type); ++i)
+            if (const Item child = item.child(type, i); child.isAttached())
+                collectIndexPropertiesUnder(child, schema,
+                                            schema ? schema->classOf(child, itemClass) : nullptr);
+}
+
+void MathCompiler::collectIndexProperties(const Item& item, const Class* itemClass)
+{
+    if (itemClass && itemClass->properties)
+        for (const PropertyPtr& property : *itemClass->properties)
         {
             if (!property || property->vid < kCoFirstIndexVid || property->vid > kCoLastIndexVid ||
                 property->referenceSlot == 0)
@@ -315,7 +326,8 @@ bool MathCompiler::compileAll()
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);
     m_indexProperties.clear();
-    visitItems(m_logger, [this](const Item& item) { collectIndexProperties(item); });
+    if (m_logger.isAttached())
+        collectIndexPropertiesUnder(m_logger, m_logger.compiledSchema(), m_logger.schemaClass());
     const std::vector<IndexProperty> properties = m_indexProperties;
     for (const IndexProperty& property : properties)
         compileChannel(property.target);

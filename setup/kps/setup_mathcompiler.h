@@ -70,7 +70,7 @@ public:
     bool compileAll();
     void updateDependencies();
     bool updateChannelDependencies(const Item& channel);
-    void collectIndexProperties(const Item& item);
+    void collectIndexProperties(const Item& item, const Class* itemClass);
     const MathInfo& mathInfo() const { return *m_mathInfo; }
     const CodeBytes& code() const { return m_code; }
 
@@ -124,6 +124,8 @@ private:
     bool hasMathsScaling(const Item& item) const;
     ulvo::String scriptOf(const Item& item) const;
     void parseUnit(CompileUnit& unit, const ulvo::String& text);
+    // `item` and every attached item under it in tree order, each class found from its parent's.
+    void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
     bool updateDependenciesOf(const Item& channel);
     // The units compiling the channel alone would make, in the order it would make them.
