@@ -244,7 +244,7 @@ void MathCompiler::compileChannel(const Item& item)
     if (hasMathsScaling(item))
         text = scriptOf(item);
     else
-        text = inputExpression(*unit);
+        text = cachedInputExpression(*unit);
     if (text.empty() && !hasMathsScaling(item))
     {
         m_inProgress.erase(item.handle());
@@ -350,6 +350,7 @@ bool MathCompiler::compileAll()
     for (const std::unique_ptr<CompileUnit>& unit : m_units)
         starts.push_back(unit->programStart.value_or(0));
     writeMathsCode(m_logger, m_code, starts);
+    m_inputTexts.clear();
     return m_result;
 }
 
@@ -359,6 +360,7 @@ void MathCompiler::updateDependencies()
     // Every channel is compiled once for the whole pass; dependency references never change
     // what a channel compiles to.
     reset();
+    m_inputTexts.clear();
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             updateDependenciesOf(maths);
@@ -386,6 +388,7 @@ void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& 
 bool MathCompiler::updateChannelDependencies(const Item& channel)
 {
     reset();
+    m_inputTexts.clear();
     return updateDependenciesOf(channel);
 }
 

@@ -124,6 +124,7 @@ private:
     bool hasMathsScaling(const Item& item) const;
     ulvo::String scriptOf(const Item& item) const;
     void parseUnit(CompileUnit& unit, const ulvo::String& text);
+    ulvo::String cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
@@ -167,6 +168,10 @@ private:
     std::vector<IndexProperty> m_indexProperties;
     std::map<std::string, Item> m_channelNames;
     std::map<BL5_Item, ParsedText> m_parsed;
+    // Input texts of one dependency update and the compile after it: inputs read nothing the
+    // update writes.
+    std::map<BL5_Item, ulvo::String> m_inputTexts;
+    std::size_t m_tableLookups = 0;
     // The units a unit's scaled references compiled to, once it and they are done.
     std::unordered_map<const CompileUnit*, std::vector<CompileUnit*>> m_unitInputs;
     bool m_result = true;
