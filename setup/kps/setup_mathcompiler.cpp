@@ -7,6 +7,7 @@
 #include "setup_kpsids.h"
 #include "setup_property.h"
 #include "setup_recordtables.h"
+#include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
@@ -40,7 +41,7 @@ constexpr std::uint16_t kCoScalingSlot = 65;
 constexpr std::uint16_t kCoFirstIndexVid = 8076;
 constexpr std::uint16_t kCoLastIndexVid = 8204;
 constexpr std::size_t kCoDependencyLimit = 64;
-const char kForceCompileMarker[] = "#kpd-force-compile";
+const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
 
 bool coIsLive(const Item& item)
 {
@@ -203,17 +204,24 @@ void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
         parsed.name = unit.name;
         parsed.script = std::make_shared<LoggerMathsScript>(unit.name);
         parsed.status = parsed.script->parse(text, m_mathInfo.get());
+        CompileUnit references;
+        if (const AstNode* root = parsed.script->root())
+            coCollectTreeReferences(root, references);
+        for (const MathTextReference& token : parsed.script->tokens())
+            if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
+                references.sourceReferences.push_back(ulvo::toUtf8(token.text));
+        parsed.scaledReferences = std::move(references.scaledReferences);
+        parsed.rawReferences = std::move(references.rawReferences);
+        parsed.sourceReferences = std::move(references.sourceReferences);
     }
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
     unit.parseFailed = !status.ok;
     if (!status.ok)
         reportResult(GenerationResult::failure(status.message), unit.item);
-    if (const AstNode* root = unit.script->root())
-        coCollectTreeReferences(root, unit);
-    for (const MathTextReference& token : unit.script->tokens())
-        if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
-            unit.sourceReferences.push_back(ulvo::toUtf8(token.text));
+    unit.scaledReferences = parsed.scaledReferences;
+    unit.rawReferences = parsed.rawReferences;
+    unit.sourceReferences = parsed.sourceReferences;
 }
 
 void MathCompiler::compileChannel(const Item& item)
@@ -236,7 +244,7 @@ void MathCompiler::compileChannel(const Item& item)
     if (hasMathsScaling(item))
         text = scriptOf(item);
     else
-        text = inputExpression(*unit);
+        text = cachedInputExpression(*unit);
     if (text.empty() && !hasMathsScaling(item))
     {
         m_inProgress.erase(item.handle());
@@ -264,10 +272,20 @@ void MathCompiler::compileChannel(const Item& item)
     m_inProgress.erase(item.handle());
 }
 
-void MathCompiler::collectIndexProperties(const Item& item)
+void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
 {
-    if (const Class* schemaClass = item.schemaClass(); schemaClass && schemaClass->properties)
-        for (const PropertyPtr& property : *schemaClass->properties)
+    collectIndexProperties(item, itemClass);
+    for (const std::uint16_t type : item.childTypes())
+        for (int i = 0; i < item.childCount(type); ++i)
+            if (const Item child = item.child(type, i); child.isAttached())
+                collectIndexPropertiesUnder(child, schema,
+                                            schema ? schema->classOf(child, itemClass) : nullptr);
+}
+
+void MathCompiler::collectIndexProperties(const Item& item, const Class* itemClass)
+{
+    if (itemClass && itemClass->properties)
+        for (const PropertyPtr& property : *itemClass->properties)
         {
             if (!property || property->vid < kCoFirstIndexVid || property->vid > kCoLastIndexVid ||
                 property->referenceSlot == 0)
@@ -277,7 +295,10 @@ void MathCompiler::collectIndexProperties(const Item& item)
                 coIsLive(target))
                 m_indexProperties.push_back({item, property->vid, target});
         }
-    if (item.utf8(kCoVidScript).rfind(kForceCompileMarker, 0) == 0)
+    // Compared as stored, so no item's script is converted just to read its first characters.
+    std::u16string script;
+    if (Brindle5::Item::getUtf16(item.handle(), kCoVidScript, script) &&
+        script.starts_with(kForceCompileMarker))
         compileChannel(item);
 }
 
@@ -305,7 +326,8 @@ bool MathCompiler::compileAll()
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);
     m_indexProperties.clear();
-    visitItems(m_logger, [this](const Item& item) { collectIndexProperties(item); });
+    if (m_logger.isAttached())
+        collectIndexPropertiesUnder(m_logger, m_logger.compiledSchema(), m_logger.schemaClass());
     const std::vector<IndexProperty> properties = m_indexProperties;
     for (const IndexProperty& property : properties)
         compileChannel(property.target);
@@ -328,6 +350,7 @@ bool MathCompiler::compileAll()
     for (const std::unique_ptr<CompileUnit>& unit : m_units)
         starts.push_back(unit->programStart.value_or(0));
     writeMathsCode(m_logger, m_code, starts);
+    m_inputTexts.clear();
     return m_result;
 }
 
@@ -337,6 +360,7 @@ void MathCompiler::updateDependencies()
     // Every channel is compiled once for the whole pass; dependency references never change
     // what a channel compiles to.
     reset();
+    m_inputTexts.clear();
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             updateDependenciesOf(maths);
@@ -364,6 +388,7 @@ void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& 
 bool MathCompiler::updateChannelDependencies(const Item& channel)
 {
     reset();
+    m_inputTexts.clear();
     return updateDependenciesOf(channel);
 }
 

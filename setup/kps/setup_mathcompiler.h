@@ -70,7 +70,7 @@ public:
     bool compileAll();
     void updateDependencies();
     bool updateChannelDependencies(const Item& channel);
-    void collectIndexProperties(const Item& item);
+    void collectIndexProperties(const Item& item, const Class* itemClass);
     const MathInfo& mathInfo() const { return *m_mathInfo; }
     const CodeBytes& code() const { return m_code; }
 
@@ -106,6 +106,9 @@ private:
         std::string name;
         std::shared_ptr<LoggerMathsScript> script;
         MathCompileStatus status;
+        std::vector<std::string> scaledReferences;
+        std::vector<std::string> rawReferences;
+        std::vector<std::string> sourceReferences;
     };
     struct Coefficient
     {
@@ -121,6 +124,9 @@ private:
     bool hasMathsScaling(const Item& item) const;
     ulvo::String scriptOf(const Item& item) const;
     void parseUnit(CompileUnit& unit, const ulvo::String& text);
+    ulvo::String cachedInputExpression(const CompileUnit& unit);
+    // `item` and every attached item under it in tree order, each class found from its parent's.
+    void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
     bool updateDependenciesOf(const Item& channel);
     // The units compiling the channel alone would make, in the order it would make them.
@@ -162,6 +168,10 @@ private:
     std::vector<IndexProperty> m_indexProperties;
     std::map<std::string, Item> m_channelNames;
     std::map<BL5_Item, ParsedText> m_parsed;
+    // Input texts of one dependency update and the compile after it: inputs read nothing the
+    // update writes.
+    std::map<BL5_Item, ulvo::String> m_inputTexts;
+    std::size_t m_tableLookups = 0;
     // The units a unit's scaled references compiled to, once it and they are done.
     std::unordered_map<const CompileUnit*, std::vector<CompileUnit*>> m_unitInputs;
     bool m_result = true;

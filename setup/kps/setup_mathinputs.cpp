@@ -100,6 +100,7 @@ ulvo::String MathCompiler::dataStoreReadFor(const Item& channel)
 
 ulvo::String MathCompiler::functionTableFor(const Item& tableItem)
 {
+    ++m_tableLookups;
     if (const auto found = m_tablesByItem.find(tableItem.handle()); found != m_tablesByItem.end())
         return found->second->name();
     ulvocom::FunctionTable source;
@@ -124,6 +125,19 @@ ulvo::String MathCompiler::functionTableFor(const Item& tableItem)
 void MathCompiler::reportInput(const ulvo::String& text, const CompileUnit& unit)
 {
     addErrorIssue(*m_issues, text.arg(miText(unit.name)), unit.item);
+}
+
+// A text that reported an issue or used a function table is built again: a reset drops both.
+ulvo::String MathCompiler::cachedInputExpression(const CompileUnit& unit)
+{
+    if (const auto found = m_inputTexts.find(unit.item.handle()); found != m_inputTexts.end())
+        return found->second;
+    const std::size_t issues = m_issues->issues().size();
+    const std::size_t tableLookups = m_tableLookups;
+    ulvo::String text = inputExpression(unit);
+    if (m_issues->issues().size() == issues && m_tableLookups == tableLookups)
+        m_inputTexts.emplace(unit.item.handle(), text);
+    return text;
 }
 
 ulvo::String MathCompiler::inputExpression(const CompileUnit& unit)

@@ -531,24 +531,39 @@ const Class* Schema::findClass(std::string_view name) const
 
 const Class* Schema::classOf(const Item& item) const
 {
-    if (!item.isAttached())
-        return nullptr;
+    return item.isAttached() ? classOfAttached(item) : nullptr;
+}
+
+// Every ancestor of an attached item is attached, so no level checks again.
+const Class* Schema::classOfAttached(const Item& item) const
+{
+    if (const std::optional<const Class*> named = namedClassOf(item))
+        return *named;
+    const BL5_Item parent = BL5_getParent(item.handle());
+    const Class* parentClass = parent ? classOfAttached(Item(parent)) : nullptr;
+    return parentClass ? parentClass->childClassOf(item) : nullptr;
+}
+
+const Class* Schema::classOf(const Item& item, const Class* parentClass) const
+{
+    if (const std::optional<const Class*> named = namedClassOf(item))
+        return *named;
+    return parentClass ? parentClass->childClassOf(item) : nullptr;
+}
+
+std::optional<const Class*> Schema::namedClassOf(const Item& item) const
+{
     // Asked for every item a view shows: the name is read once, into a buffer of its own.
     char buffer[96];
     const int length = BL5_getUtf8(item.handle(), VID_CLASS_NAME, buffer, sizeof buffer);
+    const Class* named = nullptr;
     if (length > static_cast<int>(sizeof buffer))
-    {
-        if (const Class* named = findClass(item.utf8(VID_CLASS_NAME)))
-            return named->resolveFor(item);
-    }
+        named = findClass(item.utf8(VID_CLASS_NAME));
     else if (length > 0)
-    {
-        if (const Class* named = findClass(std::string_view(buffer, static_cast<std::size_t>(length - 1))))
-            return named->resolveFor(item);
-    }
-    const BL5_Item parent = BL5_getParent(item.handle());
-    const Class* parentClass = parent ? classOf(Item(parent)) : nullptr;
-    return parentClass ? parentClass->childClassOf(item) : nullptr;
+        named = findClass(std::string_view(buffer, static_cast<std::size_t>(length - 1)));
+    if (!named)
+        return std::nullopt;
+    return named->resolveFor(item);
 }
 
 std::shared_ptr<PropertyList> Schema::propertiesOf(const Item& item) const

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ public:
 
     const Class* findClass(std::string_view name) const;
     const Class* classOf(const Item& item) const;
+    // The class of an attached item whose parent's class is known, for walks down a tree.
+    const Class* classOf(const Item& item, const Class* parentClass) const;
     std::shared_ptr<PropertyList> propertiesOf(const Item& item) const;
     PropertyPtr scaleTypeProperty() const;
     std::size_t classCount() const { return m_classes.size(); }
@@ -50,6 +53,9 @@ public:
     Item mergedBody() const { return Item(m_body); }
 
 private:
+    const Class* classOfAttached(const Item& item) const;
+    // The class the item names, resolved for it; none when it names no class of the schema.
+    std::optional<const Class*> namedClassOf(const Item& item) const;
     void mergeEntries(const Item& parent, const ulvo::String& uri);
     void mergeEntry(const Item& entry, const ulvo::String& uri);
     void mergeDefinitions(const Item& entry);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ulvo_exception.h"
 #include "ulvo_uuid.h"
@@ -107,6 +109,31 @@ TEST(Uuid, GeneratedUuidsAreVersion4AndDiffer)
     EXPECT_EQ(seen.size(), 64u);
     EXPECT_FALSE(Uuid(true).isNil());
     EXPECT_NE(Uuid(true), Uuid(true));
+}
+
+TEST(Uuid, AForkedChildDrawsItsOwnUuids)
+{
+    const Uuid beforeFork(true);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const Uuid uuid(true);
+        const bool written = write(ends[1], uuid.data(), 16) == 16;
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    const Uuid mine(true);
+    Uuid theirs;
+    EXPECT_EQ(read(ends[0], theirs.data(), 16), 16);
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(mine, theirs);
+    EXPECT_NE(beforeFork, theirs);
 }
 
 TEST(Uuid, PackedText)

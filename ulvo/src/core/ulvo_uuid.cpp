@@ -1,6 +1,11 @@
 #include "ulvo_uuid.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <pthread.h>
+#include <random>
 
 #include "ulvo_exception.h"
 #include "ulvo_random.h"
@@ -34,6 +39,52 @@ bool isHyphenPosition(std::size_t i)
     return i == 8 || i == 13 || i == 18 || i == 23;
 }
 
+// A kernel draw costs a system call per identifier, and the maths context alone makes thousands;
+// one generator seeded from the kernel serves the whole process.
+class UuidGenerator
+{
+public:
+    static UuidGenerator& instance()
+    {
+        static UuidGenerator generator;
+        return generator;
+    }
+
+    void fill(std::array<std::uint8_t, 16>& bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_seeded)
+            seed();
+        const std::uint64_t words[2] = {m_engine(), m_engine()};
+        std::memcpy(bytes.data(), words, sizeof words);
+    }
+
+private:
+    UuidGenerator()
+    {
+        // A forked child must not repeat its parent's identifiers.
+        pthread_atfork([] { instance().m_mutex.lock(); }, [] { instance().m_mutex.unlock(); },
+                       []
+                       {
+                           instance().m_seeded = false;
+                           instance().m_mutex.unlock();
+                       });
+    }
+
+    void seed()
+    {
+        std::array<std::uint32_t, 16> words{};
+        fillRandom(std::span(reinterpret_cast<std::uint8_t*>(words.data()), sizeof words));
+        std::seed_seq sequence(words.begin(), words.end());
+        m_engine.seed(sequence);
+        m_seeded = true;
+    }
+
+    std::mutex m_mutex;
+    std::mt19937_64 m_engine;
+    bool m_seeded = false;
+};
+
 } // namespace
 
 Uuid::Uuid(bool generate)
@@ -44,7 +95,7 @@ Uuid::Uuid(bool generate)
 
 bool Uuid::create(Uuid& out)
 {
-    fillRandom(out.bytes_);
+    UuidGenerator::instance().fill(out.bytes_);
     out.bytes_[7] =
         static_cast<std::uint8_t>((out.bytes_[7] & 0x0F) | 0x40); // version 4, top of the third field
     out.bytes_[8] = static_cast<std::uint8_t>((out.bytes_[8] & 0x3F) | 0x80); // RFC 4122 variant
