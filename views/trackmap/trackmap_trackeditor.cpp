@@ -412,12 +412,14 @@ void TrackEditor::updateControls()
             file = defaultLogFile();
         if (file && !file->isLoaded())
         {
+            m_controlsWaiting = true;
             waitForLoad(*file);
             m_preview->setTrack(m_track);
             markDirty();
             return;
         }
     }
+    m_controlsWaiting = false;
     if (file)
         m_logSource->selectLog(file);
     if (!track.getSourceLogFile() && file)
@@ -512,6 +514,9 @@ void TrackEditor::recalculate(bool force)
         return;
     const ulvo::FlagScope updating(m_updating);
     m_dirty = false;
+    // Controls not yet loaded from the track would overwrite it with their blank values.
+    if (m_controlsWaiting)
+        return;
     writeParams();
     LogFile* source = m_track->getSourceLogFile();
     if ((force || m_track->params.alwaysRecalculate) && source)

@@ -392,6 +392,54 @@ TEST_F(TrackEditorProjectTest, ImportedPointsAreKeptUntilTheUserAgreesToRecalcul
     EXPECT_TRUE(editor->statusLabel().GetLabel().Trim().empty());
 }
 
+// The log opens with the editor already bound: it waits for the load, then loads its controls.
+class TrackEditorLoadingTest : public TrackEditorTest
+{
+protected:
+    void TearDown() override
+    {
+        if (editor)
+            editor->Destroy();
+        runPosted();
+        ShownFrameFixture::TearDown();
+        if (project)
+            project->logFileModel().stopThreads();
+        AppProject::hooks().trackComputation = nullptr;
+    }
+    ulvo::testing::FixtureFolder fixtures;
+    std::unique_ptr<AppProject> project;
+};
+
+TEST_F(TrackEditorLoadingTest, ALogStillLoadingReloadsTheControlsWithItsDefaultChannelsOnceLoaded)
+{
+    AppProject::hooks().trackComputation = &ryn::buildTrack;
+    project = std::make_unique<AppProject>();
+    ryn::Track stored;
+    stored.name = L"Stored";
+    stored.params.gpsSmoothSamples = 7;
+    stored.params.lapOrMode = -1;
+    project->setTrack(stored);
+    ASSERT_TRUE(fixtures.generate("gps", {}, "make_wnlog.py"));
+    ASSERT_TRUE(project->openLogFile(ulvo::String::FromUTF8(fixtures.path("gps.wnlog"))));
+    editor->setProject(project.get());
+    // The interface refreshes while the log loads; the blank controls must not be written back.
+    editor->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    ASSERT_GT(project->getLogFileCount(), 0u);
+    // Nothing is delivered before the events run, so a file still loading now was loading for the
+    // editor too.
+    if (!project->getLogFile(0)->isLoaded())
+    {
+        EXPECT_TRUE(editor->latitudePicker().selectedName().empty());
+    }
+    ASSERT_TRUE(projecttest::awaitLoaded(*project, 1));
+    runPosted();
+    EXPECT_FALSE(editor->latitudePicker().selectedName().empty());
+    EXPECT_FALSE(editor->longitudePicker().selectedName().empty());
+    EXPECT_EQ(editor->samplesSpin().GetValue(), 7);
+    EXPECT_EQ(editor->nameEdit().GetValue(), "Stored");
+    EXPECT_TRUE(editor->autoCalculateBox().GetValue());
+}
+
 // Lap durations in seconds, laid end to end.
 std::vector<ryn::LapRecord> lapsOf(std::initializer_list<std::int64_t> seconds)
 {
