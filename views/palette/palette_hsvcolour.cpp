@@ -8,30 +8,35 @@ namespace ryn
 namespace
 {
 
-unsigned char hsvChannelByte(float part)
+template<typename Real>
+unsigned char hsvChannelByte(Real part)
 {
-    return static_cast<unsigned char>(part * 255.0f);
+    const Real scaled = part * Real(255);
+    // Not a number reads as 0, as nothing is drawn from it.
+    if (!(scaled > Real(0)))
+        return 0;
+    return scaled < Real(255) ? static_cast<unsigned char>(scaled) : 255;
 }
 
-} // namespace
-
-ulvo::gui::wx::Colour hsvToColour(float hue, float saturation, float value)
+template<typename Real>
+ulvo::gui::wx::Colour hsvToBytes(Real hue, Real saturation, Real value)
 {
     ulvo::gui::wx::Colour colour;
     colour.alpha = 255;
-    if (saturation == 0.0f)
+    if (saturation == Real(0))
     {
         colour.red = colour.green = colour.blue = hsvChannelByte(value);
         return colour;
     }
-    const float sector = std::floor(hue / 60.0f);
-    const float f = hue / 60.0f - sector;
-    const float p = value * (1.0f - saturation);
-    const float q = value * (1.0f - f * saturation);
-    const float t = value * (1.0f - (1.0f - f) * saturation);
-    float r = value, g = p, b = q;
+    const Real one(1);
+    const Real sector = std::floor(hue / Real(60));
+    const Real f = hue / Real(60) - sector;
+    const Real p = value * (one - saturation);
+    const Real q = value * (one - f * saturation);
+    const Real t = value * (one - (one - f) * saturation);
+    Real r = value, g = p, b = q;
     // Out-of-range and NaN hues take the last sector, like every hue from 360 on.
-    switch (sector >= 0.0f && sector < 6.0f ? static_cast<int>(sector) : 5)
+    switch (sector >= Real(0) && sector < Real(6) ? static_cast<int>(sector) : 5)
     {
     case 0:
         r = value, g = t, b = p;
@@ -55,6 +60,18 @@ ulvo::gui::wx::Colour hsvToColour(float hue, float saturation, float value)
     colour.green = hsvChannelByte(g);
     colour.blue = hsvChannelByte(b);
     return colour;
+}
+
+} // namespace
+
+ulvo::gui::wx::Colour hsvToColour(float hue, float saturation, float value)
+{
+    return hsvToBytes(hue, saturation, value);
+}
+
+ulvo::gui::wx::Colour hsvToColour(double hue, double saturation, double value)
+{
+    return hsvToBytes(hue, saturation, value);
 }
 
 } // namespace ryn

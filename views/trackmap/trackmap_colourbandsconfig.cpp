@@ -14,11 +14,6 @@ using ulvo::gui::wx::SmartColour;
 namespace
 {
 
-unsigned char byteOf(double unit)
-{
-    return static_cast<unsigned char>(std::clamp(std::trunc(unit * 255.0), 0.0, 255.0));
-}
-
 unsigned char blendByte(unsigned char a, unsigned char b, double t)
 {
     return static_cast<unsigned char>(std::trunc(a + (b - a) * t));
@@ -85,36 +80,6 @@ BandHsv rgbToHsv(unsigned char red, unsigned char green, unsigned char blue)
             h += 360.0f;
     }
     return {h, c / v, v};
-}
-
-Colour hsvToRgb(double h, double s, double v)
-{
-    if (s == 0.0)
-        return Colour{byteOf(v), byteOf(v), byteOf(v), 255};
-    const double k = std::floor(h / 60.0), f = h / 60.0 - k;
-    const double p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);
-    double r = v, g = p, b = q;
-    switch (static_cast<int>(k))
-    {
-    case 0:
-        r = v, g = t, b = p;
-        break;
-    case 1:
-        r = q, g = v, b = p;
-        break;
-    case 2:
-        r = p, g = v, b = t;
-        break;
-    case 3:
-        r = p, g = q, b = v;
-        break;
-    case 4:
-        r = t, g = p, b = v;
-        break;
-    default:
-        break;
-    }
-    return Colour{byteOf(r), byteOf(g), byteOf(b), 255};
 }
 
 ColourBandsConfig::ColourBandsConfig() : colourA(parsed(L"Named/Blue")), colourB(parsed(L"Named/Red"))

@@ -3,6 +3,7 @@
 // bands by count or width, and the end colours those bands blend between. A plain record the view
 // keeps with its layout.
 #include "gauges_thresholds.h"
+#include "palette_hsvcolour.h"
 #include "views_valuerange.h"
 
 #include "ulvo_smartcolour.h"
@@ -45,8 +46,11 @@ struct BandHsv
 
 // Hue in degrees, 0 for a grey; saturation and value in 0..1. Single precision, as the bands blend.
 BandHsv rgbToHsv(unsigned char red, unsigned char green, unsigned char blue);
-// Opaque; each channel truncated, so a round trip may lose one unit.
-ulvo::gui::wx::Colour hsvToRgb(double hue, double saturation, double value);
+// The palette's conversion, in double precision.
+inline ulvo::gui::wx::Colour hsvToRgb(double hue, double saturation, double value)
+{
+    return hsvToColour(hue, saturation, value);
+}
 
 // The bands `config` makes over min..max, their Low and High from the extreme bands and `missing`
 // as the invalid colour.

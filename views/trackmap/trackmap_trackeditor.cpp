@@ -6,6 +6,7 @@
 #include "trackmap_panel.h"
 #include "trackmap_segmenteditor.h"
 
+#include "log_laps.h"
 #include "project_appproject.h"
 #include "views_channelpicker.h"
 #include "views_datarangeeditor.h"
@@ -48,24 +49,6 @@ const wchar_t* const kSmoothingTip = L"Smoothing: Non-causally averages (2N + 1)
 const wchar_t* const kAutoCalculateTip =
     L"Prevents calculated nodes from being stored in the project.\nAny changes to the log data will cause "
     L"the track to be regenerated.";
-
-// The lap of the shortest duration but the first and the last, the earliest on a tie.
-std::int32_t fastestInnerLap(LogFile& file, unsigned laps)
-{
-    std::int32_t best = -1;
-    std::int64_t bestTime = 0;
-    for (unsigned lap = 1; lap + 1 < laps; ++lap)
-    {
-        const TimeRange range = file.getLapRange(int(lap));
-        const std::int64_t time = range.second - range.first;
-        if (best < 0 || time < bestTime)
-        {
-            best = std::int32_t(lap);
-            bestTime = time;
-        }
-    }
-    return best < 0 ? -1 : best;
-}
 
 DataRange rangeOfLapOrMode(const TrackParams& params, const ulvo::String& source)
 {
@@ -429,12 +412,14 @@ void TrackEditor::updateControls()
             file = defaultLogFile();
         if (file && !file->isLoaded())
         {
+            m_controlsWaiting = true;
             waitForLoad(*file);
             m_preview->setTrack(m_track);
             markDirty();
             return;
         }
     }
+    m_controlsWaiting = false;
     if (file)
         m_logSource->selectLog(file);
     if (!track.getSourceLogFile() && file)
@@ -458,9 +443,10 @@ void TrackEditor::updateControls()
     m_name->ChangeValue(track.name);
     if (params.lapOrMode == -6)
     {
-        const unsigned laps = file ? file->getLapCount() : 0;
-        params.trackType = laps > 2 ? 1 : 0;
-        params.lapOrMode = laps > 2 ? fastestInnerLap(*file, laps) : -1;
+        const ulvo::RCPtr<LogDataLapInfo> laps = file ? file->lapInfo() : nullptr;
+        const int fastest = laps ? laps->fastestLap() : -1;
+        params.trackType = fastest >= 0 ? 1 : 0;
+        params.lapOrMode = fastest >= 0 ? fastest : -1;
     }
     m_range->setRange(rangeOfLapOrMode(params, m_logSource->currentPath()));
     m_open->SetValue(params.trackType == 0);
@@ -528,6 +514,9 @@ void TrackEditor::recalculate(bool force)
         return;
     const ulvo::FlagScope updating(m_updating);
     m_dirty = false;
+    // Controls not yet loaded from the track would overwrite it with their blank values.
+    if (m_controlsWaiting)
+        return;
     writeParams();
     LogFile* source = m_track->getSourceLogFile();
     if ((force || m_track->params.alwaysRecalculate) && source)

@@ -121,6 +121,8 @@ private:
     bool m_projectHadTrack = false;
     bool m_dirty = false;
     bool m_updating = false;
+    // Waiting for the log to load, the controls do not show the track yet.
+    bool m_controlsWaiting = false;
     ulvo::GuardedPtr<LogFile> m_waitingFor;
     ulvo::GuardedPtr<GpsWaypointsDialog> m_waypointsDialog;
     ulvo::GuardedPtr<TrackSegmentEditor> m_segmentEditor;

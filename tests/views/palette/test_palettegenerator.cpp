@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -105,6 +106,26 @@ TEST(PaletteGeneratorColours, HsvSectorsCouplingAndMatching)
     for (const auto& c : hues)
         EXPECT_EQ(ryn::hsvToColour(c.hue, 1, 1), c.colour) << c.hue;
     EXPECT_EQ(ryn::hsvToColour(200, 0, 0.5f), (Colour{127, 127, 127, 255}));
+
+    // Where a channel lands on a whole number, single precision rounds up and double down or the
+    // other way: the palette keeps its single-precision colours, the colour bands take double.
+    const struct
+    {
+        int hue;
+        Colour single, twice;
+    } precisions[] = {
+        {20, {255, 85, 0, 255}, {255, 84, 0, 255}},
+        {64, {237, 255, 0, 255}, {238, 255, 0, 255}},
+        {124, {0, 255, 16, 255}, {0, 255, 17, 255}},
+        {260, {85, 0, 255, 255}, {84, 0, 255, 255}},
+    };
+    for (const auto& c : precisions)
+    {
+        EXPECT_EQ(ryn::hsvToColour(float(c.hue), 1.0f, 1.0f), c.single) << c.hue;
+        EXPECT_EQ(ryn::hsvToColour(double(c.hue), 1.0, 1.0), c.twice) << c.hue;
+    }
+    EXPECT_EQ(ryn::hsvToColour(0.0, 0.0, 1.5), (Colour{255, 255, 255, 255}));
+    EXPECT_EQ(ryn::hsvToColour(0.0, 0.0, std::nan("")), (Colour{0, 0, 0, 255}));
 
     using Mode = ColourRestrictions::Mode;
     const Colour c{200, 100, 50, 255};

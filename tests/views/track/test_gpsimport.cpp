@@ -1,3 +1,4 @@
+#include "track_gpsfileimport.h"
 #include "track_gpsfilereader.h"
 #include "track_gpsimport.h"
 
@@ -44,16 +45,22 @@ protected:
         source = folder.write("circle.csv", csv);
     }
 
+    // Through the file import, as the track editor reads it; "kmz" zips gpsbabel's KML.
     ryn::GPSImportDataPtr read(const std::string& format)
     {
-        const std::string path = folder / "circle.gpx";
-        const std::string command = "gpsbabel -i unicsv -f '" + source +
-                                    "' -x transform,rte=wpt -x transform,trk=wpt -o " + format + " -F '" +
-                                    path + "' 2>&1";
+        const bool zipped = format == "kmz";
+        const std::string extension = zipped ? "kml" : format.substr(0, 3);
+        const std::string path = folder / ("circle." + extension);
+        std::string command = "gpsbabel -i unicsv -f '" + source +
+                              "' -x transform,rte=wpt -x transform,trk=wpt -o " + (zipped ? "kml" : format) +
+                              " -F '" + path + "' 2>&1";
+        if (zipped)
+            command +=
+                " && cd '" + folder.path().string() + "' && zip -q circle.kmz circle.kml && rm circle.kml";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::ifstream input(path, std::ios::binary);
         ryn::GPSImportDataPtr data(new ryn::GPSImportData);
-        EXPECT_TRUE(ryn::readGpx(input, *data));
+        const std::string file = zipped ? folder / "circle.kmz" : path;
+        EXPECT_EQ(ryn::readGpsTrackFile(ulvo::String::FromUTF8(file), *data), L"") << format;
         return data;
     }
 
@@ -63,31 +70,47 @@ protected:
 
 TEST_F(GpsbabelImport, RoutesTracksWaypointsAndSegments)
 {
-    for (const char* format : {"gpx,gpxver=1.0", "gpx,gpxver=1.1"})
+    // gpsbabel's KML draws the route and the track each as a path, and marks every one of their
+    // points besides the waypoints.
+    const struct
     {
-        const ryn::GPSImportDataPtr data = read(format);
-        ASSERT_EQ(data->routes.size(), 1u) << format;
-        ASSERT_EQ(data->tracks.size(), 1u) << format;
-        for (const std::vector<bool>& rows : {std::vector<bool>{true, false}, std::vector<bool>{false, true}})
+        const char* format;
+        std::size_t routes, tracks, waypoints;
+    } formats[] = {
+        {"gpx,gpxver=1.0", 1, 1, 8},
+        {"gpx,gpxver=1.1", 1, 1, 8},
+        {"kml", 2, 0, 24},
+        {"kmz", 2, 0, 24},
+    };
+    for (const auto& f : formats)
+    {
+        const ryn::GPSImportDataPtr data = read(f.format);
+        ASSERT_EQ(data->routes.size(), f.routes) << f.format;
+        ASSERT_EQ(data->tracks.size(), f.tracks) << f.format;
+        ASSERT_EQ(data->waypoints.size(), f.waypoints) << f.format;
+        for (std::size_t row = 0; row < f.routes + f.tracks; ++row)
         {
+            std::vector<bool> rows(f.routes + f.tracks, false);
+            rows[row] = true;
+            const bool withWaypoints = row == 0;
             ryn::Track track;
             track.params.gpsWaypoints = {{L"Old", {}}};
             track.params.segments = {{L"Kept", 5.0}};
             track.params.alwaysRecalculate = true;
             track.statusText = L"old";
             track.params.pointReductionAngleDeg = -1;
-            ryn::applyToTrack(*data, rows, rows[0], track);
+            ryn::applyToTrack(*data, rows, withWaypoints, track);
             EXPECT_TRUE(track.customData);
             EXPECT_TRUE(track.builtFromGps);
             EXPECT_FALSE(track.params.alwaysRecalculate);
             EXPECT_TRUE(track.statusText.empty());
-            ASSERT_EQ(track.points.size(), 8u) << format;
+            ASSERT_EQ(track.points.size(), 8u) << f.format << row;
             double distance = 0;
             for (int i = 0; i < 8; ++i)
             {
                 const ryn::TrackPoint& point = track.points[std::size_t(i)];
-                EXPECT_NEAR(point.latitude / kImportDegree, importLatitude(i), 1e-6) << format << i;
-                EXPECT_NEAR(point.longitude / kImportDegree, importLongitude(i), 1e-6) << format << i;
+                EXPECT_NEAR(point.latitude / kImportDegree, importLatitude(i), 1e-6) << f.format << i;
+                EXPECT_NEAR(point.longitude / kImportDegree, importLongitude(i), 1e-6) << f.format << i;
                 EXPECT_EQ(point.altitude, 10 + i);
                 if (i > 0)
                     distance +=
@@ -96,17 +119,23 @@ TEST_F(GpsbabelImport, RoutesTracksWaypointsAndSegments)
                                             {point.longitude, point.latitude, point.altitude});
                 EXPECT_NEAR(point.distance, distance, 1e-9 * std::max(1.0, distance)) << i;
             }
-            if (rows[0])
+            if (withWaypoints)
             {
-                // The route: waypoints taken, no segment added.
-                ASSERT_EQ(track.params.gpsWaypoints.size(), 8u);
+                ASSERT_EQ(track.params.gpsWaypoints.size(), f.waypoints);
                 EXPECT_EQ(track.params.gpsWaypoints[3].name, L"P3");
                 EXPECT_NEAR(track.params.gpsWaypoints[3].geo.y / kImportDegree, importLatitude(3), 1e-6);
-                EXPECT_EQ(track.params.segments.size(), 1u);
             }
             else
             {
                 ASSERT_EQ(track.params.gpsWaypoints.size(), 1u) << "unchecked waypoints stay";
+            }
+            // Only a track's segment adds a segment, at the distance its points start.
+            if (row < f.routes)
+            {
+                EXPECT_EQ(track.params.segments.size(), 1u) << f.format << row;
+            }
+            else
+            {
                 ASSERT_EQ(track.params.segments.size(), 2u);
                 EXPECT_EQ(track.params.segments[1].startDistance, 0.0);
             }

@@ -8,6 +8,10 @@
 
 #include "track_creation.h"
 
+#include "log_datasource.h"
+#include "log_file.h"
+#include "log_laps.h"
+
 #include "../../../app/project/gui/project_test_frame.h"
 #include "../../../fixtures/fixture_folder.h"
 #include "gui_pump.h"
@@ -386,6 +390,170 @@ TEST_F(TrackEditorProjectTest, ImportedPointsAreKeptUntilTheUserAgreesToRecalcul
     EXPECT_FALSE(editor->track()->customData);
     EXPECT_GT(editor->track()->points.size(), 2u);
     EXPECT_TRUE(editor->statusLabel().GetLabel().Trim().empty());
+}
+
+// The log opens with the editor already bound: it waits for the load, then loads its controls.
+class TrackEditorLoadingTest : public TrackEditorTest
+{
+protected:
+    void TearDown() override
+    {
+        if (editor)
+            editor->Destroy();
+        runPosted();
+        ShownFrameFixture::TearDown();
+        if (project)
+            project->logFileModel().stopThreads();
+        AppProject::hooks().trackComputation = nullptr;
+    }
+    ulvo::testing::FixtureFolder fixtures;
+    std::unique_ptr<AppProject> project;
+};
+
+TEST_F(TrackEditorLoadingTest, ALogStillLoadingReloadsTheControlsWithItsDefaultChannelsOnceLoaded)
+{
+    AppProject::hooks().trackComputation = &ryn::buildTrack;
+    project = std::make_unique<AppProject>();
+    ryn::Track stored;
+    stored.name = L"Stored";
+    stored.params.gpsSmoothSamples = 7;
+    stored.params.lapOrMode = -1;
+    project->setTrack(stored);
+    ASSERT_TRUE(fixtures.generate("gps", {}, "make_wnlog.py"));
+    ASSERT_TRUE(project->openLogFile(ulvo::String::FromUTF8(fixtures.path("gps.wnlog"))));
+    editor->setProject(project.get());
+    // The interface refreshes while the log loads; the blank controls must not be written back.
+    editor->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    ASSERT_GT(project->getLogFileCount(), 0u);
+    // Nothing is delivered before the events run, so a file still loading now was loading for the
+    // editor too.
+    if (!project->getLogFile(0)->isLoaded())
+    {
+        EXPECT_TRUE(editor->latitudePicker().selectedName().empty());
+    }
+    ASSERT_TRUE(projecttest::awaitLoaded(*project, 1));
+    runPosted();
+    EXPECT_FALSE(editor->latitudePicker().selectedName().empty());
+    EXPECT_FALSE(editor->longitudePicker().selectedName().empty());
+    EXPECT_EQ(editor->samplesSpin().GetValue(), 7);
+    EXPECT_EQ(editor->nameEdit().GetValue(), "Stored");
+    EXPECT_TRUE(editor->autoCalculateBox().GetValue());
+}
+
+// Lap durations in seconds, laid end to end.
+std::vector<ryn::LapRecord> lapsOf(std::initializer_list<std::int64_t> seconds)
+{
+    constexpr std::int64_t kSecond = 1000000000;
+    std::vector<ryn::LapRecord> laps;
+    std::int64_t start = 0;
+    for (const std::int64_t length : seconds)
+    {
+        ryn::LapRecord& lap = laps.emplace_back();
+        lap.start = start;
+        lap.end = start + length * kSecond;
+        lap.length = lap.end - lap.start;
+        start = lap.end;
+    }
+    return laps;
+}
+
+TEST_F(TrackEditorProjectTest, ANewTrackOnThreeLapsOrMoreIsAClosedCircuitOnTheFastestInnerLap)
+{
+    // The first and last laps never count, however fast; the earliest of equal laps wins.
+    const struct
+    {
+        std::vector<ryn::LapRecord> laps;
+        std::int32_t trackType, lapOrMode;
+    } cases[] = {
+        {lapsOf({30, 39, 37, 37, 20}), 1, 2},
+        {lapsOf({50, 41, 10}), 1, 1},
+        {lapsOf({30, 20}), 0, -1},
+    };
+    ryn::LogFile* file = project->getMainLogFile();
+    ASSERT_TRUE(file);
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(file->getDataSource()->setLaps(c.laps));
+        editor->setProject(project.get());
+        const ryn::TrackParams& params = editor->track()->params;
+        EXPECT_EQ(params.trackType, c.trackType) << c.laps.size();
+        EXPECT_EQ(params.lapOrMode, c.lapOrMode) << c.laps.size();
+        EXPECT_EQ(editor->closedRadio().GetValue(), c.trackType == 1);
+        EXPECT_EQ(editor->openRadio().GetValue(), c.trackType == 0);
+    }
+}
+
+// Answers every message box with `answer` and counts them.
+class CountedAnswer : public wxModalDialogHook
+{
+public:
+    explicit CountedAnswer(int answer) : m_answer(answer) { Register(); }
+    ~CountedAnswer() override { Unregister(); }
+    int asked = 0;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++asked;
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_answer;
+};
+
+TEST_F(TrackEditorProjectTest, TheCloseBoxAsksOnlyAfterAChangeAndCancelKeepsTheEditorOpen)
+{
+    const auto bound = [&]
+    {
+        if (!editor)
+            editor = new ryn::TrackEditor(frame);
+        editor->setProject(project.get());
+    };
+    // The project's track as the editor leaves it.
+    bound();
+    editor->nameEdit().ChangeValue("Stored");
+    editor->markDirty();
+    refresh();
+    {
+        FixedAnswer yes(wxID_YES);
+        editor->accept();
+        runPosted();
+    }
+    ASSERT_TRUE(project->getTrack());
+
+    bound();
+    {
+        CountedAnswer cancel(wxID_CANCEL);
+        editor->Close();
+        runPosted();
+        EXPECT_EQ(cancel.asked, 0) << "unchanged";
+    }
+    EXPECT_FALSE(editor);
+
+    const struct
+    {
+        int answer;
+        bool open;
+        const wchar_t* projectName;
+    } answers[] = {
+        {wxID_CANCEL, true, L"Stored"},
+        {wxID_NO, false, L"Stored"},
+        {wxID_YES, false, L"Changed"},
+    };
+    for (const auto& a : answers)
+    {
+        bound();
+        editor->track()->name = L"Changed";
+        CountedAnswer answer(a.answer);
+        editor->Close();
+        runPosted();
+        EXPECT_EQ(answer.asked, 1) << a.answer;
+        EXPECT_EQ(bool(editor), a.open) << a.answer;
+        ASSERT_TRUE(project->getTrack());
+        EXPECT_EQ(project->getTrack()->name, a.projectName) << a.answer;
+    }
 }
 
 } // namespace
