@@ -135,6 +135,20 @@ void BasicSiteConverter::writeDestination(const Var& raw, const Dimensions& site
                                           m_context.writeMode);
 }
 
+void BasicSiteConverter::writeZeroForMissingSite(const Dimensions& destination, const char* setting) const
+{
+    // The whole sentence goes to translation, as each message did before.
+    m_context.processor->addMessage(
+        ulvo::translate(
+            ulvo::String("No matching site in %1 at offset %2 when converting to %3 at offset %4. ") +
+            setting)
+            .arg(sourceText())
+            .arg(m_work.text())
+            .arg(destinationText())
+            .arg(destination.text()));
+    writeDestination(Var::fromUnsigned(0, m_destinationObject.valueType(m_context.destination)), destination);
+}
+
 template<class F>
 void BasicSiteConverter::forEachDestinationSite(F&& visit)
 {
@@ -177,15 +191,7 @@ void RawSiteConverter::convertSite(const Dimensions& destination, const Dimensio
 {
     if (!source)
     {
-        m_context.processor->addMessage(
-            ulvo::translate("No matching site in %1 at offset %2 when converting to %3 at offset %4. "
-                            "Setting value to 0")
-                .arg(sourceText())
-                .arg(m_work.text())
-                .arg(destinationText())
-                .arg(destination.text()));
-        writeDestination(Var::fromUnsigned(0, m_destinationObject.valueType(m_context.destination)),
-                         destination);
+        writeZeroForMissingSite(destination, "Setting value to 0");
         return;
     }
     writeDestination(readSourceRaw(*source), destination);
@@ -195,15 +201,7 @@ void StaticRealSiteConverter::convertSite(const Dimensions& destination, const D
 {
     if (!source)
     {
-        m_context.processor->addMessage(
-            ulvo::translate("No matching site in %1 at offset %2 when converting to %3 at offset %4. "
-                            "Setting value to 0 (raw)")
-                .arg(sourceText())
-                .arg(m_work.text())
-                .arg(destinationText())
-                .arg(destination.text()));
-        writeDestination(Var::fromUnsigned(0, m_destinationObject.valueType(m_context.destination)),
-                         destination);
+        writeZeroForMissingSite(destination, "Setting value to 0 (raw)");
         return;
     }
     const Var real = sourceReal(*source);
@@ -363,15 +361,7 @@ void InterpolatedSiteConverter::convertSite(const Dimensions& destination, const
 {
     if (!source)
     {
-        m_context.processor->addMessage(
-            ulvo::translate("No matching site in %1 at offset %2 when converting to %3 at offset %4. "
-                            "Setting value to 0 (raw)")
-                .arg(sourceText())
-                .arg(m_work.text())
-                .arg(destinationText())
-                .arg(destination.text()));
-        writeDestination(Var::fromUnsigned(0, m_destinationObject.valueType(m_context.destination)),
-                         destination);
+        writeZeroForMissingSite(destination, "Setting value to 0 (raw)");
         return;
     }
     Dimensions site = *source;

@@ -43,6 +43,9 @@ protected:
     Var readSourceRaw(const Dimensions& site) const;
     Var sourceReal(const Dimensions& site) const;
     void writeDestination(const Var& raw, const Dimensions& site) const;
+    // A destination cell without a source cell: says so with `setting` ("Setting value to 0"
+    // and the like) and writes raw 0.
+    void writeZeroForMissingSite(const Dimensions& destination, const char* setting) const;
     // Visits every destination cell, the first axis outermost.
     template<class F>
     void forEachDestinationSite(F&& visit);

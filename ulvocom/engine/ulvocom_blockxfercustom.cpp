@@ -14,6 +14,18 @@ ulvo::String kibText(std::uint64_t done, std::uint64_t total)
         .arg(wxString::Format("%.2f", double(done) / 1024))
         .arg(wxString::Format("%.2f", double(total) / 1024));
 }
+
+// A custom request of the port's file service, one at a time.
+void startCustomOperation(Operation& op, std::int32_t block, std::uint32_t timeoutMs)
+{
+    op.transferred = 0;
+    op.batchable = false;
+    op.type = optype::kCustom;
+    op.scheduleFlag = false;
+    op.block = block;
+    op.timeoutMs = timeoutMs;
+}
+
 } // namespace
 
 BlockXferCustomIn::BlockXferCustomIn(XferStream* stream, std::uint16_t transferType, std::uint32_t fileType,
@@ -31,12 +43,7 @@ bool BlockXferCustomIn::nextDataRequest(Operation& op)
     const int state = m_state;
     if (state == Done || (state == Reading && m_requested >= m_total))
         return false;
-    op.transferred = 0;
-    op.batchable = false;
-    op.type = optype::kCustom;
-    op.scheduleFlag = false;
-    op.block = byState[state];
-    op.timeoutMs = 10000;
+    startCustomOperation(op, byState[state], 10000);
     m_issued = true;
     m_busy = true;
     return true;
@@ -248,12 +255,7 @@ bool BlockXferCustomOut::nextDataRequest(Operation& op)
     const int state = m_state;
     if (state == Done || (state == Writing && m_sent >= m_total))
         return false;
-    op.transferred = 0;
-    op.batchable = false;
-    op.type = optype::kCustom;
-    op.scheduleFlag = false;
-    op.block = byState[state];
-    op.timeoutMs = 4000;
+    startCustomOperation(op, byState[state], 4000);
     m_issued = true;
     m_busy = true;
     return true;

@@ -2,6 +2,7 @@
 // read by the ulvo log reader must hold, sample for sample and tick for tick.
 #include "kpd_processor.h"
 #include "kpd_sim_fixture.h"
+#include "kpd_sim_processing.h"
 #include "ulvolog_session.h"
 
 #include "brindle5/brindle5.h"
@@ -209,16 +210,9 @@ TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
     ASSERT_EQ(logger.saveRunList(kpdtest::text(sim.runList)), 0);
     logger.closeLogFile();
 
-    ryn::KPDProcessor processor;
-    std::vector<std::string> messages;
-    processor.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
-                                { messages.push_back(text.ToStdString()); });
-    ryn::logger::ProcessRequest request;
-    request.setupPath = kpdtest::text(sim.setupFile);
-    request.runFiles = {kpdtest::text(sim.memory)};
     const std::string output = sim.folder / "processed.kpd";
-    request.outputPath = kpdtest::text(output);
-    ASSERT_TRUE(processor.process(request)) << ::testing::PrintToString(messages);
+    kpdtest::SimProcessing run(sim, output);
+    ASSERT_TRUE(run.process()) << ::testing::PrintToString(run.messages);
     if (c.loop)
     {
         // Memory written round and round: every page in use, the newest ones first. Read from
@@ -226,7 +220,7 @@ TEST_P(KpdDifferential, ProcessedLogHoldsWhatTheLoggerWasToldToLog)
         EXPECT_EQ(std::filesystem::file_size(sim.memory), c.pages * c.pageSize);
         return;
     }
-    EXPECT_FALSE(processor.corruptionFlag()) << ::testing::PrintToString(messages);
+    EXPECT_FALSE(run.processor.corruptionFlag()) << ::testing::PrintToString(run.messages);
 
     ryn::UlvoLogSession session;
     ASSERT_TRUE(session.open(kpdtest::text(output))) << session.errorText().ToStdString();
@@ -393,16 +387,9 @@ TEST(KpdPacketProperty, RandomTablesAtEveryPageSplit)
         ASSERT_EQ(logger.stop(), 0);
         logger.closeLogFile();
 
-        ryn::KPDProcessor processor;
-        std::vector<std::string> messages;
-        processor.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
-                                    { messages.push_back(text.ToStdString()); });
-        ryn::logger::ProcessRequest request;
-        request.setupPath = kpdtest::text(sim.setupFile);
-        request.runFiles = {kpdtest::text(sim.memory)};
-        request.outputPath = kpdtest::text(sim.folder / "out.kpd");
-        ASSERT_TRUE(processor.process(request)) << round << ::testing::PrintToString(messages);
-        ASSERT_FALSE(processor.corruptionFlag()) << round << ::testing::PrintToString(messages);
+        kpdtest::SimProcessing run(sim, sim.folder / "out.kpd");
+        ASSERT_TRUE(run.process()) << round << ::testing::PrintToString(run.messages);
+        ASSERT_FALSE(run.processor.corruptionFlag()) << round << ::testing::PrintToString(run.messages);
         ryn::UlvoLogSession session;
         ASSERT_TRUE(session.open(kpdtest::text(sim.folder / "out.kpd"))) << session.errorText().ToStdString();
         ASSERT_EQ(session.runs().size(), 1u);

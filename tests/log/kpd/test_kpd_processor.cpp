@@ -2,6 +2,7 @@
 // record tables, on hand-made setups and blocks.
 #include "kpd_processor.h"
 #include "kpd_sim_fixture.h"
+#include "kpd_sim_processing.h"
 
 #include "brindle5/brindle5.h"
 #include "process_timezoneconverter.h"
@@ -360,16 +361,10 @@ TEST(KpdProcessorRun, DatastoreErrorsDescriptorAndConversion)
     ASSERT_EQ(logger.stop(), 0);
     logger.closeLogFile();
 
-    ryn::KPDProcessor processor;
-    std::vector<std::string> messages;
-    processor.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
-                                { messages.push_back(text.ToStdString()); });
-    ryn::logger::ProcessRequest request;
-    request.setupPath = kpdtest::text(sim.setupFile);
-    request.runFiles = {kpdtest::text(sim.memory)};
-    request.descriptorPath = kpdtest::text(descriptor);
-    request.outputPath = kpdtest::text(sim.folder / "out.kpd");
-    ASSERT_TRUE(processor.process(request)) << ::testing::PrintToString(messages);
+    kpdtest::SimProcessing run(sim, sim.folder / "out.kpd");
+    run.request.descriptorPath = kpdtest::text(descriptor);
+    ASSERT_TRUE(run.process()) << ::testing::PrintToString(run.messages);
+    const std::vector<std::string>& messages = run.messages;
     EXPECT_NE(
         std::find(messages.begin(), messages.end(), "Logger error in log file: type: 0, code 9, index: 0"),
         messages.end())
@@ -380,8 +375,8 @@ TEST(KpdProcessorRun, DatastoreErrorsDescriptorAndConversion)
     std::vector<std::string> editedMessages;
     edited.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
                              { editedMessages.push_back(text.ToStdString()); });
-    request.descriptorPath = kpdtest::text(other);
-    ASSERT_TRUE(edited.process(request));
+    run.request.descriptorPath = kpdtest::text(other);
+    ASSERT_TRUE(edited.process(run.request));
     EXPECT_NE(std::find(editedMessages.begin(), editedMessages.end(), mismatch), editedMessages.end());
 
     ryn::KPDProcessor converter;

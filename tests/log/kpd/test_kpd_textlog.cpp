@@ -2,6 +2,7 @@
 // processor, equals a Python rendering of the rows the logger sampled.
 #include "kpd_processor.h"
 #include "kpd_sim_fixture.h"
+#include "kpd_sim_processing.h"
 #include "python_oracle.h"
 
 #include <gtest/gtest.h>
@@ -96,16 +97,9 @@ TEST_P(KpdTextLog, CsvEqualsThePythonRendering)
                                 " > " + (sim.folder / "expected.csv");
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    ryn::KPDProcessor processor;
-    std::vector<std::string> messages;
-    processor.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
-                                { messages.push_back(text.ToStdString()); });
-    ryn::logger::ProcessRequest request;
-    request.setupPath = kpdtest::text(sim.setupFile);
-    request.runFiles = {kpdtest::text(sim.memory)};
-    request.outputPath = kpdtest::text(sim.folder / "out.csv");
-    ASSERT_TRUE(processor.process(request)) << ::testing::PrintToString(messages);
-    EXPECT_FALSE(processor.corruptionFlag()) << ::testing::PrintToString(messages);
+    kpdtest::SimProcessing run(sim, sim.folder / "out.csv");
+    ASSERT_TRUE(run.process()) << ::testing::PrintToString(run.messages);
+    EXPECT_FALSE(run.processor.corruptionFlag()) << ::testing::PrintToString(run.messages);
     std::stringstream expected, actual;
     expected << std::ifstream(sim.folder / "expected.csv").rdbuf();
     actual << std::ifstream(sim.folder / "out.csv").rdbuf();

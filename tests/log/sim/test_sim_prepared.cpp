@@ -5,6 +5,7 @@
 
 #include "kpd_processor.h"
 #include "kpd_sim_fixture.h"
+#include "kpd_sim_processing.h"
 
 #include "setup_issuelist.h"
 #include "setup_setuppreparer.h"
@@ -149,15 +150,8 @@ TEST(SimPrepared, TheTextLogOfAPreparedSetupHoldsWhatNumpyComputes)
     ASSERT_TRUE(logger.setupFile().writeImage(image, issues));
     kpdtest::KpdSetupBuilder::writeFile(sim.setupFile, image);
 
-    ryn::KPDProcessor processor;
-    std::vector<std::string> messages;
-    processor.setMessageHandler([&](const ulvo::String& text, ulvo::logging::Level)
-                                { messages.push_back(text.ToStdString()); });
-    ryn::logger::ProcessRequest request;
-    request.setupPath = kpdtest::text(sim.setupFile);
-    request.runFiles = {kpdtest::text(sim.memory)};
-    request.outputPath = kpdtest::text(sim.folder / "out.csv");
-    ASSERT_TRUE(processor.process(request)) << ::testing::PrintToString(messages);
+    kpdtest::SimProcessing run(sim, sim.folder / "out.csv");
+    ASSERT_TRUE(run.process()) << ::testing::PrintToString(run.messages);
 
     std::ifstream csv(sim.folder / "out.csv");
     std::vector<std::string> names;

@@ -21,6 +21,7 @@
 #include "ulvocom_userscalar.h"
 
 #include "ort_keysettings.h"
+#include "ort_memoryfiles.h"
 
 #include "../../fixtures/fixture_folder.h"
 
@@ -48,26 +49,8 @@ using ulvocom::ItemKind::kProfile;
 using ulvocom::ItemKind::kTable;
 using ulvocom::ItemKind::kUserScalar;
 
-ulvocom::OrtPtr loaded(const std::vector<std::uint8_t>& file, std::uint32_t flags = OrtArchive::kReading)
-{
-    ulvocom::OrtPtr ort{new ulvocom::Ort};
-    OrtArchive archive;
-    archive.openMemory(file.data(), file.size());
-    archive.setFlags(flags);
-    ort->serialize(archive);
-    return ort;
-}
-
-std::vector<std::uint8_t> saved(ulvocom::Ort& ort, std::int32_t version,
-                                std::vector<ulvo::String>* warnings = nullptr)
-{
-    OrtArchive archive;
-    archive.setVersion(version);
-    ort.serialize(archive);
-    if (warnings)
-        *warnings = archive.warnings();
-    return {archive.data().begin(), archive.data().end()};
-}
+using orttest::loaded;
+using orttest::saved;
 
 class OrtFileTest : public ::testing::Test
 {
