@@ -2,7 +2,7 @@
 // Carries the values of a calibration made for one definition into a calibration of another:
 // items are paired by name per kind (options, tables, maps, the data stream), each pair is
 // converted cell by cell and everything that could not be carried over exactly is reported.
-#include "ulvocom_calibrationaspect.h"
+#include "ulvocom_calibrationselection.h"
 
 #include "ulvocom_dimensions.h"
 #include "ulvocom_icalibration.h"

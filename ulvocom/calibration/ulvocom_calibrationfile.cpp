@@ -1,6 +1,6 @@
 #include "ulvocom_calibrationfile.h"
 
-#include "ulvocom_calibrationaspect.h"
+#include "ulvocom_calibrationselection.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_region.h"
 

@@ -5,8 +5,8 @@
 #include "calibration_messages.h"
 #include "python_oracle.h"
 #include "scratch_folder.h"
-#include "ulvocom_calibrationaspect.h"
 #include "ulvocom_calibrationfile.h"
+#include "ulvocom_calibrationselection.h"
 
 #include "ulvo_brindleitem.h"
 

@@ -1,7 +1,7 @@
 // Aspect selections: lookup by the item's own kind and name, and the round trip through a
 // calibration document's section item.
 #include "../ecu/ort_fixture.h"
-#include "ulvocom_calibrationaspect.h"
+#include "ulvocom_calibrationselection.h"
 
 #include "brindle5/brindle5.h"
 #include "ulvo_brindleitem.h"

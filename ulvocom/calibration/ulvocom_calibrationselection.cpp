@@ -1,4 +1,4 @@
-#include "ulvocom_calibrationaspect.h"
+#include "ulvocom_calibrationselection.h"
 
 #include "ulvocom_calibration.h"
 
