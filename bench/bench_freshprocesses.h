@@ -40,6 +40,26 @@ inline void printFreshFigure(const char* name, double value)
     std::fflush(stdout);
 }
 
+// A fresh round's figures of ours against a reference: the medians of their wall and CPU times
+// as "<prefix>_ours_wall_ms", "<prefix>_<reference>_cpu_ms" and so on, and their ratios.
+inline void printPairedFreshFigures(const std::string& prefix, const std::string& reference,
+                                    const std::vector<double> (&wall)[2], const std::vector<double> (&cpu)[2])
+{
+    const auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const auto figure = [&](const std::string& name, double value)
+    { printFreshFigure((prefix + name).c_str(), value); };
+    figure("_ours_wall_ms", median(wall[0]));
+    figure("_ours_cpu_ms", median(cpu[0]));
+    figure("_" + reference + "_wall_ms", median(wall[1]));
+    figure("_" + reference + "_cpu_ms", median(cpu[1]));
+    figure("_ratio_wall", median(wall[0]) / median(wall[1]));
+    figure("_ratio_cpu", median(cpu[0]) / median(cpu[1]));
+}
+
 // The figures of each process in the order the processes ran, by name; empty when one failed.
 inline std::map<std::string, std::vector<double>> runFreshProcesses(int count = kFreshProcesses)
 {

@@ -127,13 +127,6 @@ void BM_GpxParsePugixml(benchmark::State& state)
 }
 BENCHMARK(BM_GpxParsePugixml)->Unit(benchmark::kMillisecond);
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
 void runFreshRound()
 {
     using Clock = std::chrono::steady_clock;
@@ -146,23 +139,13 @@ void runFreshRound()
         {
             const bool ours = (which == 0) == (round % 2 == 0);
             const auto start = Clock::now();
-            const double cpuStart = cpuMilliseconds();
+            const double cpuStart = ryn::bench::cpuMilliseconds();
             benchmark::DoNotOptimize(ours ? importOurs(file) : parsePugixml(file));
-            cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
+            cpu[ours ? 0 : 1].push_back(ryn::bench::cpuMilliseconds() - cpuStart);
             wall[ours ? 0 : 1].push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-    const auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    ryn::bench::printFreshFigure("import_ours_wall_ms", median(wall[0]));
-    ryn::bench::printFreshFigure("import_ours_cpu_ms", median(cpu[0]));
-    ryn::bench::printFreshFigure("import_pugixml_wall_ms", median(wall[1]));
-    ryn::bench::printFreshFigure("import_pugixml_cpu_ms", median(cpu[1]));
-    ryn::bench::printFreshFigure("import_ratio_wall", median(wall[0]) / median(wall[1]));
-    ryn::bench::printFreshFigure("import_ratio_cpu", median(cpu[0]) / median(cpu[1]));
+    ryn::bench::printPairedFreshFigures("import", "pugixml", wall, cpu);
 }
 
 } // namespace

@@ -161,17 +161,7 @@ void runFreshRound()
             wall[ours ? 0 : 1].push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-    const auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    ryn::bench::printFreshFigure("gpx_ours_wall_ms", median(wall[0]));
-    ryn::bench::printFreshFigure("gpx_ours_cpu_ms", median(cpu[0]));
-    ryn::bench::printFreshFigure("gpx_pugixml_wall_ms", median(wall[1]));
-    ryn::bench::printFreshFigure("gpx_pugixml_cpu_ms", median(cpu[1]));
-    ryn::bench::printFreshFigure("gpx_ratio_wall", median(wall[0]) / median(wall[1]));
-    ryn::bench::printFreshFigure("gpx_ratio_cpu", median(cpu[0]) / median(cpu[1]));
+    ryn::bench::printPairedFreshFigures("gpx", "pugixml", wall, cpu);
 }
 
 } // namespace

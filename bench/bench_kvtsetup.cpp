@@ -30,7 +30,8 @@ bool onDisk(const std::filesystem::path& folder)
     struct statfs about
     {
     };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC && about.f_type != RAMFS_MAGIC;
+    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
+           about.f_type != RAMFS_MAGIC;
 }
 
 // An RK3 setup: CAN inputs on both ports, one output with its own sensor for every second input.
@@ -141,19 +142,10 @@ void runFreshRound()
             const double cpuStart = cpuMilliseconds();
             benchmark::DoNotOptimize(ours ? openOurs(path) : openReference(path));
             cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            wall[ours ? 0 : 1].push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-    const auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    ryn::bench::printFreshFigure("kvt_ours_wall_ms", median(wall[0]));
-    ryn::bench::printFreshFigure("kvt_ours_cpu_ms", median(cpu[0]));
-    ryn::bench::printFreshFigure("kvt_reference_wall_ms", median(wall[1]));
-    ryn::bench::printFreshFigure("kvt_reference_cpu_ms", median(cpu[1]));
-    ryn::bench::printFreshFigure("kvt_ratio_wall", median(wall[0]) / median(wall[1]));
-    ryn::bench::printFreshFigure("kvt_ratio_cpu", median(cpu[0]) / median(cpu[1]));
+    ryn::bench::printPairedFreshFigures("kvt", "reference", wall, cpu);
 }
 
 } // namespace
@@ -169,8 +161,8 @@ int main(int argc, char** argv)
     setupFile();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ryn::bench::printFreshReport(
-        "RK3 setup of 2,000 inputs and 1,000 outputs: open with every table / the container's open (goal <= 2)",
-        ryn::bench::runFreshProcesses());
+    ryn::bench::printFreshReport("RK3 setup of 2,000 inputs and 1,000 outputs: open with every table / the "
+                                 "container's open (goal <= 2)",
+                                 ryn::bench::runFreshProcesses());
     return 0;
 }

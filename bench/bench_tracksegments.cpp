@@ -97,13 +97,6 @@ void BM_SegmentsPlainLoop(benchmark::State& state)
 }
 BENCHMARK(BM_SegmentsPlainLoop)->Unit(benchmark::kMillisecond);
 
-double cpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
 void runFreshRound()
 {
     using Clock = std::chrono::steady_clock;
@@ -116,23 +109,13 @@ void runFreshRound()
         {
             const bool ours = (which == 0) == (round % 2 == 0);
             const auto start = Clock::now();
-            const double cpuStart = cpuMilliseconds();
+            const double cpuStart = ryn::bench::cpuMilliseconds();
             benchmark::DoNotOptimize(ours ? generateOurs() : plainLoop());
-            cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
+            cpu[ours ? 0 : 1].push_back(ryn::bench::cpuMilliseconds() - cpuStart);
             wall[ours ? 0 : 1].push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-    const auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    ryn::bench::printFreshFigure("segments_ours_wall_ms", median(wall[0]));
-    ryn::bench::printFreshFigure("segments_ours_cpu_ms", median(cpu[0]));
-    ryn::bench::printFreshFigure("segments_loop_wall_ms", median(wall[1]));
-    ryn::bench::printFreshFigure("segments_loop_cpu_ms", median(cpu[1]));
-    ryn::bench::printFreshFigure("segments_ratio_wall", median(wall[0]) / median(wall[1]));
-    ryn::bench::printFreshFigure("segments_ratio_cpu", median(cpu[0]) / median(cpu[1]));
+    ryn::bench::printPairedFreshFigures("segments", "loop", wall, cpu);
 }
 
 } // namespace
