@@ -233,6 +233,7 @@ extern "C"
             return bl5Mutated(node, BL5_ERR_DETACHED);
         bl5::removeFromGroup(node);
         node->detached = true;
+        bl5::setSubtreeAttached(node, false);
         return bl5Mutated(node, BL5_OK);
     }
 
@@ -249,6 +250,7 @@ extern "C"
             return bl5Mutated(node, BL5_ERR_TOO_LARGE);
         node->detached = false;
         bl5::insertIntoGroup(node, node->group, node->index);
+        bl5::setSubtreeAttached(node, node->parent->attached);
         return bl5Mutated(node, BL5_OK);
     }
 

@@ -63,14 +63,7 @@ Item* nodeOf(BL5_Item handle)
 
 bool isAttached(const Item* item)
 {
-    for (; item; item = item->parent)
-    {
-        if (item->deleted || item->detached)
-            return false;
-        if (!item->parent)
-            return item == item->session->root;
-    }
-    return false;
+    return item && item->attached;
 }
 
 Item* attachedNodeOf(BL5_Item handle)
@@ -147,6 +140,7 @@ void markDeleted(Item* item)
         Item* node = stack.back();
         stack.pop_back();
         node->deleted = true;
+        node->attached = false;
         node->clearValues();
         for (Group* group : node->order)
             for (Item* child : group->items)

@@ -1,6 +1,7 @@
 #include "bl5_model.h"
 
 #include "bl5_slots.h"
+#include "bl5_tree.h"
 
 #include <unistd.h>
 
@@ -141,6 +142,7 @@ void Session::adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot)
     for (auto& node : m_nodes)
     {
         node->deleted = true;
+        node->attached = false;
         node->clearValues();
         node->order.clear();
     }
@@ -151,6 +153,7 @@ void Session::adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot)
     }
     nodes.clear();
     root = newRoot;
+    setSubtreeAttached(root, true);
     bookmarks.clear();
     streamSource.reset();
 }

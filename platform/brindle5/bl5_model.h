@@ -60,6 +60,9 @@ struct Item
     std::uint16_t tid = 0;
     bool detached = false;
     bool deleted = false;
+    // Reachable from its session's root through the groups; kept by every structural edit so
+    // that asking costs no walk to the root.
+    bool attached = false;
     std::uint32_t index = 0;
     std::atomic<std::uint64_t> handle{0};
     // In stored order: as read, or as first set.

@@ -21,6 +21,7 @@ int appendChildren(Item* parent, std::uint16_t tid, int count)
     for (int i = 0; i < count; ++i)
     {
         Item* child = parent->session->newItem(parent, tid);
+        child->attached = parent->attached;
         child->group = group;
         child->index = static_cast<std::uint32_t>(group->items.size());
         group->items.push_back(child);
@@ -89,6 +90,7 @@ int placeClones(Item* parent, const std::vector<Item*>& clones)
         Group* group = parent->groupFor(clone->tid);
         clone->parent = parent;
         insertIntoGroup(clone, group, group->items.size());
+        setSubtreeAttached(clone, parent->attached);
     }
     return BL5_OK;
 }
@@ -100,6 +102,19 @@ int copyAllValues(const Item* source, Item* destination)
     for (const Value& value : source->values)
         destination->putValue(value);
     return BL5_OK;
+}
+
+void setSubtreeAttached(Item* item, bool attached)
+{
+    std::vector<Item*> stack{item};
+    while (!stack.empty())
+    {
+        Item* node = stack.back();
+        stack.pop_back();
+        node->attached = attached;
+        for (const Group* group : node->order)
+            stack.insert(stack.end(), group->items.begin(), group->items.end());
+    }
 }
 
 } // namespace bl5
