@@ -2,12 +2,24 @@
 
 #include "os/codepage.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace bl5
 {
 namespace
 {
+
+// Plain ASCII reads the same in every form, and most stored names and texts are plain ASCII.
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
 
 std::string wideToUtf8(const std::wstring& wide)
 {
@@ -20,6 +32,8 @@ std::string wideToUtf8(const std::wstring& wide)
 
 std::u16string utf8ToUtf16(std::string_view text)
 {
+    if (isAscii(text))
+        return std::u16string(text.begin(), text.end());
     std::wstring wide;
     platform::multiByteToWide(platform::kCodePageUtf8, text.data(), text.size(), wide);
     return platform::wideToUtf16(wide.data(), wide.size());
@@ -27,11 +41,20 @@ std::u16string utf8ToUtf16(std::string_view text)
 
 std::string utf16ToUtf8(std::u16string_view text)
 {
+    if (isAscii(text))
+    {
+        std::string narrow(text.size(), '\0');
+        std::transform(text.begin(), text.end(), narrow.begin(),
+                       [](char16_t c) { return static_cast<char>(c); });
+        return narrow;
+    }
     return wideToUtf8(platform::utf16ToWide(text.data(), text.size()));
 }
 
 std::string cp1252ToUtf8(std::string_view text)
 {
+    if (isAscii(text))
+        return std::string(text);
     std::wstring wide;
     platform::multiByteToWide(platform::kCodePage1252, text.data(), text.size(), wide);
     return wideToUtf8(wide);
@@ -74,6 +97,7 @@ std::string encodeWide(std::u16string_view text)
 std::u16string decodeWide(std::string_view stored)
 {
     std::u16string text;
+    text.reserve(stored.size() / 2);
     for (std::size_t i = 0; i + 1 < stored.size(); i += 2)
     {
         const auto c = static_cast<char16_t>(static_cast<unsigned char>(stored[i]) |
@@ -83,6 +107,11 @@ std::u16string decodeWide(std::string_view stored)
         text += c;
     }
     return text;
+}
+
+bool hasSurrogate(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
 }
 
 } // namespace bl5

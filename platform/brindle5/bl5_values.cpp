@@ -163,6 +163,30 @@ bool valueText(const Value& value, std::string& utf8)
     }
 }
 
+bool valueTextUtf16(const Value& value, std::u16string& text)
+{
+    if (Brindle5::valueTypeOf(value.vid) == Brindle5::TypeWideText)
+    {
+        text = decodeWide(value.bytes);
+        if (hasSurrogate(text))
+            text = utf8ToUtf16(utf16ToUtf8(text));
+        return true;
+    }
+    std::string utf8;
+    if (!valueText(value, utf8))
+        return false;
+    text = utf8ToUtf16(utf8);
+    return true;
+}
+
+int storedTextUtf16(std::uint16_t vid, std::u16string_view text, std::string& stored)
+{
+    if (Brindle5::valueTypeOf(vid) != Brindle5::TypeWideText || hasSurrogate(text))
+        return storedText(vid, utf16ToUtf8(text), stored);
+    stored = encodeWide(text);
+    return stored.size() <= 0xFFFF ? BL5_OK : BL5_ERR_VALUE_TOO_WIDE;
+}
+
 int storedText(std::uint16_t vid, const std::string& utf8, std::string& stored)
 {
     const int type = Brindle5::valueTypeOf(vid);
