@@ -119,7 +119,7 @@ extern "C"
         {
             const std::vector<bl5::Item*> children = group->items;
             group->items.clear();
-            std::erase(node->order, group);
+            bl5::eraseFromOrder(node, group);
             for (bl5::Item* child : children)
                 bl5::markDeleted(child);
         }
@@ -213,7 +213,7 @@ extern "C"
         if (detached)
         {
             if (group->items.empty())
-                std::erase(node->parent->order, group);
+                bl5::eraseFromOrder(node->parent, group);
             node->group = group;
             node->index = static_cast<std::uint32_t>(group->items.size());
         }

@@ -51,6 +51,9 @@ Value& Item::putValue(Value value)
 {
     if (Value* existing = findValue(value.vid))
         return *existing = std::move(value);
+    // Items hold a few values each: room for them at once instead of growing one by one.
+    if (values.empty())
+        values.reserve(4);
     const auto former = std::find(places.begin(), places.end(), value.vid);
     if (former == places.end())
     {
@@ -83,6 +86,11 @@ void Item::clearValues()
 {
     values.clear();
     places.clear();
+}
+
+void eraseFromOrder(Item* item, const Group* group)
+{
+    item->order.erase(std::remove(item->order.begin(), item->order.end(), group), item->order.end());
 }
 
 Group* Item::findGroup(std::uint16_t type) const

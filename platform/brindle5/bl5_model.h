@@ -4,6 +4,8 @@
 #include "bl5_extentcheck.h"
 #include "brindle5.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -36,12 +38,12 @@ private:
 struct Value
 {
     std::uint16_t vid = 0;
-    std::string bytes;
     // Data kept on disk: its file, offset and size, and the check of its bytes when the file is
     // a saved document.
+    std::uint32_t fileSize = 0;
+    std::string bytes;
     std::shared_ptr<const FileSource> file;
     std::uint64_t fileOffset = 0;
-    std::uint32_t fileSize = 0;
     std::shared_ptr<const ExtentCheck> check;
 
     std::uint64_t size() const { return file ? fileSize : bytes.size(); }
@@ -70,9 +72,10 @@ struct Item
     // Once a value was deleted: the ids of every value the item held, in their places, so that
     // setting one again (an undo, a redo) puts it back where it stood. `values` follows this order.
     std::vector<std::uint16_t> places;
-    // Non-empty groups in their place order.
-    std::vector<Group*> order;
-    std::vector<std::unique_ptr<Group>> groups;
+    // Non-empty groups in their place order. Most items hold one or two child types: those need
+    // no allocation of their own.
+    boost::container::small_vector<Group*, 2> order;
+    boost::container::small_vector<std::unique_ptr<Group>, 2> groups;
     void* client = nullptr;
     std::uint64_t recordSize = 0;
 
@@ -97,6 +100,8 @@ struct Group
 
     void renumber();
 };
+
+void eraseFromOrder(Item* item, const Group* group);
 
 // A reader of data values handed out by a session; it goes with its session.
 struct Stream

@@ -51,7 +51,7 @@ void removeFromGroup(Item* item)
     group->items.erase(place);
     group->indexValid = false;
     if (group->items.empty())
-        std::erase(group->parent->order, group);
+        bl5::eraseFromOrder(group->parent, group);
 }
 
 Item* cloneSubtree(const Item* source, Session& session, Item* parent)

@@ -10,23 +10,25 @@ namespace
 
 constexpr int brindleFirstTextBuffer = 256;
 
-// Reads with a first buffer, then again with the size the library asked for.
+// Reads into a scratch buffer of the thread, then again with the size the library asked for;
+// the text itself then takes only its own length.
 template<class Text, class Read>
 bool readBrindleText(BL5_Item item, std::uint16_t vid, Text& text, Read read)
 {
-    text.resize(brindleFirstTextBuffer);
-    int needed = read(item, vid, text.data(), static_cast<int>(text.size()));
-    if (needed > static_cast<int>(text.size()))
+    using Unit = typename Text::value_type;
+    thread_local std::vector<Unit> scratch(brindleFirstTextBuffer);
+    int needed = read(item, vid, scratch.data(), static_cast<int>(scratch.size()));
+    if (needed > static_cast<int>(scratch.size()))
     {
-        text.resize(static_cast<std::size_t>(needed));
-        needed = read(item, vid, text.data(), needed);
+        scratch.resize(static_cast<std::size_t>(needed));
+        needed = read(item, vid, scratch.data(), needed);
     }
-    if (needed <= 0 || needed > static_cast<int>(text.size()))
+    if (needed <= 0 || needed > static_cast<int>(scratch.size()))
     {
         text.clear();
         return BL5_valueHandle(item, vid) != nullptr;
     }
-    text.resize(std::char_traits<typename Text::value_type>::length(text.data()));
+    text.assign(scratch.data(), std::char_traits<Unit>::length(scratch.data()));
     return true;
 }
 
@@ -136,6 +138,7 @@ bool Item::readUtf16(BL5_Item item, std::uint16_t vid, ulvo::String& text)
 std::u16string toUtf16(const ulvo::String& text)
 {
     std::u16string wide;
+    wide.reserve(text.length());
     for (wxUniChar c : text)
     {
         const auto code = static_cast<char32_t>(c.GetValue());
@@ -153,6 +156,7 @@ std::u16string toUtf16(const ulvo::String& text)
 ulvo::String fromUtf16(const std::u16string& text)
 {
     std::wstring wide;
+    wide.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         char32_t c = text[i];
