@@ -117,7 +117,7 @@ extern "C"
         bl5::Group* group = node->findGroup(tid);
         if (group)
         {
-            const std::vector<bl5::Item*> children = group->items;
+            const auto children = group->items;
             group->items.clear();
             bl5::eraseFromOrder(node, group);
             for (bl5::Item* child : children)

@@ -137,8 +137,9 @@ Session::~Session()
 
 Item* Session::newItem(Item* parent, std::uint16_t type)
 {
-    m_nodes.push_back(std::make_unique<Item>());
-    Item* item = m_nodes.back().get();
+    if (m_madeCount % MadeChunk == 0)
+        m_made.push_back(std::make_unique<Item[]>(MadeChunk));
+    Item* item = &m_made.back()[m_madeCount++ % MadeChunk];
     item->session = this;
     item->parent = parent;
     item->tid = type;
@@ -147,13 +148,14 @@ Item* Session::newItem(Item* parent, std::uint16_t type)
 
 void Session::adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot)
 {
-    for (auto& node : m_nodes)
-    {
-        node->deleted = true;
-        node->attached = false;
-        node->clearValues();
-        node->order.clear();
-    }
+    forEachNode(
+        [](Item& node)
+        {
+            node.deleted = true;
+            node.attached = false;
+            node.clearValues();
+            node.order.clear();
+        });
     for (auto& node : nodes)
     {
         node->session = this;

@@ -94,7 +94,8 @@ struct Group
 {
     Item* parent = nullptr;
     std::uint16_t tid = 0;
-    std::vector<Item*> items;
+    // Small groups are the common case: up to two items need no allocation of their own.
+    boost::container::small_vector<Item*, 2> items;
     bool indexValid = true;
     std::atomic<std::uint64_t> handle{0};
 
@@ -137,10 +138,23 @@ public:
     int setError(int code);
     int lastError() const { return m_lastError.load(); }
 
-    std::vector<std::unique_ptr<Item>>& nodes() { return m_nodes; }
+    // Every node the session owns: those it took over and those it made.
+    template<class Visit>
+    void forEachNode(Visit visit)
+    {
+        for (auto& node : m_nodes)
+            visit(*node);
+        for (std::size_t i = 0; i < m_madeCount; ++i)
+            visit(m_made[i / MadeChunk][i % MadeChunk]);
+    }
 
 private:
+    // Items made here come in chunks: one allocation serves many items, and they never move.
+    static constexpr std::size_t MadeChunk = 64;
+
     std::vector<std::unique_ptr<Item>> m_nodes;
+    std::vector<std::unique_ptr<Item[]>> m_made;
+    std::size_t m_madeCount = 0;
     std::atomic<int> m_lastError{0};
 };
 
