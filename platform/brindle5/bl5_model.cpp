@@ -37,9 +37,8 @@ bool FileSource::read(std::uint64_t offset, void* buffer, std::size_t size) cons
 
 Value* Item::findValue(std::uint16_t vid)
 {
-    const auto place =
-        std::find_if(values.begin(), values.end(), [vid](const Value& value) { return value.vid == vid; });
-    return place != values.end() ? &*place : nullptr;
+    const auto place = std::find(vids.begin(), vids.end(), vid);
+    return place != vids.end() ? &values[static_cast<std::size_t>(place - vids.begin())] : nullptr;
 }
 
 const Value* Item::findValue(std::uint16_t vid) const
@@ -59,6 +58,7 @@ Value& Item::putValue(Value value)
     {
         if (!places.empty())
             places.push_back(value.vid);
+        vids.push_back(value.vid);
         values.push_back(std::move(value));
         return values.back();
     }
@@ -67,25 +67,32 @@ Value& Item::putValue(Value value)
     for (auto place = places.begin(); place != former && at < values.size(); ++place)
         if (values[at].vid == *place)
             ++at;
+    vids.insert(vids.begin() + static_cast<std::ptrdiff_t>(at), value.vid);
     return *values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), std::move(value));
 }
 
 void Item::eraseValue(std::uint16_t vid)
 {
-    const auto place =
-        std::find_if(values.begin(), values.end(), [vid](const Value& value) { return value.vid == vid; });
-    if (place == values.end())
+    const auto place = std::find(vids.begin(), vids.end(), vid);
+    if (place == vids.end())
         return;
     if (places.empty())
-        for (const Value& value : values)
-            places.push_back(value.vid);
-    values.erase(place);
+        places.assign(vids.begin(), vids.end());
+    values.erase(values.begin() + (place - vids.begin()));
+    vids.erase(place);
 }
 
 void Item::clearValues()
 {
     values.clear();
+    vids.clear();
     places.clear();
+}
+
+void Item::copyValuesOf(const Item& other)
+{
+    values = other.values;
+    vids = other.vids;
 }
 
 void eraseFromOrder(Item* item, const Group* group)

@@ -67,8 +67,10 @@ struct Item
     bool attached = false;
     std::uint32_t index = 0;
     std::atomic<std::uint64_t> handle{0};
-    // In stored order: as read, or as first set.
+    // In stored order: as read, or as first set. Only the members below change them, so that
+    // `vids` always holds their ids in the same order: a search reads those alone.
     std::vector<Value> values;
+    boost::container::small_vector<std::uint16_t, 8> vids;
     // Once a value was deleted: the ids of every value the item held, in their places, so that
     // setting one again (an undo, a redo) puts it back where it stood. `values` follows this order.
     std::vector<std::uint16_t> places;
@@ -86,6 +88,7 @@ struct Item
     Value& putValue(Value value);
     void eraseValue(std::uint16_t vid);
     void clearValues();
+    void copyValuesOf(const Item& other);
     Group* findGroup(std::uint16_t tid) const;
     Group* groupFor(std::uint16_t tid);
 };

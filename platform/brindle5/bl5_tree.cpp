@@ -57,7 +57,7 @@ void removeFromGroup(Item* item)
 Item* cloneSubtree(const Item* source, Session& session, Item* parent)
 {
     Item* top = session.newItem(parent, source->tid);
-    top->values = source->values;
+    top->copyValuesOf(*source);
     std::vector<std::pair<const Item*, Item*>> stack{{source, top}};
     while (!stack.empty())
     {
@@ -69,7 +69,7 @@ Item* cloneSubtree(const Item* source, Session& session, Item* parent)
             for (const Item* child : group->items)
             {
                 Item* copy = session.newItem(to, child->tid);
-                copy->values = child->values;
+                copy->copyValuesOf(*child);
                 copy->group = target;
                 copy->index = static_cast<std::uint32_t>(target->items.size());
                 target->items.push_back(copy);

@@ -263,8 +263,8 @@ bool bl5ReachableFromRoot(BL5_Session session, BL5_Item item)
     return false;
 }
 
-// Random edits of every structural kind, the attachment of every handle ever seen checked after
-// each against a walk of the tree.
+// Random edits of every structural kind and of values, the attachment of every handle ever seen
+// checked after each against a walk of the tree.
 TEST(Bl5Tree, AttachmentFollowsEveryStructuralEdit)
 {
     ScopedSession session;
@@ -319,13 +319,24 @@ TEST(Bl5Tree, AttachmentFollowsEveryStructuralEdit)
             else
                 BL5_removeReference(item, 1);
             BL5_setUtf8(item, 1002, ("n" + std::to_string(step)).c_str());
+            // Half on the root, so that values come back after being deleted.
+            if (const BL5_Item holder = next(2) ? item : session.root(); next(2) == 0)
+                bl5test::setNumber<uint16_t>(holder, static_cast<uint16_t>(8000 + step % 6), 8000 + step % 6);
+            else if (BL5_deleteValue(holder, static_cast<uint16_t>(8000 + step % 5)) == BL5_OK)
+                ASSERT_EQ(BL5_valueHandle(holder, static_cast<uint16_t>(8000 + step % 5)), nullptr);
             break;
         }
         if (seen.size() > 400)
             seen.erase(seen.begin() + 1, seen.begin() + 100);
         for (BL5_Item each : seen)
+        {
             ASSERT_EQ(BL5_isItemDetached(each) == 0, bl5ReachableFromRoot(session.get(), each))
                 << "step " << step;
+            // Every listed value is found by its id, copies and deletions included.
+            for (int v = 0; v < BL5_getValueList(each, nullptr, 0); ++v)
+                if (const uint16_t vid = BL5_getValueListItem(each, v); vid >= 8000)
+                    ASSERT_EQ(bl5test::getNumber<uint16_t>(each, vid), vid) << "step " << step;
+        }
     }
     // A document read back is attached throughout, and what was there before is gone.
     const std::vector<unsigned char> image = bl5test::saveToMemory(session.get());
