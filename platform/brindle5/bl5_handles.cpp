@@ -55,7 +55,7 @@ Session* sessionOf(BL5_Session handle)
 Item* nodeOf(BL5_Item handle)
 {
     Item* item = liveNodeOf(handle);
-    if (!item || !item->deleted)
+    if (!item || !item->deleted) [[likely]]
         return item;
     item->session->setError(BL5_ERR_INVALID_HANDLE);
     return nullptr;

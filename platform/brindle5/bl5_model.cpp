@@ -186,7 +186,8 @@ void Session::resetTree()
 
 int Session::setError(int code)
 {
-    m_lastError.store(code);
+    // Read back by the caller's own thread; it orders nothing else.
+    m_lastError.store(code, std::memory_order_relaxed);
     return code;
 }
 

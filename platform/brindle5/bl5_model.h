@@ -139,7 +139,7 @@ public:
     void resetTree();
 
     int setError(int code);
-    int lastError() const { return m_lastError.load(); }
+    int lastError() const { return m_lastError.load(std::memory_order_relaxed); }
 
     // Every node the session owns: those it took over and those it made.
     template<class Visit>
