@@ -189,7 +189,7 @@ extern "C"
             return BL5_deleteValue(destination, vid);
         if (vid == Brindle5::VID_DATA)
             return bl5Result(to, bl5::storeData(to, *value));
-        to->putValue(*value);
+        to->putValue(bl5::Value(*value));
         return bl5Result(to, BL5_OK);
     }
 

@@ -46,7 +46,7 @@ const Value* Item::findValue(std::uint16_t vid) const
     return const_cast<Item*>(this)->findValue(vid);
 }
 
-Value& Item::putValue(Value value)
+Value& Item::putValue(Value&& value)
 {
     if (Value* existing = findValue(value.vid))
         return *existing = std::move(value);

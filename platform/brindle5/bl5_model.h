@@ -85,7 +85,7 @@ struct Item
     const Value* findValue(std::uint16_t vid) const;
     // Replaces the value of the same id in its place; a new one goes where it stood before it was
     // deleted, else last.
-    Value& putValue(Value value);
+    Value& putValue(Value&& value);
     void eraseValue(std::uint16_t vid);
     void clearValues();
     void copyValuesOf(const Item& other);

@@ -100,7 +100,7 @@ int copyAllValues(const Item* source, Item* destination)
     if (source == destination)
         return BL5_OK;
     for (const Value& value : source->values)
-        destination->putValue(value);
+        destination->putValue(Value(value));
     return BL5_OK;
 }
 

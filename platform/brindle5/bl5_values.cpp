@@ -92,13 +92,23 @@ int storeValue(Item* item, std::uint16_t vid, std::string stored)
         data.bytes = std::move(stored);
         return storeData(item, std::move(data));
     }
-    const Value* data = item->findValue(Brindle5::VID_DATA);
-    if (vid == Brindle5::VID_DATA_SIZE && data)
+    const Value* data = vid == Brindle5::VID_DATA_SIZE ? item->findValue(Brindle5::VID_DATA) : nullptr;
+    if (data)
     {
         std::uint32_t length = 0;
         std::memcpy(&length, stored.data(), 4);
         if (length != data->size())
             return BL5_ERR_INVALID_ARGUMENT;
+    }
+    // Replaced in place: the same as putting a new value of these bytes.
+    if (Value* existing = item->findValue(vid))
+    {
+        existing->bytes = std::move(stored);
+        existing->fileSize = 0;
+        existing->file.reset();
+        existing->fileOffset = 0;
+        existing->check.reset();
+        return BL5_OK;
     }
     Value value;
     value.vid = vid;
