@@ -2,6 +2,7 @@
 
 #include "brindle5/bl5_vid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -108,8 +109,8 @@ BL5_Item Item::appendItem(BL5_Item parent, std::uint16_t tid)
 {
     if (BL5_appendItems(parent, tid, 1) != BL5_OK)
         return nullptr;
-    const int count = BL5_getItemCount(parent, tid);
-    return count > 0 ? BL5_getItem(parent, tid, count - 1) : nullptr;
+    // -1 asks for the last of that type.
+    return BL5_getItem(parent, tid, -1);
 }
 
 bool Item::getUtf8(BL5_Item item, std::uint16_t vid, std::string& text)
@@ -155,6 +156,9 @@ std::u16string toUtf16(const ulvo::String& text)
 
 ulvo::String fromUtf16(const std::u16string& text)
 {
+    // Without a high surrogate every unit is its own character: widened in one go.
+    if (std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }))
+        return ulvo::String(std::wstring(text.begin(), text.end()));
     std::wstring wide;
     wide.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
