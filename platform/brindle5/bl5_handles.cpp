@@ -33,16 +33,10 @@ std::uint64_t handleForNode(Node* node, SlotKind kind, Session* session)
     return fresh;
 }
 
-bool sessionAlive(Session* owner)
-{
-    return owner && owner->references.load() >= 0;
-}
-
+// A session frees its slots before it goes, so the node of a live slot has a live session.
 Item* liveNodeOf(BL5_Item handle)
 {
-    Session* owner = nullptr;
-    auto* item = static_cast<Item*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Item, &owner));
-    return item && sessionAlive(owner) ? item : nullptr;
+    return static_cast<Item*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Item));
 }
 
 } // namespace

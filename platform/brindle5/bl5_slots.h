@@ -77,7 +77,7 @@ private:
         if ((before & stateMask) != state)
             return nullptr;
         void* object = slot.object.load(std::memory_order_acquire);
-        Session* holder = slot.owner.load(std::memory_order_acquire);
+        Session* holder = owner ? slot.owner.load(std::memory_order_acquire) : nullptr;
         if (slot.state.load(std::memory_order_relaxed) != before)
             return nullptr;
         if (owner)
