@@ -33,12 +33,6 @@ std::uint64_t handleForNode(Node* node, SlotKind kind, Session* session)
     return fresh;
 }
 
-// A session frees its slots before it goes, so the node of a live slot has a live session.
-Item* liveNodeOf(BL5_Item handle)
-{
-    return static_cast<Item*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Item));
-}
-
 } // namespace
 
 Session* sessionOf(BL5_Session handle)
@@ -46,24 +40,10 @@ Session* sessionOf(BL5_Session handle)
     return static_cast<Session*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Session));
 }
 
-Item* nodeOf(BL5_Item handle)
+Item* refuseDeleted(Item* item)
 {
-    Item* item = liveNodeOf(handle);
-    if (!item || !item->deleted) [[likely]]
-        return item;
     item->session->setError(BL5_ERR_INVALID_HANDLE);
     return nullptr;
-}
-
-bool isAttached(const Item* item)
-{
-    return item && item->attached;
-}
-
-Item* attachedNodeOf(BL5_Item handle)
-{
-    Item* item = liveNodeOf(handle);
-    return item && isAttached(item) ? item : nullptr;
 }
 
 Group* groupOf(BL5_Group handle)

@@ -83,29 +83,25 @@ std::string decodeNarrow(std::string_view stored)
 std::string encodeWide(std::u16string_view text)
 {
     text = text.substr(0, text.find(u'\0'));
-    std::string stored;
-    stored.reserve(text.size() * 2 + 2);
-    for (char16_t c : text)
+    // Sized once and written byte by byte: little-endian whatever the machine.
+    std::string stored(text.size() * 2 + 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
-        stored += static_cast<char>(c & 0xFF);
-        stored += static_cast<char>(c >> 8);
+        stored[2 * i] = static_cast<char>(text[i] & 0xFF);
+        stored[2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
-    stored.append(2, '\0');
     return stored;
 }
 
 std::u16string decodeWide(std::string_view stored)
 {
-    std::u16string text;
-    text.reserve(stored.size() / 2);
-    for (std::size_t i = 0; i + 1 < stored.size(); i += 2)
-    {
-        const auto c = static_cast<char16_t>(static_cast<unsigned char>(stored[i]) |
-                                             (static_cast<unsigned char>(stored[i + 1]) << 8));
-        if (c == 0)
-            break;
-        text += c;
-    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
+    std::size_t units = 0;
+    while (2 * units + 1 < stored.size() && (bytes[2 * units] | bytes[2 * units + 1]) != 0)
+        ++units;
+    std::u16string text(units, u'\0');
+    for (std::size_t i = 0; i < units; ++i)
+        text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return text;
 }
 
