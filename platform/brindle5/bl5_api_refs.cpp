@@ -5,6 +5,7 @@
 #include "bl5_vid.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -138,7 +139,7 @@ extern "C"
             node->session->setError(BL5_ERR_NOT_FOUND);
             return nullptr;
         }
-        const bl5::Value keyCopy = *key;
+        bl5::Value keyCopy = *key;
         bl5RemoveReference(node, slot);
         int result = bl5::appendChildren(node, Brindle5::TID_REFERENCE, 1);
         if (result != BL5_OK)
@@ -150,7 +151,7 @@ extern "C"
         std::string slotBytes(2, '\0');
         std::memcpy(slotBytes.data(), &slot, 2);
         bl5::storeValue(reference, Brindle5::VID_REFERENCE_SLOT, slotBytes);
-        reference->putValue(keyCopy);
+        reference->putValue(std::move(keyCopy));
         node->session->setError(BL5_OK);
         return bl5::handleOf(reference);
     }

@@ -117,9 +117,9 @@ extern "C"
         bl5::Group* group = node->findGroup(tid);
         if (group)
         {
-            const std::vector<bl5::Item*> children = group->items;
+            const auto children = group->items;
             group->items.clear();
-            std::erase(node->order, group);
+            bl5::eraseFromOrder(node, group);
             for (bl5::Item* child : children)
                 bl5::markDeleted(child);
         }
@@ -213,7 +213,7 @@ extern "C"
         if (detached)
         {
             if (group->items.empty())
-                std::erase(node->parent->order, group);
+                bl5::eraseFromOrder(node->parent, group);
             node->group = group;
             node->index = static_cast<std::uint32_t>(group->items.size());
         }
@@ -233,6 +233,7 @@ extern "C"
             return bl5Mutated(node, BL5_ERR_DETACHED);
         bl5::removeFromGroup(node);
         node->detached = true;
+        bl5::setSubtreeAttached(node, false);
         return bl5Mutated(node, BL5_OK);
     }
 
@@ -249,6 +250,7 @@ extern "C"
             return bl5Mutated(node, BL5_ERR_TOO_LARGE);
         node->detached = false;
         bl5::insertIntoGroup(node, node->group, node->index);
+        bl5::setSubtreeAttached(node, node->parent->attached);
         return bl5Mutated(node, BL5_OK);
     }
 

@@ -54,14 +54,9 @@ const bl5::Value* bl5HandleValue(BL5_Session session, BL5_Value handle, bl5::Ite
     return item->findValue(vid);
 }
 
-int bl5SetText(BL5_Item item, uint16_t vid, const std::string& utf8)
+int bl5StoreText(bl5::Item* node, uint16_t vid, int converted, std::string stored)
 {
-    bl5::Item* node = bl5::nodeOf(item);
-    if (!node)
-        return BL5_ERR_INVALID_HANDLE;
-    std::string stored;
-    const int result = bl5::storedText(vid, utf8, stored);
-    return bl5Result(node, result == BL5_OK ? bl5::storeValue(node, vid, std::move(stored)) : result);
+    return bl5Result(node, converted == BL5_OK ? bl5::storeValue(node, vid, std::move(stored)) : converted);
 }
 
 } // namespace
@@ -116,10 +111,10 @@ extern "C"
     {
         bl5::Item* node = bl5::nodeOf(item);
         const bl5::Value* value = node ? node->findValue(vid) : nullptr;
-        std::string text;
-        if (!value || !bl5::valueText(*value, text))
+        std::u16string text;
+        if (!value || !bl5::valueTextUtf16(*value, text))
             return 0;
-        return bl5CopyText(bl5::utf8ToUtf16(text), buffer, capacity);
+        return bl5CopyText(text, buffer, capacity);
     }
 
     int BL5_setUtf8(BL5_Item item, uint16_t vid, const char* text)
@@ -129,7 +124,9 @@ extern "C"
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->setUtf8)
             return hook->setUtf8(hook->context, item, vid, text);
-        return bl5SetText(item, vid, text ? text : "");
+        std::string stored;
+        const int converted = bl5::storedText(vid, text ? text : "", stored);
+        return bl5StoreText(node, vid, converted, std::move(stored));
     }
 
     int BL5_setUtf16(BL5_Item item, uint16_t vid, const char16_t* text)
@@ -139,7 +136,10 @@ extern "C"
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->setUtf16)
             return hook->setUtf16(hook->context, item, vid, text);
-        return bl5SetText(item, vid, text ? bl5::utf16ToUtf8(text) : std::string());
+        std::string stored;
+        const int converted =
+            bl5::storedTextUtf16(vid, text ? std::u16string_view(text) : std::u16string_view(), stored);
+        return bl5StoreText(node, vid, converted, std::move(stored));
     }
 
     int BL5_deleteValue(BL5_Item item, uint16_t vid)
@@ -189,7 +189,7 @@ extern "C"
             return BL5_deleteValue(destination, vid);
         if (vid == Brindle5::VID_DATA)
             return bl5Result(to, bl5::storeData(to, *value));
-        to->putValue(*value);
+        to->putValue(bl5::Value(*value));
         return bl5Result(to, BL5_OK);
     }
 

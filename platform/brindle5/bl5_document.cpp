@@ -260,22 +260,27 @@ int documentSaveSize(Session& session, const BL5_Location* location, std::uint64
 
 int moveDocumentToRam(Session& session)
 {
-    for (auto& node : session.nodes())
-    {
-        if (node->deleted)
-            continue;
-        for (Value& value : node->values)
+    int result = BL5_OK;
+    session.forEachNode(
+        [&result](Item& node)
         {
-            if (!value.onDisk())
-                continue;
-            std::string bytes;
-            if (const int result = readWholeValue(value, bytes); result != BL5_OK)
-                return result;
-            value.bytes.swap(bytes);
-            value.file.reset();
-            value.check.reset();
-        }
-    }
+            if (node.deleted)
+                return;
+            for (Value& value : node.values)
+            {
+                if (!value.onDisk() || result != BL5_OK)
+                    continue;
+                std::string bytes;
+                result = readWholeValue(value, bytes);
+                if (result != BL5_OK)
+                    return;
+                value.bytes.swap(bytes);
+                value.file.reset();
+                value.check.reset();
+            }
+        });
+    if (result != BL5_OK)
+        return result;
     session.streamSource.reset();
     return BL5_OK;
 }

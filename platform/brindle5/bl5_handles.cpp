@@ -33,18 +33,6 @@ std::uint64_t handleForNode(Node* node, SlotKind kind, Session* session)
     return fresh;
 }
 
-bool sessionAlive(Session* owner)
-{
-    return owner && owner->references.load() >= 0;
-}
-
-Item* liveNodeOf(BL5_Item handle)
-{
-    Session* owner = nullptr;
-    auto* item = static_cast<Item*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Item, &owner));
-    return item && sessionAlive(owner) ? item : nullptr;
-}
-
 } // namespace
 
 Session* sessionOf(BL5_Session handle)
@@ -52,31 +40,10 @@ Session* sessionOf(BL5_Session handle)
     return static_cast<Session*>(SlotTable::instance().find(rawHandle(handle), SlotKind::Session));
 }
 
-Item* nodeOf(BL5_Item handle)
+Item* refuseDeleted(Item* item)
 {
-    Item* item = liveNodeOf(handle);
-    if (!item || !item->deleted)
-        return item;
     item->session->setError(BL5_ERR_INVALID_HANDLE);
     return nullptr;
-}
-
-bool isAttached(const Item* item)
-{
-    for (; item; item = item->parent)
-    {
-        if (item->deleted || item->detached)
-            return false;
-        if (!item->parent)
-            return item == item->session->root;
-    }
-    return false;
-}
-
-Item* attachedNodeOf(BL5_Item handle)
-{
-    Item* item = liveNodeOf(handle);
-    return item && isAttached(item) ? item : nullptr;
 }
 
 Group* groupOf(BL5_Group handle)
@@ -147,6 +114,7 @@ void markDeleted(Item* item)
         Item* node = stack.back();
         stack.pop_back();
         node->deleted = true;
+        node->attached = false;
         node->clearValues();
         for (Group* group : node->order)
             for (Item* child : group->items)

@@ -1,16 +1,43 @@
 #pragma once
 // Between handles and nodes. Every exported function resolves its handles here first.
 #include "bl5_model.h"
+#include "bl5_slots.h"
+
+#include <cstdint>
 
 namespace bl5
 {
 
 Session* sessionOf(BL5_Session handle);
+
+// Inline, as every exported item function starts here. A session frees its slots before it goes,
+// so the node of a live slot has a live session.
+inline Item* liveNodeOf(BL5_Item handle)
+{
+    return static_cast<Item*>(SlotTable::instance().find(
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle)), SlotKind::Item));
+}
+// Leaves BL5_ERR_INVALID_HANDLE as the last error of a deleted item's session; answers null.
+Item* refuseDeleted(Item* item);
 // The node of a live handle (possibly detached). A deleted item answers null like a stale handle
 // and leaves BL5_ERR_INVALID_HANDLE as its session's last error, so that callers can say why.
-Item* nodeOf(BL5_Item handle);
+inline Item* nodeOf(BL5_Item handle)
+{
+    Item* item = liveNodeOf(handle);
+    if (!item || !item->deleted) [[likely]]
+        return item;
+    return refuseDeleted(item);
+}
+inline bool isAttached(const Item* item)
+{
+    return item && item->attached;
+}
 // Quietly: a node that is in its session's tree, neither it nor an ancestor detached or deleted.
-Item* attachedNodeOf(BL5_Item handle);
+inline Item* attachedNodeOf(BL5_Item handle)
+{
+    Item* item = liveNodeOf(handle);
+    return isAttached(item) ? item : nullptr;
+}
 // A group whose parent is deleted answers like a deleted item.
 Group* groupOf(BL5_Group handle);
 // A value handle's item and value id.
@@ -21,7 +48,6 @@ BL5_Item handleOf(Item* item);
 BL5_Group handleOf(Group* group);
 BL5_Value valueHandleOf(Item* item, std::uint16_t vid);
 
-bool isAttached(const Item* item);
 // The hook when the session records undo; null otherwise.
 const BL5_UndoHook* recordingHook(const Item* item);
 const BL5_UndoHook* recordingHook(const Session* session);

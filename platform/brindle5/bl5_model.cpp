@@ -1,6 +1,7 @@
 #include "bl5_model.h"
 
 #include "bl5_slots.h"
+#include "bl5_tree.h"
 
 #include <unistd.h>
 
@@ -36,9 +37,8 @@ bool FileSource::read(std::uint64_t offset, void* buffer, std::size_t size) cons
 
 Value* Item::findValue(std::uint16_t vid)
 {
-    const auto place =
-        std::find_if(values.begin(), values.end(), [vid](const Value& value) { return value.vid == vid; });
-    return place != values.end() ? &*place : nullptr;
+    const auto place = std::find(vids.begin(), vids.end(), vid);
+    return place != vids.end() ? &values[static_cast<std::size_t>(place - vids.begin())] : nullptr;
 }
 
 const Value* Item::findValue(std::uint16_t vid) const
@@ -46,15 +46,19 @@ const Value* Item::findValue(std::uint16_t vid) const
     return const_cast<Item*>(this)->findValue(vid);
 }
 
-Value& Item::putValue(Value value)
+Value& Item::putValue(Value&& value)
 {
     if (Value* existing = findValue(value.vid))
         return *existing = std::move(value);
+    // Items hold a few values each: room for them at once instead of growing one by one.
+    if (values.empty())
+        values.reserve(4);
     const auto former = std::find(places.begin(), places.end(), value.vid);
     if (former == places.end())
     {
         if (!places.empty())
             places.push_back(value.vid);
+        vids.push_back(value.vid);
         values.push_back(std::move(value));
         return values.back();
     }
@@ -63,25 +67,37 @@ Value& Item::putValue(Value value)
     for (auto place = places.begin(); place != former && at < values.size(); ++place)
         if (values[at].vid == *place)
             ++at;
+    vids.insert(vids.begin() + static_cast<std::ptrdiff_t>(at), value.vid);
     return *values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), std::move(value));
 }
 
 void Item::eraseValue(std::uint16_t vid)
 {
-    const auto place =
-        std::find_if(values.begin(), values.end(), [vid](const Value& value) { return value.vid == vid; });
-    if (place == values.end())
+    const auto place = std::find(vids.begin(), vids.end(), vid);
+    if (place == vids.end())
         return;
     if (places.empty())
-        for (const Value& value : values)
-            places.push_back(value.vid);
-    values.erase(place);
+        places.assign(vids.begin(), vids.end());
+    values.erase(values.begin() + (place - vids.begin()));
+    vids.erase(place);
 }
 
 void Item::clearValues()
 {
     values.clear();
+    vids.clear();
     places.clear();
+}
+
+void Item::copyValuesOf(const Item& other)
+{
+    values = other.values;
+    vids = other.vids;
+}
+
+void eraseFromOrder(Item* item, const Group* group)
+{
+    item->order.erase(std::remove(item->order.begin(), item->order.end(), group), item->order.end());
 }
 
 Group* Item::findGroup(std::uint16_t type) const
@@ -128,8 +144,9 @@ Session::~Session()
 
 Item* Session::newItem(Item* parent, std::uint16_t type)
 {
-    m_nodes.push_back(std::make_unique<Item>());
-    Item* item = m_nodes.back().get();
+    if (m_madeCount % MadeChunk == 0)
+        m_made.push_back(std::make_unique<Item[]>(MadeChunk));
+    Item* item = &m_made.back()[m_madeCount++ % MadeChunk];
     item->session = this;
     item->parent = parent;
     item->tid = type;
@@ -138,12 +155,14 @@ Item* Session::newItem(Item* parent, std::uint16_t type)
 
 void Session::adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot)
 {
-    for (auto& node : m_nodes)
-    {
-        node->deleted = true;
-        node->clearValues();
-        node->order.clear();
-    }
+    forEachNode(
+        [](Item& node)
+        {
+            node.deleted = true;
+            node.attached = false;
+            node.clearValues();
+            node.order.clear();
+        });
     for (auto& node : nodes)
     {
         node->session = this;
@@ -151,6 +170,7 @@ void Session::adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot)
     }
     nodes.clear();
     root = newRoot;
+    setSubtreeAttached(root, true);
     bookmarks.clear();
     streamSource.reset();
 }
@@ -166,7 +186,8 @@ void Session::resetTree()
 
 int Session::setError(int code)
 {
-    m_lastError.store(code);
+    // Read back by the caller's own thread; it orders nothing else.
+    m_lastError.store(code, std::memory_order_relaxed);
     return code;
 }
 

@@ -4,6 +4,8 @@
 #include "bl5_extentcheck.h"
 #include "brindle5.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -36,12 +38,12 @@ private:
 struct Value
 {
     std::uint16_t vid = 0;
-    std::string bytes;
     // Data kept on disk: its file, offset and size, and the check of its bytes when the file is
     // a saved document.
+    std::uint32_t fileSize = 0;
+    std::string bytes;
     std::shared_ptr<const FileSource> file;
     std::uint64_t fileOffset = 0;
-    std::uint32_t fileSize = 0;
     std::shared_ptr<const ExtentCheck> check;
 
     std::uint64_t size() const { return file ? fileSize : bytes.size(); }
@@ -60,16 +62,22 @@ struct Item
     std::uint16_t tid = 0;
     bool detached = false;
     bool deleted = false;
+    // Reachable from its session's root through the groups; kept by every structural edit so
+    // that asking costs no walk to the root.
+    bool attached = false;
     std::uint32_t index = 0;
     std::atomic<std::uint64_t> handle{0};
-    // In stored order: as read, or as first set.
+    // In stored order: as read, or as first set. Only the members below change them, so that
+    // `vids` always holds their ids in the same order: a search reads those alone.
     std::vector<Value> values;
+    boost::container::small_vector<std::uint16_t, 8> vids;
     // Once a value was deleted: the ids of every value the item held, in their places, so that
     // setting one again (an undo, a redo) puts it back where it stood. `values` follows this order.
     std::vector<std::uint16_t> places;
-    // Non-empty groups in their place order.
-    std::vector<Group*> order;
-    std::vector<std::unique_ptr<Group>> groups;
+    // Non-empty groups in their place order. Most items hold one or two child types: those need
+    // no allocation of their own.
+    boost::container::small_vector<Group*, 2> order;
+    boost::container::small_vector<std::unique_ptr<Group>, 2> groups;
     void* client = nullptr;
     std::uint64_t recordSize = 0;
 
@@ -77,9 +85,10 @@ struct Item
     const Value* findValue(std::uint16_t vid) const;
     // Replaces the value of the same id in its place; a new one goes where it stood before it was
     // deleted, else last.
-    Value& putValue(Value value);
+    Value& putValue(Value&& value);
     void eraseValue(std::uint16_t vid);
     void clearValues();
+    void copyValuesOf(const Item& other);
     Group* findGroup(std::uint16_t tid) const;
     Group* groupFor(std::uint16_t tid);
 };
@@ -88,12 +97,15 @@ struct Group
 {
     Item* parent = nullptr;
     std::uint16_t tid = 0;
-    std::vector<Item*> items;
+    // Small groups are the common case: up to two items need no allocation of their own.
+    boost::container::small_vector<Item*, 2> items;
     bool indexValid = true;
     std::atomic<std::uint64_t> handle{0};
 
     void renumber();
 };
+
+void eraseFromOrder(Item* item, const Group* group);
 
 // A reader of data values handed out by a session; it goes with its session.
 struct Stream
@@ -127,12 +139,25 @@ public:
     void resetTree();
 
     int setError(int code);
-    int lastError() const { return m_lastError.load(); }
+    int lastError() const { return m_lastError.load(std::memory_order_relaxed); }
 
-    std::vector<std::unique_ptr<Item>>& nodes() { return m_nodes; }
+    // Every node the session owns: those it took over and those it made.
+    template<class Visit>
+    void forEachNode(Visit visit)
+    {
+        for (auto& node : m_nodes)
+            visit(*node);
+        for (std::size_t i = 0; i < m_madeCount; ++i)
+            visit(m_made[i / MadeChunk][i % MadeChunk]);
+    }
 
 private:
+    // Items made here come in chunks: one allocation serves many items, and they never move.
+    static constexpr std::size_t MadeChunk = 64;
+
     std::vector<std::unique_ptr<Item>> m_nodes;
+    std::vector<std::unique_ptr<Item[]>> m_made;
+    std::size_t m_madeCount = 0;
     std::atomic<int> m_lastError{0};
 };
 

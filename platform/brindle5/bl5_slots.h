@@ -21,14 +21,14 @@ enum class SlotKind : std::uint8_t
     Stream
 };
 
+// Constant-initialised and never destroyed, like the slots it hands out, so that a lookup needs
+// no first-use check and the program runs no code for it at start or exit.
 class SlotTable
 {
 public:
-    static SlotTable& instance()
-    {
-        static SlotTable table;
-        return table;
-    }
+    constexpr SlotTable() = default;
+
+    static SlotTable& instance();
 
     // The handle of a new slot: generation in the high 32 bits, index in the low.
     std::uint64_t add(SlotKind kind, void* object, Session* owner);
@@ -55,26 +55,29 @@ private:
         std::atomic<std::uint64_t> state{0};
         std::atomic<void*> object{nullptr};
         std::atomic<Session*> owner{nullptr};
+        // The next free slot while this one is free; under the table's lock.
+        std::uint32_t nextFree = 0;
     };
     static constexpr std::uint32_t ChunkSize = 4096;
-    // Enough chunks for every 32-bit index, reserved once so that the list never moves.
+    // Enough chunks for every 32-bit index, in place so that the list never moves and a lookup
+    // reads its chunk in one step.
     static constexpr std::size_t MaxChunks = (std::size_t{1} << 32) / ChunkSize;
 
-    SlotTable();
     static std::uint64_t stateOf(std::uint32_t generation, SlotKind kind)
     {
         return static_cast<std::uint64_t>(generation) << 8 | static_cast<std::uint8_t>(kind);
     }
     void* read(std::uint32_t index, std::uint64_t state, std::uint64_t stateMask, Session** owner) const
     {
-        if (index == 0 || index >= m_used.load(std::memory_order_acquire))
+        // Index 0 is never handed out: one unsigned comparison refuses it with those past the end.
+        if (index - 1 >= m_last.load(std::memory_order_acquire))
             return nullptr;
-        const Entry& slot = m_chunks[index / ChunkSize][index % ChunkSize];
+        const Entry& slot = m_chunks[index / ChunkSize].load(std::memory_order_relaxed)[index % ChunkSize];
         const std::uint64_t before = slot.state.load(std::memory_order_acquire);
         if ((before & stateMask) != state)
             return nullptr;
         void* object = slot.object.load(std::memory_order_acquire);
-        Session* holder = slot.owner.load(std::memory_order_acquire);
+        Session* holder = owner ? slot.owner.load(std::memory_order_acquire) : nullptr;
         if (slot.state.load(std::memory_order_relaxed) != before)
             return nullptr;
         if (owner)
@@ -83,10 +86,22 @@ private:
     }
 
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<Entry[]>> m_chunks;
-    std::atomic<std::uint32_t> m_used{1};
-    std::vector<std::uint32_t> m_free;
+    std::atomic<Entry*> m_chunks[MaxChunks] = {};
+    std::uint32_t m_chunkCount = 0;
+    // The highest index handed out. All members start at zero, so the table takes no room in
+    // the program file.
+    std::atomic<std::uint32_t> m_last{0};
+    // Free slots, the last freed first; 0 when none.
+    std::uint32_t m_freeHead = 0;
 };
+
+// The process's one table.
+extern constinit SlotTable slotTable;
+
+inline SlotTable& SlotTable::instance()
+{
+    return slotTable;
+}
 
 inline std::uint32_t slotIndexOf(std::uint64_t handle)
 {

@@ -2,12 +2,24 @@
 
 #include "os/codepage.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace bl5
 {
 namespace
 {
+
+// Plain ASCII reads the same in every form, and most stored names and texts are plain ASCII.
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
 
 std::string wideToUtf8(const std::wstring& wide)
 {
@@ -20,6 +32,8 @@ std::string wideToUtf8(const std::wstring& wide)
 
 std::u16string utf8ToUtf16(std::string_view text)
 {
+    if (isAscii(text))
+        return std::u16string(text.begin(), text.end());
     std::wstring wide;
     platform::multiByteToWide(platform::kCodePageUtf8, text.data(), text.size(), wide);
     return platform::wideToUtf16(wide.data(), wide.size());
@@ -27,11 +41,20 @@ std::u16string utf8ToUtf16(std::string_view text)
 
 std::string utf16ToUtf8(std::u16string_view text)
 {
+    if (isAscii(text))
+    {
+        std::string narrow(text.size(), '\0');
+        std::transform(text.begin(), text.end(), narrow.begin(),
+                       [](char16_t c) { return static_cast<char>(c); });
+        return narrow;
+    }
     return wideToUtf8(platform::utf16ToWide(text.data(), text.size()));
 }
 
 std::string cp1252ToUtf8(std::string_view text)
 {
+    if (isAscii(text))
+        return std::string(text);
     std::wstring wide;
     platform::multiByteToWide(platform::kCodePage1252, text.data(), text.size(), wide);
     return wideToUtf8(wide);
@@ -60,29 +83,31 @@ std::string decodeNarrow(std::string_view stored)
 std::string encodeWide(std::u16string_view text)
 {
     text = text.substr(0, text.find(u'\0'));
-    std::string stored;
-    stored.reserve(text.size() * 2 + 2);
-    for (char16_t c : text)
+    // Sized once and written byte by byte: little-endian whatever the machine.
+    std::string stored(text.size() * 2 + 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
-        stored += static_cast<char>(c & 0xFF);
-        stored += static_cast<char>(c >> 8);
+        stored[2 * i] = static_cast<char>(text[i] & 0xFF);
+        stored[2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
-    stored.append(2, '\0');
     return stored;
 }
 
 std::u16string decodeWide(std::string_view stored)
 {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < stored.size(); i += 2)
-    {
-        const auto c = static_cast<char16_t>(static_cast<unsigned char>(stored[i]) |
-                                             (static_cast<unsigned char>(stored[i + 1]) << 8));
-        if (c == 0)
-            break;
-        text += c;
-    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
+    std::size_t units = 0;
+    while (2 * units + 1 < stored.size() && (bytes[2 * units] | bytes[2 * units + 1]) != 0)
+        ++units;
+    std::u16string text(units, u'\0');
+    for (std::size_t i = 0; i < units; ++i)
+        text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return text;
+}
+
+bool hasSurrogate(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
 }
 
 } // namespace bl5

@@ -17,5 +17,7 @@ std::string encodeNarrow(std::string_view utf8);
 std::string decodeNarrow(std::string_view stored);
 std::string encodeWide(std::u16string_view text);
 std::u16string decodeWide(std::string_view stored);
+// Without surrogates UTF-16 goes through UTF-8 unchanged; with them a lone one would not.
+bool hasSurrogate(std::u16string_view text);
 
 } // namespace bl5

@@ -21,6 +21,7 @@ int appendChildren(Item* parent, std::uint16_t tid, int count)
     for (int i = 0; i < count; ++i)
     {
         Item* child = parent->session->newItem(parent, tid);
+        child->attached = parent->attached;
         child->group = group;
         child->index = static_cast<std::uint32_t>(group->items.size());
         group->items.push_back(child);
@@ -50,13 +51,13 @@ void removeFromGroup(Item* item)
     group->items.erase(place);
     group->indexValid = false;
     if (group->items.empty())
-        std::erase(group->parent->order, group);
+        bl5::eraseFromOrder(group->parent, group);
 }
 
 Item* cloneSubtree(const Item* source, Session& session, Item* parent)
 {
     Item* top = session.newItem(parent, source->tid);
-    top->values = source->values;
+    top->copyValuesOf(*source);
     std::vector<std::pair<const Item*, Item*>> stack{{source, top}};
     while (!stack.empty())
     {
@@ -68,7 +69,7 @@ Item* cloneSubtree(const Item* source, Session& session, Item* parent)
             for (const Item* child : group->items)
             {
                 Item* copy = session.newItem(to, child->tid);
-                copy->values = child->values;
+                copy->copyValuesOf(*child);
                 copy->group = target;
                 copy->index = static_cast<std::uint32_t>(target->items.size());
                 target->items.push_back(copy);
@@ -89,6 +90,7 @@ int placeClones(Item* parent, const std::vector<Item*>& clones)
         Group* group = parent->groupFor(clone->tid);
         clone->parent = parent;
         insertIntoGroup(clone, group, group->items.size());
+        setSubtreeAttached(clone, parent->attached);
     }
     return BL5_OK;
 }
@@ -98,8 +100,21 @@ int copyAllValues(const Item* source, Item* destination)
     if (source == destination)
         return BL5_OK;
     for (const Value& value : source->values)
-        destination->putValue(value);
+        destination->putValue(Value(value));
     return BL5_OK;
+}
+
+void setSubtreeAttached(Item* item, bool attached)
+{
+    std::vector<Item*> stack{item};
+    while (!stack.empty())
+    {
+        Item* node = stack.back();
+        stack.pop_back();
+        node->attached = attached;
+        for (const Group* group : node->order)
+            stack.insert(stack.end(), group->items.begin(), group->items.end());
+    }
 }
 
 } // namespace bl5

@@ -14,5 +14,7 @@ void removeFromGroup(Item* item);
 Item* cloneSubtree(const Item* source, Session& session, Item* parent);
 int placeClones(Item* parent, const std::vector<Item*>& clones);
 int copyAllValues(const Item* source, Item* destination);
+// Marks an item and what its groups hold, after it joined or left the tree.
+void setSubtreeAttached(Item* item, bool attached);
 
 } // namespace bl5

@@ -92,13 +92,23 @@ int storeValue(Item* item, std::uint16_t vid, std::string stored)
         data.bytes = std::move(stored);
         return storeData(item, std::move(data));
     }
-    const Value* data = item->findValue(Brindle5::VID_DATA);
-    if (vid == Brindle5::VID_DATA_SIZE && data)
+    const Value* data = vid == Brindle5::VID_DATA_SIZE ? item->findValue(Brindle5::VID_DATA) : nullptr;
+    if (data)
     {
         std::uint32_t length = 0;
         std::memcpy(&length, stored.data(), 4);
         if (length != data->size())
             return BL5_ERR_INVALID_ARGUMENT;
+    }
+    // Replaced in place: the same as putting a new value of these bytes.
+    if (Value* existing = item->findValue(vid))
+    {
+        existing->bytes = std::move(stored);
+        existing->fileSize = 0;
+        existing->file.reset();
+        existing->fileOffset = 0;
+        existing->check.reset();
+        return BL5_OK;
     }
     Value value;
     value.vid = vid;
@@ -161,6 +171,30 @@ bool valueText(const Value& value, std::string& utf8)
     default:
         return false;
     }
+}
+
+bool valueTextUtf16(const Value& value, std::u16string& text)
+{
+    if (Brindle5::valueTypeOf(value.vid) == Brindle5::TypeWideText)
+    {
+        text = decodeWide(value.bytes);
+        if (hasSurrogate(text))
+            text = utf8ToUtf16(utf16ToUtf8(text));
+        return true;
+    }
+    std::string utf8;
+    if (!valueText(value, utf8))
+        return false;
+    text = utf8ToUtf16(utf8);
+    return true;
+}
+
+int storedTextUtf16(std::uint16_t vid, std::u16string_view text, std::string& stored)
+{
+    if (Brindle5::valueTypeOf(vid) != Brindle5::TypeWideText || hasSurrogate(text))
+        return storedText(vid, utf16ToUtf8(text), stored);
+    stored = encodeWide(text);
+    return stored.size() <= 0xFFFF ? BL5_OK : BL5_ERR_VALUE_TOO_WIDE;
 }
 
 int storedText(std::uint16_t vid, const std::string& utf8, std::string& stored)

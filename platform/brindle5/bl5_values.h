@@ -3,6 +3,7 @@
 #include "bl5_model.h"
 
 #include <string>
+#include <string_view>
 
 namespace bl5
 {
@@ -20,7 +21,9 @@ int readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::
 int readWholeValue(const Value& value, std::string& bytes);
 // The text of a value as UTF-8; false for ids that hold no text.
 bool valueText(const Value& value, std::string& utf8);
+bool valueTextUtf16(const Value& value, std::u16string& text);
 int storedText(std::uint16_t vid, const std::string& utf8, std::string& stored);
+int storedTextUtf16(std::uint16_t vid, std::u16string_view text, std::string& stored);
 bool valuesEqual(const Value* a, const Value* b);
 
 } // namespace bl5

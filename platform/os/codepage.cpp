@@ -5,6 +5,8 @@
 #include <array>
 #include <cerrno>
 #include <iconv.h>
+
+#include <algorithm>
 #include <string_view>
 
 namespace platform
@@ -134,6 +136,13 @@ void appendUtf8(char32_t c, std::string& out)
 
 void encodeUtf8(const wchar_t* text, std::size_t count, std::string& out)
 {
+    // Plain ASCII, the common case, is its own UTF-8.
+    if (std::all_of(text, text + count, [](wchar_t c) { return c >= 0 && c < 0x80; }))
+    {
+        out.resize(count);
+        std::transform(text, text + count, out.begin(), [](wchar_t c) { return static_cast<char>(c); });
+        return;
+    }
     out.reserve(count);
     for (std::size_t i = 0; i < count;)
         appendUtf8(nextCodePoint(text, count, i), out);

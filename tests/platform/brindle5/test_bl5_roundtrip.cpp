@@ -161,6 +161,57 @@ TEST_F(Bl5RoundTrip, TextsKeepTheirFormAndTheNarrowLimitIsEnforced)
     EXPECT_EQ(BL5_getUtf8(root, 2999, text, sizeof text), 0);
 }
 
+struct TextCase
+{
+    const char* name;
+    std::u16string written;
+    // As read back: a lone surrogate cannot be kept and reads as U+FFFD.
+    std::u16string read;
+    const char* utf8;
+};
+
+// UTF-16 written to a wide and a narrow text value reads back the same through both calls.
+TEST(Bl5Texts, Utf16TextsReadBackInBothFormsWhateverTheirUnits)
+{
+    const TextCase cases[] = {
+        {"ascii", u"plain 'M0_1' > 100", u"plain 'M0_1' > 100", "plain 'M0_1' > 100"},
+        {"latin and cjk", u"Grüße, 東京", u"Grüße, 東京", "Grüße, 東京"},
+        {"surrogate pair", u"a\U0001F600b", u"a\U0001F600b",
+         "a\xF0\x9F\x98\x80"
+         "b"},
+        {"lone high surrogate", std::u16string{u'a', char16_t(0xD800), u'b'}, u"a\uFFFDb",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"lone low surrogate", std::u16string{char16_t(0xDC00), u'z'}, u"\uFFFDz", "\xEF\xBF\xBDz"},
+    };
+    ScopedSession session;
+    const BL5_Item root = session.root();
+    for (const TextCase& c : cases)
+        for (const uint16_t vid : {uint16_t{4007}, uint16_t{2001}})
+        {
+            SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(vid));
+            ASSERT_EQ(BL5_setUtf16(root, vid, c.written.c_str()), BL5_OK);
+            char16_t wide[32] = {};
+            ASSERT_EQ(BL5_getUtf16(root, vid, wide, 32), static_cast<int>(c.read.size() + 1));
+            EXPECT_EQ(std::u16string(wide), c.read);
+            char narrow[64] = {};
+            ASSERT_GT(BL5_getUtf8(root, vid, narrow, 64), 0);
+            EXPECT_STREQ(narrow, c.utf8);
+        }
+    // Wide values hold UTF-16LE with a terminator.
+    ASSERT_EQ(BL5_setUtf16(root, 4007, u"a\U0001F600"), BL5_OK);
+    EXPECT_EQ(bl5test::readAllValue(root, 4007), std::string("a\0\x3D\xD8\x00\xDE\0\0", 8));
+    ASSERT_EQ(BL5_setUtf16(root, 4007, cases[3].written.c_str()), BL5_OK);
+    EXPECT_EQ(bl5test::readAllValue(root, 4007), std::string("a\0\xFD\xFF"
+                                                             "b\0\0\0",
+                                                             8));
+    // Stored as it came from a file, the lone surrogate is mended on reading.
+    ASSERT_EQ(BL5_setValue(root, 4007, "a\0\x00\xD8\0\0", 6), BL5_OK);
+    char16_t stored[4] = {};
+    ASSERT_EQ(BL5_getUtf16(root, 4007, stored, 4), 3);
+    EXPECT_EQ(std::u16string(stored), u"a\uFFFD");
+}
+
 struct WidthCase
 {
     uint16_t vid;

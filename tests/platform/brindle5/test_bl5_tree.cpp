@@ -245,6 +245,119 @@ TEST(Bl5Tree, DetachedItemsComeBackToTheirIndex)
     EXPECT_EQ(BL5_getItem(root, 9, 1), middle);
 }
 
+// Attachment read from the tree itself: every item up to the root sits in its parent's group
+// at its own index.
+bool bl5ReachableFromRoot(BL5_Session session, BL5_Item item)
+{
+    for (BL5_Item at = item; at;)
+    {
+        const BL5_Item parent = BL5_getParent(at);
+        if (!parent)
+            return at == BL5_getRoot(session);
+        int32_t index = -1;
+        const uint16_t tid = BL5_getTid(at, &index);
+        if (tid == 0 || BL5_getItem(parent, tid, index) != at)
+            return false;
+        at = parent;
+    }
+    return false;
+}
+
+// Random edits of every structural kind and of values, the attachment of every handle ever seen
+// checked after each against a walk of the tree.
+TEST(Bl5Tree, AttachmentFollowsEveryStructuralEdit)
+{
+    ScopedSession session;
+    std::vector<BL5_Item> seen{session.root()};
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t range)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    const auto known = [&] { return seen[next(static_cast<std::uint32_t>(seen.size()))]; };
+    for (int step = 0; step < 3000; ++step)
+    {
+        const BL5_Item item = known();
+        const auto tid = static_cast<uint16_t>(5 + next(3));
+        switch (next(10))
+        {
+        case 0:
+        case 1:
+        case 2:
+            if (BL5_appendItems(item, tid, 1) == BL5_OK)
+                seen.push_back(BL5_getItem(item, tid, -1));
+            break;
+        case 3:
+            BL5_detachItem(item);
+            break;
+        case 4:
+            BL5_restoreItem(item);
+            break;
+        case 5:
+            if (next(4) == 0)
+                BL5_deleteItem(item);
+            break;
+        case 6:
+            if (next(3) == 0)
+                if (BL5_Item copy = BL5_copyItem(item, known()))
+                    seen.push_back(copy);
+            break;
+        case 7:
+            BL5_changeTid(item, tid);
+            break;
+        case 8:
+            if (next(6) == 0)
+                BL5_deleteItems(item, tid);
+            break;
+        default:
+            if (BL5_Item target = known(); target != item)
+            {
+                if (BL5_Item reference = BL5_createReference(item, 1, 1002, target))
+                    seen.push_back(reference);
+            }
+            else
+                BL5_removeReference(item, 1);
+            BL5_setUtf8(item, 1002, ("n" + std::to_string(step)).c_str());
+            // Half on the root, so that values come back after being deleted.
+            if (const BL5_Item holder = next(2) ? item : session.root(); next(2) == 0)
+                bl5test::setNumber<uint16_t>(holder, static_cast<uint16_t>(8000 + step % 6), 8000 + step % 6);
+            else if (BL5_deleteValue(holder, static_cast<uint16_t>(8000 + step % 5)) == BL5_OK)
+                ASSERT_EQ(BL5_valueHandle(holder, static_cast<uint16_t>(8000 + step % 5)), nullptr);
+            break;
+        }
+        if (seen.size() > 400)
+            seen.erase(seen.begin() + 1, seen.begin() + 100);
+        for (BL5_Item each : seen)
+        {
+            ASSERT_EQ(BL5_isItemDetached(each) == 0, bl5ReachableFromRoot(session.get(), each))
+                << "step " << step;
+            // Every listed value is found by its id, copies and deletions included.
+            for (int v = 0; v < BL5_getValueList(each, nullptr, 0); ++v)
+                if (const uint16_t vid = BL5_getValueListItem(each, v); vid >= 8000)
+                    ASSERT_EQ(bl5test::getNumber<uint16_t>(each, vid), vid) << "step " << step;
+        }
+    }
+    // A document read back is attached throughout, and what was there before is gone.
+    const std::vector<unsigned char> image = bl5test::saveToMemory(session.get());
+    ASSERT_EQ(bl5test::openMemory(session.get(), image), BL5_OK);
+    for (BL5_Item each : seen)
+        EXPECT_TRUE(BL5_isItemDetached(each));
+    std::vector<BL5_Item> stack{session.root()};
+    while (!stack.empty())
+    {
+        const BL5_Item item = stack.back();
+        stack.pop_back();
+        ASSERT_FALSE(BL5_isItemDetached(item));
+        for (int t = 0; t < BL5_getTypeList(item, nullptr, 0); ++t)
+        {
+            const uint16_t type = BL5_getTypeListItem(item, t);
+            for (int i = 0; i < BL5_getItemCount(item, type); ++i)
+                stack.push_back(BL5_getItem(item, type, i));
+        }
+    }
+}
+
 TEST(Bl5Tree, CopiesAcrossSessionsAndIntoTheirOwnSubtree)
 {
     ScopedSession source;

@@ -2,6 +2,7 @@
 
 #include "brindle5/bl5_vid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -10,23 +11,25 @@ namespace
 
 constexpr int brindleFirstTextBuffer = 256;
 
-// Reads with a first buffer, then again with the size the library asked for.
+// Reads into a scratch buffer of the thread, then again with the size the library asked for;
+// the text itself then takes only its own length.
 template<class Text, class Read>
 bool readBrindleText(BL5_Item item, std::uint16_t vid, Text& text, Read read)
 {
-    text.resize(brindleFirstTextBuffer);
-    int needed = read(item, vid, text.data(), static_cast<int>(text.size()));
-    if (needed > static_cast<int>(text.size()))
+    using Unit = typename Text::value_type;
+    thread_local std::vector<Unit> scratch(brindleFirstTextBuffer);
+    int needed = read(item, vid, scratch.data(), static_cast<int>(scratch.size()));
+    if (needed > static_cast<int>(scratch.size()))
     {
-        text.resize(static_cast<std::size_t>(needed));
-        needed = read(item, vid, text.data(), needed);
+        scratch.resize(static_cast<std::size_t>(needed));
+        needed = read(item, vid, scratch.data(), needed);
     }
-    if (needed <= 0 || needed > static_cast<int>(text.size()))
+    if (needed <= 0 || needed > static_cast<int>(scratch.size()))
     {
         text.clear();
         return BL5_valueHandle(item, vid) != nullptr;
     }
-    text.resize(std::char_traits<typename Text::value_type>::length(text.data()));
+    text.assign(scratch.data(), std::char_traits<Unit>::length(scratch.data()));
     return true;
 }
 
@@ -106,8 +109,8 @@ BL5_Item Item::appendItem(BL5_Item parent, std::uint16_t tid)
 {
     if (BL5_appendItems(parent, tid, 1) != BL5_OK)
         return nullptr;
-    const int count = BL5_getItemCount(parent, tid);
-    return count > 0 ? BL5_getItem(parent, tid, count - 1) : nullptr;
+    // -1 asks for the last of that type.
+    return BL5_getItem(parent, tid, -1);
 }
 
 bool Item::getUtf8(BL5_Item item, std::uint16_t vid, std::string& text)
@@ -136,6 +139,7 @@ bool Item::readUtf16(BL5_Item item, std::uint16_t vid, ulvo::String& text)
 std::u16string toUtf16(const ulvo::String& text)
 {
     std::u16string wide;
+    wide.reserve(text.length());
     for (wxUniChar c : text)
     {
         const auto code = static_cast<char32_t>(c.GetValue());
@@ -152,7 +156,11 @@ std::u16string toUtf16(const ulvo::String& text)
 
 ulvo::String fromUtf16(const std::u16string& text)
 {
+    // Without a high surrogate every unit is its own character: widened in one go.
+    if (std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }))
+        return ulvo::String(std::wstring(text.begin(), text.end()));
     std::wstring wide;
+    wide.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         char32_t c = text[i];
