@@ -199,6 +199,7 @@ public:
     // The natural limits in a cell.
     Var naturalMinimum(const Dimensions& cell, ICalibration* calibration = nullptr) const;
     Var naturalMaximum(const Dimensions& cell, ICalibration* calibration = nullptr) const;
+    void naturalLimits(const Dimensions& cell, ICalibration* calibration, Var& low, Var& high) const;
     // Decimals that show a step of the value: 0.05 and 0.25 give 2, 12 gives 0.
     static int autoDecimals(double step);
     // "x" moved by n steps, as the item's editors step values.
@@ -307,6 +308,10 @@ protected:
 
 private:
     ICalibration* keptContext(ICalibration* calibration) const;
+    Var asValueType(const Var& raw, ICalibration* context) const;
+    // Without kept routines: every raw through the general conversion.
+    void generalRawToReal(const Var* raws, Var* reals, std::size_t count, const Dimensions& cell,
+                          ICalibration* context) const;
     void prepareMasks() const;
     bool maskedInput(ICalibration* calibration) const;
     ValueClass valueClass(ICalibration* calibration) const;
