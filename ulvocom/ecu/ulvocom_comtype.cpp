@@ -835,8 +835,22 @@ std::int32_t ComType::renumberEnumeration(std::int32_t from, std::int32_t to)
 
 // Setters
 
+ComType::ChangeBatch::~ChangeBatch()
+{
+    if (--m_item.m_openBatches == 0 && m_item.m_changePending)
+    {
+        m_item.m_changePending = false;
+        m_item.scalingChanged();
+    }
+}
+
 void ComType::scalingChanged()
 {
+    if (m_openBatches != 0)
+    {
+        m_changePending = true;
+        return;
+    }
     m_integerCoefficients = !m_gain.isFloating() && !m_gain.isComCode() && !m_offset.isFloating() &&
                             m_gain.type() != 0 && m_offset.type() != 0;
     invalidateCaches();

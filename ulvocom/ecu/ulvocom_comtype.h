@@ -241,6 +241,20 @@ public:
     // Fills the item from an oldest definition record.
     void assignLegacy(const LegacyComTypeRecord& record);
 
+    // While one is open the setters only store; the last one to close drops the kept routines and
+    // caches and moves the definition's change count once for all of them.
+    class ChangeBatch
+    {
+    public:
+        explicit ChangeBatch(ComType& item) : m_item(item) { ++item.m_openBatches; }
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        ComType& m_item;
+    };
+
     // Setters store, then drop the kept routines and move the definition's change count.
     void setUnits(const ulvo::units::UnitID& units);
     void setUnits(ulvo::units::UnitID&& units);
@@ -356,6 +370,8 @@ private:
     mutable std::uint32_t m_routineStamp = 0;
     // The pin attribute answers: -1 not yet asked, else 0 or 1.
     mutable std::array<std::int32_t, 4> m_pinAnswers{-1, -1, -1, -1};
+    std::uint16_t m_openBatches = 0;
+    bool m_changePending = false;
 };
 
 } // namespace ulvocom

@@ -475,7 +475,10 @@ void serializeObjectRecord(OrtArchive& archive, EcuObject& item)
         archive.emitWarning(ulvo::translate("DISCRETE specifier not supported in ORT verions < 3.32."));
 }
 
-bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
+namespace
+{
+
+bool serializeComTypeFields(OrtArchive& archive, ComType& item)
 {
     const std::size_t start = archive.position();
     ioName(archive, item);
@@ -545,6 +548,19 @@ bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
         ioIdentifiers(archive, item);
     else if (archive.isSaving())
         warnIdentifiers(archive, item);
+    return hasTable;
+}
+
+} // namespace
+
+bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
+{
+    bool hasTable = false;
+    {
+        // One change for the whole record rather than one per field read.
+        const ComType::ChangeBatch batch(item);
+        hasTable = serializeComTypeFields(archive, item);
+    }
     if (archive.isSaving())
         warnDroppedFields(archive, item);
     else
