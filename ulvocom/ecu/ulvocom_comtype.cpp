@@ -251,7 +251,9 @@ UserScalar* ComType::userScalar(ICalibration*) const
     if (!found && m_hasUserScalar && owner())
         if (OrtItem* item = owner()->itemAt(ItemKind::kUserScalar, m_userScalarIndex))
             found = item->asUserScalar();
-    m_userScalarCache = found;
+    // A miss leaves the cache as it is: it holds no scalar already.
+    if (found)
+        m_userScalarCache = found;
     return found;
 }
 

@@ -191,9 +191,15 @@ std::uint32_t OrtArchive::ioCount(std::size_t count, std::size_t leastSize)
 void OrtArchive::readText(ulvo::String& text)
 {
     std::uint32_t count = 0;
-    read(&count, 4);
+    std::memcpy(&count, take(4), 4);
     if (m_utf8)
     {
+        // Most texts of a definition are empty.
+        if (count == 0)
+        {
+            text.clear();
+            return;
+        }
         if (count > kMaxUtf8Text)
             throw OrtArchiveCorruptedException();
         checkCount(count, 1);
