@@ -327,13 +327,14 @@ void ioBitMask(OrtArchive& archive, ComType& item)
 
 void ioFormatText(OrtArchive& archive, ComType& item)
 {
-    ulvo::String format = item.ownFormatText();
+    ulvo::String format = archive.isSaving() ? item.ownFormatText() : ulvo::String();
     if (archive.isSaving() && format.length() > static_cast<std::size_t>(kFormatWidth))
         archive.emitWarning(ulvo::translate("\"%1\" format text truncated to \"%2\"")
                                 .arg(item.name())
                                 .arg(format.Left(kFormatWidth)));
     archive.ioFixedText(format, kFormatWidth, OrtArchive::kAnsiCodePage);
-    if (archive.isLoading())
+    // An empty text over an empty one changes nothing the record's fix-ups do not set again.
+    if (archive.isLoading() && !(format.empty() && item.ownFormatText().empty()))
         item.setFormatText(std::move(format));
 }
 
