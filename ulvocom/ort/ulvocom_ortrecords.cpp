@@ -556,16 +556,19 @@ bool serializeComTypeFields(OrtArchive& archive, ComType& item)
 
 bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
 {
+    if (archive.isSaving())
+    {
+        const bool hasTable = serializeComTypeFields(archive, item);
+        warnDroppedFields(archive, item);
+        return hasTable;
+    }
     bool hasTable = false;
     {
         // One change for the whole record rather than one per field read.
         const ComType::ChangeBatch batch(item);
         hasTable = serializeComTypeFields(archive, item);
     }
-    if (archive.isSaving())
-        warnDroppedFields(archive, item);
-    else
-        item.afterLoad();
+    item.afterLoad();
     return hasTable;
 }
 
