@@ -101,16 +101,35 @@ Var ComType::rawToReal(const Var& raw, const Dimensions& cell, ICalibration* cal
     if (raw.type() == 0)
         return {};
     ICalibration* context = resolve(calibration);
+    if (keptContext(context))
+        return keptRawToReal()(*this, asValueType(raw, context), cell, context);
+    Var real;
+    generalRawToReal(&raw, &real, 1, cell, context);
+    return real;
+}
+
+Var ComType::asValueType(const Var& raw, ICalibration* context) const
+{
     Var value = raw;
     const std::uint32_t type = valueType(context);
     if (type != 0 && value.type() != type)
         value.convertTo(type);
-    if (keptContext(context))
-        return keptRawToReal()(*this, value, cell, context);
+    return value;
+}
+
+void ComType::generalRawToReal(const Var* raws, Var* reals, std::size_t count, const Dimensions& cell,
+                               ICalibration* context) const
+{
+    // The scaling is worked out once for the whole run.
     const bool masked = maskedInput(context);
     prepareMasks();
-    return convertRawToReal(*this, value, cell, context, scaleKind(context), masked,
-                            activeUserScalar(context) != nullptr, !keepsFraction(context));
+    const ScaleKind kind = scaleKind(context);
+    const bool withUserScalar = activeUserScalar(context) != nullptr;
+    const bool whole = !keepsFraction(context);
+    for (std::size_t i = 0; i < count; ++i)
+        reals[i] = raws[i].type() == 0 ? Var()
+                                       : convertRawToReal(*this, asValueType(raws[i], context), cell, context,
+                                                          kind, masked, withUserScalar, whole);
 }
 
 Var ComType::realToRaw(const Var& real, const Dimensions& cell, ICalibration* calibration) const
@@ -132,8 +151,7 @@ void ComType::rawToReal(const Var* raws, Var* reals, std::size_t count, const Di
         keptRawToRealBlock()(*this, raws, reals, count, cell, context);
         return;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        reals[i] = rawToReal(raws[i], cell, context);
+    generalRawToReal(raws, reals, count, cell, context);
 }
 
 ComType::RawToRealFn ComType::keptRawToReal() const
@@ -233,7 +251,9 @@ UserScalar* ComType::userScalar(ICalibration*) const
     if (!found && m_hasUserScalar && owner())
         if (OrtItem* item = owner()->itemAt(ItemKind::kUserScalar, m_userScalarIndex))
             found = item->asUserScalar();
-    m_userScalarCache = found;
+    // A miss leaves the cache as it is: it holds no scalar already.
+    if (found)
+        m_userScalarCache = found;
     return found;
 }
 
@@ -360,6 +380,26 @@ Var ComType::naturalMaximum(const Dimensions& cell, ICalibration* calibration) c
     if (Var::isFloating(type))
         return rawSize() == 8 ? Var::fromDouble(1e10) : Var::fromFloat(1e10f);
     return rawToReal(isIncreasing(calibration) ? Var::maxOf(type) : Var::minOf(type), cell, calibration);
+}
+
+void ComType::naturalLimits(const Dimensions& cell, ICalibration* calibration, Var& low, Var& high) const
+{
+    const std::uint32_t type = valueType(calibration);
+    ICalibration* context = resolve(calibration);
+    if (m_enumerationIndex >= 0 || m_table || bitMask() != 0 || m_isReciprocal || Var::isFloating(type) ||
+        keptContext(context))
+    {
+        low = naturalMinimum(cell, calibration);
+        high = naturalMaximum(cell, calibration);
+        return;
+    }
+    const bool increasing = isIncreasing(calibration);
+    const Var raws[2] = {increasing ? Var::minOf(type) : Var::maxOf(type),
+                         increasing ? Var::maxOf(type) : Var::minOf(type)};
+    Var reals[2];
+    generalRawToReal(raws, reals, 2, cell, context);
+    low = reals[0];
+    high = reals[1];
 }
 
 bool ComType::scalingValid(ICalibration* calibration) const
@@ -797,8 +837,22 @@ std::int32_t ComType::renumberEnumeration(std::int32_t from, std::int32_t to)
 
 // Setters
 
+ComType::ChangeBatch::~ChangeBatch()
+{
+    if (--m_item.m_openBatches == 0 && m_item.m_changePending)
+    {
+        m_item.m_changePending = false;
+        m_item.scalingChanged();
+    }
+}
+
 void ComType::scalingChanged()
 {
+    if (m_openBatches != 0)
+    {
+        m_changePending = true;
+        return;
+    }
     m_integerCoefficients = !m_gain.isFloating() && !m_gain.isComCode() && !m_offset.isFloating() &&
                             m_gain.type() != 0 && m_offset.type() != 0;
     invalidateCaches();
@@ -912,6 +966,9 @@ void ComType::afterLoad()
     setUserScalarIndex(m_userScalarIndex);
     if (m_enumerationIndex >= 0)
         setEnumerationIndex(m_enumerationIndex);
+    // Both natural limits at once, so that the scaling is worked out once for them.
+    if (dimensionCount() == 0 || hasFixedLimits())
+        naturalLimits({}, nullptr, m_minimumCache, m_maximumCache);
     setMaximum(maximum());
     setMinimum(minimum());
     m_hasPicture = !m_formatText.empty();

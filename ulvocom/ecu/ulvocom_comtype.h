@@ -199,6 +199,7 @@ public:
     // The natural limits in a cell.
     Var naturalMinimum(const Dimensions& cell, ICalibration* calibration = nullptr) const;
     Var naturalMaximum(const Dimensions& cell, ICalibration* calibration = nullptr) const;
+    void naturalLimits(const Dimensions& cell, ICalibration* calibration, Var& low, Var& high) const;
     // Decimals that show a step of the value: 0.05 and 0.25 give 2, 12 gives 0.
     static int autoDecimals(double step);
     // "x" moved by n steps, as the item's editors step values.
@@ -239,6 +240,20 @@ public:
 
     // Fills the item from an oldest definition record.
     void assignLegacy(const LegacyComTypeRecord& record);
+
+    // While one is open the setters only store; the last one to close drops the kept routines and
+    // caches and moves the definition's change count once for all of them.
+    class ChangeBatch
+    {
+    public:
+        explicit ChangeBatch(ComType& item) : m_item(item) { ++item.m_openBatches; }
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        ComType& m_item;
+    };
 
     // Setters store, then drop the kept routines and move the definition's change count.
     void setUnits(const ulvo::units::UnitID& units);
@@ -307,6 +322,10 @@ protected:
 
 private:
     ICalibration* keptContext(ICalibration* calibration) const;
+    Var asValueType(const Var& raw, ICalibration* context) const;
+    // Without kept routines: every raw through the general conversion.
+    void generalRawToReal(const Var* raws, Var* reals, std::size_t count, const Dimensions& cell,
+                          ICalibration* context) const;
     void prepareMasks() const;
     bool maskedInput(ICalibration* calibration) const;
     ValueClass valueClass(ICalibration* calibration) const;
@@ -351,6 +370,8 @@ private:
     mutable std::uint32_t m_routineStamp = 0;
     // The pin attribute answers: -1 not yet asked, else 0 or 1.
     mutable std::array<std::int32_t, 4> m_pinAnswers{-1, -1, -1, -1};
+    std::uint16_t m_openBatches = 0;
+    bool m_changePending = false;
 };
 
 } // namespace ulvocom

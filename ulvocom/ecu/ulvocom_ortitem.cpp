@@ -23,6 +23,44 @@
 namespace ulvocom
 {
 
+OrtItem::OrtItem(const OrtItem& other)
+    : MetaObject(other), m_name(other.m_name), m_owner(other.m_owner), m_position(other.m_position),
+      m_oldNames(other.m_oldNames), m_categories(other.m_categories), m_namingOption(other.m_namingOption),
+      m_texts(other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr),
+      m_displayCaches(other.m_displayCaches ? std::make_unique<DisplayCaches>(*other.m_displayCaches)
+                                            : nullptr),
+      m_attributes(other.m_attributes), m_stampCalibration(other.m_stampCalibration),
+      m_stampRevision(other.m_stampRevision), m_stampGeneration(other.m_stampGeneration),
+      m_stamped(other.m_stamped)
+{
+}
+
+const ulvo::String& OrtItem::noText()
+{
+    static const ulvo::String empty;
+    return empty;
+}
+
+OrtItem::Texts& OrtItem::texts()
+{
+    if (!m_texts)
+        m_texts = std::make_unique<Texts>();
+    return *m_texts;
+}
+
+OrtItem::DisplayCaches& OrtItem::displayCaches() const
+{
+    if (!m_displayCaches)
+        m_displayCaches = std::make_unique<DisplayCaches>();
+    return *m_displayCaches;
+}
+
+void OrtItem::setItemText(ulvo::String text)
+{
+    if (m_texts || !text.empty())
+        texts().itemText = std::move(text);
+}
+
 void OrtItem::accept(ulvo::Visitor& visitor)
 {
     if (!ulvo::visitAs<OrtItem>(visitor, *this))
@@ -36,7 +74,7 @@ ulvo::String OrtItem::text(int kind, ICalibration* calibration) const
     case 0:
         return displayName(calibration);
     case 1:
-        return m_itemText;
+        return itemText();
     case 2:
         return kindWord(*this);
     case 4:
@@ -87,16 +125,17 @@ OrtItem* OrtItem::getDependency(int index, ICalibration*) const
 ulvo::String OrtItem::preferredUnitText(ICalibration* calibration) const
 {
     const ulvo::units::UnitID units = displayUnits(calibration);
-    if (m_unitCached && units == m_unitKey)
-        return m_unitText;
+    if (m_displayCaches && m_displayCaches->unitCached && units == m_displayCaches->unitKey)
+        return m_displayCaches->unitText;
     if (!m_owner)
         return units.unit;
-    m_unitKey = units;
-    m_unitCached = true;
+    DisplayCaches& caches = displayCaches();
+    caches.unitKey = units;
+    caches.unitCached = true;
     const ulvo::String shown =
         m_owner->unitSystem().lookupUnit(units) ? m_owner->unitSystem().displayUnit(units) : ulvo::String();
-    m_unitText = shown.empty() ? units.unit : shown;
-    return m_unitText;
+    caches.unitText = shown.empty() ? units.unit : shown;
+    return caches.unitText;
 }
 
 bool OrtItem::isInCategory(const OrtItem& category) const
@@ -131,19 +170,20 @@ ulvo::String OrtItem::displayName(ICalibration* calibration) const
     ICalibration* context = resolve(calibration);
     if (!context)
         return m_name;
+    DisplayCaches& caches = displayCaches();
     if (const OrtItem* option = namingOptionItem())
     {
         const Var value = option->readValue({}, nullptr, context);
-        if (!(value == m_displayNameKey && value.type() == m_displayNameKey.type()) ||
-            m_displayNameCache.empty())
+        if (!(value == caches.displayNameKey && value.type() == caches.displayNameKey.type()) ||
+            caches.displayName.empty())
         {
-            m_displayNameKey = value;
+            caches.displayNameKey = value;
             if (const Enumeration* names = option->enumeration(context))
-                m_displayNameCache = names->textAt(names->indexOfValue(value));
+                caches.displayName = names->textAt(names->indexOfValue(value));
         }
     }
-    if (!m_displayNameCache.empty() && m_displayNameCache != L"-")
-        return m_displayNameCache;
+    if (!caches.displayName.empty() && caches.displayName != L"-")
+        return caches.displayName;
     return m_name;
 }
 
@@ -175,8 +215,11 @@ void OrtItem::setNamingOption(std::int32_t index)
     if (index == m_namingOption)
         return;
     m_namingOption = index;
-    m_displayNameCache.clear();
-    m_displayNameKey = Var();
+    if (m_displayCaches)
+    {
+        m_displayCaches->displayName.clear();
+        m_displayCaches->displayNameKey = Var();
+    }
 }
 
 void OrtItem::renumberNamingOption(std::int32_t from, std::int32_t to)
@@ -238,9 +281,12 @@ ulvo::String OrtItem::kindWord(const MetaObject& item)
 void OrtItem::setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
                              const ulvo::String& displayIdentifier)
 {
-    m_identifier = identifier;
-    m_longIdentifier = longIdentifier;
-    m_displayIdentifier = displayIdentifier;
+    if (!m_texts && identifier.empty() && longIdentifier.empty() && displayIdentifier.empty())
+        return;
+    Texts& held = texts();
+    held.identifier = identifier;
+    held.longIdentifier = longIdentifier;
+    held.displayIdentifier = displayIdentifier;
 }
 
 } // namespace ulvocom

@@ -6,6 +6,7 @@
 #include "ulvo_guarded.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -88,11 +89,11 @@ public:
     void setOldNames(std::vector<ulvo::String> names);
     const std::vector<std::int32_t>& categories() const { return m_categories; }
     void setCategories(std::vector<std::int32_t> categories) { m_categories = std::move(categories); }
-    const ulvo::String& itemText() const { return m_itemText; }
-    void setItemText(ulvo::String text) { m_itemText = std::move(text); }
-    const ulvo::String& identifier() const { return m_identifier; }
-    const ulvo::String& longIdentifier() const { return m_longIdentifier; }
-    const ulvo::String& displayIdentifier() const { return m_displayIdentifier; }
+    const ulvo::String& itemText() const { return m_texts ? m_texts->itemText : noText(); }
+    void setItemText(ulvo::String text);
+    const ulvo::String& identifier() const { return m_texts ? m_texts->identifier : noText(); }
+    const ulvo::String& longIdentifier() const { return m_texts ? m_texts->longIdentifier : noText(); }
+    const ulvo::String& displayIdentifier() const { return m_texts ? m_texts->displayIdentifier : noText(); }
     void setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
                         const ulvo::String& displayIdentifier);
     const std::map<ulvo::String, ulvo::String>& attributes() const { return m_attributes; }
@@ -109,33 +110,48 @@ public:
     }
 
 protected:
-    OrtItem(const OrtItem&) = default;
+    OrtItem(const OrtItem& other);
 
     // The naming Option as an item of the Option table.
     OrtItem* namingOptionItem() const;
 
 private:
+    // Texts most items leave empty, and the display caches: kept apart and made on first use, so
+    // that a definition of many items stays small and quick to build and free.
+    struct Texts
+    {
+        ulvo::String itemText;
+        ulvo::String identifier;
+        ulvo::String longIdentifier;
+        ulvo::String displayIdentifier;
+    };
+    struct DisplayCaches
+    {
+        ulvo::String displayName;
+        Var displayNameKey;
+        ulvo::units::UnitID unitKey;
+        ulvo::String unitText;
+        bool unitCached = false;
+    };
+
+    static const ulvo::String& noText();
+    Texts& texts();
+    DisplayCaches& displayCaches() const;
+
     ulvo::String m_name;
     Ort* m_owner = nullptr;
     std::int32_t m_position = -1;
     std::vector<ulvo::String> m_oldNames;
     std::vector<std::int32_t> m_categories;
-    ulvo::String m_itemText;
     std::int32_t m_namingOption = -1;
-    mutable ulvo::String m_displayNameCache;
-    mutable Var m_displayNameKey;
-    ulvo::String m_identifier;
-    ulvo::String m_longIdentifier;
-    ulvo::String m_displayIdentifier;
+    std::unique_ptr<Texts> m_texts;
+    mutable std::unique_ptr<DisplayCaches> m_displayCaches;
     std::map<ulvo::String, ulvo::String> m_attributes;
     // Guarded: a calibration made where a freed one lay must not pass for it.
     mutable ulvo::GuardedPtr<ICalibration> m_stampCalibration;
     mutable std::uint32_t m_stampRevision = 0;
     mutable std::uint32_t m_stampGeneration = 0;
     mutable bool m_stamped = false;
-    mutable ulvo::units::UnitID m_unitKey;
-    mutable ulvo::String m_unitText;
-    mutable bool m_unitCached = false;
 };
 
 } // namespace ulvocom

@@ -125,13 +125,6 @@ std::size_t OrtArchive::remaining() const
     return m_position < size ? size - m_position : 0;
 }
 
-void OrtArchive::read(void* destination, std::size_t n)
-{
-    const std::uint8_t* bytes = take(n);
-    if (n != 0)
-        std::memcpy(destination, bytes, n);
-}
-
 void OrtArchive::failRead()
 {
     throw ulvo::ArchiveReadFailException();
@@ -191,9 +184,15 @@ std::uint32_t OrtArchive::ioCount(std::size_t count, std::size_t leastSize)
 void OrtArchive::readText(ulvo::String& text)
 {
     std::uint32_t count = 0;
-    read(&count, 4);
+    std::memcpy(&count, take(4), 4);
     if (m_utf8)
     {
+        // Most texts of a definition are empty.
+        if (count == 0)
+        {
+            text.clear();
+            return;
+        }
         if (count > kMaxUtf8Text)
             throw OrtArchiveCorruptedException();
         checkCount(count, 1);
@@ -469,8 +468,11 @@ void OrtArchive::ioVar(Var& value)
         write(&payload, size);
         return;
     }
+    // Byte by byte, least significant first: no copy call for a few bytes.
     payload = 0;
-    read(&payload, size);
+    const std::uint8_t* bytes = take(size);
+    for (std::size_t i = 0; i < size; ++i)
+        payload |= std::uint64_t{bytes[i]} << (8 * i);
     if ((code & 0xC0) == 0x80 && size > 0 && size < 8 && (payload >> (size * 8 - 1)) != 0)
         payload |= ~std::uint64_t{0} << (size * 8);
     value = code == 0 ? Var() : Var(payload, code);

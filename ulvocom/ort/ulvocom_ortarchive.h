@@ -55,8 +55,14 @@ public:
     // Drops what was written so far, so that closing leaves the file as it was.
     void discard();
 
-    // ArchiveReadFailException when fewer than n bytes are left.
-    void read(void* destination, std::size_t n);
+    // ArchiveReadFailException when fewer than n bytes are left. Inline, so that the fixed sizes
+    // of most reads need no copy call.
+    void read(void* destination, std::size_t n)
+    {
+        const std::uint8_t* bytes = take(n);
+        if (n != 0)
+            std::memcpy(destination, bytes, n);
+    }
     // Grows the buffer as needed; after moving the position back, overwrites in place.
     void write(const void* source, std::size_t n)
     {

@@ -4,13 +4,13 @@
 #include "ulvocom_datastream.h"
 #include "ulvocom_ecustring.h"
 #include "ulvocom_enumeration.h"
+#include "ulvocom_invalidprotocol.h"
 #include "ulvocom_legacycomstring.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_map.h"
 #include "ulvocom_memoryitems.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
-#include "ulvocom_invalidprotocol.h"
 #include "ulvocom_ortexceptions.h"
 #include "ulvocom_ortlegacyform.h"
 #include "ulvocom_ortrecords.h"
@@ -526,8 +526,8 @@ void load(OrtArchive& archive, Ort& ort)
         ort.adoptIdentityFromImage(archive.data());
         return;
     }
-    // The reader of the current form prepares the definition, and so does every full load.
-    ort.prepareAfterLoad();
+    // The reader of the current form prepares the definition and so does every full load; every
+    // step of the preparation gives the same definition when run again, so one run does for both.
     ort.prepareAfterLoad();
 }
 

@@ -172,8 +172,9 @@ void Ort::prepareAfterLoad()
                 naming->markAsNamingOption(true);
         });
     setHasLogCodes(false);
+    const ulvo::String logCodePrefix = L"log code ";
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kOption); ++i)
-        if (option(static_cast<std::int32_t>(i))->displayName().StartsWith(L"log code "))
+        if (option(static_cast<std::int32_t>(i))->displayName().StartsWith(logCodePrefix))
         {
             setHasLogCodes(true);
             break;

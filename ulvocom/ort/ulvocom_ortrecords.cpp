@@ -327,13 +327,14 @@ void ioBitMask(OrtArchive& archive, ComType& item)
 
 void ioFormatText(OrtArchive& archive, ComType& item)
 {
-    ulvo::String format = item.ownFormatText();
+    ulvo::String format = archive.isSaving() ? item.ownFormatText() : ulvo::String();
     if (archive.isSaving() && format.length() > static_cast<std::size_t>(kFormatWidth))
         archive.emitWarning(ulvo::translate("\"%1\" format text truncated to \"%2\"")
                                 .arg(item.name())
                                 .arg(format.Left(kFormatWidth)));
     archive.ioFixedText(format, kFormatWidth, OrtArchive::kAnsiCodePage);
-    if (archive.isLoading())
+    // An empty text over an empty one changes nothing the record's fix-ups do not set again.
+    if (archive.isLoading() && !(format.empty() && item.ownFormatText().empty()))
         item.setFormatText(std::move(format));
 }
 
@@ -475,7 +476,10 @@ void serializeObjectRecord(OrtArchive& archive, EcuObject& item)
         archive.emitWarning(ulvo::translate("DISCRETE specifier not supported in ORT verions < 3.32."));
 }
 
-bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
+namespace
+{
+
+bool serializeComTypeFields(OrtArchive& archive, ComType& item)
 {
     const std::size_t start = archive.position();
     ioName(archive, item);
@@ -545,10 +549,26 @@ bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
         ioIdentifiers(archive, item);
     else if (archive.isSaving())
         warnIdentifiers(archive, item);
+    return hasTable;
+}
+
+} // namespace
+
+bool serializeComTypeRecord(OrtArchive& archive, ComType& item)
+{
     if (archive.isSaving())
+    {
+        const bool hasTable = serializeComTypeFields(archive, item);
         warnDroppedFields(archive, item);
-    else
-        item.afterLoad();
+        return hasTable;
+    }
+    bool hasTable = false;
+    {
+        // One change for the whole record rather than one per field read.
+        const ComType::ChangeBatch batch(item);
+        hasTable = serializeComTypeFields(archive, item);
+    }
+    item.afterLoad();
     return hasTable;
 }
 
