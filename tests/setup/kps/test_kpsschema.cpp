@@ -418,6 +418,40 @@ TEST_F(KpsClassDefaults, CollectionsWithoutOwnBoundsAreNotEnforced)
     EXPECT_FALSE(boxes->canAdd(logger));
 }
 
+TEST_F(KpsClassDefaults, RecordTableItemsTakeTheDefaultsOfTheirClassesFromTheLoggerDown)
+{
+    const Node b = body();
+    m_loggerClass.addCollection("kps.table");
+    const Node tableClass = b.addClass("kps.table", 267);
+    tableClass.addProperty(8601, 1);
+    tableClass.addCollection("kps.group");
+    const Node groupClass = b.addClass("kps.group", 279);
+    groupClass.addProperty(8602, 2);
+    groupClass.addCollection("kps.record");
+    const Node recordClass = b.addClass("kps.record", 103);
+    recordClass.addProperty(8603, 3);
+    recordClass.addCollection("kps.logged");
+    recordClass.addCollection("kps.channel");
+    b.addClass("kps.logged", 100).addProperty(8604, 4);
+    b.addClass("kps.channel", 244).addProperty(8605, 5);
+    const Node logger(m_setup.createLoggerItem());
+    logger.add(264).u64(13514, 1);
+    const Node source = logger.add(kps::TID_SOURCE).add(245, "S").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 4);
+    const Node field = source.add(246, "A").u16(8054, 8).u8(6074, 8);
+    const Node group = logger.add(kps::TID_LOG_GROUP, "G").u16(8057, 0).u64(13514, 1);
+    Item(group.add(100)).setReference(1, Item(field));
+    kps::IssueList issues;
+    ASSERT_TRUE(m_setup.prepareForLogger(issues));
+    const Item table = Item(logger).child(267, 0);
+    const Item record = table.child(279, 0).child(103, 0);
+    EXPECT_EQ(table.valueOr<std::uint16_t>(8601, 0), 1);
+    EXPECT_EQ(table.child(279, 0).valueOr<std::uint16_t>(8602, 0), 2);
+    EXPECT_EQ(record.valueOr<std::uint16_t>(8603, 0), 3);
+    EXPECT_EQ(record.child(100, 0).valueOr<std::uint16_t>(8604, 0), 4);
+    EXPECT_EQ(record.child(244, 0).valueOr<std::uint16_t>(8605, 0), 5);
+    EXPECT_EQ(record.child(244, 0).reference(1), Item(field));
+}
+
 TEST_F(KpsClassDefaults, InvalidBoundsNameTheClassAndCollection)
 {
     m_boxes.u64(kps::VID_MINIMUM_INT, 3).u64(kps::VID_MAXIMUM_INT, 2).wide(kps::VID_DISPLAY_NAME, u"Boxes");
