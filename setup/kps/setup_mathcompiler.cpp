@@ -137,11 +137,38 @@ bool MathCompiler::hasMathsScaling(const Item& item) const
     return item.type() == kCoTidMathsChannel || Item::hasMathsSensor(item.handle());
 }
 
-ulvo::String MathCompiler::scriptOf(const Item& item) const
+// Text conversion is most of reading a script, and every pass reads each one again.
+const MathCompiler::StoredScript* MathCompiler::storedScript(const Item& item)
 {
-    ulvo::String text = coScriptText(item);
+    const BL5_Item handle = item.handle();
+    // None for a script kept on disk, or none at all.
+    const void* data = BL5_getValuePtr(handle, kCoVidScript);
+    if (!data)
+        return nullptr;
+    const std::string_view stored(static_cast<const char*>(data), BL5_getValueSize(handle, kCoVidScript));
+    const auto [at, added] = m_scripts.try_emplace(handle);
+    StoredScript& entry = at->second;
+    if (added || entry.stored != stored)
+    {
+        entry.stored.assign(stored);
+        entry.present = Brindle5::Item::getUtf16(handle, kCoVidScript, entry.wide);
+        entry.text = entry.present ? Brindle5::fromUtf16(entry.wide) : ulvo::String();
+    }
+    return &entry;
+}
+
+ulvo::String MathCompiler::scriptText(const Item& item)
+{
+    if (const StoredScript* script = storedScript(item))
+        return script->text;
+    return coScriptText(item);
+}
+
+ulvo::String MathCompiler::scriptOf(const Item& item)
+{
+    ulvo::String text = scriptText(item);
     if (text.empty())
-        text = coScriptText(item.reference(kCoScalingSlot));
+        text = scriptText(item.reference(kCoScalingSlot));
     return text;
 }
 
@@ -296,6 +323,15 @@ void MathCompiler::collectIndexProperties(const Item& item, const Class* itemCla
                 m_indexProperties.push_back({item, property->vid, target});
         }
     // Compared as stored, so no item's script is converted just to read its first characters.
+    if (const auto found = m_scripts.find(item.handle()); found != m_scripts.end())
+    {
+        // Read again unless the stored bytes are still those of the last reading.
+        const StoredScript* script = storedScript(item);
+        if (script && script->present && script->wide.starts_with(kForceCompileMarker))
+            compileChannel(item);
+        if (script)
+            return;
+    }
     std::u16string script;
     if (Brindle5::Item::getUtf16(item.handle(), kCoVidScript, script) &&
         script.starts_with(kForceCompileMarker))
