@@ -415,14 +415,16 @@ ChannelNamesModel::ChannelNamesModel(const Item& loggerItem)
 
 void ChannelNamesModel::collect(const Item& item)
 {
-    for (const std::uint16_t type : item.childTypes())
-        for (int i = 0; i < item.childCount(type); ++i)
-        {
-            const Item child = item.child(type, i);
-            if (carriesSampleFormat(child))
-                m_rows.push_back(child);
-            collect(child);
-        }
+    if (!item.isAttached())
+        return;
+    forEachChildOfAttached(item.handle(),
+                           [this](BL5_Item handle)
+                           {
+                               const Item child(handle);
+                               if (carriesSampleFormat(child))
+                                   m_rows.push_back(child);
+                               collect(child);
+                           });
 }
 
 } // namespace ryn::kps
