@@ -302,11 +302,13 @@ void MathCompiler::compileChannel(const Item& item)
 void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
 {
     collectIndexProperties(item, itemClass);
-    for (const std::uint16_t type : item.childTypes())
-        for (int i = 0; i < item.childCount(type); ++i)
-            if (const Item child = item.child(type, i); child.isAttached())
-                collectIndexPropertiesUnder(child, schema,
-                                            schema ? schema->classOf(child, itemClass) : nullptr);
+    forEachChildOfAttached(item.handle(),
+                           [&](BL5_Item handle)
+                           {
+                               if (const Item child(handle); child.isAttached())
+                                   collectIndexPropertiesUnder(
+                                       child, schema, schema ? schema->classOf(child, itemClass) : nullptr);
+                           });
 }
 
 void MathCompiler::collectIndexProperties(const Item& item, const Class* itemClass)
@@ -323,6 +325,9 @@ void MathCompiler::collectIndexProperties(const Item& item, const Class* itemCla
                 m_indexProperties.push_back({item, property->vid, target});
         }
     // Compared as stored, so no item's script is converted just to read its first characters.
+    // Most items have no script at all.
+    if (!BL5_valueHandle(item.handle(), kCoVidScript))
+        return;
     if (const auto found = m_scripts.find(item.handle()); found != m_scripts.end())
     {
         // Read again unless the stored bytes are still those of the last reading.

@@ -139,6 +139,9 @@ const Class* RecordTableBuilder::classOf(const Item& item)
     }
     if (item == m_logger)
         return m_loggerClass;
+    // The build names no classes, so nothing it made below a logger without a class has one.
+    if (!m_loggerClass)
+        return nullptr;
     // Asked of attached items only, whose parents are attached too.
     const BL5_Item parent = BL5_getParent(item.handle());
     if (!parent)
