@@ -104,6 +104,8 @@ void RecordTableBuilder::build()
     m_records = 0;
     m_recordGroups = 0;
     m_entries.clear();
+    m_classesKnown = false;
+    m_eventGroup = Item();
     clean();
     if (m_legacy)
         legacyPass();
@@ -161,6 +163,17 @@ void RecordTableBuilder::appendReferringChild(const Item& parent, std::uint16_t 
 {
     if (!hasChildReferring(parent, type, target))
         appendWithDefaults(parent, type).setReference(1, target);
+}
+
+// Asked for each record; nothing the records change decides it.
+bool RecordTableBuilder::isEventBased(const Item& group)
+{
+    if (!(m_eventGroup == group))
+    {
+        m_eventBased = RecordGroup(group).isEventBased();
+        m_eventGroup = group;
+    }
+    return m_eventBased;
 }
 
 void RecordTableBuilder::collect()
@@ -316,7 +329,7 @@ void RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
     const Item record = appendWithDefaults(group, kRtTidRecord);
     RecordGroup::fillRecord(record, datastore, mask, recordOffset, recordSize);
     ++m_records;
-    if (RecordGroup(group).isEventBased())
+    if (isEventBased(group))
     {
         const auto index = ulvo::narrow_cast<std::uint16_t>(m_recordGroups - 1);
         std::uint16_t stored = 0;

@@ -47,6 +47,7 @@ private:
     const Class* classOf(const Item& item);
     Item appendWithDefaults(const Item& parent, std::uint16_t type);
     void appendReferringChild(const Item& parent, std::uint16_t type, const Item& target);
+    bool isEventBased(const Item& group);
     void finalise(const Item& table, int position);
 
     SetupFile* m_setupFile;
@@ -60,6 +61,8 @@ private:
     bool m_classesKnown = false;
     const Schema* m_schema = nullptr;
     const Class* m_loggerClass = nullptr;
+    Item m_eventGroup;
+    bool m_eventBased = false;
     std::map<std::uint32_t, std::vector<Entry>> m_entries;
 };
 
