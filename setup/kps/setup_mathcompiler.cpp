@@ -450,10 +450,10 @@ void MathCompiler::collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*
     order.push_back(unit);
 }
 
-bool MathCompiler::generatesAlone(CompileUnit& unit, const std::map<std::string, CompileUnit*>& aloneNames)
+bool MathCompiler::generatesAlone(CompileUnit& unit, std::map<std::string, CompileUnit*>& aloneNames)
 {
-    std::map<std::string, CompileUnit*> names = aloneNames;
-    std::swap(m_unitsByName, names);
+    // Generating compiles nothing, so the names are lent and given back unchanged.
+    std::swap(m_unitsByName, aloneNames);
     const std::size_t start = m_code.size();
     const bool result = m_result;
     m_result = true;
@@ -464,7 +464,7 @@ bool MathCompiler::generatesAlone(CompileUnit& unit, const std::map<std::string,
     unit.programStart.reset();
     unit.resultType.reset();
     unit.generated = false;
-    std::swap(m_unitsByName, names);
+    std::swap(m_unitsByName, aloneNames);
     return generated;
 }
 

@@ -144,7 +144,7 @@ private:
                            std::vector<CompileUnit*>& seen);
     // Generates as a compile of the channel alone would: only its own units in sight, none of
     // them generated; the code is dropped again.
-    bool generatesAlone(CompileUnit& unit, const std::map<std::string, CompileUnit*>& aloneNames);
+    bool generatesAlone(CompileUnit& unit, std::map<std::string, CompileUnit*>& aloneNames);
 
     MathValueType& typeOf(const BrindleMath::AstNode* node);
     MathValueType typeAt(const BrindleMath::AstNode* node) const;

@@ -155,7 +155,9 @@ const Class* RecordTableBuilder::classOf(const Item& item)
 Item RecordTableBuilder::appendWithDefaults(const Item& parent, std::uint16_t type)
 {
     const Item added(Brindle5::Item::appendItem(parent.handle(), type));
-    applyClassDefaults(added, added.isAttached() ? classOf(added) : nullptr);
+    // A new item has no children to take defaults of their own.
+    if (const Class* addedClass = added.isAttached() ? classOf(added) : nullptr)
+        applyClassDefaults(added, addedClass);
     return added;
 }
 
@@ -270,9 +272,10 @@ void RecordTableBuilder::emit()
         const auto trigger = static_cast<std::uint16_t>(key >> 16);
         const Item table = recordTableOfTrigger(m_logger, trigger);
         // Log groups in document order, each group's records together.
+        for (Entry& entry : entries)
+            entry.groupPlace = entry.logGroup.indexInType();
         std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b)
-                         { return a.logGroup.indexInType() < b.logGroup.indexInType(); });
+                         [](const Entry& a, const Entry& b) { return a.groupPlace < b.groupPlace; });
         Item group;
         const Item* previous = nullptr;
         for (const Entry& entry : entries)

@@ -33,6 +33,8 @@ private:
         LoggedByteSet bytes;
         Item source;
         std::vector<Item> channels;
+        // The log group's place among its siblings, read once for sorting.
+        std::uint16_t groupPlace = 0;
     };
 
     void clean();
