@@ -223,7 +223,10 @@ bool Item::isLoggingUnit() const
     bool flag = false;
     if (itemFlag(m_handle, VID_LOGGING_UNIT, flag))
         return flag;
-    const Class* itemClass = schemaClass();
+    const Schema* schema = isAttached() ? compiledSchema() : nullptr;
+    if (!schema || !schema->hasLoggingUnitClasses())
+        return false;
+    const Class* itemClass = schema->classOf(*this);
     return itemClass && itemClass->loggingUnit;
 }
 

@@ -318,6 +318,29 @@ TEST_F(KpsSchema, VariantsAndConditionsNarrowTheClass)
     EXPECT_EQ(schema().classOf(Item(threeHidden))->property(kVidGain), nullptr);
 }
 
+TEST_F(KpsSchema, LoggingUnitsByTheirFlagElseTheirClassOrVariant)
+{
+    // Only a variant makes logging units: the schema must still be asked.
+    const Node plain = body().addClass("kps.plain", kTidBox).u16(kps::VID_VARIANT_VID, kVidKind);
+    plain.add(kps::TID_CLASS_VARIANT).u16(kVidKind, 2).add(kps::TID_CLASS).u8(kps::VID_LOGGING_UNIT, 1);
+    const Node logger(m_setup.createLoggerItem());
+    struct Case
+    {
+        std::uint16_t kind;
+        int flag;
+        bool unit;
+    };
+    for (const Case& c : {Case{0, -1, false}, Case{2, -1, true}, Case{0, 1, true}, Case{2, 0, false}})
+    {
+        const Item box(logger.add(kTidBox).text(kps::VID_CLASS_NAME, "kps.plain"));
+        if (c.kind != 0)
+            box.setInt16(kVidKind, c.kind);
+        if (c.flag >= 0)
+            box.setByte(kps::VID_LOGGING_UNIT, static_cast<std::uint8_t>(c.flag));
+        EXPECT_EQ(box.isLoggingUnit(), c.unit) << c.kind << " " << c.flag;
+    }
+}
+
 // A logger class with a collection of boxes, each a class with defaults.
 class KpsClassDefaults : public KpsSchema
 {
