@@ -586,9 +586,15 @@ void Class::applyTemplateItem(const Item& source, const Item& target, const Clas
 
 void applyClassDefaults(const Item& item)
 {
+    if (item.isAttached())
+        applyClassDefaults(item, item.schemaClass());
+}
+
+void applyClassDefaults(const Item& item, const Class* itemClass)
+{
     if (!item.isAttached())
         return;
-    if (const Class* itemClass = item.schemaClass())
+    if (itemClass)
     {
         itemClass->writeDefaults(item);
         itemClass->copyTemplateItem(item);

@@ -136,5 +136,7 @@ private:
 
 // Class defaults, then the class template, on the item and every item below it.
 void applyClassDefaults(const Item& item);
+// The same with the item's class already resolved (null for none); items below are searched.
+void applyClassDefaults(const Item& item, const Class* itemClass);
 
 } // namespace ryn::kps

@@ -223,7 +223,10 @@ bool Item::isLoggingUnit() const
     bool flag = false;
     if (itemFlag(m_handle, VID_LOGGING_UNIT, flag))
         return flag;
-    const Class* itemClass = schemaClass();
+    const Schema* schema = isAttached() ? compiledSchema() : nullptr;
+    if (!schema || !schema->hasLoggingUnitClasses())
+        return false;
+    const Class* itemClass = schema->classOf(*this);
     return itemClass && itemClass->loggingUnit;
 }
 
@@ -253,12 +256,33 @@ std::uint16_t Item::startBit() const
     return valueOr<std::uint16_t>(VID_START_BIT, 0);
 }
 
+namespace
+{
+
+// Names are read for nearly every item an operation touches: most fit a buffer on the stack.
+std::string attachedName(BL5_Item item)
+{
+    char buffer[128];
+    const int needed = BL5_getUtf8(item, VID_NAME, buffer, sizeof buffer);
+    if (needed <= 0)
+        return {};
+    if (needed <= static_cast<int>(sizeof buffer))
+        return std::string(buffer);
+    std::string text;
+    Brindle5::Item::getUtf8(item, VID_NAME, text);
+    return text;
+}
+
+} // namespace
+
 std::string Item::name() const
 {
-    if (hasValue(VID_NAME))
-        return utf8(VID_NAME);
+    if (!isAttached())
+        return {};
+    if (BL5_valueHandle(m_handle, VID_NAME))
+        return attachedName(m_handle);
     const Item templateItem = reference(REF_SLOT_TEMPLATE);
-    return templateItem.hasValue(VID_NAME) ? templateItem.utf8(VID_NAME) : std::string();
+    return templateItem.hasValue(VID_NAME) ? attachedName(templateItem.handle()) : std::string();
 }
 
 ulvo::String Item::displayName() const

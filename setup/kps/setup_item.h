@@ -240,6 +240,24 @@ namespace ryn
 
 // True when the two subtrees hold the same values and equal children, type by type, in order.
 bool compareItemSubtrees(BL5_Item item, BL5_Item other);
+namespace kps
+{
+
+// Each child of an attached item, attached or not, in type-list order; the count is read again
+// after each call. Walks that would check the parent at every step check it once this way.
+template<class Visit>
+void forEachChildOfAttached(BL5_Item item, Visit&& visit)
+{
+    std::vector<std::uint16_t> types(static_cast<std::size_t>(BL5_getTypeList(item, nullptr, 0)));
+    if (!types.empty())
+        BL5_getTypeList(item, types.data(), static_cast<int>(types.size()));
+    for (const std::uint16_t type : types)
+        for (int i = 0; i < BL5_getItemCount(item, type); ++i)
+            visit(BL5_getItem(item, type, i));
+}
+
+} // namespace kps
+
 // The value kind of a value id: 0 none, 1 boolean, 2, 3 and 4 integers of 8, 16 and 32 bits,
 // 5 and 6 reals, 7 and 8 texts, 9 binary, 10 24-bit integer, 11 version text, 12 64-bit.
 int vidValueKind(std::uint16_t vid);

@@ -254,6 +254,13 @@ Item RecordGroup::addRecord(const Item& datastore, std::uint8_t mask, std::uint1
                             std::uint16_t size) const
 {
     const Item record = lgAppendWithDefaults(m_item, kLgTidRecord);
+    fillRecord(record, datastore, mask, offset, size);
+    return record;
+}
+
+void RecordGroup::fillRecord(const Item& record, const Item& datastore, std::uint8_t mask,
+                             std::uint16_t offset, std::uint16_t size)
+{
     record.setInt16(kLgVidDatastore, datastore.indexInType());
     if (mask != 0)
     {
@@ -269,7 +276,6 @@ Item RecordGroup::addRecord(const Item& datastore, std::uint8_t mask, std::uint1
     record.setInt16(kLgVidSize, size);
     if (offset != 0)
         record.setInt16(kLgVidOffset, offset);
-    return record;
 }
 
 Item triggerByNumber(const Item& loggerItem, std::uint32_t number)

@@ -93,6 +93,9 @@ public:
     // Throws ulvo::Exception unless the parent is a record table.
     bool isEventBased() const;
     Item addRecord(const Item& datastore, std::uint8_t mask, std::uint16_t offset, std::uint16_t size) const;
+    // The values addRecord writes, on a record the caller appended with its defaults.
+    static void fillRecord(const Item& record, const Item& datastore, std::uint8_t mask, std::uint16_t offset,
+                           std::uint16_t size);
 
 private:
     Item m_item;

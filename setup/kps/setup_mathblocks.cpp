@@ -213,9 +213,27 @@ void visitItemsIf(const Item& item, const std::function<bool(const Item&)>& test
             visitItemsIf(item.child(type, i), test, visit);
 }
 
+namespace
+{
+
+void clearProgramIndicesOfAttached(BL5_Item item)
+{
+    if (BL5_valueHandle(item, kMbVidProgramIndex))
+        BL5_deleteValue(item, kMbVidProgramIndex);
+    forEachChildOfAttached(item,
+                           [](BL5_Item child)
+                           {
+                               if (Item::isAttached(child))
+                                   clearProgramIndicesOfAttached(child);
+                           });
+}
+
+} // namespace
+
 void clearProgramIndices(const Item& item)
 {
-    visitItems(item, [](const Item& at) { at.deleteValue(kMbVidProgramIndex); });
+    if (item.isAttached())
+        clearProgramIndicesOfAttached(item.handle());
 }
 
 } // namespace ryn::kps

@@ -137,11 +137,38 @@ bool MathCompiler::hasMathsScaling(const Item& item) const
     return item.type() == kCoTidMathsChannel || Item::hasMathsSensor(item.handle());
 }
 
-ulvo::String MathCompiler::scriptOf(const Item& item) const
+// Text conversion is most of reading a script, and every pass reads each one again.
+const MathCompiler::StoredScript* MathCompiler::storedScript(const Item& item)
 {
-    ulvo::String text = coScriptText(item);
+    const BL5_Item handle = item.handle();
+    // None for a script kept on disk, or none at all.
+    const void* data = BL5_getValuePtr(handle, kCoVidScript);
+    if (!data)
+        return nullptr;
+    const std::string_view stored(static_cast<const char*>(data), BL5_getValueSize(handle, kCoVidScript));
+    const auto [at, added] = m_scripts.try_emplace(handle);
+    StoredScript& entry = at->second;
+    if (added || entry.stored != stored)
+    {
+        entry.stored.assign(stored);
+        entry.present = Brindle5::Item::getUtf16(handle, kCoVidScript, entry.wide);
+        entry.text = entry.present ? Brindle5::fromUtf16(entry.wide) : ulvo::String();
+    }
+    return &entry;
+}
+
+ulvo::String MathCompiler::scriptText(const Item& item)
+{
+    if (const StoredScript* script = storedScript(item))
+        return script->text;
+    return coScriptText(item);
+}
+
+ulvo::String MathCompiler::scriptOf(const Item& item)
+{
+    ulvo::String text = scriptText(item);
     if (text.empty())
-        text = coScriptText(item.reference(kCoScalingSlot));
+        text = scriptText(item.reference(kCoScalingSlot));
     return text;
 }
 
@@ -275,11 +302,13 @@ void MathCompiler::compileChannel(const Item& item)
 void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
 {
     collectIndexProperties(item, itemClass);
-    for (const std::uint16_t type : item.childTypes())
-        for (int i = 0; i < item.childCount(type); ++i)
-            if (const Item child = item.child(type, i); child.isAttached())
-                collectIndexPropertiesUnder(child, schema,
-                                            schema ? schema->classOf(child, itemClass) : nullptr);
+    forEachChildOfAttached(item.handle(),
+                           [&](BL5_Item handle)
+                           {
+                               if (const Item child(handle); child.isAttached())
+                                   collectIndexPropertiesUnder(
+                                       child, schema, schema ? schema->classOf(child, itemClass) : nullptr);
+                           });
 }
 
 void MathCompiler::collectIndexProperties(const Item& item, const Class* itemClass)
@@ -296,6 +325,18 @@ void MathCompiler::collectIndexProperties(const Item& item, const Class* itemCla
                 m_indexProperties.push_back({item, property->vid, target});
         }
     // Compared as stored, so no item's script is converted just to read its first characters.
+    // Most items have no script at all.
+    if (!BL5_valueHandle(item.handle(), kCoVidScript))
+        return;
+    if (const auto found = m_scripts.find(item.handle()); found != m_scripts.end())
+    {
+        // Read again unless the stored bytes are still those of the last reading.
+        const StoredScript* script = storedScript(item);
+        if (script && script->present && script->wide.starts_with(kForceCompileMarker))
+            compileChannel(item);
+        if (script)
+            return;
+    }
     std::u16string script;
     if (Brindle5::Item::getUtf16(item.handle(), kCoVidScript, script) &&
         script.starts_with(kForceCompileMarker))
@@ -409,10 +450,10 @@ void MathCompiler::collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*
     order.push_back(unit);
 }
 
-bool MathCompiler::generatesAlone(CompileUnit& unit, const std::map<std::string, CompileUnit*>& aloneNames)
+bool MathCompiler::generatesAlone(CompileUnit& unit, std::map<std::string, CompileUnit*>& aloneNames)
 {
-    std::map<std::string, CompileUnit*> names = aloneNames;
-    std::swap(m_unitsByName, names);
+    // Generating compiles nothing, so the names are lent and given back unchanged.
+    std::swap(m_unitsByName, aloneNames);
     const std::size_t start = m_code.size();
     const bool result = m_result;
     m_result = true;
@@ -423,7 +464,7 @@ bool MathCompiler::generatesAlone(CompileUnit& unit, const std::map<std::string,
     unit.programStart.reset();
     unit.resultType.reset();
     unit.generated = false;
-    std::swap(m_unitsByName, names);
+    std::swap(m_unitsByName, aloneNames);
     return generated;
 }
 

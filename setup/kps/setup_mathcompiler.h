@@ -110,6 +110,14 @@ private:
         std::vector<std::string> rawReferences;
         std::vector<std::string> sourceReferences;
     };
+    // A script as read from the item, kept while its stored bytes stay the same.
+    struct StoredScript
+    {
+        std::string stored;
+        bool present = false;
+        std::u16string wide;
+        ulvo::String text;
+    };
     struct Coefficient
     {
         BrindleMath::AstNode* node = nullptr;
@@ -122,7 +130,9 @@ private:
     void rebuildFunctionModel();
     void reportInput(const ulvo::String& text, const CompileUnit& unit);
     bool hasMathsScaling(const Item& item) const;
-    ulvo::String scriptOf(const Item& item) const;
+    ulvo::String scriptOf(const Item& item);
+    const StoredScript* storedScript(const Item& item);
+    ulvo::String scriptText(const Item& item);
     void parseUnit(CompileUnit& unit, const ulvo::String& text);
     ulvo::String cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's.
@@ -134,7 +144,7 @@ private:
                            std::vector<CompileUnit*>& seen);
     // Generates as a compile of the channel alone would: only its own units in sight, none of
     // them generated; the code is dropped again.
-    bool generatesAlone(CompileUnit& unit, const std::map<std::string, CompileUnit*>& aloneNames);
+    bool generatesAlone(CompileUnit& unit, std::map<std::string, CompileUnit*>& aloneNames);
 
     MathValueType& typeOf(const BrindleMath::AstNode* node);
     MathValueType typeAt(const BrindleMath::AstNode* node) const;
@@ -168,6 +178,7 @@ private:
     std::vector<IndexProperty> m_indexProperties;
     std::map<std::string, Item> m_channelNames;
     std::map<BL5_Item, ParsedText> m_parsed;
+    std::map<BL5_Item, StoredScript> m_scripts;
     // Input texts of one dependency update and the compile after it: inputs read nothing the
     // update writes.
     std::map<BL5_Item, ulvo::String> m_inputTexts;

@@ -3,6 +3,7 @@
 #include "setup_class.h"
 #include "setup_issuelist.h"
 #include "setup_kpsids.h"
+#include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
@@ -69,25 +70,12 @@ bool isFaster(const ulvo::Rational& a, const ulvo::Rational& b)
     return b.numerator() * (common / b.denominator()) - a.numerator() * (common / a.denominator()) < 0;
 }
 
-Item rtAppendWithDefaults(const Item& parent, std::uint16_t type)
-{
-    const Item added(Brindle5::Item::appendItem(parent.handle(), type));
-    applyClassDefaults(added);
-    return added;
-}
-
 bool hasChildReferring(const Item& parent, std::uint16_t type, const Item& target)
 {
     for (int i = 0; i < parent.childCount(type); ++i)
         if (parent.child(type, i).reference(1) == target)
             return true;
     return false;
-}
-
-void appendReferringChild(const Item& parent, std::uint16_t type, const Item& target)
-{
-    if (!hasChildReferring(parent, type, target))
-        rtAppendWithDefaults(parent, type).setReference(1, target);
 }
 
 void addInt32(const Item& item, std::uint16_t vid, std::uint32_t amount)
@@ -116,6 +104,8 @@ void RecordTableBuilder::build()
     m_records = 0;
     m_recordGroups = 0;
     m_entries.clear();
+    m_classesKnown = false;
+    m_eventGroup = Item();
     clean();
     if (m_legacy)
         legacyPass();
@@ -137,6 +127,55 @@ void RecordTableBuilder::clean()
     SetupUndoScope scope(m_setupFile, ulvo::translate("Clean Logger Setup"));
     BL5_deleteItems(m_logger.handle(), kRtTidRecordTable);
     scope.close();
+}
+
+// Nothing the build writes is read by the logger's class, so it is looked up once; the levels
+// below are resolved again each time, from their parents, as a search from the root would.
+const Class* RecordTableBuilder::classOf(const Item& item)
+{
+    if (!m_classesKnown)
+    {
+        m_schema = m_logger.compiledSchema();
+        m_loggerClass = m_logger.schemaClass();
+        m_classesKnown = true;
+    }
+    if (item == m_logger)
+        return m_loggerClass;
+    // The build names no classes, so nothing it made below a logger without a class has one.
+    if (!m_loggerClass)
+        return nullptr;
+    // Asked of attached items only, whose parents are attached too.
+    const BL5_Item parent = BL5_getParent(item.handle());
+    if (!parent)
+        return item.schemaClass();
+    const Class* parentClass = classOf(Item(parent));
+    return m_schema ? m_schema->classOf(item, parentClass) : nullptr;
+}
+
+Item RecordTableBuilder::appendWithDefaults(const Item& parent, std::uint16_t type)
+{
+    const Item added(Brindle5::Item::appendItem(parent.handle(), type));
+    // A new item has no children to take defaults of their own.
+    if (const Class* addedClass = added.isAttached() ? classOf(added) : nullptr)
+        applyClassDefaults(added, addedClass);
+    return added;
+}
+
+void RecordTableBuilder::appendReferringChild(const Item& parent, std::uint16_t type, const Item& target)
+{
+    if (!hasChildReferring(parent, type, target))
+        appendWithDefaults(parent, type).setReference(1, target);
+}
+
+// Asked for each record; nothing the records change decides it.
+bool RecordTableBuilder::isEventBased(const Item& group)
+{
+    if (!(m_eventGroup == group))
+    {
+        m_eventBased = RecordGroup(group).isEventBased();
+        m_eventGroup = group;
+    }
+    return m_eventBased;
 }
 
 void RecordTableBuilder::collect()
@@ -233,9 +272,10 @@ void RecordTableBuilder::emit()
         const auto trigger = static_cast<std::uint16_t>(key >> 16);
         const Item table = recordTableOfTrigger(m_logger, trigger);
         // Log groups in document order, each group's records together.
+        for (Entry& entry : entries)
+            entry.groupPlace = entry.logGroup.indexInType();
         std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b)
-                         { return a.logGroup.indexInType() < b.logGroup.indexInType(); });
+                         [](const Entry& a, const Entry& b) { return a.groupPlace < b.groupPlace; });
         Item group;
         const Item* previous = nullptr;
         for (const Entry& entry : entries)
@@ -254,7 +294,7 @@ Item RecordTableBuilder::addRecordGroup(const Item& table, const Item& logGroup)
     if (m_recordGroups + 1 == m_recordGroupLimit)
         m_issues.add(
             Issue(ulvo::translate("Logging record group count exceeds limit specified by logger"), logGroup));
-    const Item group = rtAppendWithDefaults(table, kRtTidRecordGroup);
+    const Item group = appendWithDefaults(table, kRtTidRecordGroup);
     ++m_recordGroups;
     const Brindle5::Item storage(group.handle());
     storage.setInt64IfChanged(kRtVidDivider, logGroup.valueOr<std::int64_t>(kRtVidDivider, 0));
@@ -287,10 +327,12 @@ void RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
     if (m_records + 1 == m_recordLimit)
         m_issues.add(
             Issue(ulvo::translate("Logging record count exceeds limit specified by logger"), issueItem));
-    const Item record = RecordGroup(group).addRecord(
-        datastore, mask, ulvo::narrow_cast<std::uint16_t>(offset), ulvo::narrow_cast<std::uint16_t>(size));
+    const auto recordOffset = ulvo::narrow_cast<std::uint16_t>(offset);
+    const auto recordSize = ulvo::narrow_cast<std::uint16_t>(size);
+    const Item record = appendWithDefaults(group, kRtTidRecord);
+    RecordGroup::fillRecord(record, datastore, mask, recordOffset, recordSize);
     ++m_records;
-    if (RecordGroup(group).isEventBased())
+    if (isEventBased(group))
     {
         const auto index = ulvo::narrow_cast<std::uint16_t>(m_recordGroups - 1);
         std::uint16_t stored = 0;
@@ -392,14 +434,16 @@ ChannelNamesModel::ChannelNamesModel(const Item& loggerItem)
 
 void ChannelNamesModel::collect(const Item& item)
 {
-    for (const std::uint16_t type : item.childTypes())
-        for (int i = 0; i < item.childCount(type); ++i)
-        {
-            const Item child = item.child(type, i);
-            if (carriesSampleFormat(child))
-                m_rows.push_back(child);
-            collect(child);
-        }
+    if (!item.isAttached())
+        return;
+    forEachChildOfAttached(item.handle(),
+                           [this](BL5_Item handle)
+                           {
+                               const Item child(handle);
+                               if (carriesSampleFormat(child))
+                                   m_rows.push_back(child);
+                               collect(child);
+                           });
 }
 
 } // namespace ryn::kps

@@ -10,7 +10,9 @@
 namespace ryn::kps
 {
 
+class Class;
 class IssueList;
+class Schema;
 class SetupFile;
 
 class RecordTableBuilder
@@ -31,6 +33,8 @@ private:
         LoggedByteSet bytes;
         Item source;
         std::vector<Item> channels;
+        // The log group's place among its siblings, read once for sorting.
+        std::uint16_t groupPlace = 0;
     };
 
     void clean();
@@ -41,6 +45,11 @@ private:
     Item addRecordGroup(const Item& table, const Item& logGroup);
     void addRecord(const Item& group, const Entry& entry);
     void legacyPass();
+    // An item's class resolved down from the logger's, as it stands now.
+    const Class* classOf(const Item& item);
+    Item appendWithDefaults(const Item& parent, std::uint16_t type);
+    void appendReferringChild(const Item& parent, std::uint16_t type, const Item& target);
+    bool isEventBased(const Item& group);
     void finalise(const Item& table, int position);
 
     SetupFile* m_setupFile;
@@ -51,6 +60,11 @@ private:
     std::uint32_t m_records = 0;
     std::uint32_t m_recordGroups = 0;
     bool m_legacy = false;
+    bool m_classesKnown = false;
+    const Schema* m_schema = nullptr;
+    const Class* m_loggerClass = nullptr;
+    Item m_eventGroup;
+    bool m_eventBased = false;
     std::map<std::uint32_t, std::vector<Entry>> m_entries;
 };
 

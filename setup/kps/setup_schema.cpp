@@ -20,6 +20,17 @@ namespace ryn::kps
 namespace
 {
 
+// Condition classes are copies of these, so they make logging units only where these do.
+bool makesLoggingUnits(const Class& entry)
+{
+    if (entry.loggingUnit)
+        return true;
+    for (const auto& [key, variant] : entry.variants)
+        if (variant && makesLoggingUnits(*variant))
+            return true;
+    return false;
+}
+
 // The schema's own documents: items are looked up once each.
 template<class Visit>
 void schemaEachChild(const Item& parent, std::uint16_t type, Visit visit)
@@ -97,6 +108,8 @@ Schema::Schema(SetupFile* setupFile, const Item& entries, SchemaCache& cache)
     loadProperties();
     loadClasses();
     linkTemplateClasses();
+    for (const auto& [name, entry] : m_classes)
+        m_loggingUnitClasses = m_loggingUnitClasses || (entry && makesLoggingUnits(*entry));
 }
 
 Schema::~Schema()

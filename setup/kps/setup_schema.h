@@ -49,6 +49,8 @@ public:
     std::shared_ptr<PropertyList> propertiesOf(const Item& item) const;
     PropertyPtr scaleTypeProperty() const;
     std::size_t classCount() const { return m_classes.size(); }
+    // False when no class or variant makes its items logging units, so no class need be found.
+    bool hasLoggingUnitClasses() const { return m_loggingUnitClasses; }
     // The merged body, one schema entry under the session's root.
     Item mergedBody() const { return Item(m_body); }
 
@@ -97,6 +99,7 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> m_bases;
     // Definitions being loaded: a variant chain that leads back to one of them loops.
     std::vector<BL5_Item> m_loading;
+    bool m_loggingUnitClasses = false;
 };
 
 } // namespace ryn::kps

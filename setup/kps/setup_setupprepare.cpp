@@ -37,9 +37,9 @@ void collectUnknownClasses(const Item& item, const Schema& schema, std::set<std:
     if (Brindle5::Item::getUtf8(item.handle(), kPrepareVidClassName, name) && !name.empty() &&
         !schema.findClass(name))
         unknown.insert(name);
-    for (const std::uint16_t type : item.childTypes())
-        for (int i = 0; i < item.childCount(type); ++i)
-            collectUnknownClasses(item.child(type, i), schema, unknown);
+    if (item.isAttached())
+        forEachChildOfAttached(item.handle(),
+                               [&](BL5_Item child) { collectUnknownClasses(Item(child), schema, unknown); });
 }
 
 } // namespace

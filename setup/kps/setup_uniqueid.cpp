@@ -52,9 +52,17 @@ bool idsIsRecord(const Item& item)
 
 std::uint32_t uniqueId(const Item& item)
 {
-    if (item.hasValue(VID_UNIQUE_ID16))
-        return item.valueOr<std::uint16_t>(VID_UNIQUE_ID16, 0);
-    return item.valueOr<std::uint32_t>(VID_UNIQUE_ID32, 0);
+    // Asked for every reference made: attachment is checked once.
+    if (!item.isAttached())
+        return 0;
+    const BL5_Item handle = item.handle();
+    if (BL5_valueHandle(handle, VID_UNIQUE_ID16))
+    {
+        std::uint16_t id = 0;
+        return BL5_getValue(handle, VID_UNIQUE_ID16, &id, sizeof id) == static_cast<int>(sizeof id) ? id : 0;
+    }
+    std::uint32_t id = 0;
+    return BL5_getValue(handle, VID_UNIQUE_ID32, &id, sizeof id) == static_cast<int>(sizeof id) ? id : 0;
 }
 
 void setUniqueId(const Item& item, std::uint32_t id)

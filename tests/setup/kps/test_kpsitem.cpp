@@ -142,6 +142,21 @@ TEST_F(KpsItem, DetachedAndNullItemsAreNoItems)
     EXPECT_EQ(channel.handle(), nullptr);
 }
 
+TEST_F(KpsItem, NamesOfAnyLengthAndFromTheTemplate)
+{
+    const std::string longName(200, 'n');
+    const Item named(m_logger.add(kps::TID_CHANNEL, "Speed"));
+    const Item wide(m_logger.add(kps::TID_CHANNEL, longName));
+    const Item empty(m_logger.add(kps::TID_CHANNEL, ""));
+    const Item fromTemplate(m_logger.add(kps::TID_CHANNEL));
+    fromTemplate.setReference(kps::REF_SLOT_TEMPLATE, named);
+    EXPECT_EQ(named.name(), "Speed");
+    EXPECT_EQ(wide.name(), longName);
+    EXPECT_EQ(empty.name(), "");
+    EXPECT_EQ(fromTemplate.name(), "Speed");
+    EXPECT_EQ(Item(m_logger.add(kps::TID_CHANNEL)).name(), "");
+}
+
 TEST_F(KpsItem, RecordEntriesAreFoundByKey)
 {
     const kps::Logger logger(m_logger);

@@ -318,6 +318,29 @@ TEST_F(KpsSchema, VariantsAndConditionsNarrowTheClass)
     EXPECT_EQ(schema().classOf(Item(threeHidden))->property(kVidGain), nullptr);
 }
 
+TEST_F(KpsSchema, LoggingUnitsByTheirFlagElseTheirClassOrVariant)
+{
+    // Only a variant makes logging units: the schema must still be asked.
+    const Node plain = body().addClass("kps.plain", kTidBox).u16(kps::VID_VARIANT_VID, kVidKind);
+    plain.add(kps::TID_CLASS_VARIANT).u16(kVidKind, 2).add(kps::TID_CLASS).u8(kps::VID_LOGGING_UNIT, 1);
+    const Node logger(m_setup.createLoggerItem());
+    struct Case
+    {
+        std::uint16_t kind;
+        int flag;
+        bool unit;
+    };
+    for (const Case& c : {Case{0, -1, false}, Case{2, -1, true}, Case{0, 1, true}, Case{2, 0, false}})
+    {
+        const Item box(logger.add(kTidBox).text(kps::VID_CLASS_NAME, "kps.plain"));
+        if (c.kind != 0)
+            box.setInt16(kVidKind, c.kind);
+        if (c.flag >= 0)
+            box.setByte(kps::VID_LOGGING_UNIT, static_cast<std::uint8_t>(c.flag));
+        EXPECT_EQ(box.isLoggingUnit(), c.unit) << c.kind << " " << c.flag;
+    }
+}
+
 // A logger class with a collection of boxes, each a class with defaults.
 class KpsClassDefaults : public KpsSchema
 {
@@ -416,6 +439,40 @@ TEST_F(KpsClassDefaults, CollectionsWithoutOwnBoundsAreNotEnforced)
     const kps::ClassCollection* boxes = logger.schemaClass()->collectionForType(kTidBox);
     EXPECT_FALSE(boxes->isEnabled());
     EXPECT_FALSE(boxes->canAdd(logger));
+}
+
+TEST_F(KpsClassDefaults, RecordTableItemsTakeTheDefaultsOfTheirClassesFromTheLoggerDown)
+{
+    const Node b = body();
+    m_loggerClass.addCollection("kps.table");
+    const Node tableClass = b.addClass("kps.table", 267);
+    tableClass.addProperty(8601, 1);
+    tableClass.addCollection("kps.group");
+    const Node groupClass = b.addClass("kps.group", 279);
+    groupClass.addProperty(8602, 2);
+    groupClass.addCollection("kps.record");
+    const Node recordClass = b.addClass("kps.record", 103);
+    recordClass.addProperty(8603, 3);
+    recordClass.addCollection("kps.logged");
+    recordClass.addCollection("kps.channel");
+    b.addClass("kps.logged", 100).addProperty(8604, 4);
+    b.addClass("kps.channel", 244).addProperty(8605, 5);
+    const Node logger(m_setup.createLoggerItem());
+    logger.add(264).u64(13514, 1);
+    const Node source = logger.add(kps::TID_SOURCE).add(245, "S").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 4);
+    const Node field = source.add(246, "A").u16(8054, 8).u8(6074, 8);
+    const Node group = logger.add(kps::TID_LOG_GROUP, "G").u16(8057, 0).u64(13514, 1);
+    Item(group.add(100)).setReference(1, Item(field));
+    kps::IssueList issues;
+    ASSERT_TRUE(m_setup.prepareForLogger(issues));
+    const Item table = Item(logger).child(267, 0);
+    const Item record = table.child(279, 0).child(103, 0);
+    EXPECT_EQ(table.valueOr<std::uint16_t>(8601, 0), 1);
+    EXPECT_EQ(table.child(279, 0).valueOr<std::uint16_t>(8602, 0), 2);
+    EXPECT_EQ(record.valueOr<std::uint16_t>(8603, 0), 3);
+    EXPECT_EQ(record.child(100, 0).valueOr<std::uint16_t>(8604, 0), 4);
+    EXPECT_EQ(record.child(244, 0).valueOr<std::uint16_t>(8605, 0), 5);
+    EXPECT_EQ(record.child(244, 0).reference(1), Item(field));
 }
 
 TEST_F(KpsClassDefaults, InvalidBoundsNameTheClassAndCollection)

@@ -368,6 +368,21 @@ TEST_F(MathCompilerTest, WhatGetsCompiled)
     EXPECT_EQ(indexOf(almost), 0xFFFF);
 }
 
+TEST_F(MathCompilerTest, ACompilerUsedAgainReadsScriptsChangedSince)
+{
+    const Node maths = addMaths("M", "0x2 + 0x3");
+    kps::MathCompiler compiler(Item(m_logger), m_issues);
+    ASSERT_TRUE(compiler.compileAll());
+    const CodeBytes before = compiler.code();
+    // Same length, so only the text tells them apart.
+    maths.wide(kScript, u"0x2 + 0x4");
+    ASSERT_TRUE(compiler.compileAll());
+    const CodeBytes after = compiler.code();
+    ASSERT_TRUE(compile());
+    EXPECT_EQ(after, m_code);
+    EXPECT_NE(after, before);
+}
+
 TEST_F(MathCompilerTest, ASyntaxErrorStillStoresTheCode)
 {
     addMaths("Good", "1");
