@@ -323,7 +323,9 @@ TEST(Bl5Tree, AttachmentFollowsEveryStructuralEdit)
             if (const BL5_Item holder = next(2) ? item : session.root(); next(2) == 0)
                 bl5test::setNumber<uint16_t>(holder, static_cast<uint16_t>(8000 + step % 6), 8000 + step % 6);
             else if (BL5_deleteValue(holder, static_cast<uint16_t>(8000 + step % 5)) == BL5_OK)
+            {
                 ASSERT_EQ(BL5_valueHandle(holder, static_cast<uint16_t>(8000 + step % 5)), nullptr);
+            }
             break;
         }
         if (seen.size() > 400)
@@ -334,8 +336,12 @@ TEST(Bl5Tree, AttachmentFollowsEveryStructuralEdit)
                 << "step " << step;
             // Every listed value is found by its id, copies and deletions included.
             for (int v = 0; v < BL5_getValueList(each, nullptr, 0); ++v)
+            {
                 if (const uint16_t vid = BL5_getValueListItem(each, v); vid >= 8000)
+                {
                     ASSERT_EQ(bl5test::getNumber<uint16_t>(each, vid), vid) << "step " << step;
+                }
+            }
         }
     }
     // A document read back is attached throughout, and what was there before is gone.
