@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ryn
@@ -137,10 +138,10 @@ double squaredLength(double x, double y, double z)
     return x * x + y * y + z * z;
 }
 
-// Whether `point` leaves the line from the anchor through the candidate by more than the
-// squared tolerance; a line of no length decides nothing.
-bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const TrackPoint& point,
-                double tolerance2)
+} // namespace
+
+bool TrackPointReducer::leavesLine(const TrackPoint& anchor, const TrackPoint& candidate,
+                                   const TrackPoint& point, double tolerance2)
 {
     const double dx = candidate.x - anchor.x, dy = candidate.y - anchor.y, dz = candidate.z - anchor.z;
     const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
@@ -152,7 +153,32 @@ bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const Tra
     return squaredLength(ex - f * dx, ey - f * dy, ez - f * dz) > tolerance2;
 }
 
-} // namespace
+int TrackPointReducer::leavesLineWithin(const TrackPoint& anchor, const TrackPoint& candidate,
+                                        const TrackPoint& point, double tolerance2, double yBound)
+{
+    const double dx = candidate.x - anchor.x, dy = candidate.y - anchor.y, dz = candidate.z - anchor.z;
+    const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
+    const double d = std::sqrt(squaredLength(dx, dy, dz));
+    if (d == 0.0)
+        return 0;
+    const double e = std::sqrt(squaredLength(ex, ey, ez));
+    // How far the offset from the line can move: twice the y bound (once directly, once through
+    // the scale e / d), and the rounding of both evaluations.
+    constexpr double u = std::numeric_limits<double>::epsilon();
+    const double slack = 2.0 * yBound + 64.0 * u * (e + 1.0);
+    // Past this the exact e cannot be 0.
+    if (!(e > 2.0 * slack))
+        return -1;
+    const double f = e / d;
+    const double sq = squaredLength(ex - f * dx, ey - f * dy, ez - f * dz);
+    // 2 |r| slack, with |r| at most (r^2 + 1) / 2.
+    const double margin = (sq + 1.0) * slack + slack * slack + 16.0 * u * (sq + tolerance2);
+    if (sq - margin > tolerance2)
+        return 1;
+    if (sq + margin < tolerance2)
+        return 0;
+    return -1;
+}
 
 TrackPointReducer::TrackPointReducer(double tolerance, double angleDegrees, std::vector<TrackPoint>& kept)
     : m_tolerance2(tolerance * tolerance), m_angle(angleDegrees * std::numbers::pi / 180.0), m_kept(kept)

@@ -12,6 +12,7 @@
 #include "ulvo_string.h"
 #include "ulvo_unitid.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -165,6 +166,46 @@ public:
 
     void add(const TrackPoint& point);
     void finish();
+
+    // A point some of whose fields are worked out only when the reduction reads or keeps it:
+    // `Lazy` gives `TrackPoint completed(const TrackPoint&)` and
+    // `bool leavesLine(anchor, candidate, point, tolerance2)`, which answers as the completed
+    // point would. End with finish(lazy) of the last point.
+    template<class Lazy>
+    void add(const TrackPoint& point, Lazy& lazy)
+    {
+        if (m_count == 0)
+        {
+            m_anchor = lazy.completed(point);
+            m_kept.push_back(m_anchor);
+        }
+        else if (m_count == 1)
+            m_candidate = lazy.completed(point);
+        else if (std::abs(m_candidate.heading - m_anchor.heading) > m_angle ||
+                 lazy.leavesLine(m_anchor, m_candidate, point, m_tolerance2))
+        {
+            m_kept.push_back(m_candidate);
+            m_anchor = m_candidate;
+            m_candidate = lazy.completed(point);
+        }
+        m_last = point;
+        ++m_count;
+    }
+    template<class Lazy>
+    void finish(Lazy& lazy)
+    {
+        if (m_count > 0)
+            m_kept.push_back(lazy.completed(m_last));
+    }
+
+    // Whether `point` leaves the line from the anchor through the candidate by more than the
+    // squared tolerance; a line of no length decides nothing.
+    static bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const TrackPoint& point,
+                           double tolerance2);
+    // leavesLine's answer for every point whose y is within `yBound` of point.y and whose other
+    // fields are point's: 1 leaves, 0 stays, -1 when the bound leaves it open.
+    static int leavesLineWithin(const TrackPoint& anchor, const TrackPoint& candidate,
+                                const TrackPoint& point, double tolerance2, double yBound);
 
 private:
     double m_tolerance2;
