@@ -153,14 +153,24 @@ bool TrackPointReducer::leavesLine(const TrackPoint& anchor, const TrackPoint& c
     return squaredLength(ex - f * dx, ey - f * dy, ez - f * dz) > tolerance2;
 }
 
-int TrackPointReducer::leavesLineWithin(const TrackPoint& anchor, const TrackPoint& candidate,
-                                        const TrackPoint& point, double tolerance2, double yBound)
+TrackPointReducer::Line TrackPointReducer::lineOf(const TrackPoint& anchor, const TrackPoint& candidate)
 {
-    const double dx = candidate.x - anchor.x, dy = candidate.y - anchor.y, dz = candidate.z - anchor.z;
-    const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
-    const double d = std::sqrt(squaredLength(dx, dy, dz));
-    if (d == 0.0)
+    Line line;
+    line.dx = candidate.x - anchor.x;
+    line.dy = candidate.y - anchor.y;
+    line.dz = candidate.z - anchor.z;
+    const double d2 = squaredLength(line.dx, line.dy, line.dz);
+    line.empty = d2 == 0.0;
+    line.inverseLength = 1.0 / std::sqrt(d2);
+    return line;
+}
+
+int TrackPointReducer::leavesLineWithin(const TrackPoint& anchor, const Line& line, const TrackPoint& point,
+                                        double tolerance2, double yBound)
+{
+    if (line.empty)
         return 0;
+    const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
     const double e = std::sqrt(squaredLength(ex, ey, ez));
     // How far the offset from the line can move: twice the y bound (once directly, once through
     // the scale e / d), and the rounding of both evaluations.
@@ -169,8 +179,8 @@ int TrackPointReducer::leavesLineWithin(const TrackPoint& anchor, const TrackPoi
     // Past this the exact e cannot be 0.
     if (!(e > 2.0 * slack))
         return -1;
-    const double f = e / d;
-    const double sq = squaredLength(ex - f * dx, ey - f * dy, ez - f * dz);
+    const double f = e * line.inverseLength;
+    const double sq = squaredLength(ex - f * line.dx, ey - f * line.dy, ez - f * line.dz);
     // 2 |r| slack, with |r| at most (r^2 + 1) / 2.
     const double margin = (sq + 1.0) * slack + slack * slack + 16.0 * u * (sq + tolerance2);
     if (sq - margin > tolerance2)
@@ -193,13 +203,13 @@ void TrackPointReducer::add(const TrackPoint& point)
         m_anchor = point;
     }
     else if (m_count == 1)
-        m_candidate = point;
+        setCandidate(point);
     else if (std::abs(m_candidate.heading - m_anchor.heading) > m_angle ||
              leavesLine(m_anchor, m_candidate, point, m_tolerance2))
     {
         m_kept.push_back(m_candidate);
         m_anchor = m_candidate;
-        m_candidate = point;
+        setCandidate(point);
     }
     m_last = point;
     ++m_count;

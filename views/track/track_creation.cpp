@@ -141,7 +141,7 @@ public:
         if (m_reducer)
         {
             PendingPoint last{this, m_pending};
-            m_reducer->finish(last);
+            m_reducer->finish(last, m_pending.point);
             return;
         }
         m_track.points = std::move(m_held);
@@ -176,13 +176,13 @@ private:
             return done;
         }
 
-        bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const TrackPoint& point,
-                        double tolerance2) const
+        bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate,
+                        const TrackPointReducer::Line& line, const TrackPoint& point, double tolerance2) const
         {
             if (pending.yBound < 0.0)
                 return TrackPointReducer::leavesLine(anchor, candidate, point, tolerance2);
             const int answer =
-                TrackPointReducer::leavesLineWithin(anchor, candidate, point, tolerance2, pending.yBound);
+                TrackPointReducer::leavesLineWithin(anchor, line, point, tolerance2, pending.yBound);
             if (answer >= 0)
                 return answer == 1;
             TrackPoint exact = point;

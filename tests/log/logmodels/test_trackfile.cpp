@@ -246,6 +246,7 @@ TEST(TrackReduction, ALineTestOnABoundedYAnswersAsTheExactPointOrLeavesItOpen)
 {
     using Reducer = ryn::TrackPointReducer;
     const TrackPoint anchor = at(3.0, 4.0), candidate = at(13.0, 4.5);
+    const Reducer::Line line = Reducer::lineOf(anchor, candidate);
     struct Case
     {
         const char* name;
@@ -265,7 +266,7 @@ TEST(TrackReduction, ALineTestOnABoundedYAnswersAsTheExactPointOrLeavesItOpen)
           Case{"bound too wide", at(20.0, 6.0), 2.0, -1}, Case{"at the anchor", at(3.0, 4.0), 1e-6, -1},
           Case{"nan", at(20.0, NAN), 1e-6, -1}})
     {
-        EXPECT_EQ(Reducer::leavesLineWithin(anchor, candidate, c.point, 1.0, c.bound), c.answer) << c.name;
+        EXPECT_EQ(Reducer::leavesLineWithin(anchor, line, c.point, 1.0, c.bound), c.answer) << c.name;
         if (c.answer < 0)
             continue;
         for (const double shift : {-c.bound, 0.0, c.bound})
@@ -276,7 +277,7 @@ TEST(TrackReduction, ALineTestOnABoundedYAnswersAsTheExactPointOrLeavesItOpen)
                 << c.name << " " << shift;
         }
     }
-    EXPECT_EQ(Reducer::leavesLineWithin(anchor, anchor, at(20.0, 9.0), 1.0, 1e-6), 0)
+    EXPECT_EQ(Reducer::leavesLineWithin(anchor, Reducer::lineOf(anchor, anchor), at(20.0, 9.0), 1.0, 1e-6), 0)
         << "a line of no length";
     // Many points around the line: every answer given is the exact point's.
     int decided = 0;
@@ -284,11 +285,13 @@ TEST(TrackReduction, ALineTestOnABoundedYAnswersAsTheExactPointOrLeavesItOpen)
     {
         TrackPoint point = at(5.0 + 0.013 * i, 4.2 + 0.6 * std::sin(0.37 * i) + 0.5 * std::cos(0.011 * i));
         const double bound = 1e-7 * (1 + i % 5);
-        const int answer = Reducer::leavesLineWithin(anchor, candidate, point, 0.25, bound);
+        const int answer = Reducer::leavesLineWithin(anchor, line, point, 0.25, bound);
         decided += answer >= 0;
         point.y += (i % 3 - 1) * bound;
         if (answer >= 0)
+        {
             EXPECT_EQ(Reducer::leavesLine(anchor, candidate, point, 0.25), answer == 1) << i;
+        }
     }
     EXPECT_GT(decided, 1900) << "the bound decides nearly all";
 }

@@ -114,7 +114,7 @@ TEST(GeoProjection, NaNAnywhereGivesThreeNaNs)
 TEST(MercatorNorth, EstimatesStayWithinTheirBoundAndRefuseWhatTheyCannotBound)
 {
     geo::MercatorNorth exact;
-    for (const double latitude : {0.0, 0.3, 0.9, -1.2, 1.45})
+    for (const double latitude : {0.0, 0.3, 0.9, -1.2, 1.35})
     {
         const double s = std::sin(latitude);
         geo::MercatorNorth north;
@@ -128,15 +128,17 @@ TEST(MercatorNorth, EstimatesStayWithinTheirBoundAndRefuseWhatTheyCannotBound)
             ASSERT_TRUE(north.estimate(s + step, estimate, bound)) << latitude << " " << step;
             EXPECT_LE(std::abs(estimate - exact.exact(s + step)), bound) << latitude << " " << step;
             if (std::abs(step) <= 1e-5)
+            {
                 EXPECT_LT(bound, 1e-6) << "useful at " << latitude << " " << step;
+            }
         }
         EXPECT_FALSE(north.estimate(s + 0.02, estimate, bound)) << "too far";
         EXPECT_FALSE(north.estimate(NAN, estimate, bound));
     }
     geo::MercatorNorth polar;
-    polar.exact(0.9995);
+    polar.exact(std::sin(1.45));
     double estimate = 0, bound = 0;
-    EXPECT_FALSE(polar.estimate(0.9995, estimate, bound)) << "too near a pole";
+    EXPECT_FALSE(polar.estimate(std::sin(1.45), estimate, bound)) << "too near a pole";
 }
 
 TEST(GeoPath, StepsAgreeWithBearingAndDistance)

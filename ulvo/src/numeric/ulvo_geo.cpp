@@ -258,30 +258,31 @@ double MercatorNorth::exact(double sinLatitude)
     const double a = std::atanh(sinLatitude);
     const double s = sinLatitude;
     const double q = 1.0 / (1.0 - s * s);
-    m_known = std::isfinite(a) && std::abs(s) <= kNorthPole;
+    m_known = std::isfinite(a) && std::abs(s) <= kNorthPole - kNorthReach;
     m_sin = s;
     m_atanh = a;
     m_d1 = q;
     m_d2 = s * q * q;
     m_d3 = (1.0 + 3.0 * s * s) * q * q * q / 3.0;
+    // Taylor's remainder over h^4, with atanh's fourth derivative 24 x (1 + x^2) / (1 - x^2)^4
+    // at its largest within reach, doubled for its own rounding.
+    const double m = std::abs(s) + kNorthReach, one = 1.0 - m * m;
+    m_remainder = 2.0 * m * (1.0 + m * m) / (one * one * one * one);
+    // Rounding of the estimate and of both atanh values, far within 32 ulp of the largest terms.
+    const double size = std::abs(a) + kNorthReach * (q + kNorthReach * (std::abs(m_d2) + kNorthReach * m_d3));
+    m_rounding = 32.0 * std::numeric_limits<double>::epsilon() * (size + 1.0);
     return sphereRadius * a;
 }
 
 bool MercatorNorth::estimate(double sinLatitude, double& north, double& bound) const
 {
     const double h = sinLatitude - m_sin;
-    const double m = std::max(std::abs(sinLatitude), std::abs(m_sin));
-    if (!m_known || !(std::abs(h) <= kNorthReach) || !(m <= kNorthPole))
+    if (!m_known || !(std::abs(h) <= kNorthReach))
         return false;
     north = sphereRadius * (m_atanh + h * (m_d1 + h * (m_d2 + h * m_d3)));
-    // Taylor's remainder, with atanh's fourth derivative 24 x (1 + x^2) / (1 - x^2)^4 at its
-    // largest over the step; then rounding here and in both atanh values, far within 32 ulp.
-    const double h2 = h * h, one = 1.0 - m * m;
-    const double remainder = 2.0 * h2 * h2 * m * (1.0 + m * m) / (one * one * one * one);
-    const double size =
-        std::abs(m_atanh) + std::abs(h) * (m_d1 + std::abs(h) * (std::abs(m_d2) + std::abs(h) * m_d3));
-    bound = sphereRadius * (remainder + 32.0 * std::numeric_limits<double>::epsilon() * (size + 1.0));
-    return std::isfinite(north) && std::isfinite(bound);
+    const double h2 = h * h;
+    bound = sphereRadius * (m_remainder * h2 * h2 + m_rounding);
+    return true;
 }
 
 double distance(const GeoPointZ& a, const GeoPointZ& b)

@@ -78,6 +78,9 @@ private:
     double m_d1 = 0.0;
     double m_d2 = 0.0;
     double m_d3 = 0.0;
+    // The estimate's distance from the exact value is within m_remainder h^4 + m_rounding.
+    double m_remainder = 0.0;
+    double m_rounding = 0.0;
 };
 
 // Degrees, minutes and seconds with an optional hemisphere letter anywhere ("N 51 30 26.64",
