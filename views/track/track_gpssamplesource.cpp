@@ -3,6 +3,7 @@
 #include "track_valueranges.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace ryn
@@ -32,11 +33,39 @@ double itemAsValue(const ChannelSampleReader& reader, const PackedVar& item)
     return itemAsReal(reader, item);
 }
 
+// What a column takes of each sample: currentAsReal's double, or valueAtTime's.
+enum class Reading
+{
+    Real,
+    Value
+};
+
+// The samples of one block as `reading` takes them; doubles, the common case, straight.
+void convertItems(const ChannelSampleReader& reader, Reading reading, const PackedVar* items, std::size_t n,
+                  double* out)
+{
+    const double multiplier = reader.multiplier(), offset = reader.offset();
+    const bool plain = reading == Reading::Value && multiplier == 1.0 && offset == 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const PackedVar& item = items[i];
+        if (item.type != ulvocom::Var::kDouble)
+            out[i] = reading == Reading::Value ? itemAsValue(reader, item) : itemAsReal(reader, item);
+        else if (plain)
+            out[i] = std::bit_cast<double>(item.payload());
+        else
+        {
+            // Adding a zero offset would turn -0.0 into +0.0.
+            const double scaled = std::bit_cast<double>(item.payload()) * multiplier;
+            out[i] = offset == 0.0 ? scaled : scaled + offset;
+        }
+    }
+}
+
 // `count` samples from index `first` on, block by block; false where the blocks are not packed
 // values or the data ends early.
-template<class Convert>
 bool readColumn(ChannelSampleReader& reader, std::uint64_t first, std::size_t count, double* out,
-                Convert convert)
+                Reading reading)
 {
     for (std::size_t done = 0; done < count;)
     {
@@ -48,9 +77,7 @@ bool readColumn(ChannelSampleReader& reader, std::uint64_t first, std::size_t co
         if (block.realsFilled || position >= block.count || block.values.size() < block.count)
             return false;
         const std::size_t take = std::size_t(std::min<std::uint64_t>(count - done, block.count - position));
-        const PackedVar* items = block.values.data() + position;
-        for (std::size_t i = 0; i < take; ++i)
-            out[done + i] = convert(reader, items[i]);
+        convertItems(reader, reading, block.values.data() + position, take, out + done);
         done += take;
     }
     return true;
@@ -146,18 +173,14 @@ bool GpsSampleSource::readBatch()
     const std::uint64_t from = m_batch.first + m_batch.count;
     const std::size_t n =
         from < m_batchEnd ? std::size_t(std::min<std::uint64_t>(Batch::kSize, m_batchEnd - from)) : 0;
-    const auto real = [](const ChannelSampleReader& reader, const PackedVar& item)
-    { return itemAsReal(reader, item); };
-    const auto value = [](const ChannelSampleReader& reader, const PackedVar& item)
-    { return itemAsValue(reader, item); };
-    bool read = n > 0 && readColumn(m_latitude, from, n, m_batch.latitude.data(), real) &&
-                readColumn(m_longitude, from, n, m_batch.longitude.data(), value);
+    bool read = n > 0 && readColumn(m_latitude, from, n, m_batch.latitude.data(), Reading::Real) &&
+                readColumn(m_longitude, from, n, m_batch.longitude.data(), Reading::Value);
     if (read && m_useAltitude)
-        read = readColumn(m_altitude, from, n, m_batch.altitude.data(), value);
+        read = readColumn(m_altitude, from, n, m_batch.altitude.data(), Reading::Value);
     if (read && m_distance.channel())
-        read = readColumn(m_distance, from, n, m_batch.distance.data(), value);
+        read = readColumn(m_distance, from, n, m_batch.distance.data(), Reading::Value);
     if (read && m_gpsValid.channel())
-        read = readColumn(m_gpsValid, from, n, m_batch.gpsValid.data(), real);
+        read = readColumn(m_gpsValid, from, n, m_batch.gpsValid.data(), Reading::Real);
     if (!read)
     {
         m_batched = false;
