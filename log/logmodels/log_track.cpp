@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ryn
@@ -137,10 +138,10 @@ double squaredLength(double x, double y, double z)
     return x * x + y * y + z * z;
 }
 
-// Whether `point` leaves the line from the anchor through the candidate by more than the
-// squared tolerance; a line of no length decides nothing.
-bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const TrackPoint& point,
-                double tolerance2)
+} // namespace
+
+bool TrackPointReducer::leavesLine(const TrackPoint& anchor, const TrackPoint& candidate,
+                                   const TrackPoint& point, double tolerance2)
 {
     const double dx = candidate.x - anchor.x, dy = candidate.y - anchor.y, dz = candidate.z - anchor.z;
     const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
@@ -152,7 +153,42 @@ bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const Tra
     return squaredLength(ex - f * dx, ey - f * dy, ez - f * dz) > tolerance2;
 }
 
-} // namespace
+TrackPointReducer::Line TrackPointReducer::lineOf(const TrackPoint& anchor, const TrackPoint& candidate)
+{
+    Line line;
+    line.dx = candidate.x - anchor.x;
+    line.dy = candidate.y - anchor.y;
+    line.dz = candidate.z - anchor.z;
+    const double d2 = squaredLength(line.dx, line.dy, line.dz);
+    line.empty = d2 == 0.0;
+    line.inverseLength = 1.0 / std::sqrt(d2);
+    return line;
+}
+
+int TrackPointReducer::leavesLineWithin(const TrackPoint& anchor, const Line& line, const TrackPoint& point,
+                                        double tolerance2, double yBound)
+{
+    if (line.empty)
+        return 0;
+    const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
+    const double e = std::sqrt(squaredLength(ex, ey, ez));
+    // How far the offset from the line can move: twice the y bound (once directly, once through
+    // the scale e / d), and the rounding of both evaluations.
+    constexpr double u = std::numeric_limits<double>::epsilon();
+    const double slack = 2.0 * yBound + 64.0 * u * (e + 1.0);
+    // Past this the exact e cannot be 0.
+    if (!(e > 2.0 * slack))
+        return -1;
+    const double f = e * line.inverseLength;
+    const double sq = squaredLength(ex - f * line.dx, ey - f * line.dy, ez - f * line.dz);
+    // 2 |r| slack, with |r| at most (r^2 + 1) / 2.
+    const double margin = (sq + 1.0) * slack + slack * slack + 16.0 * u * (sq + tolerance2);
+    if (sq - margin > tolerance2)
+        return 1;
+    if (sq + margin < tolerance2)
+        return 0;
+    return -1;
+}
 
 TrackPointReducer::TrackPointReducer(double tolerance, double angleDegrees, std::vector<TrackPoint>& kept)
     : m_tolerance2(tolerance * tolerance), m_angle(angleDegrees * std::numbers::pi / 180.0), m_kept(kept)
@@ -167,13 +203,13 @@ void TrackPointReducer::add(const TrackPoint& point)
         m_anchor = point;
     }
     else if (m_count == 1)
-        m_candidate = point;
+        setCandidate(point);
     else if (std::abs(m_candidate.heading - m_anchor.heading) > m_angle ||
              leavesLine(m_anchor, m_candidate, point, m_tolerance2))
     {
         m_kept.push_back(m_candidate);
         m_anchor = m_candidate;
-        m_candidate = point;
+        setCandidate(point);
     }
     m_last = point;
     ++m_count;

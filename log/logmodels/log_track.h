@@ -12,6 +12,7 @@
 #include "ulvo_string.h"
 #include "ulvo_unitid.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -166,6 +167,55 @@ public:
     void add(const TrackPoint& point);
     void finish();
 
+    // A point some of whose fields are worked out only when the reduction reads or keeps it:
+    // `Lazy` gives `TrackPoint completed(const TrackPoint&)` and
+    // `bool leavesLine(anchor, candidate, line, point, tolerance2)`, which answers as the
+    // completed point would. End with finish(lazy, last) of the last point.
+    template<class Lazy>
+    void add(const TrackPoint& point, Lazy& lazy)
+    {
+        if (m_count == 0)
+        {
+            m_anchor = lazy.completed(point);
+            m_kept.push_back(m_anchor);
+        }
+        else if (m_count == 1)
+            setCandidate(lazy.completed(point));
+        else if (std::abs(m_candidate.heading - m_anchor.heading) > m_angle || leavesLazily(point, lazy))
+        {
+            m_kept.push_back(m_candidate);
+            m_anchor = m_candidate;
+            setCandidate(lazy.completed(point));
+        }
+        ++m_count;
+    }
+    template<class Lazy>
+    void finish(Lazy& lazy, const TrackPoint& last)
+    {
+        if (m_count > 0)
+            m_kept.push_back(lazy.completed(last));
+    }
+
+    // The line from an anchor through a candidate as the line tests read it.
+    struct Line
+    {
+        double dx = 0.0;
+        double dy = 0.0;
+        double dz = 0.0;
+        double inverseLength = 0.0;
+        bool empty = true;
+    };
+    static Line lineOf(const TrackPoint& anchor, const TrackPoint& candidate);
+
+    // Whether `point` leaves the line from the anchor through the candidate by more than the
+    // squared tolerance; a line of no length decides nothing.
+    static bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate, const TrackPoint& point,
+                           double tolerance2);
+    // leavesLine's answer for every point whose y is within `yBound` of point.y and whose other
+    // fields are point's: 1 leaves, 0 stays, -1 when the bound leaves it open.
+    static int leavesLineWithin(const TrackPoint& anchor, const Line& line, const TrackPoint& point,
+                                double tolerance2, double yBound);
+
 private:
     double m_tolerance2;
     double m_angle;
@@ -173,7 +223,26 @@ private:
     TrackPoint m_anchor;
     TrackPoint m_candidate;
     TrackPoint m_last;
+    // Of the anchor and the candidate, when not stale.
+    Line m_line;
+    bool m_lineStale = true;
     std::size_t m_count = 0;
+
+    void setCandidate(const TrackPoint& point)
+    {
+        m_candidate = point;
+        m_lineStale = true;
+    }
+    template<class Lazy>
+    bool leavesLazily(const TrackPoint& point, Lazy& lazy)
+    {
+        if (m_lineStale)
+        {
+            m_line = lineOf(m_anchor, m_candidate);
+            m_lineStale = false;
+        }
+        return lazy.leavesLine(m_anchor, m_candidate, m_line, point, m_tolerance2);
+    }
 };
 
 class Track : public ulvo::RCObject

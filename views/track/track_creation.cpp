@@ -9,10 +9,15 @@
 #include "ulvo_stringarg.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
+#include <new>
 #include <numbers>
 #include <optional>
+
+#include <sys/mman.h>
 
 namespace ryn
 {
@@ -22,6 +27,8 @@ namespace
 constexpr double kEarthGravity = 9.81;
 // Below this a closed circuit's integrated heading has no scale to close it.
 constexpr double kNoHeading = 1e-12;
+// Points reserved for a GPS track at most: beyond, the kept points grow as they come.
+constexpr std::size_t kMostReserved = std::size_t(1) << 24;
 
 TrackError message(const wchar_t* text)
 {
@@ -75,6 +82,18 @@ TrackError checkGpsChannels(LogFile& logFile, const TrackParams& params, GpsSamp
     return TrackError();
 }
 
+// Large pages for a long log's kept points: one page fault in place of 512.
+void adviseLargePages(std::vector<TrackPoint>& points)
+{
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(points.data());
+    const std::uintptr_t end = begin + points.capacity() * sizeof(TrackPoint);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = end & ~(kLargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // Turns the finished GPS samples into track points, one step from the last position each. A
 // point is reduced once the next one gives its heading; once the track reaches the length where
 // the reduction's tolerance no longer depends on it, points stream through the reduction so that
@@ -82,8 +101,10 @@ TrackError checkGpsChannels(LogFile& logFile, const TrackParams& params, GpsSamp
 class GpsPointMaker
 {
 public:
-    GpsPointMaker(Track& track, const TrackParams& params)
-        : m_track(track), m_params(params), m_streamFrom(1000.0 * params.pointReductionDistance)
+    // `fixesAtMost` bounds the points made, for the room the kept ones are given.
+    GpsPointMaker(Track& track, const TrackParams& params, std::size_t fixesAtMost)
+        : m_track(track), m_params(params), m_streamFrom(1000.0 * params.pointReductionDistance),
+          m_fixesAtMost(fixesAtMost)
     {
     }
 
@@ -97,20 +118,17 @@ public:
             return addFirst(sample, position);
         if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
             return true;
-        double heading = 0.0, step = 0.0;
-        m_path.stepTo(position, heading, step);
-        m_pending.heading = heading;
-        emit(m_pending);
+        double headingY = 0.0, headingX = 0.0, step = 0.0;
+        m_path.stepTo(position, headingY, headingX, step);
+        m_pending.headingY = headingY;
+        m_pending.headingX = headingX;
+        emit();
         const double distance = sample.distance != 0.0 ? sample.distance - m_startDistance : m_running + step;
         m_running = distance;
-        const ulvo::GeoPointZ projected = ulvo::geo::project(position, m_path.sinLatitude());
-        m_pending = pointOf(sample);
-        m_pending.x = projected.x - m_origin.x;
-        m_pending.y = projected.y - m_origin.y;
-        m_pending.z = projected.z - m_origin.z;
-        m_pending.distance = distance;
-        m_pending.heading = heading;
-        m_previous = position;
+        start(sample, position);
+        m_pending.point.distance = distance;
+        m_pending.headingY = headingY;
+        m_pending.headingX = headingX;
         return true;
     }
 
@@ -119,10 +137,11 @@ public:
     {
         if (!m_started)
             return;
-        emit(m_pending);
+        emit();
         if (m_reducer)
         {
-            m_reducer->finish();
+            PendingPoint last{this, m_pending};
+            m_reducer->finish(last, m_pending.point);
             return;
         }
         m_track.points = std::move(m_held);
@@ -130,32 +149,143 @@ public:
     }
 
 private:
+    // A point as the reduction sees it before its heading and its y are worked out: the heading
+    // is atan2(headingY, headingX), the y the Mercator north of sinLatitude less the origin's.
+    struct Pending
+    {
+        TrackPoint point;
+        double headingY = 0.0;
+        double headingX = 1.0;
+        double sinLatitude = 0.0;
+        // Below 0 when point.y is exact.
+        double yBound = -1.0;
+    };
+
+    // What the reduction asks of a pending point.
+    struct PendingPoint
+    {
+        GpsPointMaker* maker;
+        const Pending& pending;
+
+        TrackPoint completed(const TrackPoint& point) const
+        {
+            TrackPoint done = point;
+            done.heading = std::atan2(pending.headingY, pending.headingX);
+            if (pending.yBound >= 0.0)
+                done.y = maker->exactY(pending.sinLatitude);
+            return done;
+        }
+
+        bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate,
+                        const TrackPointReducer::Line& line, const TrackPoint& point, double tolerance2) const
+        {
+            if (pending.yBound < 0.0)
+                return TrackPointReducer::leavesLine(anchor, candidate, point, tolerance2);
+            const int answer =
+                TrackPointReducer::leavesLineWithin(anchor, line, point, tolerance2, pending.yBound);
+            if (answer >= 0)
+                return answer == 1;
+            TrackPoint exact = point;
+            exact.y = maker->exactY(pending.sinLatitude);
+            return TrackPointReducer::leavesLine(anchor, candidate, exact, tolerance2);
+        }
+    };
+
     bool addFirst(const GpsSample& sample, const ulvo::GeoPointZ& position)
     {
         m_started = true;
         m_path.start(position);
         m_origin = ulvo::geo::project(position, m_path.sinLatitude());
+        m_north.exact(m_path.sinLatitude());
         m_startDistance = sample.distance;
-        m_pending = pointOf(sample);
-        m_previous = position;
+        start(sample, position);
+        // The origin itself; a lone fix's heading: atan2(0, 1) is 0.
+        m_pending.point.x = m_pending.point.y = m_pending.point.z = 0.0;
+        m_pending.yBound = -1.0;
+        m_pending.headingY = 0.0;
+        m_pending.headingX = 1.0;
         return true;
     }
 
-    void emit(const TrackPoint& point)
+    // The pending point of a new position, its y left to emit().
+    void start(const GpsSample& sample, const ulvo::GeoPointZ& position)
     {
+        const double sinLatitude = m_path.sinLatitude();
+        m_pending.point = pointOf(sample);
+        m_pending.sinLatitude = sinLatitude;
+        m_pending.yBound = 0.0;
+        TrackPoint& point = m_pending.point;
+        if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
+        {
+            const ulvo::GeoPointZ projected = ulvo::geo::project(position, sinLatitude);
+            point.x = projected.x - m_origin.x;
+            point.y = projected.y - m_origin.y;
+            point.z = projected.z - m_origin.z;
+            m_pending.yBound = -1.0;
+        }
+        else
+        {
+            point.x = ulvo::geo::sphereRadius * position.x - m_origin.x;
+            point.z = position.z - m_origin.z;
+        }
+        m_previous = position;
+    }
+
+    // As the projection gives it.
+    double exactY(double sinLatitude) { return m_north.exact(sinLatitude) - m_origin.y; }
+
+    // The pending point into the reduction: while streaming with its y estimated where that can
+    // be bounded, else complete.
+    void emit()
+    {
+        if (m_reducer && m_pending.yBound >= 0.0)
+        {
+            double north = 0.0, bound = 0.0;
+            if (m_north.estimate(m_pending.sinLatitude, north, bound))
+            {
+                m_pending.point.y = north - m_origin.y;
+                // The subtraction's rounding, here and in the exact value.
+                constexpr double u = std::numeric_limits<double>::epsilon();
+                m_pending.yBound = bound + 4.0 * u * (std::abs(north) + std::abs(m_origin.y));
+            }
+            else
+            {
+                m_pending.point.y = exactY(m_pending.sinLatitude);
+                m_pending.yBound = -1.0;
+            }
+        }
+        PendingPoint pending{this, m_pending};
         if (m_reducer)
         {
-            m_reducer->add(point);
+            m_reducer->add(m_pending.point, pending);
             return;
         }
-        m_held.push_back(point);
-        if (!(point.distance - m_held.front().distance >= m_streamFrom))
+        if (m_pending.yBound >= 0.0)
+            m_pending.point.y = exactY(m_pending.sinLatitude);
+        m_pending.yBound = -1.0;
+        m_held.push_back(pending.completed(m_pending.point));
+        if (!(m_held.back().distance - m_held.front().distance >= m_streamFrom))
             return;
         m_track.points.clear();
+        reserveKept();
         m_reducer.emplace(m_params.pointReductionDistance, m_params.pointReductionAngleDeg, m_track.points);
         for (const TrackPoint& held : m_held)
             m_reducer->add(held);
         std::vector<TrackPoint>().swap(m_held);
+    }
+
+    // Room for every fix, so the kept points never move while they grow: untouched capacity costs
+    // no memory, copies and fresh pages cost a long log's time.
+    void reserveKept()
+    {
+        try
+        {
+            m_track.points.reserve(std::min(m_fixesAtMost, kMostReserved));
+            adviseLargePages(m_track.points);
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
     }
 
     static TrackPoint pointOf(const GpsSample& sample)
@@ -171,16 +301,30 @@ private:
     Track& m_track;
     const TrackParams& m_params;
     const double m_streamFrom;
+    const std::size_t m_fixesAtMost;
     bool m_started = false;
     ulvo::geo::GeoPath m_path;
+    ulvo::geo::MercatorNorth m_north;
     ulvo::GeoPointZ m_origin;
     ulvo::GeoPointZ m_previous;
     double m_startDistance = 0.0;
     double m_running = 0.0;
-    TrackPoint m_pending;
+    Pending m_pending;
     std::vector<TrackPoint> m_held;
     std::optional<TrackPointReducer> m_reducer;
 };
+
+// The latitude samples in the job's time range, or more.
+std::size_t fixesAtMost(const TrackCreator::Job& job)
+{
+    ChannelSampleReader latitude(job.logFile->findChannel(job.params.latitudeChannel));
+    const std::uint64_t count = latitude.sampleCount();
+    const std::int64_t first = latitude.indexAtTime(job.params.timeMin.count());
+    const std::int64_t last = latitude.indexAtTime(job.params.timeMax.count());
+    if (first < 0 || last < first)
+        return std::size_t(count);
+    return std::size_t(std::min<std::uint64_t>(count, std::uint64_t(last - first) + 2));
+}
 
 // Feeds the next sample into the source's queue: straight, or through the smoothing window.
 void feed(GpsSampleSource& source)
@@ -246,26 +390,40 @@ TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void
     }
     source.seek(params.timeMin);
     const double span = double((params.timeMax - params.timeMin).count());
-    while (source.next())
+    enum class Step
     {
-        feed(source);
-        for (std::deque<GpsSample>& queue = source.output(); !queue.empty(); queue.pop_front())
+        On,
+        PastTheRange,
+        Cancelled
+    };
+    const auto pass = [&](const GpsSample& sample)
+    {
+        if (sample.time > params.timeMax)
+            return Step::PastTheRange;
+        visit(sample);
+        report(job, 0, 1, double((sample.time - params.timeMin).count()) / span);
+        return cancelled(job) ? Step::Cancelled : Step::On;
+    };
+    Step step = Step::On;
+    while (step == Step::On && source.next())
+    {
+        if (!source.smoothing())
         {
-            const GpsSample& sample = queue.front();
-            if (sample.time > params.timeMax)
-                return TrackError();
-            visit(sample);
-            report(job, 0, 1, double((sample.time - params.timeMin).count()) / span);
-            if (cancelled(job))
-                return message(L"User cancelled.");
+            if (source.valid())
+                step = pass(source.current());
+            continue;
         }
+        feed(source);
+        for (std::deque<GpsSample>& queue = source.output(); step == Step::On && !queue.empty();
+             queue.pop_front())
+            step = pass(queue.front());
     }
-    return TrackError();
+    return step == Step::Cancelled ? message(L"User cancelled.") : TrackError();
 }
 
 TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
 {
-    GpsPointMaker maker(track, job.params);
+    GpsPointMaker maker(track, job.params, fixesAtMost(job));
     if (TrackError error = walkGpsSamples(job, [&maker](const GpsSample& sample) { maker.add(sample); });
         !error.empty())
         return error;

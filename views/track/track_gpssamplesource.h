@@ -70,8 +70,28 @@ private:
         double push(double value);
     };
 
+    // Columns of the next fixes, read a block at a time while every channel read has the
+    // latitude's fixed-rate timing, so that each fix's companions are the samples of its index.
+    struct Batch
+    {
+        static constexpr std::size_t kSize = 1024;
+        std::vector<double> latitude;
+        std::vector<double> longitude;
+        std::vector<double> altitude;
+        std::vector<double> distance;
+        std::vector<double> gpsValid;
+        std::uint64_t first = 0;
+        std::size_t count = 0;
+        std::size_t next = 0;
+    };
+
     std::size_t windowSize() const { return 2 * std::size_t(m_halfWindow) + 1; }
     bool gpsValidAt(std::int64_t time);
+    bool sharesLatitudeTiming(ChannelSampleReader& reader);
+    void startBatches();
+    // False when a column cannot be read in blocks; the fixes from there are read one at a time.
+    bool readBatch();
+    bool nextFromBatch();
 
     ChannelSampleReader m_latitude;
     ChannelSampleReader m_longitude;
@@ -88,6 +108,9 @@ private:
     std::deque<GpsSample> m_output;
     GpsSample m_current;
     bool m_valid = false;
+    bool m_batched = false;
+    std::uint64_t m_batchEnd = 0;
+    Batch m_batch;
 };
 
 } // namespace ryn

@@ -242,6 +242,60 @@ TEST(TrackReduction, KeepsTheTurnsAndTheEnds)
     EXPECT_EQ(track.points[2].y, 10.0);
 }
 
+TEST(TrackReduction, ALineTestOnABoundedYAnswersAsTheExactPointOrLeavesItOpen)
+{
+    using Reducer = ryn::TrackPointReducer;
+    const TrackPoint anchor = at(3.0, 4.0), candidate = at(13.0, 4.5);
+    const Reducer::Line line = Reducer::lineOf(anchor, candidate);
+    struct Case
+    {
+        const char* name;
+        TrackPoint point;
+        double bound;
+        int answer;
+    };
+    // The offset where the exact test turns.
+    double low = 0.0, high = 3.0;
+    for (int i = 0; i < 80; ++i)
+        (Reducer::leavesLine(anchor, candidate, at(23.0, 5.0 + (low + high) / 2), 1.0) ? high : low) =
+            (low + high) / 2;
+    const TrackPoint exactlyOnTolerance = at(23.0, 5.0 + low);
+    for (const Case& c :
+         {Case{"far off", at(20.0, 9.0), 1e-6, 1}, Case{"near the line", at(20.0, 4.9), 1e-6, 0},
+          Case{"on the tolerance", exactlyOnTolerance, 1e-6, -1},
+          Case{"bound too wide", at(20.0, 6.0), 2.0, -1}, Case{"at the anchor", at(3.0, 4.0), 1e-6, -1},
+          Case{"nan", at(20.0, NAN), 1e-6, -1}})
+    {
+        EXPECT_EQ(Reducer::leavesLineWithin(anchor, line, c.point, 1.0, c.bound), c.answer) << c.name;
+        if (c.answer < 0)
+            continue;
+        for (const double shift : {-c.bound, 0.0, c.bound})
+        {
+            TrackPoint exact = c.point;
+            exact.y += shift;
+            EXPECT_EQ(Reducer::leavesLine(anchor, candidate, exact, 1.0), c.answer == 1)
+                << c.name << " " << shift;
+        }
+    }
+    EXPECT_EQ(Reducer::leavesLineWithin(anchor, Reducer::lineOf(anchor, anchor), at(20.0, 9.0), 1.0, 1e-6), 0)
+        << "a line of no length";
+    // Many points around the line: every answer given is the exact point's.
+    int decided = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        TrackPoint point = at(5.0 + 0.013 * i, 4.2 + 0.6 * std::sin(0.37 * i) + 0.5 * std::cos(0.011 * i));
+        const double bound = 1e-7 * (1 + i % 5);
+        const int answer = Reducer::leavesLineWithin(anchor, line, point, 0.25, bound);
+        decided += answer >= 0;
+        point.y += (i % 3 - 1) * bound;
+        if (answer >= 0)
+        {
+            EXPECT_EQ(Reducer::leavesLine(anchor, candidate, point, 0.25), answer == 1) << i;
+        }
+    }
+    EXPECT_GT(decided, 1900) << "the bound decides nearly all";
+}
+
 TEST(TrackBounds, AFlatTrackHasAnAspectRatioOfOne)
 {
     Track track;

@@ -189,6 +189,36 @@ TEST_F(TrackCreation, GpsTracksMatchAnIndependentReckoning)
     }
 }
 
+// Fixed-rate channels are read a block at a time, stored times one fix at a time: the same fixes
+// make the same track, to the bit, whether or not it streams through the reduction.
+TEST_F(TrackCreation, BlockReadsMakeTheTrackOfFixesReadOneAtATime)
+{
+    std::vector<GpsFix> fixes = course(true, 6);
+    fixes[101].latitude = fixes[100].latitude;
+    fixes[101].longitude = fixes[100].longitude;
+    fixes[250].valid = fixes[1700].valid = false;
+    for (const std::int64_t timeMax : {std::int64_t(1) << 60, std::int64_t(30 * 10) * kCreationTenth})
+    {
+        ryn::TrackParams params = gpsParams();
+        params.timeMin = ryn::TimeValue(7 * kCreationTenth + 3);
+        params.timeMax = ryn::TimeValue(timeMax);
+        const TrackPtr blocks = build(gpsLog(fixes), params);
+        TestLog stored = gpsLog(fixes);
+        std::vector<std::int64_t> times;
+        for (const GpsFix& fix : fixes)
+            times.push_back(fix.time);
+        ryn::testing::FakeChannelData& latitude = stored.channels[0];
+        latitude = ryn::testing::fakeVariableRateChannel(latitude.name, times, latitude.reals);
+        latitude.units = ulvo::units::UnitID(L"rad", L"angle");
+        const TrackPtr single = build(stored, params);
+        ASSERT_TRUE(blocks && single);
+        EXPECT_EQ(blocks->statusText, L"");
+        ASSERT_GT(blocks->points.size(), 100u);
+        EXPECT_TRUE(blocks->points == single->points) << timeMax;
+        EXPECT_EQ(blocks->bounds, single->bounds);
+    }
+}
+
 TEST_F(TrackCreation, ErrorRejectionDropsAFarOutlierOnly)
 {
     std::vector<GpsFix> fixes = course(false, 2);

@@ -1,5 +1,6 @@
 #include "ulvo_geo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -223,9 +224,17 @@ void GeoPath::start(const GeoPointZ& position)
 
 void GeoPath::stepTo(const GeoPointZ& position, double& bearing, double& distance)
 {
+    double y = 0.0, x = 0.0;
+    stepTo(position, y, x, distance);
+    bearing = std::atan2(y, x);
+}
+
+void GeoPath::stepTo(const GeoPointZ& position, double& bearingY, double& bearingX, double& distance)
+{
     const double sinB = std::sin(position.y), cosB = std::cos(position.y);
     const double dLon = longitudeDifference(m_last.x, position.x);
-    bearing = std::atan2(sineOf(dLon) * cosB, m_cos * sinB - m_sin * cosB * cosineOf(dLon));
+    bearingY = sineOf(dLon) * cosB;
+    bearingX = m_cos * sinB - m_sin * cosB * cosineOf(dLon);
     const double halfLatitude = sineOf((position.y - m_last.y) * 0.5);
     const double halfLongitude = sineOf(dLon * 0.5);
     const double c = halfLatitude * halfLatitude + m_cos * cosB * halfLongitude * halfLongitude;
@@ -233,6 +242,47 @@ void GeoPath::stepTo(const GeoPointZ& position, double& bearing, double& distanc
     m_last = position;
     m_sin = sinB;
     m_cos = cosB;
+}
+
+namespace
+{
+
+// Estimates reach this far in sine of latitude, and this close to a pole.
+constexpr double kNorthReach = 1e-2;
+constexpr double kNorthPole = 0.999;
+
+} // namespace
+
+double MercatorNorth::exact(double sinLatitude)
+{
+    const double a = std::atanh(sinLatitude);
+    const double s = sinLatitude;
+    const double q = 1.0 / (1.0 - s * s);
+    m_known = std::isfinite(a) && std::abs(s) <= kNorthPole - kNorthReach;
+    m_sin = s;
+    m_atanh = a;
+    m_d1 = q;
+    m_d2 = s * q * q;
+    m_d3 = (1.0 + 3.0 * s * s) * q * q * q / 3.0;
+    // Taylor's remainder over h^4, with atanh's fourth derivative 24 x (1 + x^2) / (1 - x^2)^4
+    // at its largest within reach, doubled for its own rounding.
+    const double m = std::abs(s) + kNorthReach, one = 1.0 - m * m;
+    m_remainder = 2.0 * m * (1.0 + m * m) / (one * one * one * one);
+    // Rounding of the estimate and of both atanh values, far within 32 ulp of the largest terms.
+    const double size = std::abs(a) + kNorthReach * (q + kNorthReach * (std::abs(m_d2) + kNorthReach * m_d3));
+    m_rounding = 32.0 * std::numeric_limits<double>::epsilon() * (size + 1.0);
+    return sphereRadius * a;
+}
+
+bool MercatorNorth::estimate(double sinLatitude, double& north, double& bound) const
+{
+    const double h = sinLatitude - m_sin;
+    if (!m_known || !(std::abs(h) <= kNorthReach))
+        return false;
+    north = sphereRadius * (m_atanh + h * (m_d1 + h * (m_d2 + h * m_d3)));
+    const double h2 = h * h;
+    bound = sphereRadius * (m_remainder * h2 * h2 + m_rounding);
+    return true;
 }
 
 double distance(const GeoPointZ& a, const GeoPointZ& b)

@@ -47,12 +47,40 @@ public:
     void start(const GeoPointZ& position);
     // From the last position to `position`, which becomes the last.
     void stepTo(const GeoPointZ& position, double& bearing, double& distance);
+    // The same step with the bearing left as the arguments of its atan2(bearingY, bearingX), for
+    // callers that need few of the bearings.
+    void stepTo(const GeoPointZ& position, double& bearingY, double& bearingX, double& distance);
     double sinLatitude() const { return m_sin; }
 
 private:
     GeoPointZ m_last;
     double m_sin = 0.0;
     double m_cos = 1.0;
+};
+
+// The Mercator north, project()'s y, of latitudes near the last one worked out exactly, estimated
+// with a bound on how far project() can be from the estimate: for tests that the estimate
+// decides without the exact value.
+class MercatorNorth
+{
+public:
+    // sphereRadius * atanh(sinLatitude), as project() rounds it; the latitude becomes the one
+    // estimates start from.
+    double exact(double sinLatitude);
+    // False where there is no estimate (no exact value yet, a far or polar latitude, a NaN).
+    bool estimate(double sinLatitude, double& north, double& bound) const;
+
+private:
+    bool m_known = false;
+    double m_sin = 0.0;
+    double m_atanh = 0.0;
+    // The first three derivatives of atanh there, over 1!, 2! and 3!.
+    double m_d1 = 0.0;
+    double m_d2 = 0.0;
+    double m_d3 = 0.0;
+    // The estimate's distance from the exact value is within m_remainder h^4 + m_rounding.
+    double m_remainder = 0.0;
+    double m_rounding = 0.0;
 };
 
 // Degrees, minutes and seconds with an optional hemisphere letter anywhere ("N 51 30 26.64",
