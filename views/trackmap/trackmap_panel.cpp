@@ -15,6 +15,8 @@
 #include "theme_membersets.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_gui_wx_iconwrappers.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_stringarg.h"
@@ -539,15 +541,13 @@ void TrackPanel::drawPrintImage(wxBitmap& bitmap)
         ~ScreenColoursAgain() { printing = false; }
     } again{m_drawingPrint};
     const TrackRenderRequest colours = themedRequest();
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
-        dc.Clear();
-        if (m_printImage.IsOk())
-            dc.DrawBitmap(m_printImage, 0, 0);
-    }
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
+    dc.Clear();
+    if (m_printImage.IsOk())
+        dc.DrawBitmap(m_printImage, 0, 0);
     if (m_track && m_track->hasPoints())
-        drawShapes(bitmap, m_printTransform);
+        drawShapes(dc, bitmap, m_printTransform);
 }
 
 void TrackPanel::takeImage()
@@ -614,10 +614,14 @@ std::optional<wxRealPoint> TrackPanel::beaconPixel(std::size_t index,
 
 wxBitmap TrackPanel::paintToBitmap()
 {
-    const wxSize size = GetClientSize();
-    wxBitmap bitmap(std::max(size.x, 1), std::max(size.y, 1), 24);
-    drawTo(bitmap);
-    return bitmap;
+    const wxSize client = GetClientSize();
+    const wxSize size(std::max(client.x, 1), std::max(client.y, 1));
+    // A fresh bitmap costs two clears of the whole picture; a picture a caller keeps stays as it was.
+    if (!m_paintBitmap.IsOk() || m_paintBitmap.GetSize() != size ||
+        m_paintBitmap.GetRefData()->GetRefCount() > 1)
+        m_paintBitmap = wxBitmap(size.x, size.y, 24);
+    drawTo(m_paintBitmap);
+    return m_paintBitmap;
 }
 
 void TrackPanel::onPaint(wxPaintEvent&)
@@ -630,20 +634,19 @@ void TrackPanel::onPaint(wxPaintEvent&)
 void TrackPanel::drawTo(wxBitmap& bitmap)
 {
     const TrackRenderRequest colours = themedRequest();
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
-        dc.Clear();
-        if (m_statusText.empty() && m_image.IsOk())
-            dc.DrawBitmap(m_image, 0, 0);
-        if (m_track && m_track->getSourceLogFile() && m_track->getSourceLogFile()->isLoaded())
-            drawWaypoints(dc, m_renderTransform);
-    }
+    // One context for the whole picture: the toolkit converts every pixel when it changes hands.
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
+    dc.Clear();
+    if (m_statusText.empty() && m_image.IsOk())
+        dc.DrawBitmap(m_image, 0, 0);
+    if (m_track && m_track->getSourceLogFile() && m_track->getSourceLogFile()->isLoaded())
+        drawWaypoints(dc, m_renderTransform);
     if (m_track && m_track->hasPoints())
-        drawShapes(bitmap, m_renderTransform);
+        drawShapes(dc, bitmap, m_renderTransform);
     if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.bands.empty())
-        drawLegend(bitmap);
-    drawTexts(bitmap);
+        drawLegend(dc);
+    drawTexts(dc);
 }
 
 void TrackPanel::drawWaypoints(wxDC& dc, const agg::trans_affine& transform)
@@ -684,7 +687,7 @@ void TrackPanel::drawWaypoints(wxDC& dc, const agg::trans_affine& transform)
     }
 }
 
-void TrackPanel::drawLegend(wxBitmap& bitmap)
+void TrackPanel::drawLegend(wxDC& dc)
 {
     const TrackRenderRequest colours = themedRequest();
     const TrackColour background = colours.colours[TrackRenderRequest::Background];
@@ -693,8 +696,8 @@ void TrackPanel::drawLegend(wxBitmap& bitmap)
     const wxColour text = luminance > 127 ? *wxBLACK : *wxWHITE;
     const wxColour back = wxColourOf(background);
     auto towards = [](int a, int b) { return a + (b - a) * 5 / 100; };
-    wxMemoryDC dc(bitmap);
-    const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    const wxSize size = dc.GetSize();
+    const int w = size.x, h = size.y;
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(wxColour(towards(back.Red(), text.Red()), towards(back.Green(), text.Green()),
                                  towards(back.Blue(), text.Blue()))));
@@ -726,19 +729,40 @@ void TrackPanel::drawLegend(wxBitmap& bitmap)
     dc.DrawText(low, bar.x - dc.GetTextExtent(low).x - 5, bar.GetBottom() - dc.GetTextExtent(low).y);
 }
 
-void TrackPanel::drawShapes(wxBitmap& bitmap, const agg::trans_affine& transform)
+void TrackPanel::drawShapes(wxMemoryDC& dc, wxBitmap& bitmap, const agg::trans_affine& transform)
 {
     std::vector<BeaconIcon> icons;
+    bool drawn = false;
     {
-        ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Rgb24);
-        TrackSurfaceBinding binding(surface, bitmap, wxRect(wxPoint(0, 0), bitmap.GetSize()));
-        if (!binding.isBound())
-            return;
-        drawDrivers(surface, transform);
-        if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
-            drawBeacons(surface, transform, icons);
+        // In place in the context's own pixels where it lends them.
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Bgrx32);
+        if (pixels && surface.attach(pixels.data(), pixels.width(), pixels.height(), pixels.stride()))
+        {
+            drawSurfaceShapes(surface, transform, icons);
+            drawn = true;
+        }
     }
-    drawBeaconIcons(bitmap, icons);
+    if (!drawn)
+    {
+        dc.SelectObject(wxNullBitmap);
+        {
+            ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Rgb24);
+            TrackSurfaceBinding binding(surface, bitmap, wxRect(wxPoint(0, 0), bitmap.GetSize()));
+            if (binding.isBound())
+                drawSurfaceShapes(surface, transform, icons);
+        }
+        dc.SelectObject(bitmap);
+    }
+    drawBeaconIcons(dc, icons);
+}
+
+void TrackPanel::drawSurfaceShapes(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform,
+                                   std::vector<BeaconIcon>& icons)
+{
+    drawDrivers(surface, transform);
+    if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
+        drawBeacons(surface, transform, icons);
 }
 
 void TrackPanel::drawDrivers(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform)
@@ -883,27 +907,37 @@ void TrackPanel::drawBeacons(ulvo::gui::AggSurface& surface, const agg::trans_af
     }
 }
 
-void TrackPanel::drawBeaconIcons(wxBitmap& bitmap, const std::vector<BeaconIcon>& icons)
+void TrackPanel::drawBeaconIcons(wxDC& dc, const std::vector<BeaconIcon>& icons)
 {
-    if (icons.empty())
-        return;
-    wxMemoryDC dc(bitmap);
     for (const BeaconIcon& icon : icons)
     {
-        // White on a dark beacon, black on a light one.
-        const ulvo::gui::wx::Icon picture = ulvo::gui::wx::ColourizedIcon(
-            ulvo::gui::wx::ThemedPngIcon(icon.split ? L"split.png" : L"lap.png"),
-            icon.dark ? *wxBLACK : *wxWHITE);
-        const wxBitmap bitmapOfIcon = picture.getBitmap(this);
+        const wxBitmap bitmapOfIcon = beaconIcon(icon.split, icon.dark).getBitmap(this);
         if (bitmapOfIcon.IsOk())
             dc.DrawBitmap(bitmapOfIcon, icon.at, true);
     }
 }
 
-void TrackPanel::drawTexts(wxBitmap& bitmap)
+const ulvo::gui::wx::Icon& TrackPanel::beaconIcon(bool split, bool dark)
+{
+    // The themed pictures differ between light and dark; each keeps its coloured bitmap.
+    const int theme = ulvo::gui::wx::App::themeMode();
+    if (theme != m_beaconIconTheme)
+    {
+        for (std::size_t i = 0; i < m_beaconIcons.size(); ++i)
+        {
+            // White on a dark beacon, black on a light one.
+            m_beaconIcons[i] = ulvo::gui::wx::ColourizedIcon(
+                ulvo::gui::wx::ThemedPngIcon((i & 1) != 0 ? L"split.png" : L"lap.png"),
+                (i & 2) != 0 ? *wxBLACK : *wxWHITE);
+        }
+        m_beaconIconTheme = theme;
+    }
+    return m_beaconIcons[(split ? 1 : 0) + (dark ? 2 : 0)];
+}
+
+void TrackPanel::drawTexts(wxDC& dc)
 {
     const TrackRenderRequest colours = themedRequest();
-    wxMemoryDC dc(bitmap);
     wxFont bold = GetFont().Bold();
     dc.SetFont(bold);
     wxString status = m_statusText;
@@ -927,7 +961,7 @@ void TrackPanel::drawTexts(wxBitmap& bitmap)
         dc.SetFont(small);
         dc.SetTextForeground(luminance > 127 ? *wxBLACK : *wxWHITE);
         const wxSize extent = dc.GetTextExtent(text);
-        dc.DrawText(text, 2, bitmap.GetHeight() - extent.y - 2);
+        dc.DrawText(text, 2, dc.GetSize().y - extent.y - 2);
     }
     for (const TrackToolButton& tool : m_tools)
         drawToolButton(tool, dc, this);
