@@ -59,6 +59,42 @@ wxColour wxColourOf(TrackColour colour)
     return wxColour(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
 }
 
+// The worker's RGB rows go straight into the image surface that paints draw from; through a
+// pixbuf the toolkit would copy them once and convert them again on the first paint.
+void putImage(wxBitmap& target, TrackImage& image)
+{
+    if (image.width < 1 || image.height < 1 || image.alpha)
+    {
+        target = wxBitmap();
+        return;
+    }
+    const wxSize size(image.width, image.height);
+    if (!target.IsOk() || target.GetSize() != size || target.GetRefData()->GetRefCount() > 1)
+        target = wxBitmap(size, 24);
+    {
+        wxMemoryDC dc(target);
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        if (pixels && pixels.width() == image.width && pixels.height() == image.height)
+        {
+            const unsigned char* from = image.pixels.data();
+            for (int y = 0; y < image.height; ++y)
+            {
+                unsigned char* to = pixels.data() + std::ptrdiff_t(y) * pixels.stride();
+                for (int x = 0; x < image.width;
+                     ++x, from += 3, to += ulvo::gui::wx::DCPixels::kBytesPerPixel)
+                {
+                    to[0] = from[2];
+                    to[1] = from[1];
+                    to[2] = from[0];
+                }
+            }
+            return;
+        }
+    }
+    wxImage picture(image.width, image.height, image.pixels.data(), true);
+    target = wxBitmap(picture, 24);
+}
+
 TrackColour blend(TrackColour from, TrackColour to, unsigned factor)
 {
     TrackColour out = 0;
@@ -519,13 +555,7 @@ void TrackPanel::takePrintImage()
     }
     if (!image)
         return;
-    if (image->width < 1 || image->height < 1 || image->alpha)
-        m_printImage = wxBitmap();
-    else
-    {
-        wxImage picture(image->width, image->height, image->pixels.data(), true);
-        m_printImage = wxBitmap(picture, 24);
-    }
+    putImage(m_printImage, *image);
     m_printTransform = image->transform;
     m_printImageReady();
 }
@@ -559,13 +589,7 @@ void TrackPanel::takeImage()
     }
     if (!image)
         return;
-    if (image->width < 1 || image->height < 1 || image->alpha)
-        m_image = wxBitmap();
-    else
-    {
-        wxImage picture(image->width, image->height, image->pixels.data(), true);
-        m_image = wxBitmap(picture, 24);
-    }
+    putImage(m_image, *image);
     m_renderTransform = image->transform;
     Refresh();
 }
