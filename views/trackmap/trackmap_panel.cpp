@@ -95,6 +95,22 @@ void putImage(wxBitmap& target, TrackImage& image)
     target = wxBitmap(picture, 24);
 }
 
+// The track image is opaque: only the strips right of and below it need the background.
+void clearAround(wxDC& dc, const wxSize& image)
+{
+    const wxSize size = dc.GetSize();
+    const wxRect strips[] = {wxRect(image.x, 0, size.x - image.x, size.y),
+                             wxRect(0, image.y, std::min(image.x, size.x), size.y - image.y)};
+    for (const wxRect& strip : strips)
+    {
+        if (strip.IsEmpty())
+            continue;
+        dc.SetClippingRegion(strip);
+        dc.Clear();
+        dc.DestroyClippingRegion();
+    }
+}
+
 TrackColour blend(TrackColour from, TrackColour to, unsigned factor)
 {
     TrackColour out = 0;
@@ -661,9 +677,13 @@ void TrackPanel::drawTo(wxBitmap& bitmap)
     // One context for the whole picture: the toolkit converts every pixel when it changes hands.
     wxMemoryDC dc(bitmap);
     dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
-    dc.Clear();
     if (m_statusText.empty() && m_image.IsOk())
+    {
+        clearAround(dc, m_image.GetSize());
         dc.DrawBitmap(m_image, 0, 0);
+    }
+    else
+        dc.Clear();
     if (m_track && m_track->getSourceLogFile() && m_track->getSourceLogFile()->isLoaded())
         drawWaypoints(dc, m_renderTransform);
     if (m_track && m_track->hasPoints())
