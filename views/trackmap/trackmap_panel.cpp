@@ -780,10 +780,11 @@ void TrackPanel::drawShapes(wxMemoryDC& dc, wxBitmap& bitmap, const agg::trans_a
     {
         // In place in the context's own pixels where it lends them.
         const ulvo::gui::wx::DCPixels pixels(dc);
-        ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Bgrx32);
-        if (pixels && surface.attach(pixels.data(), pixels.width(), pixels.height(), pixels.stride()))
+        if (!m_surface)
+            m_surface = std::make_unique<ulvo::gui::AggSurface>(ulvo::gui::AggSurface::Format::Bgrx32);
+        if (pixels && m_surface->attach(pixels.data(), pixels.width(), pixels.height(), pixels.stride()))
         {
-            drawSurfaceShapes(surface, transform, icons);
+            drawSurfaceShapes(*m_surface, transform, icons);
             drawn = true;
         }
     }

@@ -240,6 +240,8 @@ private:
     // Lap and split flags in white and black, made again when the theme changes.
     std::array<ulvo::gui::wx::Icon, 4> m_beaconIcons;
     int m_beaconIconTheme = -1;
+    // Kept, so that the rasteriser's cells are not allocated again on every paint.
+    std::unique_ptr<ulvo::gui::AggSurface> m_surface;
 
     ulvo::Signal<double> m_distancePicked;
     ulvo::Signal<const ulvo::GeoPointZ&> m_positionPicked;
