@@ -15,6 +15,8 @@
 #include "theme_membersets.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_gui_wx_iconwrappers.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_stringarg.h"
@@ -55,6 +57,58 @@ agg::rgba8 aggColour(TrackColour colour, double alphaScale = 1.0)
 wxColour wxColourOf(TrackColour colour)
 {
     return wxColour(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+}
+
+// The worker's RGB rows go straight into the image surface that paints draw from; through a
+// pixbuf the toolkit would copy them once and convert them again on the first paint.
+void putImage(wxBitmap& target, TrackImage& image)
+{
+    if (image.width < 1 || image.height < 1 || image.alpha)
+    {
+        target = wxBitmap();
+        return;
+    }
+    const wxSize size(image.width, image.height);
+    if (!target.IsOk() || target.GetSize() != size || target.GetRefData()->GetRefCount() > 1)
+        target = wxBitmap(size, 24);
+    {
+        wxMemoryDC dc(target);
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        if (pixels && pixels.width() == image.width && pixels.height() == image.height)
+        {
+            const unsigned char* from = image.pixels.data();
+            for (int y = 0; y < image.height; ++y)
+            {
+                unsigned char* to = pixels.data() + std::ptrdiff_t(y) * pixels.stride();
+                for (int x = 0; x < image.width;
+                     ++x, from += 3, to += ulvo::gui::wx::DCPixels::kBytesPerPixel)
+                {
+                    to[0] = from[2];
+                    to[1] = from[1];
+                    to[2] = from[0];
+                }
+            }
+            return;
+        }
+    }
+    wxImage picture(image.width, image.height, image.pixels.data(), true);
+    target = wxBitmap(picture, 24);
+}
+
+// The track image is opaque: only the strips right of and below it need the background.
+void clearAround(wxDC& dc, const wxSize& image)
+{
+    const wxSize size = dc.GetSize();
+    const wxRect strips[] = {wxRect(image.x, 0, size.x - image.x, size.y),
+                             wxRect(0, image.y, std::min(image.x, size.x), size.y - image.y)};
+    for (const wxRect& strip : strips)
+    {
+        if (strip.IsEmpty())
+            continue;
+        dc.SetClippingRegion(strip);
+        dc.Clear();
+        dc.DestroyClippingRegion();
+    }
 }
 
 TrackColour blend(TrackColour from, TrackColour to, unsigned factor)
@@ -517,13 +571,7 @@ void TrackPanel::takePrintImage()
     }
     if (!image)
         return;
-    if (image->width < 1 || image->height < 1 || image->alpha)
-        m_printImage = wxBitmap();
-    else
-    {
-        wxImage picture(image->width, image->height, image->pixels.data(), true);
-        m_printImage = wxBitmap(picture, 24);
-    }
+    putImage(m_printImage, *image);
     m_printTransform = image->transform;
     m_printImageReady();
 }
@@ -539,15 +587,13 @@ void TrackPanel::drawPrintImage(wxBitmap& bitmap)
         ~ScreenColoursAgain() { printing = false; }
     } again{m_drawingPrint};
     const TrackRenderRequest colours = themedRequest();
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
-        dc.Clear();
-        if (m_printImage.IsOk())
-            dc.DrawBitmap(m_printImage, 0, 0);
-    }
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
+    dc.Clear();
+    if (m_printImage.IsOk())
+        dc.DrawBitmap(m_printImage, 0, 0);
     if (m_track && m_track->hasPoints())
-        drawShapes(bitmap, m_printTransform);
+        drawShapes(dc, bitmap, m_printTransform);
 }
 
 void TrackPanel::takeImage()
@@ -559,13 +605,7 @@ void TrackPanel::takeImage()
     }
     if (!image)
         return;
-    if (image->width < 1 || image->height < 1 || image->alpha)
-        m_image = wxBitmap();
-    else
-    {
-        wxImage picture(image->width, image->height, image->pixels.data(), true);
-        m_image = wxBitmap(picture, 24);
-    }
+    putImage(m_image, *image);
     m_renderTransform = image->transform;
     Refresh();
 }
@@ -614,10 +654,14 @@ std::optional<wxRealPoint> TrackPanel::beaconPixel(std::size_t index,
 
 wxBitmap TrackPanel::paintToBitmap()
 {
-    const wxSize size = GetClientSize();
-    wxBitmap bitmap(std::max(size.x, 1), std::max(size.y, 1), 24);
-    drawTo(bitmap);
-    return bitmap;
+    const wxSize client = GetClientSize();
+    const wxSize size(std::max(client.x, 1), std::max(client.y, 1));
+    // A fresh bitmap costs two clears of the whole picture; a picture a caller keeps stays as it was.
+    if (!m_paintBitmap.IsOk() || m_paintBitmap.GetSize() != size ||
+        m_paintBitmap.GetRefData()->GetRefCount() > 1)
+        m_paintBitmap = wxBitmap(size.x, size.y, 24);
+    drawTo(m_paintBitmap);
+    return m_paintBitmap;
 }
 
 void TrackPanel::onPaint(wxPaintEvent&)
@@ -630,20 +674,23 @@ void TrackPanel::onPaint(wxPaintEvent&)
 void TrackPanel::drawTo(wxBitmap& bitmap)
 {
     const TrackRenderRequest colours = themedRequest();
+    // One context for the whole picture: the toolkit converts every pixel when it changes hands.
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
+    if (m_statusText.empty() && m_image.IsOk())
     {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(wxColourOf(colours.colours[TrackRenderRequest::Background])));
-        dc.Clear();
-        if (m_statusText.empty() && m_image.IsOk())
-            dc.DrawBitmap(m_image, 0, 0);
-        if (m_track && m_track->getSourceLogFile() && m_track->getSourceLogFile()->isLoaded())
-            drawWaypoints(dc, m_renderTransform);
+        clearAround(dc, m_image.GetSize());
+        dc.DrawBitmap(m_image, 0, 0);
     }
+    else
+        dc.Clear();
+    if (m_track && m_track->getSourceLogFile() && m_track->getSourceLogFile()->isLoaded())
+        drawWaypoints(dc, m_renderTransform);
     if (m_track && m_track->hasPoints())
-        drawShapes(bitmap, m_renderTransform);
+        drawShapes(dc, bitmap, m_renderTransform);
     if (!m_colourChannel.empty() && m_showColourLegend && !m_colourBands.bands.empty())
-        drawLegend(bitmap);
-    drawTexts(bitmap);
+        drawLegend(dc);
+    drawTexts(dc);
 }
 
 void TrackPanel::drawWaypoints(wxDC& dc, const agg::trans_affine& transform)
@@ -684,7 +731,7 @@ void TrackPanel::drawWaypoints(wxDC& dc, const agg::trans_affine& transform)
     }
 }
 
-void TrackPanel::drawLegend(wxBitmap& bitmap)
+void TrackPanel::drawLegend(wxDC& dc)
 {
     const TrackRenderRequest colours = themedRequest();
     const TrackColour background = colours.colours[TrackRenderRequest::Background];
@@ -693,8 +740,8 @@ void TrackPanel::drawLegend(wxBitmap& bitmap)
     const wxColour text = luminance > 127 ? *wxBLACK : *wxWHITE;
     const wxColour back = wxColourOf(background);
     auto towards = [](int a, int b) { return a + (b - a) * 5 / 100; };
-    wxMemoryDC dc(bitmap);
-    const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    const wxSize size = dc.GetSize();
+    const int w = size.x, h = size.y;
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(wxColour(towards(back.Red(), text.Red()), towards(back.Green(), text.Green()),
                                  towards(back.Blue(), text.Blue()))));
@@ -726,19 +773,41 @@ void TrackPanel::drawLegend(wxBitmap& bitmap)
     dc.DrawText(low, bar.x - dc.GetTextExtent(low).x - 5, bar.GetBottom() - dc.GetTextExtent(low).y);
 }
 
-void TrackPanel::drawShapes(wxBitmap& bitmap, const agg::trans_affine& transform)
+void TrackPanel::drawShapes(wxMemoryDC& dc, wxBitmap& bitmap, const agg::trans_affine& transform)
 {
     std::vector<BeaconIcon> icons;
+    bool drawn = false;
     {
-        ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Rgb24);
-        TrackSurfaceBinding binding(surface, bitmap, wxRect(wxPoint(0, 0), bitmap.GetSize()));
-        if (!binding.isBound())
-            return;
-        drawDrivers(surface, transform);
-        if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
-            drawBeacons(surface, transform, icons);
+        // In place in the context's own pixels where it lends them.
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        if (!m_surface)
+            m_surface = std::make_unique<ulvo::gui::AggSurface>(ulvo::gui::AggSurface::Format::Bgrx32);
+        if (pixels && m_surface->attach(pixels.data(), pixels.width(), pixels.height(), pixels.stride()))
+        {
+            drawSurfaceShapes(*m_surface, transform, icons);
+            drawn = true;
+        }
     }
-    drawBeaconIcons(bitmap, icons);
+    if (!drawn)
+    {
+        dc.SelectObject(wxNullBitmap);
+        {
+            ulvo::gui::AggSurface surface(ulvo::gui::AggSurface::Format::Rgb24);
+            TrackSurfaceBinding binding(surface, bitmap, wxRect(wxPoint(0, 0), bitmap.GetSize()));
+            if (binding.isBound())
+                drawSurfaceShapes(surface, transform, icons);
+        }
+        dc.SelectObject(bitmap);
+    }
+    drawBeaconIcons(dc, icons);
+}
+
+void TrackPanel::drawSurfaceShapes(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform,
+                                   std::vector<BeaconIcon>& icons)
+{
+    drawDrivers(surface, transform);
+    if (m_track->params.useGpsTrackMapping && m_track->params.useGpsPosition)
+        drawBeacons(surface, transform, icons);
 }
 
 void TrackPanel::drawDrivers(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform)
@@ -883,27 +952,37 @@ void TrackPanel::drawBeacons(ulvo::gui::AggSurface& surface, const agg::trans_af
     }
 }
 
-void TrackPanel::drawBeaconIcons(wxBitmap& bitmap, const std::vector<BeaconIcon>& icons)
+void TrackPanel::drawBeaconIcons(wxDC& dc, const std::vector<BeaconIcon>& icons)
 {
-    if (icons.empty())
-        return;
-    wxMemoryDC dc(bitmap);
     for (const BeaconIcon& icon : icons)
     {
-        // White on a dark beacon, black on a light one.
-        const ulvo::gui::wx::Icon picture = ulvo::gui::wx::ColourizedIcon(
-            ulvo::gui::wx::ThemedPngIcon(icon.split ? L"split.png" : L"lap.png"),
-            icon.dark ? *wxBLACK : *wxWHITE);
-        const wxBitmap bitmapOfIcon = picture.getBitmap(this);
+        const wxBitmap bitmapOfIcon = beaconIcon(icon.split, icon.dark).getBitmap(this);
         if (bitmapOfIcon.IsOk())
             dc.DrawBitmap(bitmapOfIcon, icon.at, true);
     }
 }
 
-void TrackPanel::drawTexts(wxBitmap& bitmap)
+const ulvo::gui::wx::Icon& TrackPanel::beaconIcon(bool split, bool dark)
+{
+    // The themed pictures differ between light and dark; each keeps its coloured bitmap.
+    const int theme = ulvo::gui::wx::App::themeMode();
+    if (theme != m_beaconIconTheme)
+    {
+        for (std::size_t i = 0; i < m_beaconIcons.size(); ++i)
+        {
+            // White on a dark beacon, black on a light one.
+            m_beaconIcons[i] = ulvo::gui::wx::ColourizedIcon(
+                ulvo::gui::wx::ThemedPngIcon((i & 1) != 0 ? L"split.png" : L"lap.png"),
+                (i & 2) != 0 ? *wxBLACK : *wxWHITE);
+        }
+        m_beaconIconTheme = theme;
+    }
+    return m_beaconIcons[(split ? 1 : 0) + (dark ? 2 : 0)];
+}
+
+void TrackPanel::drawTexts(wxDC& dc)
 {
     const TrackRenderRequest colours = themedRequest();
-    wxMemoryDC dc(bitmap);
     wxFont bold = GetFont().Bold();
     dc.SetFont(bold);
     wxString status = m_statusText;
@@ -927,7 +1006,7 @@ void TrackPanel::drawTexts(wxBitmap& bitmap)
         dc.SetFont(small);
         dc.SetTextForeground(luminance > 127 ? *wxBLACK : *wxWHITE);
         const wxSize extent = dc.GetTextExtent(text);
-        dc.DrawText(text, 2, bitmap.GetHeight() - extent.y - 2);
+        dc.DrawText(text, 2, dc.GetSize().y - extent.y - 2);
     }
     for (const TrackToolButton& tool : m_tools)
         drawToolButton(tool, dc, this);

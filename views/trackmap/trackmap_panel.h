@@ -28,6 +28,7 @@
 #include <vector>
 
 class AppProject;
+class wxMemoryDC;
 
 namespace ulvo
 {
@@ -152,16 +153,19 @@ private:
         bool split;
         bool dark;
     };
-    // Drivers and beacons share one binding of the bitmap to a drawing surface.
-    void drawShapes(wxBitmap& bitmap, const agg::trans_affine& transform);
+    // Drivers and beacons share one drawing surface over the pixels of the bitmap `dc` draws into.
+    void drawShapes(wxMemoryDC& dc, wxBitmap& bitmap, const agg::trans_affine& transform);
+    void drawSurfaceShapes(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform,
+                           std::vector<BeaconIcon>& icons);
     void drawDrivers(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform);
     void drawBeacons(ulvo::gui::AggSurface& surface, const agg::trans_affine& transform,
                      std::vector<BeaconIcon>& icons);
-    void drawBeaconIcons(wxBitmap& bitmap, const std::vector<BeaconIcon>& icons);
+    void drawBeaconIcons(wxDC& dc, const std::vector<BeaconIcon>& icons);
+    const ulvo::gui::wx::Icon& beaconIcon(bool split, bool dark);
     // Red rings with their names; a name that would overlap one drawn before is left out.
     void drawWaypoints(wxDC& dc, const agg::trans_affine& transform);
-    void drawTexts(wxBitmap& bitmap);
-    void drawLegend(wxBitmap& bitmap);
+    void drawTexts(wxDC& dc);
+    void drawLegend(wxDC& dc);
 
     void onLeftDown(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);
@@ -231,6 +235,13 @@ private:
     wxBitmap m_printImage;
     agg::trans_affine m_printTransform;
     bool m_drawingPrint = false;
+    // Painted into again while no caller keeps the last picture.
+    wxBitmap m_paintBitmap;
+    // Lap and split flags in white and black, made again when the theme changes.
+    std::array<ulvo::gui::wx::Icon, 4> m_beaconIcons;
+    int m_beaconIconTheme = -1;
+    // Kept, so that the rasteriser's cells are not allocated again on every paint.
+    std::unique_ptr<ulvo::gui::AggSurface> m_surface;
 
     ulvo::Signal<double> m_distancePicked;
     ulvo::Signal<const ulvo::GeoPointZ&> m_positionPicked;

@@ -1,4 +1,5 @@
 #include "trackmap_panel.h"
+#include "trackmap_themecolours.h"
 
 #include "gui_pump.h"
 #include "scoped_installed_themes.h"
@@ -11,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace
@@ -179,6 +181,28 @@ TEST_F(TrackPanelTest, WithTheSecondLayerShownEachMarkerIsAHalfDisc)
     panel->setOverlayCursorDistance(true, 500.0);
     const auto [halfAbove, halfBelow] = markerPixels();
     EXPECT_NE(halfAbove == bareAbove, halfBelow == bareBelow) << "exactly one side is covered";
+}
+
+TEST_F(TrackPanelTest, APictureAPaintGaveStaysAsItWasWhileThePanelPaintsOn)
+{
+    const wxBitmap kept = panel->paintToBitmap();
+    const wxImage before = kept.ConvertToImage();
+    // Inside the circle the picture is the render worker's background, colour for colour.
+    ryn::TrackRenderRequest colours;
+    ryn::applyThemeTrackColours(colours);
+    const ryn::TrackColour background = colours.colours[ryn::TrackRenderRequest::Background];
+    const wxPoint middle(200, 150);
+    EXPECT_EQ(before.GetRed(middle.x, middle.y), background & 0xff);
+    EXPECT_EQ(before.GetGreen(middle.x, middle.y), (background >> 8) & 0xff);
+    EXPECT_EQ(before.GetBlue(middle.x, middle.y), (background >> 16) & 0xff);
+
+    panel->setCursorDistance(500.0);
+    const wxImage moved = panel->paintToBitmap().ConvertToImage();
+    const std::size_t bytes = std::size_t(before.GetWidth()) * std::size_t(before.GetHeight()) * 3;
+    ASSERT_EQ(moved.GetSize(), before.GetSize());
+    EXPECT_NE(std::memcmp(moved.GetData(), before.GetData(), bytes), 0) << "the marker moved";
+    const wxImage again = kept.ConvertToImage();
+    EXPECT_EQ(std::memcmp(again.GetData(), before.GetData(), bytes), 0);
 }
 
 TEST_F(TrackPanelTest, ARightDragPansAndAStillRightClickReachesTheMenu)
