@@ -353,4 +353,18 @@ extern "C"
         return result == BL5_OK ? BL5_OK : bl5Result(node, result);
     }
 
+    int BL5_getValueFile(BL5_Session session, BL5_Value handle, int* descriptor, uint64_t* offset)
+    {
+        bl5::Item* node = nullptr;
+        int error = 0;
+        const bl5::Value* value = bl5HandleValue(session, handle, node, error);
+        if (!value)
+            return node && !node->deleted ? bl5Result(node, error) : error;
+        if (!value->onDisk() || !descriptor || !offset)
+            return bl5Result(node, BL5_ERR_INVALID_ARGUMENT);
+        *descriptor = value->file->descriptor();
+        *offset = value->fileOffset;
+        return BL5_OK;
+    }
+
 } // extern "C"
