@@ -10,6 +10,7 @@
 #include <map>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <xxhash.h>
 
 namespace ryn
 {
@@ -79,12 +80,19 @@ UlvoLogDataBlock::UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize)
     m_elementCount = elementSize == 0 ? 0 : m_byteSize / elementSize;
     int descriptor = -1;
     std::uint64_t at = 0;
-    if (m_data && m_byteSize > 0 && BL5_getValueFile(m_session, m_data, &descriptor, &at) == BL5_OK)
+    int ownCheck = 0;
+    if (m_data && m_byteSize > 0 &&
+        BL5_getValueFile(m_session, m_data, &descriptor, &at, &ownCheck) == BL5_OK)
         m_file = ulvoLogMapFile(descriptor);
     if (m_file && at <= m_file->size && m_byteSize <= m_file->size - at)
+    {
         m_mapped = m_file->bytes + at;
+        m_hashesMapped = ownCheck != 0;
+    }
     else
+    {
         m_file.reset();
+    }
 }
 
 void UlvoLogDataBlock::checkRange(std::uint64_t first, std::uint64_t count) const
@@ -97,7 +105,7 @@ UlvoLogDataBlock::UlvoLogDataBlock(UlvoLogDataBlock&& other) noexcept
     : m_session(other.m_session), m_data(other.m_data), m_byteSize(other.m_byteSize),
       m_elementCount(other.m_elementCount), m_elementSize(other.m_elementSize), m_own(std::move(other.m_own)),
       m_checkTaken(other.m_checkTaken.load()), m_file(std::move(other.m_file)), m_mapped(other.m_mapped),
-      m_checked(other.m_checked.load())
+      m_hashesMapped(other.m_hashesMapped), m_checkState(other.m_checkState.load())
 {
 }
 
@@ -112,7 +120,8 @@ UlvoLogDataBlock& UlvoLogDataBlock::operator=(UlvoLogDataBlock&& other) noexcept
     m_checkTaken = other.m_checkTaken.load();
     m_file = std::move(other.m_file);
     m_mapped = other.m_mapped;
-    m_checked = other.m_checked.load();
+    m_hashesMapped = other.m_hashesMapped;
+    m_checkState = other.m_checkState.load();
     return *this;
 }
 
@@ -229,10 +238,30 @@ bool UlvoLogDataBlock::takeCheck() const
     return m_data && !m_checkTaken.exchange(true);
 }
 
+bool UlvoLogDataBlock::hashMapped() const noexcept
+{
+    std::uint64_t hash = 0;
+    auto digest = [&] { hash = XXH64(m_mapped, m_byteSize, 0); };
+    return ulvo::runMappedRead(
+               m_mapped, m_byteSize, [](void* context) { (*static_cast<decltype(digest)*>(context))(); },
+               &digest) &&
+           BL5_settleValueCheck(m_session, m_data, hash) == BL5_OK;
+}
+
 void UlvoLogDataBlock::check() const noexcept
 {
-    // A read of no bytes runs the check; its answer is kept for the reads that follow.
-    BL5_readValue(m_session, m_data, 0, nullptr, 0);
+    // Hashing the mapped bytes maps their pages too, on this helper thread rather than the reader's,
+    // and copies nothing. A block another helper hashes, or a reader checked, is left alone.
+    int state = kUnchecked;
+    if (m_hashesMapped && m_checkState.compare_exchange_strong(state, kHashing, std::memory_order_acquire))
+    {
+        // A failure is left to the storage's own check, which raises its error where wanted.
+        m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+        return;
+    }
+    if (state == kUnchecked || state == kStorageCheck)
+        // A read of no bytes runs the check; its answer is kept for the reads that follow.
+        BL5_readValue(m_session, m_data, 0, nullptr, 0);
 }
 
 bool UlvoLogDataBlock::aheadHolds(const UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size)
@@ -306,12 +335,18 @@ void UlvoLogDataBlock::readStored(std::uint64_t offset, std::uint64_t size, void
 
 void UlvoLogDataBlock::copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const
 {
-    if (!m_checked.load(std::memory_order_acquire))
+    if (m_checkState.load(std::memory_order_acquire) != kChecked)
     {
-        // A read of no bytes runs the storage's check; its answer is kept there.
-        if (BL5_readValue(m_session, m_data, 0, nullptr, 0) != BL5_OK)
-            throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
-        m_checked.store(true, std::memory_order_release);
+        // The reader hashes for itself rather than wait for a helper that may have lost its processor.
+        if (m_hashesMapped && m_checkState.load(std::memory_order_acquire) != kStorageCheck)
+            m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+        // Asked for the answer the storage's check kept, and the error of a failed one.
+        if (m_checkState.load(std::memory_order_acquire) != kChecked)
+        {
+            if (BL5_readValue(m_session, m_data, 0, nullptr, 0) != BL5_OK)
+                throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
+            m_checkState.store(kChecked, std::memory_order_release);
+        }
     }
     const std::uint8_t* from = m_mapped + offset;
     // A file cut short under the mapping raises EReadError instead of ending the process.

@@ -113,6 +113,8 @@ private:
     void readStored(std::uint64_t offset, std::uint64_t size, void* destination) const;
     // Copies from the file's mapping once the storage's check of the data has passed.
     void copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const;
+    // Settles the storage's check with the hash of the mapped bytes: whether they passed.
+    bool hashMapped() const noexcept;
     void checkRange(std::uint64_t first, std::uint64_t count) const;
     // Fills the window from `offset` on, at least `size` bytes of it.
     void fillWindow(UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size) const;
@@ -131,7 +133,17 @@ private:
     // other threads share the page cache's bytes instead of each reading its own.
     std::shared_ptr<const UlvoLogFileMapping> m_file;
     const std::uint8_t* m_mapped = nullptr;
-    mutable std::atomic<bool> m_checked{false};
+    // The storage's check covers exactly the data: hashed here from the mapping.
+    bool m_hashesMapped = false;
+    enum CheckState : int
+    {
+        kUnchecked,
+        kHashing,
+        kChecked,
+        // The mapped hash failed or did not match: the storage's check decides.
+        kStorageCheck,
+    };
+    mutable std::atomic<int> m_checkState{kUnchecked};
 };
 
 } // namespace ryn
