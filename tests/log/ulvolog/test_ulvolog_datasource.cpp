@@ -333,6 +333,11 @@ TEST_F(UlvoLogSourceTest, DamagedOrCutStreamDataGivesReadErrors)
     for (const bool cut : {false, true})
     {
         SCOPED_TRACE(cut ? "cut" : "damaged");
+#if defined(__SANITIZE_THREAD__)
+        // The thread sanitizer's signal handling leaves the lost-page guard no way out of a fault.
+        if (cut)
+            continue;
+#endif
         const std::string name = cut ? "cut.ulvolog" : "damaged.ulvolog";
         const std::string path = m_folder / name;
         UlvoLogWriter::write(document, path);
@@ -360,8 +365,12 @@ TEST_F(UlvoLogSourceTest, DamagedOrCutStreamDataGivesReadErrors)
             std::filesystem::resize_file(path, data + 4096);
         }
         for (const std::uint64_t first : {0u, 30000u})
+        {
             if (!cut || first > 0)
+            {
                 EXPECT_THROW(read(first), ulvo::Exception) << first;
+            }
+        }
         m_source->close();
     }
 }
