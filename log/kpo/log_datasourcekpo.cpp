@@ -188,7 +188,7 @@ auto LogDataSourceKpo::readChannel(std::uint64_t channelIndex, Read read)
         }
     };
     Lease lease{m_threadFiles, m_readerOpen ? takeThreadFile() : nullptr};
-    if (lease.file && !lease.file->mappingChosen() && m_threadFilesMade.load(std::memory_order_relaxed) > 1)
+    if (lease.file && !lease.file->mappingChosen() && m_threadFilesMade.load(std::memory_order_relaxed) > 0)
         shareMappingWith(*lease.file);
     if (lease.file)
         return read(m_reader.streamForChannel(channelIndex, *lease.file));

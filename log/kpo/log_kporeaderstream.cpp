@@ -144,9 +144,27 @@ std::shared_ptr<const KpoFileMapping> KpoFileMapping::of(int handle)
         new KpoFileMapping(static_cast<const std::uint8_t*>(bytes), size));
 }
 
+KpoFileMapping::KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size)
+    : m_bytes(bytes), m_size(size), m_pagesAhead([this] { mapPagesAhead(); })
+{
+}
+
 KpoFileMapping::~KpoFileMapping()
 {
+    m_stop.store(true, std::memory_order_relaxed);
+    m_pagesAhead.join();
     ::munmap(const_cast<std::uint8_t*>(m_bytes), m_size);
+}
+
+void KpoFileMapping::mapPagesAhead()
+{
+    // Steps small enough that a source closed early waits little for the thread.
+    constexpr std::uint64_t kStep = 4 << 20;
+    for (std::uint64_t at = 0; at < m_size && !m_stop.load(std::memory_order_relaxed); at += kStep)
+        // A page lost to a file cut short fails the call, not the process.
+        if (::madvise(const_cast<std::uint8_t*>(m_bytes) + at, std::min(kStep, m_size - at),
+                      MADV_POPULATE_READ) != 0)
+            return;
 }
 
 bool KpoFileMapping::copy(std::uint64_t offset, void* out, std::uint64_t length) const

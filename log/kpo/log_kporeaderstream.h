@@ -7,11 +7,13 @@
 
 #include "ulvo_compoundstreamreader.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct iovec;
@@ -42,10 +44,15 @@ public:
     bool copy(std::uint64_t offset, void* out, std::uint64_t length) const;
 
 private:
-    KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size) : m_bytes(bytes), m_size(size) {}
+    KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size);
+    // Maps the file's pages in order on a thread of its own, ahead of the readers, which then
+    // copy without taking the page faults themselves.
+    void mapPagesAhead();
 
     const std::uint8_t* m_bytes;
     std::uint64_t m_size;
+    std::atomic<bool> m_stop{false};
+    std::thread m_pagesAhead;
 };
 
 class KpoReaderStream

@@ -3,9 +3,14 @@
 #include "setup_item.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_mappedread.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <xxhash.h>
 
 namespace ryn
 {
@@ -18,7 +23,49 @@ constexpr std::uint16_t kVidBlockSize = 1066;
 // cache: eight readers with larger ones pushed each other's out of the shared cache and spent a
 // quarter more time for the same samples.
 constexpr std::uint64_t kBlockWindow = 64 << 10;
+struct UlvoLogFileKey
+{
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    int descriptor;
+    auto operator<=>(const UlvoLogFileKey&) const = default;
+};
+
+// One mapping per file while blocks use it; none when the system refuses one (reads then go
+// through the storage).
+std::shared_ptr<const UlvoLogFileMapping> ulvoLogMapFile(int descriptor)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+        return nullptr;
+    static std::mutex mutex;
+    static std::map<UlvoLogFileKey, std::weak_ptr<const UlvoLogFileMapping>> mappings;
+    const UlvoLogFileKey key{info.st_dev, info.st_ino, info.st_size, descriptor};
+    const std::lock_guard lock(mutex);
+    if (std::shared_ptr<const UlvoLogFileMapping> known = mappings[key].lock())
+        return known;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor, 0);
+    if (bytes == MAP_FAILED)
+    {
+        mappings.erase(key);
+        return nullptr;
+    }
+    std::erase_if(mappings, [](const auto& entry) { return entry.second.expired(); });
+    auto made = std::make_shared<const UlvoLogFileMapping>(static_cast<const std::uint8_t*>(bytes), size);
+    mappings[key] = made;
+    return made;
+}
+
 } // namespace
+
+UlvoLogFileMapping::~UlvoLogFileMapping()
+{
+    ::munmap(const_cast<std::uint8_t*>(bytes), size);
+}
 
 UlvoLogDataBlock::UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize) : m_elementSize(elementSize)
 {
@@ -31,6 +78,21 @@ UlvoLogDataBlock::UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize)
     if (m_data)
         m_byteSize = std::min(m_byteSize, BL5_getValueSize(dataItem, kVidBlockData));
     m_elementCount = elementSize == 0 ? 0 : m_byteSize / elementSize;
+    int descriptor = -1;
+    std::uint64_t at = 0;
+    int ownCheck = 0;
+    if (m_data && m_byteSize > 0 &&
+        BL5_getValueFile(m_session, m_data, &descriptor, &at, &ownCheck) == BL5_OK)
+        m_file = ulvoLogMapFile(descriptor);
+    if (m_file && at <= m_file->size && m_byteSize <= m_file->size - at)
+    {
+        m_mapped = m_file->bytes + at;
+        m_hashesMapped = ownCheck != 0;
+    }
+    else
+    {
+        m_file.reset();
+    }
 }
 
 void UlvoLogDataBlock::checkRange(std::uint64_t first, std::uint64_t count) const
@@ -42,7 +104,8 @@ void UlvoLogDataBlock::checkRange(std::uint64_t first, std::uint64_t count) cons
 UlvoLogDataBlock::UlvoLogDataBlock(UlvoLogDataBlock&& other) noexcept
     : m_session(other.m_session), m_data(other.m_data), m_byteSize(other.m_byteSize),
       m_elementCount(other.m_elementCount), m_elementSize(other.m_elementSize), m_own(std::move(other.m_own)),
-      m_checkTaken(other.m_checkTaken.load())
+      m_checkTaken(other.m_checkTaken.load()), m_file(std::move(other.m_file)), m_mapped(other.m_mapped),
+      m_hashesMapped(other.m_hashesMapped), m_checkState(other.m_checkState.load())
 {
 }
 
@@ -55,6 +118,10 @@ UlvoLogDataBlock& UlvoLogDataBlock::operator=(UlvoLogDataBlock&& other) noexcept
     m_elementCount = other.m_elementCount;
     m_elementSize = other.m_elementSize;
     m_checkTaken = other.m_checkTaken.load();
+    m_file = std::move(other.m_file);
+    m_mapped = other.m_mapped;
+    m_hashesMapped = other.m_hashesMapped;
+    m_checkState = other.m_checkState.load();
     return *this;
 }
 
@@ -94,7 +161,7 @@ void UlvoLogDataBlock::read(std::uint64_t first, std::uint64_t count, void* dest
     checkRange(first, count);
     const std::uint64_t offset = first * m_elementSize;
     const std::uint64_t size = count * m_elementSize;
-    if (size >= kBlockWindow)
+    if (size >= kBlockWindow || m_mapped)
     {
         readStored(offset, size, destination);
         return;
@@ -153,7 +220,8 @@ void UlvoLogDataBlock::readAheadWindow(UlvoLogWindow& window) const noexcept
     try
     {
         ahead.bytes.resize(ahead.size);
-        read = BL5_readValue(m_session, m_data, ahead.offset, ahead.bytes.data(), ahead.size) == BL5_OK;
+        readStored(ahead.offset, ahead.size, ahead.bytes.data());
+        read = true;
     }
     catch (...)
     {
@@ -170,10 +238,30 @@ bool UlvoLogDataBlock::takeCheck() const
     return m_data && !m_checkTaken.exchange(true);
 }
 
+bool UlvoLogDataBlock::hashMapped() const noexcept
+{
+    std::uint64_t hash = 0;
+    auto digest = [&] { hash = XXH64(m_mapped, m_byteSize, 0); };
+    return ulvo::runMappedRead(
+               m_mapped, m_byteSize, [](void* context) { (*static_cast<decltype(digest)*>(context))(); },
+               &digest) &&
+           BL5_settleValueCheck(m_session, m_data, hash) == BL5_OK;
+}
+
 void UlvoLogDataBlock::check() const noexcept
 {
-    // A read of no bytes runs the check; its answer is kept for the reads that follow.
-    BL5_readValue(m_session, m_data, 0, nullptr, 0);
+    // Hashing the mapped bytes maps their pages too, on this helper thread rather than the reader's,
+    // and copies nothing. A block another helper hashes, or a reader checked, is left alone.
+    int state = kUnchecked;
+    if (m_hashesMapped && m_checkState.compare_exchange_strong(state, kHashing, std::memory_order_acquire))
+    {
+        // A failure is left to the storage's own check, which raises its error where wanted.
+        m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+        return;
+    }
+    if (state == kUnchecked || state == kStorageCheck)
+        // A read of no bytes runs the check; its answer is kept for the reads that follow.
+        BL5_readValue(m_session, m_data, 0, nullptr, 0);
 }
 
 bool UlvoLogDataBlock::aheadHolds(const UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size)
@@ -236,8 +324,34 @@ std::span<const std::uint8_t> UlvoLogDataBlock::view(std::uint64_t first, std::u
 
 void UlvoLogDataBlock::readStored(std::uint64_t offset, std::uint64_t size, void* destination) const
 {
+    if (m_mapped)
+    {
+        copyMapped(offset, size, destination);
+        return;
+    }
     if (BL5_readValue(m_session, m_data, offset, destination, size) != BL5_OK)
         throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
+}
+
+void UlvoLogDataBlock::copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const
+{
+    if (m_checkState.load(std::memory_order_acquire) != kChecked)
+    {
+        // The reader hashes for itself rather than wait for a helper that may have lost its processor.
+        if (m_hashesMapped && m_checkState.load(std::memory_order_acquire) != kStorageCheck)
+            m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+        // Asked for the answer the storage's check kept, and the error of a failed one.
+        if (m_checkState.load(std::memory_order_acquire) != kChecked)
+        {
+            if (BL5_readValue(m_session, m_data, 0, nullptr, 0) != BL5_OK)
+                throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
+            m_checkState.store(kChecked, std::memory_order_release);
+        }
+    }
+    const std::uint8_t* from = m_mapped + offset;
+    // A file cut short under the mapping raises EReadError instead of ending the process.
+    auto copy = [&] { std::memcpy(destination, from, size); };
+    ulvo::readMapped(from, size, copy);
 }
 
 UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads) : m_threadCount(threads)

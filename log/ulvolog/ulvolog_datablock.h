@@ -54,6 +54,18 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// A file mapped read-only, whole, shared by the data blocks of every open of it.
+struct UlvoLogFileMapping
+{
+    UlvoLogFileMapping(const std::uint8_t* bytes, std::uint64_t size) : bytes(bytes), size(size) {}
+    ~UlvoLogFileMapping();
+    UlvoLogFileMapping(const UlvoLogFileMapping&) = delete;
+    UlvoLogFileMapping& operator=(const UlvoLogFileMapping&) = delete;
+
+    const std::uint8_t* const bytes;
+    const std::uint64_t size;
+};
+
 class UlvoLogDataBlock
 {
 public:
@@ -99,6 +111,10 @@ private:
     // The window of the reader in scope, else the block's own.
     UlvoLogWindow& window() const;
     void readStored(std::uint64_t offset, std::uint64_t size, void* destination) const;
+    // Copies from the file's mapping once the storage's check of the data has passed.
+    void copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const;
+    // Settles the storage's check with the hash of the mapped bytes: whether they passed.
+    bool hashMapped() const noexcept;
     void checkRange(std::uint64_t first, std::uint64_t count) const;
     // Fills the window from `offset` on, at least `size` bytes of it.
     void fillWindow(UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size) const;
@@ -113,6 +129,21 @@ private:
     std::uint32_t m_elementSize = 0;
     mutable std::unique_ptr<UlvoLogWindow> m_own;
     mutable std::atomic<bool> m_checkTaken{false};
+    // Data kept on disk is copied from the mapped file: one copy, no system call, and readers on
+    // other threads share the page cache's bytes instead of each reading its own.
+    std::shared_ptr<const UlvoLogFileMapping> m_file;
+    const std::uint8_t* m_mapped = nullptr;
+    // The storage's check covers exactly the data: hashed here from the mapping.
+    bool m_hashesMapped = false;
+    enum CheckState : int
+    {
+        kUnchecked,
+        kHashing,
+        kChecked,
+        // The mapped hash failed or did not match: the storage's check decides.
+        kStorageCheck,
+    };
+    mutable std::atomic<int> m_checkState{kUnchecked};
 };
 
 } // namespace ryn

@@ -353,4 +353,33 @@ extern "C"
         return result == BL5_OK ? BL5_OK : bl5Result(node, result);
     }
 
+    int BL5_getValueFile(BL5_Session session, BL5_Value handle, int* descriptor, uint64_t* offset,
+                         int* ownCheck)
+    {
+        bl5::Item* node = nullptr;
+        int error = 0;
+        const bl5::Value* value = bl5HandleValue(session, handle, node, error);
+        if (!value)
+            return node && !node->deleted ? bl5Result(node, error) : error;
+        if (!value->onDisk() || !descriptor || !offset || !ownCheck)
+            return bl5Result(node, BL5_ERR_INVALID_ARGUMENT);
+        *descriptor = value->file->descriptor();
+        *offset = value->fileOffset;
+        *ownCheck = value->check && value->check->isExactly(value->fileOffset, value->fileSize) ? 1 : 0;
+        return BL5_OK;
+    }
+
+    int BL5_settleValueCheck(BL5_Session session, BL5_Value handle, uint64_t hash)
+    {
+        bl5::Item* node = nullptr;
+        int error = 0;
+        const bl5::Value* value = bl5HandleValue(session, handle, node, error);
+        if (!value)
+            return node && !node->deleted ? bl5Result(node, error) : error;
+        if (!value->onDisk() || !value->check || !value->check->isExactly(value->fileOffset, value->fileSize))
+            return bl5Result(node, BL5_ERR_INVALID_ARGUMENT);
+        const int result = value->check->settle(hash);
+        return result == BL5_OK ? BL5_OK : bl5Result(node, result);
+    }
+
 } // extern "C"

@@ -227,6 +227,15 @@ extern "C"
     int BL5_insertData(BL5_Item item, const BL5_Location* location, int flags);
     int BL5_writeValue(BL5_Session session, BL5_Value value, uint64_t offset, const void* data, size_t size);
     int BL5_readValue(BL5_Session session, BL5_Value value, uint64_t offset, void* buffer, size_t size);
+    // Data kept on disk: the file holding it (open while the value stays on disk; callers dup or
+    // map it), the data's offset there, and whether the data has a check of its own bytes, for
+    // readers that map the bytes themselves. The check is not run: a BL5_readValue of no bytes
+    // runs it. BL5_ERR_INVALID_ARGUMENT for data in memory.
+    int BL5_getValueFile(BL5_Session session, BL5_Value value, int* descriptor, uint64_t* offset,
+                         int* ownCheck);
+    // For such a reader that hashed the data's bytes (XXH64, seed 0): decides its own check as a
+    // read would, BL5_ERR_BAD_TRAILER when they differ from the saved ones.
+    int BL5_settleValueCheck(BL5_Session session, BL5_Value value, uint64_t hash);
 
     // Bookmarks live while the session is open.
     int32_t BL5_createBookmark(BL5_Item item);

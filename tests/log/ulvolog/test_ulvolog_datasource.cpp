@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace ryn::testing
 {
@@ -303,6 +305,74 @@ TEST_F(UlvoLogSourceTest, NotesAreKeptInTheDocument)
     ASSERT_TRUE(notes.loadXml(text));
     EXPECT_EQ(notes.valueAt(L"notes/main/logger/version").ToStdString(), "4.2");
     EXPECT_FALSE(notes.valueAt(L"notes/main/dates/modified").empty());
+}
+
+// A stream of 40,000 words from 20,000 on: bytes found once in the file, many pages of them.
+std::pair<UlvoLogDocument, std::vector<std::uint8_t>> pagesOfWords()
+{
+    UlvoLogStreamSpec stream;
+    stream.data = packElements(rampValues(40000, 20000), 2);
+    std::vector<std::uint8_t> bytes = stream.data;
+    return {singleStreamDocument(std::move(stream)), std::move(bytes)};
+}
+
+std::uint64_t offsetOfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = file.find(std::string(bytes.begin(), bytes.end()));
+    EXPECT_NE(at, std::string::npos);
+    return at;
+}
+
+// Stream data damaged on disk is refused by its first read, and a file cut short under an open log
+// gives read errors: neither hands out the bytes found nor ends the process.
+TEST_F(UlvoLogSourceTest, DamagedOrCutStreamDataGivesReadErrors)
+{
+    const auto [document, words] = pagesOfWords();
+    for (const bool cut : {false, true})
+    {
+        SCOPED_TRACE(cut ? "cut" : "damaged");
+#if defined(__SANITIZE_THREAD__)
+        // The thread sanitizer's signal handling leaves the lost-page guard no way out of a fault.
+        if (cut)
+            continue;
+#endif
+        const std::string name = cut ? "cut.ulvolog" : "damaged.ulvolog";
+        const std::string path = m_folder / name;
+        UlvoLogWriter::write(document, path);
+        const std::uint64_t data = offsetOfBytes(path, words);
+        if (!cut)
+        {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(data + 30000));
+            file.put('\x5A');
+        }
+        m_source = new LogDataSourceUlvoLog(nullptr);
+        ulvo::String error;
+        ASSERT_TRUE(m_source->open(ulvo::String(path), &error)) << error.ToStdString();
+        const std::uint64_t slot = slotOf("Value");
+        const auto read = [&](std::uint64_t first)
+        {
+            SampleBlock block = rawBlock(2048, 2);
+            block.firstIndex = first;
+            return m_source->readSamples(slot, block, nullptr);
+        };
+        if (cut)
+        {
+            // Read once, so that the pages cut off are ones the reader had mapped.
+            EXPECT_EQ(read(0), 2048u);
+            std::filesystem::resize_file(path, data + 4096);
+        }
+        for (const std::uint64_t first : {0u, 30000u})
+        {
+            if (!cut || first > 0)
+            {
+                EXPECT_THROW(read(first), ulvo::Exception) << first;
+            }
+        }
+        m_source->close();
+    }
 }
 
 TEST_F(UlvoLogSourceTest, ReadsAfterCloseFindNothing)
