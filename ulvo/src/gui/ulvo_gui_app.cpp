@@ -43,10 +43,35 @@ std::atomic<bool> g_restartRequested{false};
 // A slot that processes events itself must not start a nested emission.
 bool g_handlingEvent = false;
 
+// The toolkit loads its theme when it makes its settings and again at every change of this
+// property: with the wanted variant as the default while they are made, a start in dark mode
+// parses one stylesheet instead of the light one and then the dark one.
+constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
+
+GtkSettings* settingsPreferringDark(bool dark)
+{
+    auto* settingsClass = static_cast<GObjectClass*>(g_type_class_ref(GTK_TYPE_SETTINGS));
+    GParamSpec* spec = g_object_class_find_property(settingsClass, kPreferDark);
+    GParamSpecBoolean* flag = spec && G_IS_PARAM_SPEC_BOOLEAN(spec) ? G_PARAM_SPEC_BOOLEAN(spec) : nullptr;
+    const gboolean before = flag ? flag->default_value : FALSE;
+    if (flag)
+        flag->default_value = dark ? TRUE : FALSE;
+    GtkSettings* settings = gtk_settings_get_default();
+    if (flag)
+        flag->default_value = before;
+    g_type_class_unref(settingsClass);
+    return settings;
+}
+
 void preferDarkGtkTheme(bool dark)
 {
-    if (GtkSettings* settings = gtk_settings_get_default())
-        g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+    GtkSettings* settings = settingsPreferringDark(dark);
+    if (!settings)
+        return;
+    gboolean shown = FALSE;
+    g_object_get(settings, kPreferDark, &shown, nullptr);
+    if ((shown != FALSE) != dark)
+        g_object_set(settings, kPreferDark, dark ? TRUE : FALSE, nullptr);
 }
 
 void logUnhandledInLoop(const std::string& text)
