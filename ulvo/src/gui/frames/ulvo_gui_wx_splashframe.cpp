@@ -34,7 +34,10 @@ constexpr double kFadeSeconds = 0.2;
 wxBitmap composeOver(const wxBitmap& picture, const wxBitmap& background)
 {
     wxImage top = picture.ConvertToImage();
-    const wxImage bottom = background.ConvertToImage().Size(top.GetSize(), wxPoint(0, 0));
+    wxImage bottom = background.ConvertToImage();
+    // Resizing to the same size would still search the whole picture for a spare mask colour.
+    if (bottom.GetSize() != top.GetSize())
+        bottom = bottom.Size(top.GetSize(), wxPoint(0, 0));
     if (!top.HasAlpha())
         return picture;
     unsigned char* rgb = top.GetData();
@@ -193,8 +196,8 @@ wxBitmap* SplashCanvas::finish()
     {
         const wxRect inside = rect.Intersect(bounds);
         for (int y = inside.y; y < inside.GetBottom() + 1; ++y)
-            for (int x = inside.x; x < inside.GetRight() + 1; ++x)
-                image.SetAlpha(x, y, 255);
+            std::fill_n(image.GetAlpha() + static_cast<std::ptrdiff_t>(y) * image.GetWidth() + inside.x,
+                        inside.width, static_cast<unsigned char>(255));
     }
     m_dc.SelectObject(m_bitmap);
     return new wxBitmap(image, 32);
