@@ -366,7 +366,7 @@ constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 
 // Passes of channels that views draw, running now: other passes wait between blocks meanwhile,
 // so that a view's traces are not slowed by channels nobody looks at.
-std::atomic<int> g_shownPasses{0};
+std::atomic<int> shownPassesRunning{0};
 constexpr auto kShownPassWait = std::chrono::milliseconds(2);
 
 std::size_t limitsHelperCount()
@@ -513,7 +513,7 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
         ~ShownPassEnd()
         {
             if (std::exchange(counted, false))
-                g_shownPasses.fetch_sub(1);
+                shownPassesRunning.fetch_sub(1);
         }
     } shownEnd{m_countsAsShown};
     computeRuns(runs, control);
@@ -525,9 +525,9 @@ void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)
     if (!m_countsAsShown && m_channel->isShown())
     {
         m_countsAsShown = true;
-        g_shownPasses.fetch_add(1);
+        shownPassesRunning.fetch_add(1);
     }
-    while (!m_countsAsShown && g_shownPasses.load() > 0 && !shouldAbandon(control))
+    while (!m_countsAsShown && shownPassesRunning.load() > 0 && !shouldAbandon(control))
         std::this_thread::sleep_for(kShownPassWait);
 }
 
