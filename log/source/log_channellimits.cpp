@@ -262,7 +262,7 @@ bool ChannelLimitsJob::isFinished() const
 bool ChannelLimitsJob::wantsPeakData() const
 {
     const LogChannelInfoPtr info = m_channel ? m_channel->getInfo() : nullptr;
-    return info && (info->flags.priority || m_channel->isShown());
+    return info && info->flags.priority;
 }
 
 // One channel's share of a limits pass: its reader, the statistics so far and what was published.

@@ -75,7 +75,7 @@ bool LogTraceSnapshot::sameInputs(const LogTraceSnapshot& other) const
            key.timeOffset == other.key.timeOffset && key.distanceOffset == other.key.distanceOffset &&
            multiplier == other.multiplier && offset == other.offset && channel == other.channel &&
            definitionRevision == other.definitionRevision && definitionWord == other.definitionWord &&
-           dataRevision == other.dataRevision && hasEnvelope == other.hasEnvelope;
+           dataRevision == other.dataRevision;
 }
 
 LogTraceLayer::LogTraceLayer(LogViewAsync* service, Layer* layer, ulvo::ISettings* settings)
@@ -109,7 +109,6 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
         inputs.definitionRevision = channel->changeCounter();
         inputs.dataRevision = channel->isMaths() ? channel->compiledRevision() : 0;
         inputs.definitionWord = definition ? definition->flags.word() : 0;
-        inputs.hasEnvelope = channel->envelopeBucketSize() != 0;
         channel->markShown();
     }
     if ((inputs.definitionWord & kPlainLayerOnlyFlag) != 0 && layer->getStyleIndex() != 0)

@@ -52,8 +52,6 @@ struct LogTraceSnapshot
     std::uint32_t definitionRevision = 0;
     std::uint32_t dataRevision = 0;
     std::uint64_t definitionWord = 0;
-    // An envelope that comes after the plot was asked for draws the trace again from it.
-    bool hasEnvelope = false;
 
     // Every input but the points and the sample count.
     bool sameInputs(const LogTraceSnapshot& other) const;
