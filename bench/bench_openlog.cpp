@@ -173,13 +173,21 @@ public:
     bool success = false;
 };
 
-// A trace's ranges are what the frame shows for good once its limits job has finished, or once
-// the limits cache gave it limits and an envelope.
+// A channel's ranges are known once its limits job has finished, or once the limits cache gave it
+// limits and an envelope.
 bool limitsFinal(const ryn::LogChannelPtr& channel)
 {
     const ryn::LogChannelInfoPtr info = channel ? channel->getInfo() : nullptr;
     return info && (!info->flags.autoRange || ryn::hasDataLimits(*info) ||
                     (channel->envelopeBucketSize() > 0 && info->dataLimitsMin < info->dataLimitsMax));
+}
+
+// A trace is drawn for good once its ranges are known and the envelope it is drawn from is there
+// (none for short channels): until then the view plots it again.
+bool traceFinal(const ryn::LogChannelPtr& channel)
+{
+    return limitsFinal(channel) &&
+           (channel->envelopeBucketSize() > 0 || ryn::envelopeBucketSize(channel->sampleCount()) == 0);
 }
 
 // A shown frame with a new log view of one lane a trace over the whole log, painted like a
@@ -312,11 +320,12 @@ void runFreshRound()
                 std::abort();
         }
         ShownView shown(project, formats()[format].traces);
-        // The frame is complete once a paint with the final limits asks for no further plot.
+        // The frame is complete once a paint with the final limits and envelopes asks for no
+        // further plot.
         for (;;)
         {
             pumpUntil([&] { return !shown.plotting(); });
-            if (!std::all_of(traced.begin(), traced.end(), limitsFinal))
+            if (!std::all_of(traced.begin(), traced.end(), traceFinal))
             {
                 pumpOnce();
                 continue;

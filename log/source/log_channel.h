@@ -252,6 +252,9 @@ public:
     // and the channel's own job do not both read it; false when another pass holds it.
     bool claimLimits() { return !m_limitsClaimed.exchange(true, std::memory_order_acq_rel); }
     void releaseLimits() { m_limitsClaimed.store(false, std::memory_order_release); }
+    // A view draws the channel: its limits pass goes before those of channels no view draws.
+    void markShown();
+    bool isShown() const { return m_shown.load(std::memory_order_acquire); }
 
     // Stores limits (low, high), mean, deviation and decimals in a new definition; the limits
     // become the data limits only when `final`. True, with limits-changed sent after the lock,
@@ -275,6 +278,7 @@ private:
 
     std::atomic<std::uint8_t> m_detached{0};
     std::atomic<bool> m_limitsClaimed{false};
+    std::atomic<bool> m_shown{false};
     // What the last cache load set, until a pass or finishLimitsFromCache makes limits final.
     struct CachedLimits
     {

@@ -14,6 +14,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -217,6 +218,17 @@ bool LogChannel::finishLimitsFromCache()
     return true;
 }
 
+void LogChannel::markShown()
+{
+    if (m_shown.exchange(true, std::memory_order_acq_rel))
+        return;
+    const LogChannelInfoPtr info = getInfo();
+    if (!info || hasDataLimits(*info))
+        return;
+    if (const LogDataSourcePtr source = getSource())
+        source->prioritiseLimits(this);
+}
+
 void LogChannel::computeLimits()
 {
     cancelLimits();
@@ -351,6 +363,11 @@ constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
 constexpr std::size_t kLimitsPiecesPerThread = 4;
 constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
+
+// Passes of channels that views draw, running now: other passes wait between blocks meanwhile,
+// so that a view's traces are not slowed by channels nobody looks at.
+std::atomic<int> shownPassesRunning{0};
+constexpr auto kShownPassWait = std::chrono::milliseconds(2);
 
 std::size_t limitsHelperCount()
 {
@@ -490,8 +507,28 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
     // A view waits for peak data: that channel goes alone.
     if (!peakData)
         addCompanions(runs);
+    struct ShownPassEnd
+    {
+        bool& counted;
+        ~ShownPassEnd()
+        {
+            if (std::exchange(counted, false))
+                shownPassesRunning.fetch_sub(1);
+        }
+    } shownEnd{m_countsAsShown};
     computeRuns(runs, control);
     m_groups.clear();
+}
+
+void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)
+{
+    if (!m_countsAsShown && m_channel->isShown())
+    {
+        m_countsAsShown = true;
+        shownPassesRunning.fetch_add(1);
+    }
+    while (!m_countsAsShown && shownPassesRunning.load() > 0 && !shouldAbandon(control))
+        std::this_thread::sleep_for(kShownPassWait);
 }
 
 void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
@@ -504,6 +541,7 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
     // With a queue the pass takes over the channels' queued jobs; without one (a caller running
     // jobs itself) every channel that wants its limits.
     LimitsScheduler* scheduler = limitsScheduler();
+    const bool shown = m_channel->isShown();
     std::vector<LogChannelPtr> channels;
     source->getChannels(channels);
     for (const LogChannelPtr& channel : channels)
@@ -512,7 +550,7 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
             continue;
         const LogChannelInfoPtr info = channel->getInfo();
         if (!info || hasDataLimits(*info) || info->flags.priority || channel->isStale() ||
-            channel->finishLimitsFromCache())
+            (shown && !channel->isShown()) || channel->finishLimitsFromCache())
             continue;
         if (scheduler && !scheduler->takeQueued(channel.get()))
             continue;
@@ -826,6 +864,13 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
             requeueLimitsRuns(runs);
             return;
         }
+        if (separateShownRuns(runs))
+        {
+            k = limitsRunBehind(runs);
+            if (k < 0)
+                break;
+        }
+        yieldToShownPasses(control);
         Run& run = *runs[static_cast<std::size_t>(k)];
         const bool own = k == 0;
         if (own)
@@ -856,6 +901,54 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
             runs[static_cast<std::size_t>(k)].reset();
     }
     m_progress.report(1, 1);
+}
+
+bool ChannelLimitsJob::separateShownRuns(std::vector<std::unique_ptr<Run>>& runs)
+{
+    if (!runs.front() || runs.front()->next >= runs.front()->total / 2)
+        return false;
+    const bool ownShown = runs.front()->channel->isShown();
+    // Those no view draws leave a pass whose own channel is drawn; else the drawn ones leave,
+    // going first in jobs of their own.
+    const auto leaves = [ownShown](const std::unique_ptr<Run>& run)
+    { return run && run->channel->isShown() != ownShown; };
+    if (std::none_of(runs.begin() + 1, runs.end(), leaves))
+        return false;
+    std::vector<std::unique_ptr<Run>> kept;
+    if (ownShown)
+    {
+        // The drawn channels start again without the others: as a pass of their own would.
+        for (std::unique_ptr<Run>& run : runs)
+        {
+            const LogChannelInfoPtr info = run && !leaves(run) ? run->channel->getInfo() : nullptr;
+            std::unique_ptr<Run> fresh =
+                info ? startLimitsRun(run->channel, *info, run->blockSize, false) : nullptr;
+            if (!fresh)
+            {
+                if (kept.empty())
+                    return false;
+                continue;
+            }
+            fresh->claimed = std::exchange(run->claimed, false);
+            fresh->published = run->published;
+            fresh->firstPublication = run->firstPublication;
+            fresh->lastPublish = run->lastPublish;
+            kept.push_back(std::move(fresh));
+        }
+    }
+    for (std::unique_ptr<Run>& run : runs)
+        if (leaves(run))
+        {
+            const LogChannelPtr channel = run->channel;
+            run.reset();
+            channel->queueLimits();
+        }
+    if (!ownShown)
+        return false;
+    runs = std::move(kept);
+    m_runs = runs;
+    shareColumns(runs);
+    return true;
 }
 
 bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)

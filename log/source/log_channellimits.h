@@ -76,6 +76,11 @@ private:
     void planPieces(SharedGroup& group);
     void summarisePiece(SharedGroup& group, std::size_t piece);
     void foldPieces(SharedGroup& group, std::size_t member);
+    // Once views draw some of the pass's channels but not all, the drawn ones go on alone and the
+    // others wait for jobs of their own; true when the runs changed.
+    bool separateShownRuns(std::vector<std::unique_ptr<Run>>& runs);
+    // A pass of channels no view draws waits while passes of drawn ones run.
+    void yieldToShownPasses(const LimitsJobControl& control);
     // A block of the run; false once the run is over, finished or dropped.
     bool step(Run& run, const LimitsJobControl& control);
     void finish(Run& run, const LimitsJobControl& control);
@@ -85,6 +90,7 @@ private:
     std::vector<SharedGroup> m_groups;
     std::unique_ptr<ulvo::HelperThreads> m_helpers;
     std::span<const std::unique_ptr<Run>> m_runs;
+    bool m_countsAsShown = false;
 };
 
 } // namespace ryn

@@ -109,6 +109,7 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
         inputs.definitionRevision = channel->changeCounter();
         inputs.dataRevision = channel->isMaths() ? channel->compiledRevision() : 0;
         inputs.definitionWord = definition ? definition->flags.word() : 0;
+        channel->markShown();
     }
     if ((inputs.definitionWord & kPlainLayerOnlyFlag) != 0 && layer->getStyleIndex() != 0)
     {

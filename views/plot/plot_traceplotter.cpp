@@ -35,6 +35,37 @@ void widenIgnoringNaN(double& low, double& high, const EnvelopeEntry& entry)
     high = std::fmax(high, static_cast<double>(entry.centre) + entry.half);
 }
 
+// The first bucket after `from` that `past(bucket, columnEnd)` holds for, where it holds for
+// every bucket after one it holds for: a galloping search from `from + guess`.
+template<typename Past>
+std::uint64_t firstBucketPast(std::uint64_t from, std::uint64_t guess, std::int64_t columnEnd,
+                              const Past& past)
+{
+    // Buckets up to `before` lie in the column (`from` always does), `after` lies past it.
+    std::uint64_t before = from;
+    std::uint64_t after = from + guess;
+    std::uint64_t step = 1;
+    if (past(after, columnEnd))
+    {
+        for (; after - before > step && past(after - step, columnEnd); step *= 2)
+            after -= step;
+        if (after - before > step)
+            before = after - step;
+    }
+    else
+    {
+        for (before = after; !past(before + step, columnEnd); step *= 2)
+            before += step;
+        after = before + step;
+    }
+    while (after - before > 1)
+    {
+        const std::uint64_t middle = before + (after - before) / 2;
+        (past(middle, columnEnd) ? after : before) = middle;
+    }
+    return after;
+}
+
 // low = min(low, v) and high = max(high, v) over the run in its order, as the per-sample steps
 // give them; any NaN is only noted, since it turns the whole column into a gap. Eight lanes, whose
 // order differs from the samples' only between -0 and +0, which the display transform's offset
@@ -233,6 +264,14 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
         return time > std::numeric_limits<std::int64_t>::max() ? std::numeric_limits<std::int64_t>::max()
                                                                : static_cast<std::int64_t>(time);
     };
+    // Bucket starts grow with the index: each column's end is searched from the last column's
+    // length instead of asking the channel for the start of every bucket.
+    const auto pastColumn = [&](std::uint64_t index, std::int64_t columnEnd)
+    {
+        EnvelopeEntry probe;
+        return channel.readEnvelope(index, &probe, 1) == 0 || bucketStart(index) >= columnEnd;
+    };
+    std::uint64_t guess = 1;
     double previousLow = 0.0;
     double previousHigh = 0.0;
     unsigned steps = 0;
@@ -242,6 +281,8 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
         peakEntry(current, entry);
         double low = static_cast<double>(entry.centre) - entry.half;
         double high = static_cast<double>(entry.centre) + entry.half;
+        const std::uint64_t end = firstBucketPast(current, guess, columnEnd, pastColumn);
+        guess = end - current;
         bool endOfPeaks = false;
         for (;;)
         {
@@ -251,7 +292,7 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
                 endOfPeaks = true;
                 break;
             }
-            if (bucketStart(current + 1) >= columnEnd)
+            if (current + 1 >= end)
                 break;
             ++current;
             widenIgnoringNaN(low, high, next);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace
@@ -65,6 +66,8 @@ public:
             std::this_thread::sleep_for(1ms);
         if (static_cast<int>(channelIndex) == refused.load())
             throw ryn::LogFileAccessException();
+        if (onRead)
+            onRead(read);
         return FakeLogSource::readSamples(channelIndex, block, nextIndex);
     }
     // The channel whose reads are refused, as those of a protected log.
@@ -72,6 +75,8 @@ public:
     std::atomic<bool> slow{false};
     std::atomic<bool> paused{false};
     std::atomic<int> reads{0};
+    // Called on the reading thread with the number of the read.
+    std::function<void(int)> onRead;
 };
 
 class ChannelLimitsTest : public testing::Test
@@ -353,6 +358,66 @@ TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
 
 // One job's pass over the source gives each of its channels, of different lengths, rates and
 // values, what a pass over that channel alone gives: the same bits of every statistic and bucket.
+// Channels a view starts drawing while the pass reads them with others go on alone from the
+// start and come out as each alone would; the others are left to jobs of their own.
+TEST_F(ChannelLimitsTest, ShownChannelsLeaveTheirPassAndComeOutAsAlone)
+{
+    openChannels({fakeFixedRateChannel(L"Short", kLimitsMillisecond, rampWithNaNs(9'000)),
+                  fakeFixedRateChannel(L"Long", kLimitsMillisecond / 4, rampWithNaNs(50'000)),
+                  fakeFixedRateChannel(L"Other", kLimitsMillisecond / 2, rampWithNaNs(30'000))});
+    const ryn::LogChannelPtr shortChannel = m_source->findChannel(L"Short");
+    const ryn::LogChannelPtr longChannel = m_source->findChannel(L"Long");
+    const ryn::LogChannelPtr other = m_source->findChannel(L"Other");
+    m_source->onRead = [&](int read)
+    {
+        if (read == 12)
+        {
+            longChannel->markShown();
+            shortChannel->markShown();
+        }
+    };
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    ryn::ChannelLimitsJob(longChannel).compute(ryn::LimitsJobControl(running, cancelled));
+    m_source->onRead = nullptr;
+
+    EXPECT_FALSE(ryn::hasDataLimits(*other->getInfo()));
+    EXPECT_FALSE(other->isShown());
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    for (const ryn::LogChannelPtr& channel : {shortChannel, longChannel})
+    {
+        SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
+        ryn::ChannelSampleReader reader(channel, 512);
+        reader.rewind();
+        const std::uint64_t total = reader.sampleCount();
+        ryn::LimitsPass alone(true, ryn::envelopeBucketSize(total), total);
+        std::vector<double> block;
+        for (bool more = reader.isValid(); more; more = reader.nextBlock())
+        {
+            ryn::readBlockAsDoubles(reader, block);
+            alone.add(block);
+        }
+        alone.finish();
+        const ryn::LimitsResult expected = alone.result(1.0, 0.0);
+        const ryn::LogChannelInfoPtr info = channel->getInfo();
+        ASSERT_TRUE(ryn::hasDataLimits(*info));
+        EXPECT_EQ(bits(info->dataLimitsMin), bits(expected.range.first));
+        EXPECT_EQ(bits(info->dataLimitsMax), bits(expected.range.second));
+        EXPECT_EQ(bits(info->limitsExtra), bits(expected.mean));
+        EXPECT_EQ(bits(info->resolution), bits(expected.deviation));
+        EXPECT_EQ(info->decimalPlacesSetting, expected.decimals);
+        ASSERT_EQ(channel->envelopeBucketSize(), alone.bucketSize());
+        std::vector<ryn::EnvelopeEntry> envelope(alone.envelope().size());
+        ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
+        EXPECT_EQ(std::memcmp(envelope.data(), alone.envelope().data(),
+                              envelope.size() * sizeof(ryn::EnvelopeEntry)),
+                  0);
+    }
+    // Computed again, the channel left behind comes out too.
+    ryn::ChannelLimitsJob(other).compute(ryn::LimitsJobControl(running, cancelled));
+    EXPECT_TRUE(ryn::hasDataLimits(*other->getInfo()));
+}
+
 TEST_F(ChannelLimitsTest, OneJobComputesEveryChannelOfItsSourceAsEachAloneWould)
 {
     std::vector<double> signedValues(20'000);

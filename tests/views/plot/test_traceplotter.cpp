@@ -524,4 +524,54 @@ TEST(TracePlotter, PeakPathKeepsTheLastBucket)
         std::any_of(points.begin(), points.end(), [](const TracePoint& p) { return p.value == 7.0; }));
 }
 
+// Stored times with uneven steps, runs of equal times and a long gap: every column far out holds
+// the bucket it carries over and each later bucket that starts before its end, at every width.
+TEST(TracePlotter, PeakColumnsTakeTheBucketsStartingInThemAtStoredTimes)
+{
+    constexpr std::uint64_t n = 200000;
+    constexpr std::uint64_t bucket = 16;
+    std::vector<std::int64_t> times(n);
+    std::vector<double> values(n);
+    std::uint64_t state = 12345;
+    const auto draw = [&state]
+    { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+    std::int64_t time = 0;
+    for (std::uint64_t i = 0; i < n; ++i)
+    {
+        time += i == n / 2 ? 2000 * kPlotMs : std::int64_t(draw() % 4) * kPlotMs;
+        times[i] = time;
+        values[i] = double(draw() % 20001) / 100.0 - 100.0;
+    }
+    PlotChannel plotChannel(timedChannel(times, values));
+    plotChannel.setEnvelopeFromSamples(values, bucket);
+    std::vector<ryn::EnvelopeEntry> entries((n + bucket - 1) / bucket);
+    ASSERT_EQ(plotChannel.channel->readEnvelope(0, entries.data(), entries.size()), entries.size());
+    TracePlotter plotter;
+    TestPlotControl control;
+    for (const std::uint64_t columns : {97u, 500u, 1000u, 1333u})
+    {
+        const auto bounds = evenBoundaries(times.front(), times.back() + 1, columns);
+        const auto points = plotPoints(plotter, plotRequest(plotChannel.channel, bounds, true), control);
+        ASSERT_EQ(plotter.sampleCount(), 0u) << columns;
+        std::uint64_t current = 0;
+        for (std::uint64_t i = 0; i < columns; ++i)
+        {
+            double low = double(entries[current].centre) - entries[current].half;
+            double high = double(entries[current].centre) + entries[current].half;
+            for (; current + 1 < entries.size() && times[(current + 1) * bucket] < bounds[i + 1]; ++current)
+            {
+                low = std::fmin(low, double(entries[current + 1].centre) - entries[current + 1].half);
+                high = std::fmax(high, double(entries[current + 1].centre) + entries[current + 1].half);
+            }
+            for (const double extreme : {low, high})
+                EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                                        [&](const TracePoint& point)
+                                        { return point.columnIndex() == i && point.value == extreme; }))
+                    << "columns " << columns << " column " << i << " value " << extreme;
+            if (current + 1 == entries.size())
+                break;
+        }
+    }
+}
+
 } // namespace
