@@ -79,6 +79,37 @@ public:
     std::function<void(int)> onRead;
 };
 
+// Limits, statistics and envelope equal to one pass over the channel's own samples.
+void expectLimitsAsComputedAlone(const ryn::LogChannelPtr& channel)
+{
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    ryn::ChannelSampleReader reader(channel, 512);
+    reader.rewind();
+    const std::uint64_t total = reader.sampleCount();
+    ryn::LimitsPass alone(true, ryn::envelopeBucketSize(total), total);
+    std::vector<double> block;
+    for (bool more = reader.isValid(); more; more = reader.nextBlock())
+    {
+        ryn::readBlockAsDoubles(reader, block);
+        alone.add(block);
+    }
+    alone.finish();
+    const ryn::LimitsResult expected = alone.result(1.0, 0.0);
+    const ryn::LogChannelInfoPtr info = channel->getInfo();
+    ASSERT_TRUE(ryn::hasDataLimits(*info));
+    EXPECT_EQ(bits(info->dataLimitsMin), bits(expected.range.first));
+    EXPECT_EQ(bits(info->dataLimitsMax), bits(expected.range.second));
+    EXPECT_EQ(bits(info->limitsExtra), bits(expected.mean));
+    EXPECT_EQ(bits(info->resolution), bits(expected.deviation));
+    EXPECT_EQ(info->decimalPlacesSetting, expected.decimals);
+    ASSERT_EQ(channel->envelopeBucketSize(), alone.bucketSize());
+    std::vector<ryn::EnvelopeEntry> envelope(alone.envelope().size());
+    ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
+    EXPECT_EQ(
+        std::memcmp(envelope.data(), alone.envelope().data(), envelope.size() * sizeof(ryn::EnvelopeEntry)),
+        0);
+}
+
 class ChannelLimitsTest : public testing::Test
 {
 protected:
@@ -383,35 +414,10 @@ TEST_F(ChannelLimitsTest, ShownChannelsLeaveTheirPassAndComeOutAsAlone)
 
     EXPECT_FALSE(ryn::hasDataLimits(*other->getInfo()));
     EXPECT_FALSE(other->isShown());
-    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
     for (const ryn::LogChannelPtr& channel : {shortChannel, longChannel})
     {
         SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
-        ryn::ChannelSampleReader reader(channel, 512);
-        reader.rewind();
-        const std::uint64_t total = reader.sampleCount();
-        ryn::LimitsPass alone(true, ryn::envelopeBucketSize(total), total);
-        std::vector<double> block;
-        for (bool more = reader.isValid(); more; more = reader.nextBlock())
-        {
-            ryn::readBlockAsDoubles(reader, block);
-            alone.add(block);
-        }
-        alone.finish();
-        const ryn::LimitsResult expected = alone.result(1.0, 0.0);
-        const ryn::LogChannelInfoPtr info = channel->getInfo();
-        ASSERT_TRUE(ryn::hasDataLimits(*info));
-        EXPECT_EQ(bits(info->dataLimitsMin), bits(expected.range.first));
-        EXPECT_EQ(bits(info->dataLimitsMax), bits(expected.range.second));
-        EXPECT_EQ(bits(info->limitsExtra), bits(expected.mean));
-        EXPECT_EQ(bits(info->resolution), bits(expected.deviation));
-        EXPECT_EQ(info->decimalPlacesSetting, expected.decimals);
-        ASSERT_EQ(channel->envelopeBucketSize(), alone.bucketSize());
-        std::vector<ryn::EnvelopeEntry> envelope(alone.envelope().size());
-        ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
-        EXPECT_EQ(std::memcmp(envelope.data(), alone.envelope().data(),
-                              envelope.size() * sizeof(ryn::EnvelopeEntry)),
-                  0);
+        expectLimitsAsComputedAlone(channel);
     }
     // Computed again, the channel left behind comes out too.
     ryn::ChannelLimitsJob(other).compute(ryn::LimitsJobControl(running, cancelled));
@@ -432,35 +438,10 @@ TEST_F(ChannelLimitsTest, OneJobComputesEveryChannelOfItsSourceAsEachAloneWould)
     const std::atomic<std::int32_t> cancelled{0};
     ryn::ChannelLimitsJob(channels[1]).compute(ryn::LimitsJobControl(running, cancelled));
 
-    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
     for (const ryn::LogChannelPtr& channel : channels)
     {
         SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
-        ryn::ChannelSampleReader reader(channel, 512);
-        reader.rewind();
-        const std::uint64_t total = reader.sampleCount();
-        ryn::LimitsPass alone(true, ryn::envelopeBucketSize(total), total);
-        std::vector<double> block;
-        for (bool more = reader.isValid(); more; more = reader.nextBlock())
-        {
-            ryn::readBlockAsDoubles(reader, block);
-            alone.add(block);
-        }
-        alone.finish();
-        const ryn::LimitsResult expected = alone.result(1.0, 0.0);
-        const ryn::LogChannelInfoPtr info = channel->getInfo();
-        ASSERT_TRUE(ryn::hasDataLimits(*info));
-        EXPECT_EQ(bits(info->dataLimitsMin), bits(expected.range.first));
-        EXPECT_EQ(bits(info->dataLimitsMax), bits(expected.range.second));
-        EXPECT_EQ(bits(info->limitsExtra), bits(expected.mean));
-        EXPECT_EQ(bits(info->resolution), bits(expected.deviation));
-        EXPECT_EQ(info->decimalPlacesSetting, expected.decimals);
-        ASSERT_EQ(channel->envelopeBucketSize(), alone.bucketSize());
-        std::vector<ryn::EnvelopeEntry> envelope(alone.envelope().size());
-        ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
-        EXPECT_EQ(std::memcmp(envelope.data(), alone.envelope().data(),
-                              envelope.size() * sizeof(ryn::EnvelopeEntry)),
-                  0);
+        expectLimitsAsComputedAlone(channel);
     }
 }
 
