@@ -14,7 +14,7 @@ std::uint64_t SlotTable::add(SlotKind kind, void* object, Session* owner)
     if (m_freeHead != 0)
     {
         index = m_freeHead;
-        m_freeHead = m_chunks[index / ChunkSize].load(std::memory_order_relaxed)[index % ChunkSize].nextFree;
+        m_freeHead = chunkOf(index)[index % ChunkSize].nextFree;
     }
     else
     {
@@ -22,9 +22,9 @@ std::uint64_t SlotTable::add(SlotKind kind, void* object, Session* owner)
             return 0;
         index = m_last.load(std::memory_order_relaxed) + 1;
         if (index / ChunkSize >= m_chunkCount)
-            m_chunks[m_chunkCount++].store(new Entry[ChunkSize], std::memory_order_relaxed);
+            std::atomic_ref(m_chunks[m_chunkCount++]).store(new Entry[ChunkSize], std::memory_order_relaxed);
     }
-    Entry& slot = m_chunks[index / ChunkSize].load(std::memory_order_relaxed)[index % ChunkSize];
+    Entry& slot = chunkOf(index)[index % ChunkSize];
     auto generation = static_cast<std::uint32_t>(slot.state.load(std::memory_order_relaxed) >> 8);
     if (++generation == 0)
         generation = 1;
@@ -41,7 +41,7 @@ void SlotTable::release(const std::vector<std::uint32_t>& indexes)
     std::lock_guard lock(m_mutex);
     for (std::uint32_t index : indexes)
     {
-        Entry& slot = m_chunks[index / ChunkSize].load(std::memory_order_relaxed)[index % ChunkSize];
+        Entry& slot = chunkOf(index)[index % ChunkSize];
         const auto generation = static_cast<std::uint32_t>(slot.state.load(std::memory_order_relaxed) >> 8);
         slot.state.store(stateOf(generation, SlotKind::Free), std::memory_order_relaxed);
         // Released after the state, so a reader that sees either cleared sees the state freed.

@@ -72,7 +72,7 @@ private:
         // Index 0 is never handed out: one unsigned comparison refuses it with those past the end.
         if (index - 1 >= m_last.load(std::memory_order_acquire))
             return nullptr;
-        const Entry& slot = m_chunks[index / ChunkSize].load(std::memory_order_relaxed)[index % ChunkSize];
+        const Entry& slot = chunkOf(index)[index % ChunkSize];
         const std::uint64_t before = slot.state.load(std::memory_order_acquire);
         if ((before & stateMask) != state)
             return nullptr;
@@ -86,7 +86,14 @@ private:
     }
 
     std::mutex m_mutex;
-    std::atomic<Entry*> m_chunks[MaxChunks] = {};
+    // Plain pointers read and written through atomic references: an array of a million atomics
+    // is too long for some compilers to initialise as a constant.
+    Entry* chunkOf(std::uint32_t index) const
+    {
+        return std::atomic_ref(const_cast<Entry*&>(m_chunks[index / ChunkSize]))
+            .load(std::memory_order_relaxed);
+    }
+    Entry* m_chunks[MaxChunks] = {};
     std::uint32_t m_chunkCount = 0;
     // The highest index handed out. All members start at zero, so the table takes no room in
     // the program file.
