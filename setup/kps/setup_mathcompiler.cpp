@@ -191,6 +191,7 @@ void MathCompiler::reset()
 {
     const bool hadTables = !m_tables.empty();
     m_result = true;
+    m_reusableUnits = 0;
     m_code.clear();
     m_units.clear();
     m_unitsByItem.clear();
@@ -320,16 +321,35 @@ void MathCompiler::compileChannel(const Item& item)
                               .arg(ulvo::fromUtf8(references.scaled[i].c_str())),
                           item);
     }
+    addUnit(std::move(unit));
+    m_inProgress.erase(item.handle());
+}
+
+void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
+{
     const auto index = ulvo::narrow_cast<std::uint16_t>(m_units.size());
     unit->programIndex = index;
-    item.setInt16(kCoVidProgramIndex, index);
+    unit->item.setInt16(kCoVidProgramIndex, index);
     CompileUnit* entry = unit.get();
     m_units.push_back(std::move(unit));
-    m_unitsByItem[item.handle()] = entry;
+    m_unitsByItem[entry->item.handle()] = entry;
     if (const auto [first, added] = m_unitsByName.emplace(entry->name, entry); !added)
         m_lastByName[entry->name]->sameName = entry;
     m_lastByName[entry->name] = entry;
-    m_inProgress.erase(item.handle());
+}
+
+std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()
+{
+    std::vector<std::unique_ptr<CompileUnit>> kept;
+    for (std::size_t i = 0; i < m_reusableUnits; ++i)
+    {
+        std::unique_ptr<CompileUnit>& unit = m_units[i];
+        unit->sameName = nullptr;
+        unit->inputs.clear();
+        unit->inputsKnown = false;
+        kept.push_back(std::move(unit));
+    }
+    return kept;
 }
 
 void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
@@ -394,8 +414,12 @@ bool MathCompiler::compileAll()
         }
         m_issues = issues;
     }
+    std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
     reset();
     clearProgramIndices(m_logger);
+    // The units go back in their order, writing their indices as compiling them again would.
+    for (std::unique_ptr<CompileUnit>& unit : kept)
+        addUnit(std::move(unit));
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);
@@ -435,9 +459,15 @@ void MathCompiler::updateDependencies()
     // what a channel compiles to.
     reset();
     m_inputTexts.clear();
+    const std::size_t compileIssues = m_compileIssues;
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             updateDependenciesOf(maths);
+    // The full compile starts with these channels and would make the same units of them: their
+    // texts and inputs read nothing the update writes. Without an issue or a function table,
+    // compiling them again would report nothing and rebuild no state either.
+    if (m_compileIssues == compileIssues && m_tables.empty())
+        m_reusableUnits = m_units.size();
     for (const Item& channel : coChildrenOf(m_logger, kCoTidChannel))
         updateDependenciesOf(channel);
     scope->close();
@@ -511,7 +541,9 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
         SetupUndoScope scope(channel.setupFile());
         if (scope.canOpen())
             scope.open();
+        const std::size_t issues = m_issues->issues().size();
         compileChannel(channel);
+        m_compileIssues += m_issues->issues().size() - issues;
         if (CompileUnit* unit = findUnit(channel))
         {
             ++m_aloneMark;

@@ -151,6 +151,11 @@ private:
     ulvo::String cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
+    // Gives the unit the next program index, writes it to the item and registers the unit.
+    void addUnit(std::unique_ptr<CompileUnit> unit);
+    // The units of the last dependency update's maths channels, when the full compile may keep
+    // them.
+    std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
     bool updateDependenciesOf(const Item& channel);
     // The units compiling the channel alone would make, in the order it would make them; each
@@ -209,6 +214,10 @@ private:
     std::map<BL5_Item, ulvo::String> m_inputTexts;
     std::size_t m_tableLookups = 0;
     bool m_result = true;
+    // Issues the dependency update's compiles reported, and how many of its units the full
+    // compile keeps.
+    std::size_t m_compileIssues = 0;
+    std::size_t m_reusableUnits = 0;
     CompileUnit* m_current = nullptr;
     // Open addressing on the node's address: a program's types are set and read far more often
     // than a node-based map could make and free its entries.
