@@ -64,10 +64,24 @@ ulvo::String coScriptText(const Item& item)
     return text;
 }
 
+// Channel names are nearly always ASCII, which reads as UTF-8 byte for byte.
+std::string coUtf8(const ulvo::String& text)
+{
+    const wchar_t* wide = text.wx_str();
+    std::string narrow(text.length(), '\0');
+    for (std::size_t i = 0; i < narrow.size(); ++i)
+    {
+        if (wide[i] <= 0 || wide[i] >= 0x80)
+            return ulvo::toUtf8(text);
+        narrow[i] = static_cast<char>(wide[i]);
+    }
+    return narrow;
+}
+
 void coCollectScaledReferences(const AstNode* node, std::vector<std::string>& scaled)
 {
     if (node->kind == MathOp::ChannelRef)
-        scaled.push_back(ulvo::toUtf8(node->name));
+        scaled.push_back(coUtf8(node->name));
     for (const AstNode* child : node->children)
         coCollectScaledReferences(child, scaled);
 }
@@ -271,7 +285,7 @@ void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
         }
         for (const MathTextReference& token : parsed.script->tokens())
             if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
-                references->source.push_back(ulvo::toUtf8(token.text));
+                references->source.push_back(coUtf8(token.text));
         parsed.references = std::move(references);
     }
     unit.script = parsed.script;

@@ -5,6 +5,7 @@
 #include "ulvo_stringarg.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace ryn::kps
 {
@@ -580,6 +581,8 @@ GenerationResult MathCompiler::generateMinMax(AstNode* node, bool isMin)
 GenerationResult MathCompiler::generateCall(AstNode* node)
 {
     const ulvo::String& name = node->name;
+    // Compared as plain wide text, length first.
+    const std::wstring_view called(name.wx_str(), name.length());
     const std::size_t arguments = node->children.size();
     const auto single = [&](const char* countError) -> GenerationResult
     {
@@ -605,7 +608,7 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         setType(node, read->second->valueType());
         return {};
     }
-    if (name == L"abs")
+    if (called == L"abs")
     {
         if (GenerationResult result = single("abs: expected 1 argument"); !result.ok)
             return result;
@@ -616,9 +619,9 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         setType(node, type);
         return {};
     }
-    if (name == L"min" || name == L"max")
-        return generateMinMax(node, name == L"min");
-    if (name == L"floor" || name == L"ceil" || name == L"frac")
+    if (called == L"min" || called == L"max")
+        return generateMinMax(node, called == L"min");
+    if (called == L"floor" || called == L"ceil" || called == L"frac")
     {
         const std::string which = ulvo::toUtf8(name);
         if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
@@ -629,7 +632,7 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         setType(node, MathValueType::Real);
         return {};
     }
-    if (name == L"raw")
+    if (called == L"raw")
     {
         if (arguments != 1)
             return genFail("raw: expected 1 argument");
@@ -642,7 +645,7 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         setType(node, typeAt(argument));
         return {};
     }
-    if (name == L"int" || name == L"uint" || name == L"real")
+    if (called == L"int" || called == L"uint" || called == L"real")
     {
         const std::string which = ulvo::toUtf8(name);
         if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
@@ -667,7 +670,7 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         }
         return {};
     }
-    if (name == L"sgn")
+    if (called == L"sgn")
     {
         if (arguments != 1)
             return genFailWithKind("Call not supported: %0", node);
@@ -680,9 +683,9 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         setType(node, MathValueType::Int);
         return {};
     }
-    if (name == L"if")
+    if (called == L"if")
         return generateIf(node);
-    if (name == L"rational1")
+    if (called == L"rational1")
     {
         if (arguments != 5)
             return genFail("rational1: expected 5 arguments");
