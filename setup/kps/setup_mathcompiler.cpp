@@ -561,10 +561,10 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
         if (CompileUnit* unit = findUnit(channel))
         {
             ++m_aloneMark;
-            std::vector<CompileUnit*> order;
-            collectAloneUnits(unit, order);
+            m_aloneOrder.clear();
+            collectAloneUnits(unit, m_aloneOrder);
             compiled = true;
-            for (CompileUnit* used : order)
+            for (CompileUnit* used : m_aloneOrder)
                 compiled = compiled && !used->parseFailed;
             compiled = generatesAlone(*unit) && compiled;
         }

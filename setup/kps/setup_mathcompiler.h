@@ -17,10 +17,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ryn::kps
@@ -195,7 +195,7 @@ private:
     ulvo::RCPtr<ConstMathFunctionModel> m_functionModel;
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
-    std::map<BL5_Item, CompileUnit*> m_unitsByItem;
+    std::unordered_map<BL5_Item, CompileUnit*> m_unitsByItem;
     // The first unit made of each name; the others follow it through `sameName`.
     std::unordered_map<std::string_view, CompileUnit*> m_unitsByName;
     std::unordered_map<std::string_view, CompileUnit*> m_lastByName;
@@ -203,7 +203,7 @@ private:
     bool m_alone = false;
     std::uint32_t m_aloneMark = 0;
     std::string m_nameScratch;
-    std::set<BL5_Item> m_inProgress;
+    std::unordered_set<BL5_Item> m_inProgress;
     std::vector<IndexProperty> m_indexProperties;
     std::unordered_map<std::string, Item> m_channelNames;
     mutable bool m_channelInfos = false;
@@ -214,6 +214,8 @@ private:
     std::map<BL5_Item, ulvo::String> m_inputTexts;
     std::size_t m_tableLookups = 0;
     bool m_result = true;
+    // A channel's alone units, kept between channels for its room.
+    std::vector<CompileUnit*> m_aloneOrder;
     // Issues the dependency update's compiles reported, and how many of its units the full
     // compile keeps.
     std::size_t m_compileIssues = 0;
