@@ -248,12 +248,20 @@ namespace kps
 template<class Visit>
 void forEachChildOfAttached(BL5_Item item, Visit&& visit)
 {
-    std::vector<std::uint16_t> types(static_cast<std::size_t>(BL5_getTypeList(item, nullptr, 0)));
-    if (!types.empty())
-        BL5_getTypeList(item, types.data(), static_cast<int>(types.size()));
-    for (const std::uint16_t type : types)
-        for (int i = 0; i < BL5_getItemCount(item, type); ++i)
-            visit(BL5_getItem(item, type, i));
+    // Most items hold few child types: those are read in one call, without the heap.
+    std::uint16_t local[16];
+    std::vector<std::uint16_t> more;
+    const int count = BL5_getTypeList(item, local, 16);
+    const std::uint16_t* types = local;
+    if (count > 16)
+    {
+        more.resize(static_cast<std::size_t>(count));
+        BL5_getTypeList(item, more.data(), count);
+        types = more.data();
+    }
+    for (int t = 0; t < count; ++t)
+        for (int i = 0; i < BL5_getItemCount(item, types[t]); ++i)
+            visit(BL5_getItem(item, types[t], i));
 }
 
 } // namespace kps

@@ -182,7 +182,8 @@ std::unique_ptr<SetupUndoScope> openDependencyUpdateScope(const Item& item)
 {
     SetupFile* file = item.setupFile();
     auto scope = std::make_unique<SetupUndoScope>(file);
-    if (!scope->canOpen())
+    // Without an undo handler no macro opens, so neither the name nor the macro is made.
+    if (!scope->canOpen() || !file->undoHandler())
         return scope;
     if (file->isUndoMacroOpen())
     {

@@ -64,14 +64,26 @@ ulvo::String coScriptText(const Item& item)
     return text;
 }
 
-void coCollectTreeReferences(const AstNode* node, CompileUnit& unit)
+// Channel names are nearly always ASCII, which reads as UTF-8 byte for byte.
+std::string coUtf8(const ulvo::String& text)
+{
+    const wchar_t* wide = text.wx_str();
+    std::string narrow(text.length(), '\0');
+    for (std::size_t i = 0; i < narrow.size(); ++i)
+    {
+        if (wide[i] <= 0 || wide[i] >= 0x80)
+            return ulvo::toUtf8(text);
+        narrow[i] = static_cast<char>(wide[i]);
+    }
+    return narrow;
+}
+
+void coCollectScaledReferences(const AstNode* node, std::vector<std::string>& scaled)
 {
     if (node->kind == MathOp::ChannelRef)
-        unit.scaledReferences.push_back(ulvo::toUtf8(node->name));
-    else if (node->kind == MathOp::RawChannel)
-        unit.rawReferences.push_back(ulvo::toUtf8(node->name));
+        scaled.push_back(coUtf8(node->name));
     for (const AstNode* child : node->children)
-        coCollectTreeReferences(child, unit);
+        coCollectScaledReferences(child, scaled);
 }
 
 } // namespace
@@ -93,15 +105,10 @@ void MathCompiler::buildMathInfo()
         channels.push_back(model.item(row));
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         channels.push_back(maths);
+    m_channelNames.reserve(channels.size());
     for (const Item& channel : channels)
-        if (const std::string name = channel.name(); !name.empty())
-            m_channelNames.emplace(name, channel);
-    for (const auto& [name, item] : m_channelNames)
-    {
-        auto info = std::make_shared<LogChannelInfo>();
-        info->name = ulvo::fromUtf8(name.c_str());
-        m_mathInfo->channels.push_back(info);
-    }
+        if (std::string name = channel.name(); !name.empty())
+            m_channelNames.emplace(std::move(name), channel);
     const std::pair<const wchar_t*, int> builtins[] = {
         {L"abs", 1},  {L"min", 2},  {L"max", 2},   {L"int", 1}, {L"uint", 1}, {L"real", 1},
         {L"frac", 1}, {L"ceil", 1}, {L"floor", 1}, {L"sgn", 1}, {L"if", 3},   {L"rational1", 5}};
@@ -114,6 +121,28 @@ void MathCompiler::buildMathInfo()
     rebuildFunctionModel();
     if (SetupFile* file = m_logger.setupFile())
         m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
+}
+
+// Parsing a logger script reads no channel of its context, so the list is made only for those
+// who ask.
+const MathInfo& MathCompiler::mathInfo() const
+{
+    if (!m_channelInfos)
+    {
+        m_channelInfos = true;
+        std::vector<const std::string*> names;
+        names.reserve(m_channelNames.size());
+        for (const auto& entry : m_channelNames)
+            names.push_back(&entry.first);
+        std::sort(names.begin(), names.end(), [](const auto* a, const auto* b) { return *a < *b; });
+        for (const std::string* name : names)
+        {
+            auto info = std::make_shared<LogChannelInfo>();
+            info->name = ulvo::fromUtf8(name->c_str());
+            m_mathInfo->channels.push_back(info);
+        }
+    }
+    return *m_mathInfo;
 }
 
 void MathCompiler::rebuildFunctionModel()
@@ -176,12 +205,13 @@ void MathCompiler::reset()
 {
     const bool hadTables = !m_tables.empty();
     m_result = true;
+    m_reusableUnits = 0;
     m_code.clear();
     m_units.clear();
     m_unitsByItem.clear();
     m_unitsByName.clear();
+    m_lastByName.clear();
     m_inProgress.clear();
-    m_unitInputs.clear();
     m_indexProperties.clear();
     m_types.clear();
     m_tables.clear();
@@ -216,10 +246,23 @@ CompileUnit* MathCompiler::findUnit(const Item& item)
     return found == m_unitsByItem.end() ? nullptr : found->second;
 }
 
-CompileUnit* MathCompiler::findUnitByName(const std::string& name)
+CompileUnit* MathCompiler::findUnitByName(std::string_view name)
 {
+    if (m_alone)
+        return findAloneUnit(name);
     const auto found = m_unitsByName.find(name);
     return found == m_unitsByName.end() ? nullptr : found->second;
+}
+
+CompileUnit* MathCompiler::findAloneUnit(std::string_view name)
+{
+    const auto found = m_unitsByName.find(name);
+    CompileUnit* first = nullptr;
+    for (CompileUnit* unit = found == m_unitsByName.end() ? nullptr : found->second; unit;
+         unit = unit->sameName)
+        if (unit->aloneMark == m_aloneMark && (!first || unit->alonePlace < first->alonePlace))
+            first = unit;
+    return first;
 }
 
 void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
@@ -231,24 +274,26 @@ void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
         parsed.name = unit.name;
         parsed.script = std::make_shared<LoggerMathsScript>(unit.name);
         parsed.status = parsed.script->parse(text, m_mathInfo.get());
-        CompileUnit references;
+        auto references = std::make_shared<CompileReferences>();
         if (const AstNode* root = parsed.script->root())
-            coCollectTreeReferences(root, references);
+            coCollectScaledReferences(root, references->scaled);
+        // The channel names never change while the compiler lives.
+        for (const std::string& name : references->scaled)
+        {
+            const auto found = m_channelNames.find(name);
+            references->scaledChannels.push_back(found == m_channelNames.end() ? Item() : found->second);
+        }
         for (const MathTextReference& token : parsed.script->tokens())
             if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
-                references.sourceReferences.push_back(ulvo::toUtf8(token.text));
-        parsed.scaledReferences = std::move(references.scaledReferences);
-        parsed.rawReferences = std::move(references.rawReferences);
-        parsed.sourceReferences = std::move(references.sourceReferences);
+                references->source.push_back(coUtf8(token.text));
+        parsed.references = std::move(references);
     }
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
     unit.parseFailed = !status.ok;
     if (!status.ok)
         reportResult(GenerationResult::failure(status.message), unit.item);
-    unit.scaledReferences = parsed.scaledReferences;
-    unit.rawReferences = parsed.rawReferences;
-    unit.sourceReferences = parsed.sourceReferences;
+    unit.references = parsed.references;
 }
 
 void MathCompiler::compileChannel(const Item& item)
@@ -278,25 +323,47 @@ void MathCompiler::compileChannel(const Item& item)
         return;
     }
     parseUnit(*unit, text);
-    for (const std::string& reference : unit->scaledReferences)
+    const CompileReferences& references = *unit->references;
+    for (std::size_t i = 0; i < references.scaled.size(); ++i)
     {
-        if (const auto found = m_channelNames.find(reference); found != m_channelNames.end())
-            compileChannel(found->second);
+        if (const Item& channel = references.scaledChannels[i]; channel.handle())
+            compileChannel(channel);
         else
             addErrorIssue(*m_issues,
                           ulvo::translate("Maths Compiler: Channel '%0': could not find input '%1'")
                               .arg(ulvo::fromUtf8(unit->name.c_str()))
-                              .arg(ulvo::fromUtf8(reference.c_str())),
+                              .arg(ulvo::fromUtf8(references.scaled[i].c_str())),
                           item);
     }
+    addUnit(std::move(unit));
+    m_inProgress.erase(item.handle());
+}
+
+void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
+{
     const auto index = ulvo::narrow_cast<std::uint16_t>(m_units.size());
     unit->programIndex = index;
-    item.setInt16(kCoVidProgramIndex, index);
+    unit->item.setInt16(kCoVidProgramIndex, index);
     CompileUnit* entry = unit.get();
     m_units.push_back(std::move(unit));
-    m_unitsByItem[item.handle()] = entry;
-    m_unitsByName.emplace(entry->name, entry);
-    m_inProgress.erase(item.handle());
+    m_unitsByItem[entry->item.handle()] = entry;
+    if (const auto [first, added] = m_unitsByName.emplace(entry->name, entry); !added)
+        m_lastByName[entry->name]->sameName = entry;
+    m_lastByName[entry->name] = entry;
+}
+
+std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()
+{
+    std::vector<std::unique_ptr<CompileUnit>> kept;
+    for (std::size_t i = 0; i < m_reusableUnits; ++i)
+    {
+        std::unique_ptr<CompileUnit>& unit = m_units[i];
+        unit->sameName = nullptr;
+        unit->inputs.clear();
+        unit->inputsKnown = false;
+        kept.push_back(std::move(unit));
+    }
+    return kept;
 }
 
 void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
@@ -361,8 +428,12 @@ bool MathCompiler::compileAll()
         }
         m_issues = issues;
     }
+    std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
     reset();
     clearProgramIndices(m_logger);
+    // The units go back in their order, writing their indices as compiling them again would.
+    for (std::unique_ptr<CompileUnit>& unit : kept)
+        addUnit(std::move(unit));
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);
@@ -402,9 +473,15 @@ void MathCompiler::updateDependencies()
     // what a channel compiles to.
     reset();
     m_inputTexts.clear();
+    const std::size_t compileIssues = m_compileIssues;
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             updateDependenciesOf(maths);
+    // The full compile starts with these channels and would make the same units of them: their
+    // texts and inputs read nothing the update writes. Without an issue or a function table,
+    // compiling them again would report nothing and rebuild no state either.
+    if (m_compileIssues == compileIssues && m_tables.empty())
+        m_reusableUnits = m_units.size();
     for (const Item& channel : coChildrenOf(m_logger, kCoTidChannel))
         updateDependenciesOf(channel);
     scope->close();
@@ -433,27 +510,28 @@ bool MathCompiler::updateChannelDependencies(const Item& channel)
     return updateDependenciesOf(channel);
 }
 
-void MathCompiler::collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order,
-                                     std::vector<CompileUnit*>& seen)
+void MathCompiler::collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order)
 {
-    if (std::find(seen.begin(), seen.end(), unit) != seen.end())
+    if (unit->aloneMark == m_aloneMark)
         return;
-    seen.push_back(unit);
-    const auto [inputs, fresh] = m_unitInputs.try_emplace(unit);
-    if (fresh)
-        for (const std::string& reference : unit->scaledReferences)
-            if (const auto found = m_channelNames.find(reference); found != m_channelNames.end())
-                if (CompileUnit* used = findUnit(found->second))
-                    inputs->second.push_back(used);
-    for (CompileUnit* used : inputs->second)
-        collectAloneUnits(used, order, seen);
+    unit->aloneMark = m_aloneMark;
+    if (!unit->inputsKnown)
+    {
+        unit->inputsKnown = true;
+        for (const Item& channel : unit->references->scaledChannels)
+            if (channel.handle())
+                if (CompileUnit* used = findUnit(channel))
+                    unit->inputs.push_back(used);
+    }
+    for (CompileUnit* used : unit->inputs)
+        collectAloneUnits(used, order);
+    unit->alonePlace = static_cast<std::uint32_t>(order.size());
     order.push_back(unit);
 }
 
-bool MathCompiler::generatesAlone(CompileUnit& unit, std::map<std::string, CompileUnit*>& aloneNames)
+bool MathCompiler::generatesAlone(CompileUnit& unit)
 {
-    // Generating compiles nothing, so the names are lent and given back unchanged.
-    std::swap(m_unitsByName, aloneNames);
+    m_alone = true;
     const std::size_t start = m_code.size();
     const bool result = m_result;
     m_result = true;
@@ -464,7 +542,7 @@ bool MathCompiler::generatesAlone(CompileUnit& unit, std::map<std::string, Compi
     unit.programStart.reset();
     unit.resultType.reset();
     unit.generated = false;
-    std::swap(m_unitsByName, aloneNames);
+    m_alone = false;
     return generated;
 }
 
@@ -472,25 +550,23 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
 {
     if (!hasMathsScaling(channel))
         return true;
-    std::map<std::string, CompileUnit*> aloneNames;
     bool compiled = false;
     {
         SetupUndoScope scope(channel.setupFile());
         if (scope.canOpen())
             scope.open();
+        const std::size_t issues = m_issues->issues().size();
         compileChannel(channel);
+        m_compileIssues += m_issues->issues().size() - issues;
         if (CompileUnit* unit = findUnit(channel))
         {
-            std::vector<CompileUnit*> order;
-            std::vector<CompileUnit*> seen;
-            collectAloneUnits(unit, order, seen);
+            ++m_aloneMark;
+            m_aloneOrder.clear();
+            collectAloneUnits(unit, m_aloneOrder);
             compiled = true;
-            for (CompileUnit* used : order)
-            {
-                aloneNames.emplace(used->name, used);
+            for (CompileUnit* used : m_aloneOrder)
                 compiled = compiled && !used->parseFailed;
-            }
-            compiled = generatesAlone(*unit, aloneNames) && compiled;
+            compiled = generatesAlone(*unit) && compiled;
         }
         scope.close();
     }
@@ -501,16 +577,16 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
     if (compiled)
     {
         std::vector<Item> dependencies;
-        for (const std::string& name : unit->sourceReferences)
+        for (const std::string& name : unit->references->source)
         {
-            const auto used = aloneNames.find(name);
-            if (used == aloneNames.end())
+            const CompileUnit* used = findAloneUnit(name);
+            if (!used)
             {
                 result = false;
                 continue;
             }
-            if (std::find(dependencies.begin(), dependencies.end(), used->second->item) == dependencies.end())
-                dependencies.push_back(used->second->item);
+            if (std::find(dependencies.begin(), dependencies.end(), used->item) == dependencies.end())
+                dependencies.push_back(used->item);
         }
         if (channel.type() == kCoTidChannel || channel.type() == kCoTidMathsChannel)
             writeDependencies(channel, dependencies);

@@ -17,9 +17,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ryn::kps
@@ -27,21 +28,36 @@ namespace ryn::kps
 
 class IssueList;
 
+// The channels a parsed text names.
+struct CompileReferences
+{
+    // Scaled references in tree order; raw ones never cause a compile.
+    std::vector<std::string> scaled;
+    // The channel each scaled reference names; null where no channel has the name.
+    std::vector<Item> scaledChannels;
+    // Every channel the text names, in source order.
+    std::vector<std::string> source;
+};
+
 struct CompileUnit
 {
     std::string name;
     Item item;
     std::shared_ptr<LoggerMathsScript> script;
-    // Scaled references in tree order; raw ones never cause a compile.
-    std::vector<std::string> scaledReferences;
-    std::vector<std::string> rawReferences;
-    // Every channel the text names, in source order.
-    std::vector<std::string> sourceReferences;
+    std::shared_ptr<const CompileReferences> references;
     std::optional<std::uint32_t> programStart;
     std::optional<std::uint16_t> programIndex;
     std::optional<MathValueType> resultType;
     bool generated = false;
     bool parseFailed = false;
+    // The next unit of the same name, in the order they were made.
+    CompileUnit* sameName = nullptr;
+    // The units the scaled references compiled to, once this unit and they are done.
+    std::vector<CompileUnit*> inputs;
+    bool inputsKnown = false;
+    // Which channel's alone compile last took this unit in, and its place there.
+    std::uint32_t aloneMark = 0;
+    std::uint32_t alonePlace = 0;
 };
 
 struct GenerationResult
@@ -71,7 +87,7 @@ public:
     void updateDependencies();
     bool updateChannelDependencies(const Item& channel);
     void collectIndexProperties(const Item& item, const Class* itemClass);
-    const MathInfo& mathInfo() const { return *m_mathInfo; }
+    const MathInfo& mathInfo() const;
     const CodeBytes& code() const { return m_code; }
 
     // Inputs.
@@ -89,7 +105,7 @@ public:
     void reset();
     void reportResult(const GenerationResult& result, const Item& item);
     CompileUnit* findUnit(const Item& item);
-    CompileUnit* findUnitByName(const std::string& name);
+    CompileUnit* findUnitByName(std::string_view name);
     const std::vector<std::unique_ptr<CompileUnit>>& units() const { return m_units; }
 
 private:
@@ -106,9 +122,7 @@ private:
         std::string name;
         std::shared_ptr<LoggerMathsScript> script;
         MathCompileStatus status;
-        std::vector<std::string> scaledReferences;
-        std::vector<std::string> rawReferences;
-        std::vector<std::string> sourceReferences;
+        std::shared_ptr<const CompileReferences> references;
     };
     // A script as read from the item, kept while its stored bytes stay the same.
     struct StoredScript
@@ -137,16 +151,25 @@ private:
     ulvo::String cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
+    // Gives the unit the next program index, writes it to the item and registers the unit.
+    void addUnit(std::unique_ptr<CompileUnit> unit);
+    // The units of the last dependency update's maths channels, when the full compile may keep
+    // them.
+    std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
     bool updateDependenciesOf(const Item& channel);
-    // The units compiling the channel alone would make, in the order it would make them.
-    void collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order,
-                           std::vector<CompileUnit*>& seen);
+    // The units compiling the channel alone would make, in the order it would make them; each
+    // is marked with the current alone mark and its place.
+    void collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order);
+    // Of the units named so, the first the channel's alone compile made.
+    CompileUnit* findAloneUnit(std::string_view name);
     // Generates as a compile of the channel alone would: only its own units in sight, none of
     // them generated; the code is dropped again.
-    bool generatesAlone(CompileUnit& unit, std::map<std::string, CompileUnit*>& aloneNames);
+    bool generatesAlone(CompileUnit& unit);
 
-    MathValueType& typeOf(const BrindleMath::AstNode* node);
+    // The name in UTF-8, valid until the next call.
+    std::string_view utf8Name(const ulvo::String& name);
+    void setType(const BrindleMath::AstNode* node, MathValueType type);
     MathValueType typeAt(const BrindleMath::AstNode* node) const;
     void toReal(MathValueType type);
     GenerationResult generateBinary(BrindleMath::AstNode* node);
@@ -172,22 +195,45 @@ private:
     ulvo::RCPtr<ConstMathFunctionModel> m_functionModel;
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
-    std::map<BL5_Item, CompileUnit*> m_unitsByItem;
-    std::map<std::string, CompileUnit*> m_unitsByName;
-    std::set<BL5_Item> m_inProgress;
+    std::unordered_map<BL5_Item, CompileUnit*> m_unitsByItem;
+    // The first unit made of each name; the others follow it through `sameName`.
+    std::unordered_map<std::string_view, CompileUnit*> m_unitsByName;
+    std::unordered_map<std::string_view, CompileUnit*> m_lastByName;
+    // While set, names find only the units of the current alone compile.
+    bool m_alone = false;
+    std::uint32_t m_aloneMark = 0;
+    std::string m_nameScratch;
+    std::unordered_set<BL5_Item> m_inProgress;
     std::vector<IndexProperty> m_indexProperties;
-    std::map<std::string, Item> m_channelNames;
+    std::unordered_map<std::string, Item> m_channelNames;
+    mutable bool m_channelInfos = false;
     std::map<BL5_Item, ParsedText> m_parsed;
     std::map<BL5_Item, StoredScript> m_scripts;
     // Input texts of one dependency update and the compile after it: inputs read nothing the
     // update writes.
     std::map<BL5_Item, ulvo::String> m_inputTexts;
     std::size_t m_tableLookups = 0;
-    // The units a unit's scaled references compiled to, once it and they are done.
-    std::unordered_map<const CompileUnit*, std::vector<CompileUnit*>> m_unitInputs;
     bool m_result = true;
+    // A channel's alone units, kept between channels for its room.
+    std::vector<CompileUnit*> m_aloneOrder;
+    // Issues the dependency update's compiles reported, and how many of its units the full
+    // compile keeps.
+    std::size_t m_compileIssues = 0;
+    std::size_t m_reusableUnits = 0;
     CompileUnit* m_current = nullptr;
-    std::unordered_map<const BrindleMath::AstNode*, MathValueType> m_types;
+    // Open addressing on the node's address: a program's types are set and read far more often
+    // than a node-based map could make and free its entries.
+    struct NodeTypes
+    {
+        std::vector<std::pair<const BrindleMath::AstNode*, MathValueType>> slots;
+        std::vector<std::size_t> used;
+
+        std::size_t slotOf(const BrindleMath::AstNode* node) const;
+        void set(const BrindleMath::AstNode* node, MathValueType type);
+        MathValueType at(const BrindleMath::AstNode* node) const;
+        void clear();
+    };
+    NodeTypes m_types;
 
     std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
     std::map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem;

@@ -5,6 +5,7 @@
 #include "ulvo_stringarg.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace ryn::kps
 {
@@ -104,15 +105,78 @@ std::int64_t genSettledOffset(std::int64_t distance)
 
 } // namespace
 
-MathValueType& MathCompiler::typeOf(const AstNode* node)
+// Channel names are nearly always ASCII, which reads as UTF-8 byte for byte.
+std::string_view MathCompiler::utf8Name(const ulvo::String& name)
 {
-    return m_types[node];
+    const wchar_t* text = name.wx_str();
+    const std::size_t length = name.length();
+    m_nameScratch.resize(length);
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (text[i] <= 0 || text[i] >= 0x80)
+        {
+            m_nameScratch = ulvo::toUtf8(name);
+            break;
+        }
+        m_nameScratch[i] = static_cast<char>(text[i]);
+    }
+    return m_nameScratch;
+}
+
+std::size_t MathCompiler::NodeTypes::slotOf(const AstNode* node) const
+{
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 32;
+    at &= slots.size() - 1;
+    while (slots[at].first && slots[at].first != node)
+        at = (at + 1) & (slots.size() - 1);
+    return at;
+}
+
+void MathCompiler::NodeTypes::set(const AstNode* node, MathValueType type)
+{
+    if (2 * (used.size() + 1) > slots.size())
+    {
+        std::vector<std::pair<const AstNode*, MathValueType>> old(
+            std::max<std::size_t>(64, 2 * slots.size()));
+        old.swap(slots);
+        used.clear();
+        for (const auto& [key, value] : old)
+            if (key)
+            {
+                const std::size_t at = slotOf(key);
+                slots[at] = {key, value};
+                used.push_back(at);
+            }
+    }
+    const std::size_t at = slotOf(node);
+    if (!slots[at].first)
+    {
+        slots[at].first = node;
+        used.push_back(at);
+    }
+    slots[at].second = type;
+}
+
+MathValueType MathCompiler::NodeTypes::at(const AstNode* node) const
+{
+    return slots.empty() ? MathValueType::None : slots[slotOf(node)].second;
+}
+
+void MathCompiler::NodeTypes::clear()
+{
+    for (const std::size_t at : used)
+        slots[at] = {nullptr, MathValueType::None};
+    used.clear();
+}
+
+void MathCompiler::setType(const AstNode* node, MathValueType type)
+{
+    m_types.set(node, type);
 }
 
 MathValueType MathCompiler::typeAt(const AstNode* node) const
 {
-    const auto found = m_types.find(node);
-    return found == m_types.end() ? MathValueType::None : found->second;
+    return m_types.at(node);
 }
 
 void MathCompiler::toReal(MathValueType type)
@@ -154,15 +218,15 @@ GenerationResult MathCompiler::generate(AstNode* node)
     switch (node->kind)
     {
     case MathOp::Int:
-        typeOf(node) = MathValueType::Int;
+        setType(node, MathValueType::Int);
         emitSignedLiteral(m_code, static_cast<std::int64_t>(node->payload));
         return {};
     case MathOp::UInt:
-        typeOf(node) = MathValueType::UInt;
+        setType(node, MathValueType::UInt);
         emitUnsignedLiteral(m_code, node->payload);
         return {};
     case MathOp::Real:
-        typeOf(node) = MathValueType::Real;
+        setType(node, MathValueType::Real);
         emitRealLiteral(m_code, node->real());
         return {};
     case MathOp::Root:
@@ -172,19 +236,19 @@ GenerationResult MathCompiler::generate(AstNode* node)
             AstNode* child = *at;
             if (GenerationResult result = generate(child); !result.ok)
                 return result;
-            typeOf(node) = typeAt(child);
+            setType(node, typeAt(child));
         }
         return {};
     case MathOp::ChannelRef:
     case MathOp::RawChannel:
     {
-        CompileUnit* unit = findUnitByName(ulvo::toUtf8(node->name));
+        CompileUnit* unit = findUnitByName(utf8Name(node->name));
         if (!unit || !unit->programIndex)
             return GenerationResult::failure(ulvo::translate("Channel not found: %0").arg(node->name));
         m_code.push_back(op::CallProgram);
         m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex));
         m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex >> 8));
-        typeOf(node) = unit->resultType.value_or(MathValueType::None);
+        setType(node, unit->resultType.value_or(MathValueType::None));
         return {};
     }
     case MathOp::Argument:
@@ -240,7 +304,7 @@ GenerationResult MathCompiler::generateUnary(AstNode* node)
             m_code.push_back(op::RealToUInt), type = MathValueType::UInt;
         m_code.push_back(node->kind == MathOp::BitNot ? 86 : 96);
     }
-    typeOf(node) = type;
+    setType(node, type);
     return {};
 }
 
@@ -298,7 +362,7 @@ GenerationResult MathCompiler::generateBinary(AstNode* node)
         type = MathValueType::UInt;
         break;
     }
-    typeOf(node) = type;
+    setType(node, type);
     return {};
 }
 
@@ -330,7 +394,7 @@ GenerationResult MathCompiler::generateBitwise(AstNode* node)
         m_code.insert(m_code.end(), {148, 97});
         break;
     }
-    typeOf(node) = typeAt(left);
+    setType(node, typeAt(left));
     return {};
 }
 
@@ -360,7 +424,7 @@ GenerationResult MathCompiler::generateShift(AstNode* node)
             m_code.push_back(op::RealToUInt);
         m_code.push_back(leftShift ? 129 : type == MathValueType::Int ? 130 : 131);
     }
-    typeOf(node) = type;
+    setType(node, type);
     return {};
 }
 
@@ -392,7 +456,7 @@ GenerationResult MathCompiler::generateInput(AstNode* node)
             return result;
         type = MathValueType::Real;
     }
-    typeOf(node) = type;
+    setType(node, type);
     return {};
 }
 
@@ -491,7 +555,7 @@ GenerationResult MathCompiler::generateIf(AstNode* node)
     const std::int64_t test = genSettledOffset(
         static_cast<std::int64_t>(skipJump + 2 + static_cast<std::size_t>(skipExtensions) - testJump));
     patchSignedVarint(m_code, testJump + 1, test);
-    typeOf(node) = type;
+    setType(node, type);
     return {};
 }
 
@@ -510,13 +574,15 @@ GenerationResult MathCompiler::generateMinMax(AstNode* node, bool isMin)
     if (GenerationResult result = mergeTypes(type, right, split); !result.ok)
         return result;
     m_code.push_back(static_cast<std::uint8_t>((isMin ? 160 : 163) + genTypeColumn(type)));
-    typeOf(node) = type;
+    setType(node, type);
     return {};
 }
 
 GenerationResult MathCompiler::generateCall(AstNode* node)
 {
     const ulvo::String& name = node->name;
+    // Compared as plain wide text, length first.
+    const std::wstring_view called(name.wx_str(), name.length());
     const std::size_t arguments = node->children.size();
     const auto single = [&](const char* countError) -> GenerationResult
     {
@@ -525,20 +591,24 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         return generate(node->children[0]);
     };
     const auto argumentType = [&] { return typeAt(node->children[0]); };
-    if (const auto table = m_tablesByName.find(name); table != m_tablesByName.end())
+    // Function tables and datastore reads are named "__ft_N" and "__dsr_N".
+    const bool registered = name.length() > 2 && name[0] == L'_' && name[1] == L'_';
+    if (const auto table = registered ? m_tablesByName.find(name) : m_tablesByName.end();
+        table != m_tablesByName.end())
     {
         if (GenerationResult result = single("function table: expected an input"); !result.ok)
             return result;
-        typeOf(node) = table->second->emitLookup(argumentType(), m_code);
+        setType(node, table->second->emitLookup(argumentType(), m_code));
         return {};
     }
-    if (const auto read = m_readsByName.find(name); read != m_readsByName.end())
+    if (const auto read = registered ? m_readsByName.find(name) : m_readsByName.end();
+        read != m_readsByName.end())
     {
         read->second->emit(m_code);
-        typeOf(node) = read->second->valueType();
+        setType(node, read->second->valueType());
         return {};
     }
-    if (name == L"abs")
+    if (called == L"abs")
     {
         if (GenerationResult result = single("abs: expected 1 argument"); !result.ok)
             return result;
@@ -546,12 +616,12 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         if (type == MathValueType::UInt)
             return genFail("abs() called on unsigned value");
         m_code.push_back(type == MathValueType::Real ? 83 : 82);
-        typeOf(node) = type;
+        setType(node, type);
         return {};
     }
-    if (name == L"min" || name == L"max")
-        return generateMinMax(node, name == L"min");
-    if (name == L"floor" || name == L"ceil" || name == L"frac")
+    if (called == L"min" || called == L"max")
+        return generateMinMax(node, called == L"min");
+    if (called == L"floor" || called == L"ceil" || called == L"frac")
     {
         const std::string which = ulvo::toUtf8(name);
         if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
@@ -559,10 +629,10 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         if (argumentType() != MathValueType::Real)
             return genFail((which + "() called on integer value").c_str());
         m_code.push_back(which == "floor" ? 90 : which == "ceil" ? 91 : 92);
-        typeOf(node) = MathValueType::Real;
+        setType(node, MathValueType::Real);
         return {};
     }
-    if (name == L"raw")
+    if (called == L"raw")
     {
         if (arguments != 1)
             return genFail("raw: expected 1 argument");
@@ -572,10 +642,10 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         argument->kind = MathOp::RawChannel;
         if (GenerationResult result = generate(argument); !result.ok)
             return result;
-        typeOf(node) = typeAt(argument);
+        setType(node, typeAt(argument));
         return {};
     }
-    if (name == L"int" || name == L"uint" || name == L"real")
+    if (called == L"int" || called == L"uint" || called == L"real")
     {
         const std::string which = ulvo::toUtf8(name);
         if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
@@ -585,22 +655,22 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         {
             if (type == MathValueType::Real)
                 m_code.push_back(op::RealToInt);
-            typeOf(node) = MathValueType::Int;
+            setType(node, MathValueType::Int);
         }
         else if (which == "uint")
         {
             if (type == MathValueType::Real)
                 m_code.push_back(op::RealToUInt);
-            typeOf(node) = MathValueType::UInt;
+            setType(node, MathValueType::UInt);
         }
         else
         {
             toReal(type);
-            typeOf(node) = MathValueType::Real;
+            setType(node, MathValueType::Real);
         }
         return {};
     }
-    if (name == L"sgn")
+    if (called == L"sgn")
     {
         if (arguments != 1)
             return genFailWithKind("Call not supported: %0", node);
@@ -610,18 +680,18 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         if (type == MathValueType::UInt)
             return genFailWithKind("sgn() on unsigned value: %0", node);
         m_code.push_back(type == MathValueType::Real ? 99 : 98);
-        typeOf(node) = MathValueType::Int;
+        setType(node, MathValueType::Int);
         return {};
     }
-    if (name == L"if")
+    if (called == L"if")
         return generateIf(node);
-    if (name == L"rational1")
+    if (called == L"rational1")
     {
         if (arguments != 5)
             return genFail("rational1: expected 5 arguments");
         const Coefficient c[4] = {
             {node->children[1]}, {node->children[2]}, {node->children[3]}, {node->children[4]}};
-        typeOf(node) = MathValueType::Real;
+        setType(node, MathValueType::Real);
         return generateRational(node->children[0], false, c);
     }
     return genFailWithKind("Call not supported: %0", node);

@@ -39,9 +39,17 @@ ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling
 {
     if (scaling.isIdentity())
         return expression;
-    return ulvo::String(L"rational1(") + expression + L", " + miText(mathsNumberText(scaling.p)) + L", " +
-           miText(mathsNumberText(scaling.q)) + L", " + miText(mathsNumberText(scaling.r)) + L", " +
-           miText(mathsNumberText(scaling.s)) + L")";
+    std::wstring text = L"rational1(";
+    text.append(expression.wx_str(), expression.length());
+    for (const double term : {scaling.p, scaling.q, scaling.r, scaling.s})
+    {
+        text += L", ";
+        // Number texts are plain ASCII.
+        for (const char c : mathsNumberText(term))
+            text += static_cast<wchar_t>(c);
+    }
+    text += L')';
+    return ulvo::String(text);
 }
 
 bool hasOwningSource(const Item& item)

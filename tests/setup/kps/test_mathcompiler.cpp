@@ -368,6 +368,25 @@ TEST_F(MathCompilerTest, WhatGetsCompiled)
     EXPECT_EQ(indexOf(almost), 0xFFFF);
 }
 
+// The dependency update compiles the logger's channels with a maths scaling as well; the full
+// compile makes programs only of what it needs, in its own order.
+TEST_F(MathCompilerTest, ChannelsOnlyTheDependencyUpdateCompiledGetNoProgram)
+{
+    addField("F", 0, 8);
+    const Node a = addMaths("A", "0x1 + 'F'");
+    const Node unused = addMaths("NP", "0x2", false);
+    const Node forced = addMaths("FC", "#kpd-force-compile\n'NP' + 1", false);
+    const Node channel = m_logger.add(107, "CH").u16(8064, 130).wide(kScript, u"'NP' * 2");
+    EXPECT_TRUE(compile()) << texts().front();
+    EXPECT_EQ(m_names, (std::vector<std::string>{"F", "A", "NP", "FC"}));
+    EXPECT_EQ(indexOf(a), 1);
+    EXPECT_EQ(indexOf(unused), 2);
+    EXPECT_EQ(indexOf(forced), 3);
+    EXPECT_EQ(indexOf(channel), 0xFFFF);
+    EXPECT_EQ(Item(channel.item()).reference(1), Item(unused.item()));
+    EXPECT_EQ(program(1), (CodeBytes{16, 1, 27, 0, 0, 133, 3, 3}));
+}
+
 TEST_F(MathCompilerTest, ACompilerUsedAgainReadsScriptsChangedSince)
 {
     const Node maths = addMaths("M", "0x2 + 0x3");
