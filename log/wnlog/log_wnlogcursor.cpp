@@ -439,6 +439,7 @@ WnlogCursor::~WnlogCursor()
 
 void WnlogCursor::releaseView()
 {
+    m_touchAhead.reset();
     leaveSpans();
     m_helpers.reset();
     m_streamEnd = 0;
@@ -685,6 +686,9 @@ void WnlogCursor::keepChannelWords(std::uint64_t records)
         nullptr,      0, m_file->recordSize(), m_file->bigEndian(), channels, m_channelWords.data(),
         m_wordsStride};
     const std::uint64_t offset = m_file->dataStart() + m_index * m_file->recordSize();
+    if (!m_touchAhead)
+        m_touchAhead = std::make_unique<WnlogTouchAhead>(*m_file, m_generation);
+    m_touchAhead->readingAt(offset);
     m_wordsCount = copyRecords(offset, std::min(records, m_wordsStride), copy);
     m_wordsFirst = m_index;
 }

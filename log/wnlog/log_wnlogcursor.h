@@ -7,6 +7,7 @@
 // second such read in a row on. Used by one thread at a time.
 #include "log_realcolumn.h"
 #include "log_wnlogreadhelpers.h"
+#include "log_wnlogtouchahead.h"
 
 #include "ulvo_pagematchedbuffer.h"
 
@@ -153,6 +154,8 @@ private:
     std::uint64_t m_wordsCount = 0;
     // The record the last long read of one channel started at.
     std::uint64_t m_lastLongRead = ~std::uint64_t(0);
+    // Made once the cursor steps through the channels of the whole view.
+    std::unique_ptr<WnlogTouchAhead> m_touchAhead;
 };
 
 } // namespace ryn
