@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -245,6 +246,60 @@ TEST_F(WnlogSourceTest, SteppingThroughTheChannelsReadsWhatEachReadsAlone)
                             same(blocks[k], aloneBlocks[k][b], n);
                         }
                 }
+}
+
+// The channels of one record as each reader steps through them, in blocks of `size`: each
+// channel's doubles, or its raw words where it keeps them.
+std::vector<std::vector<std::uint8_t>> wnlogSteppedBytes(const std::vector<ryn::LogChannelPtr>& channels,
+                                                         std::uint64_t size)
+{
+    std::vector<std::vector<std::uint8_t>> bytes(channels.size());
+    std::vector<ryn::SampleBlock> blocks(channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k)
+    {
+        blocks[k].setLayout(channels[k]->getInfo()->getSampleLayout());
+        blocks[k].setForm(ryn::SampleForm::Reals);
+    }
+    const std::uint64_t count = channels[0]->getInfo()->sampleCount();
+    for (std::uint64_t first = 0; first < count; first += size)
+        for (std::size_t k = 0; k < channels.size(); ++k)
+        {
+            ryn::SampleBlock& block = blocks[k];
+            block.resize(size, false);
+            block.firstIndex = first;
+            block.realsFilled = false;
+            std::uint64_t next = 0;
+            const std::uint64_t n = channels[k]->readSamples(block, &next);
+            const auto* from = block.realsFilled ? reinterpret_cast<const std::uint8_t*>(block.reals.data())
+                                                 : block.rawBytes.data();
+            bytes[k].insert(bytes[k].end(), from, from + n * (block.realsFilled ? 8 : block.stride()));
+        }
+    return bytes;
+}
+
+// Readers stepping through every channel of one source at once, each in blocks of its own size,
+// read what one reader alone reads.
+TEST_F(WnlogSourceTest, ReadersSteppingAtOnceReadWhatOneReads)
+{
+    const WnlogExpectation log = expected("strided");
+    const ryn::LogDataSourcePtr source = openWnlogSource(log.path);
+    std::vector<ryn::LogChannelPtr> channels;
+    for (const std::string& name : log.channelNames)
+        channels.push_back(source->findChannel(name));
+    const std::vector<std::vector<std::uint8_t>> one = wnlogSteppedBytes(channels, 2048);
+    std::atomic<int> differing{0};
+    std::vector<std::thread> readers;
+    for (const std::uint64_t size : {2048, 1000, 3000, 4096})
+        readers.emplace_back(
+            [&, size]
+            {
+                for (int round = 0; round < 3; ++round)
+                    if (wnlogSteppedBytes(channels, size) != one)
+                        ++differing;
+            });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(differing.load(), 0);
 }
 
 // Words a stepping reader took out of the records before the file was cut are not handed out
