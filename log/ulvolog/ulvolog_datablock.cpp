@@ -6,6 +6,7 @@
 #include "ulvo_mappedread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <sys/mman.h>
@@ -264,6 +265,25 @@ void UlvoLogDataBlock::check() const noexcept
         BL5_readValue(m_session, m_data, 0, nullptr, 0);
 }
 
+void UlvoLogDataBlock::hashBeforeRead() const
+{
+    int state = kUnchecked;
+    if (!m_checkState.compare_exchange_strong(state, kHashing, std::memory_order_acquire))
+    {
+        if (state != kHashing)
+            return;
+        // A helper hashes this block: waiting for it costs the reader less than hashing the same
+        // bytes beside it, unless the helper lost its processor, so the wait is short.
+        const auto deadline = std::chrono::steady_clock::now() + kHelperHashWait;
+        while (m_checkState.load(std::memory_order_acquire) == kHashing &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        if (m_checkState.load(std::memory_order_acquire) != kHashing)
+            return;
+    }
+    m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+}
+
 bool UlvoLogDataBlock::aheadHolds(const UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size)
 {
     if (!window.ahead)
@@ -337,9 +357,8 @@ void UlvoLogDataBlock::copyMapped(std::uint64_t offset, std::uint64_t size, void
 {
     if (m_checkState.load(std::memory_order_acquire) != kChecked)
     {
-        // The reader hashes for itself rather than wait for a helper that may have lost its processor.
-        if (m_hashesMapped && m_checkState.load(std::memory_order_acquire) != kStorageCheck)
-            m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+        if (m_hashesMapped)
+            hashBeforeRead();
         // Asked for the answer the storage's check kept, and the error of a failed one.
         if (m_checkState.load(std::memory_order_acquire) != kChecked)
         {

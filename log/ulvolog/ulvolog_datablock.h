@@ -5,6 +5,7 @@
 #include "brindle5/brindle5.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -115,6 +116,10 @@ private:
     void copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const;
     // Settles the storage's check with the hash of the mapped bytes: whether they passed.
     bool hashMapped() const noexcept;
+    // How long a reader waits for a helper hashing the block it reads before it hashes for itself.
+    static constexpr std::chrono::milliseconds kHelperHashWait{30};
+    // Settles the check from the mapped bytes before a read: hashed here, unless a helper does.
+    void hashBeforeRead() const;
     void checkRange(std::uint64_t first, std::uint64_t count) const;
     // Fills the window from `offset` on, at least `size` bytes of it.
     void fillWindow(UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size) const;

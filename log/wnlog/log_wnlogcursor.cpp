@@ -312,6 +312,87 @@ struct WnlogColumnCopy
     }
 };
 
+// Takes every channel's words out of consecutive records, each channel's side by side, in host
+// order: one pass over the records for all channels. Owns nothing, as WnlogWordCopy.
+struct WnlogChannelWordsCopy
+{
+    const std::uint8_t* records;
+    std::uint64_t count;
+    std::uint32_t recordSize;
+    bool bigEndian;
+    std::size_t channels;
+    std::uint32_t* words;
+    std::uint64_t stride;
+
+    // Records a tile at a time, small enough to stay in the first-level cache while every
+    // channel's words are taken out of it.
+    static constexpr std::uint64_t kTile = 128;
+
+    void operator()() const
+    {
+        for (std::uint64_t first = 0; first < count; first += kTile)
+        {
+            const std::uint64_t end = std::min(count, first + kTile);
+            if (bigEndian || channels < 4)
+            {
+                copyOneByOne(first, end);
+                continue;
+            }
+            // The last group overlaps the one before when the channels are not a multiple of
+            // four: those words are written twice, alike.
+            for (std::size_t c = 0; c < channels; c += 4)
+                transpose(std::min(c, channels - 4), first, end);
+        }
+    }
+
+    // Asks for the next tile's lines while this one is copied: the loads of the first channels
+    // of each tile otherwise wait on memory.
+    void prefetchTile(std::uint64_t from) const
+    {
+        const std::uint64_t end = std::min(count, from + kTile);
+        if (from >= end)
+            return;
+        const std::uint8_t* line = records + from * recordSize;
+        const std::uint8_t* last = records + end * recordSize;
+        for (; line < last; line += 64)
+            _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+    }
+
+    // Little-endian words of channels c to c + 3, four records at a time.
+    void transpose(std::size_t c, std::uint64_t first, std::uint64_t end) const
+    {
+        const std::uint32_t step = recordSize;
+        std::uint32_t* out[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            out[k] = words + (c + k) * stride;
+        const std::uint8_t* word = records + first * step + 4 * c;
+        std::uint64_t i = first;
+        for (; i + 4 <= end; i += 4, word += 4 * step)
+        {
+            __m128 row[4];
+            for (std::size_t k = 0; k < 4; ++k)
+                row[k] = _mm_loadu_ps(reinterpret_cast<const float*>(word + k * step));
+            _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
+            for (std::size_t k = 0; k < 4; ++k)
+                _mm_storeu_ps(reinterpret_cast<float*>(out[k] + i), row[k]);
+        }
+        for (; i < end; ++i, word += step)
+            for (std::size_t k = 0; k < 4; ++k)
+                out[k][i] = loadWnlogWord<false>(word + 4 * k);
+    }
+
+    void copyOneByOne(std::uint64_t first, std::uint64_t end) const
+    {
+        for (std::size_t c = 0; c < channels; ++c)
+        {
+            const std::uint8_t* word = records + first * recordSize + 4 * c;
+            std::uint32_t* out = words + c * stride;
+            for (std::uint64_t i = first; i < end; ++i, word += recordSize)
+                out[i] = bigEndian ? loadWnlogWord<true>(word) : loadWnlogWord<false>(word);
+        }
+    }
+};
+
 // Records read from the file into a buffer of their own, then their columns copied out: a long
 // column read in pieces, run by the cursor and its helpers.
 struct WnlogStreamPieces
@@ -358,6 +439,7 @@ WnlogCursor::~WnlogCursor()
 
 void WnlogCursor::releaseView()
 {
+    m_touchAhead.reset();
     leaveSpans();
     m_helpers.reset();
     m_streamEnd = 0;
@@ -371,6 +453,8 @@ void WnlogCursor::releaseView()
     releaseWatch();
     m_bufferOffset = 0;
     m_bufferLength = 0;
+    m_wordsCount = 0;
+    m_lastLongRead = ~std::uint64_t(0);
 }
 
 void WnlogCursor::releaseWatch()
@@ -539,7 +623,13 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
                            toReals ? block.reals.data() + done : nullptr,
                            withRaw ? block.rawBytes.data() + 4 * done : nullptr,
                            block.times.empty() ? nullptr : block.times.data() + done};
-        const std::uint64_t n = copyRecords(offset, left, copy);
+        std::uint64_t n = block.times.empty() ? copyChannelWords(channel, left, copy) : 0;
+        if (n == 0)
+        {
+            if (left * size >= kBufferedRead)
+                m_lastLongRead = m_index;
+            n = copyRecords(offset, left, copy);
+        }
         done += n;
         m_index += n;
     }
@@ -547,6 +637,60 @@ std::uint64_t WnlogCursor::readSamples(std::uint64_t channel, SampleBlock& block
     if (toReals)
         block.realsFilled = true;
     return done;
+}
+
+std::uint64_t WnlogCursor::copyChannelWords(std::uint64_t channel, std::uint64_t records,
+                                            const WnlogWordCopy& copy)
+{
+    if (m_index < m_wordsFirst || m_index - m_wordsFirst >= m_wordsCount)
+    {
+        // Only callers stepping through the channels of the same records gain from taking every
+        // channel out of them: one that reads another channel of the records the last long read
+        // started at, and goes on from there. One channel read along the file reads its words
+        // alone.
+        const bool stepping =
+            m_index == m_lastLongRead || (m_wordsCount != 0 && m_index == m_wordsFirst + m_wordsCount);
+        m_wordsCount = 0;
+        if (!m_file->wholeView() || !stepping || records * m_file->recordSize() < kBufferedRead)
+            return 0;
+        keepChannelWords(records);
+        if (m_wordsCount == 0)
+            return 0;
+    }
+    const std::uint64_t at = m_index - m_wordsFirst;
+    const std::uint64_t n = std::min(records, m_wordsCount - at);
+    const std::uint32_t* words = m_channelWords.data() + channel * m_wordsStride + at;
+    if (copy.reals)
+        for (std::uint64_t i = 0; i < n; ++i)
+            copy.reals[i] = double(std::bit_cast<float>(words[i]));
+    else if (copy.values)
+        for (std::uint64_t i = 0; i < n; ++i)
+            copy.values[i] =
+                copy.asFloat ? WnlogWordCopy::floatValue(words[i]) : PackedVar(ulvocom::Var::kU64, words[i]);
+    if (copy.raw)
+        std::memcpy(copy.raw, words, 4 * n);
+    // Words kept before the file shrank may be lost from it since.
+    const std::uint64_t end = m_file->dataStart() + (m_index + n) * m_file->recordSize();
+    if (!mappedInFile(end - m_viewOffset))
+        throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+    return n;
+}
+
+void WnlogCursor::keepChannelWords(std::uint64_t records)
+{
+    const std::size_t channels = m_file->channelCount();
+    m_wordsStride = std::max<std::uint64_t>(4, kChannelWordsBytes / (4 * channels)) & ~std::uint64_t(3);
+    m_channelWords.resize(channels * m_wordsStride);
+    m_wordsCount = 0;
+    WnlogChannelWordsCopy copy{
+        nullptr,      0, m_file->recordSize(), m_file->bigEndian(), channels, m_channelWords.data(),
+        m_wordsStride};
+    const std::uint64_t offset = m_file->dataStart() + m_index * m_file->recordSize();
+    if (!m_touchAhead)
+        m_touchAhead = std::make_unique<WnlogTouchAhead>(*m_file, m_generation);
+    m_touchAhead->readingAt(offset);
+    m_wordsCount = copyRecords(offset, std::min(records, m_wordsStride), copy);
+    m_wordsFirst = m_index;
 }
 
 std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std::uint64_t count)

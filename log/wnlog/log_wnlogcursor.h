@@ -7,6 +7,7 @@
 // second such read in a row on. Used by one thread at a time.
 #include "log_realcolumn.h"
 #include "log_wnlogreadhelpers.h"
+#include "log_wnlogtouchahead.h"
 
 #include "ulvo_pagematchedbuffer.h"
 
@@ -39,6 +40,9 @@ public:
     // Threads that share the long column reads of a cursor besides its own: more than one measured
     // slower on a busy machine, where a helper that took a piece may lose its processor.
     static constexpr std::uint32_t kStreamHelpers = 1;
+    // Words of every channel a cursor keeps of the records it read last, when its caller steps
+    // through the channels of the same records.
+    static constexpr std::uint64_t kChannelWordsBytes = 512ull << 10;
 
     WnlogCursor() = default;
     ~WnlogCursor();
@@ -84,6 +88,11 @@ private:
     // Runs `copy` over up to `records` records from file offset `offset` read into memory of the
     // cursor's own: the number copied. EReadError when the file no longer holds them.
     std::uint64_t streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy);
+    // Copies `copy`'s channel from the words kept of every channel, first taking them out of up
+    // to `records` records when the caller reads another channel of the records the last long
+    // read started at: the number copied, 0 when the kept words do not hold the current record.
+    std::uint64_t copyChannelWords(std::uint64_t channel, std::uint64_t records, const WnlogWordCopy& copy);
+    void keepChannelWords(std::uint64_t records);
     bool bufferHolds(std::uint64_t offset, std::uint64_t length) const;
     // Reads a window of the file from `offset` on into the buffer; EReadError without a whole
     // record there.
@@ -137,6 +146,16 @@ private:
     std::unique_ptr<WnlogReadHelpers> m_helpers;
     // Each worker's records of a long column read: the cursor's, then its helpers'.
     std::vector<ulvo::PageMatchedBuffer> m_streams;
+    // Every channel's words of records m_wordsFirst on, in host order, channel c from
+    // c * m_wordsStride on.
+    std::vector<std::uint32_t> m_channelWords;
+    std::uint64_t m_wordsStride = 0;
+    std::uint64_t m_wordsFirst = 0;
+    std::uint64_t m_wordsCount = 0;
+    // The record the last long read of one channel started at.
+    std::uint64_t m_lastLongRead = ~std::uint64_t(0);
+    // Made once the cursor steps through the channels of the whole view.
+    std::unique_ptr<WnlogTouchAhead> m_touchAhead;
 };
 
 } // namespace ryn

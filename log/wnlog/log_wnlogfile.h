@@ -73,6 +73,17 @@ public:
     const std::uint8_t* wholeView() const { return m_wholeView; }
     // Who reads which spans of the whole view, so that their pages are mapped and given back once.
     const WnlogViewSpans& viewSpans() const { return m_viewSpans; }
+    // Cursors stepping through the channels of the records now, each with a thread of its own
+    // bringing in the records ahead of it.
+    std::atomic<std::uint32_t>& steppingCursors() { return m_steppingCursors; }
+    // Runs read(whole view, its spans) while open `generation` cannot end: false, without running
+    // it, once that open has ended or when it has no whole view; else what `read` answered.
+    template<class Read>
+    bool readWholeView(std::uint64_t generation, Read&& read)
+    {
+        ulvo::RecursiveLock::ScopedLock guard(m_mapLock);
+        return generation == m_generation && m_wholeView && read(m_wholeView, m_viewSpans);
+    }
 
     // Record times in ns from record 0: unsigned arithmetic modulo 2^64, signed at the end.
     std::int64_t timeOfRecord(std::uint64_t record) const;
@@ -130,6 +141,7 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     ulvo::RecursiveLock m_mapLock;
+    std::atomic<std::uint32_t> m_steppingCursors{0};
     const std::uint8_t* m_wholeView = nullptr;
     WnlogViewSpans m_viewSpans;
     std::uint64_t m_granularity;

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -167,6 +170,177 @@ TEST_F(WnlogSourceTest, EveryChannelReadsBackInBlocksSinglyAndByTime)
             }
         }
     }
+}
+
+// Callers stepping through every channel block by block, as a report does, get what reading each
+// channel alone gives, in both forms, blocks shorter and longer than a step, either order.
+TEST_F(WnlogSourceTest, SteppingThroughTheChannelsReadsWhatEachReadsAlone)
+{
+    const auto read = [](const ryn::LogChannelPtr& channel, ryn::SampleBlock& block, std::uint64_t first)
+    {
+        block.resize(block.count, false);
+        block.firstIndex = first;
+        block.realsFilled = false;
+        std::uint64_t next = 0;
+        const std::uint64_t n = channel->readSamples(block, &next);
+        EXPECT_EQ(next, first + n);
+        return n;
+    };
+    const auto same = [](const ryn::SampleBlock& a, const ryn::SampleBlock& b, std::uint64_t n)
+    {
+        EXPECT_EQ(a.realsFilled, b.realsFilled);
+        // Bit for bit: the gaps are NaN.
+        if (a.realsFilled)
+        {
+            EXPECT_EQ(std::memcmp(a.reals.data(), b.reals.data(), 8 * n), 0);
+        }
+        if (!a.wantsReals())
+        {
+            EXPECT_TRUE(std::equal(a.values.begin(), a.values.begin() + n, b.values.begin()));
+        }
+        const std::uint64_t raw = std::min<std::uint64_t>(a.rawBytes.size(), n * a.stride());
+        ASSERT_GE(b.rawBytes.size(), raw);
+        EXPECT_TRUE(std::equal(a.rawBytes.begin(), a.rawBytes.begin() + raw, b.rawBytes.begin()));
+    };
+    for (const std::string name : {"little", "big", "strided"})
+        for (const std::uint64_t blockSize : {2048, 700, 5000})
+            for (const ryn::SampleForm form : {ryn::SampleForm::Reals, ryn::SampleForm::Packed})
+                for (const bool reverse : {false, true})
+                {
+                    SCOPED_TRACE(name + " block " + std::to_string(blockSize) + (reverse ? " reverse" : "") +
+                                 (form == ryn::SampleForm::Reals ? " reals" : " packed"));
+                    const WnlogExpectation log = expected(name);
+                    const ryn::LogDataSourcePtr stepped = openWnlogSource(log.path);
+                    const ryn::LogDataSourcePtr alone = openWnlogSource(log.path);
+                    const std::size_t count = log.channelCount();
+                    std::vector<std::vector<ryn::SampleBlock>> aloneBlocks(count);
+                    for (std::size_t k = 0; k < count; ++k)
+                    {
+                        const ryn::LogChannelPtr channel = alone->findChannel(log.channelNames[k]);
+                        ryn::SampleBlock block;
+                        block.setLayout(channel->getInfo()->getSampleLayout());
+                        block.setForm(form);
+                        for (std::uint64_t first = 0; first < log.recordCount(); first += blockSize)
+                        {
+                            block.count = blockSize;
+                            const std::uint64_t n = read(channel, block, first);
+                            aloneBlocks[k].push_back(block);
+                            aloneBlocks[k].back().count = n;
+                        }
+                    }
+                    std::vector<ryn::SampleBlock> blocks(count);
+                    std::vector<ryn::LogChannelPtr> channels;
+                    for (std::size_t k = 0; k < count; ++k)
+                    {
+                        channels.push_back(stepped->findChannel(log.channelNames[k]));
+                        blocks[k].setLayout(channels[k]->getInfo()->getSampleLayout());
+                        blocks[k].setForm(form);
+                    }
+                    for (std::uint64_t first = 0, b = 0; first < log.recordCount(); first += blockSize, ++b)
+                        for (std::size_t j = 0; j < count; ++j)
+                        {
+                            const std::size_t k = reverse ? count - 1 - j : j;
+                            blocks[k].count = blockSize;
+                            const std::uint64_t n = read(channels[k], blocks[k], first);
+                            ASSERT_EQ(n, aloneBlocks[k][b].count) << k << " at " << first;
+                            same(blocks[k], aloneBlocks[k][b], n);
+                        }
+                }
+}
+
+// The channels of one record as each reader steps through them, in blocks of `size`: each
+// channel's doubles, or its raw words where it keeps them.
+std::vector<std::vector<std::uint8_t>> wnlogSteppedBytes(const std::vector<ryn::LogChannelPtr>& channels,
+                                                         std::uint64_t size)
+{
+    std::vector<std::vector<std::uint8_t>> bytes(channels.size());
+    std::vector<ryn::SampleBlock> blocks(channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k)
+    {
+        blocks[k].setLayout(channels[k]->getInfo()->getSampleLayout());
+        blocks[k].setForm(ryn::SampleForm::Reals);
+    }
+    const std::uint64_t count = channels[0]->getInfo()->sampleCount();
+    for (std::uint64_t first = 0; first < count; first += size)
+        for (std::size_t k = 0; k < channels.size(); ++k)
+        {
+            ryn::SampleBlock& block = blocks[k];
+            block.resize(size, false);
+            block.firstIndex = first;
+            block.realsFilled = false;
+            std::uint64_t next = 0;
+            const std::uint64_t n = channels[k]->readSamples(block, &next);
+            const auto* from = block.realsFilled ? reinterpret_cast<const std::uint8_t*>(block.reals.data())
+                                                 : block.rawBytes.data();
+            bytes[k].insert(bytes[k].end(), from, from + n * (block.realsFilled ? 8 : block.stride()));
+        }
+    return bytes;
+}
+
+// Readers stepping through every channel of one source at once, each in blocks of its own size,
+// read what one reader alone reads.
+TEST_F(WnlogSourceTest, ReadersSteppingAtOnceReadWhatOneReads)
+{
+    const WnlogExpectation log = expected("strided");
+    const ryn::LogDataSourcePtr source = openWnlogSource(log.path);
+    std::vector<ryn::LogChannelPtr> channels;
+    for (const std::string& name : log.channelNames)
+        channels.push_back(source->findChannel(name));
+    const std::vector<std::vector<std::uint8_t>> one = wnlogSteppedBytes(channels, 2048);
+    std::atomic<int> differing{0};
+    std::vector<std::thread> readers;
+    for (const std::uint64_t size : {2048, 1000, 3000, 4096})
+        readers.emplace_back(
+            [&, size]
+            {
+                for (int round = 0; round < 3; ++round)
+                    if (wnlogSteppedBytes(channels, size) != one)
+                        ++differing;
+            });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(differing.load(), 0);
+}
+
+// Words a stepping reader took out of the records before the file was cut are not handed out
+// after: the records they came from are gone.
+TEST_F(WnlogSourceTest, ChannelsSteppedPastACutGiveReadErrors)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
+#endif
+    ulvo::testing::FixtureFolder folder;
+    constexpr std::uint64_t kRecords = 20000;
+    constexpr std::uint64_t kBlock = 2048;
+    ASSERT_TRUE(folder.generate("sized", {std::to_string(kRecords), "3"}, "make_wnlog.py"));
+    const std::string path = folder.path("sized.wnlog");
+    const ryn::LogDataSourcePtr source = openWnlogSource(path);
+    std::vector<ryn::LogChannelPtr> channels;
+    for (const char* name : {"TimeHigh", "TimeLow", "Index"})
+        channels.push_back(source->findChannel(name));
+    ryn::SampleBlock block;
+    block.setLayout(channels[2]->getInfo()->getSampleLayout());
+    const auto read = [&](std::size_t k, std::uint64_t first)
+    {
+        block.resize(kBlock, false);
+        block.firstIndex = first;
+        std::uint64_t next = 0;
+        return channels[k]->readSamples(block, &next);
+    };
+    for (const std::uint64_t first : {0u, 4096u})
+    {
+        read(0, first);
+        read(1, first);
+        ASSERT_EQ(read(2, first), kBlock);
+        for (std::uint64_t s = 0; s < kBlock; ++s)
+            ASSERT_EQ(block.values[s].toDouble(), double(first + s)) << first + s;
+    }
+    const std::uint64_t dataStart = static_cast<ryn::LogDataSourceWNLog*>(source.get())->file().dataStart();
+    constexpr std::uint64_t kCutAt = 9000;
+    read(0, 8192);
+    read(1, 8192);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(dataStart + kCutAt * 12 + 5)), 0);
+    EXPECT_THROW(read(2, 8192), ulvo::EReadError);
 }
 
 // Eight readers over a log whose file is cut to half under them: every read gives the logged
