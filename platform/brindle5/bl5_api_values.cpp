@@ -92,9 +92,9 @@ extern "C"
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->setValue)
             return hook->setValue(hook->context, item, vid, data, size);
-        std::string stored;
-        const int result = bl5::storedForm(vid, data, size, stored);
-        return bl5Result(node, result == BL5_OK ? bl5::storeValue(node, vid, std::move(stored)) : result);
+        std::string_view stored;
+        const int result = bl5::storedView(vid, data, size, stored);
+        return bl5Result(node, result == BL5_OK ? bl5::storeBytes(node, vid, stored) : result);
     }
 
     int BL5_getUtf8(BL5_Item item, uint16_t vid, char* buffer, int capacity)

@@ -50,6 +50,11 @@ Value& Item::putValue(Value&& value)
 {
     if (Value* existing = findValue(value.vid))
         return *existing = std::move(value);
+    return putNewValue(std::move(value));
+}
+
+Value& Item::putNewValue(Value&& value)
+{
     // Items hold a few values each: room for them at once instead of growing one by one.
     if (values.empty())
         values.reserve(4);

@@ -86,6 +86,8 @@ struct Item
     // Replaces the value of the same id in its place; a new one goes where it stood before it was
     // deleted, else last.
     Value& putValue(Value&& value);
+    // The same for an id the item does not hold.
+    Value& putNewValue(Value&& value);
     void eraseValue(std::uint16_t vid);
     void clearValues();
     void copyValuesOf(const Item& other);
