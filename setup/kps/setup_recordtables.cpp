@@ -196,6 +196,14 @@ bool RecordTableBuilder::isEventBased(const Item& group)
     return m_eventBased;
 }
 
+// A source that has its datastore already needs no walk up to its logger.
+std::uint16_t RecordTableBuilder::datastoreOf(const Item& source, std::uint16_t size)
+{
+    if (std::uint16_t index = 0; Item::readValue(source.handle(), VID_DATASTORE_INDEX, index))
+        return index;
+    return datastoreIndexOf(source, size);
+}
+
 std::uint32_t RecordTableBuilder::entryKey(const Entry& entry)
 {
     return std::uint32_t(entry.trigger) * 65536u + entry.datastore;
@@ -257,9 +265,8 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
                                logged));
             continue;
         }
-        Entry entry{trigger, datastoreIndexOf(source, size), group.item(),
-                    rate,    loggedBytes(path, m_logger),    source,
-                    {}};
+        Entry entry{
+            trigger, datastoreOf(source, size), group.item(), rate, loggedBytes(path, m_logger), source, {}};
         if (!entry.bytes.any())
         {
             m_issues.add(

@@ -39,6 +39,7 @@ private:
 
     void clean();
     static std::uint32_t entryKey(const Entry& entry);
+    static std::uint16_t datastoreOf(const Item& source, std::uint16_t size);
     void collect();
     void collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged);
     static void merge(std::vector<Entry>& entries);
