@@ -10,6 +10,7 @@
 #include "ulvo_string.h"
 #include "ulvo_unitid.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -243,17 +244,25 @@ bool compareItemSubtrees(BL5_Item item, BL5_Item other);
 namespace kps
 {
 
-// Each child of an attached item, attached or not, in type-list order; the count is read again
-// after each call. Walks that would check the parent at every step check it once this way.
+// Each child of an attached item, attached or not, in type-list order. Walks that would check the
+// parent at every step check it once this way.
 template<class Visit>
 void forEachChildOfAttached(BL5_Item item, Visit&& visit)
 {
-    std::vector<std::uint16_t> types(static_cast<std::size_t>(BL5_getTypeList(item, nullptr, 0)));
-    if (!types.empty())
-        BL5_getTypeList(item, types.data(), static_cast<int>(types.size()));
-    for (const std::uint16_t type : types)
-        for (int i = 0; i < BL5_getItemCount(item, type); ++i)
-            visit(BL5_getItem(item, type, i));
+    // The children are listed once, so a visit may change values but must not add or remove
+    // children of `item`. Most items have few: those need no allocation.
+    std::array<BL5_Item, 32> few;
+    std::vector<BL5_Item> many;
+    BL5_Item* children = few.data();
+    const int count = BL5_getChildList(item, few.data(), static_cast<int>(few.size()));
+    if (count > static_cast<int>(few.size()))
+    {
+        many.resize(static_cast<std::size_t>(count));
+        BL5_getChildList(item, many.data(), count);
+        children = many.data();
+    }
+    for (int i = 0; i < count; ++i)
+        visit(children[i]);
 }
 
 } // namespace kps
