@@ -75,6 +75,13 @@ extern "C"
             bl5Result(node, BL5_ERR_BUFFER_TOO_SMALL);
             return 0;
         }
+        // Most values are a few bytes in memory.
+        if (!value->onDisk())
+        {
+            if (!value->bytes.empty())
+                std::memcpy(buffer, value->bytes.data(), value->bytes.size());
+            return static_cast<int>(value->bytes.size());
+        }
         if (const int result =
                 bl5::readValueBytes(*value, 0, buffer, static_cast<std::size_t>(value->size()));
             result != BL5_OK)
