@@ -148,10 +148,12 @@ extern "C"
             return nullptr;
         }
         bl5::Item* reference = node->findGroup(Brindle5::TID_REFERENCE)->items.back();
-        std::string slotBytes(2, '\0');
-        std::memcpy(slotBytes.data(), &slot, 2);
-        bl5::storeValue(reference, Brindle5::VID_REFERENCE_SLOT, slotBytes);
-        reference->putValue(std::move(keyCopy));
+        // A new item: neither id is there yet, and they differ.
+        bl5::Value slotValue;
+        slotValue.vid = Brindle5::VID_REFERENCE_SLOT;
+        slotValue.bytes.assign(reinterpret_cast<const char*>(&slot), sizeof slot);
+        reference->putNewValue(std::move(slotValue));
+        reference->putNewValue(std::move(keyCopy));
         node->session->setError(BL5_OK);
         return bl5::handleOf(reference);
     }

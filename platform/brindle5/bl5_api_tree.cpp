@@ -60,6 +60,22 @@ extern "C"
         return node ? bl5::handleOf(bl5ChildAt(node, tid, index)) : nullptr;
     }
 
+    int BL5_getChildList(BL5_Item parent, BL5_Item* buffer, int capacity)
+    {
+        bl5::Item* node = bl5::nodeOf(parent);
+        if (!node)
+            return 0;
+        int count = 0;
+        for (const bl5::Group* group : node->order)
+            for (bl5::Item* child : group->items)
+            {
+                if (buffer && count < capacity)
+                    buffer[count] = bl5::handleOf(child);
+                ++count;
+            }
+        return count;
+    }
+
     BL5_Item BL5_getParent(BL5_Item item)
     {
         bl5::Item* node = bl5::nodeOf(item);

@@ -75,6 +75,13 @@ extern "C"
             bl5Result(node, BL5_ERR_BUFFER_TOO_SMALL);
             return 0;
         }
+        // Most values are a few bytes in memory.
+        if (!value->onDisk())
+        {
+            if (!value->bytes.empty())
+                std::memcpy(buffer, value->bytes.data(), value->bytes.size());
+            return static_cast<int>(value->bytes.size());
+        }
         if (const int result =
                 bl5::readValueBytes(*value, 0, buffer, static_cast<std::size_t>(value->size()));
             result != BL5_OK)
@@ -92,9 +99,9 @@ extern "C"
             return BL5_ERR_INVALID_HANDLE;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->setValue)
             return hook->setValue(hook->context, item, vid, data, size);
-        std::string stored;
-        const int result = bl5::storedForm(vid, data, size, stored);
-        return bl5Result(node, result == BL5_OK ? bl5::storeValue(node, vid, std::move(stored)) : result);
+        std::string_view stored;
+        const int result = bl5::storedView(vid, data, size, stored);
+        return bl5Result(node, result == BL5_OK ? bl5::storeBytes(node, vid, stored) : result);
     }
 
     int BL5_getUtf8(BL5_Item item, uint16_t vid, char* buffer, int capacity)

@@ -70,10 +70,8 @@ BL5_Session handleOf(Session* session)
         static_cast<std::uintptr_t>(handleForNode(session, SlotKind::Session, session)));
 }
 
-BL5_Item handleOf(Item* item)
+BL5_Item newHandleOf(Item* item)
 {
-    if (!item)
-        return nullptr;
     return reinterpret_cast<BL5_Item>(
         static_cast<std::uintptr_t>(handleForNode(item, SlotKind::Item, item->session)));
 }

@@ -44,7 +44,17 @@ Group* groupOf(BL5_Group handle);
 Item* nodeOfValue(BL5_Value handle, std::uint16_t& vid);
 
 BL5_Session handleOf(Session* session);
-BL5_Item handleOf(Item* item);
+// The handle of an item that has none yet.
+BL5_Item newHandleOf(Item* item);
+// Inline: items are handed out far more often than they get their first handle.
+inline BL5_Item handleOf(Item* item)
+{
+    if (!item)
+        return nullptr;
+    if (const std::uint64_t existing = item->handle.load(std::memory_order_acquire))
+        return reinterpret_cast<BL5_Item>(static_cast<std::uintptr_t>(existing));
+    return newHandleOf(item);
+}
 BL5_Group handleOf(Group* group);
 BL5_Value valueHandleOf(Item* item, std::uint16_t vid);
 

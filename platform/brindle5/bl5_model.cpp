@@ -35,21 +35,15 @@ bool FileSource::read(std::uint64_t offset, void* buffer, std::size_t size) cons
     return true;
 }
 
-Value* Item::findValue(std::uint16_t vid)
-{
-    const auto place = std::find(vids.begin(), vids.end(), vid);
-    return place != vids.end() ? &values[static_cast<std::size_t>(place - vids.begin())] : nullptr;
-}
-
-const Value* Item::findValue(std::uint16_t vid) const
-{
-    return const_cast<Item*>(this)->findValue(vid);
-}
-
 Value& Item::putValue(Value&& value)
 {
     if (Value* existing = findValue(value.vid))
         return *existing = std::move(value);
+    return putNewValue(std::move(value));
+}
+
+Value& Item::putNewValue(Value&& value)
+{
     // Items hold a few values each: room for them at once instead of growing one by one.
     if (values.empty())
         values.reserve(4);

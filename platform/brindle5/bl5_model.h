@@ -81,11 +81,20 @@ struct Item
     void* client = nullptr;
     std::uint64_t recordSize = 0;
 
-    Value* findValue(std::uint16_t vid);
-    const Value* findValue(std::uint16_t vid) const;
+    // Inline: nearly every call of the library asks it. Items hold a few values each.
+    Value* findValue(std::uint16_t vid)
+    {
+        for (std::size_t i = 0; i < vids.size(); ++i)
+            if (vids[i] == vid)
+                return &values[i];
+        return nullptr;
+    }
+    const Value* findValue(std::uint16_t vid) const { return const_cast<Item*>(this)->findValue(vid); }
     // Replaces the value of the same id in its place; a new one goes where it stood before it was
     // deleted, else last.
     Value& putValue(Value&& value);
+    // The same for an id the item does not hold.
+    Value& putNewValue(Value&& value);
     void eraseValue(std::uint16_t vid);
     void clearValues();
     void copyValuesOf(const Item& other);

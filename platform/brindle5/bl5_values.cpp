@@ -30,15 +30,14 @@ bool fitsNarrowed(const unsigned char* bytes, std::uint32_t size, std::uint32_t 
 
 } // namespace
 
-int storedForm(std::uint16_t vid, const void* data, std::uint32_t size, std::string& stored)
+int storedView(std::uint16_t vid, const void* data, std::uint32_t size, std::string_view& stored)
 {
     const int type = Brindle5::valueTypeOf(vid);
     if (type == Brindle5::TypeUnknown)
         return BL5_ERR_UNKNOWN_VID;
     if (!data && size > 0)
         return BL5_ERR_INVALID_ARGUMENT;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    const std::uint32_t width = Brindle5::fixedWidthOfType(type);
+    const auto* bytes = static_cast<const char*>(data);
     if (type == Brindle5::TypeNarrowText || type == Brindle5::TypeWideText)
     {
         if (size == 0 && data)
@@ -48,24 +47,35 @@ int storedForm(std::uint16_t vid, const void* data, std::uint32_t size, std::str
                              2 * std::char_traits<char16_t>::length(static_cast<const char16_t*>(data)) + 2);
         if (size > (type == Brindle5::TypeNarrowText ? 0xFFu : 0xFFFFu))
             return BL5_ERR_VALUE_TOO_WIDE;
-        stored.assign(reinterpret_cast<const char*>(bytes), size);
+        stored = std::string_view(bytes, size);
         return BL5_OK;
     }
     if (type == Brindle5::TypeData)
     {
-        stored.assign(reinterpret_cast<const char*>(bytes), size);
+        stored = std::string_view(bytes, size);
         return BL5_OK;
     }
+    const std::uint32_t width = Brindle5::fixedWidthOfType(type);
     if (size == 0)
         size = width;
     if (!data)
         return BL5_ERR_INVALID_ARGUMENT;
     if (size < width)
         return BL5_ERR_INVALID_ARGUMENT;
-    if (size > width && !(isIntegerType(type) && fitsNarrowed(bytes, size, width)))
+    if (size > width &&
+        !(isIntegerType(type) && fitsNarrowed(reinterpret_cast<const unsigned char*>(bytes), size, width)))
         return BL5_ERR_VALUE_TOO_WIDE;
-    stored.assign(reinterpret_cast<const char*>(bytes), width);
+    stored = std::string_view(bytes, width);
     return BL5_OK;
+}
+
+int storedForm(std::uint16_t vid, const void* data, std::uint32_t size, std::string& stored)
+{
+    std::string_view view;
+    const int result = storedView(vid, data, size, view);
+    if (result == BL5_OK)
+        stored.assign(view);
+    return result;
 }
 
 int storeData(Item* item, Value data)
@@ -92,6 +102,13 @@ int storeValue(Item* item, std::uint16_t vid, std::string stored)
         data.bytes = std::move(stored);
         return storeData(item, std::move(data));
     }
+    return storeBytes(item, vid, stored);
+}
+
+int storeBytes(Item* item, std::uint16_t vid, std::string_view stored)
+{
+    if (vid == Brindle5::VID_DATA)
+        return storeValue(item, vid, std::string(stored));
     const Value* data = vid == Brindle5::VID_DATA_SIZE ? item->findValue(Brindle5::VID_DATA) : nullptr;
     if (data)
     {
@@ -103,7 +120,7 @@ int storeValue(Item* item, std::uint16_t vid, std::string stored)
     // Replaced in place: the same as putting a new value of these bytes.
     if (Value* existing = item->findValue(vid))
     {
-        existing->bytes = std::move(stored);
+        existing->bytes.assign(stored);
         existing->fileSize = 0;
         existing->file.reset();
         existing->fileOffset = 0;
@@ -112,8 +129,8 @@ int storeValue(Item* item, std::uint16_t vid, std::string stored)
     }
     Value value;
     value.vid = vid;
-    value.bytes = std::move(stored);
-    item->putValue(std::move(value));
+    value.bytes.assign(stored);
+    item->putNewValue(std::move(value));
     return BL5_OK;
 }
 

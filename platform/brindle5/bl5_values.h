@@ -11,7 +11,10 @@ namespace bl5
 // The stored form of `size` bytes for a value id: narrowed when wider than the id's width and
 // the value fits, refused when it does not.
 int storedForm(std::uint16_t vid, const void* data, std::uint32_t size, std::string& stored);
+// The same bytes without a copy: a view into `data`.
+int storedView(std::uint16_t vid, const void* data, std::uint32_t size, std::string_view& stored);
 int storeValue(Item* item, std::uint16_t vid, std::string stored);
+int storeBytes(Item* item, std::uint16_t vid, std::string_view stored);
 int storeData(Item* item, Value data);
 // Data on disk from a saved file is checked against its trailer before its first read: damaged
 // bytes answer BL5_ERR_BAD_TRAILER, like a damaged file on open.

@@ -53,8 +53,8 @@ Item Item::parent() const
 {
     if (!isAttached())
         return {};
-    const BL5_Item up = BL5_getParent(m_handle);
-    return isAttached(up) ? Item(up) : Item();
+    // The parent of an attached item is attached too; the root has none.
+    return Item(BL5_getParent(m_handle));
 }
 
 Logger Item::loggerItem() const

@@ -10,6 +10,7 @@
 #include "ulvo_string.h"
 #include "ulvo_unitid.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -243,25 +244,25 @@ bool compareItemSubtrees(BL5_Item item, BL5_Item other);
 namespace kps
 {
 
-// Each child of an attached item, attached or not, in type-list order; the count is read again
-// after each call. Walks that would check the parent at every step check it once this way.
+// Each child of an attached item, attached or not, in type-list order. Walks that would check the
+// parent at every step check it once this way.
 template<class Visit>
 void forEachChildOfAttached(BL5_Item item, Visit&& visit)
 {
-    // Most items hold few child types: those are read in one call, without the heap.
-    std::uint16_t local[16];
-    std::vector<std::uint16_t> more;
-    const int count = BL5_getTypeList(item, local, 16);
-    const std::uint16_t* types = local;
-    if (count > 16)
+    // The children are listed once, so a visit may change values but must not add or remove
+    // children of `item`. Most items have few: those need no allocation.
+    std::array<BL5_Item, 32> few;
+    std::vector<BL5_Item> many;
+    BL5_Item* children = few.data();
+    const int count = BL5_getChildList(item, few.data(), static_cast<int>(few.size()));
+    if (count > static_cast<int>(few.size()))
     {
-        more.resize(static_cast<std::size_t>(count));
-        BL5_getTypeList(item, more.data(), count);
-        types = more.data();
+        many.resize(static_cast<std::size_t>(count));
+        BL5_getChildList(item, many.data(), count);
+        children = many.data();
     }
-    for (int t = 0; t < count; ++t)
-        for (int i = 0; i < BL5_getItemCount(item, types[t]); ++i)
-            visit(BL5_getItem(item, types[t], i));
+    for (int i = 0; i < count; ++i)
+        visit(children[i]);
 }
 
 } // namespace kps

@@ -393,10 +393,16 @@ std::uint16_t sourceSize(const Item& item)
     return 0;
 }
 
+// Asked of every item of a logger: its attachment is checked once.
 bool carriesSampleFormat(const Item& item)
 {
-    const std::uint16_t type = item.type();
-    return lgFlagOr(item, kLgVidCarriesFormat, type == 107 || type == 233 || type == 244 || type == 246);
+    if (!item.isAttached())
+        return false;
+    const BL5_Item handle = item.handle();
+    if (std::uint8_t flag = 0; BL5_getValue(handle, kLgVidCarriesFormat, &flag, sizeof flag) == sizeof flag)
+        return flag != 0;
+    const std::uint16_t type = BL5_getTid(handle, nullptr);
+    return type == 107 || type == 233 || type == 244 || type == 246;
 }
 
 LoggedByteSet loggedBytes(const ItemPath& path, const Item&)

@@ -6,6 +6,7 @@
 #include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
+#include "setup_uniqueid.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_intmath.h"
@@ -13,6 +14,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ryn::kps
 {
@@ -104,6 +106,7 @@ void RecordTableBuilder::build()
     m_records = 0;
     m_recordGroups = 0;
     m_entries.clear();
+    m_collected.clear();
     m_classesKnown = false;
     m_eventGroup = Item();
     clean();
@@ -152,12 +155,15 @@ const Class* RecordTableBuilder::classOf(const Item& item)
     return m_schema ? m_schema->classOf(item, parentClass) : nullptr;
 }
 
-Item RecordTableBuilder::appendWithDefaults(const Item& parent, std::uint16_t type)
+Item RecordTableBuilder::appendWithDefaults(const Item& parent, std::uint16_t type, bool* plain)
 {
     const Item added(Brindle5::Item::appendItem(parent.handle(), type));
     // A new item has no children to take defaults of their own.
-    if (const Class* addedClass = added.isAttached() ? classOf(added) : nullptr)
+    const Class* addedClass = added.isAttached() ? classOf(added) : nullptr;
+    if (addedClass)
         applyClassDefaults(added, addedClass);
+    if (plain)
+        *plain = !addedClass;
     return added;
 }
 
@@ -165,6 +171,18 @@ void RecordTableBuilder::appendReferringChild(const Item& parent, std::uint16_t 
 {
     if (!hasChildReferring(parent, type, target))
         appendWithDefaults(parent, type).setReference(1, target);
+}
+
+// A new item without class defaults has no children and no references yet: its children need
+// neither a search for one referring to the same target nor a look at their own reference.
+void RecordTableBuilder::appendReferringToPlain(const Item& parent, std::uint16_t type, const Item& target)
+{
+    bool plain = false;
+    const Item child = appendWithDefaults(parent, type, &plain);
+    if (!plain)
+        child.setReference(1, target);
+    else if (child.isAttached() && target.isAttached())
+        createReferenceById(child, 1, target);
 }
 
 // Asked for each record; nothing the records change decides it.
@@ -178,9 +196,27 @@ bool RecordTableBuilder::isEventBased(const Item& group)
     return m_eventBased;
 }
 
+// A source that has its datastore already needs no walk up to its logger.
+std::uint16_t RecordTableBuilder::datastoreOf(const Item& source, std::uint16_t size)
+{
+    if (std::uint16_t index = 0; Item::readValue(source.handle(), VID_DATASTORE_INDEX, index))
+        return index;
+    return datastoreIndexOf(source, size);
+}
+
+std::uint32_t RecordTableBuilder::entryKey(const Entry& entry)
+{
+    return std::uint32_t(entry.trigger) * 65536u + entry.datastore;
+}
+
 void RecordTableBuilder::collect()
 {
-    for (const Item& item : rtChildrenOf(m_logger, TID_LOG_GROUP))
+    const std::vector<Item> groups = rtChildrenOf(m_logger, TID_LOG_GROUP);
+    std::size_t logged = 0;
+    for (const Item& item : groups)
+        logged += static_cast<std::size_t>(item.childCount(kRtTidLoggedItem));
+    m_collected.reserve(logged);
+    for (const Item& item : groups)
     {
         const LogGroup group(item);
         if (!group.isEnabled() || item.childCount(kRtTidLoggedItem) == 0)
@@ -196,6 +232,15 @@ void RecordTableBuilder::collect()
         for (const Item& logged : rtChildrenOf(item, kRtTidLoggedItem))
             collectLogged(group, rate, logged);
     }
+    // Each trigger and datastore's entries get their room at once, in the order they came.
+    std::map<std::uint32_t, std::size_t> counts;
+    for (const Entry& entry : m_collected)
+        ++counts[entryKey(entry)];
+    for (const auto& [key, count] : counts)
+        m_entries[key].reserve(count);
+    for (Entry& entry : m_collected)
+        m_entries[entryKey(entry)].push_back(std::move(entry));
+    m_collected.clear();
 }
 
 void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged)
@@ -220,9 +265,8 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
                                logged));
             continue;
         }
-        Entry entry{trigger, datastoreIndexOf(source, size), group.item(),
-                    rate,    loggedBytes(path, m_logger),    source,
-                    {}};
+        Entry entry{
+            trigger, datastoreOf(source, size), group.item(), rate, loggedBytes(path, m_logger), source, {}};
         if (!entry.bytes.any())
         {
             m_issues.add(
@@ -235,7 +279,7 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
             if (carriesSampleFormat(at) &&
                 std::find(entry.channels.begin(), entry.channels.end(), at) == entry.channels.end())
                 entry.channels.push_back(at);
-        m_entries[std::uint32_t(trigger) * 65536u + entry.datastore].push_back(std::move(entry));
+        m_collected.push_back(std::move(entry));
     }
 }
 
@@ -243,17 +287,28 @@ void RecordTableBuilder::merge(std::vector<Entry>& entries)
 {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return isFaster(a.rate, b.rate); });
+    // Each set's first and last byte: sets whose spans miss each other cannot share a byte, which
+    // spares most of the word-by-word tests of many small fields. An empty set spans nothing.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans(entries.size());
+    const auto spanOf = [](const LoggedByteSet& bytes)
+    { return bytes.any() ? std::pair(bytes.first(), bytes.last()) : std::pair(UINT32_MAX, 0u); };
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        spans[i] = spanOf(entries[i].bytes);
     for (std::size_t base = 0; base < entries.size();)
     {
         bool merged = false;
         Entry& into = entries[base];
         for (std::size_t i = base + 1; i < entries.size(); ++i)
         {
+            if (spans[i].first > spans[base].second || spans[base].first > spans[i].second)
+                continue;
             Entry& other = entries[i];
             if (!into.bytes.intersects(other.bytes))
                 continue;
             into.bytes.unite(other.bytes);
             other.bytes.clear();
+            spans[base] = spanOf(into.bytes);
+            spans[i] = spanOf(other.bytes);
             for (const Item& channel : other.channels)
                 if (std::find(into.channels.begin(), into.channels.end(), channel) == into.channels.end())
                     into.channels.push_back(channel);
@@ -329,7 +384,8 @@ void RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
             Issue(ulvo::translate("Logging record count exceeds limit specified by logger"), issueItem));
     const auto recordOffset = ulvo::narrow_cast<std::uint16_t>(offset);
     const auto recordSize = ulvo::narrow_cast<std::uint16_t>(size);
-    const Item record = appendWithDefaults(group, kRtTidRecord);
+    bool plainRecord = false;
+    const Item record = appendWithDefaults(group, kRtTidRecord, &plainRecord);
     RecordGroup::fillRecord(record, datastore, mask, recordOffset, recordSize);
     ++m_records;
     if (isEventBased(group))
@@ -344,9 +400,19 @@ void RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
                                       "currently only 1 such association is supported."),
                       issueItem));
     }
-    appendReferringChild(record, kRtTidLoggedItem, entry.source);
-    for (const Item& channel : entry.channels)
-        appendReferringChild(record, kRtTidRecordChannel, channel);
+    // The channels differ from each other and from the source's type of child.
+    if (plainRecord)
+    {
+        appendReferringToPlain(record, kRtTidLoggedItem, entry.source);
+        for (const Item& channel : entry.channels)
+            appendReferringToPlain(record, kRtTidRecordChannel, channel);
+    }
+    else
+    {
+        appendReferringChild(record, kRtTidLoggedItem, entry.source);
+        for (const Item& channel : entry.channels)
+            appendReferringChild(record, kRtTidRecordChannel, channel);
+    }
     addInt32(group, kRtVidBytes, record.valueOr<std::uint16_t>(kRtVidSize, 0));
 }
 

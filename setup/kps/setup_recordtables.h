@@ -38,6 +38,8 @@ private:
     };
 
     void clean();
+    static std::uint32_t entryKey(const Entry& entry);
+    static std::uint16_t datastoreOf(const Item& source, std::uint16_t size);
     void collect();
     void collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged);
     static void merge(std::vector<Entry>& entries);
@@ -47,8 +49,10 @@ private:
     void legacyPass();
     // An item's class resolved down from the logger's, as it stands now.
     const Class* classOf(const Item& item);
-    Item appendWithDefaults(const Item& parent, std::uint16_t type);
+    // `plain` tells whether the new item took no class defaults.
+    Item appendWithDefaults(const Item& parent, std::uint16_t type, bool* plain = nullptr);
     void appendReferringChild(const Item& parent, std::uint16_t type, const Item& target);
+    void appendReferringToPlain(const Item& parent, std::uint16_t type, const Item& target);
     bool isEventBased(const Item& group);
     void finalise(const Item& table, int position);
 
@@ -65,6 +69,7 @@ private:
     const Class* m_loggerClass = nullptr;
     Item m_eventGroup;
     bool m_eventBased = false;
+    std::vector<Entry> m_collected;
     std::map<std::uint32_t, std::vector<Entry>> m_entries;
 };
 

@@ -321,6 +321,35 @@ TEST(Bl5Values, KeepTheirStoredOrder)
     }
 }
 
+// Setting stores the caller's bytes as they are: they may be the item's own, in the room its values
+// are about to leave.
+TEST(Bl5Values, BytesTheItemHoldsCanBeSetAgain)
+{
+    ScopedSession session;
+    BL5_Item item = appendChild(session.root(), 7);
+    bl5test::setNumber<uint64_t>(item, 13500, 0x0102030405060708);
+    bl5test::setNumber<uint32_t>(item, 10000, 2);
+    bl5test::setNumber<uint16_t>(item, 8000, 1);
+    BL5_setUtf8(item, 1002, "a name longer than the room of a short text");
+
+    // A fifth value from the first one's bytes: the values move to make room for it.
+    ASSERT_EQ(BL5_setValue(item, 12000, BL5_getValuePtr(item, 13500), 8), BL5_OK);
+    uint64_t copied = 0;
+    ASSERT_EQ(BL5_getValue(item, 12000, &copied, sizeof copied), 8);
+    EXPECT_EQ(copied, 0x0102030405060708u);
+    // Another value's bytes over an existing one, and a text from the middle of itself.
+    ASSERT_EQ(BL5_setValue(item, 10000, BL5_getValuePtr(item, 8000), 2), BL5_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(BL5_setValue(item, 8000, BL5_getValuePtr(item, 13500), 2), BL5_OK);
+    uint16_t narrow = 0;
+    ASSERT_EQ(BL5_getValue(item, 8000, &narrow, sizeof narrow), 2);
+    EXPECT_EQ(narrow, 0x0708);
+    const auto* name = static_cast<const char*>(BL5_getValuePtr(item, 1002));
+    ASSERT_EQ(BL5_setValue(item, 1002, name + 2, 0), BL5_OK);
+    char text[64] = {};
+    BL5_getUtf8(item, 1002, text, sizeof text);
+    EXPECT_STREQ(text, "name longer than the room of a short text");
+}
+
 TEST(Bl5Values, NewValuesGoLastAndEditsKeepThePlace)
 {
     ScopedSession session;

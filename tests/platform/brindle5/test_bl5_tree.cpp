@@ -229,6 +229,52 @@ TEST(Bl5Tree, MovesStayWithinTheGroupAndKeepTheGroupsInPlace)
     EXPECT_EQ(BL5_getItem(root, 9, 2), first);
 }
 
+// The children one call lists are those the type list and the items of each type give, in order.
+TEST(Bl5Tree, AChildListFollowsTheTypeListAndEachTypesItems)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    const auto listed = [](BL5_Item item)
+    {
+        std::vector<BL5_Item> children(static_cast<size_t>(BL5_getChildList(item, nullptr, 0)));
+        EXPECT_EQ(BL5_getChildList(item, children.data(), static_cast<int>(children.size())),
+                  static_cast<int>(children.size()));
+        return children;
+    };
+    const auto expected = [](BL5_Item item)
+    {
+        std::vector<BL5_Item> children;
+        for (int t = 0; t < BL5_getTypeList(item, nullptr, 0); ++t)
+        {
+            const uint16_t tid = BL5_getTypeListItem(item, t);
+            for (int i = 0; i < BL5_getItemCount(item, tid); ++i)
+                children.push_back(BL5_getItem(item, tid, i));
+        }
+        return children;
+    };
+    EXPECT_TRUE(listed(root).empty());
+    ASSERT_EQ(BL5_appendItems(root, 9, 3), BL5_OK);
+    ASSERT_EQ(BL5_appendItems(root, 4, 2), BL5_OK);
+    ASSERT_EQ(BL5_appendItems(root, 7, 1), BL5_OK);
+    EXPECT_EQ(listed(root), expected(root));
+    ASSERT_EQ(BL5_moveGroupIndex(BL5_getGroup(root, 7), 0), BL5_OK);
+    ASSERT_EQ(BL5_detachItem(BL5_getItem(root, 9, 1)), BL5_OK);
+    ASSERT_EQ(BL5_deleteItems(root, 4), BL5_OK);
+    ASSERT_EQ(BL5_appendItems(root, 4, 1), BL5_OK);
+    ASSERT_EQ(BL5_moveItem(BL5_getItem(root, 9, 1), 0), BL5_OK);
+    const std::vector<BL5_Item> all = expected(root);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(listed(root), all);
+
+    BL5_Item two[2] = {};
+    EXPECT_EQ(BL5_getChildList(root, two, 2), 4) << "the count, whatever fits";
+    EXPECT_EQ(std::vector<BL5_Item>(two, two + 2), std::vector<BL5_Item>(all.begin(), all.begin() + 2));
+    BL5_Item gone = BL5_getItem(root, 7, 0);
+    ASSERT_EQ(BL5_deleteItem(gone), BL5_OK);
+    EXPECT_EQ(BL5_getChildList(gone, two, 2), 0);
+    EXPECT_EQ(BL5_getChildList(nullptr, two, 2), 0);
+}
+
 TEST(Bl5Tree, DetachedItemsComeBackToTheirIndex)
 {
     ScopedSession session;
