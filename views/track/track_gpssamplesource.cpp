@@ -206,9 +206,30 @@ bool GpsSampleSource::nextFromBatch()
         m_current.altitude = m_batch.altitude[i];
     if (m_distance.channel())
         m_current.distance = m_batch.distance[i];
-    m_valid =
-        (!m_gpsValid.channel() || m_batch.gpsValid[i] != 0.0) && (!m_ranges || m_ranges->contains(m_current));
+    m_valid = (!m_gpsValid.channel() || m_batch.gpsValid[i] != 0.0) && withinRanges(m_current);
     return true;
+}
+
+bool GpsSampleSource::nextColumns(Columns& columns)
+{
+    if (!m_batched || (m_batch.next == m_batch.count && !readBatch()))
+        return false;
+    const std::size_t from = m_batch.next;
+    columns.first = m_batch.first + from;
+    columns.count = m_batch.count - from;
+    columns.period = m_latitude.period();
+    columns.latitude = m_batch.latitude.data() + from;
+    columns.longitude = m_batch.longitude.data() + from;
+    columns.altitude = m_useAltitude ? m_batch.altitude.data() + from : nullptr;
+    columns.distance = m_distance.channel() ? m_batch.distance.data() + from : nullptr;
+    columns.gpsValid = m_gpsValid.channel() ? m_batch.gpsValid.data() + from : nullptr;
+    m_batch.next = m_batch.count;
+    return true;
+}
+
+bool GpsSampleSource::withinRanges(const GpsSample& sample) const
+{
+    return !m_ranges || m_ranges->contains(sample);
 }
 
 bool GpsSampleSource::gpsValidAt(std::int64_t time)
@@ -234,7 +255,7 @@ bool GpsSampleSource::next()
     if (m_distance.channel())
         m_current.distance = valueAt(m_distance, time);
     m_latitude.next();
-    m_valid = gpsValidAt(time) && (!m_ranges || m_ranges->contains(m_current));
+    m_valid = gpsValidAt(time) && withinRanges(m_current);
     return true;
 }
 
