@@ -206,10 +206,14 @@ private:
     void start(const GpsSample& sample, const ulvo::GeoPointZ& position)
     {
         const double sinLatitude = m_path.sinLatitude();
-        m_pending.point = pointOf(sample);
+        // Every other field is set before the reduction reads the point.
+        TrackPoint& point = m_pending.point;
+        point.time = sample.time;
+        point.longitude = sample.longitude;
+        point.latitude = sample.latitude;
+        point.altitude = sample.altitude;
         m_pending.sinLatitude = sinLatitude;
         m_pending.yBound = 0.0;
-        TrackPoint& point = m_pending.point;
         if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
         {
             const ulvo::GeoPointZ projected = ulvo::geo::project(position, sinLatitude);
@@ -281,16 +285,6 @@ private:
         catch (const std::bad_alloc&)
         {
         }
-    }
-
-    static TrackPoint pointOf(const GpsSample& sample)
-    {
-        TrackPoint point;
-        point.time = sample.time;
-        point.longitude = sample.longitude;
-        point.latitude = sample.latitude;
-        point.altitude = sample.altitude;
-        return point;
     }
 
     Track& m_track;
@@ -385,7 +379,8 @@ public:
         if (sample.time > m_timeMax)
             return Step::PastTheRange;
         m_visit(sample);
-        report(m_job, 0, 1, double((sample.time - m_timeMin).count()) / m_span);
+        if (m_job.progress)
+            report(m_job, 0, 1, double((sample.time - m_timeMin).count()) / m_span);
         return cancelled(m_job) ? Step::Cancelled : Step::On;
     }
 
