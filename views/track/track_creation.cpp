@@ -231,7 +231,7 @@ private:
     }
 
     // As the projection gives it.
-    double exactY(double sinLatitude) { return m_north.exact(sinLatitude) - m_origin.y; }
+    double exactY(double sinLatitude) { return m_north.exactNear(sinLatitude) - m_origin.y; }
 
     // The pending point into the reduction: while streaming with its y estimated where that can
     // be bounded, else complete.

@@ -63,7 +63,7 @@ public:
     // up to the end of a block, which count as read. False when next() must read the rest.
     bool nextColumns(Columns& columns);
     // The error rejection's answer, true without it.
-    bool withinRanges(const GpsSample& sample) const;
+    bool withinRanges(const GpsSample& sample) const { return !m_ranges || rangesContain(sample); }
     bool valid() const { return m_valid; }
     const GpsSample& current() const { return m_current; }
 
@@ -104,6 +104,7 @@ private:
         std::size_t next = 0;
     };
 
+    bool rangesContain(const GpsSample& sample) const;
     std::size_t windowSize() const { return 2 * std::size_t(m_halfWindow) + 1; }
     bool gpsValidAt(std::int64_t time);
     bool sharesLatitudeTiming(ChannelSampleReader& reader);

@@ -197,6 +197,7 @@ double MercatorNorth::exact(double sinLatitude)
     // at its largest within reach, doubled for its own rounding.
     const double m = std::abs(s) + kReach, one = 1.0 - m * m;
     m_remainder = 2.0 * m * (1.0 + m * m) / (one * one * one * one);
+    m_keep = std::sqrt(std::sqrt(1e-8 / (sphereRadius * m_remainder)));
     // Rounding of the estimate and of both atanh values, far within 32 ulp of the largest terms.
     const double size = std::abs(a) + kReach * (q + kReach * (std::abs(m_d2) + kReach * m_d3));
     m_rounding = 32.0 * std::numeric_limits<double>::epsilon() * (size + 1.0);

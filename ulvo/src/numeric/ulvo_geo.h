@@ -156,6 +156,14 @@ public:
     // sphereRadius * atanh(sinLatitude), as project() rounds it; the latitude becomes the one
     // estimates start from.
     double exact(double sinLatitude);
+    // The same value, starting estimates from it only when it lies far from where they start:
+    // the start's derivatives cost three divisions, and estimates from a near start are as tight.
+    double exactNear(double sinLatitude)
+    {
+        if (m_known && std::abs(sinLatitude - m_sin) <= m_keep)
+            return sphereRadius * std::atanh(sinLatitude);
+        return exact(sinLatitude);
+    }
     // False where there is no estimate (no exact value yet, a far or polar latitude, a NaN).
     bool estimate(double sinLatitude, double& north, double& bound) const
     {
@@ -182,6 +190,8 @@ private:
     // The estimate's distance from the exact value is within m_remainder h^4 + m_rounding.
     double m_remainder = 0.0;
     double m_rounding = 0.0;
+    // Within this of the start the remainder adds at most 10 nm to a bound.
+    double m_keep = 0.0;
 };
 
 // Degrees, minutes and seconds with an optional hemisphere letter anywhere ("N 51 30 26.64",
