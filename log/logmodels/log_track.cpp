@@ -165,31 +165,6 @@ TrackPointReducer::Line TrackPointReducer::lineOf(const TrackPoint& anchor, cons
     return line;
 }
 
-int TrackPointReducer::leavesLineWithin(const TrackPoint& anchor, const Line& line, const TrackPoint& point,
-                                        double tolerance2, double yBound)
-{
-    if (line.empty)
-        return 0;
-    const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
-    const double e = std::sqrt(squaredLength(ex, ey, ez));
-    // How far the offset from the line can move: twice the y bound (once directly, once through
-    // the scale e / d), and the rounding of both evaluations.
-    constexpr double u = std::numeric_limits<double>::epsilon();
-    const double slack = 2.0 * yBound + 64.0 * u * (e + 1.0);
-    // Past this the exact e cannot be 0.
-    if (!(e > 2.0 * slack))
-        return -1;
-    const double f = e * line.inverseLength;
-    const double sq = squaredLength(ex - f * line.dx, ey - f * line.dy, ez - f * line.dz);
-    // 2 |r| slack, with |r| at most (r^2 + 1) / 2.
-    const double margin = (sq + 1.0) * slack + slack * slack + 16.0 * u * (sq + tolerance2);
-    if (sq - margin > tolerance2)
-        return 1;
-    if (sq + margin < tolerance2)
-        return 0;
-    return -1;
-}
-
 TrackPointReducer::TrackPointReducer(double tolerance, double angleDegrees, std::vector<TrackPoint>& kept)
     : m_tolerance2(tolerance * tolerance), m_angle(angleDegrees * std::numbers::pi / 180.0), m_kept(kept)
 {

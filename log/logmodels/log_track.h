@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ryn
@@ -244,6 +245,33 @@ private:
         return lazy.leavesLine(m_anchor, m_candidate, m_line, point, m_tolerance2);
     }
 };
+
+// Inline: a track build asks it of nearly every fix.
+inline int TrackPointReducer::leavesLineWithin(const TrackPoint& anchor, const Line& line,
+                                               const TrackPoint& point, double tolerance2, double yBound)
+{
+    if (line.empty)
+        return 0;
+    const double ex = point.x - anchor.x, ey = point.y - anchor.y, ez = point.z - anchor.z;
+    const double e = std::sqrt(ex * ex + ey * ey + ez * ez);
+    // How far the offset from the line can move: twice the y bound (once directly, once through
+    // the scale e / d), and the rounding of both evaluations.
+    constexpr double u = std::numeric_limits<double>::epsilon();
+    const double slack = 2.0 * yBound + 64.0 * u * (e + 1.0);
+    // Past this the exact e cannot be 0.
+    if (!(e > 2.0 * slack))
+        return -1;
+    const double f = e * line.inverseLength;
+    const double rx = ex - f * line.dx, ry = ey - f * line.dy, rz = ez - f * line.dz;
+    const double sq = rx * rx + ry * ry + rz * rz;
+    // 2 |r| slack, with |r| at most (r^2 + 1) / 2.
+    const double margin = (sq + 1.0) * slack + slack * slack + 16.0 * u * (sq + tolerance2);
+    if (sq - margin > tolerance2)
+        return 1;
+    if (sq + margin < tolerance2)
+        return 0;
+    return -1;
+}
 
 class Track : public ulvo::RCObject
 {

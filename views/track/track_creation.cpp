@@ -118,17 +118,14 @@ public:
             return addFirst(sample, position);
         if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
             return true;
-        double headingY = 0.0, headingX = 0.0, step = 0.0;
-        m_path.stepTo(position, headingY, headingX, step);
-        m_pending.headingY = headingY;
-        m_pending.headingX = headingX;
+        // The step's bearing is the pending point's heading, and the new point's until a next step.
+        double step = 0.0;
+        m_path.stepTo(position, m_pending.heading, step);
         emit();
         const double distance = sample.distance != 0.0 ? sample.distance - m_startDistance : m_running + step;
         m_running = distance;
         start(sample, position);
         m_pending.point.distance = distance;
-        m_pending.headingY = headingY;
-        m_pending.headingX = headingX;
         return true;
     }
 
@@ -149,13 +146,12 @@ public:
     }
 
 private:
-    // A point as the reduction sees it before its heading and its y are worked out: the heading
-    // is atan2(headingY, headingX), the y the Mercator north of sinLatitude less the origin's.
+    // A point as the reduction sees it before its heading and its y are worked out: the y is the
+    // Mercator north of sinLatitude less the origin's.
     struct Pending
     {
         TrackPoint point;
-        double headingY = 0.0;
-        double headingX = 1.0;
+        ulvo::geo::StepBearing heading;
         double sinLatitude = 0.0;
         // Below 0 when point.y is exact.
         double yBound = -1.0;
@@ -170,7 +166,7 @@ private:
         TrackPoint completed(const TrackPoint& point) const
         {
             TrackPoint done = point;
-            done.heading = std::atan2(pending.headingY, pending.headingX);
+            done.heading = pending.heading.angle();
             if (pending.yBound >= 0.0)
                 done.y = maker->exactY(pending.sinLatitude);
             return done;
@@ -199,11 +195,10 @@ private:
         m_north.exact(m_path.sinLatitude());
         m_startDistance = sample.distance;
         start(sample, position);
-        // The origin itself; a lone fix's heading: atan2(0, 1) is 0.
+        // The origin itself; a lone fix's heading is 0.
         m_pending.point.x = m_pending.point.y = m_pending.point.z = 0.0;
         m_pending.yBound = -1.0;
-        m_pending.headingY = 0.0;
-        m_pending.headingX = 1.0;
+        m_pending.heading = ulvo::geo::StepBearing();
         return true;
     }
 
@@ -211,10 +206,14 @@ private:
     void start(const GpsSample& sample, const ulvo::GeoPointZ& position)
     {
         const double sinLatitude = m_path.sinLatitude();
-        m_pending.point = pointOf(sample);
+        // Every other field is set before the reduction reads the point.
+        TrackPoint& point = m_pending.point;
+        point.time = sample.time;
+        point.longitude = sample.longitude;
+        point.latitude = sample.latitude;
+        point.altitude = sample.altitude;
         m_pending.sinLatitude = sinLatitude;
         m_pending.yBound = 0.0;
-        TrackPoint& point = m_pending.point;
         if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
         {
             const ulvo::GeoPointZ projected = ulvo::geo::project(position, sinLatitude);
@@ -232,7 +231,7 @@ private:
     }
 
     // As the projection gives it.
-    double exactY(double sinLatitude) { return m_north.exact(sinLatitude) - m_origin.y; }
+    double exactY(double sinLatitude) { return m_north.exactNear(sinLatitude) - m_origin.y; }
 
     // The pending point into the reduction: while streaming with its y estimated where that can
     // be bounded, else complete.
@@ -286,16 +285,6 @@ private:
         catch (const std::bad_alloc&)
         {
         }
-    }
-
-    static TrackPoint pointOf(const GpsSample& sample)
-    {
-        TrackPoint point;
-        point.time = sample.time;
-        point.longitude = sample.longitude;
-        point.latitude = sample.latitude;
-        point.altitude = sample.altitude;
-        return point;
     }
 
     Track& m_track;
@@ -367,9 +356,67 @@ double meanSensorValue(const TrackCreator::Job& job, ChannelSampleReader& sensor
     return mean;
 }
 
-} // namespace
+enum class Step
+{
+    On,
+    PastTheRange,
+    Cancelled
+};
 
-TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void(const GpsSample&)>& visit)
+// The walk over the valid samples in the time range, `visit` called with each.
+template<class Visit>
+class SampleWalk
+{
+public:
+    SampleWalk(const TrackCreator::Job& job, Visit& visit)
+        : m_job(job), m_visit(visit), m_timeMin(job.params.timeMin), m_timeMax(job.params.timeMax),
+          m_span(double((m_timeMax - m_timeMin).count()))
+    {
+    }
+
+    Step pass(const GpsSample& sample)
+    {
+        if (sample.time > m_timeMax)
+            return Step::PastTheRange;
+        m_visit(sample);
+        if (m_job.progress)
+            report(m_job, 0, 1, double((sample.time - m_timeMin).count()) / m_span);
+        return cancelled(m_job) ? Step::Cancelled : Step::On;
+    }
+
+    // The fixes of columns in order; their times only grow, so the first past the range ends it.
+    Step passColumns(const GpsSampleSource& source, const GpsSampleSource::Columns& columns)
+    {
+        GpsSample sample;
+        for (std::size_t i = 0; i < columns.count; ++i)
+        {
+            sample.time = TimeValue(static_cast<std::int64_t>(columns.first + i) * columns.period);
+            if (sample.time > m_timeMax)
+                return Step::PastTheRange;
+            if (columns.gpsValid && columns.gpsValid[i] == 0.0)
+                continue;
+            sample.latitude = columns.latitude[i];
+            sample.longitude = columns.longitude[i];
+            sample.altitude = columns.altitude ? columns.altitude[i] : 0.0;
+            sample.distance = columns.distance ? columns.distance[i] : 0.0;
+            if (!source.withinRanges(sample))
+                continue;
+            if (const Step step = pass(sample); step != Step::On)
+                return step;
+        }
+        return Step::On;
+    }
+
+private:
+    const TrackCreator::Job& m_job;
+    Visit& m_visit;
+    const TimeValue m_timeMin;
+    const TimeValue m_timeMax;
+    const double m_span;
+};
+
+template<class Visit>
+TrackError walkFixes(const TrackCreator::Job& job, Visit& visit)
 {
     const TrackParams& params = job.params;
     LogFile& logFile = *job.logFile;
@@ -389,43 +436,44 @@ TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void
         ranges.dropNarrow();
     }
     source.seek(params.timeMin);
-    const double span = double((params.timeMax - params.timeMin).count());
-    enum class Step
-    {
-        On,
-        PastTheRange,
-        Cancelled
-    };
-    const auto pass = [&](const GpsSample& sample)
-    {
-        if (sample.time > params.timeMax)
-            return Step::PastTheRange;
-        visit(sample);
-        report(job, 0, 1, double((sample.time - params.timeMin).count()) / span);
-        return cancelled(job) ? Step::Cancelled : Step::On;
-    };
+    SampleWalk<Visit> walk(job, visit);
     Step step = Step::On;
-    while (step == Step::On && source.next())
+    GpsSampleSource::Columns columns;
+    while (step == Step::On)
     {
+        if (!source.smoothing() && source.nextColumns(columns))
+        {
+            step = walk.passColumns(source, columns);
+            continue;
+        }
+        if (!source.next())
+            break;
         if (!source.smoothing())
         {
             if (source.valid())
-                step = pass(source.current());
+                step = walk.pass(source.current());
             continue;
         }
         feed(source);
         for (std::deque<GpsSample>& queue = source.output(); step == Step::On && !queue.empty();
              queue.pop_front())
-            step = pass(queue.front());
+            step = walk.pass(queue.front());
     }
     return step == Step::Cancelled ? message(L"User cancelled.") : TrackError();
+}
+
+} // namespace
+
+TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void(const GpsSample&)>& visit)
+{
+    return walkFixes(job, visit);
 }
 
 TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
 {
     GpsPointMaker maker(track, job.params, fixesAtMost(job));
-    if (TrackError error = walkGpsSamples(job, [&maker](const GpsSample& sample) { maker.add(sample); });
-        !error.empty())
+    const auto add = [&maker](const GpsSample& sample) { maker.add(sample); };
+    if (TrackError error = walkFixes(job, add); !error.empty())
         return error;
     maker.finish();
     track.updateBounds();

@@ -40,26 +40,35 @@ enum class Reading
     Value
 };
 
+// Doubles through `scale`, anything else as `reading` takes it.
+template<class Scale>
+void convertDoubles(const ChannelSampleReader& reader, Reading reading, const PackedVar* items, std::size_t n,
+                    double* out, Scale scale)
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const PackedVar& item = items[i];
+        if (item.type == ulvocom::Var::kDouble)
+            out[i] = scale(std::bit_cast<double>(item.payload()));
+        else
+            out[i] = reading == Reading::Value ? itemAsValue(reader, item) : itemAsReal(reader, item);
+    }
+}
+
 // The samples of one block as `reading` takes them; doubles, the common case, straight.
 void convertItems(const ChannelSampleReader& reader, Reading reading, const PackedVar* items, std::size_t n,
                   double* out)
 {
     const double multiplier = reader.multiplier(), offset = reader.offset();
-    const bool plain = reading == Reading::Value && multiplier == 1.0 && offset == 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        const PackedVar& item = items[i];
-        if (item.type != ulvocom::Var::kDouble)
-            out[i] = reading == Reading::Value ? itemAsValue(reader, item) : itemAsReal(reader, item);
-        else if (plain)
-            out[i] = std::bit_cast<double>(item.payload());
-        else
-        {
-            // Adding a zero offset would turn -0.0 into +0.0.
-            const double scaled = std::bit_cast<double>(item.payload()) * multiplier;
-            out[i] = offset == 0.0 ? scaled : scaled + offset;
-        }
-    }
+    if (reading == Reading::Value && multiplier == 1.0 && offset == 0.0)
+        convertDoubles(reader, reading, items, n, out, [](double value) { return value; });
+    // Adding a zero offset would turn -0.0 into +0.0.
+    else if (offset == 0.0)
+        convertDoubles(reader, reading, items, n, out,
+                       [multiplier](double value) { return value * multiplier; });
+    else
+        convertDoubles(reader, reading, items, n, out,
+                       [multiplier, offset](double value) { return value * multiplier + offset; });
 }
 
 // `count` samples from index `first` on, block by block; false where the blocks are not packed
@@ -206,9 +215,30 @@ bool GpsSampleSource::nextFromBatch()
         m_current.altitude = m_batch.altitude[i];
     if (m_distance.channel())
         m_current.distance = m_batch.distance[i];
-    m_valid =
-        (!m_gpsValid.channel() || m_batch.gpsValid[i] != 0.0) && (!m_ranges || m_ranges->contains(m_current));
+    m_valid = (!m_gpsValid.channel() || m_batch.gpsValid[i] != 0.0) && withinRanges(m_current);
     return true;
+}
+
+bool GpsSampleSource::nextColumns(Columns& columns)
+{
+    if (!m_batched || (m_batch.next == m_batch.count && !readBatch()))
+        return false;
+    const std::size_t from = m_batch.next;
+    columns.first = m_batch.first + from;
+    columns.count = m_batch.count - from;
+    columns.period = m_latitude.period();
+    columns.latitude = m_batch.latitude.data() + from;
+    columns.longitude = m_batch.longitude.data() + from;
+    columns.altitude = m_useAltitude ? m_batch.altitude.data() + from : nullptr;
+    columns.distance = m_distance.channel() ? m_batch.distance.data() + from : nullptr;
+    columns.gpsValid = m_gpsValid.channel() ? m_batch.gpsValid.data() + from : nullptr;
+    m_batch.next = m_batch.count;
+    return true;
+}
+
+bool GpsSampleSource::rangesContain(const GpsSample& sample) const
+{
+    return m_ranges->contains(sample);
 }
 
 bool GpsSampleSource::gpsValidAt(std::int64_t time)
@@ -234,7 +264,7 @@ bool GpsSampleSource::next()
     if (m_distance.channel())
         m_current.distance = valueAt(m_distance, time);
     m_latitude.next();
-    m_valid = gpsValidAt(time) && (!m_ranges || m_ranges->contains(m_current));
+    m_valid = gpsValidAt(time) && withinRanges(m_current);
     return true;
 }
 

@@ -45,6 +45,25 @@ public:
     void seek(TimeValue time);
     // Reads the next latitude sample as the current one; false at the end of the data.
     bool next();
+
+    // The next fixes as columns, the companions of each fix at its index; altitude, distance and
+    // validity null when not read.
+    struct Columns
+    {
+        std::uint64_t first = 0;
+        std::size_t count = 0;
+        std::int64_t period = 0;
+        const double* latitude = nullptr;
+        const double* longitude = nullptr;
+        const double* altitude = nullptr;
+        const double* distance = nullptr;
+        const double* gpsValid = nullptr;
+    };
+    // While every channel read has the latitude's fixed-rate timing: the fixes next() would read
+    // up to the end of a block, which count as read. False when next() must read the rest.
+    bool nextColumns(Columns& columns);
+    // The error rejection's answer, true without it.
+    bool withinRanges(const GpsSample& sample) const { return !m_ranges || rangesContain(sample); }
     bool valid() const { return m_valid; }
     const GpsSample& current() const { return m_current; }
 
@@ -85,6 +104,7 @@ private:
         std::size_t next = 0;
     };
 
+    bool rangesContain(const GpsSample& sample) const;
     std::size_t windowSize() const { return 2 * std::size_t(m_halfWindow) + 1; }
     bool gpsValidAt(std::int64_t time);
     bool sharesLatitudeTiming(ChannelSampleReader& reader);

@@ -127,6 +127,12 @@ TEST(MercatorNorth, EstimatesStayWithinTheirBoundAndRefuseWhatTheyCannotBound)
                 continue;
             ASSERT_TRUE(north.estimate(s + step, estimate, bound)) << latitude << " " << step;
             EXPECT_LE(std::abs(estimate - exact.exact(s + step)), bound) << latitude << " " << step;
+            // Near or far from where the estimates start, the value is the exact one, and the
+            // estimates from wherever they then start keep within their bounds.
+            geo::MercatorNorth moved = north;
+            EXPECT_EQ(moved.exactNear(s + step), exact.exact(s + step)) << latitude << " " << step;
+            ASSERT_TRUE(moved.estimate(s, estimate, bound)) << latitude << " " << step;
+            EXPECT_LE(std::abs(estimate - exact.exact(s)), bound) << latitude << " " << step;
             if (std::abs(step) <= 1e-5)
             {
                 EXPECT_LT(bound, 1e-6) << "useful at " << latitude << " " << step;

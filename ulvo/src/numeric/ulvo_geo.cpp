@@ -21,16 +21,6 @@ bool hasNaN(const GeoPointZ& p)
     return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z);
 }
 
-double longitudeDifference(double a, double b)
-{
-    double d = b - a;
-    if (d > pi)
-        d -= 2 * pi;
-    else if (d < -pi)
-        d += 2 * pi;
-    return d;
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -172,49 +162,6 @@ GeoPointZ project(const GeoPointZ& position, double sinLatitude)
     return {sphereRadius * position.x, sphereRadius * std::atanh(sinLatitude), position.z};
 }
 
-namespace
-{
-
-// Below this the series are exact to the last bit of a double.
-constexpr double kSmallAngle = 1e-3;
-
-double sineOf(double x)
-{
-    if (!(std::abs(x) < kSmallAngle))
-        return std::sin(x);
-    const double x2 = x * x;
-    return x * (1 - x2 * (1.0 / 6) * (1 - x2 * (1.0 / 20) * (1 - x2 * (1.0 / 42))));
-}
-
-double cosineOf(double x)
-{
-    if (!(std::abs(x) < kSmallAngle))
-        return std::cos(x);
-    const double x2 = x * x;
-    return 1 - x2 * 0.5 * (1 - x2 * (1.0 / 12) * (1 - x2 * (1.0 / 30)));
-}
-
-// 2 atan2(sqrt(c), sqrt(1 - c)), which is 2 asin(sqrt(c)).
-double centralAngle(double c)
-{
-    // Rounding can lift c just above 1 for antipodal points, where the root of 1 - c would be NaN.
-    if (c > 1.0)
-        c = 1.0;
-    if (c < kSmallAngle * kSmallAngle)
-        return 2 * std::sqrt(c) * (1 + c * (1.0 / 6 + c * (3.0 / 40 + c * (5.0 / 112))));
-    return 2 * std::atan2(std::sqrt(c), std::sqrt(1 - c));
-}
-
-double withHeight(double d, const GeoPointZ& a, const GeoPointZ& b)
-{
-    if (a.z == b.z)
-        return d;
-    const double height = a.z - b.z;
-    return std::sqrt(d * d + height * height);
-}
-
-} // namespace
-
 void GeoPath::start(const GeoPointZ& position)
 {
     m_last = position;
@@ -222,34 +169,16 @@ void GeoPath::start(const GeoPointZ& position)
     m_cos = std::cos(position.y);
 }
 
-void GeoPath::stepTo(const GeoPointZ& position, double& bearing, double& distance)
-{
-    double y = 0.0, x = 0.0;
-    stepTo(position, y, x, distance);
-    bearing = std::atan2(y, x);
-}
-
-void GeoPath::stepTo(const GeoPointZ& position, double& bearingY, double& bearingX, double& distance)
-{
-    const double sinB = std::sin(position.y), cosB = std::cos(position.y);
-    const double dLon = longitudeDifference(m_last.x, position.x);
-    bearingY = sineOf(dLon) * cosB;
-    bearingX = m_cos * sinB - m_sin * cosB * cosineOf(dLon);
-    const double halfLatitude = sineOf((position.y - m_last.y) * 0.5);
-    const double halfLongitude = sineOf(dLon * 0.5);
-    const double c = halfLatitude * halfLatitude + m_cos * cosB * halfLongitude * halfLongitude;
-    distance = withHeight(sphereRadius * centralAngle(c), m_last, position);
-    m_last = position;
-    m_sin = sinB;
-    m_cos = cosB;
-}
-
 namespace
 {
 
-// Estimates reach this far in sine of latitude, and this close to a pole.
-constexpr double kNorthReach = 1e-2;
+// Estimates reach this close to a pole.
 constexpr double kNorthPole = 0.999;
+
+using detail::centralAngle;
+using detail::longitudeDifference;
+using detail::sineOf;
+using detail::withHeight;
 
 } // namespace
 
@@ -258,7 +187,7 @@ double MercatorNorth::exact(double sinLatitude)
     const double a = std::atanh(sinLatitude);
     const double s = sinLatitude;
     const double q = 1.0 / (1.0 - s * s);
-    m_known = std::isfinite(a) && std::abs(s) <= kNorthPole - kNorthReach;
+    m_known = std::isfinite(a) && std::abs(s) <= kNorthPole - kReach;
     m_sin = s;
     m_atanh = a;
     m_d1 = q;
@@ -266,23 +195,13 @@ double MercatorNorth::exact(double sinLatitude)
     m_d3 = (1.0 + 3.0 * s * s) * q * q * q / 3.0;
     // Taylor's remainder over h^4, with atanh's fourth derivative 24 x (1 + x^2) / (1 - x^2)^4
     // at its largest within reach, doubled for its own rounding.
-    const double m = std::abs(s) + kNorthReach, one = 1.0 - m * m;
+    const double m = std::abs(s) + kReach, one = 1.0 - m * m;
     m_remainder = 2.0 * m * (1.0 + m * m) / (one * one * one * one);
+    m_keep = std::sqrt(std::sqrt(1e-8 / (sphereRadius * m_remainder)));
     // Rounding of the estimate and of both atanh values, far within 32 ulp of the largest terms.
-    const double size = std::abs(a) + kNorthReach * (q + kNorthReach * (std::abs(m_d2) + kNorthReach * m_d3));
+    const double size = std::abs(a) + kReach * (q + kReach * (std::abs(m_d2) + kReach * m_d3));
     m_rounding = 32.0 * std::numeric_limits<double>::epsilon() * (size + 1.0);
     return sphereRadius * a;
-}
-
-bool MercatorNorth::estimate(double sinLatitude, double& north, double& bound) const
-{
-    const double h = sinLatitude - m_sin;
-    if (!m_known || !(std::abs(h) <= kNorthReach))
-        return false;
-    north = sphereRadius * (m_atanh + h * (m_d1 + h * (m_d2 + h * m_d3)));
-    const double h2 = h * h;
-    bound = sphereRadius * (m_remainder * h2 * h2 + m_rounding);
-    return true;
 }
 
 double distance(const GeoPointZ& a, const GeoPointZ& b)

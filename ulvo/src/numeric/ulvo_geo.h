@@ -4,6 +4,9 @@
 // lengths in metres.
 #include "ulvo_string.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace ulvo
 {
 
@@ -38,6 +41,76 @@ double bearing(const GeoPointZ& a, const GeoPointZ& b);
 // The projection of a position whose latitude's sine is known.
 GeoPointZ project(const GeoPointZ& position, double sinLatitude);
 
+namespace detail
+{
+
+// Below this the series are exact to the last bit of a double.
+inline constexpr double kSmallAngle = 1e-3;
+
+inline double longitudeDifference(double a, double b)
+{
+    constexpr double pi = std::numbers::pi;
+    double d = b - a;
+    if (d > pi)
+        d -= 2 * pi;
+    else if (d < -pi)
+        d += 2 * pi;
+    return d;
+}
+
+inline double sineOf(double x)
+{
+    if (!(std::abs(x) < kSmallAngle))
+        return std::sin(x);
+    const double x2 = x * x;
+    return x * (1 - x2 * (1.0 / 6) * (1 - x2 * (1.0 / 20) * (1 - x2 * (1.0 / 42))));
+}
+
+inline double cosineOf(double x)
+{
+    if (!(std::abs(x) < kSmallAngle))
+        return std::cos(x);
+    const double x2 = x * x;
+    return 1 - x2 * 0.5 * (1 - x2 * (1.0 / 12) * (1 - x2 * (1.0 / 30)));
+}
+
+// 2 atan2(sqrt(c), sqrt(1 - c)), which is 2 asin(sqrt(c)).
+inline double centralAngle(double c)
+{
+    // Rounding can lift c just above 1 for antipodal points, where the root of 1 - c would be NaN.
+    if (c > 1.0)
+        c = 1.0;
+    if (c < kSmallAngle * kSmallAngle)
+        return 2 * std::sqrt(c) * (1 + c * (1.0 / 6 + c * (3.0 / 40 + c * (5.0 / 112))));
+    return 2 * std::atan2(std::sqrt(c), std::sqrt(1 - c));
+}
+
+inline double withHeight(double d, const GeoPointZ& a, const GeoPointZ& b)
+{
+    if (a.z == b.z)
+        return d;
+    const double height = a.z - b.z;
+    return std::sqrt(d * d + height * height);
+}
+
+} // namespace detail
+
+// What the bearing of a step is worked out from, for callers that need few of the bearings.
+struct StepBearing
+{
+    double dLon = 0.0;
+    double sinA = 0.0;
+    double cosA = 1.0;
+    double sinB = 1.0;
+    double cosB = 1.0;
+
+    // As bearing() gives it; 0 as constructed.
+    double angle() const
+    {
+        return std::atan2(detail::sineOf(dLon) * cosB, cosA * sinB - sinA * cosB * detail::cosineOf(dLon));
+    }
+};
+
 // Bearing and distance from each position of a path to the next, as bearing() and distance()
 // give them, sharing each position's trigonometry between its two steps; the steps between
 // close fixes take short series in place of library calls.
@@ -46,10 +119,26 @@ class GeoPath
 public:
     void start(const GeoPointZ& position);
     // From the last position to `position`, which becomes the last.
-    void stepTo(const GeoPointZ& position, double& bearing, double& distance);
-    // The same step with the bearing left as the arguments of its atan2(bearingY, bearingX), for
-    // callers that need few of the bearings.
-    void stepTo(const GeoPointZ& position, double& bearingY, double& bearingX, double& distance);
+    void stepTo(const GeoPointZ& position, double& bearing, double& distance)
+    {
+        StepBearing step;
+        stepTo(position, step, distance);
+        bearing = step.angle();
+    }
+    // Inline: a track build takes a step for every fix.
+    void stepTo(const GeoPointZ& position, StepBearing& bearing, double& distance)
+    {
+        const double sinB = std::sin(position.y), cosB = std::cos(position.y);
+        const double dLon = detail::longitudeDifference(m_last.x, position.x);
+        bearing = {dLon, m_sin, m_cos, sinB, cosB};
+        const double halfLatitude = detail::sineOf((position.y - m_last.y) * 0.5);
+        const double halfLongitude = detail::sineOf(dLon * 0.5);
+        const double c = halfLatitude * halfLatitude + m_cos * cosB * halfLongitude * halfLongitude;
+        distance = detail::withHeight(sphereRadius * detail::centralAngle(c), m_last, position);
+        m_last = position;
+        m_sin = sinB;
+        m_cos = cosB;
+    }
     double sinLatitude() const { return m_sin; }
 
 private:
@@ -67,10 +156,30 @@ public:
     // sphereRadius * atanh(sinLatitude), as project() rounds it; the latitude becomes the one
     // estimates start from.
     double exact(double sinLatitude);
+    // The same value, starting estimates from it only when it lies far from where they start:
+    // the start's derivatives cost three divisions, and estimates from a near start are as tight.
+    double exactNear(double sinLatitude)
+    {
+        if (m_known && std::abs(sinLatitude - m_sin) <= m_keep)
+            return sphereRadius * std::atanh(sinLatitude);
+        return exact(sinLatitude);
+    }
     // False where there is no estimate (no exact value yet, a far or polar latitude, a NaN).
-    bool estimate(double sinLatitude, double& north, double& bound) const;
+    bool estimate(double sinLatitude, double& north, double& bound) const
+    {
+        const double h = sinLatitude - m_sin;
+        if (!m_known || !(std::abs(h) <= kReach))
+            return false;
+        north = sphereRadius * (m_atanh + h * (m_d1 + h * (m_d2 + h * m_d3)));
+        const double h2 = h * h;
+        bound = sphereRadius * (m_remainder * h2 * h2 + m_rounding);
+        return true;
+    }
 
 private:
+    // Estimates reach this far in sine of latitude.
+    static constexpr double kReach = 1e-2;
+
     bool m_known = false;
     double m_sin = 0.0;
     double m_atanh = 0.0;
@@ -81,6 +190,8 @@ private:
     // The estimate's distance from the exact value is within m_remainder h^4 + m_rounding.
     double m_remainder = 0.0;
     double m_rounding = 0.0;
+    // Within this of the start the remainder adds at most 10 nm to a bound.
+    double m_keep = 0.0;
 };
 
 // Degrees, minutes and seconds with an optional hemisphere letter anywhere ("N 51 30 26.64",
