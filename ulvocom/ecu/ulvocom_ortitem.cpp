@@ -159,8 +159,8 @@ ulvo::String OrtItem::oldName(std::uint32_t index) const
 
 ulvo::String OrtItem::attribute(const ulvo::String& key) const
 {
-    const auto found = m_attributes.find(key);
-    return found == m_attributes.end() ? ulvo::String() : found->second;
+    const std::optional<std::wstring_view> value = m_attributes.value({key.wx_str(), key.length()});
+    return value ? ulvo::String(value->data(), value->size()) : ulvo::String();
 }
 
 ulvo::String OrtItem::displayName(ICalibration* calibration) const
