@@ -298,14 +298,6 @@ void OrtArchive::writeNarrow(const std::string& utf8)
     writeText(ulvo::fromUtf8(utf8.c_str()));
 }
 
-void OrtArchive::io(bool& value)
-{
-    // Fixed-size like the numbers: read inline, without a copy call per flag.
-    std::uint8_t byte = value ? 1 : 0;
-    ioValue(byte);
-    value = byte != 0;
-}
-
 void OrtArchive::io(std::pair<std::uint64_t, std::uint64_t>& value)
 {
     io(value.first);

@@ -137,7 +137,13 @@ public:
     void io(std::int64_t& value) { ioValue(value); }
     void io(float& value) { ioValue(value); }
     void io(double& value) { ioValue(value); }
-    void io(bool& value);
+    // Fixed-size like the numbers: read inline, without a copy call per flag.
+    void io(bool& value)
+    {
+        std::uint8_t byte = value ? 1 : 0;
+        ioValue(byte);
+        value = byte != 0;
+    }
     void io(std::pair<std::uint64_t, std::uint64_t>& value);
     void io(ulvo::String& text);
     // `width` bytes of text in a single-byte code page, NUL-padded, cut when longer (no
@@ -177,7 +183,7 @@ private:
     // Inline, for the many small fields of every record; the bytes pass through a local so
     // that the copy has a fixed size.
     template<class T>
-    void ioValue(T& value)
+    [[gnu::always_inline]] void ioValue(T& value)
     {
         T copy;
         if (isLoading())

@@ -101,17 +101,28 @@ void ioName(OrtArchive& archive, OrtItem& item)
 
 void ioUnits(OrtArchive& archive, ComType& item)
 {
+    if (from(archive, 23))
+    {
+        if (archive.isSaving())
+        {
+            archive.writeText(item.ownUnits().unit);
+            if (from(archive, 24))
+                archive.writeText(item.ownUnits().quantity);
+            return;
+        }
+        std::wstring& unit = archive.scratchText(0);
+        std::wstring& quantity = archive.scratchText(1);
+        archive.readText(unit);
+        quantity.clear();
+        if (from(archive, 24))
+            archive.readText(quantity);
+        item.setUnitTexts(unit, quantity);
+        return;
+    }
     // A load starts from no units rather than a copy of the item's.
     ulvo::units::UnitID units = archive.isLoading() ? ulvo::units::UnitID() : item.units();
-    if (!from(archive, 23))
-        ioCutText(archive, units.unit, kUnitsWidth, OrtArchive::kOemCodePage,
-                  "\"%1\" units truncated to \"%2\"", item.name());
-    else
-    {
-        archive.io(units.unit);
-        if (from(archive, 24))
-            archive.io(units.quantity);
-    }
+    ioCutText(archive, units.unit, kUnitsWidth, OrtArchive::kOemCodePage, "\"%1\" units truncated to \"%2\"",
+              item.name());
     if (archive.isLoading())
         item.setUnits(std::move(units));
 }
