@@ -76,9 +76,14 @@ void ItemAttributes::set(std::wstring_view key, std::wstring_view value)
 
 void ItemAttributes::append(std::wstring_view key, std::wstring_view value)
 {
-    m_chars.reserve(m_chars.size() + key.size() + value.size() + 2);
-    put(m_chars, key);
-    put(m_chars, value);
+    // Sized once: one allocation for the usual single entry.
+    const std::size_t at = m_chars.size();
+    m_chars.resize(at + key.size() + value.size() + 2);
+    wchar_t* out = m_chars.data() + at;
+    *out++ = static_cast<wchar_t>(static_cast<std::uint32_t>(key.size()));
+    out = std::copy(key.begin(), key.end(), out);
+    *out++ = static_cast<wchar_t>(static_cast<std::uint32_t>(value.size()));
+    std::copy(value.begin(), value.end(), out);
     ++m_count;
 }
 

@@ -119,15 +119,14 @@ void OrtArchive::discard()
     m_size = 0;
 }
 
-std::size_t OrtArchive::remaining() const
-{
-    const std::size_t size = m_size == 0 ? m_viewSize : m_size;
-    return m_position < size ? size - m_position : 0;
-}
-
 void OrtArchive::failRead()
 {
     throw ulvo::ArchiveReadFailException();
+}
+
+void OrtArchive::failCorrupted()
+{
+    throw OrtArchiveCorruptedException();
 }
 
 void OrtArchive::grow(std::size_t size)
@@ -157,12 +156,6 @@ void OrtArchive::emitWarning(const ulvo::String& text)
 {
     m_warnings.push_back(text);
     m_warning(text);
-}
-
-void OrtArchive::checkCount(std::uint64_t count, std::size_t leastSize) const
-{
-    if (isLoading() && count > 0 && count * leastSize > remaining())
-        throw OrtArchiveCorruptedException();
 }
 
 std::uint32_t OrtArchive::ioCount(std::size_t count, std::size_t leastSize)

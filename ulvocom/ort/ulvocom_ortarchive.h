@@ -74,7 +74,11 @@ public:
     std::size_t position() const { return m_position; }
     void setPosition(std::size_t position) { m_position = position; }
     // Bytes left to read.
-    std::size_t remaining() const;
+    std::size_t remaining() const
+    {
+        const std::size_t size = m_size == 0 ? m_viewSize : m_size;
+        return m_position < size ? size - m_position : 0;
+    }
 
     // The archive's text form: from 3.23 a u32 byte count and UTF-8, else a u32 count, a wide
     // flag and Windows-1252 bytes (or UTF-16 units when the flag is set; never written).
@@ -165,7 +169,11 @@ public:
     // A u32 count when loading refused (OrtArchiveCorruptedException) when the bytes left cannot
     // hold `count` elements of at least `leastSize` bytes; written as it is when saving.
     std::uint32_t ioCount(std::size_t count, std::size_t leastSize);
-    void checkCount(std::uint64_t count, std::size_t leastSize) const;
+    void checkCount(std::uint64_t count, std::size_t leastSize) const
+    {
+        if (isLoading() && count > 0 && count * leastSize > remaining())
+            failCorrupted();
+    }
 
     // A u16 type code, then the low min(code & 15, 8) payload bytes; unset is code 0 alone.
     void ioVar(Var& value);
@@ -222,6 +230,7 @@ private:
         return bytes;
     }
     [[noreturn]] static void failRead();
+    [[noreturn]] static void failCorrupted();
     void grow(std::size_t size);
     void decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count);
     void decodeInto(std::wstring& text, int codePage, const std::uint8_t* bytes, std::size_t count);

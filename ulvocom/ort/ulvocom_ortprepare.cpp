@@ -154,9 +154,12 @@ void Ort::prepareAfterLoad()
     markAxisSourceTables(*this);
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kMap); ++i)
         map(static_cast<std::int32_t>(i))->invalidateCaches();
+    // Region flags and naming marks touch apart state: one walk over the items for both.
     forEachItem(
         [this](OrtItem& item)
         {
+            if (Option* naming = item.namingOption())
+                naming->markAsNamingOption(true);
             EcuObject* object = item.asEcuObject();
             if (!object)
                 return;
@@ -164,12 +167,6 @@ void Ort::prepareAfterLoad()
             const bool marked = region && regionMarksItems(*region);
             const std::uint32_t flags = object->flags();
             object->setFlags(marked ? flags | EcuObject::kFlagRegion : flags & ~EcuObject::kFlagRegion);
-        });
-    forEachItem(
-        [](const OrtItem& item)
-        {
-            if (Option* naming = item.namingOption())
-                naming->markAsNamingOption(true);
         });
     setHasLogCodes(false);
     const ulvo::String logCodePrefix = L"log code ";
