@@ -163,13 +163,18 @@ ulvo::String OrtItem::attribute(const ulvo::String& key) const
     return value ? ulvo::String(value->data(), value->size()) : ulvo::String();
 }
 
+const ulvo::String* OrtItem::plainDisplayName(ICalibration* calibration) const
+{
+    if (m_namingOption < 0 || !m_owner || !m_owner->namesItemsByOptions() || !resolve(calibration))
+        return &m_name;
+    return nullptr;
+}
+
 ulvo::String OrtItem::displayName(ICalibration* calibration) const
 {
-    if (m_namingOption < 0 || !m_owner || !m_owner->namesItemsByOptions())
-        return m_name;
+    if (const ulvo::String* plain = plainDisplayName(calibration))
+        return *plain;
     ICalibration* context = resolve(calibration);
-    if (!context)
-        return m_name;
     DisplayCaches& caches = displayCaches();
     if (const OrtItem* option = namingOptionItem())
     {

@@ -63,6 +63,9 @@ public:
     }
     ulvo::String attribute(const ulvo::String& key) const override;
     ulvo::String displayName(ICalibration* calibration = nullptr) const override;
+    // The name when it is the display name (no naming Option in force), else null: for a look
+    // that need not copy it.
+    const ulvo::String* plainDisplayName(ICalibration* calibration = nullptr) const;
     ulvo::String name(ICalibration* = nullptr) const override { return m_name; }
     ICalibration* currentCalibration() const override;
 

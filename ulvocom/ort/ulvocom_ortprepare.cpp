@@ -171,7 +171,9 @@ void Ort::prepareAfterLoad()
     setHasLogCodes(false);
     const ulvo::String logCodePrefix = L"log code ";
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kOption); ++i)
-        if (option(static_cast<std::int32_t>(i))->displayName().StartsWith(logCodePrefix))
+        if (const Option* item = option(static_cast<std::int32_t>(i));
+            item->plainDisplayName() ? item->plainDisplayName()->StartsWith(logCodePrefix)
+                                     : item->displayName().StartsWith(logCodePrefix))
         {
             setHasLogCodes(true);
             break;
