@@ -872,6 +872,14 @@ void ComType::setUnits(ulvo::units::UnitID&& units)
     scalingChanged();
 }
 
+void ComType::setUnitTexts(std::wstring_view unit, std::wstring_view quantity)
+{
+    m_units.unit.assign(unit.data(), unit.size());
+    m_units.quantity.assign(quantity.data(), quantity.size());
+    m_units.qualifier.clear();
+    scalingChanged();
+}
+
 void ComType::setMultiplier(const Var& multiplier)
 {
     m_gain = multiplier;

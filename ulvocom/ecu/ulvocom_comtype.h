@@ -258,6 +258,9 @@ public:
     // Setters store, then drop the kept routines and move the definition's change count.
     void setUnits(const ulvo::units::UnitID& units);
     void setUnits(ulvo::units::UnitID&& units);
+    // For a reader: the unit and quantity texts, no qualifier.
+    void setUnitTexts(std::wstring_view unit, std::wstring_view quantity);
+    const ulvo::units::UnitID& ownUnits() const { return m_units; }
     void setMultiplier(const Var& multiplier);
     void setOffset(const Var& offset);
     void setDivisor(const Var& divisor);

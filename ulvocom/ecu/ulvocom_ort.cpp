@@ -192,6 +192,12 @@ OrtItem& Ort::addItem(std::unique_ptr<OrtItem> item)
     return added;
 }
 
+void Ort::reserveItems(int kind, std::size_t count)
+{
+    if (ItemTable* table = tableOf(kind))
+        table->items.reserve(table->items.size() + count);
+}
+
 void Ort::removeItem(int kind, std::int32_t index)
 {
     ItemTable* table = tableOf(kind);

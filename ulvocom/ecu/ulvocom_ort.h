@@ -96,6 +96,8 @@ public:
     // Appends the item to the table of its kind and gives it its position there; items of kind
     // 23 are kept without a position.
     OrtItem& addItem(std::unique_ptr<OrtItem> item);
+    // Room for `count` more items of a table's kind, for a reader that knows how many follow.
+    void reserveItems(int kind, std::size_t count);
     // Removes item `index` of a table; references of the other items follow the move.
     void removeItem(int kind, std::int32_t index);
     std::uint32_t itemCount(int kind) const;

@@ -159,17 +159,22 @@ ulvo::String OrtItem::oldName(std::uint32_t index) const
 
 ulvo::String OrtItem::attribute(const ulvo::String& key) const
 {
-    const auto found = m_attributes.find(key);
-    return found == m_attributes.end() ? ulvo::String() : found->second;
+    const std::optional<std::wstring_view> value = m_attributes.value({key.wx_str(), key.length()});
+    return value ? ulvo::String(value->data(), value->size()) : ulvo::String();
+}
+
+const ulvo::String* OrtItem::plainDisplayName(ICalibration* calibration) const
+{
+    if (m_namingOption < 0 || !m_owner || !m_owner->namesItemsByOptions() || !resolve(calibration))
+        return &m_name;
+    return nullptr;
 }
 
 ulvo::String OrtItem::displayName(ICalibration* calibration) const
 {
-    if (m_namingOption < 0 || !m_owner || !m_owner->namesItemsByOptions())
-        return m_name;
+    if (const ulvo::String* plain = plainDisplayName(calibration))
+        return *plain;
     ICalibration* context = resolve(calibration);
-    if (!context)
-        return m_name;
     DisplayCaches& caches = displayCaches();
     if (const OrtItem* option = namingOptionItem())
     {

@@ -1,11 +1,11 @@
 #pragma once
 // A named entry of an ECU definition: its name, owning definition, position in its kind's table,
 // old names, categories, item text, identifiers, attributes and the Option that names it.
+#include "ulvocom_itemattributes.h"
 #include "ulvocom_metaobject.h"
 
 #include "ulvo_guarded.h"
 
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -57,9 +57,15 @@ public:
     std::int32_t position() const override { return m_position; }
     std::uint32_t oldNameCount() const override { return static_cast<std::uint32_t>(m_oldNames.size()); }
     ulvo::String oldName(std::uint32_t index) const override;
-    bool hasAttribute(const ulvo::String& key) const override { return m_attributes.count(key) != 0; }
+    bool hasAttribute(const ulvo::String& key) const override
+    {
+        return m_attributes.contains({key.wx_str(), key.length()});
+    }
     ulvo::String attribute(const ulvo::String& key) const override;
     ulvo::String displayName(ICalibration* calibration = nullptr) const override;
+    // The name when it is the display name (no naming Option in force), else null: for a look
+    // that need not copy it.
+    const ulvo::String* plainDisplayName(ICalibration* calibration = nullptr) const;
     ulvo::String name(ICalibration* = nullptr) const override { return m_name; }
     ICalibration* currentCalibration() const override;
 
@@ -96,16 +102,16 @@ public:
     const ulvo::String& displayIdentifier() const { return m_texts ? m_texts->displayIdentifier : noText(); }
     void setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
                         const ulvo::String& displayIdentifier);
-    const std::map<ulvo::String, ulvo::String>& attributes() const { return m_attributes; }
+    const ItemAttributes& attributes() const { return m_attributes; }
     void setAttribute(const ulvo::String& key, const ulvo::String& value)
     {
-        m_attributes[key] = value;
+        m_attributes.set({key.wx_str(), key.length()}, {value.wx_str(), value.length()});
         attributesChanged();
     }
-    // For a reader that has the texts already: no copies.
-    void setAttribute(ulvo::String&& key, ulvo::String&& value)
+    // For a reader that has read them all: one change for the lot.
+    void setAttributes(ItemAttributes attributes)
     {
-        m_attributes.insert_or_assign(std::move(key), std::move(value));
+        m_attributes = std::move(attributes);
         attributesChanged();
     }
 
@@ -146,7 +152,7 @@ private:
     std::int32_t m_namingOption = -1;
     std::unique_ptr<Texts> m_texts;
     mutable std::unique_ptr<DisplayCaches> m_displayCaches;
-    std::map<ulvo::String, ulvo::String> m_attributes;
+    ItemAttributes m_attributes;
     // Guarded: a calibration made where a freed one lay must not pass for it.
     mutable ulvo::GuardedPtr<ICalibration> m_stampCalibration;
     mutable std::uint32_t m_stampRevision = 0;

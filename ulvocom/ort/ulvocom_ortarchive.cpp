@@ -119,15 +119,14 @@ void OrtArchive::discard()
     m_size = 0;
 }
 
-std::size_t OrtArchive::remaining() const
-{
-    const std::size_t size = m_size == 0 ? m_viewSize : m_size;
-    return m_position < size ? size - m_position : 0;
-}
-
 void OrtArchive::failRead()
 {
     throw ulvo::ArchiveReadFailException();
+}
+
+void OrtArchive::failCorrupted()
+{
+    throw OrtArchiveCorruptedException();
 }
 
 void OrtArchive::grow(std::size_t size)
@@ -159,12 +158,6 @@ void OrtArchive::emitWarning(const ulvo::String& text)
     m_warning(text);
 }
 
-void OrtArchive::checkCount(std::uint64_t count, std::size_t leastSize) const
-{
-    if (isLoading() && count > 0 && count * leastSize > remaining())
-        throw OrtArchiveCorruptedException();
-}
-
 std::uint32_t OrtArchive::ioCount(std::size_t count, std::size_t leastSize)
 {
     if (isLoading())
@@ -182,6 +175,15 @@ std::uint32_t OrtArchive::ioCount(std::size_t count, std::size_t leastSize)
 }
 
 void OrtArchive::readText(ulvo::String& text)
+{
+    readText(m_workWide);
+    if (m_workWide.empty())
+        text.clear();
+    else
+        text.assign(m_workWide.data(), m_workWide.size());
+}
+
+void OrtArchive::readText(std::wstring& text)
 {
     std::uint32_t count = 0;
     std::memcpy(&count, take(4), 4);
@@ -206,7 +208,7 @@ void OrtArchive::readText(ulvo::String& text)
         checkCount(count, 2);
         std::u16string units(count, u'\0');
         read(units.data(), std::size_t{count} * 2);
-        text = ulvo::String(platform::utf16ToWide(units.data(), units.size()));
+        text = platform::utf16ToWide(units.data(), units.size());
         return;
     }
     checkCount(count, 1);
@@ -220,27 +222,31 @@ void OrtArchive::decodeInto(ulvo::String& text, int codePage, const std::uint8_t
         text.clear();
         return;
     }
+    decodeInto(m_workWide, codePage, bytes, count);
+    text.assign(m_workWide.data(), m_workWide.size());
+}
+
+void OrtArchive::decodeInto(std::wstring& text, int codePage, const std::uint8_t* bytes, std::size_t count)
+{
     // Widened while checked; only a text with a byte above 0x7F goes through the code page.
-    m_workWide.resize(count);
+    text.resize(count);
     std::uint8_t any = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
         any |= bytes[i];
-        m_workWide[i] = bytes[i];
+        text[i] = bytes[i];
     }
-    if (any < 0x80)
-    {
-        text.assign(m_workWide.data(), count);
-        return;
-    }
-    platform::multiByteToWide(codePage, reinterpret_cast<const char*>(bytes), count, m_workWide);
-    text.assign(m_workWide.data(), m_workWide.size());
+    if (any >= 0x80)
+        platform::multiByteToWide(codePage, reinterpret_cast<const char*>(bytes), count, text);
 }
 
 void OrtArchive::writeText(const ulvo::String& text)
 {
-    const wchar_t* chars = text.wx_str();
-    const std::size_t length = text.length();
+    writeChars(text.wx_str(), text.length());
+}
+
+void OrtArchive::writeChars(const wchar_t* chars, std::size_t length)
+{
     const std::size_t start = m_position;
     const std::size_t size = m_size;
     writeTextHead(length);
@@ -283,14 +289,6 @@ void OrtArchive::readNarrow(std::string& utf8)
 void OrtArchive::writeNarrow(const std::string& utf8)
 {
     writeText(ulvo::fromUtf8(utf8.c_str()));
-}
-
-void OrtArchive::io(bool& value)
-{
-    // Fixed-size like the numbers: read inline, without a copy call per flag.
-    std::uint8_t byte = value ? 1 : 0;
-    ioValue(byte);
-    value = byte != 0;
 }
 
 void OrtArchive::io(std::pair<std::uint64_t, std::uint64_t>& value)
@@ -459,6 +457,23 @@ void OrtArchive::io(std::vector<Enumeration::Entry>& entries)
 
 void OrtArchive::ioVar(Var& value)
 {
+    // Most values lie well inside the file: code and payload taken in two loads.
+    if (isLoading() && m_position <= m_viewSize && m_viewSize - m_position >= 10)
+    {
+        const std::uint8_t* bytes = m_view + m_position;
+        std::uint16_t code = 0;
+        std::memcpy(&code, bytes, 2);
+        const std::size_t size = std::min<std::size_t>(code & Var::kSizeMask, 8);
+        std::uint64_t payload = 0;
+        std::memcpy(&payload, bytes + 2, 8);
+        if (size < 8)
+            payload &= (std::uint64_t{1} << (8 * size)) - 1;
+        m_position += 2 + size;
+        if ((code & 0xC0) == 0x80 && size > 0 && size < 8 && (payload >> (size * 8 - 1)) != 0)
+            payload |= ~std::uint64_t{0} << (size * 8);
+        value = code == 0 ? Var() : Var(payload, code);
+        return;
+    }
     std::uint16_t code = static_cast<std::uint16_t>(value.type());
     io(code);
     const std::size_t size = std::min<std::size_t>(code & Var::kSizeMask, 8);

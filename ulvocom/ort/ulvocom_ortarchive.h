@@ -12,6 +12,7 @@
 #include "ulvo_string.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,12 +74,21 @@ public:
     std::size_t position() const { return m_position; }
     void setPosition(std::size_t position) { m_position = position; }
     // Bytes left to read.
-    std::size_t remaining() const;
+    std::size_t remaining() const
+    {
+        const std::size_t size = m_size == 0 ? m_viewSize : m_size;
+        return m_position < size ? size - m_position : 0;
+    }
 
     // The archive's text form: from 3.23 a u32 byte count and UTF-8, else a u32 count, a wide
     // flag and Windows-1252 bytes (or UTF-16 units when the flag is set; never written).
     void readText(ulvo::String& text);
+    // Into a buffer whose room is kept: for readers that copy the characters on.
+    void readText(std::wstring& text);
     void writeText(const ulvo::String& text);
+    void writeChars(const wchar_t* chars, std::size_t length);
+    // Two buffers of the archive's own for such readers.
+    std::wstring& scratchText(std::size_t which) { return m_scratch[which]; }
     void readNarrow(std::string& utf8);
     void writeNarrow(const std::string& utf8);
 
@@ -131,7 +141,13 @@ public:
     void io(std::int64_t& value) { ioValue(value); }
     void io(float& value) { ioValue(value); }
     void io(double& value) { ioValue(value); }
-    void io(bool& value);
+    // Fixed-size like the numbers: read inline, without a copy call per flag.
+    void io(bool& value)
+    {
+        std::uint8_t byte = value ? 1 : 0;
+        ioValue(byte);
+        value = byte != 0;
+    }
     void io(std::pair<std::uint64_t, std::uint64_t>& value);
     void io(ulvo::String& text);
     // `width` bytes of text in a single-byte code page, NUL-padded, cut when longer (no
@@ -153,7 +169,11 @@ public:
     // A u32 count when loading refused (OrtArchiveCorruptedException) when the bytes left cannot
     // hold `count` elements of at least `leastSize` bytes; written as it is when saving.
     std::uint32_t ioCount(std::size_t count, std::size_t leastSize);
-    void checkCount(std::uint64_t count, std::size_t leastSize) const;
+    void checkCount(std::uint64_t count, std::size_t leastSize) const
+    {
+        if (isLoading() && count > 0 && count * leastSize > remaining())
+            failCorrupted();
+    }
 
     // A u16 type code, then the low min(code & 15, 8) payload bytes; unset is code 0 alone.
     void ioVar(Var& value);
@@ -171,7 +191,7 @@ private:
     // Inline, for the many small fields of every record; the bytes pass through a local so
     // that the copy has a fixed size.
     template<class T>
-    void ioValue(T& value)
+    [[gnu::always_inline]] void ioValue(T& value)
     {
         T copy;
         if (isLoading())
@@ -210,8 +230,10 @@ private:
         return bytes;
     }
     [[noreturn]] static void failRead();
+    [[noreturn]] static void failCorrupted();
     void grow(std::size_t size);
     void decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count);
+    void decodeInto(std::wstring& text, int codePage, const std::uint8_t* bytes, std::size_t count);
     // The text's byte count and, before 3.23, the narrow flag.
     void writeTextHead(std::size_t count);
     void loadFile(const ulvo::String& path);
@@ -224,6 +246,7 @@ private:
     ulvo::String m_path;
     std::string m_workBytes;
     std::wstring m_workWide;
+    std::array<std::wstring, 2> m_scratch;
     std::vector<ulvo::String> m_warnings;
     ulvo::Signal<ulvo::String> m_warning;
     // Written bytes, or the file read; the vector is grown ahead of them and zero beyond m_size.

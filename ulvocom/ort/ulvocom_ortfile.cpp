@@ -273,6 +273,9 @@ T& itemFor(OrtArchive& archive, Ort& ort, int kind, std::uint32_t index)
 template<class T, class Record>
 void ioItems(OrtArchive& archive, Ort& ort, int kind, std::uint32_t count, Record record)
 {
+    // Every record takes a byte at least: a count the bytes left cannot hold reserves no more.
+    if (archive.isLoading())
+        ort.reserveItems(kind, std::min<std::size_t>(count, archive.remaining()));
     for (std::uint32_t i = 0; i < count; ++i)
         record(archive, itemFor<T>(archive, ort, kind, i));
 }

@@ -154,9 +154,12 @@ void Ort::prepareAfterLoad()
     markAxisSourceTables(*this);
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kMap); ++i)
         map(static_cast<std::int32_t>(i))->invalidateCaches();
+    // Region flags and naming marks touch apart state: one walk over the items for both.
     forEachItem(
         [this](OrtItem& item)
         {
+            if (Option* naming = item.namingOption())
+                naming->markAsNamingOption(true);
             EcuObject* object = item.asEcuObject();
             if (!object)
                 return;
@@ -165,16 +168,12 @@ void Ort::prepareAfterLoad()
             const std::uint32_t flags = object->flags();
             object->setFlags(marked ? flags | EcuObject::kFlagRegion : flags & ~EcuObject::kFlagRegion);
         });
-    forEachItem(
-        [](const OrtItem& item)
-        {
-            if (Option* naming = item.namingOption())
-                naming->markAsNamingOption(true);
-        });
     setHasLogCodes(false);
     const ulvo::String logCodePrefix = L"log code ";
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kOption); ++i)
-        if (option(static_cast<std::int32_t>(i))->displayName().StartsWith(logCodePrefix))
+        if (const Option* item = option(static_cast<std::int32_t>(i));
+            item->plainDisplayName() ? item->plainDisplayName()->StartsWith(logCodePrefix)
+                                     : item->displayName().StartsWith(logCodePrefix))
         {
             setHasLogCodes(true);
             break;

@@ -101,17 +101,28 @@ void ioName(OrtArchive& archive, OrtItem& item)
 
 void ioUnits(OrtArchive& archive, ComType& item)
 {
+    if (from(archive, 23))
+    {
+        if (archive.isSaving())
+        {
+            archive.writeText(item.ownUnits().unit);
+            if (from(archive, 24))
+                archive.writeText(item.ownUnits().quantity);
+            return;
+        }
+        std::wstring& unit = archive.scratchText(0);
+        std::wstring& quantity = archive.scratchText(1);
+        archive.readText(unit);
+        quantity.clear();
+        if (from(archive, 24))
+            archive.readText(quantity);
+        item.setUnitTexts(unit, quantity);
+        return;
+    }
     // A load starts from no units rather than a copy of the item's.
     ulvo::units::UnitID units = archive.isLoading() ? ulvo::units::UnitID() : item.units();
-    if (!from(archive, 23))
-        ioCutText(archive, units.unit, kUnitsWidth, OrtArchive::kOemCodePage,
-                  "\"%1\" units truncated to \"%2\"", item.name());
-    else
-    {
-        archive.io(units.unit);
-        if (from(archive, 24))
-            archive.io(units.quantity);
-    }
+    ioCutText(archive, units.unit, kUnitsWidth, OrtArchive::kOemCodePage, "\"%1\" units truncated to \"%2\"",
+              item.name());
     if (archive.isLoading())
         item.setUnits(std::move(units));
 }
@@ -164,18 +175,30 @@ void ioAttributes(OrtArchive& archive, OrtItem& item)
     {
         if (archive.isSaving())
         {
-            archive.io(const_cast<std::map<ulvo::String, ulvo::String>&>(item.attributes()));
+            const ItemAttributes& attributes = item.attributes();
+            archive.ioCount(attributes.size(), 8);
+            for (auto at = attributes.begin(); at != attributes.end(); ++at)
+            {
+                archive.writeChars(at.key().data(), at.key().size());
+                archive.writeChars(at.value().data(), at.value().size());
+            }
             return;
         }
-        // Read in place of a map: later duplicates win, as in the map.
         const std::uint32_t count = archive.ioCount(0, 8);
+        if (count == 0)
+            return;
+        std::wstring& key = archive.scratchText(0);
+        std::wstring& value = archive.scratchText(1);
+        // Read entries after any the item holds: a later key wins, as it always did.
+        ItemAttributes attributes = item.attributes();
         for (std::uint32_t i = 0; i < count; ++i)
         {
-            ulvo::String key, value;
             archive.readText(key);
             archive.readText(value);
-            item.setAttribute(std::move(key), std::move(value));
+            attributes.append(key, value);
         }
+        attributes.finishAppending();
+        item.setAttributes(std::move(attributes));
         return;
     }
     std::vector<ulvo::String> keys;
