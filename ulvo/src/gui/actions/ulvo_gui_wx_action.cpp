@@ -34,6 +34,7 @@ void Action::setId(int id)
     m_id = id == -1 ? wxNewId() : id;
     m_flags = Enabled | NeedsFullRefresh | NeedsStateRefresh;
     m_accelerator.Set(m_accelerator.GetFlags(), m_accelerator.GetKeyCode(), m_id);
+    newRevision();
     handler.registerAction(this);
     handler.requestFullUpdate();
 }
@@ -52,6 +53,7 @@ void Action::define(wxWindow* owner, const String& label, const String& descript
             m_accelerator.Set(parsed.GetFlags(), parsed.GetKeyCode(), m_id);
     }
     m_defaultAccelerator = m_accelerator;
+    newRevision();
 }
 
 void Action::setLabel(const String& text)
@@ -147,8 +149,17 @@ void Action::trigger(ActionEventArgs& args)
 void Action::markChanged(bool changed)
 {
     setFlag(NeedsFullRefresh | NeedsStateRefresh, changed);
-    if (changed)
-        ActionHandler::instance().requestFullUpdate();
+    if (!changed)
+        return;
+    newRevision();
+    ActionHandler::instance().requestFullUpdate();
+}
+
+void Action::newRevision()
+{
+    // GUI thread only; shared by all actions, so no two of them ever show the same number.
+    static std::uint64_t revisions = 0;
+    m_revision = ++revisions;
 }
 
 void Action::markStateChanged(bool changed)
@@ -312,6 +323,7 @@ void Action::updateMenuItem(MenuItem& item)
             item.Check(isChecked());
         }
     }
+    item.setShownRevision(m_revision);
 }
 
 void Action::updateToolItem(wxAuiToolBarItem& tool, wxWindow* bar)
