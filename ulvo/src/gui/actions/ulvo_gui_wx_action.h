@@ -141,6 +141,11 @@ public:
 private:
     void setFlag(unsigned flag, bool on);
     void newRevision();
+    // The action's label, shortcut, state and help on `item`, then its kind and pictures.
+    void applyMenuState(MenuItem* item);
+    void applyMenuKind(MenuItem* item);
+    // After the item got a native widget: its state shown on it.
+    void showMenuState(MenuItem* item);
 
     // Weak, so a shortcut table is never built for a window that is gone.
     wxWeakRef<wxWindow> m_owner;
