@@ -575,7 +575,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     fillPaintContext(context);
     wxMemoryDC dc(image.bitmap());
     recordBackdrop(dc, context, size);
-    const bool gathered = gatherLanes(dc, context, size);
+    bool gathered = gatherLanes(dc, context, size);
     // A pass that repeats the last one over the pixels it left: those are already its frame.
     const bool repeat = gathered && m_passKept && m_passGeneration == image.generation() &&
                         m_passSize == size && m_backdrop.repeatsLastPaint() && sameStepsAsKept();
@@ -592,12 +592,16 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     if (gathered)
     {
         const ulvo::gui::wx::DCPixels data(dc);
-        // The surface stays with its context; were it moved, the strokes would point elsewhere.
+        // The surface stays with its context; were it moved, the steps are gathered again for it.
         if (data.data() != context.pixels)
-            gatherLanePixels(data, context, size);
-        for (std::size_t i = 0; i < m_lanes.size(); ++i)
-            m_lanes[i]->paintPixels(context, m_steps[i]);
-        m_strokeWorkers.run(m_strokes);
+            gatherLaneSteps(data, context, size);
+        gathered = static_cast<bool>(data);
+        if (gathered)
+        {
+            for (std::size_t i = 0; i < m_lanes.size(); ++i)
+                m_lanes[i]->paintPixels(context, m_steps[i]);
+            m_strokeWorkers.run(m_strokes);
+        }
     }
     for (std::size_t i = 0; i < m_lanes.size(); ++i)
         m_lanes[i]->paintForeground(dc, m_steps[i]);
@@ -612,38 +616,38 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
 
 bool LogTracePanel::gatherLanes(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size)
 {
+    const ulvo::gui::wx::DCPixels data(dc);
+    gatherLaneSteps(data, context, size);
+    return static_cast<bool>(data);
+}
+
+void LogTracePanel::gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePaintContext& context,
+                                    const wxSize& size)
+{
     m_strokes.resize(m_lanes.size());
     m_steps.resize(m_lanes.size());
     for (LanePassSteps& steps : m_steps)
         steps.clear();
-    bool gathered = false;
+    context.pixels = data.data();
+    if (data)
     {
-        const ulvo::gui::wx::DCPixels data(dc);
-        gathered = static_cast<bool>(data);
-        if (gathered)
-            gatherLanePixels(data, context, size);
-        else
-            for (LaneStrokes& strokes : m_strokes)
-                strokes.reset(nullptr, 0, 0, 0);
+        context.painter = &lanePainter();
+        context.stride = data.stride();
+        context.imageWidth = std::min(size.x, data.width());
+        context.imageHeight = std::min(size.y, data.height());
+        for (std::size_t i = 0; i < m_lanes.size(); ++i)
+        {
+            context.strokes = &m_strokes[i];
+            m_lanes[i]->gatherPixels(context, m_steps[i]);
+        }
+    }
+    else
+    {
+        for (LaneStrokes& strokes : m_strokes)
+            strokes.reset(nullptr, 0, 0, 0);
     }
     for (std::size_t i = 0; i < m_lanes.size(); ++i)
         m_lanes[i]->gatherForeground(context, m_steps[i]);
-    return gathered;
-}
-
-void LogTracePanel::gatherLanePixels(const ulvo::gui::wx::DCPixels& data, LanePaintContext& context,
-                                     const wxSize& size)
-{
-    context.painter = &lanePainter();
-    context.pixels = data.data();
-    context.stride = data.stride();
-    context.imageWidth = std::min(size.x, data.width());
-    context.imageHeight = std::min(size.y, data.height());
-    for (std::size_t i = 0; i < m_lanes.size(); ++i)
-    {
-        context.strokes = &m_strokes[i];
-        m_lanes[i]->gatherPixels(context, m_steps[i]);
-    }
 }
 
 bool LogTracePanel::sameStepsAsKept() const

@@ -180,7 +180,7 @@ private:
     void recordBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size);
     // Every lane's steps of the pass, nothing drawn; false without the image's pixels.
     bool gatherLanes(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size);
-    void gatherLanePixels(const ulvo::gui::wx::DCPixels& data, LanePaintContext& context, const wxSize& size);
+    void gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePaintContext& context, const wxSize& size);
     bool sameStepsAsKept() const;
     // Puts the background into the image ahead of a paint that waits for plots.
     void prepareBackdrop();
