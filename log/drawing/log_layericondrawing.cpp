@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace ryn
 {
@@ -29,6 +30,21 @@ namespace
 {
 
 using ulvo::gui::wx::Colour;
+
+// The default font at a height in pixels, kept per height: the toolkit finds that font by
+// measuring text at one size after another. GUI thread only, like every font.
+wxFont numberFont(int pixelHeight)
+{
+    static std::map<int, std::pair<wxFont, wxFont>> sized;
+    const wxFont base = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const auto found = sized.find(pixelHeight);
+    if (found != sized.end() && found->second.first == base)
+        return found->second.second;
+    wxFont font = base;
+    font.SetPixelSize(wxSize(0, pixelHeight));
+    sized[pixelHeight] = {base, font};
+    return font;
+}
 
 // Cairo's ARGB32 is premultiplied and native-endian: B, G, R, A in memory here.
 class IconPixels
@@ -85,8 +101,7 @@ public:
             std::unique_ptr<wxGraphicsContext> context(
                 wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cairo.get()));
             const int side = static_cast<int>(layerIconSide(scale));
-            wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-            font.SetPixelSize(wxSize(0, side * 60 / 100));
+            const wxFont font = numberFont(side * 60 / 100);
             const Colour text = layerIconTextColour(colour);
             context->SetFont(font, wxColour(text.red, text.green, text.blue));
             const wxString number = wxString::Format("%u", index + 1);

@@ -275,6 +275,7 @@ void LaneBackdrop::release()
 {
     m_what = Kept::Nothing;
     m_kept.clear();
+    m_painted = false;
     ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
     m_pixels = {};
     std::vector<std::uint32_t>().swap(m_stripPixels);
@@ -299,12 +300,15 @@ void LaneBackdrop::put(wxDC& dc, bool ahead)
         m_lastSource = Source::Drawn;
         // Without pixels to keep, what is kept stays as it was.
         m_ahead = nullptr;
+        m_painted = false;
         return;
     }
     const bool sameBase =
         m_what != Kept::Nothing && size == wxSize(m_width, m_height) && m_current.sameBase(m_kept);
     const bool there = sameBase && m_ahead == image && m_current.sameColumns(m_kept);
     m_ahead = ahead ? image : nullptr;
+    // Each way below leaves the steps of this put in `m_kept`.
+    m_painted = !ahead;
     if (there)
     {
         m_lastSource = Source::AlreadyThere;
@@ -330,6 +334,18 @@ void LaneBackdrop::put(wxDC& dc, bool ahead)
         m_lastSource = Source::Drawn;
     }
     std::swap(m_current, m_kept);
+}
+
+bool LaneBackdrop::repeatsLastPaint() const
+{
+    return m_keeping && m_painted && m_current.sameBase(m_kept) && m_current.sameColumns(m_kept);
+}
+
+void LaneBackdrop::keepAsPainted()
+{
+    std::swap(m_current, m_kept);
+    m_ahead = nullptr;
+    m_lastSource = Source::Copied;
 }
 
 void LaneBackdrop::keepForPlacing(wxDC& dc)

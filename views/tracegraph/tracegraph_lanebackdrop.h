@@ -78,6 +78,12 @@ public:
     // As `paint`, ahead of the pass that draws over it, which calls `paint` with nothing drawn
     // into the pixels in between.
     void paintAhead(wxDC& dc) { put(dc, true); }
+    // True when the steps since `begin` equal those the last `paint` put in, with nothing put since:
+    // pixels left alone since that pass hold this background already.
+    bool repeatsLastPaint() const;
+    // Takes the steps as `paint` would, touching no pixels, for a pass whose image holds them: its
+    // background comes from kept pixels, those left in the image.
+    void keepAsPainted();
     // True when the last two passes kept one background with its grid drawn in and nothing has
     // kept its grid strips yet: without them the next zoom or pan draws them while the user waits.
     bool wantsGridStrips() const;
@@ -220,6 +226,8 @@ private:
     Source m_lastSource = Source::Drawn;
     // The pixels `paintAhead` put the background of `m_kept` into.
     const unsigned char* m_ahead = nullptr;
+    // `m_kept` holds the steps the last put put in, and that put was a `paint`.
+    bool m_painted = false;
 };
 
 } // namespace ryn

@@ -319,7 +319,27 @@ void LogLane::paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo&
                  m_plotRect.x + m_plotRect.width, y0);
 }
 
-void LogLane::paintPixels(LanePaintContext& context)
+void LanePassSteps::clear()
+{
+    drawRect = wxRect();
+    alarmColumns.clear();
+    alarmRows = 0;
+    selection = wxRect();
+    shades = {};
+    markerColumns.clear();
+    pendingText.clear();
+}
+
+bool LanePassSteps::operator==(const LanePassSteps& other) const
+{
+    return drawRect == other.drawRect && alarmColumns == other.alarmColumns && alarmRows == other.alarmRows &&
+           alarmColour == other.alarmColour && selection == other.selection &&
+           selectionColour == other.selectionColour && shades == other.shades &&
+           markerColumns == other.markerColumns && markerColour == other.markerColour &&
+           pendingText == other.pendingText && font == other.font && textColour == other.textColour;
+}
+
+void LogLane::gatherPixels(LanePaintContext& context, LanePassSteps& steps)
 {
     context.strokes->reset(nullptr, 0, 0, 0);
     if (m_drawRect.width <= 0 || !attachPainter(context, m_drawRect))
@@ -328,23 +348,38 @@ void LogLane::paintPixels(LanePaintContext& context)
     context.strokes->reset(context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride +
                                clip.x * kBgrxPixels.bytes,
                            clip.width, clip.height, context.stride);
-    paintAlarmColumns(context);
-    paintSelection(context);
-    paintNonPrimaryShade(context);
+    gatherAlarmColumns(context, steps);
+    gatherSelection(context, steps);
+    gatherNonPrimaryShade(context, steps);
     paintTraces(context);
     paintAlarmBounds(context);
 }
 
-void LogLane::paintAlarmColumns(LanePaintContext& context)
+void LogLane::paintPixels(LanePaintContext& context, const LanePassSteps& steps)
 {
-    if (!attachPainter(context, m_drawRect))
-        return;
+    if (!steps.alarmColumns.empty() && attachPainter(context, steps.drawRect))
+    {
+        const wxRect clip = steps.drawRect.Intersect(wxRect(0, 0, context.imageWidth, context.imageHeight));
+        unsigned char* first = context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride +
+                               clip.x * kBgrxPixels.bytes;
+        for (const int c : steps.alarmColumns)
+            writeAlarmColumn(first, context.stride, steps.alarmRows, c, steps.alarmColour, kBgrxPixels);
+    }
+    if (!steps.selection.IsEmpty() && attachPainter(context, steps.selection))
+        blendRows(*context.painter, aggColour(steps.selectionColour));
+    const agg::rgba8 top(170, 170, 170, 16);
+    const agg::rgba8 bottom(170, 170, 170, 48);
+    for (const wxRect& r : steps.shades)
+        if (r.width > 0 && r.height > 0 && attachPainter(context, r))
+            blendGradient(*context.painter, top, bottom);
+}
+
+void LogLane::gatherAlarmColumns(LanePaintContext& context, LanePassSteps& steps)
+{
     const wxRect clip = m_drawRect.Intersect(wxRect(0, 0, context.imageWidth, context.imageHeight));
     const int width = m_drawRect.width;
-    const int rows = clip.height;
-    unsigned char* first =
-        context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride + clip.x * kBgrxPixels.bytes;
-    const int stride = context.stride;
+    steps.alarmRows = clip.height;
+    steps.alarmColour = context.alarmColour;
     std::vector<TracePoint>& points = *context.points;
     for (const LogTracePtr& t : m_traces)
     {
@@ -358,12 +393,12 @@ void LogLane::paintAlarmColumns(LanePaintContext& context)
             // Columns of the lane that the image does not hold are skipped too.
             if (c < 0 || c >= width || c >= clip.width)
                 continue;
-            writeAlarmColumn(first, stride, rows, c, context.alarmColour, kBgrxPixels);
+            steps.alarmColumns.push_back(c);
         }
     }
 }
 
-void LogLane::paintSelection(LanePaintContext& context)
+void LogLane::gatherSelection(LanePaintContext& context, LanePassSteps& steps)
 {
     const RangeVariant& view = context.viewRange;
     const RangeVariant& selection = context.view->selection();
@@ -376,13 +411,13 @@ void LogLane::paintSelection(LanePaintContext& context)
     const int x1 = static_cast<int>(std::trunc(view.invLerp(s.end()) * m_drawRect.width));
     const wxRect r =
         wxRect(m_drawRect.x + x0, m_drawRect.y, x1 - x0, m_drawRect.height).Intersect(m_drawRect);
-    if (r.width <= 0 || r.height <= 0 || !attachPainter(context, r))
+    if (r.width <= 0 || r.height <= 0)
         return;
-    blendRows(*context.painter,
-              aggColour(withAlpha(context.selectionColour, LanePaintContext::kSelectionAlphaFactor)));
+    steps.selection = r;
+    steps.selectionColour = withAlpha(context.selectionColour, LanePaintContext::kSelectionAlphaFactor);
 }
 
-void LogLane::paintNonPrimaryShade(LanePaintContext& context)
+void LogLane::gatherNonPrimaryShade(LanePaintContext& context, LanePassSteps& steps)
 {
     if (!context.view->highlightNonPrimary() || !context.mainLayer || !context.mainLayer->getLogFile())
         return;
@@ -406,11 +441,7 @@ void LogLane::paintNonPrimaryShade(LanePaintContext& context)
             break;
         }
     }
-    const agg::rgba8 top(170, 170, 170, 16);
-    const agg::rgba8 bottom(170, 170, 170, 48);
-    for (const wxRect& r : {left, right})
-        if (r.width > 0 && r.height > 0 && attachPainter(context, r))
-            blendGradient(*context.painter, top, bottom);
+    steps.shades = {left, right};
 }
 
 void LogLane::paintTraces(LanePaintContext& context)
@@ -506,35 +537,52 @@ void LogLane::paintAlarmBounds(LanePaintContext& context)
     }
 }
 
-void LogLane::paintForeground(wxDC& dc, LanePaintContext& context)
+void LogLane::gatherForeground(LanePaintContext& context, LanePassSteps& steps)
 {
+    steps.drawRect = m_drawRect;
     if (m_drawRect.width <= 0)
         return;
-    dc.SetClippingRegion(m_drawRect);
     if (context.showMarkers)
-        paintMarkerLines(dc, context);
+    {
+        steps.markerColour = context.markerColour;
+        const int last = m_drawRect.x + m_drawRect.width - 1;
+        for (const Marker& marker : context.view->markers(m_drawRect.width))
+        {
+            const int x = m_drawRect.x + marker.workingInteger;
+            if (x >= 0 && x <= last && marker.workingInteger >= 0)
+                steps.markerColumns.push_back(x);
+        }
+    }
     if (context.pending)
     {
-        dc.SetFont(context.font);
-        dc.SetTextForeground(context.textColour);
-        dc.DrawText(ulvo::translate(L"Generating Preview..."), m_drawRect.x + 5, m_drawRect.y + 5);
+        steps.pendingText = ulvo::translate(L"Generating Preview...");
+        steps.font = context.font;
+        steps.textColour = context.textColour;
     }
-    dc.DestroyClippingRegion();
 }
 
-void LogLane::paintMarkerLines(wxDC& dc, LanePaintContext& context)
+void LogLane::paintForeground(wxDC& dc, const LanePassSteps& steps)
 {
-    wxPen pen(context.markerColour, 1, wxPENSTYLE_USER_DASH);
-    static const wxDash dashes[] = {4, 4};
-    pen.SetDashes(2, dashes);
-    dc.SetPen(pen);
-    const int last = m_drawRect.x + m_drawRect.width - 1;
-    for (const Marker& marker : context.view->markers(m_drawRect.width))
+    const wxRect& rect = steps.drawRect;
+    if (rect.width <= 0)
+        return;
+    dc.SetClippingRegion(rect);
+    if (!steps.markerColumns.empty())
     {
-        const int x = m_drawRect.x + marker.workingInteger;
-        if (x >= 0 && x <= last && marker.workingInteger >= 0)
-            dc.DrawLine(x, m_drawRect.y, x, m_drawRect.y + m_drawRect.height - 1);
+        wxPen pen(steps.markerColour, 1, wxPENSTYLE_USER_DASH);
+        static const wxDash dashes[] = {4, 4};
+        pen.SetDashes(2, dashes);
+        dc.SetPen(pen);
+        for (const int x : steps.markerColumns)
+            dc.DrawLine(x, rect.y, x, rect.y + rect.height - 1);
     }
+    if (!steps.pendingText.empty())
+    {
+        dc.SetFont(steps.font);
+        dc.SetTextForeground(steps.textColour);
+        dc.DrawText(steps.pendingText, rect.x + 5, rect.y + 5);
+    }
+    dc.DestroyClippingRegion();
 }
 
 void LogLane::fillLegendRows()

@@ -15,6 +15,7 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,30 @@ struct LanePaintContext
     // Per lane: the visible value range and whether some trace is still waiting for its plot.
     ValueSpan visible;
     bool pending = false;
+};
+
+// One lane's steps of an image pass around its strokes, gathered before anything is drawn: the
+// raw-pixel steps before the strokes and the device context's steps after them. Equal steps over
+// the same pixels draw the same bytes.
+struct LanePassSteps
+{
+    wxRect drawRect;
+    std::vector<int> alarmColumns;
+    int alarmRows = 0;
+    LaneRgba alarmColour{};
+    // Empty rectangles draw nothing.
+    wxRect selection;
+    LaneRgba selectionColour{};
+    std::array<wxRect, 2> shades{};
+    // After the strokes: dashed marker lines at these panel columns, and the waiting text.
+    std::vector<int> markerColumns;
+    wxColour markerColour;
+    ulvo::String pendingText;
+    wxFont font;
+    wxColour textColour;
+
+    void clear();
+    bool operator==(const LanePassSteps& other) const;
 };
 
 // A colour of the theme by its preference name, or a fallback where no theme provides it (tests,

@@ -222,6 +222,14 @@ void LaneStrokes::reset(unsigned char* firstPixel, int blockWidth, int blockHeig
     boundRows.clear();
 }
 
+bool LaneStrokes::sameDrawing(const LaneStrokes& other) const
+{
+    return first == other.first && width == other.width && height == other.height && stride == other.stride &&
+           lines.vertices == other.lines.vertices && lines.starts == other.lines.starts &&
+           ordered == other.ordered && strokes == other.strokes && dots == other.dots &&
+           boundRows == other.boundRows && boundColour == other.boundColour;
+}
+
 LaneStrokes::Stroke& LaneStrokes::addStroke(const TraceVertices& polylines)
 {
     Stroke& stroke = strokes.emplace_back();

@@ -29,11 +29,15 @@ struct LaneStrokes
         std::size_t firstDot = 0;
         std::size_t endDot = 0;
         LaneRgba dotColour{};
+
+        friend bool operator==(const Stroke&, const Stroke&) = default;
     };
     struct Dot
     {
         double x;
         double y;
+
+        friend bool operator==(const Dot&, const Dot&) = default;
     };
 
     void reset(unsigned char* first, int width, int height, int stride);
@@ -41,6 +45,9 @@ struct LaneStrokes
     // would merge: any stretch of them then draws as it does within the whole line.
     Stroke& addStroke(const TraceVertices& polylines);
     bool empty() const { return strokes.empty() && boundRows.empty(); }
+    // Same block of the same pixels and the same lines, markers and rows: rasterised over the same
+    // pixels, both give the same bytes.
+    bool sameDrawing(const LaneStrokes& other) const;
 
     // The lane's block of the image; null when there is nothing to draw into.
     unsigned char* first = nullptr;

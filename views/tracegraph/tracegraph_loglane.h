@@ -161,11 +161,14 @@ public:
 
     void serialize(ulvo::Archive& archive);
 
-    // Image pass, in three steps so the panel takes the bitmap's pixels once for every lane:
-    // the device context steps before and after, the raw-pixel steps between.
+    // Image pass: the background's steps, then the raw-pixel steps and strokes and the device
+    // context's steps after them gathered, all before the panel draws any of them.
     void paintBackground(wxDC& dc, LanePaintContext& context);
-    void paintPixels(LanePaintContext& context);
-    void paintForeground(wxDC& dc, LanePaintContext& context);
+    void gatherPixels(LanePaintContext& context, LanePassSteps& steps);
+    void gatherForeground(LanePaintContext& context, LanePassSteps& steps);
+    // The raw-pixel steps before the strokes, with the painter over the image's pixels.
+    void paintPixels(LanePaintContext& context, const LanePassSteps& steps);
+    void paintForeground(wxDC& dc, const LanePassSteps& steps);
     // Overlay pass: the highlight and the legend.
     void paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter);
     // What the next overlay pass repaints of this lane, in panel pixels: the legend's last and new
@@ -187,13 +190,12 @@ private:
     void paintAxes(wxDC& dc, LanePaintContext& context);
     void paintTimeGrid(LanePaintContext& context);
     void paintAxis(wxDC& dc, LanePaintContext& context, const LogTraceInfo& info, int column);
-    void paintAlarmColumns(LanePaintContext& context);
-    void paintSelection(LanePaintContext& context);
-    void paintNonPrimaryShade(LanePaintContext& context);
+    void gatherAlarmColumns(LanePaintContext& context, LanePassSteps& steps);
+    void gatherSelection(LanePaintContext& context, LanePassSteps& steps);
+    void gatherNonPrimaryShade(LanePaintContext& context, LanePassSteps& steps);
     void paintTraces(LanePaintContext& context);
     void paintTrace(LanePaintContext& context, LogTrace& trace, unsigned layer);
     void paintAlarmBounds(LanePaintContext& context);
-    void paintMarkerLines(wxDC& dc, LanePaintContext& context);
     void fillLegendRows();
     struct LegendLayout
     {

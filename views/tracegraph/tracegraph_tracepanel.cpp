@@ -487,7 +487,7 @@ void LogTracePanel::fillPaintContext(LanePaintContext& context)
     context.backdrop = &m_backdrop;
 }
 
-void LogTracePanel::paintBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size, bool ahead)
+void LogTracePanel::recordBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size)
 {
     const wxColour highlight = colourOf(LaneHighlight);
     const auto half = [](unsigned char a, unsigned char b)
@@ -524,10 +524,6 @@ void LogTracePanel::paintBackdrop(wxMemoryDC& dc, LanePaintContext& context, con
 
     for (const auto& lane : m_lanes)
         lane->paintBackground(dc, context);
-    if (ahead)
-        out.paintAhead(dc);
-    else
-        out.paint(dc);
 }
 
 void LogTracePanel::prepareBackdrop()
@@ -538,7 +534,9 @@ void LogTracePanel::prepareBackdrop()
     LanePaintContext context;
     fillPaintContext(context);
     wxMemoryDC dc(image.bitmap());
-    paintBackdrop(dc, context, image.size(), true);
+    recordBackdrop(dc, context, image.size());
+    m_backdrop.paintAhead(dc);
+    m_passKept = false;
 }
 
 void LogTracePanel::postGridStrips()
@@ -576,29 +574,90 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     LanePaintContext context;
     fillPaintContext(context);
     wxMemoryDC dc(image.bitmap());
-    paintBackdrop(dc, context, size, false);
-    postGridStrips();
+    recordBackdrop(dc, context, size);
+    bool gathered = gatherLanes(dc, context, size);
+    // A pass that repeats the last one over the pixels it left: those are already its frame.
+    const bool repeat = gathered && m_passKept && m_passGeneration == image.generation() &&
+                        m_passSize == size && m_backdrop.repeatsLastPaint() && sameStepsAsKept();
+    m_passKept = false;
+    if (repeat)
     {
-        // Every lane's raw-pixel steps in one go, between the device context's.
+        m_backdrop.keepAsPainted();
+        postGridStrips();
+        m_passKept = true;
+        return;
+    }
+    m_backdrop.paint(dc);
+    postGridStrips();
+    if (gathered)
+    {
         const ulvo::gui::wx::DCPixels data(dc);
-        if (data)
+        // The surface stays with its context; were it moved, the steps are gathered again for it.
+        if (data.data() != context.pixels)
+            gatherLaneSteps(data, context, size);
+        gathered = static_cast<bool>(data);
+        if (gathered)
         {
-            context.painter = &lanePainter();
-            context.pixels = data.data();
-            context.stride = data.stride();
-            context.imageWidth = std::min(size.x, data.width());
-            context.imageHeight = std::min(size.y, data.height());
-            m_strokes.resize(m_lanes.size());
             for (std::size_t i = 0; i < m_lanes.size(); ++i)
-            {
-                context.strokes = &m_strokes[i];
-                m_lanes[i]->paintPixels(context);
-            }
+                m_lanes[i]->paintPixels(context, m_steps[i]);
             m_strokeWorkers.run(m_strokes);
         }
     }
-    for (const auto& lane : m_lanes)
-        lane->paintForeground(dc, context);
+    for (std::size_t i = 0; i < m_lanes.size(); ++i)
+        m_lanes[i]->paintForeground(dc, m_steps[i]);
+    if (!gathered)
+        return;
+    std::swap(m_strokes, m_keptStrokes);
+    std::swap(m_steps, m_keptSteps);
+    m_passKept = true;
+    m_passGeneration = image.generation();
+    m_passSize = size;
+}
+
+bool LogTracePanel::gatherLanes(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size)
+{
+    const ulvo::gui::wx::DCPixels data(dc);
+    gatherLaneSteps(data, context, size);
+    return static_cast<bool>(data);
+}
+
+void LogTracePanel::gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePaintContext& context,
+                                    const wxSize& size)
+{
+    m_strokes.resize(m_lanes.size());
+    m_steps.resize(m_lanes.size());
+    for (LanePassSteps& steps : m_steps)
+        steps.clear();
+    context.pixels = data.data();
+    if (data)
+    {
+        context.painter = &lanePainter();
+        context.stride = data.stride();
+        context.imageWidth = std::min(size.x, data.width());
+        context.imageHeight = std::min(size.y, data.height());
+        for (std::size_t i = 0; i < m_lanes.size(); ++i)
+        {
+            context.strokes = &m_strokes[i];
+            m_lanes[i]->gatherPixels(context, m_steps[i]);
+        }
+    }
+    else
+    {
+        for (LaneStrokes& strokes : m_strokes)
+            strokes.reset(nullptr, 0, 0, 0);
+    }
+    for (std::size_t i = 0; i < m_lanes.size(); ++i)
+        m_lanes[i]->gatherForeground(context, m_steps[i]);
+}
+
+bool LogTracePanel::sameStepsAsKept() const
+{
+    if (m_keptStrokes.size() != m_strokes.size() || m_keptSteps != m_steps)
+        return false;
+    for (std::size_t i = 0; i < m_strokes.size(); ++i)
+        if (!m_strokes[i].sameDrawing(m_keptStrokes[i]))
+            return false;
+    return true;
 }
 
 void LogTracePanel::paintOverlay(ulvo::gui::wx::OffscreenBitmap& image)

@@ -18,6 +18,7 @@
 #include <wx/cursor.h>
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,11 @@ class wxMouseEvent;
 namespace ulvo::gui
 {
 class AggSurface;
+}
+
+namespace ulvo::gui::wx
+{
+class DCPixels;
 }
 
 namespace ryn
@@ -170,8 +176,12 @@ public:
 private:
     bool holdForPlots();
     void fillPaintContext(LanePaintContext& context);
-    // The background of the image pass, from the lanes' steps; `ahead` of the pass itself.
-    void paintBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size, bool ahead);
+    // The background's steps of the image pass, from the lanes' steps.
+    void recordBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size);
+    // Every lane's steps of the pass, nothing drawn; false without the image's pixels.
+    bool gatherLanes(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size);
+    void gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePaintContext& context, const wxSize& size);
+    bool sameStepsAsKept() const;
     // Puts the background into the image ahead of a paint that waits for plots.
     void prepareBackdrop();
     // After a complete frame, keeps the backdrop's grid strips once the events waiting are done.
@@ -207,6 +217,13 @@ private:
     TraceVertices m_vertices;
     LaneBackdrop m_backdrop;
     std::vector<LaneStrokes> m_strokes;
+    std::vector<LanePassSteps> m_steps;
+    // The last drawn pass's steps, and whether its pixels are still all the image holds.
+    std::vector<LaneStrokes> m_keptStrokes;
+    std::vector<LanePassSteps> m_keptSteps;
+    bool m_passKept = false;
+    std::uint64_t m_passGeneration = 0;
+    wxSize m_passSize;
     LaneStrokeWorkers m_strokeWorkers;
     // Label measurements in the font of m_measuredFont, reused by every pass.
     wxFont m_measuredFont;

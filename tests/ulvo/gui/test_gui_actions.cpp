@@ -9,6 +9,8 @@
 #include <wx/aui/framemanager.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include <vector>
 
 namespace
@@ -132,6 +134,43 @@ TEST_F(ActionTest, ChangesInOneTurnMakeOnePassAndTheMenuShowsTheLast)
     action.setEnabled(true);
     runPosted();
     EXPECT_TRUE(menu.FindItem(action.id())->IsEnabled());
+    handler().unregisterMenu(&menu);
+}
+
+// The first pass leaves the items just built for their actions, native widgets and all; a change
+// of an action after that makes its item again, and one of state alone still reaches it.
+TEST_F(ActionTest, ThePassLeavesItemsUpToDateAndRemakesThoseWhoseActionChanged)
+{
+    uw::Action plain;
+    plain.define(frame, "&Cut\tCtrl+X", "Cuts");
+    uw::Action toggle;
+    toggle.define(frame, "&Snap");
+    toggle.setCheckable();
+    toggle.setChecked(true);
+    uw::MenuPopup menu;
+    uw::MenuItem* items[] = {plain.addToMenu(menu), toggle.addToMenu(menu)};
+    const auto mark = [](uw::MenuItem* item)
+    { g_object_set_data(G_OBJECT(item->GetMenuItem()), "built", item); };
+    const auto marked = [](uw::MenuItem* item)
+    { return g_object_get_data(G_OBJECT(item->GetMenuItem()), "built") == item; };
+    for (uw::MenuItem* item : items)
+        mark(item);
+    runPosted();
+    EXPECT_TRUE(marked(items[0]));
+    EXPECT_TRUE(marked(items[1]));
+    EXPECT_TRUE(items[1]->IsChecked());
+
+    plain.setLabel("C&ut here");
+    toggle.setChecked(false);
+    runPosted();
+    EXPECT_FALSE(marked(items[0]));
+    EXPECT_EQ(items[0]->GetItemLabelText(), "Cut here");
+    EXPECT_FALSE(marked(items[1]));
+    EXPECT_FALSE(items[1]->IsChecked());
+
+    plain.setEnabled(false);
+    runPosted();
+    EXPECT_FALSE(items[0]->IsEnabled());
     handler().unregisterMenu(&menu);
 }
 

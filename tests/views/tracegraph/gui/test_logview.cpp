@@ -918,6 +918,66 @@ TEST_F(LogViewTest, FramesWithAKeptBackgroundEqualFramesDrawnInFull)
     EXPECT_TRUE(sources.count(ryn::LaneBackdrop::Source::GridPlaced));
 }
 
+// A pass that repeats the last one keeps the pixels that pass left; a change to what the lanes draw
+// over the background draws the frame again, as drawing every step of it does.
+TEST_F(LogViewTest, ARepeatedPassKeepsItsFrameAndAChangeOverTheBackgroundDrawsItAgain)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"}), laneOf({L"Gear"})});
+    // Few enough samples a pixel for sample points, and the lap marker at 30 s in sight.
+    view->setViewRange(viewSeconds(29.5, 30.5));
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    ryn::LaneBackdrop& backdrop = panel->backdrop();
+    const auto frame = [&](bool keep)
+    {
+        const wxSize size = panel->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        backdrop.setKeeping(keep);
+        {
+            wxMemoryDC dc(bitmap);
+            panel->canvas().invalidate();
+            panel->canvas().paint(dc, false);
+        }
+        backdrop.setKeeping(true);
+        return bitmap.ConvertToImage();
+    };
+    const auto same = [](const wxImage& a, const wxImage& b)
+    {
+        return a.GetSize() == b.GetSize() &&
+               std::memcmp(a.GetData(), b.GetData(), 3 * std::size_t(a.GetWidth()) * a.GetHeight()) == 0;
+    };
+    const wxImage first = frame(true);
+    const wxImage again = frame(true);
+    EXPECT_EQ(backdrop.lastSource(), ryn::LaneBackdrop::Source::Copied);
+    EXPECT_TRUE(same(first, again));
+
+    const auto recolour = [&]
+    {
+        ryn::LogTraceInfo info = view->lane(0)->trace(0)->info();
+        info.colourOverride = true;
+        info.userColour = ulvo::gui::wx::SmartColour(wxColour(20, 200, 40));
+        view->lane(0)->setTraceInfo(0, info);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"selection", [&] { context.setSelection(viewSeconds(29.8, 30.2)); }},
+        {"marker lines", [&] { view->setShowMarkers(false); }},
+        {"sample points", [&] { view->setShowSamplePoints(!view->showSamplePoints()); }},
+        {"trace colour", recolour},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        const wxImage before = frame(true);
+        change();
+        ASSERT_TRUE(awaitPlots());
+        settle();
+        const wxImage kept = frame(true);
+        const wxImage drawn = frame(false);
+        EXPECT_TRUE(same(kept, drawn)) << name;
+        EXPECT_FALSE(same(kept, before)) << name;
+    }
+}
+
 } // namespace
 
 namespace

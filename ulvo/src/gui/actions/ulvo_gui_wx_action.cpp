@@ -34,6 +34,7 @@ void Action::setId(int id)
     m_id = id == -1 ? wxNewId() : id;
     m_flags = Enabled | NeedsFullRefresh | NeedsStateRefresh;
     m_accelerator.Set(m_accelerator.GetFlags(), m_accelerator.GetKeyCode(), m_id);
+    newRevision();
     handler.registerAction(this);
     handler.requestFullUpdate();
 }
@@ -52,6 +53,7 @@ void Action::define(wxWindow* owner, const String& label, const String& descript
             m_accelerator.Set(parsed.GetFlags(), parsed.GetKeyCode(), m_id);
     }
     m_defaultAccelerator = m_accelerator;
+    newRevision();
 }
 
 void Action::setLabel(const String& text)
@@ -147,8 +149,17 @@ void Action::trigger(ActionEventArgs& args)
 void Action::markChanged(bool changed)
 {
     setFlag(NeedsFullRefresh | NeedsStateRefresh, changed);
-    if (changed)
-        ActionHandler::instance().requestFullUpdate();
+    if (!changed)
+        return;
+    newRevision();
+    ActionHandler::instance().requestFullUpdate();
+}
+
+void Action::newRevision()
+{
+    // GUI thread only; shared by all actions, so no two of them ever show the same number.
+    static std::uint64_t revisions = 0;
+    m_revision = ++revisions;
 }
 
 void Action::markStateChanged(bool changed)
@@ -228,17 +239,22 @@ MenuItem* Action::addToMenu(MenuPopup& menu)
     ActionHandler& handler = ActionHandler::instance();
     if (wxWindow* window = owner())
         handler.registerMenu(&menu, window);
-    MenuItem* item = menu.Append(m_id, m_label, m_menuHelp,
-                                 [this]
-                                 {
-                                     ActionHandler& actions = ActionHandler::instance();
-                                     if (actions.takeFallthrough(m_id))
-                                         return;
-                                     ActionEventArgs args(*this);
-                                     actions.dispatch(args);
-                                 });
+    auto* item = new MenuItem(&menu, m_id, m_label, m_menuHelp);
+    item->setClosure(
+        [this]
+        {
+            ActionHandler& actions = ActionHandler::instance();
+            if (actions.takeFallthrough(m_id))
+                return;
+            ActionEventArgs args(*this);
+            actions.dispatch(args);
+        });
     item->setHelpId(m_helpId);
-    updateMenuItem(*item);
+    // Set up before it is appended, the item makes its native widget once, of its final kind.
+    applyMenuState(item);
+    applyMenuKind(item);
+    menu.Append(item);
+    showMenuState(item);
     return item;
 }
 
@@ -254,17 +270,58 @@ void Action::addToToolBar(wxAuiToolBar& bar)
         updateToolItem(*tool, &bar);
 }
 
+void Action::applyMenuState(MenuItem* item)
+{
+    item->SetItemLabel(m_label);
+    if (m_accelerator.GetKeyCode() != 0)
+        item->SetAccel(&m_accelerator);
+    else
+        item->SetAccel(nullptr);
+    item->SetCheckable(false);
+    // Without its native widget yet, the toolkit's Enable would fail: only the state the pictures
+    // are chosen by is set, and shown once the widget is made.
+    if (item->GetMenuItem() != nullptr)
+        item->Enable(isEnabled());
+    else
+        item->wxMenuItemBase::Enable(isEnabled());
+    item->SetHelp(m_description);
+}
+
+void Action::applyMenuKind(MenuItem* item)
+{
+    if (isCheckable())
+    {
+        item->SetCheckable(true);
+        if (!m_icon.isEmpty())
+            item->setIcon(m_icon);
+        if (!m_checkedIcon.isEmpty())
+            item->setCheckedIcon(m_checkedIcon);
+        else if (!m_icon.isEmpty())
+            item->setCheckedIcon(Icon(
+                std::make_shared<IconSourceBackground>(m_icon.source(), SmartColour(wxSYS_COLOUR_HIGHLIGHT),
+                                                       SmartColour(wxSYS_COLOUR_HIGHLIGHT), 0)));
+    }
+    else if (!m_icon.isEmpty())
+        item->setIcon(m_icon);
+}
+
+void Action::showMenuState(MenuItem* item)
+{
+    item->Enable(true);
+    item->Enable(isEnabled());
+    if (item->IsCheckable())
+    {
+        // A new native widget, while the toolkit still remembers the old state and would skip an
+        // unchanged Check.
+        item->Check(!isChecked());
+        item->Check(isChecked());
+    }
+    item->setShownRevision(m_revision);
+}
+
 void Action::updateMenuItem(MenuItem& item)
 {
-    item.SetItemLabel(m_label);
-    if (m_accelerator.GetKeyCode() != 0)
-        item.SetAccel(&m_accelerator);
-    else
-        item.SetAccel(nullptr);
-    item.SetCheckable(false);
-    item.Enable(isEnabled());
-    item.SetHelp(m_description);
-
+    applyMenuState(&item);
     wxMenu* menu = item.GetMenu();
     int position = wxNOT_FOUND;
     if (menu != nullptr)
@@ -283,35 +340,14 @@ void Action::updateMenuItem(MenuItem& item)
         if (position != wxNOT_FOUND)
             menu->Remove(&item);
     }
-
-    if (isCheckable())
-    {
-        item.SetCheckable(true);
-        if (!m_icon.isEmpty())
-            item.setIcon(m_icon);
-        if (!m_checkedIcon.isEmpty())
-            item.setCheckedIcon(m_checkedIcon);
-        else if (!m_icon.isEmpty())
-            item.setCheckedIcon(Icon(
-                std::make_shared<IconSourceBackground>(m_icon.source(), SmartColour(wxSYS_COLOUR_HIGHLIGHT),
-                                                       SmartColour(wxSYS_COLOUR_HIGHLIGHT), 0)));
-    }
-    else if (!m_icon.isEmpty())
-        item.setIcon(m_icon);
-
+    applyMenuKind(&item);
     if (position != wxNOT_FOUND)
     {
         menu->Insert(position, &item);
-        item.Enable(true);
-        item.Enable(isEnabled());
-        if (item.IsCheckable())
-        {
-            // The item inserted again has a new native widget, while the toolkit still remembers
-            // the old state and would skip an unchanged Check.
-            item.Check(!isChecked());
-            item.Check(isChecked());
-        }
+        showMenuState(&item);
     }
+    else
+        item.setShownRevision(m_revision);
 }
 
 void Action::updateToolItem(wxAuiToolBarItem& tool, wxWindow* bar)

@@ -9,6 +9,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <cstdint>
 #include <string>
 
 class wxAuiToolBar;
@@ -94,6 +95,8 @@ public:
     void markStateChanged(bool changed);
 
     int id() const { return m_id; }
+    // Changes with every change a menu item shows, and differs between actions.
+    std::uint64_t revision() const { return m_revision; }
     // Null once the owner window is gone.
     wxWindow* owner() const { return m_owner.get(); }
     const String& name() const { return m_name; }
@@ -137,6 +140,12 @@ public:
 
 private:
     void setFlag(unsigned flag, bool on);
+    void newRevision();
+    // The action's label, shortcut, state and help on `item`, then its kind and pictures.
+    void applyMenuState(MenuItem* item);
+    void applyMenuKind(MenuItem* item);
+    // After the item got a native widget: its state shown on it.
+    void showMenuState(MenuItem* item);
 
     // Weak, so a shortcut table is never built for a window that is gone.
     wxWeakRef<wxWindow> m_owner;
@@ -155,6 +164,7 @@ private:
     Icon m_checkedIcon;
     std::string m_helpId;
     unsigned m_flags = 0;
+    std::uint64_t m_revision = 0;
 };
 
 // The icon on a fill halfway between the button face and the highlight, for checked tools.

@@ -401,7 +401,10 @@ void ActionHandler::updateMenuItems(Action& action)
 {
     for (const wxWeakRef<wxMenu>& menu : m_menus)
     {
-        if (auto* item = dynamic_cast<MenuItem*>(menu->FindItem(action.id())))
+        auto* item = dynamic_cast<MenuItem*>(menu->FindItem(action.id()));
+        // Made again, an item costs a native widget; one already showing this revision is left.
+        if (item != nullptr &&
+            (item->shownRevision() != action.revision() || item->IsEnabled() != action.isEnabled()))
             action.updateMenuItem(*item);
     }
 }

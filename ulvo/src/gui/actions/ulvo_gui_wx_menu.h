@@ -7,6 +7,7 @@
 
 #include <wx/menu.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
     void setCheckedIcon(const Icon& icon);
     void setClosure(Closure closure) { m_closure = std::move(closure); }
     void setHelpId(const std::string& id) { m_helpId = id; }
+    // The revision of the action that last brought the item up to date; 0 for none.
+    void setShownRevision(std::uint64_t revision) { m_shownRevision = revision; }
+    std::uint64_t shownRevision() const { return m_shownRevision; }
 
     const Closure& closure() const { return m_closure; }
     const std::string& helpId() const { return m_helpId; }
@@ -50,6 +54,7 @@ private:
     Icon m_greyedIcon;
     Icon m_greyedCheckedIcon;
     std::string m_helpId;
+    std::uint64_t m_shownRevision = 0;
 };
 
 class MenuPopup : public wxMenu

@@ -43,6 +43,9 @@ void OffscreenBitmap::release()
 
 void OffscreenBitmap::recycle()
 {
+    // GUI thread only, like every bitmap.
+    static std::uint64_t generations = 0;
+    m_generation = ++generations;
     if (m_bitmap.IsOk())
         PixelPool::instance().giveBitmap(std::move(m_bitmap), m_capacityWidthMade, m_capacityHeightMade,
                                          m_scalePercent, m_depth);

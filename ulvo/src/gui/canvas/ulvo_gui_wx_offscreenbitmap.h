@@ -5,6 +5,8 @@
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
 
+#include <cstdint>
+
 class wxWindow;
 
 namespace ulvo::gui::wx
@@ -32,6 +34,9 @@ public:
     const wxBitmap& bitmap() const { return m_bitmap; }
     wxSize size() const { return m_size; }
     wxSize capacity() const { return {m_capacityWidth, m_capacityHeight}; }
+    // Changes whenever the storage is dropped or made, and differs between bitmaps: an owner that
+    // left its pixels in it can tell they are still there.
+    std::uint64_t generation() const { return m_generation; }
 
 private:
     void make(int depth);
@@ -47,6 +52,7 @@ private:
     int m_scalePercent = 0;
     int m_depth = 0;
     wxSize m_size{0, 0};
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace ulvo::gui::wx
