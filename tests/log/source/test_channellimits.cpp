@@ -287,6 +287,9 @@ TEST_F(ChannelLimitsTest, ACacheReadAtOpenServesTheJobAndIsNotReadAgain)
         m_queue.shutdown();
         m_source = new SlowFakeLogSource(&m_host);
         m_source->addChannelData(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+        // Channels without a cache file beside it: the reads at open share out the channels.
+        for (const wchar_t* name : {L"Other", L"Third"})
+            m_source->addChannelData(fakeFixedRateChannel(name, kLimitsMillisecond, {1.0, 2.0}));
         m_source->setLimitsCacheAtOpen(atOpen);
         std::filesystem::last_write_time(cache, untouched);
         ulvo::String error;
