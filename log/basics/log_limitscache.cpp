@@ -77,10 +77,15 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
+// Reads the first `bytes` of a file of `total` bytes: what is not held counts as remaining, so
+// that counts are checked against the whole file.
 class LimitsCacheReader
 {
 public:
-    explicit LimitsCacheReader(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+    LimitsCacheReader(const std::vector<std::uint8_t>& bytes, std::uint64_t total)
+        : m_bytes(bytes), m_total(total)
+    {
+    }
 
     template<class T>
     T take()
@@ -96,12 +101,53 @@ public:
         m_at += count;
         return at;
     }
-    std::size_t remaining() const { return m_bytes.size() - m_at; }
+    std::uint64_t remaining() const { return m_total - m_at; }
+    std::size_t offset() const { return m_at; }
 
 private:
     const std::vector<std::uint8_t>& m_bytes;
+    std::uint64_t m_total;
     std::size_t m_at = 0;
 };
+
+// Everything but the envelope entries, which start at `entriesAt`; the checks of
+// LimitsCacheFile::decode. `bytes` holds at least the fixed part when the file has it.
+LimitsCacheLoad decodeLimitsCacheHead(const std::vector<std::uint8_t>& bytes, std::uint64_t total,
+                                      std::uint64_t stamp, const std::string& signature,
+                                      LimitsCacheRecord& record, std::size_t& entriesAt)
+{
+    if (total < kLimitsCacheHeaderBytes - 4)
+        return LimitsCacheLoad::Unusable;
+    LimitsCacheReader in(bytes, total);
+    const auto fileStamp = in.take<std::uint64_t>();
+    if (in.take<std::uint32_t>() != LimitsCacheFile::kFormatMarker || fileStamp != stamp)
+        return LimitsCacheLoad::Obsolete;
+    if (in.remaining() < 4)
+        return LimitsCacheLoad::Unusable;
+    const auto signatureBytes = in.take<std::uint32_t>();
+    if (signatureBytes > LimitsCacheFile::kMaxSignatureBytes || signatureBytes > in.remaining())
+        return LimitsCacheLoad::Unusable;
+    const std::uint8_t* stored = in.skip(signatureBytes);
+    if (signatureBytes != signature.size() || std::memcmp(stored, signature.data(), signatureBytes) != 0)
+        return LimitsCacheLoad::Unusable;
+    if (in.remaining() < kLimitsCacheTrailerBytes)
+        return LimitsCacheLoad::Unusable;
+
+    record.stamp = fileStamp;
+    record.signature = signature;
+    record.low = in.take<double>();
+    record.high = in.take<double>();
+    record.mean = in.take<double>();
+    record.deviation = in.take<double>();
+    record.decimals = in.take<std::int32_t>();
+    const auto entries = in.take<std::uint32_t>();
+    record.bucketSize = in.take<std::uint32_t>();
+    if (entries > LimitsCacheFile::kMaxEntries || entries > in.remaining() / sizeof(EnvelopeEntry))
+        return LimitsCacheLoad::Unusable;
+    record.envelope.resize(entries);
+    entriesAt = in.offset();
+    return LimitsCacheLoad::Loaded;
+}
 
 } // namespace
 
@@ -160,39 +206,15 @@ std::vector<std::uint8_t> LimitsCacheFile::encode(const LimitsCacheRecord& recor
 LimitsCacheLoad LimitsCacheFile::decode(const std::vector<std::uint8_t>& bytes, std::uint64_t stamp,
                                         const std::string& signature, LimitsCacheRecord& out)
 {
-    if (bytes.size() < kLimitsCacheHeaderBytes - 4)
-        return LimitsCacheLoad::Unusable;
-    LimitsCacheReader in(bytes);
-    const auto fileStamp = in.take<std::uint64_t>();
-    if (in.take<std::uint32_t>() != kFormatMarker || fileStamp != stamp)
-        return LimitsCacheLoad::Obsolete;
-    if (in.remaining() < 4)
-        return LimitsCacheLoad::Unusable;
-    const auto signatureBytes = in.take<std::uint32_t>();
-    if (signatureBytes > kMaxSignatureBytes || signatureBytes > in.remaining())
-        return LimitsCacheLoad::Unusable;
-    const std::uint8_t* stored = in.skip(signatureBytes);
-    if (signatureBytes != signature.size() || std::memcmp(stored, signature.data(), signatureBytes) != 0)
-        return LimitsCacheLoad::Unusable;
-    if (in.remaining() < kLimitsCacheTrailerBytes)
-        return LimitsCacheLoad::Unusable;
-
     LimitsCacheRecord record;
-    record.stamp = fileStamp;
-    record.signature = signature;
-    record.low = in.take<double>();
-    record.high = in.take<double>();
-    record.mean = in.take<double>();
-    record.deviation = in.take<double>();
-    record.decimals = in.take<std::int32_t>();
-    const auto entries = in.take<std::uint32_t>();
-    record.bucketSize = in.take<std::uint32_t>();
-    if (entries > kMaxEntries || entries > in.remaining() / sizeof(EnvelopeEntry))
-        return LimitsCacheLoad::Unusable;
-    record.envelope.resize(entries);
-    if (entries > 0)
-        std::memcpy(record.envelope.data(), in.skip(entries * sizeof(EnvelopeEntry)),
-                    entries * sizeof(EnvelopeEntry));
+    std::size_t entriesAt = 0;
+    const LimitsCacheLoad result =
+        decodeLimitsCacheHead(bytes, bytes.size(), stamp, signature, record, entriesAt);
+    if (result != LimitsCacheLoad::Loaded)
+        return result;
+    if (!record.envelope.empty())
+        std::memcpy(record.envelope.data(), bytes.data() + entriesAt,
+                    record.envelope.size() * sizeof(EnvelopeEntry));
     out = std::move(record);
     return LimitsCacheLoad::Loaded;
 }
@@ -226,18 +248,31 @@ LimitsCacheLoad LimitsCacheFile::read(const ulvo::String& path, std::uint64_t st
         return LimitsCacheLoad::Obsolete;
     }
     ulvo::fs::touch(path);
-    constexpr std::uint64_t largest = kLimitsCacheHeaderBytes + kMaxSignatureBytes +
-                                      kLimitsCacheTrailerBytes +
-                                      std::uint64_t(kMaxEntries) * sizeof(EnvelopeEntry);
-    const std::uint64_t size = ulvo::fs::fileSize(path);
-    std::vector<std::uint8_t> bytes(std::min(size, largest));
+    constexpr std::uint64_t largestHead =
+        kLimitsCacheHeaderBytes + kMaxSignatureBytes + kLimitsCacheTrailerBytes;
+    constexpr std::uint64_t largest = largestHead + std::uint64_t(kMaxEntries) * sizeof(EnvelopeEntry);
+    const std::uint64_t size = std::min(ulvo::fs::fileSize(path), largest);
+    // The fixed part first; the entries, megabytes for a long log, go straight into the envelope.
+    std::vector<std::uint8_t> head(std::min(size, largestHead));
     std::ifstream in(ulvo::toUtf8(path), std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
         return LimitsCacheLoad::Unusable;
-    const LimitsCacheLoad result = decode(bytes, stamp, signature, out);
+    LimitsCacheRecord record;
+    std::size_t entriesAt = 0;
+    const LimitsCacheLoad result = decodeLimitsCacheHead(head, size, stamp, signature, record, entriesAt);
     if (result == LimitsCacheLoad::Obsolete)
         ulvo::fs::deleteFile(path);
-    return result;
+    if (result != LimitsCacheLoad::Loaded)
+        return result;
+    const std::size_t entryBytes = record.envelope.size() * sizeof(EnvelopeEntry);
+    const std::size_t inHead = std::min<std::size_t>(entryBytes, head.size() - entriesAt);
+    auto* entries = reinterpret_cast<char*>(record.envelope.data());
+    if (inHead > 0)
+        std::memcpy(entries, head.data() + entriesAt, inHead);
+    if (entryBytes > inHead && !in.read(entries + inHead, static_cast<std::streamsize>(entryBytes - inHead)))
+        return LimitsCacheLoad::Unusable;
+    out = std::move(record);
+    return LimitsCacheLoad::Loaded;
 }
 
 } // namespace ryn

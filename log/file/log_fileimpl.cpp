@@ -521,6 +521,7 @@ bool LogFileImpl::openAndInstall(ulvo::String& error)
         return false;
     source->setActivationEnabled(unload);
     source->setStreamCaching(true);
+    source->setLimitsCacheAtOpen(true);
     ulvo::String openError;
     if (!source->open(path, &openError))
     {

@@ -290,6 +290,9 @@ private:
     };
     std::atomic<bool> m_cachedLimitsHeld{false};
     std::optional<CachedLimits> m_cachedLimits;
+    // The settings digest the limits cache was last read for and whether it gave limits: a load
+    // that asks again for the same settings reads no file.
+    std::optional<std::pair<ulvo::String, bool>> m_limitsCacheRead;
     std::atomic<std::uint32_t> m_changeCounter{0};
     SourceLink m_source;
     std::shared_ptr<LogChannelInfoLink> m_infoLink;

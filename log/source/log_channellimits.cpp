@@ -170,12 +170,17 @@ bool LogChannel::onLogLoaded()
     if (!source || !info || info->flags.maths)
         return false;
     const ulvo::String logPath = source->path();
+    const ulvo::String digest = info->settingsDigest();
     LimitsCacheRecord record;
     {
         ChannelLock guard(*this);
+        if (m_limitsCacheRead && m_limitsCacheRead->first == digest)
+            return m_limitsCacheRead->second;
         const ulvo::String cachePath = LimitsCacheFile::pathFor(logPath, getName());
-        if (LimitsCacheFile::read(cachePath, ulvo::fs::modifiedTime(logPath),
-                                  ulvo::toUtf8(info->settingsDigest()), record) != LimitsCacheLoad::Loaded)
+        const bool loaded = LimitsCacheFile::read(cachePath, ulvo::fs::modifiedTime(logPath),
+                                                  ulvo::toUtf8(digest), record) == LimitsCacheLoad::Loaded;
+        m_limitsCacheRead.emplace(digest, loaded);
+        if (!loaded)
             return false;
     }
     if (!record.envelope.empty())

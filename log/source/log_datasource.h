@@ -235,6 +235,9 @@ public:
     void close();
     void setActivationEnabled(bool enabled);
     void setStreamCaching(bool streamCaching);
+    // Whether open reads the channels' limits cache before it queues their limits jobs, so that a
+    // log opened before reads nothing for its limits.
+    void setLimitsCacheAtOpen(bool atOpen);
     void readInfo(LogDataSourceInfo& info);
     void setLayers(const LayerList& layers, std::int32_t layerIndex);
     bool isOpen();
@@ -294,6 +297,7 @@ protected:
     std::uint8_t m_savedLapBeacon = 0;
     bool m_activationEnabled = true;
     bool m_streamCaching = true;
+    bool m_limitsCacheAtOpen = false;
     bool m_global = false;
 
 private:

@@ -10,6 +10,9 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace ryn
 {
@@ -82,6 +85,33 @@ void findFastestChannel(LogDataSource::ChannelsStateImpl& state)
         state.basePeriod = best;
 }
 
+// A long log's cache files hold megabytes of envelope each: a few threads read them.
+void loadLimitsCaches(const std::vector<LogChannelPtr>& channels)
+{
+    constexpr std::size_t kMostReaders = 8;
+    const std::size_t readers = std::min<std::size_t>(
+        {channels.size(), kMostReaders, std::max(1u, std::thread::hardware_concurrency())});
+    std::atomic<std::size_t> next{0};
+    const auto read = [&]
+    {
+        for (std::size_t i = next++; i < channels.size(); i = next++)
+        {
+            try
+            {
+                channels[i]->onLogLoaded();
+            }
+            catch (...)
+            {
+                // Its limits job computes what the cache would have given.
+            }
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (std::size_t k = 1; k < readers; ++k)
+        helpers.emplace_back(read);
+    read();
+}
+
 } // namespace
 
 bool LogDataSource::open(const ulvo::String& path, ulvo::String* error)
@@ -90,6 +120,8 @@ bool LogDataSource::open(const ulvo::String& path, ulvo::String* error)
         return false;
     linkChannels();
     startProxies();
+    if (m_limitsCacheAtOpen)
+        loadLimitsCaches(loadChannelsState()->all);
     queueAllLimits();
     return true;
 }
@@ -381,6 +413,12 @@ void LogDataSource::setStreamCaching(bool streamCaching)
     SourceWriteLock guard(*this);
     m_streamCaching = streamCaching;
     onStreamCachingChanged(streamCaching);
+}
+
+void LogDataSource::setLimitsCacheAtOpen(bool atOpen)
+{
+    SourceWriteLock guard(*this);
+    m_limitsCacheAtOpen = atOpen;
 }
 
 void LogDataSource::readInfo(LogDataSourceInfo& info)

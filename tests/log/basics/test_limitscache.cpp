@@ -188,4 +188,50 @@ TEST_F(LimitsCacheFolderTest, WrittenPrivatelyReadBackAndObsoleteFilesDeleted)
               ryn::LimitsCacheLoad::Unusable);
 }
 
+// The fixed part is read first and the entries straight into the envelope: cut anywhere, with
+// entries that start inside the part read first or past it, a file answers as its bytes decoded.
+TEST_F(LimitsCacheFolderTest, FilesReadFromDiskAnswerAsTheirBytesDecoded)
+{
+    const std::string log = (m_scratch.path() / "run.vmf").string();
+    const ulvo::String path = ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(log.c_str()), "Speed");
+    ASSERT_TRUE(ryn::LimitsCacheFile::write(path, sampleLimitsCacheRecord()));
+    for (const std::size_t signatureBytes :
+         {std::size_t(16), std::size_t(ryn::LimitsCacheFile::kMaxSignatureBytes)})
+    {
+        ryn::LimitsCacheRecord record = sampleLimitsCacheRecord();
+        record.signature = std::string(signatureBytes, 's');
+        record.envelope.resize(5000);
+        for (std::size_t i = 0; i < record.envelope.size(); ++i)
+            record.envelope[i] = {static_cast<float>(i), 0.5f};
+        const std::vector<std::uint8_t> good = ryn::LimitsCacheFile::encode(record);
+        const std::size_t fixedPart = 16 + signatureBytes + 44;
+        std::vector<std::vector<std::uint8_t>> files;
+        for (const std::size_t length :
+             {std::size_t(0), std::size_t(11), std::size_t(12), std::size_t(16), fixedPart - 1, fixedPart,
+              fixedPart + 4, std::size_t(4156), std::size_t(4157), good.size() - 1, good.size()})
+            files.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+        files.push_back(good);
+        files.back().resize(good.size() + 100, 0xEE);
+        files.push_back(good);
+        patchLimitsCacheBytes<std::uint32_t>(files.back(), fixedPart - 8, 5001);
+        for (const std::vector<std::uint8_t>& bytes : files)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << signatureBytes << "-byte signature, " << bytes.size() << " bytes");
+            std::ofstream(ulvo::toUtf8(path), std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            ryn::LimitsCacheRecord decoded;
+            ryn::LimitsCacheRecord read;
+            const ryn::LimitsCacheLoad expected =
+                ryn::LimitsCacheFile::decode(bytes, record.stamp, record.signature, decoded);
+            ASSERT_EQ(ryn::LimitsCacheFile::read(path, record.stamp, record.signature, read), expected);
+            if (expected == ryn::LimitsCacheLoad::Loaded)
+            {
+                EXPECT_EQ(ryn::LimitsCacheFile::encode(read), ryn::LimitsCacheFile::encode(decoded));
+            }
+        }
+    }
+}
+
 } // namespace

@@ -269,6 +269,53 @@ TEST_F(ChannelLimitsTest, AReopenedLogsJobFinishesFromTheCacheUnlessTheSettingsC
     }
 }
 
+// A log file's source reads the cache at open, before any job is queued: the job reads no sample
+// and the load after "loaded" reads no file again. Without that the load after "loaded" reads it.
+TEST_F(ChannelLimitsTest, ACacheReadAtOpenServesTheJobAndIsNotReadAgain)
+{
+    const std::vector<double> values = rampWithNaNs(8184);
+    ryn::LogChannelPtr first = openChannel(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+    computeInBackground(first);
+    const ryn::LogChannelInfoPtr computed = first->getInfo();
+    const std::filesystem::path cache = cachePath(L"Ramp");
+    // Reading a cache file touches it.
+    const auto untouched = std::filesystem::file_time_type::clock::now() - 24h;
+    const auto touched = [&] { return std::filesystem::last_write_time(cache) != untouched; };
+    for (const bool atOpen : {false, true})
+    {
+        SCOPED_TRACE(atOpen ? "read at open" : "read after the load only");
+        m_queue.shutdown();
+        m_source = new SlowFakeLogSource(&m_host);
+        m_source->addChannelData(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+        // Channels without a cache file beside it: the reads at open share out the channels.
+        for (const wchar_t* name : {L"Other", L"Third"})
+            m_source->addChannelData(fakeFixedRateChannel(name, kLimitsMillisecond, {1.0, 2.0}));
+        m_source->setLimitsCacheAtOpen(atOpen);
+        std::filesystem::last_write_time(cache, untouched);
+        ulvo::String error;
+        ASSERT_TRUE(m_source->open(ulvo::fromUtf8(m_logPath.c_str()), &error));
+        const ryn::LogChannelPtr again = m_source->findChannel(L"Ramp");
+        EXPECT_EQ(touched(), atOpen);
+        EXPECT_EQ(again->envelopeBucketSize(), atOpen ? 8u : 0u);
+
+        std::filesystem::last_write_time(cache, untouched);
+        ASSERT_TRUE(again->onLogLoaded());
+        ASSERT_TRUE(again->onLogLoaded());
+        EXPECT_EQ(touched(), !atOpen);
+        EXPECT_EQ(again->envelopeBucketSize(), 8u);
+
+        const int readsBefore = m_source->reads.load();
+        m_queue.start();
+        again->queueLimits();
+        ASSERT_TRUE(waitForChannelLimits([&] { return ryn::hasDataLimits(*again->getInfo()); }));
+        EXPECT_EQ(m_source->reads.load(), readsBefore);
+        const ryn::LogChannelInfoPtr info = again->getInfo();
+        EXPECT_EQ(std::make_pair(info->autoLimitsMin, info->autoLimitsMax),
+                  std::make_pair(computed->autoLimitsMin, computed->autoLimitsMax));
+        EXPECT_EQ(info->decimalPlacesSetting, computed->decimalPlacesSetting);
+    }
+}
+
 TEST_F(ChannelLimitsTest, WithoutAutoRangeTheFixedRangeIsFinalAndOnlyTheEnvelopeIsBuilt)
 {
     ryn::LogChannelPtr channel =
