@@ -51,7 +51,23 @@ BL5_Item benchAdd(BL5_Item parent, std::uint16_t type, const std::string& name)
 
 std::string channelName(int group, int channel)
 {
-    return "G" + std::to_string(group) + "C" + std::to_string(channel);
+    std::string name = "G";
+    name.append(std::to_string(group)).append("C").append(std::to_string(channel));
+    return name;
+}
+
+std::string mathsName(int chain, int depth)
+{
+    std::string name = "M";
+    name.append(std::to_string(chain)).append("_").append(std::to_string(depth));
+    return name;
+}
+
+std::string quoted(const std::string& name)
+{
+    std::string text(1, '\'');
+    text.append(name).push_back('\'');
+    return text;
 }
 
 class MathsBenchSetup
@@ -85,13 +101,11 @@ public:
             {
                 const int logged = chain * kChainDepth + depth;
                 const std::string input =
-                    "'" + channelName(logged % kLogGroups, logged % kChannelsPerGroup) + "'";
-                const std::string previous =
-                    depth == 0 ? "2.5" : "'M" + std::to_string(chain) + "_" + std::to_string(depth - 1) + "'";
+                    quoted(channelName(logged % kLogGroups, logged % kChannelsPerGroup));
+                const std::string previous = depth == 0 ? "2.5" : quoted(mathsName(chain, depth - 1));
                 const std::string text = "if(" + input + " > 100, " + previous + " * 0.5 + " + input + ", " +
                                          previous + " - abs(" + input + ") / 3.0)";
-                const BL5_Item maths =
-                    benchAdd(logger, 269, "M" + std::to_string(chain) + "_" + std::to_string(depth));
+                const BL5_Item maths = benchAdd(logger, 269, mathsName(chain, depth));
                 benchSet<std::uint8_t>(maths, ryn::kps::VID_PRESENT, 1);
                 const std::u16string wide(text.begin(), text.end());
                 BL5_setUtf16(maths, 4007, wide.c_str());

@@ -70,7 +70,7 @@ std::uint32_t parseAddress(const std::string& text, Address& out)
         return kErrorInvalidUrl;
     address.port = static_cast<std::uint16_t>(std::stoul(port));
     if (address.path.empty())
-        address.path = "/";
+        address.path.assign(1, '/');
     out = std::move(address);
     return 0;
 }

@@ -5,7 +5,16 @@
 #include <agg_renderer_base.h>
 #include <agg_rendering_buffer.h>
 
+// g++ 12 at -O3 takes the blur's buffer regrowth (a delete before the new pointer is stored) for a
+// use after free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 #include <agg_blur.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 #include <array>
