@@ -375,10 +375,10 @@ bool ChannelLimitsJob::adopt(const LimitThreadTask& queued)
 
 ChannelLimitsJob::~ChannelLimitsJob()
 {
-    requeueAdopted();
+    requeueAdopted(false);
 }
 
-void ChannelLimitsJob::requeueAdopted()
+void ChannelLimitsJob::requeueAdopted(bool finishCached)
 {
     if (m_adopted.empty())
         return;
@@ -386,7 +386,8 @@ void ChannelLimitsJob::requeueAdopted()
     for (const LogChannelPtr& channel : std::exchange(m_adopted, {}))
     {
         const LogChannelInfoPtr info = channel->isDetached() ? nullptr : channel->getInfo();
-        if (info && !hasDataLimits(*info))
+        // A log opened before finishes every channel from its cache here, not in a job each.
+        if (info && !hasDataLimits(*info) && !(finishCached && channel->finishLimitsFromCache()))
             channel->queueLimits();
         channel->releaseLimits();
     }
@@ -535,7 +536,7 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
     struct AdoptedLeft
     {
         ChannelLimitsJob& job;
-        ~AdoptedLeft() { job.requeueAdopted(); }
+        ~AdoptedLeft() { job.requeueAdopted(true); }
     } adoptedLeft{*this};
     if (!m_channel || (m_channel->isStale() && !m_channel->compile().ok))
         return;

@@ -62,7 +62,8 @@ private:
     struct SharedSlot;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
-    void requeueAdopted();
+    // `finishCached`: those the limits cache finishes are done.
+    void requeueAdopted(bool finishCached);
     void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
     // False when a pass of an older job still reads the channel; `claimed` when this job holds it.
     bool startCompanion(std::vector<std::unique_ptr<Run>>& runs, const LogChannelPtr& channel,
