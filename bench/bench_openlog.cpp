@@ -16,6 +16,7 @@
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
 
+#include "plot_logtrace.h"
 #include "project_appproject.h"
 #include "tracegraph_logviewimpl.h"
 
@@ -241,6 +242,18 @@ struct ShownView
         return false;
     }
 
+    // The plots the traces asked for so far: a paint that asks for one drew a frame in the making,
+    // even when that plot is done by the time the paint returns.
+    std::uint64_t plotRequests() const
+    {
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < view->laneCount(); ++i)
+            for (std::size_t t = 0; t < view->lane(i)->traceCount(); ++t)
+                for (std::size_t l = 0; l < view->lane(i)->trace(t)->layerCount(); ++l)
+                    total += view->lane(i)->trace(t)->layer(l)->requestCount();
+        return total;
+    }
+
     void paint()
     {
         wxMemoryDC dc(screen);
@@ -321,7 +334,7 @@ void runFreshRound()
         }
         ShownView shown(project, formats()[format].traces);
         // The frame is complete once a paint with the final limits and envelopes asks for no
-        // further plot.
+        // further plot and waits for none.
         for (;;)
         {
             pumpUntil([&] { return !shown.plotting(); });
@@ -330,8 +343,9 @@ void runFreshRound()
                 pumpOnce();
                 continue;
             }
+            const std::uint64_t requested = shown.plotRequests();
             shown.paint();
-            if (!shown.plotting())
+            if (!shown.plotting() && shown.plotRequests() == requested)
                 break;
         }
         const double wallMs =

@@ -396,6 +396,11 @@ LimitsRange finiteRangeOfRun(std::span<const double> values, const LimitsLanes& 
 
 } // namespace
 
+bool DecimalsDetector::fitsScale(std::span<const double> values, double scale)
+{
+    return decimalsFitBlock(values, kNoPlaces / static_cast<std::uint32_t>(scale));
+}
+
 void DecimalsDetector::addBlock(std::span<const double> values)
 {
     if (m_divisor <= 1 || decimalsFitBlock(values, m_divisor))
@@ -575,7 +580,9 @@ LimitsPass::BlockSummary LimitsPass::summariseBlock(std::span<const double> valu
     summary.mean = moments.mean;
     summary.squares = moments.squares;
     summary.scale = scale;
-    summary.fitsDecimals = !(scale > 0) || wholeAtScale(scan.unfit, firstRangeOfLanes(low, high));
+    // What the fold would look at again is looked at here, on the thread that summarises.
+    summary.fitsDecimals = !(scale > 0) || wholeAtScale(scan.unfit, firstRangeOfLanes(low, high)) ||
+                           DecimalsDetector::fitsScale(values, scale);
     return summary;
 }
 

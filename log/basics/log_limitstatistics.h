@@ -24,6 +24,9 @@ public:
     // 10 to the power of the places found so far: a value below 2^25 in magnitude whose product
     // with it is a whole double needs no more places. 0 once the result can no longer change.
     double wholeScale() const { return m_divisor > 1 ? static_cast<double>(kNoPlaces / m_divisor) : 0.0; }
+    // Whether addBlock would find no more places in the values than `scale`, a wholeScale above 0,
+    // stands for; for a detector at that scale it then changes nothing.
+    static bool fitsScale(std::span<const double> values, double scale);
     // -1 when the values need more than 8 places or are too small to tell.
     std::int32_t result() const { return m_divisor > 1 ? static_cast<std::int32_t>(m_decimals) : -1; }
 

@@ -252,6 +252,8 @@ public:
     // and the channel's own job do not both read it; false when another pass holds it.
     bool claimLimits() { return !m_limitsClaimed.exchange(true, std::memory_order_acq_rel); }
     void releaseLimits() { m_limitsClaimed.store(false, std::memory_order_release); }
+    // A pass holds the channel, or a job for it is queued or running.
+    bool limitsPending();
     // A view draws the channel: its limits pass goes before those of channels no view draws.
     void markShown();
     bool isShown() const { return m_shown.load(std::memory_order_acquire); }

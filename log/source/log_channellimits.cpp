@@ -234,6 +234,14 @@ void LogChannel::markShown()
         source->prioritiseLimits(this);
 }
 
+bool LogChannel::limitsPending()
+{
+    if (m_limitsClaimed.load(std::memory_order_acquire))
+        return true;
+    LimitsScheduler* scheduler = limitsScheduler();
+    return scheduler && scheduler->hasJobFor({this});
+}
+
 void LogChannel::computeLimits()
 {
     cancelLimits();
@@ -351,9 +359,44 @@ ChannelLimitsJob::ChannelLimitsJob(LogChannelPtr channel)
       m_progress(
           ulvo::translate("Calculate Limits: %0").arg(m_channel ? m_channel->getName() : ulvo::String()))
 {
+    if (dynamic_cast<LogDataChannel*>(m_channel.get()))
+        m_loggedSource = m_channel->getSource().get();
 }
 
-ChannelLimitsJob::~ChannelLimitsJob() = default;
+bool ChannelLimitsJob::adopt(const LimitThreadTask& queued)
+{
+    const auto* other = dynamic_cast<const ChannelLimitsJob*>(&queued);
+    if (!other || other == this || !m_loggedSource || other->m_loggedSource != m_loggedSource ||
+        m_channel->isShown() != other->m_channel->isShown())
+        return false;
+    if (wantsPeakData() || other->wantsPeakData() || other->isFinished())
+        return false;
+    // Held from here on, so that the channel is never without a pass or a job while views wait.
+    if (!other->m_channel->claimLimits())
+        return false;
+    m_adopted.push_back(other->m_channel);
+    return true;
+}
+
+ChannelLimitsJob::~ChannelLimitsJob()
+{
+    requeueAdopted(false);
+}
+
+void ChannelLimitsJob::requeueAdopted(bool finishCached)
+{
+    if (m_adopted.empty())
+        return;
+    LimitsBatch batch;
+    for (const LogChannelPtr& channel : std::exchange(m_adopted, {}))
+    {
+        const LogChannelInfoPtr info = channel->isDetached() ? nullptr : channel->getInfo();
+        // A log opened before finishes every channel from its cache here, not in a job each.
+        if (info && !hasDataLimits(*info) && !(finishCached && channel->finishLimitsFromCache()))
+            channel->queueLimits();
+        channel->releaseLimits();
+    }
+}
 
 namespace
 {
@@ -466,15 +509,22 @@ void logCompanionLimitsFailure(const std::exception& error)
         log->write(ulvo::logging::Level::Warning, "Limits calculation failed: ", error.what());
 }
 
+// A channel whose job a pass may take over.
+bool companionWanted(LogChannel& channel, const LogChannelInfo& info, bool shown)
+{
+    return !info.flags.priority && !channel.isStale() && (!shown || channel.isShown());
+}
+
 // Channels whose pass was abandoned go back to the queue for jobs of their own.
 void requeueLimitsRuns(std::vector<std::unique_ptr<LimitsRun>>& runs)
 {
+    LimitsBatch batch;
     for (std::size_t k = 1; k < runs.size(); ++k)
         if (runs[k])
         {
-            const LogChannelPtr channel = runs[k]->channel;
+            // Queued before the claim goes, so that the channel always has a pass or a job.
+            runs[k]->channel->queueLimits();
             runs[k].reset();
-            channel->queueLimits();
         }
 }
 
@@ -487,6 +537,12 @@ bool ChannelLimitsJob::shouldAbandon(const LimitsJobControl& control) const
 
 void ChannelLimitsJob::compute(const LimitsJobControl& control)
 {
+    // Taken over before the start: what the pass does not take goes back to the queue.
+    struct AdoptedLeft
+    {
+        ChannelLimitsJob& job;
+        ~AdoptedLeft() { job.requeueAdopted(true); }
+    } adoptedLeft{*this};
     if (!m_channel || (m_channel->isStale() && !m_channel->compile().ok))
         return;
     // Another job's pass over the source reads this channel already.
@@ -547,6 +603,23 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
     // jobs itself) every channel that wants its limits.
     LimitsScheduler* scheduler = limitsScheduler();
     const bool shown = m_channel->isShown();
+    {
+        // Their jobs are gone: what this pass leaves waits its turn again.
+        LimitsBatch batch;
+        for (const LogChannelPtr& channel : std::exchange(m_adopted, {}))
+        {
+            const LogChannelInfoPtr info = channel->getInfo();
+            const bool wanted = info && !hasDataLimits(*info) && !channel->isDetached();
+            if (wanted && companionWanted(*channel, *info, shown) && !channel->finishLimitsFromCache())
+            {
+                startCompanion(runs, channel, *info, true);
+                continue;
+            }
+            if (wanted && !companionWanted(*channel, *info, shown))
+                channel->queueLimits();
+            channel->releaseLimits();
+        }
+    }
     std::vector<LogChannelPtr> channels;
     source->getChannels(channels);
     for (const LogChannelPtr& channel : channels)
@@ -554,28 +627,32 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
         if (channel == m_channel || !dynamic_cast<LogDataChannel*>(channel.get()) || channel->isDetached())
             continue;
         const LogChannelInfoPtr info = channel->getInfo();
-        if (!info || hasDataLimits(*info) || info->flags.priority || channel->isStale() ||
-            (shown && !channel->isShown()) || channel->finishLimitsFromCache())
+        if (!info || hasDataLimits(*info) || !companionWanted(*channel, *info, shown) ||
+            channel->finishLimitsFromCache())
             continue;
         if (scheduler && !scheduler->takeQueued(channel.get()))
             continue;
-        if (!channel->claimLimits())
-        {
-            // A pass of an older job still reads it: the taken job waits its turn again.
-            if (scheduler)
-                channel->queueLimits();
-            continue;
-        }
-        try
-        {
-            if (std::unique_ptr<Run> run = startLimitsRun(channel, *info, 512, true))
-                runs.push_back(std::move(run));
-        }
-        catch (const std::exception& error)
-        {
-            logCompanionLimitsFailure(error);
-        }
+        // A pass of an older job still reads it: the taken job waits its turn again.
+        if (!startCompanion(runs, channel, *info, false) && scheduler)
+            channel->queueLimits();
     }
+}
+
+bool ChannelLimitsJob::startCompanion(std::vector<std::unique_ptr<Run>>& runs, const LogChannelPtr& channel,
+                                      const LogChannelInfo& info, bool claimed)
+{
+    if (!claimed && !channel->claimLimits())
+        return false;
+    try
+    {
+        if (std::unique_ptr<Run> run = startLimitsRun(channel, info, 512, true))
+            runs.push_back(std::move(run));
+    }
+    catch (const std::exception& error)
+    {
+        logCompanionLimitsFailure(error);
+    }
+    return true;
 }
 
 void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
@@ -941,13 +1018,16 @@ bool ChannelLimitsJob::separateShownRuns(std::vector<std::unique_ptr<Run>>& runs
             kept.push_back(std::move(fresh));
         }
     }
-    for (std::unique_ptr<Run>& run : runs)
-        if (leaves(run))
-        {
-            const LogChannelPtr channel = run->channel;
-            run.reset();
-            channel->queueLimits();
-        }
+    {
+        // Queued together, so that they go on in one pass.
+        LimitsBatch batch;
+        for (std::unique_ptr<Run>& run : runs)
+            if (leaves(run))
+            {
+                run->channel->queueLimits();
+                run.reset();
+            }
+    }
     if (!ownShown)
         return false;
     runs = std::move(kept);

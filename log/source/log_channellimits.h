@@ -48,6 +48,8 @@ public:
     bool isFinished() const override;
     bool wantsPeakData() const override;
     void compute(const LimitsJobControl& control) override;
+    // Queued jobs of other logged channels of the source, drawn or not as this one is.
+    bool adopt(const LimitThreadTask& queued) override;
 
     // At most one partial publication per this interval after the first.
     static constexpr std::chrono::seconds kPublishInterval{6};
@@ -60,7 +62,12 @@ private:
     struct SharedSlot;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
+    // `finishCached`: those the limits cache finishes are done.
+    void requeueAdopted(bool finishCached);
     void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
+    // False when a pass of an older job still reads the channel; `claimed` when this job holds it.
+    bool startCompanion(std::vector<std::unique_ptr<Run>>& runs, const LogChannelPtr& channel,
+                        const LogChannelInfo& info, bool claimed);
     // The runs a block at a time, the own channel's first in the list.
     void computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control);
     // Runs whose channels a source reads in one pass share one column read of each stretch with
@@ -86,6 +93,10 @@ private:
     void finish(Run& run, const LimitsJobControl& control);
 
     LogChannelPtr m_channel;
+    // The source of a logged channel, compared by identity only; null for other channels.
+    const void* m_loggedSource = nullptr;
+    // The channels of the queued jobs this one took over before it started.
+    std::vector<LogChannelPtr> m_adopted;
     TaskProgress m_progress;
     std::vector<SharedGroup> m_groups;
     std::unique_ptr<ulvo::HelperThreads> m_helpers;

@@ -37,6 +37,20 @@ bool LimitsScheduler::takeQueued(LogChannel*)
     return false;
 }
 
+void LimitsScheduler::holdStarts(bool) {}
+
+LimitsBatch::LimitsBatch() : m_scheduler(limitsScheduler())
+{
+    if (m_scheduler)
+        m_scheduler->holdStarts(true);
+}
+
+LimitsBatch::~LimitsBatch()
+{
+    if (m_scheduler)
+        m_scheduler->holdStarts(false);
+}
+
 LimitsScheduler* limitsScheduler()
 {
     return installedLimitsScheduler.load(std::memory_order_acquire);

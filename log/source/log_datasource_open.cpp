@@ -4,6 +4,7 @@
 #include "log_datasource.h"
 #include "log_derivedmathchannel.h"
 #include "log_internalchannel.h"
+#include "log_limitsscheduler.h"
 #include "log_mathchannelmaker.h"
 #include "log_valueindex.h"
 
@@ -270,6 +271,8 @@ void LogDataSource::startProxies()
 
 void LogDataSource::queueAllLimits()
 {
+    // Queued together, so that channels read in one pass start in one.
+    LimitsBatch batch;
     SourceWriteLock guard(*this);
     const StateConstPtr state = loadChannelsState();
     for (const LogChannelPtr& channel : state->all)
@@ -339,6 +342,7 @@ void LogDataSource::setActive(bool requested)
     if (wanted)
     {
         refreshAfterLoad();
+        LimitsBatch batch;
         for (const LogChannelPtr& channel : state->all)
             queueLimits(channel.get());
         return;

@@ -185,6 +185,17 @@ bool LimitsQueue::takeQueued(LogChannel* channel)
     return taken;
 }
 
+void LimitsQueue::holdStarts(bool held)
+{
+    std::vector<LimitThreadTaskPtr> retired;
+    RankedLock hold(m_mutex, LockRank::LimitsQueue);
+    m_holds += held ? 1 : -1;
+    if (!m_enabled)
+        return;
+    dispatch();
+    retired.swap(m_retired);
+}
+
 std::vector<const void*> LimitsQueue::queuedSubjects() const
 {
     RankedLock hold(m_mutex, LockRank::LimitsQueue);
@@ -229,10 +240,26 @@ LimitsThread* LimitsQueue::chooseWorker()
     return idle;
 }
 
+void LimitsQueue::adoptQueued(LimitThreadTask& job)
+{
+    for (auto queued = m_queue.begin(); queued != m_queue.end();)
+    {
+        if (job.adopt(**queued))
+        {
+            m_retired.push_back(std::move(*queued));
+            queued = m_queue.erase(queued);
+        }
+        else
+        {
+            ++queued;
+        }
+    }
+}
+
 void LimitsQueue::dispatch()
 {
     dropFinishedAtFront();
-    if (m_queue.empty())
+    if (m_queue.empty() || m_holds > 0)
         return;
     // Peak data a view waits for runs alone.
     if (!m_queue.front()->wantsPeakData() &&
@@ -249,6 +276,7 @@ void LimitsQueue::dispatch()
             return;
         LimitThreadTaskPtr job = std::move(m_queue.front());
         m_queue.pop_front();
+        adoptQueued(*job);
         worker->post(std::move(job));
     }
 }

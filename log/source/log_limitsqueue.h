@@ -47,6 +47,7 @@ public:
     void remove(LogChannel* channel) override;
     bool hasJobFor(std::vector<const LogChannel*> channels) override;
     bool takeQueued(LogChannel* channel) override;
+    void holdStarts(bool held) override;
 
     bool isEnabled() const;
     std::size_t poolSize() const { return m_slots.size(); }
@@ -60,10 +61,13 @@ private:
     void stopWorkers(const void* subject);
     void dispatch();
     void dropFinishedAtFront();
+    // The queued jobs whose channels the job about to start computes in its pass leave the queue.
+    void adoptQueued(LimitThreadTask& job);
     LimitsThread* chooseWorker();
 
     mutable std::recursive_mutex m_mutex;
     bool m_enabled = false;
+    int m_holds = 0;
     std::deque<LimitThreadTaskPtr> m_queue;
     std::vector<std::unique_ptr<LimitsThread>> m_slots;
     std::vector<LimitThreadTaskPtr> m_retired;

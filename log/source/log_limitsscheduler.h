@@ -23,6 +23,21 @@ public:
     // Drops the channel's queued job for a running job that computes the channel with its own;
     // false when none was queued, the job then being the scheduler's to run.
     virtual bool takeQueued(LogChannel* channel);
+    // While held, queued jobs wait to be started, so that jobs queued together can share passes.
+    virtual void holdStarts(bool held);
+};
+
+// Holds the installed scheduler's starts for its lifetime.
+class LimitsBatch
+{
+public:
+    LimitsBatch();
+    ~LimitsBatch();
+    LimitsBatch(const LimitsBatch&) = delete;
+    LimitsBatch& operator=(const LimitsBatch&) = delete;
+
+private:
+    LimitsScheduler* m_scheduler;
 };
 
 // Null to uninstall.

@@ -56,6 +56,11 @@ void logLimitsFailure(const char* what)
 
 LimitThreadTask::~LimitThreadTask() = default;
 
+bool LimitThreadTask::adopt(const LimitThreadTask&)
+{
+    return false;
+}
+
 LimitsThread::LimitsThread(LimitsQueue& queue) : m_queue(queue) {}
 
 LimitsThread::~LimitsThread()

@@ -44,6 +44,9 @@ public:
     virtual bool wantsPeakData() const = 0;
     // On the worker thread.
     virtual void compute(const LimitsJobControl& control) = 0;
+    // Before the job starts: whether its pass computes the queued job's channel too, that job
+    // then being dropped.
+    virtual bool adopt(const LimitThreadTask& queued);
 };
 
 using LimitThreadTaskPtr = std::shared_ptr<LimitThreadTask>;

@@ -1,6 +1,7 @@
 #include "plot_traceplotter.h"
 
 #include "log_lcinterpolation.h"
+#include "log_limitstatistics.h"
 #include "log_taskprogress.h"
 
 #include "ulvo_stringarg.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +26,7 @@ constexpr double kPlotNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr auto kPartialInterval = std::chrono::seconds(1);
 // Cancellation is looked at once per this many samples or buckets.
 constexpr unsigned kStopCheckMask = 255;
+constexpr auto kEnvelopeWait = std::chrono::milliseconds(2);
 // Progress goes out once per this many columns: every report is a write all plotting threads
 // share, and a bar needs no more.
 constexpr std::uint64_t kProgressColumnMask = 31;
@@ -181,8 +184,9 @@ bool TracePlotter::plot(const TracePlotRequest& request, TracePlotControl& contr
         m_reader.useDisplayUnits();
         const Transform transform{m_reader.multiplier(), m_reader.offset()};
         m_reader.setLinearTransform(1.0, 0.0);
-        bool abandoned = false;
-        if (request.peakData && plotPeaks(request, columns, transform, control, task, abandoned))
+        bool abandoned = request.peakData && !awaitEnvelope(request, control);
+        if (request.peakData && !abandoned &&
+            plotPeaks(request, columns, transform, control, task, abandoned))
             done = !abandoned;
         else if (!abandoned)
             done = plotSamples(request, columns, transform, control, task);
@@ -211,6 +215,22 @@ bool TracePlotter::plotConstant(std::uint64_t columns, TracePlotControl& control
             return true;
         if (control.shouldStop())
             return false;
+    }
+    return true;
+}
+
+bool TracePlotter::awaitEnvelope(const TracePlotRequest& request, TracePlotControl& control)
+{
+    LogChannel& channel = *request.channel;
+    const std::uint64_t samples = channel.sampleCount();
+    const std::uint64_t bucket = envelopeBucketSize(samples);
+    if (bucket == 0 || samples / bucket < request.columns)
+        return true;
+    while (channel.envelopeBucketSize() == 0 && !channel.isDetached() && channel.limitsPending())
+    {
+        if (control.shouldStop())
+            return false;
+        std::this_thread::sleep_for(kEnvelopeWait);
     }
     return true;
 }

@@ -65,6 +65,10 @@ private:
         return true;
     }
     bool plotConstant(std::uint64_t columns, TracePlotControl& control);
+    // While a limits pass computes the envelope of a channel long enough to be drawn from one,
+    // waits for it instead of plotting every sample for a plot the envelope's would replace;
+    // false when stopped meanwhile.
+    static bool awaitEnvelope(const TracePlotRequest& request, TracePlotControl& control);
     // Answers whether it plotted; sets `abandoned` when stopped part way.
     bool plotPeaks(const TracePlotRequest& request, std::uint64_t columns, const Transform& transform,
                    TracePlotControl& control, TaskProgress& task, bool& abandoned);

@@ -76,6 +76,33 @@ TEST(DecimalsDetectorTest, BlocksFindWhatOneValueAtATimeFinds)
     }
 }
 
+// A block that fits a detector's scale is one its addBlock leaves as it was: the pass skips it
+// on that answer.
+TEST(DecimalsDetectorTest, ABlockFittingTheScaleChangesNothing)
+{
+    EXPECT_TRUE(ryn::DecimalsDetector::fitsScale(std::vector<double>{12.3, -4.5, NAN, 3e7 + 0.5}, 10.0));
+    EXPECT_FALSE(ryn::DecimalsDetector::fitsScale(std::vector<double>{12.3, 4.56}, 10.0));
+    EXPECT_FALSE(ryn::DecimalsDetector::fitsScale(std::vector<double>{5e-10}, 1e7));
+    std::mt19937_64 random(11);
+    for (int round = 0; round < 3000; ++round)
+    {
+        ryn::DecimalsDetector detector;
+        detector.add(static_cast<double>(random() % 1000) * std::pow(10.0, -static_cast<int>(random() % 4)));
+        std::vector<double> block(1 + round % 9);
+        for (double& x : block)
+            x = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) *
+                    std::pow(10.0, -static_cast<int>(random() % 5)) +
+                (random() % 11 == 0 ? 4e7 : 0.0);
+        const double scale = detector.wholeScale();
+        ASSERT_GT(scale, 0.0);
+        ryn::DecimalsDetector added = detector;
+        added.addBlock(block);
+        const bool unchanged = added.wholeScale() == scale && added.result() == detector.result();
+        EXPECT_TRUE(!ryn::DecimalsDetector::fitsScale(block, scale) || unchanged)
+            << round << " " << testing::PrintToString(block);
+    }
+}
+
 TEST(LimitStatisticsTest, PopulationDeviationOfTheTextbookSeries)
 {
     ryn::LimitStatistics statistics;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -469,6 +470,47 @@ TEST_F(ChannelLimitsTest, ShownChannelsLeaveTheirPassAndComeOutAsAlone)
     // Computed again, the channel left behind comes out too.
     ryn::ChannelLimitsJob(other).compute(ryn::LimitsJobControl(running, cancelled));
     EXPECT_TRUE(ryn::hasDataLimits(*other->getInfo()));
+}
+
+// Jobs queued together start as one pass over their source, and a pass or a job holds each
+// channel all the while, so that a plot waiting for its envelope keeps waiting.
+TEST_F(ChannelLimitsTest, ChannelsQueuedTogetherGoInOnePassAndComeOutAsAlone)
+{
+    openChannels({fakeFixedRateChannel(L"Short", kLimitsMillisecond, rampWithNaNs(9'000)),
+                  fakeFixedRateChannel(L"Long", kLimitsMillisecond / 4, rampWithNaNs(50'000)),
+                  fakeFixedRateChannel(L"Other", kLimitsMillisecond / 2, rampWithNaNs(30'000))});
+    const std::vector<ryn::LogChannelPtr> channels = {
+        m_source->findChannel(L"Short"), m_source->findChannel(L"Long"), m_source->findChannel(L"Other")};
+    for (const ryn::LogChannelPtr& channel : channels)
+        std::filesystem::remove(cachePath(channel->getName()));
+    m_source->paused = true;
+    m_queue.start();
+    {
+        ryn::LimitsBatch batch;
+        for (const ryn::LogChannelPtr& channel : channels)
+            channel->queueLimits();
+        EXPECT_EQ(m_queue.queuedSubjects().size(), channels.size());
+    }
+    // The first job took the others over: none is left for the second worker.
+    EXPECT_TRUE(m_queue.queuedSubjects().empty());
+    EXPECT_TRUE(m_queue.hasJobFor({channels[0].get()}));
+    for (const ryn::LogChannelPtr& channel : channels)
+        EXPECT_TRUE(channel->limitsPending());
+    m_source->paused = false;
+    ASSERT_TRUE(waitForChannelLimits(
+        [&]
+        {
+            return std::all_of(channels.begin(), channels.end(),
+                               [&](const ryn::LogChannelPtr& channel)
+                               { return std::filesystem::exists(cachePath(channel->getName())); });
+        }));
+    m_queue.shutdown();
+    for (const ryn::LogChannelPtr& channel : channels)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
+        EXPECT_FALSE(channel->limitsPending());
+        expectLimitsAsComputedAlone(channel);
+    }
 }
 
 TEST_F(ChannelLimitsTest, OneJobComputesEveryChannelOfItsSourceAsEachAloneWould)

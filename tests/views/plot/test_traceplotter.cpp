@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -502,6 +504,55 @@ TEST(TracePlotter, NoPeakIsLostAtAnyZoomOrPan)
             }
         }
     }
+}
+
+// A pass holding the channel is about to publish its envelope: the plot waits for it instead of
+// walking every sample; a pass that ends without one, or a stop, ends the wait.
+TEST(TracePlotter, APlotWaitsForTheEnvelopeOfAPassUnderWay)
+{
+    std::vector<double> values(256 * 1000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 1009) - 500.0;
+    const auto bounds = evenBoundaries(0, std::int64_t(values.size()) * kPlotMs, 50);
+    TracePlotter plotter;
+    TestPlotControl control;
+
+    PlotChannel published(fakeFixedRateChannel(L"Published", kPlotMs, values));
+    ASSERT_TRUE(published.channel->claimLimits());
+    std::thread pass(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            published.setEnvelopeFromSamples(values, ryn::envelopeBucketSize(values.size()));
+            published.channel->releaseLimits();
+        });
+    const auto waited = plotPoints(plotter, plotRequest(published.channel, bounds, true), control);
+    pass.join();
+    EXPECT_EQ(plotter.sampleCount(), 0u);
+    const auto again = plotPoints(plotter, plotRequest(published.channel, bounds, true), control);
+    ASSERT_EQ(waited.size(), again.size());
+    for (std::size_t i = 0; i < waited.size(); ++i)
+        EXPECT_TRUE(waited[i].column == again[i].column && waited[i].value == again[i].value) << i;
+
+    PlotChannel failed(fakeFixedRateChannel(L"Failed", kPlotMs, values));
+    ASSERT_TRUE(failed.channel->claimLimits());
+    std::thread failing(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            failed.channel->releaseLimits();
+        });
+    const auto fromSamples = plotPoints(plotter, plotRequest(failed.channel, bounds, true), control);
+    failing.join();
+    EXPECT_GT(plotter.sampleCount(), 0u);
+    EXPECT_FALSE(fromSamples.empty());
+
+    ASSERT_TRUE(failed.channel->claimLimits());
+    control.stop = true;
+    bool plotted = true;
+    EXPECT_TRUE(plotPoints(plotter, plotRequest(failed.channel, bounds, true), control, &plotted).empty());
+    EXPECT_FALSE(plotted);
+    failed.channel->releaseLimits();
 }
 
 // Far out with an envelope: no sample count, no single marks, and the last bucket's column is
