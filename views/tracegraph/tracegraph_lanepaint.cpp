@@ -328,6 +328,9 @@ void LanePassSteps::clear()
     shades = {};
     markerColumns.clear();
     pendingText.clear();
+    // A pass without the text must compare equal to another one, whatever text the last had.
+    font = wxNullFont;
+    textColour = wxColour();
 }
 
 bool LanePassSteps::operator==(const LanePassSteps& other) const
