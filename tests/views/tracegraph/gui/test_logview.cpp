@@ -147,6 +147,22 @@ protected:
         return lane;
     }
 
+    // The trace panel painted afresh, using the pixels its backdrop kept or drawing it all.
+    wxImage paintFrame(bool keep)
+    {
+        ryn::LogTracePanel* panel = view->tracePanel();
+        const wxSize size = panel->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        panel->backdrop().setKeeping(keep);
+        {
+            wxMemoryDC dc(bitmap);
+            panel->canvas().invalidate();
+            panel->canvas().paint(dc, false);
+        }
+        panel->backdrop().setKeeping(true);
+        return bitmap.ConvertToImage();
+    }
+
     bool awaitPlots()
     {
         const bool done = context.pumpUntil(
@@ -880,19 +896,7 @@ TEST_F(LogViewTest, FramesWithAKeptBackgroundEqualFramesDrawnInFull)
     ASSERT_TRUE(awaitPlots());
     ryn::LogTracePanel* panel = view->tracePanel();
     ryn::LaneBackdrop& backdrop = panel->backdrop();
-    const auto frame = [&](bool keep)
-    {
-        const wxSize size = panel->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        backdrop.setKeeping(keep);
-        {
-            wxMemoryDC dc(bitmap);
-            panel->canvas().invalidate();
-            panel->canvas().paint(dc, false);
-        }
-        backdrop.setKeeping(true);
-        return bitmap.ConvertToImage();
-    };
+    const auto frame = [&](bool keep) { return paintFrame(keep); };
     const std::function<void()> steps[] = {
         [&] { view->zoomAbout(0.5, view->cursor()); },
         [&] { view->zoomAbout(0.5, view->cursor()); },
@@ -929,19 +933,7 @@ TEST_F(LogViewTest, ARepeatedPassKeepsItsFrameAndAChangeOverTheBackgroundDrawsIt
     ASSERT_TRUE(awaitPlots());
     ryn::LogTracePanel* panel = view->tracePanel();
     ryn::LaneBackdrop& backdrop = panel->backdrop();
-    const auto frame = [&](bool keep)
-    {
-        const wxSize size = panel->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        backdrop.setKeeping(keep);
-        {
-            wxMemoryDC dc(bitmap);
-            panel->canvas().invalidate();
-            panel->canvas().paint(dc, false);
-        }
-        backdrop.setKeeping(true);
-        return bitmap.ConvertToImage();
-    };
+    const auto frame = [&](bool keep) { return paintFrame(keep); };
     const auto same = [](const wxImage& a, const wxImage& b)
     {
         return a.GetSize() == b.GetSize() &&
