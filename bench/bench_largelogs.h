@@ -37,7 +37,7 @@ inline void writeLargeKpo(const std::string& file, const std::string& script, in
     std::string command =
         "python3 " + script + " kpo-bench " + file + " " + std::to_string(kLargeLogBytes >> 20);
     if (pairs != 1)
-        command += " " + std::to_string(pairs);
+        command.append(" ").append(std::to_string(pairs));
     if (std::system(command.c_str()) != 0)
         std::abort();
 }

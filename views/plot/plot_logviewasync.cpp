@@ -358,9 +358,9 @@ void LogViewAsync::dropCancelledLocked()
     while (!m_markerQueued.empty() && m_markerQueued.front().request.future &&
            m_markerQueued.front().request.future->isCancelled())
     {
-        const LogTraceFuturePtr future = m_markerQueued.front().request.future;
-        m_markerDone.splice(m_markerDone.end(), m_markerQueued, m_markerQueued.begin());
-        future->setComplete();
+        const auto done = m_markerQueued.begin();
+        m_markerDone.splice(m_markerDone.end(), m_markerQueued, done);
+        done->request.future->setComplete();
     }
 }
 
