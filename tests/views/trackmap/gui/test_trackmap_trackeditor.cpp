@@ -474,6 +474,19 @@ TEST_F(TrackEditorProjectTest, ANewTrackOnThreeLapsOrMoreIsAClosedCircuitOnTheFa
     for (const auto& c : cases)
     {
         ASSERT_TRUE(file->getDataSource()->setLaps(c.laps));
+        // The loader publishes the log's own laps once after it reports loaded; on a busy machine
+        // they can land over the case's, which then go in again.
+        int heldFor = 0;
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                const ulvo::RCPtr<ryn::LogDataLapInfo> laps = file->lapInfo();
+                const bool held = laps && laps->laps.size() == c.laps.size();
+                if (!held)
+                    file->getDataSource()->setLaps(c.laps);
+                heldFor = held ? heldFor + 1 : 0;
+                return heldFor >= 20;
+            }));
         editor->setProject(project.get());
         const ryn::TrackParams& params = editor->track()->params;
         EXPECT_EQ(params.trackType, c.trackType) << c.laps.size();
