@@ -2,6 +2,7 @@
 // fixture WNLOG logs, of a small log of awkward floats in both byte orders and of ulvo logs of
 // several runs with bursts reads the same bits through both; a limits job whose channels share
 // one column read finds what a pass over each channel's packed values finds.
+#include "limits_alone_check.h"
 #include "log_channelcolumnreader.h"
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
@@ -575,7 +576,6 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
     ASSERT_TRUE(kpoLogs.generate("kpo"));
     ulvo::testing::FixtureFolder kpoLimits;
     ASSERT_TRUE(kpoLimits.generate("kpo-limits", {}, "make_containers.py"));
-    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
     const std::vector<std::pair<std::string, const wchar_t*>> logs = {
         {folder.path("little.wnlog"), L"Sine"},
         {folder.path("big.wnlog"), L"Sine"},
@@ -600,34 +600,7 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
             if (ulvo::toUtf8(channel->getName()).starts_with(":"))
                 continue;
             SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
-            ChannelSampleReader reader(channel, 512);
-            reader.rewind();
-            const std::uint64_t total = reader.sampleCount();
-            LimitsPass alone(true, envelopeBucketSize(total), total);
-            std::vector<double> block;
-            for (bool more = reader.isValid(); more; more = reader.nextBlock())
-            {
-                readBlockAsDoubles(reader, block);
-                alone.add(block);
-            }
-            alone.finish();
-            const LimitsResult expected = alone.result(1.0, 0.0);
-            const LogChannelInfoPtr info = channel->getInfo();
-            ASSERT_TRUE(hasDataLimits(*info));
-            EXPECT_EQ(bits(info->dataLimitsMin), bits(expected.range.first));
-            EXPECT_EQ(bits(info->dataLimitsMax), bits(expected.range.second));
-            EXPECT_EQ(bits(info->limitsExtra), bits(expected.mean));
-            EXPECT_EQ(bits(info->resolution), bits(expected.deviation));
-            EXPECT_EQ(info->decimalPlacesSetting, expected.decimals);
-            ASSERT_EQ(channel->envelopeBucketSize(), alone.bucketSize());
-            std::vector<EnvelopeEntry> envelope(alone.envelope().size());
-            ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
-            if (!envelope.empty())
-            {
-                EXPECT_EQ(std::memcmp(envelope.data(), alone.envelope().data(),
-                                      envelope.size() * sizeof(EnvelopeEntry)),
-                          0);
-            }
+            ryn::testing::expectLimitsAsComputedAlone(channel);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "fake_log_source.h"
+#include "limits_alone_check.h"
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
 #include "log_channelsamplereader.h"
@@ -80,36 +81,7 @@ public:
     std::function<void(int)> onRead;
 };
 
-// Limits, statistics and envelope equal to one pass over the channel's own samples.
-void expectLimitsAsComputedAlone(const ryn::LogChannelPtr& channel)
-{
-    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
-    ryn::ChannelSampleReader reader(channel, 512);
-    reader.rewind();
-    const std::uint64_t total = reader.sampleCount();
-    ryn::LimitsPass alone(true, ryn::envelopeBucketSize(total), total);
-    std::vector<double> block;
-    for (bool more = reader.isValid(); more; more = reader.nextBlock())
-    {
-        ryn::readBlockAsDoubles(reader, block);
-        alone.add(block);
-    }
-    alone.finish();
-    const ryn::LimitsResult expected = alone.result(1.0, 0.0);
-    const ryn::LogChannelInfoPtr info = channel->getInfo();
-    ASSERT_TRUE(ryn::hasDataLimits(*info));
-    EXPECT_EQ(bits(info->dataLimitsMin), bits(expected.range.first));
-    EXPECT_EQ(bits(info->dataLimitsMax), bits(expected.range.second));
-    EXPECT_EQ(bits(info->limitsExtra), bits(expected.mean));
-    EXPECT_EQ(bits(info->resolution), bits(expected.deviation));
-    EXPECT_EQ(info->decimalPlacesSetting, expected.decimals);
-    ASSERT_EQ(channel->envelopeBucketSize(), alone.bucketSize());
-    std::vector<ryn::EnvelopeEntry> envelope(alone.envelope().size());
-    ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
-    EXPECT_EQ(
-        std::memcmp(envelope.data(), alone.envelope().data(), envelope.size() * sizeof(ryn::EnvelopeEntry)),
-        0);
-}
+using ryn::testing::expectLimitsAsComputedAlone;
 
 class ChannelLimitsTest : public testing::Test
 {
