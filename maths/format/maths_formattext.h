@@ -31,6 +31,8 @@ std::string formatText(const char* pattern, const Args&... args)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
+    // The second call's buffer is sized by the first; g++ cannot see that and warns at -O3.
+#pragma GCC diagnostic ignored "-Wformat-truncation"
     const int length = std::snprintf(nullptr, 0, pattern, detail::formatArgument(args)...);
     if (length < 0)
         throw std::runtime_error("formatText: bad pattern");

@@ -83,8 +83,9 @@ TEST(GuardedPtrTest, FindsTheGuardBaseInsideTheObject)
     GuardedPtr<ulvo::GuardedObject> base = p;
     EXPECT_EQ(base.get(), static_cast<ulvo::GuardedObject*>(window));
     delete window;
-    EXPECT_EQ(p.get(), nullptr);
-    EXPECT_EQ(base.get(), nullptr);
+    // Compared, not printed: a failure must not print a pointer to freed memory.
+    EXPECT_TRUE(p.get() == nullptr);
+    EXPECT_TRUE(base.get() == nullptr);
 }
 
 TEST(GuardedPtrTest, UnguardedPointerIsAlwaysValidAndCountsNothing)
