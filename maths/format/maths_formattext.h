@@ -31,13 +31,12 @@ std::string formatText(const char* pattern, const Args&... args)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-    // The second call's buffer is sized by the first; g++ cannot see that and warns at -O3.
-#pragma GCC diagnostic ignored "-Wformat-truncation"
     const int length = std::snprintf(nullptr, 0, pattern, detail::formatArgument(args)...);
     if (length < 0)
         throw std::runtime_error("formatText: bad pattern");
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), pattern, detail::formatArgument(args)...);
+    if (std::snprintf(text.data(), text.size(), pattern, detail::formatArgument(args)...) != length)
+        throw std::runtime_error("formatText: arguments changed length");
 #pragma GCC diagnostic pop
     text.resize(static_cast<std::size_t>(length));
     return text;
