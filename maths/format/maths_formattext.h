@@ -31,14 +31,17 @@ std::string formatText(const char* pattern, const Args&... args)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-    const int length = std::snprintf(nullptr, 0, pattern, detail::formatArgument(args)...);
+    // Most texts fit the stack buffer, so they are formatted once.
+    char buffer[128];
+    const int length = std::snprintf(buffer, sizeof buffer, pattern, detail::formatArgument(args)...);
     if (length < 0)
         throw std::runtime_error("formatText: bad pattern");
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    if (std::snprintf(text.data(), text.size(), pattern, detail::formatArgument(args)...) != length)
+    if (static_cast<std::size_t>(length) < sizeof buffer)
+        return std::string(buffer, static_cast<std::size_t>(length));
+    std::string text(static_cast<std::size_t>(length), '\0');
+    if (std::snprintf(text.data(), text.size() + 1, pattern, detail::formatArgument(args)...) != length)
         throw std::runtime_error("formatText: arguments changed length");
 #pragma GCC diagnostic pop
-    text.resize(static_cast<std::size_t>(length));
     return text;
 }
 

@@ -14,6 +14,8 @@ TEST(FormatText, FormatsDatePatternsByThePrintfRules)
     EXPECT_EQ(ryn::formatText("%s%02d %s %02d", std::string(), day, std::string("Jul"), year), "03 Jul 09");
     EXPECT_EQ(ryn::formatText("%2d:", std::uint32_t{7}), " 7:");
     EXPECT_EQ(ryn::formatText("%2d%s", std::uint8_t{255}, std::string("h")), "255h");
+    // Past the stack buffer the text is formatted again at its full length.
+    EXPECT_EQ(ryn::formatText("%s%02d", std::string(200, 'x'), day), std::string(200, 'x') + "03");
 }
 
 } // namespace
