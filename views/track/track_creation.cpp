@@ -1,5 +1,6 @@
 #include "track_creation.h"
 
+#include "track_buildpipeline.h"
 #include "track_gpssamplesource.h"
 #include "track_valueranges.h"
 
@@ -13,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <optional>
@@ -29,6 +31,11 @@ constexpr double kEarthGravity = 9.81;
 constexpr double kNoHeading = 1e-12;
 // Points reserved for a GPS track at most: beyond, the kept points grow as they come.
 constexpr std::size_t kMostReserved = std::size_t(1) << 24;
+// Kept points' room from which their pages are faulted in ahead of them.
+constexpr std::size_t kFaultAheadFrom = std::size_t(32) << 20;
+// Fixes handed from the reading thread to the building one at a time, and blocks in flight.
+constexpr std::size_t kFixBlock = 4096;
+constexpr std::size_t kFixBlocks = 4;
 
 TrackError message(const wchar_t* text)
 {
@@ -94,7 +101,61 @@ void adviseLargePages(std::vector<TrackPoint>& points)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// Turns the finished GPS samples into track points, one step from the last position each. A
+// A fix as the points are made from it: its step from the last position and its latitude's sine
+// and cosine worked out ahead, on the thread that reads the fixes.
+struct SteppedFix
+{
+    TimeValue time{0};
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double altitude = 0.0;
+    // The sample's distance.
+    double distance = 0.0;
+    // Metres from the last fix; 0 for the first.
+    double step = 0.0;
+    double sinLatitude = 0.0;
+    double cosLatitude = 1.0;
+};
+
+// The fixes with repeats of the last position left out, each with its step from the last one.
+class FixStepper
+{
+public:
+    // False for a repeat of the last position.
+    bool step(const GpsSample& sample, SteppedFix& fix)
+    {
+        const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
+        if (!m_started)
+        {
+            m_started = true;
+            m_path.start(position);
+            fix.step = 0.0;
+        }
+        else
+        {
+            if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
+                return false;
+            ulvo::geo::StepBearing bearing;
+            m_path.stepTo(position, bearing, fix.step);
+        }
+        m_previous = position;
+        fix.time = sample.time;
+        fix.longitude = sample.longitude;
+        fix.latitude = sample.latitude;
+        fix.altitude = sample.altitude;
+        fix.distance = sample.distance;
+        fix.sinLatitude = m_path.sinLatitude();
+        fix.cosLatitude = m_path.cosLatitude();
+        return true;
+    }
+
+private:
+    bool m_started = false;
+    ulvo::geo::GeoPath m_path;
+    ulvo::GeoPointZ m_previous;
+};
+
+// Turns the stepped fixes into track points, one step from the last position each. A
 // point is reduced once the next one gives its heading; once the track reaches the length where
 // the reduction's tolerance no longer depends on it, points stream through the reduction so that
 // only the kept ones are held.
@@ -108,25 +169,30 @@ public:
     {
     }
 
-    // False once a sample lies past the time range.
-    bool add(const GpsSample& sample)
+    void add(const SteppedFix& fix)
     {
-        if (sample.time > m_params.timeMax)
-            return false;
-        const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
+        const ulvo::GeoPointZ position{fix.longitude, fix.latitude, fix.altitude};
         if (!m_started)
-            return addFirst(sample, position);
-        if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
-            return true;
+            return addFirst(fix, position);
         // The step's bearing is the pending point's heading, and the new point's until a next step.
-        double step = 0.0;
-        m_path.stepTo(position, m_pending.heading, step);
+        m_pending.heading = {ulvo::geo::detail::longitudeDifference(m_previous.x, position.x), m_sinLatitude,
+                             m_cosLatitude, fix.sinLatitude, fix.cosLatitude};
         emit();
-        const double distance = sample.distance != 0.0 ? sample.distance - m_startDistance : m_running + step;
+        const double distance = fix.distance != 0.0 ? fix.distance - m_startDistance : m_running + fix.step;
         m_running = distance;
-        start(sample, position);
+        start(fix, position);
         m_pending.point.distance = distance;
-        return true;
+    }
+
+    // After each block of fixes: how far the kept points reach.
+    void blockDone()
+    {
+        if (!m_faulter)
+            return;
+        if (m_track.points.data() == m_faultedPoints)
+            m_faulter->written(m_track.points.size() * sizeof(TrackPoint));
+        else
+            m_faulter.reset();
     }
 
     // The reduced points into the track.
@@ -139,6 +205,9 @@ public:
         {
             PendingPoint last{this, m_pending};
             m_reducer->finish(last, m_pending.point);
+            if (m_faulter && m_track.points.data() == m_faultedPoints)
+                m_faulter->finish(m_track.points.size() * sizeof(TrackPoint));
+            m_faulter.reset();
             return;
         }
         m_track.points = std::move(m_held);
@@ -187,31 +256,29 @@ private:
         }
     };
 
-    bool addFirst(const GpsSample& sample, const ulvo::GeoPointZ& position)
+    void addFirst(const SteppedFix& fix, const ulvo::GeoPointZ& position)
     {
         m_started = true;
-        m_path.start(position);
-        m_origin = ulvo::geo::project(position, m_path.sinLatitude());
-        m_north.exact(m_path.sinLatitude());
-        m_startDistance = sample.distance;
-        start(sample, position);
+        m_origin = ulvo::geo::project(position, fix.sinLatitude);
+        m_north.exact(fix.sinLatitude);
+        m_startDistance = fix.distance;
+        start(fix, position);
         // The origin itself; a lone fix's heading is 0.
         m_pending.point.x = m_pending.point.y = m_pending.point.z = 0.0;
         m_pending.yBound = -1.0;
         m_pending.heading = ulvo::geo::StepBearing();
-        return true;
     }
 
     // The pending point of a new position, its y left to emit().
-    void start(const GpsSample& sample, const ulvo::GeoPointZ& position)
+    void start(const SteppedFix& fix, const ulvo::GeoPointZ& position)
     {
-        const double sinLatitude = m_path.sinLatitude();
+        const double sinLatitude = fix.sinLatitude;
         // Every other field is set before the reduction reads the point.
         TrackPoint& point = m_pending.point;
-        point.time = sample.time;
-        point.longitude = sample.longitude;
-        point.latitude = sample.latitude;
-        point.altitude = sample.altitude;
+        point.time = fix.time;
+        point.longitude = fix.longitude;
+        point.latitude = fix.latitude;
+        point.altitude = fix.altitude;
         m_pending.sinLatitude = sinLatitude;
         m_pending.yBound = 0.0;
         if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
@@ -228,6 +295,8 @@ private:
             point.z = position.z - m_origin.z;
         }
         m_previous = position;
+        m_sinLatitude = sinLatitude;
+        m_cosLatitude = fix.cosLatitude;
     }
 
     // As the projection gives it.
@@ -281,6 +350,12 @@ private:
         {
             m_track.points.reserve(std::min(m_fixesAtMost, kMostReserved));
             adviseLargePages(m_track.points);
+            const std::size_t bytes = m_track.points.capacity() * sizeof(TrackPoint);
+            if (bytes >= kFaultAheadFrom)
+            {
+                m_faultedPoints = m_track.points.data();
+                m_faulter = std::make_unique<PageFaulter>(m_track.points.data(), bytes);
+            }
         }
         catch (const std::bad_alloc&)
         {
@@ -292,15 +367,19 @@ private:
     const double m_streamFrom;
     const std::size_t m_fixesAtMost;
     bool m_started = false;
-    ulvo::geo::GeoPath m_path;
     ulvo::geo::MercatorNorth m_north;
     ulvo::GeoPointZ m_origin;
     ulvo::GeoPointZ m_previous;
+    double m_sinLatitude = 0.0;
+    double m_cosLatitude = 1.0;
     double m_startDistance = 0.0;
     double m_running = 0.0;
     Pending m_pending;
     std::vector<TrackPoint> m_held;
     std::optional<TrackPointReducer> m_reducer;
+    // Faults the kept points' pages in ahead while they lie where they were reserved.
+    const TrackPoint* m_faultedPoints = nullptr;
+    std::unique_ptr<PageFaulter> m_faulter;
 };
 
 // The latitude samples in the job's time range, or more.
@@ -363,25 +442,19 @@ enum class Step
     Cancelled
 };
 
-// The walk over the valid samples in the time range, `visit` called with each.
+// The walk over the valid samples in the time range, `visit` called with each; the walk stops
+// where it answers false.
 template<class Visit>
 class SampleWalk
 {
 public:
-    SampleWalk(const TrackCreator::Job& job, Visit& visit)
-        : m_job(job), m_visit(visit), m_timeMin(job.params.timeMin), m_timeMax(job.params.timeMax),
-          m_span(double((m_timeMax - m_timeMin).count()))
-    {
-    }
+    SampleWalk(const TrackCreator::Job& job, Visit& visit) : m_visit(visit), m_timeMax(job.params.timeMax) {}
 
     Step pass(const GpsSample& sample)
     {
         if (sample.time > m_timeMax)
             return Step::PastTheRange;
-        m_visit(sample);
-        if (m_job.progress)
-            report(m_job, 0, 1, double((sample.time - m_timeMin).count()) / m_span);
-        return cancelled(m_job) ? Step::Cancelled : Step::On;
+        return m_visit(sample) ? Step::On : Step::Cancelled;
     }
 
     // The fixes of columns in order; their times only grow, so the first past the range ends it.
@@ -401,27 +474,22 @@ public:
             sample.distance = columns.distance ? columns.distance[i] : 0.0;
             if (!source.withinRanges(sample))
                 continue;
-            if (const Step step = pass(sample); step != Step::On)
-                return step;
+            if (!m_visit(sample))
+                return Step::Cancelled;
         }
         return Step::On;
     }
 
 private:
-    const TrackCreator::Job& m_job;
     Visit& m_visit;
-    const TimeValue m_timeMin;
     const TimeValue m_timeMax;
-    const double m_span;
 };
 
-template<class Visit>
-TrackError walkFixes(const TrackCreator::Job& job, Visit& visit)
+// The source open at the job's start, its channels checked and its value ranges worked out.
+TrackError openWalk(const TrackCreator::Job& job, GpsValueRanges& ranges, GpsSampleSource& source)
 {
     const TrackParams& params = job.params;
     LogFile& logFile = *job.logFile;
-    GpsValueRanges ranges;
-    GpsSampleSource source;
     if (!params.latitudeChannel.empty() && !params.longitudeChannel.empty())
     {
         ranges.open(logFile, params);
@@ -436,6 +504,13 @@ TrackError walkFixes(const TrackCreator::Job& job, Visit& visit)
         ranges.dropNarrow();
     }
     source.seek(params.timeMin);
+    return TrackError();
+}
+
+// The valid samples from an open source; Cancelled where `visit` stopped it.
+template<class Visit>
+Step walkOpen(const TrackCreator::Job& job, GpsSampleSource& source, Visit& visit)
+{
     SampleWalk<Visit> walk(job, visit);
     Step step = Step::On;
     GpsSampleSource::Columns columns;
@@ -459,22 +534,95 @@ TrackError walkFixes(const TrackCreator::Job& job, Visit& visit)
              queue.pop_front())
             step = walk.pass(queue.front());
     }
-    return step == Step::Cancelled ? message(L"User cancelled.") : TrackError();
+    return step;
+}
+
+// Fixes stepped on the reading thread, for the building one.
+struct FixBlock
+{
+    std::vector<SteppedFix> fixes = std::vector<SteppedFix>(kFixBlock);
+    std::size_t count = 0;
+    // Of the last sample visited.
+    TimeValue time{0};
+};
+
+using FixRing = BlockRing<FixBlock>;
+
+// The reading thread: the source's valid samples stepped into blocks, a block handed on after
+// every kFixBlock samples visited so that the building thread hears of progress through repeats.
+void stepFixes(const TrackCreator::Job& job, GpsSampleSource& source, FixRing& ring)
+{
+    FixBlock* block = ring.acquire();
+    if (!block)
+        return;
+    block->count = 0;
+    std::size_t visited = 0;
+    FixStepper stepper;
+    const auto visit = [&](const GpsSample& sample)
+    {
+        if (stepper.step(sample, block->fixes[block->count]))
+            ++block->count;
+        block->time = sample.time;
+        if (++visited < kFixBlock)
+            return true;
+        ring.publish();
+        visited = 0;
+        block = ring.acquire();
+        if (!block)
+            return false;
+        block->count = 0;
+        return true;
+    };
+    if (walkOpen(job, source, visit) != Step::Cancelled && visited > 0)
+        ring.publish();
 }
 
 } // namespace
 
 TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void(const GpsSample&)>& visit)
 {
-    return walkFixes(job, visit);
+    GpsValueRanges ranges;
+    GpsSampleSource source;
+    if (TrackError error = openWalk(job, ranges, source); !error.empty())
+        return error;
+    const TimeValue timeMin = job.params.timeMin;
+    const double span = double((job.params.timeMax - timeMin).count());
+    const auto watched = [&](const GpsSample& sample)
+    {
+        visit(sample);
+        if (job.progress)
+            report(job, 0, 1, double((sample.time - timeMin).count()) / span);
+        return !cancelled(job);
+    };
+    return walkOpen(job, source, watched) == Step::Cancelled ? message(L"User cancelled.") : TrackError();
 }
 
+// The fixes are read and stepped on a thread of their own while this one reduces them; progress
+// and cancel are answered here, after each block.
 TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
 {
-    GpsPointMaker maker(track, job.params, fixesAtMost(job));
-    const auto add = [&maker](const GpsSample& sample) { maker.add(sample); };
-    if (TrackError error = walkFixes(job, add); !error.empty())
+    GpsValueRanges ranges;
+    GpsSampleSource source;
+    if (TrackError error = openWalk(job, ranges, source); !error.empty())
         return error;
+    GpsPointMaker maker(track, job.params, fixesAtMost(job));
+    const TimeValue timeMin = job.params.timeMin;
+    const double span = double((job.params.timeMax - timeMin).count());
+    {
+        FixRing ring(kFixBlocks);
+        ring.start([&job, &source](FixRing& fixes) { stepFixes(job, source, fixes); });
+        while (FixBlock* block = ring.take())
+        {
+            for (std::size_t i = 0; i < block->count; ++i)
+                maker.add(block->fixes[i]);
+            maker.blockDone();
+            if (job.progress)
+                report(job, 0, 1, double((block->time - timeMin).count()) / span);
+            ring.release();
+            if (cancelled(job))
+                return message(L"User cancelled.");
+        }
+    }
     maker.finish();
     track.updateBounds();
     track.builtFromGps = true;

@@ -140,6 +140,7 @@ public:
         m_cos = cosB;
     }
     double sinLatitude() const { return m_sin; }
+    double cosLatitude() const { return m_cos; }
 
 private:
     GeoPointZ m_last;
