@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -33,9 +32,10 @@ constexpr double kNoHeading = 1e-12;
 constexpr std::size_t kMostReserved = std::size_t(1) << 24;
 // Kept points' room from which their pages are faulted in ahead of them.
 constexpr std::size_t kFaultAheadFrom = std::size_t(32) << 20;
-// Fixes handed from the reading thread to the building one at a time, and blocks in flight.
+// Fixes handed on at a time, blocks in flight, and the threads that step them.
 constexpr std::size_t kFixBlock = 4096;
-constexpr std::size_t kFixBlocks = 4;
+constexpr std::size_t kFixBlocks = 6;
+constexpr std::size_t kStepThreads = 2;
 
 TrackError message(const wchar_t* text)
 {
@@ -101,8 +101,8 @@ void adviseLargePages(std::vector<TrackPoint>& points)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// A fix as the points are made from it: its step from the last position and its latitude's sine
-// and cosine worked out ahead, on the thread that reads the fixes.
+// A fix as the points are made from it: read in order, its step from the last fix and its
+// projection worked out on helper threads, then reduced in order.
 struct SteppedFix
 {
     TimeValue time{0};
@@ -115,50 +115,75 @@ struct SteppedFix
     double step = 0.0;
     double sinLatitude = 0.0;
     double cosLatitude = 1.0;
+    // The point's east, north and up from the first fix.
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
 };
 
-// The fixes with repeats of the last position left out, each with its step from the last one.
-class FixStepper
+// Fixes in the order read, repeats of the last position left out.
+struct FixBlock
 {
-public:
-    // False for a repeat of the last position.
-    bool step(const GpsSample& sample, SteppedFix& fix)
+    std::vector<SteppedFix> fixes = std::vector<SteppedFix>(kFixBlock);
+    std::size_t count = 0;
+    // Of the last sample visited.
+    TimeValue time{0};
+    // The first fix is the track's first, else `before` is the fix before it.
+    bool first = false;
+    ulvo::GeoPointZ before;
+    // The projection of the track's first fix.
+    ulvo::GeoPointZ origin;
+};
+
+// Each fix's step from the one before and its projection less the origin's; a position with a
+// NaN projects as project() gives it.
+void stepBlock(FixBlock& block)
+{
+    if (block.count == 0)
+        return;
+    ulvo::geo::GeoPath path;
+    std::size_t i = 0;
+    if (block.first)
     {
-        const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
-        if (!m_started)
+        SteppedFix& fix = block.fixes[0];
+        path.start({fix.longitude, fix.latitude, fix.altitude});
+        fix.step = 0.0;
+        fix.sinLatitude = path.sinLatitude();
+        fix.cosLatitude = path.cosLatitude();
+        fix.x = fix.y = fix.z = 0.0;
+        i = 1;
+    }
+    else
+        path.start(block.before);
+    const ulvo::GeoPointZ origin = block.origin;
+    for (; i < block.count; ++i)
+    {
+        SteppedFix& fix = block.fixes[i];
+        const ulvo::GeoPointZ position{fix.longitude, fix.latitude, fix.altitude};
+        ulvo::geo::StepBearing bearing;
+        path.stepTo(position, bearing, fix.step);
+        const double sinLatitude = path.sinLatitude();
+        fix.sinLatitude = sinLatitude;
+        fix.cosLatitude = path.cosLatitude();
+        if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
         {
-            m_started = true;
-            m_path.start(position);
-            fix.step = 0.0;
+            const ulvo::GeoPointZ projected = ulvo::geo::project(position, sinLatitude);
+            fix.x = projected.x - origin.x;
+            fix.y = projected.y - origin.y;
+            fix.z = projected.z - origin.z;
         }
         else
         {
-            if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
-                return false;
-            ulvo::geo::StepBearing bearing;
-            m_path.stepTo(position, bearing, fix.step);
+            fix.x = ulvo::geo::sphereRadius * position.x - origin.x;
+            fix.y = ulvo::geo::sphereRadius * std::atanh(sinLatitude) - origin.y;
+            fix.z = position.z - origin.z;
         }
-        m_previous = position;
-        fix.time = sample.time;
-        fix.longitude = sample.longitude;
-        fix.latitude = sample.latitude;
-        fix.altitude = sample.altitude;
-        fix.distance = sample.distance;
-        fix.sinLatitude = m_path.sinLatitude();
-        fix.cosLatitude = m_path.cosLatitude();
-        return true;
     }
+}
 
-private:
-    bool m_started = false;
-    ulvo::geo::GeoPath m_path;
-    ulvo::GeoPointZ m_previous;
-};
-
-// Turns the stepped fixes into track points, one step from the last position each. A
-// point is reduced once the next one gives its heading; once the track reaches the length where
-// the reduction's tolerance no longer depends on it, points stream through the reduction so that
-// only the kept ones are held.
+// Turns the stepped fixes into track points. A point is reduced once the next one gives its
+// heading; once the track reaches the length where the reduction's tolerance no longer depends
+// on it, points stream through the reduction so that only the kept ones are held.
 class GpsPointMaker
 {
 public:
@@ -171,16 +196,22 @@ public:
 
     void add(const SteppedFix& fix)
     {
-        const ulvo::GeoPointZ position{fix.longitude, fix.latitude, fix.altitude};
         if (!m_started)
-            return addFirst(fix, position);
+        {
+            m_started = true;
+            m_startDistance = fix.distance;
+            start(fix);
+            // A lone fix's heading is 0.
+            m_pending.heading = ulvo::geo::StepBearing();
+            return;
+        }
         // The step's bearing is the pending point's heading, and the new point's until a next step.
-        m_pending.heading = {ulvo::geo::detail::longitudeDifference(m_previous.x, position.x), m_sinLatitude,
-                             m_cosLatitude, fix.sinLatitude, fix.cosLatitude};
+        m_pending.heading = {ulvo::geo::detail::longitudeDifference(m_longitude, fix.longitude),
+                             m_sinLatitude, m_cosLatitude, fix.sinLatitude, fix.cosLatitude};
         emit();
         const double distance = fix.distance != 0.0 ? fix.distance - m_startDistance : m_running + fix.step;
         m_running = distance;
-        start(fix, position);
+        start(fix);
         m_pending.point.distance = distance;
     }
 
@@ -203,7 +234,7 @@ public:
         emit();
         if (m_reducer)
         {
-            PendingPoint last{this, m_pending};
+            PendingPoint last{m_pending};
             m_reducer->finish(last, m_pending.point);
             if (m_faulter && m_track.points.data() == m_faultedPoints)
                 m_faulter->finish(m_track.points.size() * sizeof(TrackPoint));
@@ -215,122 +246,60 @@ public:
     }
 
 private:
-    // A point as the reduction sees it before its heading and its y are worked out: the y is the
-    // Mercator north of sinLatitude less the origin's.
+    // A point as the reduction sees it before its heading is worked out.
     struct Pending
     {
         TrackPoint point;
         ulvo::geo::StepBearing heading;
-        double sinLatitude = 0.0;
-        // Below 0 when point.y is exact.
-        double yBound = -1.0;
     };
 
     // What the reduction asks of a pending point.
     struct PendingPoint
     {
-        GpsPointMaker* maker;
         const Pending& pending;
 
         TrackPoint completed(const TrackPoint& point) const
         {
             TrackPoint done = point;
             done.heading = pending.heading.angle();
-            if (pending.yBound >= 0.0)
-                done.y = maker->exactY(pending.sinLatitude);
             return done;
         }
 
         bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate,
                         const TrackPointReducer::Line& line, const TrackPoint& point, double tolerance2) const
         {
-            if (pending.yBound < 0.0)
-                return TrackPointReducer::leavesLine(anchor, candidate, point, tolerance2);
-            const int answer =
-                TrackPointReducer::leavesLineWithin(anchor, line, point, tolerance2, pending.yBound);
+            const int answer = TrackPointReducer::leavesLineWithin(anchor, line, point, tolerance2, 0.0);
             if (answer >= 0)
                 return answer == 1;
-            TrackPoint exact = point;
-            exact.y = maker->exactY(pending.sinLatitude);
-            return TrackPointReducer::leavesLine(anchor, candidate, exact, tolerance2);
+            return TrackPointReducer::leavesLine(anchor, candidate, point, tolerance2);
         }
     };
 
-    void addFirst(const SteppedFix& fix, const ulvo::GeoPointZ& position)
+    // The pending point of a new fix, its distance and heading left to the caller.
+    void start(const SteppedFix& fix)
     {
-        m_started = true;
-        m_origin = ulvo::geo::project(position, fix.sinLatitude);
-        m_north.exact(fix.sinLatitude);
-        m_startDistance = fix.distance;
-        start(fix, position);
-        // The origin itself; a lone fix's heading is 0.
-        m_pending.point.x = m_pending.point.y = m_pending.point.z = 0.0;
-        m_pending.yBound = -1.0;
-        m_pending.heading = ulvo::geo::StepBearing();
-    }
-
-    // The pending point of a new position, its y left to emit().
-    void start(const SteppedFix& fix, const ulvo::GeoPointZ& position)
-    {
-        const double sinLatitude = fix.sinLatitude;
-        // Every other field is set before the reduction reads the point.
         TrackPoint& point = m_pending.point;
+        point.x = fix.x;
+        point.y = fix.y;
+        point.z = fix.z;
         point.time = fix.time;
         point.longitude = fix.longitude;
         point.latitude = fix.latitude;
         point.altitude = fix.altitude;
-        m_pending.sinLatitude = sinLatitude;
-        m_pending.yBound = 0.0;
-        if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
-        {
-            const ulvo::GeoPointZ projected = ulvo::geo::project(position, sinLatitude);
-            point.x = projected.x - m_origin.x;
-            point.y = projected.y - m_origin.y;
-            point.z = projected.z - m_origin.z;
-            m_pending.yBound = -1.0;
-        }
-        else
-        {
-            point.x = ulvo::geo::sphereRadius * position.x - m_origin.x;
-            point.z = position.z - m_origin.z;
-        }
-        m_previous = position;
-        m_sinLatitude = sinLatitude;
+        m_longitude = fix.longitude;
+        m_sinLatitude = fix.sinLatitude;
         m_cosLatitude = fix.cosLatitude;
     }
 
-    // As the projection gives it.
-    double exactY(double sinLatitude) { return m_north.exactNear(sinLatitude) - m_origin.y; }
-
-    // The pending point into the reduction: while streaming with its y estimated where that can
-    // be bounded, else complete.
+    // The pending point into the reduction: while streaming lazily, else complete.
     void emit()
     {
-        if (m_reducer && m_pending.yBound >= 0.0)
-        {
-            double north = 0.0, bound = 0.0;
-            if (m_north.estimate(m_pending.sinLatitude, north, bound))
-            {
-                m_pending.point.y = north - m_origin.y;
-                // The subtraction's rounding, here and in the exact value.
-                constexpr double u = std::numeric_limits<double>::epsilon();
-                m_pending.yBound = bound + 4.0 * u * (std::abs(north) + std::abs(m_origin.y));
-            }
-            else
-            {
-                m_pending.point.y = exactY(m_pending.sinLatitude);
-                m_pending.yBound = -1.0;
-            }
-        }
-        PendingPoint pending{this, m_pending};
+        PendingPoint pending{m_pending};
         if (m_reducer)
         {
             m_reducer->add(m_pending.point, pending);
             return;
         }
-        if (m_pending.yBound >= 0.0)
-            m_pending.point.y = exactY(m_pending.sinLatitude);
-        m_pending.yBound = -1.0;
         m_held.push_back(pending.completed(m_pending.point));
         if (!(m_held.back().distance - m_held.front().distance >= m_streamFrom))
             return;
@@ -367,9 +336,8 @@ private:
     const double m_streamFrom;
     const std::size_t m_fixesAtMost;
     bool m_started = false;
-    ulvo::geo::MercatorNorth m_north;
-    ulvo::GeoPointZ m_origin;
-    ulvo::GeoPointZ m_previous;
+    // Of the last fix.
+    double m_longitude = 0.0;
     double m_sinLatitude = 0.0;
     double m_cosLatitude = 1.0;
     double m_startDistance = 0.0;
@@ -537,44 +505,63 @@ Step walkOpen(const TrackCreator::Job& job, GpsSampleSource& source, Visit& visi
     return step;
 }
 
-// Fixes stepped on the reading thread, for the building one.
-struct FixBlock
-{
-    std::vector<SteppedFix> fixes = std::vector<SteppedFix>(kFixBlock);
-    std::size_t count = 0;
-    // Of the last sample visited.
-    TimeValue time{0};
-};
+using FixPipeline = BlockPipeline<FixBlock>;
 
-using FixRing = BlockRing<FixBlock>;
-
-// The reading thread: the source's valid samples stepped into blocks, a block handed on after
-// every kFixBlock samples visited so that the building thread hears of progress through repeats.
-void stepFixes(const TrackCreator::Job& job, GpsSampleSource& source, FixRing& ring)
+// The reading thread: the source's valid samples into blocks, repeats of the last position left
+// out; a block is handed on after every kFixBlock samples visited, so that the building thread
+// hears of progress through repeats too.
+void readFixes(const TrackCreator::Job& job, GpsSampleSource& source, FixPipeline& pipeline)
 {
-    FixBlock* block = ring.acquire();
-    if (!block)
-        return;
-    block->count = 0;
-    std::size_t visited = 0;
-    FixStepper stepper;
-    const auto visit = [&](const GpsSample& sample)
+    bool started = false;
+    ulvo::GeoPointZ previous, origin;
+    FixBlock* block = nullptr;
+    const auto begin = [&]
     {
-        if (stepper.step(sample, block->fixes[block->count]))
-            ++block->count;
-        block->time = sample.time;
-        if (++visited < kFixBlock)
-            return true;
-        ring.publish();
-        visited = 0;
-        block = ring.acquire();
+        block = pipeline.acquire();
         if (!block)
             return false;
         block->count = 0;
+        block->first = !started;
+        block->before = previous;
+        block->origin = origin;
         return true;
     };
+    if (!begin())
+        return;
+    std::size_t visited = 0;
+    TimeValue time{0};
+    const auto next = [&]
+    {
+        block->time = time;
+        if (++visited < kFixBlock)
+            return true;
+        pipeline.publish();
+        visited = 0;
+        return begin();
+    };
+    const auto visit = [&](const GpsSample& sample)
+    {
+        time = sample.time;
+        const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
+        if (!started)
+        {
+            started = true;
+            origin = ulvo::geo::project(position, std::sin(position.y));
+            block->origin = origin;
+        }
+        else if (position.x == previous.x && position.y == previous.y && position.z == previous.z)
+            return next();
+        SteppedFix& fix = block->fixes[block->count++];
+        fix.time = sample.time;
+        fix.longitude = sample.longitude;
+        fix.latitude = sample.latitude;
+        fix.altitude = sample.altitude;
+        fix.distance = sample.distance;
+        previous = position;
+        return next();
+    };
     if (walkOpen(job, source, visit) != Step::Cancelled && visited > 0)
-        ring.publish();
+        pipeline.publish();
 }
 
 } // namespace
@@ -609,16 +596,16 @@ TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
     const TimeValue timeMin = job.params.timeMin;
     const double span = double((job.params.timeMax - timeMin).count());
     {
-        FixRing ring(kFixBlocks);
-        ring.start([&job, &source](FixRing& fixes) { stepFixes(job, source, fixes); });
-        while (FixBlock* block = ring.take())
+        FixPipeline pipeline(kFixBlocks, kStepThreads);
+        pipeline.start([&job, &source](FixPipeline& fixes) { readFixes(job, source, fixes); }, stepBlock);
+        while (FixBlock* block = pipeline.take())
         {
             for (std::size_t i = 0; i < block->count; ++i)
                 maker.add(block->fixes[i]);
             maker.blockDone();
             if (job.progress)
                 report(job, 0, 1, double((block->time - timeMin).count()) / span);
-            ring.release();
+            pipeline.release();
             if (cancelled(job))
                 return message(L"User cancelled.");
         }
