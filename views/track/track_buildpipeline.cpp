@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 
 #include <sys/mman.h>
 
@@ -50,9 +51,10 @@ void PageFaulter::run()
     while (!m_done.load(std::memory_order_relaxed) && m_faulted < m_bytes)
     {
         const std::size_t wanted = m_written.load(std::memory_order_relaxed) + kAhead;
-        // Up to a large page's end, so that each advice takes whole large pages.
+        // Whole large pages, one at a time, so that the writer's next one is ready soonest.
         const std::size_t target =
-            std::min(m_bytes, std::size_t(roundUp(address + wanted, kLargePage) - address));
+            std::min({m_bytes, std::size_t(roundUp(address + wanted, kLargePage) - address),
+                      std::size_t(roundUp(address + m_faulted + 1, kLargePage) - address)});
         if (target <= m_faulted)
         {
             std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -69,17 +69,29 @@ public:
             m_write = (m_write + 1) % m_blocks.size();
         }
         m_filled.notify_one();
+        m_done.notify_one();
     }
 
-    // Consumer: the oldest block once worked on, null after the last one; rethrows a failure.
+    // Consumer: the oldest block once worked on, null after the last one; rethrows a failure. A
+    // block no helper has started is worked on here, so that busy helpers hold nothing up.
     Block* take()
     {
         std::unique_lock lock(m_mutex);
         m_done.wait(lock,
-                    [this] {
-                        return m_failure || m_states[m_read] == State::Done ||
-                               (m_closed && m_states[m_read] == State::Free);
+                    [this]
+                    {
+                        const State state = m_states[m_read];
+                        return m_failure || state == State::Done || state == State::Filled ||
+                               (m_closed && state == State::Free);
                     });
+        if (!m_failure && m_states[m_read] == State::Filled)
+        {
+            m_states[m_read] = State::Working;
+            lock.unlock();
+            m_work(m_blocks[m_read]);
+            lock.lock();
+            m_states[m_read] = State::Done;
+        }
         if (m_failure)
             std::rethrow_exception(m_failure);
         return m_states[m_read] == State::Done ? &m_blocks[m_read] : nullptr;

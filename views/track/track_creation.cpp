@@ -102,29 +102,30 @@ void adviseLargePages(std::vector<TrackPoint>& points)
 }
 
 // A fix as the points are made from it: read in order, its step from the last fix and its
-// projection worked out on helper threads, then reduced in order.
+// projection worked out on helper threads, then reduced in order. Left uninitialised, so that
+// the blocks' pages are first touched where they are filled.
 struct SteppedFix
 {
-    TimeValue time{0};
-    double longitude = 0.0;
-    double latitude = 0.0;
-    double altitude = 0.0;
+    std::int64_t time;
+    double longitude;
+    double latitude;
+    double altitude;
     // The sample's distance.
-    double distance = 0.0;
+    double distance;
     // Metres from the last fix; 0 for the first.
-    double step = 0.0;
-    double sinLatitude = 0.0;
-    double cosLatitude = 1.0;
+    double step;
+    double sinLatitude;
+    double cosLatitude;
     // The point's east, north and up from the first fix.
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
+    double x;
+    double y;
+    double z;
 };
 
 // Fixes in the order read, repeats of the last position left out.
 struct FixBlock
 {
-    std::vector<SteppedFix> fixes = std::vector<SteppedFix>(kFixBlock);
+    std::unique_ptr<SteppedFix[]> fixes = std::make_unique_for_overwrite<SteppedFix[]>(kFixBlock);
     std::size_t count = 0;
     // Of the last sample visited.
     TimeValue time{0};
@@ -282,7 +283,7 @@ private:
         point.x = fix.x;
         point.y = fix.y;
         point.z = fix.z;
-        point.time = fix.time;
+        point.time = TimeValue(fix.time);
         point.longitude = fix.longitude;
         point.latitude = fix.latitude;
         point.altitude = fix.altitude;
@@ -552,7 +553,7 @@ void readFixes(const TrackCreator::Job& job, GpsSampleSource& source, FixPipelin
         else if (position.x == previous.x && position.y == previous.y && position.z == previous.z)
             return next();
         SteppedFix& fix = block->fixes[block->count++];
-        fix.time = sample.time;
+        fix.time = sample.time.count();
         fix.longitude = sample.longitude;
         fix.latitude = sample.latitude;
         fix.altitude = sample.altitude;
