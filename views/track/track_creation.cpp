@@ -32,9 +32,11 @@ constexpr double kNoHeading = 1e-12;
 constexpr std::size_t kMostReserved = std::size_t(1) << 24;
 // Kept points' room from which their pages are faulted in ahead of them.
 constexpr std::size_t kFaultAheadFrom = std::size_t(32) << 20;
-// Fixes handed on at a time, blocks in flight, and the threads that step them.
+// Fixes handed on at a time, blocks in flight, and the threads that step them. Some
+// milliseconds of fixes in flight (12 MB) carry each stage over the others' waits for a core
+// on a busy machine.
 constexpr std::size_t kFixBlock = 4096;
-constexpr std::size_t kFixBlocks = 6;
+constexpr std::size_t kFixBlocks = 32;
 constexpr std::size_t kStepThreads = 2;
 
 TrackError message(const wchar_t* text)
