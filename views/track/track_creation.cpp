@@ -1,5 +1,6 @@
 #include "track_creation.h"
 
+#include "track_buildpipeline.h"
 #include "track_gpssamplesource.h"
 #include "track_valueranges.h"
 
@@ -12,7 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <limits>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <optional>
@@ -29,6 +30,14 @@ constexpr double kEarthGravity = 9.81;
 constexpr double kNoHeading = 1e-12;
 // Points reserved for a GPS track at most: beyond, the kept points grow as they come.
 constexpr std::size_t kMostReserved = std::size_t(1) << 24;
+// Kept points' room from which their pages are faulted in ahead of them.
+constexpr std::size_t kFaultAheadFrom = std::size_t(32) << 20;
+// Fixes handed on at a time, blocks in flight, and the threads that step them. Some
+// milliseconds of fixes in flight (12 MB) carry each stage over the others' waits for a core
+// on a busy machine.
+constexpr std::size_t kFixBlock = 4096;
+constexpr std::size_t kFixBlocks = 32;
+constexpr std::size_t kStepThreads = 2;
 
 TrackError message(const wchar_t* text)
 {
@@ -94,10 +103,90 @@ void adviseLargePages(std::vector<TrackPoint>& points)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// Turns the finished GPS samples into track points, one step from the last position each. A
-// point is reduced once the next one gives its heading; once the track reaches the length where
-// the reduction's tolerance no longer depends on it, points stream through the reduction so that
-// only the kept ones are held.
+// A fix as the points are made from it: read in order, its step from the last fix and its
+// projection worked out on helper threads, then reduced in order. Left uninitialised, so that
+// the blocks' pages are first touched where they are filled.
+struct SteppedFix
+{
+    std::int64_t time;
+    double longitude;
+    double latitude;
+    double altitude;
+    // The sample's distance.
+    double distance;
+    // Metres from the last fix; 0 for the first.
+    double step;
+    double sinLatitude;
+    double cosLatitude;
+    // The point's east, north and up from the first fix.
+    double x;
+    double y;
+    double z;
+};
+
+// Fixes in the order read, repeats of the last position left out.
+struct FixBlock
+{
+    std::unique_ptr<SteppedFix[]> fixes = std::make_unique_for_overwrite<SteppedFix[]>(kFixBlock);
+    std::size_t count = 0;
+    // Of the last sample visited.
+    TimeValue time{0};
+    // The first fix is the track's first, else `before` is the fix before it.
+    bool first = false;
+    ulvo::GeoPointZ before;
+    // The projection of the track's first fix.
+    ulvo::GeoPointZ origin;
+};
+
+// Each fix's step from the one before and its projection less the origin's; a position with a
+// NaN projects as project() gives it.
+void stepBlock(FixBlock& block)
+{
+    if (block.count == 0)
+        return;
+    ulvo::geo::GeoPath path;
+    std::size_t i = 0;
+    if (block.first)
+    {
+        SteppedFix& fix = block.fixes[0];
+        path.start({fix.longitude, fix.latitude, fix.altitude});
+        fix.step = 0.0;
+        fix.sinLatitude = path.sinLatitude();
+        fix.cosLatitude = path.cosLatitude();
+        fix.x = fix.y = fix.z = 0.0;
+        i = 1;
+    }
+    else
+        path.start(block.before);
+    const ulvo::GeoPointZ origin = block.origin;
+    for (; i < block.count; ++i)
+    {
+        SteppedFix& fix = block.fixes[i];
+        const ulvo::GeoPointZ position{fix.longitude, fix.latitude, fix.altitude};
+        ulvo::geo::StepBearing bearing;
+        path.stepTo(position, bearing, fix.step);
+        const double sinLatitude = path.sinLatitude();
+        fix.sinLatitude = sinLatitude;
+        fix.cosLatitude = path.cosLatitude();
+        if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
+        {
+            const ulvo::GeoPointZ projected = ulvo::geo::project(position, sinLatitude);
+            fix.x = projected.x - origin.x;
+            fix.y = projected.y - origin.y;
+            fix.z = projected.z - origin.z;
+        }
+        else
+        {
+            fix.x = ulvo::geo::sphereRadius * position.x - origin.x;
+            fix.y = ulvo::geo::sphereRadius * std::atanh(sinLatitude) - origin.y;
+            fix.z = position.z - origin.z;
+        }
+    }
+}
+
+// Turns the stepped fixes into track points. A point is reduced once the next one gives its
+// heading; once the track reaches the length where the reduction's tolerance no longer depends
+// on it, points stream through the reduction so that only the kept ones are held.
 class GpsPointMaker
 {
 public:
@@ -108,25 +197,36 @@ public:
     {
     }
 
-    // False once a sample lies past the time range.
-    bool add(const GpsSample& sample)
+    void add(const SteppedFix& fix)
     {
-        if (sample.time > m_params.timeMax)
-            return false;
-        const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
         if (!m_started)
-            return addFirst(sample, position);
-        if (position.x == m_previous.x && position.y == m_previous.y && position.z == m_previous.z)
-            return true;
+        {
+            m_started = true;
+            m_startDistance = fix.distance;
+            start(fix);
+            // A lone fix's heading is 0.
+            m_pending.heading = ulvo::geo::StepBearing();
+            return;
+        }
         // The step's bearing is the pending point's heading, and the new point's until a next step.
-        double step = 0.0;
-        m_path.stepTo(position, m_pending.heading, step);
+        m_pending.heading = {ulvo::geo::detail::longitudeDifference(m_longitude, fix.longitude),
+                             m_sinLatitude, m_cosLatitude, fix.sinLatitude, fix.cosLatitude};
         emit();
-        const double distance = sample.distance != 0.0 ? sample.distance - m_startDistance : m_running + step;
+        const double distance = fix.distance != 0.0 ? fix.distance - m_startDistance : m_running + fix.step;
         m_running = distance;
-        start(sample, position);
+        start(fix);
         m_pending.point.distance = distance;
-        return true;
+    }
+
+    // After each block of fixes: how far the kept points reach.
+    void blockDone()
+    {
+        if (!m_faulter)
+            return;
+        if (m_track.points.data() == m_faultedPoints)
+            m_faulter->written(m_track.points.size() * sizeof(TrackPoint));
+        else
+            m_faulter.reset();
     }
 
     // The reduced points into the track.
@@ -137,8 +237,11 @@ public:
         emit();
         if (m_reducer)
         {
-            PendingPoint last{this, m_pending};
+            PendingPoint last{m_pending};
             m_reducer->finish(last, m_pending.point);
+            if (m_faulter && m_track.points.data() == m_faultedPoints)
+                m_faulter->finish(m_track.points.size() * sizeof(TrackPoint));
+            m_faulter.reset();
             return;
         }
         m_track.points = std::move(m_held);
@@ -146,122 +249,60 @@ public:
     }
 
 private:
-    // A point as the reduction sees it before its heading and its y are worked out: the y is the
-    // Mercator north of sinLatitude less the origin's.
+    // A point as the reduction sees it before its heading is worked out.
     struct Pending
     {
         TrackPoint point;
         ulvo::geo::StepBearing heading;
-        double sinLatitude = 0.0;
-        // Below 0 when point.y is exact.
-        double yBound = -1.0;
     };
 
     // What the reduction asks of a pending point.
     struct PendingPoint
     {
-        GpsPointMaker* maker;
         const Pending& pending;
 
         TrackPoint completed(const TrackPoint& point) const
         {
             TrackPoint done = point;
             done.heading = pending.heading.angle();
-            if (pending.yBound >= 0.0)
-                done.y = maker->exactY(pending.sinLatitude);
             return done;
         }
 
         bool leavesLine(const TrackPoint& anchor, const TrackPoint& candidate,
                         const TrackPointReducer::Line& line, const TrackPoint& point, double tolerance2) const
         {
-            if (pending.yBound < 0.0)
-                return TrackPointReducer::leavesLine(anchor, candidate, point, tolerance2);
-            const int answer =
-                TrackPointReducer::leavesLineWithin(anchor, line, point, tolerance2, pending.yBound);
+            const int answer = TrackPointReducer::leavesLineWithin(anchor, line, point, tolerance2, 0.0);
             if (answer >= 0)
                 return answer == 1;
-            TrackPoint exact = point;
-            exact.y = maker->exactY(pending.sinLatitude);
-            return TrackPointReducer::leavesLine(anchor, candidate, exact, tolerance2);
+            return TrackPointReducer::leavesLine(anchor, candidate, point, tolerance2);
         }
     };
 
-    bool addFirst(const GpsSample& sample, const ulvo::GeoPointZ& position)
+    // The pending point of a new fix, its distance and heading left to the caller.
+    void start(const SteppedFix& fix)
     {
-        m_started = true;
-        m_path.start(position);
-        m_origin = ulvo::geo::project(position, m_path.sinLatitude());
-        m_north.exact(m_path.sinLatitude());
-        m_startDistance = sample.distance;
-        start(sample, position);
-        // The origin itself; a lone fix's heading is 0.
-        m_pending.point.x = m_pending.point.y = m_pending.point.z = 0.0;
-        m_pending.yBound = -1.0;
-        m_pending.heading = ulvo::geo::StepBearing();
-        return true;
-    }
-
-    // The pending point of a new position, its y left to emit().
-    void start(const GpsSample& sample, const ulvo::GeoPointZ& position)
-    {
-        const double sinLatitude = m_path.sinLatitude();
-        // Every other field is set before the reduction reads the point.
         TrackPoint& point = m_pending.point;
-        point.time = sample.time;
-        point.longitude = sample.longitude;
-        point.latitude = sample.latitude;
-        point.altitude = sample.altitude;
-        m_pending.sinLatitude = sinLatitude;
-        m_pending.yBound = 0.0;
-        if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
-        {
-            const ulvo::GeoPointZ projected = ulvo::geo::project(position, sinLatitude);
-            point.x = projected.x - m_origin.x;
-            point.y = projected.y - m_origin.y;
-            point.z = projected.z - m_origin.z;
-            m_pending.yBound = -1.0;
-        }
-        else
-        {
-            point.x = ulvo::geo::sphereRadius * position.x - m_origin.x;
-            point.z = position.z - m_origin.z;
-        }
-        m_previous = position;
+        point.x = fix.x;
+        point.y = fix.y;
+        point.z = fix.z;
+        point.time = TimeValue(fix.time);
+        point.longitude = fix.longitude;
+        point.latitude = fix.latitude;
+        point.altitude = fix.altitude;
+        m_longitude = fix.longitude;
+        m_sinLatitude = fix.sinLatitude;
+        m_cosLatitude = fix.cosLatitude;
     }
 
-    // As the projection gives it.
-    double exactY(double sinLatitude) { return m_north.exactNear(sinLatitude) - m_origin.y; }
-
-    // The pending point into the reduction: while streaming with its y estimated where that can
-    // be bounded, else complete.
+    // The pending point into the reduction: while streaming lazily, else complete.
     void emit()
     {
-        if (m_reducer && m_pending.yBound >= 0.0)
-        {
-            double north = 0.0, bound = 0.0;
-            if (m_north.estimate(m_pending.sinLatitude, north, bound))
-            {
-                m_pending.point.y = north - m_origin.y;
-                // The subtraction's rounding, here and in the exact value.
-                constexpr double u = std::numeric_limits<double>::epsilon();
-                m_pending.yBound = bound + 4.0 * u * (std::abs(north) + std::abs(m_origin.y));
-            }
-            else
-            {
-                m_pending.point.y = exactY(m_pending.sinLatitude);
-                m_pending.yBound = -1.0;
-            }
-        }
-        PendingPoint pending{this, m_pending};
+        PendingPoint pending{m_pending};
         if (m_reducer)
         {
             m_reducer->add(m_pending.point, pending);
             return;
         }
-        if (m_pending.yBound >= 0.0)
-            m_pending.point.y = exactY(m_pending.sinLatitude);
-        m_pending.yBound = -1.0;
         m_held.push_back(pending.completed(m_pending.point));
         if (!(m_held.back().distance - m_held.front().distance >= m_streamFrom))
             return;
@@ -281,6 +322,12 @@ private:
         {
             m_track.points.reserve(std::min(m_fixesAtMost, kMostReserved));
             adviseLargePages(m_track.points);
+            const std::size_t bytes = m_track.points.capacity() * sizeof(TrackPoint);
+            if (bytes >= kFaultAheadFrom)
+            {
+                m_faultedPoints = m_track.points.data();
+                m_faulter = std::make_unique<PageFaulter>(m_track.points.data(), bytes);
+            }
         }
         catch (const std::bad_alloc&)
         {
@@ -292,15 +339,18 @@ private:
     const double m_streamFrom;
     const std::size_t m_fixesAtMost;
     bool m_started = false;
-    ulvo::geo::GeoPath m_path;
-    ulvo::geo::MercatorNorth m_north;
-    ulvo::GeoPointZ m_origin;
-    ulvo::GeoPointZ m_previous;
+    // Of the last fix.
+    double m_longitude = 0.0;
+    double m_sinLatitude = 0.0;
+    double m_cosLatitude = 1.0;
     double m_startDistance = 0.0;
     double m_running = 0.0;
     Pending m_pending;
     std::vector<TrackPoint> m_held;
     std::optional<TrackPointReducer> m_reducer;
+    // Faults the kept points' pages in ahead while they lie where they were reserved.
+    const TrackPoint* m_faultedPoints = nullptr;
+    std::unique_ptr<PageFaulter> m_faulter;
 };
 
 // The latitude samples in the job's time range, or more.
@@ -363,25 +413,19 @@ enum class Step
     Cancelled
 };
 
-// The walk over the valid samples in the time range, `visit` called with each.
+// The walk over the valid samples in the time range, `visit` called with each; the walk stops
+// where it answers false.
 template<class Visit>
 class SampleWalk
 {
 public:
-    SampleWalk(const TrackCreator::Job& job, Visit& visit)
-        : m_job(job), m_visit(visit), m_timeMin(job.params.timeMin), m_timeMax(job.params.timeMax),
-          m_span(double((m_timeMax - m_timeMin).count()))
-    {
-    }
+    SampleWalk(const TrackCreator::Job& job, Visit& visit) : m_visit(visit), m_timeMax(job.params.timeMax) {}
 
     Step pass(const GpsSample& sample)
     {
         if (sample.time > m_timeMax)
             return Step::PastTheRange;
-        m_visit(sample);
-        if (m_job.progress)
-            report(m_job, 0, 1, double((sample.time - m_timeMin).count()) / m_span);
-        return cancelled(m_job) ? Step::Cancelled : Step::On;
+        return m_visit(sample) ? Step::On : Step::Cancelled;
     }
 
     // The fixes of columns in order; their times only grow, so the first past the range ends it.
@@ -401,27 +445,22 @@ public:
             sample.distance = columns.distance ? columns.distance[i] : 0.0;
             if (!source.withinRanges(sample))
                 continue;
-            if (const Step step = pass(sample); step != Step::On)
-                return step;
+            if (!m_visit(sample))
+                return Step::Cancelled;
         }
         return Step::On;
     }
 
 private:
-    const TrackCreator::Job& m_job;
     Visit& m_visit;
-    const TimeValue m_timeMin;
     const TimeValue m_timeMax;
-    const double m_span;
 };
 
-template<class Visit>
-TrackError walkFixes(const TrackCreator::Job& job, Visit& visit)
+// The source open at the job's start, its channels checked and its value ranges worked out.
+TrackError openWalk(const TrackCreator::Job& job, GpsValueRanges& ranges, GpsSampleSource& source)
 {
     const TrackParams& params = job.params;
     LogFile& logFile = *job.logFile;
-    GpsValueRanges ranges;
-    GpsSampleSource source;
     if (!params.latitudeChannel.empty() && !params.longitudeChannel.empty())
     {
         ranges.open(logFile, params);
@@ -436,6 +475,13 @@ TrackError walkFixes(const TrackCreator::Job& job, Visit& visit)
         ranges.dropNarrow();
     }
     source.seek(params.timeMin);
+    return TrackError();
+}
+
+// The valid samples from an open source; Cancelled where `visit` stopped it.
+template<class Visit>
+Step walkOpen(const TrackCreator::Job& job, GpsSampleSource& source, Visit& visit)
+{
     SampleWalk<Visit> walk(job, visit);
     Step step = Step::On;
     GpsSampleSource::Columns columns;
@@ -459,22 +505,114 @@ TrackError walkFixes(const TrackCreator::Job& job, Visit& visit)
              queue.pop_front())
             step = walk.pass(queue.front());
     }
-    return step == Step::Cancelled ? message(L"User cancelled.") : TrackError();
+    return step;
+}
+
+using FixPipeline = BlockPipeline<FixBlock>;
+
+// The reading thread: the source's valid samples into blocks, repeats of the last position left
+// out; a block is handed on after every kFixBlock samples visited, so that the building thread
+// hears of progress through repeats too.
+void readFixes(const TrackCreator::Job& job, GpsSampleSource& source, FixPipeline& pipeline)
+{
+    bool started = false;
+    ulvo::GeoPointZ previous, origin;
+    FixBlock* block = nullptr;
+    const auto begin = [&]
+    {
+        block = pipeline.acquire();
+        if (!block)
+            return false;
+        block->count = 0;
+        block->first = !started;
+        block->before = previous;
+        block->origin = origin;
+        return true;
+    };
+    if (!begin())
+        return;
+    std::size_t visited = 0;
+    TimeValue time{0};
+    const auto next = [&]
+    {
+        block->time = time;
+        if (++visited < kFixBlock)
+            return true;
+        pipeline.publish();
+        visited = 0;
+        return begin();
+    };
+    const auto visit = [&](const GpsSample& sample)
+    {
+        time = sample.time;
+        const ulvo::GeoPointZ position{sample.longitude, sample.latitude, sample.altitude};
+        if (!started)
+        {
+            started = true;
+            origin = ulvo::geo::project(position, std::sin(position.y));
+            block->origin = origin;
+        }
+        else if (position.x == previous.x && position.y == previous.y && position.z == previous.z)
+            return next();
+        SteppedFix& fix = block->fixes[block->count++];
+        fix.time = sample.time.count();
+        fix.longitude = sample.longitude;
+        fix.latitude = sample.latitude;
+        fix.altitude = sample.altitude;
+        fix.distance = sample.distance;
+        previous = position;
+        return next();
+    };
+    if (walkOpen(job, source, visit) != Step::Cancelled && visited > 0)
+        pipeline.publish();
 }
 
 } // namespace
 
 TrackError walkGpsSamples(const TrackCreator::Job& job, const std::function<void(const GpsSample&)>& visit)
 {
-    return walkFixes(job, visit);
+    GpsValueRanges ranges;
+    GpsSampleSource source;
+    if (TrackError error = openWalk(job, ranges, source); !error.empty())
+        return error;
+    const TimeValue timeMin = job.params.timeMin;
+    const double span = double((job.params.timeMax - timeMin).count());
+    const auto watched = [&](const GpsSample& sample)
+    {
+        visit(sample);
+        if (job.progress)
+            report(job, 0, 1, double((sample.time - timeMin).count()) / span);
+        return !cancelled(job);
+    };
+    return walkOpen(job, source, watched) == Step::Cancelled ? message(L"User cancelled.") : TrackError();
 }
 
+// The fixes are read and stepped on a thread of their own while this one reduces them; progress
+// and cancel are answered here, after each block.
 TrackError buildGpsTrack(const TrackCreator::Job& job, Track& track)
 {
-    GpsPointMaker maker(track, job.params, fixesAtMost(job));
-    const auto add = [&maker](const GpsSample& sample) { maker.add(sample); };
-    if (TrackError error = walkFixes(job, add); !error.empty())
+    GpsValueRanges ranges;
+    GpsSampleSource source;
+    if (TrackError error = openWalk(job, ranges, source); !error.empty())
         return error;
+    GpsPointMaker maker(track, job.params, fixesAtMost(job));
+    const TimeValue timeMin = job.params.timeMin;
+    const double span = double((job.params.timeMax - timeMin).count());
+    {
+        FixPipeline pipeline(kFixBlocks, kStepThreads);
+        pipeline.start([&job, &source](FixPipeline& fixes) { readFixes(job, source, fixes); }, stepBlock);
+        while (FixBlock* block = pipeline.take())
+        {
+            for (std::size_t i = 0; i < block->count; ++i)
+                maker.add(block->fixes[i]);
+            maker.blockDone();
+            if (job.progress)
+                report(job, 0, 1, double((block->time - timeMin).count()) / span);
+            pipeline.release();
+            if (cancelled(job))
+                return message(L"User cancelled.");
+        }
+    }
     maker.finish();
     track.updateBounds();
     track.builtFromGps = true;

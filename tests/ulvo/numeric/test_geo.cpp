@@ -111,42 +111,6 @@ TEST(GeoProjection, NaNAnywhereGivesThreeNaNs)
     EXPECT_TRUE(std::isinf(geo::project(GeoPointZ{0, pi / 2, 0}).y));
 }
 
-TEST(MercatorNorth, EstimatesStayWithinTheirBoundAndRefuseWhatTheyCannotBound)
-{
-    geo::MercatorNorth exact;
-    for (const double latitude : {0.0, 0.3, 0.9, -1.2, 1.35})
-    {
-        const double s = std::sin(latitude);
-        geo::MercatorNorth north;
-        double estimate = 0, bound = 0;
-        EXPECT_FALSE(north.estimate(s, estimate, bound)) << "nothing to start from";
-        EXPECT_EQ(north.exact(s), geo::project(GeoPointZ{0.2, latitude, 0}).y) << latitude;
-        for (const double step : {0.0, 1e-12, -3e-9, 2e-7, -5e-6, 1e-4, -2e-3, 9e-3})
-        {
-            if (std::abs(s + step) >= 1.0)
-                continue;
-            ASSERT_TRUE(north.estimate(s + step, estimate, bound)) << latitude << " " << step;
-            EXPECT_LE(std::abs(estimate - exact.exact(s + step)), bound) << latitude << " " << step;
-            // Near or far from where the estimates start, the value is the exact one, and the
-            // estimates from wherever they then start keep within their bounds.
-            geo::MercatorNorth moved = north;
-            EXPECT_EQ(moved.exactNear(s + step), exact.exact(s + step)) << latitude << " " << step;
-            ASSERT_TRUE(moved.estimate(s, estimate, bound)) << latitude << " " << step;
-            EXPECT_LE(std::abs(estimate - exact.exact(s)), bound) << latitude << " " << step;
-            if (std::abs(step) <= 1e-5)
-            {
-                EXPECT_LT(bound, 1e-6) << "useful at " << latitude << " " << step;
-            }
-        }
-        EXPECT_FALSE(north.estimate(s + 0.02, estimate, bound)) << "too far";
-        EXPECT_FALSE(north.estimate(NAN, estimate, bound));
-    }
-    geo::MercatorNorth polar;
-    polar.exact(std::sin(1.45));
-    double estimate = 0, bound = 0;
-    EXPECT_FALSE(polar.estimate(std::sin(1.45), estimate, bound)) << "too near a pole";
-}
-
 TEST(GeoPath, StepsAgreeWithBearingAndDistance)
 {
     // Steps of a few millimetres to across the globe, over the date line, up and down, and NaN.

@@ -3,6 +3,7 @@
 #include "track_valueranges.h"
 
 #include "log_logfilemodel.h"
+#include "log_taskprogress.h"
 
 #include "python_oracle.h"
 #include "test_log_context.h"
@@ -217,6 +218,54 @@ TEST_F(TrackCreation, BlockReadsMakeTheTrackOfFixesReadOneAtATime)
         EXPECT_TRUE(blocks->points == single->points) << timeMax;
         EXPECT_EQ(blocks->bounds, single->bounds);
     }
+}
+
+// Fixes are handed between threads some thousands at a time: a long log with repeats and gaps
+// where the hand-overs fall still follows the reckoning, reports progress to its end and stops
+// when cancelled.
+TEST_F(TrackCreation, LongLogsFollowTheReckoningAcrossHandOversAndAnswerCancel)
+{
+    std::vector<GpsFix> fixes = course(true, 30);
+    // Repeats on either side of where a hand-over falls, and gaps that move the later ones.
+    for (const std::size_t i : {4095u, 4096u, 8190u, 8191u, 11000u})
+    {
+        fixes[i + 1].latitude = fixes[i].latitude;
+        fixes[i + 1].longitude = fixes[i].longitude;
+    }
+    fixes[6000].valid = fixes[6001].valid = false;
+    ryn::TrackParams params = gpsParams();
+    params.timeMax = ryn::TimeValue(fixes.back().time);
+    TestLog log = gpsLog(fixes);
+    log.name = "long" + log.name;
+    ryn::LogFile* file = project.open(log);
+    ASSERT_TRUE(project.awaitLoaded(file));
+
+    ryn::TaskProgress progress(L"Calculate Track");
+    const TrackPtr track = ryn::buildTrack({params, ryn::LogFilePtr(file), [] { return false; }, &progress});
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->statusText, L"");
+    EXPECT_EQ(progress.task()->progress(), 1000);
+    const auto expected = oraclePoints(fixes, params);
+    ASSERT_GT(expected.size(), 1000u);
+    ASSERT_EQ(track->points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        const ryn::TrackPoint& p = track->points[i];
+        const std::string what = "point " + std::to_string(i);
+        expectClose(p.x, expected[i][0], what + " x");
+        expectClose(p.y, expected[i][1], what + " y");
+        expectClose(p.distance, expected[i][3], what + " distance");
+        expectClose(p.heading, expected[i][4], what + " heading");
+        EXPECT_EQ(p.time.count(), std::int64_t(expected[i][5])) << what;
+    }
+
+    int polls = 0;
+    const TrackPtr cancelled =
+        ryn::buildTrack({params, ryn::LogFilePtr(file), [&polls] { return ++polls > 1; }, nullptr});
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->statusText, L"User cancelled.");
+    EXPECT_TRUE(cancelled->points.empty());
+    EXPECT_EQ(polls, 2) << "the build stops at the first cancel it sees";
 }
 
 TEST_F(TrackCreation, ErrorRejectionDropsAFarOutlierOnly)

@@ -172,37 +172,12 @@ void GeoPath::start(const GeoPointZ& position)
 namespace
 {
 
-// Estimates reach this close to a pole.
-constexpr double kNorthPole = 0.999;
-
 using detail::centralAngle;
 using detail::longitudeDifference;
 using detail::sineOf;
 using detail::withHeight;
 
 } // namespace
-
-double MercatorNorth::exact(double sinLatitude)
-{
-    const double a = std::atanh(sinLatitude);
-    const double s = sinLatitude;
-    const double q = 1.0 / (1.0 - s * s);
-    m_known = std::isfinite(a) && std::abs(s) <= kNorthPole - kReach;
-    m_sin = s;
-    m_atanh = a;
-    m_d1 = q;
-    m_d2 = s * q * q;
-    m_d3 = (1.0 + 3.0 * s * s) * q * q * q / 3.0;
-    // Taylor's remainder over h^4, with atanh's fourth derivative 24 x (1 + x^2) / (1 - x^2)^4
-    // at its largest within reach, doubled for its own rounding.
-    const double m = std::abs(s) + kReach, one = 1.0 - m * m;
-    m_remainder = 2.0 * m * (1.0 + m * m) / (one * one * one * one);
-    m_keep = std::sqrt(std::sqrt(1e-8 / (sphereRadius * m_remainder)));
-    // Rounding of the estimate and of both atanh values, far within 32 ulp of the largest terms.
-    const double size = std::abs(a) + kReach * (q + kReach * (std::abs(m_d2) + kReach * m_d3));
-    m_rounding = 32.0 * std::numeric_limits<double>::epsilon() * (size + 1.0);
-    return sphereRadius * a;
-}
 
 double distance(const GeoPointZ& a, const GeoPointZ& b)
 {

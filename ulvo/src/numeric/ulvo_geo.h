@@ -140,58 +140,12 @@ public:
         m_cos = cosB;
     }
     double sinLatitude() const { return m_sin; }
+    double cosLatitude() const { return m_cos; }
 
 private:
     GeoPointZ m_last;
     double m_sin = 0.0;
     double m_cos = 1.0;
-};
-
-// The Mercator north, project()'s y, of latitudes near the last one worked out exactly, estimated
-// with a bound on how far project() can be from the estimate: for tests that the estimate
-// decides without the exact value.
-class MercatorNorth
-{
-public:
-    // sphereRadius * atanh(sinLatitude), as project() rounds it; the latitude becomes the one
-    // estimates start from.
-    double exact(double sinLatitude);
-    // The same value, starting estimates from it only when it lies far from where they start:
-    // the start's derivatives cost three divisions, and estimates from a near start are as tight.
-    double exactNear(double sinLatitude)
-    {
-        if (m_known && std::abs(sinLatitude - m_sin) <= m_keep)
-            return sphereRadius * std::atanh(sinLatitude);
-        return exact(sinLatitude);
-    }
-    // False where there is no estimate (no exact value yet, a far or polar latitude, a NaN).
-    bool estimate(double sinLatitude, double& north, double& bound) const
-    {
-        const double h = sinLatitude - m_sin;
-        if (!m_known || !(std::abs(h) <= kReach))
-            return false;
-        north = sphereRadius * (m_atanh + h * (m_d1 + h * (m_d2 + h * m_d3)));
-        const double h2 = h * h;
-        bound = sphereRadius * (m_remainder * h2 * h2 + m_rounding);
-        return true;
-    }
-
-private:
-    // Estimates reach this far in sine of latitude.
-    static constexpr double kReach = 1e-2;
-
-    bool m_known = false;
-    double m_sin = 0.0;
-    double m_atanh = 0.0;
-    // The first three derivatives of atanh there, over 1!, 2! and 3!.
-    double m_d1 = 0.0;
-    double m_d2 = 0.0;
-    double m_d3 = 0.0;
-    // The estimate's distance from the exact value is within m_remainder h^4 + m_rounding.
-    double m_remainder = 0.0;
-    double m_rounding = 0.0;
-    // Within this of the start the remainder adds at most 10 nm to a bound.
-    double m_keep = 0.0;
 };
 
 // Degrees, minutes and seconds with an optional hemisphere letter anywhere ("N 51 30 26.64",
