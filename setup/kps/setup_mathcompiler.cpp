@@ -17,10 +17,12 @@
 #include "maths_functionmodel.h"
 
 #include "ulvo_brindleitem.h"
+#include "ulvo_helperthreads.h"
 #include "ulvo_narrowcast.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace ryn::kps
 {
@@ -41,6 +43,7 @@ constexpr std::uint16_t kCoScalingSlot = 65;
 constexpr std::uint16_t kCoFirstIndexVid = 8076;
 constexpr std::uint16_t kCoLastIndexVid = 8204;
 constexpr std::size_t kCoDependencyLimit = 64;
+constexpr std::size_t kCoParseHelpers = 7;
 const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
 
 bool coIsLive(const Item& item)
@@ -265,29 +268,82 @@ CompileUnit* MathCompiler::findAloneUnit(std::string_view name)
     return first;
 }
 
+MathCompiler::ParsedText MathCompiler::parseText(const ulvo::String& text, const std::string& name) const
+{
+    ParsedText parsed;
+    parsed.text = text;
+    parsed.name = name;
+    parsed.script = std::make_shared<LoggerMathsScript>(name);
+    parsed.status = parsed.script->parse(text, m_mathInfo.get());
+    auto references = std::make_shared<CompileReferences>();
+    if (const AstNode* root = parsed.script->root())
+        coCollectScaledReferences(root, references->scaled);
+    // The channel names never change while the compiler lives.
+    for (const std::string& scaled : references->scaled)
+    {
+        const auto found = m_channelNames.find(scaled);
+        references->scaledChannels.push_back(found == m_channelNames.end() ? Item() : found->second);
+    }
+    for (const MathTextReference& token : parsed.script->tokens())
+        if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
+            references->source.push_back(coUtf8(token.text));
+    parsed.references = std::move(references);
+    return parsed;
+}
+
+void MathCompiler::parseAhead()
+{
+    struct Pending
+    {
+        BL5_Item handle;
+        ulvo::String text;
+        std::string name;
+        std::optional<ParsedText> parsed;
+    };
+    std::vector<Pending> pending;
+    try
+    {
+        for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
+            if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0 && !m_parsed.count(maths.handle()))
+                pending.push_back({maths.handle(), scriptOf(maths), maths.name(), std::nullopt});
+    }
+    catch (...)
+    {
+        // The passes read the same items in their turn and fail there as before.
+        return;
+    }
+    constexpr std::size_t kBatch = 16;
+    const std::size_t batches = (pending.size() + kBatch - 1) / kBatch;
+    const std::size_t helpers =
+        std::min<std::size_t>({batches > 0 ? batches - 1 : 0, kCoParseHelpers,
+                               std::max(1u, std::thread::hardware_concurrency()) - 1});
+    if (helpers == 0)
+        return;
+    ulvo::HelperThreads threads(helpers);
+    threads.run(batches,
+                [&](std::size_t batch)
+                {
+                    for (std::size_t i = batch * kBatch; i < std::min(pending.size(), (batch + 1) * kBatch);
+                         ++i)
+                        try
+                        {
+                            pending[i].parsed = parseText(pending[i].text, pending[i].name);
+                        }
+                        catch (...)
+                        {
+                            // Parsed again in its turn, where the failure is reported as before.
+                        }
+                });
+    for (Pending& entry : pending)
+        if (entry.parsed)
+            m_parsed.emplace(entry.handle, std::move(*entry.parsed));
+}
+
 void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
 {
     ParsedText& parsed = m_parsed[unit.item.handle()];
     if (!parsed.script || parsed.text != text || parsed.name != unit.name)
-    {
-        parsed.text = text;
-        parsed.name = unit.name;
-        parsed.script = std::make_shared<LoggerMathsScript>(unit.name);
-        parsed.status = parsed.script->parse(text, m_mathInfo.get());
-        auto references = std::make_shared<CompileReferences>();
-        if (const AstNode* root = parsed.script->root())
-            coCollectScaledReferences(root, references->scaled);
-        // The channel names never change while the compiler lives.
-        for (const std::string& name : references->scaled)
-        {
-            const auto found = m_channelNames.find(name);
-            references->scaledChannels.push_back(found == m_channelNames.end() ? Item() : found->second);
-        }
-        for (const MathTextReference& token : parsed.script->tokens())
-            if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
-                references->source.push_back(coUtf8(token.text));
-        parsed.references = std::move(references);
-    }
+        parsed = parseText(text, unit.name);
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
     unit.parseFailed = !status.ok;
@@ -412,6 +468,7 @@ void MathCompiler::collectIndexProperties(const Item& item, const Class* itemCla
 
 bool MathCompiler::compileAll()
 {
+    parseAhead();
     {
         // The full compile below finds everything the dependency pass would report again.
         IssueList dependencyIssues;

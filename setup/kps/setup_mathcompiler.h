@@ -148,6 +148,11 @@ private:
     const StoredScript* storedScript(const Item& item);
     ulvo::String scriptText(const Item& item);
     void parseUnit(CompileUnit& unit, const ulvo::String& text);
+    // Reads only the text, the name, the context's constants and the channel names, none of
+    // which change while the compiler lives: safe on any thread.
+    ParsedText parseText(const ulvo::String& text, const std::string& name) const;
+    // The present maths channels' texts, parsed on helper threads before the passes need them.
+    void parseAhead();
     ulvo::String cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
