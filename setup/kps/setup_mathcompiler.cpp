@@ -22,6 +22,8 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
 #include <thread>
 
 namespace ryn::kps
@@ -97,7 +99,10 @@ MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
     buildMathInfo();
 }
 
-MathCompiler::~MathCompiler() = default;
+MathCompiler::~MathCompiler()
+{
+    endParseAhead();
+}
 
 void MathCompiler::buildMathInfo()
 {
@@ -291,57 +296,112 @@ MathCompiler::ParsedText MathCompiler::parseText(const ulvo::String& text, const
     return parsed;
 }
 
-void MathCompiler::parseAhead()
+struct MathCompiler::ParseAhead
 {
+    static constexpr std::size_t kBatch = 16;
     struct Pending
     {
-        BL5_Item handle;
         ulvo::String text;
         std::string name;
         std::optional<ParsedText> parsed;
     };
+
     std::vector<Pending> pending;
+    std::unordered_map<BL5_Item, std::size_t> places;
+    std::unique_ptr<std::atomic<bool>[]> done;
+    std::unique_ptr<ulvo::HelperThreads> helpers;
+    std::thread round;
+
+    ~ParseAhead()
+    {
+        if (round.joinable())
+            round.join();
+    }
+};
+
+void MathCompiler::parseAhead()
+{
+    auto ahead = std::make_unique<ParseAhead>();
     try
     {
         for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
-            if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0 && !m_parsed.count(maths.handle()))
-                pending.push_back({maths.handle(), scriptOf(maths), maths.name(), std::nullopt});
+            if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0 && !m_parsed.count(maths.handle()) &&
+                ahead->places.emplace(maths.handle(), ahead->pending.size()).second)
+                ahead->pending.push_back({scriptOf(maths), maths.name(), std::nullopt});
     }
     catch (...)
     {
         // The passes read the same items in their turn and fail there as before.
         return;
     }
-    constexpr std::size_t kBatch = 16;
-    const std::size_t batches = (pending.size() + kBatch - 1) / kBatch;
+    const std::size_t batches = (ahead->pending.size() + ParseAhead::kBatch - 1) / ParseAhead::kBatch;
     const std::size_t helpers =
         std::min<std::size_t>({batches > 0 ? batches - 1 : 0, kCoParseHelpers,
-                               std::max(1u, std::thread::hardware_concurrency()) - 1});
+                               std::max(2u, std::thread::hardware_concurrency()) - 2});
     if (helpers == 0)
         return;
-    ulvo::HelperThreads threads(helpers);
-    threads.run(batches,
-                [&](std::size_t batch)
-                {
-                    for (std::size_t i = batch * kBatch; i < std::min(pending.size(), (batch + 1) * kBatch);
-                         ++i)
-                        try
-                        {
-                            pending[i].parsed = parseText(pending[i].text, pending[i].name);
-                        }
-                        catch (...)
-                        {
-                            // Parsed again in its turn, where the failure is reported as before.
-                        }
-                });
-    for (Pending& entry : pending)
-        if (entry.parsed)
-            m_parsed.emplace(entry.handle, std::move(*entry.parsed));
+    try
+    {
+        ahead->done = std::make_unique<std::atomic<bool>[]>(batches);
+        ahead->helpers = std::make_unique<ulvo::HelperThreads>(helpers);
+        ParseAhead& at = *ahead;
+        ahead->round = std::thread(
+            [this, &at, batches]
+            {
+                at.helpers->run(batches,
+                                [this, &at](std::size_t batch)
+                                {
+                                    const std::size_t end =
+                                        std::min(at.pending.size(), (batch + 1) * ParseAhead::kBatch);
+                                    for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
+                                        try
+                                        {
+                                            at.pending[i].parsed =
+                                                parseText(at.pending[i].text, at.pending[i].name);
+                                        }
+                                        catch (...)
+                                        {
+                                            // Parsed again in its turn, where the failure is
+                                            // reported as before.
+                                        }
+                                    at.done[batch].store(true, std::memory_order_release);
+                                    at.done[batch].notify_all();
+                                });
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the passes parse each text in their turn.
+        return;
+    }
+    m_ahead = std::move(ahead);
+}
+
+std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item item)
+{
+    if (!m_ahead)
+        return std::nullopt;
+    const auto found = m_ahead->places.find(item);
+    if (found == m_ahead->places.end())
+        return std::nullopt;
+    std::atomic<bool>& done = m_ahead->done[found->second / ParseAhead::kBatch];
+    done.wait(false, std::memory_order_acquire);
+    std::optional<ParsedText> parsed = std::move(m_ahead->pending[found->second].parsed);
+    m_ahead->pending[found->second].parsed.reset();
+    return parsed;
+}
+
+void MathCompiler::endParseAhead() noexcept
+{
+    m_ahead.reset();
 }
 
 void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
 {
     ParsedText& parsed = m_parsed[unit.item.handle()];
+    if (!parsed.script)
+        if (std::optional<ParsedText> ahead = takeParsedAhead(unit.item.handle()))
+            parsed = std::move(*ahead);
     if (!parsed.script || parsed.text != text || parsed.name != unit.name)
         parsed = parseText(text, unit.name);
     unit.script = parsed.script;
@@ -520,6 +580,7 @@ bool MathCompiler::compileAll()
         starts.push_back(unit->programStart.value_or(0));
     writeMathsCode(m_logger, m_code, starts);
     m_inputTexts.clear();
+    endParseAhead();
     return m_result;
 }
 

@@ -151,8 +151,12 @@ private:
     // Reads only the text, the name, the context's constants and the channel names, none of
     // which change while the compiler lives: safe on any thread.
     ParsedText parseText(const ulvo::String& text, const std::string& name) const;
-    // The present maths channels' texts, parsed on helper threads before the passes need them.
+    // Starts parsing the present maths channels' texts on helper threads; a pass waits only for
+    // the text it needs.
     void parseAhead();
+    // The helpers' parse of the item's text, once it is done; none for texts not parsed ahead.
+    std::optional<ParsedText> takeParsedAhead(BL5_Item item);
+    void endParseAhead() noexcept;
     ulvo::String cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
@@ -247,6 +251,9 @@ private:
     std::map<BL5_Item, MathCompilerFunctionTable*> m_tablesByItem;
     std::map<std::string, MathCompilerFunctionTable*> m_tablesByDigest;
     std::map<ulvo::String, MathCompilerFunctionTable*> m_tablesByName;
+    // Last, so that the helpers are done before anything they read goes.
+    struct ParseAhead;
+    std::unique_ptr<ParseAhead> m_ahead;
 };
 
 } // namespace ryn::kps
