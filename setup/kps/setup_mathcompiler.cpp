@@ -388,7 +388,38 @@ std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item i
     done.wait(false, std::memory_order_acquire);
     std::optional<ParsedText> parsed = std::move(m_ahead->pending[found->second].parsed);
     m_ahead->pending[found->second].parsed.reset();
+    if (parsed)
+        parsed->ahead = true;
     return parsed;
+}
+
+std::jthread MathCompiler::freeParsedAheadLater()
+{
+    endParseAhead();
+    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+        if (unit)
+        {
+            unit->script.reset();
+            unit->references.reset();
+        }
+    std::vector<std::shared_ptr<const void>> trees;
+    for (auto& entry : m_parsed)
+        if (entry.second.ahead)
+        {
+            trees.push_back(std::move(entry.second.script));
+            trees.push_back(std::move(entry.second.references));
+        }
+    if (trees.empty())
+        return {};
+    try
+    {
+        return std::jthread([trees = std::move(trees)]() mutable { trees.clear(); });
+    }
+    catch (const std::system_error&)
+    {
+        // Freed here, as without helpers.
+        return {};
+    }
 }
 
 void MathCompiler::endParseAhead() noexcept

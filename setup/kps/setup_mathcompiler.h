@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -84,6 +85,9 @@ public:
 
     // True when no parse or generation failure was reported; the code is stored either way.
     bool compileAll();
+    // Once the compile is done: the syntax trees the helpers made are freed on a thread of their
+    // own while the caller goes on; none is started when there is nothing to free.
+    std::jthread freeParsedAheadLater();
     void updateDependencies();
     bool updateChannelDependencies(const Item& channel);
     void collectIndexProperties(const Item& item, const Class* itemClass);
@@ -123,6 +127,8 @@ private:
         std::shared_ptr<LoggerMathsScript> script;
         MathCompileStatus status;
         std::shared_ptr<const CompileReferences> references;
+        // Made on a helper thread.
+        bool ahead = false;
     };
     // A script as read from the item, kept while its stored bytes stay the same.
     struct StoredScript
