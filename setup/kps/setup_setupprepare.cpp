@@ -34,8 +34,10 @@ std::atomic<bool>& adjustingFlag()
 
 void collectUnknownClasses(const Item& item, const Schema& schema, std::set<std::string>& unknown)
 {
+    // Few items name their class: most need no text read.
     std::string name;
-    if (Brindle5::Item::getUtf8(item.handle(), kPrepareVidClassName, name) && !name.empty() &&
+    if (BL5_valueHandle(item.handle(), kPrepareVidClassName) &&
+        Brindle5::Item::getUtf8(item.handle(), kPrepareVidClassName, name) && !name.empty() &&
         !schema.findClass(name))
         unknown.insert(name);
     if (item.isAttached())
