@@ -306,9 +306,19 @@ struct MathCompiler::ParseAhead
         std::optional<ParsedText> parsed;
     };
 
+    // Each text is claimed once: by a helper, or by the pass that needs it before a helper
+    // started on it, so a pass never waits for a helper that has not run yet.
+    enum State : std::uint8_t
+    {
+        Waiting,
+        Parsing,
+        Parsed,
+        Taken
+    };
+
     std::vector<Pending> pending;
     std::unordered_map<BL5_Item, std::size_t> places;
-    std::unique_ptr<std::atomic<bool>[]> done;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> states;
     std::unique_ptr<ulvo::HelperThreads> helpers;
     std::thread round;
 
@@ -342,7 +352,7 @@ void MathCompiler::parseAhead()
         return;
     try
     {
-        ahead->done = std::make_unique<std::atomic<bool>[]>(batches);
+        ahead->states = std::make_unique<std::atomic<std::uint8_t>[]>(ahead->pending.size());
         ahead->helpers = std::make_unique<ulvo::HelperThreads>(helpers);
         ParseAhead& at = *ahead;
         ahead->round = std::thread(
@@ -354,6 +364,10 @@ void MathCompiler::parseAhead()
                                     const std::size_t end =
                                         std::min(at.pending.size(), (batch + 1) * ParseAhead::kBatch);
                                     for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
+                                    {
+                                        std::uint8_t state = ParseAhead::Waiting;
+                                        if (!at.states[i].compare_exchange_strong(state, ParseAhead::Parsing))
+                                            continue;
                                         try
                                         {
                                             at.pending[i].parsed =
@@ -364,8 +378,9 @@ void MathCompiler::parseAhead()
                                             // Parsed again in its turn, where the failure is
                                             // reported as before.
                                         }
-                                    at.done[batch].store(true, std::memory_order_release);
-                                    at.done[batch].notify_all();
+                                        at.states[i].store(ParseAhead::Parsed, std::memory_order_release);
+                                        at.states[i].notify_all();
+                                    }
                                 });
             });
     }
@@ -384,8 +399,14 @@ std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item i
     const auto found = m_ahead->places.find(item);
     if (found == m_ahead->places.end())
         return std::nullopt;
-    std::atomic<bool>& done = m_ahead->done[found->second / ParseAhead::kBatch];
-    done.wait(false, std::memory_order_acquire);
+    std::atomic<std::uint8_t>& state = m_ahead->states[found->second];
+    std::uint8_t now = ParseAhead::Waiting;
+    if (state.compare_exchange_strong(now, ParseAhead::Taken))
+        return std::nullopt;
+    if (now == ParseAhead::Taken)
+        return std::nullopt;
+    state.wait(ParseAhead::Parsing, std::memory_order_acquire);
+    state.store(ParseAhead::Taken, std::memory_order_relaxed);
     std::optional<ParsedText> parsed = std::move(m_ahead->pending[found->second].parsed);
     m_ahead->pending[found->second].parsed.reset();
     if (parsed)
