@@ -157,10 +157,10 @@ private:
     // Reads only the text, the name, the context's constants and the channel names, none of
     // which change while the compiler lives: safe on any thread.
     ParsedText parseText(const ulvo::String& text, const std::string& name) const;
-    // Starts parsing the present maths channels' texts on helper threads; a pass waits only for
-    // the text it needs.
+    // Starts parsing the present maths channels' texts on helper threads while the passes run.
     void parseAhead();
-    // The helpers' parse of the item's text, once it is done; none for texts not parsed ahead.
+    // The helpers' parse of the item's text, waited for while one is at it; none when no helper
+    // has started on it (the pass parses it itself) or it was never given to them.
     std::optional<ParsedText> takeParsedAhead(BL5_Item item);
     void endParseAhead() noexcept;
     ulvo::String cachedInputExpression(const CompileUnit& unit);
