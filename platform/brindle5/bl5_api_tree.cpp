@@ -321,8 +321,28 @@ extern "C"
 
     int BL5_visitValues(BL5_Item scope, uint16_t vid, uint32_t maxSize, BL5_ValueVisitor visit, void* context)
     {
+        if (!visit)
+            return 0;
+        struct Plain
+        {
+            BL5_ValueVisitor visit;
+            void* context;
+        } plain{visit, context};
+        return BL5_visitValuesOf(
+            scope, &vid, 1, maxSize,
+            [](void* at, BL5_Item item, uint16_t, const void* value, uint32_t size)
+            {
+                const auto* outer = static_cast<const Plain*>(at);
+                outer->visit(outer->context, item, value, size);
+            },
+            &plain);
+    }
+
+    int BL5_visitValuesOf(BL5_Item scope, const uint16_t* vids, int vidCount, uint32_t maxSize,
+                          BL5_VidValueVisitor visit, void* context)
+    {
         bl5::Item* top = bl5::nodeOf(scope);
-        if (!top || !visit)
+        if (!top || !visit || !vids || vidCount <= 0)
             return 0;
         std::vector<unsigned char> bytes(maxSize);
         std::vector<bl5::Item*> stack{top};
@@ -333,13 +353,17 @@ extern "C"
             stack.pop_back();
             if (item->deleted)
                 continue;
-            const bl5::Value* value = item->tid == Brindle5::TID_REFERENCE ? nullptr : item->findValue(vid);
-            if (value && value->size() > 0 && value->size() <= maxSize &&
-                bl5::readValueBytes(*value, 0, bytes.data(), static_cast<std::size_t>(value->size())) ==
-                    BL5_OK)
+            for (int k = 0; k < vidCount && item->tid != Brindle5::TID_REFERENCE; ++k)
             {
-                visit(context, bl5::handleOf(item), bytes.data(), static_cast<uint32_t>(value->size()));
-                ++visited;
+                const bl5::Value* value = item->findValue(vids[k]);
+                if (value && value->size() > 0 && value->size() <= maxSize &&
+                    bl5::readValueBytes(*value, 0, bytes.data(), static_cast<std::size_t>(value->size())) ==
+                        BL5_OK)
+                {
+                    visit(context, bl5::handleOf(item), vids[k], bytes.data(),
+                          static_cast<uint32_t>(value->size()));
+                    ++visited;
+                }
             }
             for (const bl5::Group* group : item->order)
                 stack.insert(stack.end(), group->items.begin(), group->items.end());

@@ -182,6 +182,11 @@ extern "C"
     typedef void (*BL5_ValueVisitor)(void* context, BL5_Item item, const void* value, uint32_t size);
     int BL5_visitValues(BL5_Item scope, uint16_t vid, uint32_t maxSize, BL5_ValueVisitor visit,
                         void* context);
+    // The same for several values in the one walk: each item's values in the order of `vids`.
+    typedef void (*BL5_VidValueVisitor)(void* context, BL5_Item item, uint16_t vid, const void* value,
+                                        uint32_t size);
+    int BL5_visitValuesOf(BL5_Item scope, const uint16_t* vids, int vidCount, uint32_t maxSize,
+                          BL5_VidValueVisitor visit, void* context);
 
     // Groups: the children of one type under one parent.
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid);

@@ -17,10 +17,14 @@
 #include "maths_functionmodel.h"
 
 #include "ulvo_brindleitem.h"
+#include "ulvo_helperthreads.h"
 #include "ulvo_narrowcast.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 namespace ryn::kps
 {
@@ -41,6 +45,7 @@ constexpr std::uint16_t kCoScalingSlot = 65;
 constexpr std::uint16_t kCoFirstIndexVid = 8076;
 constexpr std::uint16_t kCoLastIndexVid = 8204;
 constexpr std::size_t kCoDependencyLimit = 64;
+constexpr std::size_t kCoParseHelpers = 7;
 const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
 
 bool coIsLive(const Item& item)
@@ -94,7 +99,10 @@ MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
     buildMathInfo();
 }
 
-MathCompiler::~MathCompiler() = default;
+MathCompiler::~MathCompiler()
+{
+    endParseAhead();
+}
 
 void MathCompiler::buildMathInfo()
 {
@@ -265,29 +273,189 @@ CompileUnit* MathCompiler::findAloneUnit(std::string_view name)
     return first;
 }
 
+MathCompiler::ParsedText MathCompiler::parseText(const ulvo::String& text, const std::string& name) const
+{
+    ParsedText parsed;
+    parsed.text = text;
+    parsed.name = name;
+    parsed.script = std::make_shared<LoggerMathsScript>(name);
+    parsed.status = parsed.script->parse(text, m_mathInfo.get());
+    auto references = std::make_shared<CompileReferences>();
+    if (const AstNode* root = parsed.script->root())
+        coCollectScaledReferences(root, references->scaled);
+    // The channel names never change while the compiler lives.
+    for (const std::string& scaled : references->scaled)
+    {
+        const auto found = m_channelNames.find(scaled);
+        references->scaledChannels.push_back(found == m_channelNames.end() ? Item() : found->second);
+    }
+    for (const MathTextReference& token : parsed.script->tokens())
+        if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
+            references->source.push_back(coUtf8(token.text));
+    parsed.references = std::move(references);
+    return parsed;
+}
+
+struct MathCompiler::ParseAhead
+{
+    static constexpr std::size_t kBatch = 16;
+    struct Pending
+    {
+        ulvo::String text;
+        std::string name;
+        std::optional<ParsedText> parsed;
+    };
+
+    // Each text is claimed once: by a helper, or by the pass that needs it before a helper
+    // started on it, so a pass never waits for a helper that has not run yet.
+    enum State : std::uint8_t
+    {
+        Waiting,
+        Parsing,
+        Parsed,
+        Taken
+    };
+
+    std::vector<Pending> pending;
+    std::unordered_map<BL5_Item, std::size_t> places;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> states;
+    std::unique_ptr<ulvo::HelperThreads> helpers;
+    std::thread round;
+
+    ~ParseAhead()
+    {
+        if (round.joinable())
+            round.join();
+    }
+};
+
+void MathCompiler::parseAhead()
+{
+    auto ahead = std::make_unique<ParseAhead>();
+    try
+    {
+        for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
+            if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0 && !m_parsed.count(maths.handle()) &&
+                ahead->places.emplace(maths.handle(), ahead->pending.size()).second)
+                ahead->pending.push_back({scriptOf(maths), maths.name(), std::nullopt});
+    }
+    catch (...)
+    {
+        // The passes read the same items in their turn and fail there as before.
+        return;
+    }
+    const std::size_t batches = (ahead->pending.size() + ParseAhead::kBatch - 1) / ParseAhead::kBatch;
+    const std::size_t helpers =
+        std::min<std::size_t>({batches > 0 ? batches - 1 : 0, kCoParseHelpers,
+                               std::max(2u, std::thread::hardware_concurrency()) - 2});
+    if (helpers == 0)
+        return;
+    try
+    {
+        ahead->states = std::make_unique<std::atomic<std::uint8_t>[]>(ahead->pending.size());
+        ahead->helpers = std::make_unique<ulvo::HelperThreads>(helpers);
+        ParseAhead& at = *ahead;
+        ahead->round = std::thread(
+            [this, &at, batches]
+            {
+                at.helpers->run(batches,
+                                [this, &at](std::size_t batch)
+                                {
+                                    const std::size_t end =
+                                        std::min(at.pending.size(), (batch + 1) * ParseAhead::kBatch);
+                                    for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
+                                    {
+                                        std::uint8_t state = ParseAhead::Waiting;
+                                        if (!at.states[i].compare_exchange_strong(state, ParseAhead::Parsing))
+                                            continue;
+                                        try
+                                        {
+                                            at.pending[i].parsed =
+                                                parseText(at.pending[i].text, at.pending[i].name);
+                                        }
+                                        catch (...)
+                                        {
+                                            // Parsed again in its turn, where the failure is
+                                            // reported as before.
+                                        }
+                                        at.states[i].store(ParseAhead::Parsed, std::memory_order_release);
+                                        at.states[i].notify_all();
+                                    }
+                                });
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the passes parse each text in their turn.
+        return;
+    }
+    m_ahead = std::move(ahead);
+}
+
+std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item item)
+{
+    if (!m_ahead)
+        return std::nullopt;
+    const auto found = m_ahead->places.find(item);
+    if (found == m_ahead->places.end())
+        return std::nullopt;
+    std::atomic<std::uint8_t>& state = m_ahead->states[found->second];
+    std::uint8_t now = ParseAhead::Waiting;
+    if (state.compare_exchange_strong(now, ParseAhead::Taken))
+        return std::nullopt;
+    if (now == ParseAhead::Taken)
+        return std::nullopt;
+    state.wait(ParseAhead::Parsing, std::memory_order_acquire);
+    state.store(ParseAhead::Taken, std::memory_order_relaxed);
+    std::optional<ParsedText> parsed = std::move(m_ahead->pending[found->second].parsed);
+    m_ahead->pending[found->second].parsed.reset();
+    if (parsed)
+        parsed->ahead = true;
+    return parsed;
+}
+
+std::jthread MathCompiler::freeParsedAheadLater()
+{
+    endParseAhead();
+    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+        if (unit)
+        {
+            unit->script.reset();
+            unit->references.reset();
+        }
+    std::vector<std::shared_ptr<const void>> trees;
+    for (auto& entry : m_parsed)
+        if (entry.second.ahead)
+        {
+            trees.push_back(std::move(entry.second.script));
+            trees.push_back(std::move(entry.second.references));
+        }
+    if (trees.empty())
+        return {};
+    try
+    {
+        return std::jthread([trees = std::move(trees)]() mutable { trees.clear(); });
+    }
+    catch (const std::system_error&)
+    {
+        // Freed here, as without helpers.
+        return {};
+    }
+}
+
+void MathCompiler::endParseAhead() noexcept
+{
+    m_ahead.reset();
+}
+
 void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
 {
     ParsedText& parsed = m_parsed[unit.item.handle()];
+    if (!parsed.script)
+        if (std::optional<ParsedText> ahead = takeParsedAhead(unit.item.handle()))
+            parsed = std::move(*ahead);
     if (!parsed.script || parsed.text != text || parsed.name != unit.name)
-    {
-        parsed.text = text;
-        parsed.name = unit.name;
-        parsed.script = std::make_shared<LoggerMathsScript>(unit.name);
-        parsed.status = parsed.script->parse(text, m_mathInfo.get());
-        auto references = std::make_shared<CompileReferences>();
-        if (const AstNode* root = parsed.script->root())
-            coCollectScaledReferences(root, references->scaled);
-        // The channel names never change while the compiler lives.
-        for (const std::string& name : references->scaled)
-        {
-            const auto found = m_channelNames.find(name);
-            references->scaledChannels.push_back(found == m_channelNames.end() ? Item() : found->second);
-        }
-        for (const MathTextReference& token : parsed.script->tokens())
-            if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
-                references->source.push_back(coUtf8(token.text));
-        parsed.references = std::move(references);
-    }
+        parsed = parseText(text, unit.name);
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
     unit.parseFailed = !status.ok;
@@ -412,6 +580,7 @@ void MathCompiler::collectIndexProperties(const Item& item, const Class* itemCla
 
 bool MathCompiler::compileAll()
 {
+    parseAhead();
     {
         // The full compile below finds everything the dependency pass would report again.
         IssueList dependencyIssues;
@@ -463,6 +632,7 @@ bool MathCompiler::compileAll()
         starts.push_back(unit->programStart.value_or(0));
     writeMathsCode(m_logger, m_code, starts);
     m_inputTexts.clear();
+    endParseAhead();
     return m_result;
 }
 

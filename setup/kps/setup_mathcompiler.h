@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -84,6 +85,9 @@ public:
 
     // True when no parse or generation failure was reported; the code is stored either way.
     bool compileAll();
+    // Once the compile is done: the syntax trees the helpers made are freed on a thread of their
+    // own while the caller goes on; none is started when there is nothing to free.
+    std::jthread freeParsedAheadLater();
     void updateDependencies();
     bool updateChannelDependencies(const Item& channel);
     void collectIndexProperties(const Item& item, const Class* itemClass);
@@ -123,6 +127,8 @@ private:
         std::shared_ptr<LoggerMathsScript> script;
         MathCompileStatus status;
         std::shared_ptr<const CompileReferences> references;
+        // Made on a helper thread.
+        bool ahead = false;
     };
     // A script as read from the item, kept while its stored bytes stay the same.
     struct StoredScript
@@ -148,6 +154,15 @@ private:
     const StoredScript* storedScript(const Item& item);
     ulvo::String scriptText(const Item& item);
     void parseUnit(CompileUnit& unit, const ulvo::String& text);
+    // Reads only the text, the name, the context's constants and the channel names, none of
+    // which change while the compiler lives: safe on any thread.
+    ParsedText parseText(const ulvo::String& text, const std::string& name) const;
+    // Starts parsing the present maths channels' texts on helper threads while the passes run.
+    void parseAhead();
+    // The helpers' parse of the item's text, waited for while one is at it; none when no helper
+    // has started on it (the pass parses it itself) or it was never given to them.
+    std::optional<ParsedText> takeParsedAhead(BL5_Item item);
+    void endParseAhead() noexcept;
     ulvo::String cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
@@ -242,6 +257,9 @@ private:
     std::map<BL5_Item, MathCompilerFunctionTable*> m_tablesByItem;
     std::map<std::string, MathCompilerFunctionTable*> m_tablesByDigest;
     std::map<ulvo::String, MathCompilerFunctionTable*> m_tablesByName;
+    // Last, so that the helpers are done before anything they read goes.
+    struct ParseAhead;
+    std::unique_ptr<ParseAhead> m_ahead;
 };
 
 } // namespace ryn::kps

@@ -15,12 +15,6 @@ thread_local ReferenceIndex* t_innermost = nullptr;
 
 constexpr std::uint32_t kRiLargestKey = 4;
 
-struct RiVisit
-{
-    ReferenceIndex* index;
-    std::uint16_t vid;
-};
-
 bool riReadKey(BL5_Item item, std::uint16_t vid, std::array<unsigned char, kRiLargestKey>& bytes,
                std::uint32_t& size)
 {
@@ -37,18 +31,13 @@ ReferenceIndex::ReferenceIndex(const Item& anyItem)
     t_innermost = this;
     if (!m_session)
         return;
-    for (const std::uint16_t vid : {VID_UNIQUE_ID16, VID_UNIQUE_ID32})
-    {
-        RiVisit visit{this, vid};
-        BL5_visitValues(
-            BL5_getRoot(m_session), vid, kRiLargestKey,
-            [](void* context, BL5_Item item, const void* value, std::uint32_t size)
-            {
-                const auto* at = static_cast<const RiVisit*>(context);
-                at->index->add(item, at->vid, value, size);
-            },
-            &visit);
-    }
+    // Keys of the two sizes never meet in the map, so one walk for both gives the same index.
+    const std::uint16_t vids[] = {VID_UNIQUE_ID16, VID_UNIQUE_ID32};
+    BL5_visitValuesOf(
+        BL5_getRoot(m_session), vids, 2, kRiLargestKey,
+        [](void* context, BL5_Item item, std::uint16_t vid, const void* value, std::uint32_t size)
+        { static_cast<ReferenceIndex*>(context)->add(item, vid, value, size); },
+        this);
 }
 
 ReferenceIndex::~ReferenceIndex()

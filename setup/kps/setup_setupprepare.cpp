@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace ryn::kps
 {
@@ -33,13 +34,37 @@ std::atomic<bool>& adjustingFlag()
 
 void collectUnknownClasses(const Item& item, const Schema& schema, std::set<std::string>& unknown)
 {
+    // Few items name their class: most need no text read.
     std::string name;
-    if (Brindle5::Item::getUtf8(item.handle(), kPrepareVidClassName, name) && !name.empty() &&
+    if (BL5_valueHandle(item.handle(), kPrepareVidClassName) &&
+        Brindle5::Item::getUtf8(item.handle(), kPrepareVidClassName, name) && !name.empty() &&
         !schema.findClass(name))
         unknown.insert(name);
     if (item.isAttached())
         forEachChildOfAttached(item.handle(),
                                [&](BL5_Item child) { collectUnknownClasses(Item(child), schema, unknown); });
+}
+
+bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* freeing)
+{
+    try
+    {
+        MathCompiler compiler(logger, issues);
+        const bool result = compiler.compileAll();
+        if (freeing)
+            *freeing = compiler.freeParsedAheadLater();
+        return result;
+    }
+    catch (const ulvo::Exception& e)
+    {
+        issues.add(Issue(e.message(), logger));
+        return false;
+    }
+    catch (const ulvo::narrow_cast_error& e)
+    {
+        issues.add(Issue(ulvo::fromUtf8(e.what()), logger));
+        return false;
+    }
 }
 
 } // namespace
@@ -82,8 +107,10 @@ bool SetupFile::prepareForLogger(IssueList& issues)
                 Issue(ulvo::translate("Class '%0' not found in schema").arg(ulvo::fromUtf8(name.c_str())),
                       Item(), ulvo::logging::Level::Warning));
     }
+    // The compile's syntax trees are freed while the record tables are built.
+    std::jthread freeing;
     if (logger)
-        compileMaths(issues);
+        compileLoggerMaths(logger, issues, &freeing);
     if (logger && issues.errorCount() == 0)
         RecordTableBuilder(this, logger, issues).build();
     scope.close();
@@ -94,20 +121,7 @@ bool SetupFile::prepareForLogger(IssueList& issues)
 
 bool SetupFile::compileMaths(IssueList& issues)
 {
-    try
-    {
-        return MathCompiler(Item(m_loggerItem), issues).compileAll();
-    }
-    catch (const ulvo::Exception& e)
-    {
-        issues.add(Issue(e.message(), Item(m_loggerItem)));
-        return false;
-    }
-    catch (const ulvo::narrow_cast_error& e)
-    {
-        issues.add(Issue(ulvo::fromUtf8(e.what()), Item(m_loggerItem)));
-        return false;
-    }
+    return compileLoggerMaths(Item(m_loggerItem), issues, nullptr);
 }
 
 } // namespace ryn::kps

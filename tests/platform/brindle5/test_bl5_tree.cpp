@@ -494,6 +494,35 @@ TEST(Bl5Tree, VisitValuesWalksTheWholeSubtreeOnce)
     EXPECT_EQ(BL5_visitValues(gone, 1002, 16, visit, &seen), 0);
 }
 
+TEST(Bl5Tree, VisitValuesOfGivesEachItemsValuesInTheOrderAsked)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    BL5_Item both = appendChild(root, 107);
+    BL5_setUtf8(both, 1002, "A");
+    BL5_setUtf8(both, 1004, "B");
+    BL5_Item one = appendChild(appendChild(root, 50), 107);
+    BL5_setUtf8(one, 1004, "C");
+    BL5_Item gone = appendChild(root, 62);
+    BL5_setUtf8(gone, 1002, "Gone");
+    ASSERT_EQ(BL5_deleteItem(gone), BL5_OK);
+    ASSERT_NE(BL5_createReference(appendChild(root, 70), 1, 1002, both), nullptr);
+
+    using Seen = std::vector<std::pair<BL5_Item, uint16_t>>;
+    Seen seen;
+    const auto visit = [](void* context, BL5_Item item, uint16_t vid, const void*, uint32_t)
+    { static_cast<Seen*>(context)->emplace_back(item, vid); };
+    const uint16_t vids[] = {1004, 1002};
+    EXPECT_EQ(BL5_visitValuesOf(root, vids, 2, 16, visit, &seen), 3) << "no reference or deleted item";
+    const auto at = std::find(seen.begin(), seen.end(), std::make_pair(both, uint16_t{1004}));
+    ASSERT_LT(at + 1, seen.end());
+    EXPECT_EQ(at[1], std::make_pair(both, uint16_t{1002}))
+        << "one item's values together, in the order asked";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::make_pair(one, uint16_t{1004})), seen.end());
+    EXPECT_EQ(BL5_visitValuesOf(root, vids, 0, 16, visit, &seen), 0);
+    EXPECT_EQ(BL5_visitValuesOf(gone, vids, 2, 16, visit, &seen), 0);
+}
+
 TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)
 {
     ScopedSession session;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace ryn::testing
@@ -296,6 +297,60 @@ TEST_F(MathCompilerTest, DependenciesComeFirst)
     EXPECT_EQ(program(2), (CodeBytes{27, 1, 0, 16, 1, 132, 3, 7}));
     EXPECT_EQ(Item(a.item()).reference(1), Item(b.item()));
     EXPECT_EQ(Item(b.item()).reference(1), Item(c.item()));
+}
+
+// Texts of present channels are parsed ahead on helper threads while the passes run (the thread
+// sanitizer lane watches them): a long chain, a syntax error and a missing input compile as when
+// each text is parsed where the compile reaches it.
+TEST(MathCompilerParsing, ManyPresentChannelsCompileAsAChainReachedFromItsEnd)
+{
+    struct Compiled
+    {
+        std::vector<std::string> names;
+        CodeBytes code;
+        std::vector<std::string> issues;
+    };
+    const auto compile = [](bool allPresent)
+    {
+        kps::SetupFile setup;
+        const Node logger(setup.createLoggerItem());
+        logger.add(kps::TID_SOURCE)
+            .add(245, "S")
+            .u8(kps::VID_LOGGING_UNIT, 1)
+            .u16(1044, 4)
+            .add(246, "F")
+            .u16(8054, 0)
+            .u8(6074, 16);
+        constexpr int kChain = 60;
+        for (int i = 0; i < kChain; ++i)
+        {
+            const std::string previous = i == 0 ? "F" : "M" + std::to_string(i - 1);
+            const Node maths = logger.add(kMathsChannel, "M" + std::to_string(i))
+                                   .wide(kScript, wideOf("'" + previous + "' * " + std::to_string(i)));
+            if (allPresent || i == kChain - 1)
+                maths.u8(kps::VID_PRESENT, 1);
+        }
+        logger.add(kMathsChannel, "Broken").wide(kScript, u"'M3' + * 1").u8(kps::VID_PRESENT, 1);
+        logger.add(kMathsChannel, "Lost").wide(kScript, u"'Missing' + 'M7'").u8(kps::VID_PRESENT, 1);
+        kps::IssueList issues;
+        kps::MathCompiler compiler(Item(logger.item()), issues);
+        compiler.compileAll();
+        Compiled result{{}, compiler.code(), {}};
+        for (const auto& unit : compiler.units())
+            result.names.push_back(unit->name);
+        for (const kps::Issue& issue : issues.issues())
+            result.issues.push_back(ulvo::toUtf8(issue.text));
+        return result;
+    };
+    const Compiled ahead = compile(true);
+    const Compiled reached = compile(false);
+    ASSERT_EQ(ahead.names.size(), 63u);
+    EXPECT_EQ(ahead.names, reached.names);
+    EXPECT_EQ(ahead.code, reached.code);
+    EXPECT_EQ(ahead.issues, reached.issues);
+    EXPECT_NE(std::find(ahead.issues.begin(), ahead.issues.end(),
+                        "Expected: <term>, while parsing channel: Broken"),
+              ahead.issues.end());
 }
 
 // One compile for the whole dependency pass must write what compiling each channel alone writes:
