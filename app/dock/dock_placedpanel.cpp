@@ -1004,6 +1004,10 @@ void MainDockPanelPlaced::onCanvasKeyDown(wxKeyEvent& event)
 void MainDockPanelPlaced::onUpdateUI(wxUpdateUIEvent& event)
 {
     event.Skip();
+    // Asking where the canvas is costs the display server a round trip at every idle pass: only
+    // an overlay follows it, and a new overlay is placed when it is made.
+    if (!selectionFrame())
+        return;
     const wxPoint origin = m_canvas->GetScreenPosition();
     if (origin == m_lastCanvasOrigin)
         return;

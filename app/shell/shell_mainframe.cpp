@@ -245,7 +245,9 @@ void AppMainFrame::destroySplash()
 void AppMainFrame::startup(const std::vector<ulvo::String>& arguments)
 {
     ryn::logInfo("startup");
-    wxSafeYield(this);
+    // A plain yield: the splash takes no input, and making it insensitive and back (what a safe
+    // yield does) restyles it and runs the toolkit's state transitions for a fifth of a second.
+    wxTheApp->Yield();
     ryn::logInfo("startup (2)");
     UserSettings& settings = UserSettings::instance();
     if (settings.showModeSelectionDialog)
