@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <sanitizer/asan_interface.h>
+
 namespace ulvocom
 {
 
@@ -65,17 +67,25 @@ void* ItemStore::allocate(std::size_t size)
     }
     void* item = start + kHeader;
     headerOf(item) = store;
+    if (store)
+        ASAN_POISON_MEMORY_REGION(start, kHeader);
     return item;
 }
 
-void ItemStore::release(void* item) noexcept
+void ItemStore::release(void* item, std::size_t size) noexcept
 {
     if (!item)
         return;
+    char* start = static_cast<char*>(item) - kHeader;
+    // Under the address checker a placed item's header and a released item read as freed.
+    ASAN_UNPOISON_MEMORY_REGION(start, kHeader);
     if (ItemStore* store = headerOf(item))
+    {
+        ASAN_POISON_MEMORY_REGION(start, kHeader + rounded(size));
         store->drop();
+    }
     else
-        ::operator delete(static_cast<char*>(item) - kHeader);
+        ::operator delete(start);
 }
 
 void* ItemStore::place(std::size_t size)
@@ -90,9 +100,11 @@ void* ItemStore::place(std::size_t size)
         m_blocks = block;
         m_next = static_cast<char*>(room) + kHeader;
         m_end = static_cast<char*>(room) + kBlockSize;
+        ASAN_POISON_MEMORY_REGION(m_next, static_cast<std::size_t>(m_end - m_next));
     }
     char* start = m_next;
     m_next += size;
+    ASAN_UNPOISON_MEMORY_REGION(start, size);
     m_users.fetch_add(1, std::memory_order_relaxed);
     return start;
 }
@@ -104,6 +116,7 @@ void ItemStore::drop() noexcept
     for (Block* block = m_blocks; block;)
     {
         Block* next = block->next;
+        ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
         std::free(block);
         block = next;
     }

@@ -26,9 +26,10 @@ public:
         ItemStore* m_outer;
     };
 
-    // In the current scope's store, else on the heap; `release` takes either.
+    // In the current scope's store, else on the heap; `release` takes either, with the size
+    // asked for.
     static void* allocate(std::size_t size);
-    static void release(void* item) noexcept;
+    static void release(void* item, std::size_t size) noexcept;
 
     ItemStore(const ItemStore&) = delete;
     ItemStore& operator=(const ItemStore&) = delete;

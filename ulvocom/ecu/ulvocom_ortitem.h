@@ -21,7 +21,7 @@ public:
 
     // Items read from a file lie in their definition's item store.
     static void* operator new(std::size_t size) { return ItemStore::allocate(size); }
-    static void operator delete(void* item) noexcept { ItemStore::release(item); }
+    static void operator delete(void* item, std::size_t size) noexcept { ItemStore::release(item, size); }
 
     void accept(ulvo::Visitor& visitor) override;
     OrtItem* asOrtItem() override { return this; }
