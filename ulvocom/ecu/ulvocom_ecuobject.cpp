@@ -79,8 +79,7 @@ EcuObject::EcuObject(const EcuObject& other)
       m_defaults(other.m_defaults), m_validMinimum(other.m_validMinimum),
       m_validMaximum(other.m_validMaximum), m_viewMinimum(other.m_viewMinimum),
       m_viewMaximum(other.m_viewMaximum), m_indexMode(other.m_indexMode),
-      m_sharing(other.m_sharingBuilt ? other.m_sharing : std::vector<const EcuObject*>()),
-      m_sharingBuilt(other.m_sharingBuilt)
+      m_sharing(other.m_sharing ? std::make_unique<std::vector<const EcuObject*>>(*other.m_sharing) : nullptr)
 {
 }
 
@@ -622,16 +621,16 @@ bool EcuObject::overlapsRange(const EcuDataRef& ref) const
 
 const std::vector<const EcuObject*>& EcuObject::sharingItems() const
 {
-    if (!m_sharingBuilt)
+    if (!m_sharing)
     {
-        m_sharing.clear();
+        auto sharing = std::make_unique<std::vector<const EcuObject*>>();
         if (const Ort* ort = owner())
             for (const EcuObject* item : ort->objectsAt(dataRef()))
                 if (item != this)
-                    m_sharing.push_back(item);
-        m_sharingBuilt = true;
+                    sharing->push_back(item);
+        m_sharing = std::move(sharing);
     }
-    return m_sharing;
+    return *m_sharing;
 }
 
 EcuRaw EcuObject::defaultElement(std::uint32_t index) const

@@ -7,6 +7,7 @@
 #include "ulvo_bitstring.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -225,8 +226,8 @@ private:
     mutable std::uint32_t m_sizesGeneration = 0;
     mutable bool m_sizesReady = false;
     std::uint32_t m_indexMode = 1;
-    mutable std::vector<const EcuObject*> m_sharing;
-    mutable bool m_sharingBuilt = false;
+    // Made when first asked for: few items are ever asked.
+    mutable std::unique_ptr<std::vector<const EcuObject*>> m_sharing;
 };
 
 } // namespace ulvocom
