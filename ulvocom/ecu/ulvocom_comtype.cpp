@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
 
 namespace ulvocom
 {
@@ -195,8 +196,7 @@ ComType::RealToRawFn ComType::chooseRealToRaw(ICalibration* calibration, bool wi
 void ComType::prepareMasks() const
 {
     m_inputMask = byteWidthMask(rawSize());
-    m_valueMask = valueFieldMask();
-    m_signMask = signBitMask();
+    std::tie(m_valueMask, m_signMask) = valueAndSignMasks();
 }
 
 bool ComType::maskedInput(ICalibration* calibration) const
