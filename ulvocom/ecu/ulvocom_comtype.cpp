@@ -961,7 +961,7 @@ void ComType::setEnumerationIndex(std::int32_t index)
 
 void ComType::setFormatText(ulvo::String text)
 {
-    m_formatText = std::move(text);
+    m_formatText.swap(text);
     m_hasPicture = !m_formatText.empty();
     m_picture.setFormatFromText(m_formatText);
     scalingChanged();
