@@ -145,7 +145,9 @@ Table* Axis::tableFromOption(ICalibration* calibration) const
     OrtItem* option = tableOptionItem();
     if (!option)
         return nullptr;
-    OrtItem* found = findByOptionText(option, ItemKind::kTable, m_tableOptionKey, m_tableItem, calibration);
+    Caches& kept = caches();
+    OrtItem* found =
+        findByOptionText(option, ItemKind::kTable, kept.tableOptionKey, kept.tableItem, calibration);
     return found ? found->asTable() : nullptr;
 }
 
@@ -155,17 +157,19 @@ OrtItem* Axis::parameterFromOption(ICalibration* calibration) const
     if (!option)
         return nullptr;
     const ComType* value = option->asComType();
+    Caches& kept = caches();
     if (option->enumeration(calibration) || !value)
-        return findByOptionText(option, ItemKind::kParameter, m_channelOptionKey, m_channelItem, calibration);
+        return findByOptionText(option, ItemKind::kParameter, kept.channelOptionKey, kept.channelItem,
+                                calibration);
     // Without names the Option's value is the com code of the parameter.
     const Var raw = option->readValue({}, nullptr, calibration);
-    if (m_channelItem.get() && raw == m_channelOptionKey && raw.type() == m_channelOptionKey.type())
-        return m_channelItem.get();
+    if (kept.channelItem.get() && raw == kept.channelOptionKey && raw.type() == kept.channelOptionKey.type())
+        return kept.channelItem.get();
     const ComCodeTarget target =
         resolveComCode(value->comCodeOf(raw), m_ort, calibration, ItemKind::kParameter);
-    m_channelOptionKey = raw;
-    m_channelItem = const_cast<EcuObject*>(target.object);
-    return m_channelItem.get();
+    kept.channelOptionKey = raw;
+    kept.channelItem = const_cast<EcuObject*>(target.object);
+    return kept.channelItem.get();
 }
 
 Table* Axis::sourceTable(ICalibration* calibration) const
@@ -638,10 +642,11 @@ ulvo::String Axis::displayName(ICalibration* calibration) const
     const OrtItem* parameter = axisParameterItem(calibration);
     if (const Table* table = sourceTable(calibration))
     {
-        m_displayNameCache = table->displayName(calibration);
-        if (parameter && parameter->displayName(calibration) != m_displayNameCache)
-            m_displayNameCache += L": " + parameter->displayName(calibration);
-        return m_displayNameCache;
+        ulvo::String& kept = caches().displayName;
+        kept = table->displayName(calibration);
+        if (parameter && parameter->displayName(calibration) != kept)
+            kept += L": " + parameter->displayName(calibration);
+        return kept;
     }
     return parameter ? parameter->displayName(calibration) : ulvo::String();
 }
@@ -737,15 +742,13 @@ void Axis::setStepValue(const Var& value)
 void Axis::setChannelOption(std::int32_t index)
 {
     m_channelOption = index;
-    m_channelItem = nullptr;
-    m_channelOptionKey = {};
+    forgetChannelItem();
 }
 
 void Axis::setTableOption(std::int32_t index)
 {
     m_tableOption = index;
-    m_tableItem = nullptr;
-    m_tableOptionKey = {};
+    forgetTableItem();
 }
 
 void Axis::setFormatterText(const ulvo::String& text)

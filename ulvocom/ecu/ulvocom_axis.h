@@ -8,6 +8,7 @@
 
 #include "ulvo_guarded.h"
 
+#include <memory>
 #include <vector>
 
 namespace ulvocom
@@ -17,16 +18,47 @@ namespace ulvocom
 class AxisLazyData
 {
 protected:
+    // What an axis keeps of the items its Options name and of its display name: made on first
+    // use, as most axes have neither.
+    struct Caches
+    {
+        ulvo::String displayName;
+        Var channelOptionKey;
+        ulvo::GuardedPtr<OrtItem> channelItem;
+        Var tableOptionKey;
+        ulvo::GuardedPtr<OrtItem> tableItem;
+    };
+
     AxisLazyData() = default;
     AxisLazyData(const AxisLazyData&) {}
     AxisLazyData& operator=(const AxisLazyData&) = delete;
     ~AxisLazyData() = default;
 
-    mutable ulvo::String m_displayNameCache;
-    mutable Var m_channelOptionKey;
-    mutable ulvo::GuardedPtr<OrtItem> m_channelItem;
-    mutable Var m_tableOptionKey;
-    mutable ulvo::GuardedPtr<OrtItem> m_tableItem;
+    Caches& caches() const
+    {
+        if (!m_caches)
+            m_caches = std::make_unique<Caches>();
+        return *m_caches;
+    }
+    void forgetChannelItem()
+    {
+        if (m_caches)
+        {
+            m_caches->channelItem = nullptr;
+            m_caches->channelOptionKey = {};
+        }
+    }
+    void forgetTableItem()
+    {
+        if (m_caches)
+        {
+            m_caches->tableItem = nullptr;
+            m_caches->tableOptionKey = {};
+        }
+    }
+
+private:
+    mutable std::unique_ptr<Caches> m_caches;
 };
 
 class Axis : public MetaObject, public FormaterMixin, public AxisLazyData

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
 
 namespace ulvocom
 {
@@ -76,9 +77,8 @@ ComType::ComType(const ComType& other)
       m_isComCodeValue(other.m_isComCodeValue), m_hasPicture(other.m_hasPicture),
       m_formatText(other.m_formatText), m_hasFunctionTable(other.m_hasFunctionTable),
       m_minimumCache(other.m_minimumCache), m_maximumCache(other.m_maximumCache),
-      m_viewKeyMinimum(other.m_viewKeyMinimum), m_viewKeyMaximum(other.m_viewKeyMaximum),
-      m_viewMinimum(other.m_viewMinimum), m_viewMaximum(other.m_viewMaximum), m_inputMask(other.m_inputMask),
-      m_routineStamp(other.m_routineStamp), m_pinAnswers(other.m_pinAnswers)
+      m_viewCache(other.m_viewCache ? std::make_unique<ViewRangeCache>(*other.m_viewCache) : nullptr),
+      m_inputMask(other.m_inputMask), m_routineStamp(other.m_routineStamp), m_pinAnswers(other.m_pinAnswers)
 {
 }
 
@@ -196,8 +196,7 @@ ComType::RealToRawFn ComType::chooseRealToRaw(ICalibration* calibration, bool wi
 void ComType::prepareMasks() const
 {
     m_inputMask = byteWidthMask(rawSize());
-    m_valueMask = valueFieldMask();
-    m_signMask = signBitMask();
+    std::tie(m_valueMask, m_signMask) = valueAndSignMasks();
 }
 
 bool ComType::maskedInput(ICalibration* calibration) const
@@ -468,8 +467,11 @@ void ComType::viewRange(Var* minimum, Var* maximum, ICalibration* calibration) c
     Var keyLow;
     Var keyHigh;
     viewRangeBounds(&keyLow, &keyHigh);
-    const bool cached = m_viewMinimum.type() != 0 || m_viewMaximum.type() != 0;
-    if (!cached || !sameValue(keyLow, m_viewKeyMinimum) || !sameValue(keyHigh, m_viewKeyMaximum))
+    if (!m_viewCache)
+        m_viewCache = std::make_unique<ViewRangeCache>();
+    ViewRangeCache& view = *m_viewCache;
+    const bool cached = view.minimum.type() != 0 || view.maximum.type() != 0;
+    if (!cached || !sameValue(keyLow, view.keyMinimum) || !sameValue(keyHigh, view.keyMaximum))
     {
         const Var rawLow = rawMinimum(calibration);
         const Var rawHigh = rawMaximum(calibration);
@@ -478,21 +480,21 @@ void ComType::viewRange(Var* minimum, Var* maximum, ICalibration* calibration) c
         const std::uint32_t axes = dimensionCount(calibration);
         if (axes == 0 || hasFixedLimits(calibration))
         {
-            m_viewMinimum = rawToReal(low, {}, calibration);
-            m_viewMaximum = rawToReal(high, {}, calibration);
+            view.minimum = rawToReal(low, {}, calibration);
+            view.maximum = rawToReal(high, {}, calibration);
         }
         else
         {
             Dimensions cell;
-            realRangeOverCells(low, high, cell, axes, calibration, m_viewMinimum, m_viewMaximum);
+            realRangeOverCells(low, high, cell, axes, calibration, view.minimum, view.maximum);
         }
-        m_viewKeyMinimum = keyLow;
-        m_viewKeyMaximum = keyHigh;
+        view.keyMinimum = keyLow;
+        view.keyMaximum = keyHigh;
     }
     if (minimum)
-        *minimum = m_viewMinimum;
+        *minimum = view.minimum;
     if (maximum)
-        *maximum = m_viewMaximum;
+        *maximum = view.maximum;
 }
 
 void ComType::setMaximum(const Var& value)
@@ -684,10 +686,8 @@ void ComType::invalidateCaches() const
 {
     m_minimumCache = {};
     m_maximumCache = {};
-    m_viewKeyMinimum = {};
-    m_viewKeyMaximum = {};
-    m_viewMinimum = {};
-    m_viewMaximum = {};
+    if (m_viewCache)
+        *m_viewCache = {};
     dropRoutines();
 }
 
@@ -961,7 +961,7 @@ void ComType::setEnumerationIndex(std::int32_t index)
 
 void ComType::setFormatText(ulvo::String text)
 {
-    m_formatText = std::move(text);
+    m_formatText.swap(text);
     m_hasPicture = !m_formatText.empty();
     m_picture.setFormatFromText(m_formatText);
     scalingChanged();

@@ -12,6 +12,8 @@
 #include "ulvo_guarded.h"
 #include "ulvo_refcount.h"
 
+#include <memory>
+
 namespace ulvo
 {
 class Archive;
@@ -363,10 +365,16 @@ private:
     bool m_hasFunctionTable = false;
     mutable Var m_minimumCache;
     mutable Var m_maximumCache;
-    mutable Var m_viewKeyMinimum;
-    mutable Var m_viewKeyMaximum;
-    mutable Var m_viewMinimum;
-    mutable Var m_viewMaximum;
+    // The view range and the view keys it was worked out for, made on first use: most items of
+    // a definition never show one.
+    struct ViewRangeCache
+    {
+        Var keyMinimum;
+        Var keyMaximum;
+        Var minimum;
+        Var maximum;
+    };
+    mutable std::unique_ptr<ViewRangeCache> m_viewCache;
     mutable std::uint64_t m_inputMask = ~std::uint64_t{0};
     mutable std::uint64_t m_valueMask = ~std::uint64_t{0};
     mutable std::uint64_t m_signMask = 0;

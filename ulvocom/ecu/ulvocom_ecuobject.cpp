@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <tuple>
 
 namespace ulvocom
 {
@@ -79,8 +80,7 @@ EcuObject::EcuObject(const EcuObject& other)
       m_defaults(other.m_defaults), m_validMinimum(other.m_validMinimum),
       m_validMaximum(other.m_validMaximum), m_viewMinimum(other.m_viewMinimum),
       m_viewMaximum(other.m_viewMaximum), m_indexMode(other.m_indexMode),
-      m_sharing(other.m_sharingBuilt ? other.m_sharing : std::vector<const EcuObject*>()),
-      m_sharingBuilt(other.m_sharingBuilt)
+      m_sharing(other.m_sharing ? std::make_unique<std::vector<const EcuObject*>>(*other.m_sharing) : nullptr)
 {
 }
 
@@ -324,9 +324,7 @@ const EcuObject::RawLayout& EcuObject::makeLayout() const
         std::copy(order.begin(), order.end(), fresh.order.begin());
         fresh.count = static_cast<std::uint8_t>(std::min<std::uint32_t>(count, 8));
         fresh.kind = orderKind(fresh.order, fresh.count);
-        fresh.fieldMask = bitMask() != 0 ? bitMask() : lowBytesMask(count);
-        if (!Var::isFloating(type) && Var::isSigned(type))
-            fresh.signBit = std::uint64_t{1} << (63 - std::countl_zero(fresh.fieldMask));
+        std::tie(fresh.fieldMask, fresh.signBit) = fieldMasks();
         fresh.leftShift = static_cast<std::uint8_t>(m_bitShift > 0 ? m_bitShift : 0);
         fresh.rightShift = static_cast<std::uint8_t>(m_bitShift < 0 ? -m_bitShift : 0);
         if (bitMask() != 0)
@@ -343,6 +341,17 @@ const EcuObject::RawLayout& EcuObject::makeLayout() const
     m_rawMask = mask;
     m_layoutReady = true;
     return m_layout;
+}
+
+std::pair<std::uint64_t, std::uint64_t> EcuObject::fieldMasks() const
+{
+    const std::uint32_t type = valueType();
+    const std::uint32_t count = type != 0 ? Var::sizeOf(type) : m_ref.byteCount;
+    if (count == 0)
+        return {~std::uint64_t{0}, 0};
+    const std::uint64_t field = bitMask() != 0 ? bitMask() : lowBytesMask(count);
+    const bool signedType = !Var::isFloating(type) && Var::isSigned(type);
+    return {field, signedType ? std::uint64_t{1} << (63 - std::countl_zero(field)) : 0};
 }
 
 Var EcuObject::valueFromRaw(const EcuRaw& raw) const
@@ -622,16 +631,16 @@ bool EcuObject::overlapsRange(const EcuDataRef& ref) const
 
 const std::vector<const EcuObject*>& EcuObject::sharingItems() const
 {
-    if (!m_sharingBuilt)
+    if (!m_sharing)
     {
-        m_sharing.clear();
+        auto sharing = std::make_unique<std::vector<const EcuObject*>>();
         if (const Ort* ort = owner())
             for (const EcuObject* item : ort->objectsAt(dataRef()))
                 if (item != this)
-                    m_sharing.push_back(item);
-        m_sharingBuilt = true;
+                    sharing->push_back(item);
+        m_sharing = std::move(sharing);
     }
-    return m_sharing;
+    return *m_sharing;
 }
 
 EcuRaw EcuObject::defaultElement(std::uint32_t index) const

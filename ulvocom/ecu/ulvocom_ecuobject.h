@@ -7,6 +7,7 @@
 #include "ulvo_bitstring.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -165,8 +166,12 @@ public:
     Var toRawType(const Var& value) const;
     // Under the field mask, sign-extended from the layout's sign bit.
     Var applyMask(const Var& raw) const;
-    std::uint64_t valueFieldMask() const { return layout().fieldMask; }
-    std::uint64_t signBitMask() const { return layout().signBit; }
+    std::uint64_t valueFieldMask() const { return valueAndSignMasks().first; }
+    std::uint64_t signBitMask() const { return valueAndSignMasks().second; }
+    std::pair<std::uint64_t, std::uint64_t> valueAndSignMasks() const
+    {
+        return m_layoutReady ? std::pair{m_layout.fieldMask, m_layout.signBit} : fieldMasks();
+    }
 
     bool overlaps(const EcuObject& other) const;
     // Whether the item uses a byte of `ref` on the same page; bytes its bit mask leaves out do
@@ -198,6 +203,9 @@ private:
     // The layout as the value type, endian mode, mask and shift give it, made on first use.
     const RawLayout& layout() const { return m_layoutReady ? m_layout : makeLayout(); }
     const RawLayout& makeLayout() const;
+    // The field mask and sign bit alone: a conversion needs no byte order, and a layout made
+    // during loading would be made again once the regions are known.
+    std::pair<std::uint64_t, std::uint64_t> fieldMasks() const;
     // layoutSizes, kept while the calibration, its change counter and the definition's change
     // count stay: axis sizes follow only those (or attributesChanged).
     Dimensions stampedLayoutSizes(ICalibration* calibration) const;
@@ -225,8 +233,8 @@ private:
     mutable std::uint32_t m_sizesGeneration = 0;
     mutable bool m_sizesReady = false;
     std::uint32_t m_indexMode = 1;
-    mutable std::vector<const EcuObject*> m_sharing;
-    mutable bool m_sharingBuilt = false;
+    // Made when first asked for: few items are ever asked.
+    mutable std::unique_ptr<std::vector<const EcuObject*>> m_sharing;
 };
 
 } // namespace ulvocom

@@ -122,9 +122,33 @@ Ort::Ort(const Ort& other)
     adoptEmbeddedItems();
 }
 
+namespace
+{
+
+// Frees a table's items in order, fetching the memory of the items a little ahead: by the time a
+// definition is freed its items are mostly out of the cache, and each one waits on memory.
+void freeItems(std::vector<std::unique_ptr<OrtItem>>& items)
+{
+    constexpr std::size_t kAhead = 2;
+    constexpr std::size_t kFetched = 1536;
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        if (i + kAhead < items.size())
+            if (const char* ahead = reinterpret_cast<const char*>(items[i + kAhead].get()))
+                for (std::size_t offset = 0; offset < kFetched; offset += 64)
+                    __builtin_prefetch(ahead + offset);
+        items[i].reset();
+    }
+    items.clear();
+}
+
+} // namespace
+
 Ort::~Ort()
 {
     destroyed(this);
+    for (auto table = m_tables.rbegin(); table != m_tables.rend(); ++table)
+        freeItems(table->items);
 }
 
 void Ort::fitCodes()

@@ -105,7 +105,8 @@ void OrtItem::setName(const ulvo::String& name)
 
 void OrtItem::setName(ulvo::String&& name)
 {
-    m_name = std::move(name);
+    // wxString has no move assignment; a swap keeps the given text's block instead of copying it.
+    m_name.swap(name);
     if (m_owner)
         m_owner->invalidateNameIndex(*this);
 }

@@ -2,6 +2,7 @@
 // A named entry of an ECU definition: its name, owning definition, position in its kind's table,
 // old names, categories, item text, identifiers, attributes and the Option that names it.
 #include "ulvocom_itemattributes.h"
+#include "ulvocom_itemstore.h"
 #include "ulvocom_metaobject.h"
 
 #include "ulvo_guarded.h"
@@ -17,6 +18,10 @@ class OrtItem : public MetaObject
 {
 public:
     explicit OrtItem(Ort* owner, const ulvo::String& name = {}) : m_name(name), m_owner(owner) {}
+
+    // Items read from a file lie in their definition's item store.
+    static void* operator new(std::size_t size) { return ItemStore::allocate(size); }
+    static void operator delete(void* item, std::size_t size) noexcept { ItemStore::release(item, size); }
 
     void accept(ulvo::Visitor& visitor) override;
     OrtItem* asOrtItem() override { return this; }

@@ -5,6 +5,7 @@
 #include "ulvocom_ecustring.h"
 #include "ulvocom_enumeration.h"
 #include "ulvocom_invalidprotocol.h"
+#include "ulvocom_itemstore.h"
 #include "ulvocom_legacycomstring.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_map.h"
@@ -514,6 +515,7 @@ void load(OrtArchive& archive, Ort& ort)
     };
     {
         const Loading loading(ort);
+        const ItemStore::Scope store;
         serializeBody(archive, ort);
     }
     ort.setFileVersion(version);

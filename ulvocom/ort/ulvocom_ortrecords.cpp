@@ -87,7 +87,14 @@ void ioName(OrtArchive& archive, OrtItem& item)
 {
     if (from(archive, 23))
     {
-        ioMember(archive, item.name(), [&](ulvo::String&& name) { item.setName(std::move(name)); });
+        if (archive.isSaving())
+        {
+            archive.writeText(item.name());
+            return;
+        }
+        ulvo::String name;
+        archive.readText(name);
+        item.setName(std::move(name));
         return;
     }
     ulvo::String name = item.name();

@@ -1,0 +1,119 @@
+// Items placed in a definition's item store: they outlive the scope and definition that made them,
+// may be freed in any order on any thread, and readers on separate threads keep separate stores.
+#include "ulvocom_itemstore.h"
+#include "ulvocom_map.h"
+#include "ulvocom_option.h"
+#include "ulvocom_ort.h"
+#include "ulvocom_ortarchive.h"
+#include "ulvocom_ortversion.h"
+#include "ulvocom_parameter.h"
+#include "ulvocom_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using ulvocom::ItemStore;
+
+std::unique_ptr<ulvocom::ComType> makeItem(int i)
+{
+    const ulvocom::EcuDataRef ref{0x1000 + i * 4, 2, 0};
+    const std::wstring name = L"Item number " + std::to_wstring(i);
+    switch (i % 4)
+    {
+    case 0:
+        return std::make_unique<ulvocom::Table>(nullptr, name, ref);
+    case 1:
+        return std::make_unique<ulvocom::Map>(nullptr, name, ref);
+    case 2:
+        return std::make_unique<ulvocom::Option>(nullptr, name, ref);
+    default:
+        return std::make_unique<ulvocom::Parameter>(nullptr, name, ref);
+    }
+}
+
+std::vector<std::uint8_t> savedDefinition(int items)
+{
+    ulvocom::OrtPtr ort{new ulvocom::Ort};
+    for (int i = 0; i < items; ++i)
+    {
+        std::unique_ptr<ulvocom::ComType> item = makeItem(i);
+        item->setUnits({"rpm", "speed"});
+        item->setAttribute("group", "engine " + std::to_string(i));
+        ort->addItem(std::move(item));
+    }
+    ulvocom::OrtArchive archive;
+    archive.setVersion(ulvocom::kOrtVersionNewest);
+    ort->serialize(archive);
+    return {archive.data().begin(), archive.data().end()};
+}
+
+std::vector<std::uint8_t> reloaded(const std::vector<std::uint8_t>& file)
+{
+    ulvocom::OrtPtr ort{new ulvocom::Ort};
+    ulvocom::OrtArchive in;
+    in.openMemory(file.data(), file.size());
+    ort->serialize(in);
+    ulvocom::OrtArchive out;
+    out.setVersion(ulvocom::kOrtVersionNewest);
+    ort->serialize(out);
+    return {out.data().begin(), out.data().end()};
+}
+
+} // namespace
+
+TEST(ItemStore, ItemsOutliveTheirScopeAndAreFreedInAnyOrderOnAnyThread)
+{
+    std::vector<std::unique_ptr<ulvocom::ComType>> items;
+    {
+        const ItemStore::Scope outer;
+        for (int i = 0; i < 300; ++i)
+        {
+            // A nested scope takes over and hands back to the outer one.
+            if (i == 100)
+            {
+                const ItemStore::Scope inner;
+                items.push_back(makeItem(i));
+                continue;
+            }
+            items.push_back(makeItem(i));
+        }
+    }
+    items.push_back(makeItem(300));
+    std::shuffle(items.begin(), items.end(), std::mt19937(7));
+    for (const auto& item : items)
+    {
+        item->setName(item->name() + L" renamed");
+        EXPECT_TRUE(item->name().EndsWith(L" renamed"));
+    }
+    std::vector<std::unique_ptr<ulvocom::ComType>> others(std::make_move_iterator(items.begin() + 150),
+                                                          std::make_move_iterator(items.end()));
+    items.resize(150);
+    std::thread freeing([&others] { others.clear(); });
+    items.clear();
+    freeing.join();
+}
+
+TEST(ItemStore, DefinitionsReadOnSeveralThreadsAtOnceSaveAsOneReadAlone)
+{
+    const std::vector<std::uint8_t> file = savedDefinition(400);
+    const std::vector<std::uint8_t> alone = reloaded(file);
+    ASSERT_GT(alone.size(), 64u);
+    std::vector<std::vector<std::uint8_t>> results(4);
+    std::vector<std::thread> readers;
+    for (auto& result : results)
+        readers.emplace_back([&file, &result] { result = reloaded(file); });
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, alone);
+}
