@@ -626,13 +626,31 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
         return;
     }
     const bool peakData = info->flags.priority;
-    std::vector<std::unique_ptr<Run>> runs;
-    runs.push_back(startLimitsRun(m_channel, *info, peakData ? 1024 : 512, true));
-    if (!runs.front())
-        return;
+    std::vector<RunStart> starts;
+    starts.push_back({m_channel, info, nullptr});
     // A view waits for peak data: that channel goes alone.
     if (!peakData)
-        addCompanions(runs);
+    {
+        try
+        {
+            claimCompanions(starts);
+        }
+        catch (...)
+        {
+            // Not started yet: every claim taken goes, the others' after their jobs are queued again.
+            LimitsBatch batch;
+            for (std::size_t k = 0; k < starts.size(); ++k)
+            {
+                if (k > 0)
+                    starts[k].channel->queueLimits();
+                starts[k].channel->releaseLimits();
+            }
+            throw;
+        }
+    }
+    std::vector<std::unique_ptr<Run>> runs = startRuns(starts, peakData ? 1024 : 512);
+    if (runs.empty())
+        return;
     struct ShownPassEnd
     {
         bool& counted;
@@ -662,7 +680,7 @@ void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)
         std::this_thread::sleep_for(kShownPassWait);
 }
 
-void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
+void ChannelLimitsJob::claimCompanions(std::vector<RunStart>& starts)
 {
     if (!dynamic_cast<LogDataChannel*>(m_channel.get()))
         return;
@@ -673,8 +691,6 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
     // jobs itself) every channel that wants its limits.
     LimitsScheduler* scheduler = limitsScheduler();
     const bool shown = m_channel->isShown();
-    // Claimed here, started together below.
-    std::vector<CompanionStart> starts;
     {
         // Their jobs are gone: what this pass leaves waits its turn again.
         LimitsBatch batch;
@@ -707,32 +723,33 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
             continue;
         starts.push_back({channel, std::move(info), nullptr});
     }
-    startCompanions(starts);
-    for (CompanionStart& start : starts)
-        if (start.run)
-            runs.push_back(std::move(start.run));
 }
 
-void ChannelLimitsJob::startCompanions(std::vector<CompanionStart>& starts)
+std::vector<std::unique_ptr<ChannelLimitsJob::Run>> ChannelLimitsJob::startRuns(std::vector<RunStart>& starts,
+                                                                                std::uint64_t blockSize)
 {
     // A start reads the channel's first block, which on some formats first checks a long stretch
     // of the file: the starts of a long pass go side by side.
     std::uint64_t samples = 0;
-    for (const CompanionStart& start : starts)
+    for (const RunStart& start : starts)
         samples += start.channel->sampleCount();
     if (starts.size() > 1 && samples >= kLimitsHelpedSamples && !m_helpers)
         m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
     std::vector<std::exception_ptr> failures(starts.size());
     const auto begin = [&](std::size_t k)
     {
-        CompanionStart& start = starts[k];
+        RunStart& start = starts[k];
         try
         {
-            start.run = startLimitsRun(start.channel, *start.info, 512, true);
+            start.run = startLimitsRun(start.channel, *start.info, blockSize, true);
         }
         catch (const std::exception& error)
         {
-            logCompanionLimitsFailure(error);
+            // The own channel's failure ends the job, as the worker reports it.
+            if (k == 0)
+                failures[k] = std::current_exception();
+            else
+                logCompanionLimitsFailure(error);
         }
         catch (...)
         {
@@ -744,9 +761,19 @@ void ChannelLimitsJob::startCompanions(std::vector<CompanionStart>& starts)
     else
         for (std::size_t k = 0; k < starts.size(); ++k)
             begin(k);
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    std::vector<std::unique_ptr<Run>> runs;
+    for (RunStart& start : starts)
+        if (start.run || runs.empty())
+            runs.push_back(std::move(start.run));
+    const auto failed =
+        std::find_if(failures.begin(), failures.end(), [](const auto& f) { return f != nullptr; });
+    if (runs.front() && failed == failures.end())
+        return runs;
+    // Without the own channel there is no pass: the others wait for jobs of their own.
+    requeueLimitsRuns(runs);
+    if (failed != failures.end())
+        std::rethrow_exception(*failed);
+    return {};
 }
 
 void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)

@@ -75,15 +75,18 @@ private:
     bool shouldAbandon(const LimitsJobControl& control) const;
     // `finishCached`: those the limits cache finishes are done.
     void requeueAdopted(bool finishCached);
-    void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
     // A channel this job holds and its run once started (null when nothing is left to read).
-    struct CompanionStart
+    struct RunStart
     {
         LogChannelPtr channel;
         LogChannelInfoPtr info;
         std::unique_ptr<Run> run;
     };
-    void startCompanions(std::vector<CompanionStart>& starts);
+    // Claims the other channels the pass takes, after the own channel's start.
+    void claimCompanions(std::vector<RunStart>& starts);
+    // Starts every run side by side: the own channel's first, then those that have something to
+    // read; none when the own channel has nothing to read or failed (raised).
+    std::vector<std::unique_ptr<Run>> startRuns(std::vector<RunStart>& starts, std::uint64_t blockSize);
     // The runs a block at a time, the own channel's first in the list.
     void computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control);
     // Runs whose channels a source reads in one pass share one column read of each stretch with
