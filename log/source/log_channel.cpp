@@ -433,6 +433,7 @@ void LogChannel::setEnvelope(ChannelEnvelope& envelope)
         envelope.revision = m_envelope.revision;
         ++m_envelope.revision;
     }
+    notifyLimitsProgress();
     notifyPeakDataChanged();
 }
 

@@ -23,6 +23,7 @@
 #include "ulvocom_var.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -251,9 +252,14 @@ public:
     // A limits pass takes the channel for itself, so that a pass over all channels of a source
     // and the channel's own job do not both read it; false when another pass holds it.
     bool claimLimits() { return !m_limitsClaimed.exchange(true, std::memory_order_acq_rel); }
-    void releaseLimits() { m_limitsClaimed.store(false, std::memory_order_release); }
+    void releaseLimits();
     // A pass holds the channel, or a job for it is queued or running.
     bool limitsPending();
+    // A count that goes up whenever any channel's envelope is set or its pass lets it go; waits
+    // until the count differs from `seen`, or for `timeout` at most.
+    static std::uint64_t limitsProgress();
+    static void awaitLimitsProgress(std::uint64_t seen, std::chrono::milliseconds timeout);
+    static void notifyLimitsProgress();
     // A view draws the channel: its limits pass goes before those of channels no view draws.
     void markShown();
     bool isShown() const { return m_shown.load(std::memory_order_acquire); }

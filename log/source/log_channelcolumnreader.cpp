@@ -18,7 +18,9 @@ ChannelColumnReader::ChannelColumnReader(std::vector<LogChannelPtr> channels, st
         lane.reader = ChannelSampleReader(std::move(channels[k]), m_blockSize);
         lane.reader.useRealBlocks();
         lane.reader.readWithoutTimes();
-        lane.values.resize(m_blockSize);
+        // Left unset: the reads fill what they give, on the threads that read, and a pass's many
+        // slots need not each clear megabytes first.
+        lane.values = std::make_unique_for_overwrite<double[]>(m_blockSize);
     }
     plan();
 }
@@ -116,7 +118,7 @@ void ChannelColumnReader::readOnePass(std::uint64_t first)
         std::uint64_t most = 0;
         for (const std::size_t k : group.lanes)
         {
-            m_columns.push_back(m_lanes[k].onePass->column(m_lanes[k].values.data()));
+            m_columns.push_back(m_lanes[k].onePass->column(m_lanes[k].values.get()));
             most = std::max(most, m_lanes[k].reader.sampleCount() - first);
         }
         std::uint64_t n = 0;
@@ -141,7 +143,7 @@ void ChannelColumnReader::readOwn(Lane& lane, std::uint64_t first)
         const std::uint64_t from = reader.position();
         const std::uint64_t n = std::min<std::uint64_t>(m_blockSize - lane.count, block.count - from);
         std::copy_n(block.reals.begin() + static_cast<std::ptrdiff_t>(from), n,
-                    lane.values.begin() + static_cast<std::ptrdiff_t>(lane.count));
+                    lane.values.get() + lane.count);
         lane.count += n;
         if (lane.count < m_blockSize && !reader.nextBlock())
             break;

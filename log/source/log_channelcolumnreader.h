@@ -9,6 +9,7 @@
 #include "log_datasource.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -55,7 +56,7 @@ public:
     std::size_t size() const { return m_lanes.size(); }
     std::span<const double> column(std::size_t k) const
     {
-        return {m_lanes[k].values.data(), m_lanes[k].count};
+        return {m_lanes[k].values.get(), m_lanes[k].count};
     }
     std::uint64_t sampleCount(std::size_t k) const { return m_lanes[k].reader.sampleCount(); }
     // Whether channel k is read in its source's one pass.
@@ -67,7 +68,7 @@ private:
     struct Lane
     {
         ChannelSampleReader reader;
-        std::vector<double> values;
+        std::unique_ptr<double[]> values;
         std::uint64_t count = 0;
         // Set for channels read in their source's one pass.
         std::optional<SourceColumn> onePass;

@@ -17,9 +17,11 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -234,12 +236,65 @@ void LogChannel::markShown()
         source->prioritiseLimits(this);
 }
 
+namespace
+{
+
+// Wakes plots waiting for an envelope as soon as it is there or no pass is left.
+struct LimitsProgress
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t count = 0;
+};
+
+LimitsProgress& limitsProgressState()
+{
+    static LimitsProgress* state = new LimitsProgress;
+    return *state;
+}
+
+} // namespace
+
+void LogChannel::notifyLimitsProgress()
+{
+    LimitsProgress& state = limitsProgressState();
+    {
+        std::lock_guard lock(state.mutex);
+        ++state.count;
+    }
+    state.changed.notify_all();
+}
+
+void LogChannel::releaseLimits()
+{
+    m_limitsClaimed.store(false, std::memory_order_release);
+    notifyLimitsProgress();
+}
+
+std::uint64_t LogChannel::limitsProgress()
+{
+    LimitsProgress& state = limitsProgressState();
+    std::lock_guard lock(state.mutex);
+    return state.count;
+}
+
+void LogChannel::awaitLimitsProgress(std::uint64_t seen, std::chrono::milliseconds timeout)
+{
+    LimitsProgress& state = limitsProgressState();
+    std::unique_lock lock(state.mutex);
+    state.changed.wait_for(lock, timeout, [&] { return state.count != seen; });
+}
+
 bool LogChannel::limitsPending()
 {
+    // A pass claims a channel before its queued job leaves the queue: the claim is read again after
+    // the look at the queue, so that a job taken over in between does not show as nothing pending.
     if (m_limitsClaimed.load(std::memory_order_acquire))
         return true;
     LimitsScheduler* scheduler = limitsScheduler();
-    return scheduler && scheduler->hasJobFor({this});
+    if (scheduler && scheduler->hasJobFor({this}))
+        return true;
+    return m_limitsClaimed.load(std::memory_order_acquire);
 }
 
 void LogChannel::computeLimits()
@@ -530,6 +585,16 @@ void requeueLimitsRuns(std::vector<std::unique_ptr<LimitsRun>>& runs)
 
 } // namespace
 
+ShownLimitsWork::ShownLimitsWork()
+{
+    shownPassesRunning.fetch_add(1);
+}
+
+ShownLimitsWork::~ShownLimitsWork()
+{
+    shownPassesRunning.fetch_sub(1);
+}
+
 bool ChannelLimitsJob::shouldAbandon(const LimitsJobControl& control) const
 {
     return control.shouldStop() || m_channel->isDetached();
@@ -561,13 +626,31 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
         return;
     }
     const bool peakData = info->flags.priority;
-    std::vector<std::unique_ptr<Run>> runs;
-    runs.push_back(startLimitsRun(m_channel, *info, peakData ? 1024 : 512, true));
-    if (!runs.front())
-        return;
+    std::vector<RunStart> starts;
+    starts.push_back({m_channel, info, nullptr});
     // A view waits for peak data: that channel goes alone.
     if (!peakData)
-        addCompanions(runs);
+    {
+        try
+        {
+            claimCompanions(starts);
+        }
+        catch (...)
+        {
+            // Not started yet: every claim taken goes, the others' after their jobs are queued again.
+            LimitsBatch batch;
+            for (std::size_t k = 0; k < starts.size(); ++k)
+            {
+                if (k > 0)
+                    starts[k].channel->queueLimits();
+                starts[k].channel->releaseLimits();
+            }
+            throw;
+        }
+    }
+    std::vector<std::unique_ptr<Run>> runs = startRuns(starts, peakData ? 1024 : 512);
+    if (runs.empty())
+        return;
     struct ShownPassEnd
     {
         bool& counted;
@@ -577,6 +660,11 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
                 shownPassesRunning.fetch_sub(1);
         }
     } shownEnd{m_countsAsShown};
+    struct SaveFinished
+    {
+        ChannelLimitsJob& job;
+        ~SaveFinished() { job.saveFinished(); }
+    } saveFinished{*this};
     computeRuns(runs, control);
     m_groups.clear();
 }
@@ -592,7 +680,7 @@ void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)
         std::this_thread::sleep_for(kShownPassWait);
 }
 
-void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
+void ChannelLimitsJob::claimCompanions(std::vector<RunStart>& starts)
 {
     if (!dynamic_cast<LogDataChannel*>(m_channel.get()))
         return;
@@ -608,11 +696,11 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
         LimitsBatch batch;
         for (const LogChannelPtr& channel : std::exchange(m_adopted, {}))
         {
-            const LogChannelInfoPtr info = channel->getInfo();
+            LogChannelInfoPtr info = channel->getInfo();
             const bool wanted = info && !hasDataLimits(*info) && !channel->isDetached();
             if (wanted && companionWanted(*channel, *info, shown) && !channel->finishLimitsFromCache())
             {
-                startCompanion(runs, channel, *info, true);
+                starts.push_back({channel, std::move(info), nullptr});
                 continue;
             }
             if (wanted && !companionWanted(*channel, *info, shown))
@@ -626,33 +714,66 @@ void ChannelLimitsJob::addCompanions(std::vector<std::unique_ptr<Run>>& runs)
     {
         if (channel == m_channel || !dynamic_cast<LogDataChannel*>(channel.get()) || channel->isDetached())
             continue;
-        const LogChannelInfoPtr info = channel->getInfo();
+        LogChannelInfoPtr info = channel->getInfo();
         if (!info || hasDataLimits(*info) || !companionWanted(*channel, *info, shown) ||
             channel->finishLimitsFromCache())
             continue;
-        if (scheduler && !scheduler->takeQueued(channel.get()))
+        // A pass of an older job that still reads it leaves its job queued.
+        if (scheduler ? !scheduler->takeQueued(channel.get()) : !channel->claimLimits())
             continue;
-        // A pass of an older job still reads it: the taken job waits its turn again.
-        if (!startCompanion(runs, channel, *info, false) && scheduler)
-            channel->queueLimits();
+        starts.push_back({channel, std::move(info), nullptr});
     }
 }
 
-bool ChannelLimitsJob::startCompanion(std::vector<std::unique_ptr<Run>>& runs, const LogChannelPtr& channel,
-                                      const LogChannelInfo& info, bool claimed)
+std::vector<std::unique_ptr<ChannelLimitsJob::Run>> ChannelLimitsJob::startRuns(std::vector<RunStart>& starts,
+                                                                                std::uint64_t blockSize)
 {
-    if (!claimed && !channel->claimLimits())
-        return false;
-    try
+    // A start reads the channel's first block, which on some formats first checks a long stretch
+    // of the file: the starts of a long pass go side by side.
+    std::uint64_t samples = 0;
+    for (const RunStart& start : starts)
+        samples += start.channel->sampleCount();
+    if (starts.size() > 1 && samples >= kLimitsHelpedSamples && !m_helpers)
+        m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
+    std::vector<std::exception_ptr> failures(starts.size());
+    const auto begin = [&](std::size_t k)
     {
-        if (std::unique_ptr<Run> run = startLimitsRun(channel, info, 512, true))
-            runs.push_back(std::move(run));
-    }
-    catch (const std::exception& error)
-    {
-        logCompanionLimitsFailure(error);
-    }
-    return true;
+        RunStart& start = starts[k];
+        try
+        {
+            start.run = startLimitsRun(start.channel, *start.info, blockSize, true);
+        }
+        catch (const std::exception& error)
+        {
+            // The own channel's failure ends the job, as the worker reports it.
+            if (k == 0)
+                failures[k] = std::current_exception();
+            else
+                logCompanionLimitsFailure(error);
+        }
+        catch (...)
+        {
+            failures[k] = std::current_exception();
+        }
+    };
+    if (m_helpers && starts.size() > 1)
+        m_helpers->run(starts.size(), begin);
+    else
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            begin(k);
+    std::vector<std::unique_ptr<Run>> runs;
+    for (RunStart& start : starts)
+        if (start.run || runs.empty())
+            runs.push_back(std::move(start.run));
+    const auto failed =
+        std::find_if(failures.begin(), failures.end(), [](const auto& f) { return f != nullptr; });
+    if (runs.front() && failed == failures.end())
+        return runs;
+    // Without the own channel there is no pass: the others wait for jobs of their own.
+    requeueLimitsRuns(runs);
+    if (failed != failures.end())
+        std::rethrow_exception(*failed);
+    return {};
 }
 
 void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
@@ -686,6 +807,7 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     if (sharedSamples >= kLimitsHelpedSamples && !m_helpers)
         m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
     const std::size_t threads = m_helpers ? limitsHelperCount() + 1 : 1;
+    std::vector<std::pair<SharedGroup*, SharedSlot*>> slots;
     for (SharedGroup& group : m_groups)
     {
         // Blocks of the same size as each run's own, so that the statistics take the same steps.
@@ -695,15 +817,35 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
         group.size = group.blockSize * std::clamp<std::uint64_t>(blocks, 1, kLimitsMostSharedBlocks);
         group.slots.resize(group.inPieces ? threads * kLimitsPiecesPerThread : 2);
         for (SharedSlot& slot : group.slots)
-        {
-            channels.clear();
-            for (const std::size_t k : group.members)
-                channels.push_back(runs[k]->channel);
-            slot.columns = std::make_unique<ChannelColumnReader>(std::move(channels), group.size);
-        }
+            slots.emplace_back(&group, &slot);
         group.taking.assign(group.members.size(), 0);
         group.begun.assign(group.members.size(), 0);
     }
+    // Each slot's readers fill their buffers and look up their sources: made side by side.
+    std::vector<std::exception_ptr> failures(slots.size());
+    const auto make = [&](std::size_t s)
+    {
+        const SharedGroup& group = *slots[s].first;
+        std::vector<LogChannelPtr> members;
+        for (const std::size_t k : group.members)
+            members.push_back(runs[k]->channel);
+        try
+        {
+            slots[s].second->columns = std::make_unique<ChannelColumnReader>(std::move(members), group.size);
+        }
+        catch (...)
+        {
+            failures[s] = std::current_exception();
+        }
+    };
+    if (m_helpers && slots.size() > 1)
+        m_helpers->run(slots.size(), make);
+    else
+        for (std::size_t s = 0; s < slots.size(); ++s)
+            make(s);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 void ChannelLimitsJob::advanceSharedReads()
@@ -1096,8 +1238,38 @@ void ChannelLimitsJob::finish(Run& run, const LimitsJobControl& control)
     if (!run.channel->isStale())
     {
         publishEnvelopeOfRun(run);
-        run.channel->saveLimitsCache();
+        // Written once the pass is over: each write waits for the disk, and the pass's other
+        // channels are waited for first.
+        if (const LogChannelInfoPtr info = run.channel->getInfo())
+            m_unsaved.push_back({run.channel, info->settingsDigest()});
     }
+}
+
+void ChannelLimitsJob::saveFinished()
+{
+    const std::vector<Unsaved> unsaved = std::exchange(m_unsaved, {});
+    const auto save = [&unsaved](std::size_t k)
+    {
+        const LogChannelPtr& channel = unsaved[k].channel;
+        const LogChannelInfoPtr info = channel->getInfo();
+        // Not once settings or limits changed after the pass.
+        if (!info || !hasDataLimits(*info) || channel->isStale() || channel->isDetached() ||
+            info->settingsDigest() != unsaved[k].digest)
+            return;
+        try
+        {
+            channel->saveLimitsCache();
+        }
+        catch (...)
+        {
+            // A cache that cannot be written is computed again next time.
+        }
+    };
+    if (m_helpers && unsaved.size() > 1)
+        m_helpers->run(unsaved.size(), save);
+    else
+        for (std::size_t k = 0; k < unsaved.size(); ++k)
+            save(k);
 }
 
 } // namespace ryn

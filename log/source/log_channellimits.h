@@ -31,6 +31,17 @@ bool hasDataLimits(const LogChannelInfo& info);
 // Reads the values of the reader's current block as doubles into `out`; NaN for invalid ones.
 void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& out);
 
+// While one lives, passes of channels no view draws wait between blocks, as they do while passes
+// of drawn ones run: a plot a view waits for then has the processors and the source's readers.
+class ShownLimitsWork
+{
+public:
+    ShownLimitsWork();
+    ~ShownLimitsWork();
+    ShownLimitsWork(const ShownLimitsWork&) = delete;
+    ShownLimitsWork& operator=(const ShownLimitsWork&) = delete;
+};
+
 // A job computes its channel's limits and envelope, and in the same pass those of the other
 // logged channels of its source whose limits are still unknown and that no other job reads, the
 // one furthest behind first. Channels its source reads in one pass share reads of long stretches,
@@ -64,10 +75,18 @@ private:
     bool shouldAbandon(const LimitsJobControl& control) const;
     // `finishCached`: those the limits cache finishes are done.
     void requeueAdopted(bool finishCached);
-    void addCompanions(std::vector<std::unique_ptr<Run>>& runs);
-    // False when a pass of an older job still reads the channel; `claimed` when this job holds it.
-    bool startCompanion(std::vector<std::unique_ptr<Run>>& runs, const LogChannelPtr& channel,
-                        const LogChannelInfo& info, bool claimed);
+    // A channel this job holds and its run once started (null when nothing is left to read).
+    struct RunStart
+    {
+        LogChannelPtr channel;
+        LogChannelInfoPtr info;
+        std::unique_ptr<Run> run;
+    };
+    // Claims the other channels the pass takes, after the own channel's start.
+    void claimCompanions(std::vector<RunStart>& starts);
+    // Starts every run side by side: the own channel's first, then those that have something to
+    // read; none when the own channel has nothing to read or failed (raised).
+    std::vector<std::unique_ptr<Run>> startRuns(std::vector<RunStart>& starts, std::uint64_t blockSize);
     // The runs a block at a time, the own channel's first in the list.
     void computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control);
     // Runs whose channels a source reads in one pass share one column read of each stretch with
@@ -91,6 +110,8 @@ private:
     // A block of the run; false once the run is over, finished or dropped.
     bool step(Run& run, const LimitsJobControl& control);
     void finish(Run& run, const LimitsJobControl& control);
+    // Writes the limits caches of the channels the pass finished.
+    void saveFinished();
 
     LogChannelPtr m_channel;
     // The source of a logged channel, compared by identity only; null for other channels.
@@ -101,6 +122,12 @@ private:
     std::vector<SharedGroup> m_groups;
     std::unique_ptr<ulvo::HelperThreads> m_helpers;
     std::span<const std::unique_ptr<Run>> m_runs;
+    struct Unsaved
+    {
+        LogChannelPtr channel;
+        ulvo::String digest;
+    };
+    std::vector<Unsaved> m_unsaved;
     bool m_countsAsShown = false;
 };
 

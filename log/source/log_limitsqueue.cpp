@@ -178,11 +178,15 @@ bool LimitsQueue::takeQueued(LogChannel* channel)
     RankedLock hold(m_mutex, LockRank::LimitsQueue);
     if (!m_enabled)
         return false;
-    const std::size_t before = m_retired.size();
+    const bool queued =
+        std::any_of(m_queue.begin(), m_queue.end(),
+                    [channel](const LimitThreadTaskPtr& job) { return job->subject() == channel; });
+    // Claimed under the lock that those asking whether a job is pending take.
+    if (!queued || !channel->claimLimits())
+        return false;
     retire(channel);
-    const bool taken = m_retired.size() != before;
     retired.swap(m_retired);
-    return taken;
+    return true;
 }
 
 void LimitsQueue::holdStarts(bool held)

@@ -20,8 +20,9 @@ public:
     virtual void remove(LogChannel* channel) = 0;
     // Whether a job of one of the channels is queued or running.
     virtual bool hasJobFor(std::vector<const LogChannel*> channels) = 0;
-    // Drops the channel's queued job for a running job that computes the channel with its own;
-    // false when none was queued, the job then being the scheduler's to run.
+    // Drops the channel's queued job for a running job that computes the channel with its own, the
+    // channel claimed for that job before its queued job goes; false, and nothing changed, when
+    // none was queued (the job then being the scheduler's to run) or another pass holds the channel.
     virtual bool takeQueued(LogChannel* channel);
     // While held, queued jobs wait to be started, so that jobs queued together can share passes.
     virtual void holdStarts(bool held);

@@ -1,5 +1,6 @@
 #include "plot_traceplotter.h"
 
+#include "log_channellimits.h"
 #include "log_lcinterpolation.h"
 #include "log_limitstatistics.h"
 #include "log_taskprogress.h"
@@ -10,7 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <thread>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -185,6 +186,10 @@ bool TracePlotter::plot(const TracePlotRequest& request, TracePlotControl& contr
         const Transform transform{m_reader.multiplier(), m_reader.offset()};
         m_reader.setLinearTransform(1.0, 0.0);
         bool abandoned = request.peakData && !awaitEnvelope(request, control);
+        // Not while waiting: the envelope may come from a pass that would wait for this plot.
+        std::optional<ShownLimitsWork> shownWork;
+        if (!abandoned)
+            shownWork.emplace();
         if (request.peakData && !abandoned &&
             plotPeaks(request, columns, transform, control, task, abandoned))
             done = !abandoned;
@@ -226,13 +231,17 @@ bool TracePlotter::awaitEnvelope(const TracePlotRequest& request, TracePlotContr
     const std::uint64_t bucket = envelopeBucketSize(samples);
     if (bucket == 0 || samples / bucket < request.columns)
         return true;
-    while (channel.envelopeBucketSize() == 0 && !channel.isDetached() && channel.limitsPending())
+    for (;;)
     {
+        // Read first: an envelope set or a pass ending after it ends the wait at once.
+        const std::uint64_t seen = LogChannel::limitsProgress();
+        if (channel.envelopeBucketSize() != 0 || channel.isDetached() || !channel.limitsPending())
+            return true;
         if (control.shouldStop())
             return false;
-        std::this_thread::sleep_for(kEnvelopeWait);
+        // A stop or a job leaving the queue is seen within this.
+        LogChannel::awaitLimitsProgress(seen, kEnvelopeWait);
     }
-    return true;
 }
 
 bool TracePlotter::peakEntry(std::uint64_t bucket, EnvelopeEntry& entry)

@@ -485,6 +485,28 @@ TEST_F(ChannelLimitsTest, ChannelsQueuedTogetherGoInOnePassAndComeOutAsAlone)
     }
 }
 
+TEST_F(ChannelLimitsTest, AJobTakenOverLeavesItsChannelHeldAndOneAnotherPassHoldsStaysQueued)
+{
+    openChannels({fakeFixedRateChannel(L"Taken", kLimitsMillisecond, rampWithNaNs(9'000)),
+                  fakeFixedRateChannel(L"Held", kLimitsMillisecond, rampWithNaNs(9'000))});
+    const ryn::LogChannelPtr taken = m_source->findChannel(L"Taken");
+    const ryn::LogChannelPtr held = m_source->findChannel(L"Held");
+    m_queue.start();
+    ryn::LimitsBatch batch;
+    taken->queueLimits();
+    held->queueLimits();
+    // Held as by the pass of an older job.
+    ASSERT_TRUE(held->claimLimits());
+    EXPECT_TRUE(m_queue.takeQueued(taken.get()));
+    // Claimed with its job leaving the queue: at no moment without a pass or a job.
+    EXPECT_FALSE(taken->claimLimits());
+    EXPECT_TRUE(taken->limitsPending());
+    EXPECT_FALSE(m_queue.takeQueued(held.get()));
+    EXPECT_EQ(m_queue.queuedSubjects(), std::vector<const void*>{held.get()});
+    taken->releaseLimits();
+    held->releaseLimits();
+}
+
 TEST_F(ChannelLimitsTest, OneJobComputesEveryChannelOfItsSourceAsEachAloneWould)
 {
     std::vector<double> signedValues(20'000);

@@ -307,6 +307,33 @@ public:
     std::vector<ryn::LogChannel*> queued, prioritised, removed;
 };
 
+// Answers as a queue does when a pass on another thread takes the channel's job over while it is
+// asked: the channel is claimed and its job is no longer queued.
+class TakingOverLimitsScheduler : public RecordingLimitsScheduler
+{
+public:
+    bool hasJobFor(std::vector<const ryn::LogChannel*>) override
+    {
+        if (takenOver)
+            takenOver->claimLimits();
+        return false;
+    }
+    ryn::LogChannel* takenOver = nullptr;
+};
+
+TEST(DataSourceTest, AChannelWhoseJobIsTakenOverWhileAskedIsStillPending)
+{
+    TakingOverLimitsScheduler scheduler;
+    auto source = openedSourceOf({fakeFixedRateChannel(L"Speed", 1000000, {1, 2})});
+    const ryn::LogChannelPtr speed = source->findChannel(L"Speed");
+    EXPECT_FALSE(speed->limitsPending()) << "neither a job nor a pass";
+    scheduler.takenOver = speed.get();
+    EXPECT_TRUE(speed->limitsPending());
+    speed->releaseLimits();
+    scheduler.takenOver = nullptr;
+    EXPECT_FALSE(speed->limitsPending());
+}
+
 TEST(DataSourceTest, LimitsAreQueuedForOpenSourcesThatAreActiveOrCannotBeDeactivated)
 {
     RecordingLimitsScheduler scheduler;
