@@ -553,6 +553,17 @@ std::ptrdiff_t limitsRunBehind(const std::vector<std::unique_ptr<LimitsRun>>& ru
 }
 
 // A channel of the pass that cannot be read ends as its own job would: with the worker's warning.
+// Spreads the calls over the pass's helpers, or makes them here when there are none or one call.
+void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
+                  const std::function<void(std::size_t)>& call)
+{
+    if (helpers && count > 1)
+        helpers->run(count, call);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            call(k);
+}
+
 void logCompanionLimitsFailure(const std::exception& error)
 {
     ulvo::logging::Logger* log = ulvo::logging::logger();
@@ -756,11 +767,7 @@ std::vector<std::unique_ptr<ChannelLimitsJob::Run>> ChannelLimitsJob::startRuns(
             failures[k] = std::current_exception();
         }
     };
-    if (m_helpers && starts.size() > 1)
-        m_helpers->run(starts.size(), begin);
-    else
-        for (std::size_t k = 0; k < starts.size(); ++k)
-            begin(k);
+    runOnHelpers(m_helpers.get(), starts.size(), begin);
     std::vector<std::unique_ptr<Run>> runs;
     for (RunStart& start : starts)
         if (start.run || runs.empty())
@@ -838,11 +845,7 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
             failures[s] = std::current_exception();
         }
     };
-    if (m_helpers && slots.size() > 1)
-        m_helpers->run(slots.size(), make);
-    else
-        for (std::size_t s = 0; s < slots.size(); ++s)
-            make(s);
+    runOnHelpers(m_helpers.get(), slots.size(), make);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
@@ -912,11 +915,7 @@ void ChannelLimitsJob::advanceSharedReads()
             break;
         }
     };
-    if (m_helpers && tasks.size() > 1)
-        m_helpers->run(tasks.size(), perform);
-    else
-        for (std::size_t t = 0; t < tasks.size(); ++t)
-            perform(t);
+    runOnHelpers(m_helpers.get(), tasks.size(), perform);
     for (SharedGroup* group : folded)
     {
         if (group->inPieces)
@@ -1265,11 +1264,7 @@ void ChannelLimitsJob::saveFinished()
             // A cache that cannot be written is computed again next time.
         }
     };
-    if (m_helpers && unsaved.size() > 1)
-        m_helpers->run(unsaved.size(), save);
-    else
-        for (std::size_t k = 0; k < unsaved.size(); ++k)
-            save(k);
+    runOnHelpers(m_helpers.get(), unsaved.size(), save);
 }
 
 } // namespace ryn
