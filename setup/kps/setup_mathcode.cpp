@@ -33,22 +33,48 @@ constexpr std::uint16_t kMcVidArithmetic = 6075;
 
 void appendLittleEndian(CodeBytes& code, std::uint64_t value, int bytes)
 {
+    std::uint8_t little[8];
     for (int i = 0; i < bytes; ++i)
-        code.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        little[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    code.insert(code.end(), little, little + bytes);
 }
 
-CodeBytes varintBytes(std::uint32_t bits, int extensions)
+// The opcode, its operand's bytes and the opcode that may follow, appended at once.
+void appendInstruction(CodeBytes& code, std::uint8_t opcode, std::uint64_t operand, int bytes,
+                       std::uint8_t then = 0)
 {
-    CodeBytes bytes;
-    bytes.push_back(static_cast<std::uint8_t>(((bits & 0x3F) << 2) | static_cast<std::uint32_t>(extensions)));
+    std::uint8_t out[10] = {opcode};
+    for (int i = 0; i < bytes; ++i)
+        out[1 + i] = static_cast<std::uint8_t>(operand >> (8 * i));
+    out[1 + bytes] = then;
+    code.insert(code.end(), out, out + 1 + bytes + (then != 0 ? 1 : 0));
+}
+
+// At most three extension bytes follow the first.
+struct VarintBytes
+{
+    std::uint8_t bytes[4];
+    int size;
+};
+
+VarintBytes varintBytes(std::uint32_t bits, int extensions)
+{
+    VarintBytes out{
+        {static_cast<std::uint8_t>(((bits & 0x3F) << 2) | static_cast<std::uint32_t>(extensions))},
+        extensions + 1};
     for (int i = 0; i < extensions; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(bits >> (6 + 8 * i)));
-    return bytes;
+        out.bytes[i + 1] = static_cast<std::uint8_t>(bits >> (6 + 8 * i));
+    return out;
 }
 
 [[noreturn]] void refuseVarint(const char* source)
 {
     throw ulvo::narrow_cast_error("varint", source);
+}
+
+VarintBytes signedVarintBytes(std::int64_t value)
+{
+    return varintBytes(static_cast<std::uint32_t>(value), signedVarintExtensions(value));
 }
 
 } // namespace
@@ -60,51 +86,59 @@ int emitVarUInt(CodeBytes& code, std::uint32_t value)
     int k = 0;
     while (value >= (1u << (6 + 8 * k)))
         ++k;
-    const CodeBytes bytes = varintBytes(value, k);
-    code.insert(code.end(), bytes.begin(), bytes.end());
+    const VarintBytes bytes = varintBytes(value, k);
+    code.insert(code.end(), bytes.bytes, bytes.bytes + bytes.size);
     return k;
 }
 
-CodeBytes signedVarint(std::int64_t value)
+int signedVarintExtensions(std::int64_t value)
 {
     if (value < -(std::int64_t(1) << 29) || value >= (std::int64_t(1) << 29))
         refuseVarint("int64_t");
     int k = 0;
     while (value < -(std::int64_t(1) << (5 + 8 * k)) || value >= (std::int64_t(1) << (5 + 8 * k)))
         ++k;
-    return varintBytes(static_cast<std::uint32_t>(value), k);
+    return k;
+}
+
+CodeBytes signedVarint(std::int64_t value)
+{
+    const VarintBytes bytes = signedVarintBytes(value);
+    return CodeBytes(bytes.bytes, bytes.bytes + bytes.size);
 }
 
 int patchSignedVarint(CodeBytes& code, std::size_t position, std::int64_t offset)
 {
-    const CodeBytes bytes = signedVarint(offset);
-    code.at(position) = bytes.front();
-    code.insert(code.begin() + static_cast<std::ptrdiff_t>(position) + 1, bytes.begin() + 1, bytes.end());
-    return static_cast<int>(bytes.size()) - 1;
+    const VarintBytes bytes = signedVarintBytes(offset);
+    code.at(position) = bytes.bytes[0];
+    code.insert(code.begin() + static_cast<std::ptrdiff_t>(position) + 1, bytes.bytes + 1,
+                bytes.bytes + bytes.size);
+    return bytes.size - 1;
 }
 
 void emitSignedLiteral(CodeBytes& code, std::int64_t value)
 {
+    const auto bits = static_cast<std::uint64_t>(value);
     if (value >= -128 && value <= 127)
-        code.push_back(op::PushS8), appendLittleEndian(code, static_cast<std::uint64_t>(value), 1);
+        appendInstruction(code, op::PushS8, bits, 1);
     else if (value >= -32768 && value <= 32767)
-        code.push_back(op::PushS16), appendLittleEndian(code, static_cast<std::uint64_t>(value), 2);
+        appendInstruction(code, op::PushS16, bits, 2);
     else if (value >= INT32_MIN && value <= INT32_MAX)
-        code.push_back(op::PushS32), appendLittleEndian(code, static_cast<std::uint64_t>(value), 4);
+        appendInstruction(code, op::PushS32, bits, 4);
     else
-        code.push_back(op::Push64), appendLittleEndian(code, static_cast<std::uint64_t>(value), 8);
+        appendInstruction(code, op::Push64, bits, 8);
 }
 
 void emitUnsignedLiteral(CodeBytes& code, std::uint64_t value)
 {
     if (value <= 0xFF)
-        code.push_back(op::PushU8), appendLittleEndian(code, value, 1);
+        appendInstruction(code, op::PushU8, value, 1);
     else if (value <= 0xFFFF)
-        code.push_back(op::PushU16), appendLittleEndian(code, value, 2);
+        appendInstruction(code, op::PushU16, value, 2);
     else if (value <= 0xFFFFFFFF)
-        code.push_back(op::PushU32), appendLittleEndian(code, value, 4);
+        appendInstruction(code, op::PushU32, value, 4);
     else
-        code.push_back(op::Push64), appendLittleEndian(code, value, 8);
+        appendInstruction(code, op::Push64, value, 8);
 }
 
 void emitRealLiteral(CodeBytes& code, double value)
@@ -113,14 +147,9 @@ void emitRealLiteral(CodeBytes& code, double value)
     const bool inRange = std::fabs(value) <= std::numeric_limits<float>::max();
     const auto single = inRange ? static_cast<float>(value) : 0.0f;
     if (inRange && static_cast<double>(single) == value)
-    {
-        code.push_back(op::PushU32);
-        appendLittleEndian(code, std::bit_cast<std::uint32_t>(single), 4);
-        code.push_back(op::FloatToReal);
-        return;
-    }
-    code.push_back(op::Push64);
-    appendLittleEndian(code, std::bit_cast<std::uint64_t>(value), 8);
+        appendInstruction(code, op::PushU32, std::bit_cast<std::uint32_t>(single), 4, op::FloatToReal);
+    else
+        appendInstruction(code, op::Push64, std::bit_cast<std::uint64_t>(value), 8);
 }
 
 void emitProgramEnd(CodeBytes& code, MathValueType type)

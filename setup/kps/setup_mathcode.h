@@ -37,6 +37,8 @@ inline constexpr std::uint8_t kTypeUInt64 = 3, kTypeInt64 = 7, kTypeFloat = 10, 
 int emitVarUInt(CodeBytes& code, std::uint32_t value);
 // The bytes of a signed varint; ulvo::narrow_cast_error outside -2^29 .. 2^29 - 1.
 CodeBytes signedVarint(std::int64_t value);
+// How many extension bytes the signed varint has; refused as by signedVarint.
+int signedVarintExtensions(std::int64_t value);
 // Overwrites the placeholder byte at `position` and inserts the extension bytes after it;
 // returns the number inserted.
 int patchSignedVarint(CodeBytes& code, std::size_t position, std::int64_t offset);

@@ -218,10 +218,8 @@ void MathCompiler::reset()
     m_units.clear();
     m_unitsByItem.clear();
     m_unitsByName.clear();
-    m_lastByName.clear();
     m_inProgress.clear();
     m_indexProperties.clear();
-    m_types.clear();
     m_tables.clear();
     m_tablesByItem.clear();
     m_tablesByDigest.clear();
@@ -239,11 +237,11 @@ void MathCompiler::reportResult(const GenerationResult& result, const Item& item
 {
     if (result.ok)
         return;
-    ulvo::String text = result.message;
+    ulvo::String text = *result.message;
     if (m_current)
         text = ulvo::translate("Compiling Channel '%0': %1")
                    .arg(ulvo::fromUtf8(m_current->name.c_str()))
-                   .arg(result.message);
+                   .arg(*result.message);
     addErrorIssue(*m_issues, text, item);
     m_result = false;
 }
@@ -259,14 +257,14 @@ CompileUnit* MathCompiler::findUnitByName(std::string_view name)
     if (m_alone)
         return findAloneUnit(name);
     const auto found = m_unitsByName.find(name);
-    return found == m_unitsByName.end() ? nullptr : found->second;
+    return found == m_unitsByName.end() ? nullptr : found->second.first;
 }
 
 CompileUnit* MathCompiler::findAloneUnit(std::string_view name)
 {
     const auto found = m_unitsByName.find(name);
     CompileUnit* first = nullptr;
-    for (CompileUnit* unit = found == m_unitsByName.end() ? nullptr : found->second; unit;
+    for (CompileUnit* unit = found == m_unitsByName.end() ? nullptr : found->second.first; unit;
          unit = unit->sameName)
         if (unit->aloneMark == m_aloneMark && (!first || unit->alonePlace < first->alonePlace))
             first = unit;
@@ -515,9 +513,11 @@ void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
     CompileUnit* entry = unit.get();
     m_units.push_back(std::move(unit));
     m_unitsByItem[entry->item.handle()] = entry;
-    if (const auto [first, added] = m_unitsByName.emplace(entry->name, entry); !added)
-        m_lastByName[entry->name]->sameName = entry;
-    m_lastByName[entry->name] = entry;
+    if (const auto [named, added] = m_unitsByName.try_emplace(entry->name, NamedUnits{entry, entry}); !added)
+    {
+        named->second.last->sameName = entry;
+        named->second.last = entry;
+    }
 }
 
 std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()

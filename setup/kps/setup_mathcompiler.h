@@ -64,7 +64,8 @@ struct CompileUnit
 struct GenerationResult
 {
     bool ok = true;
-    ulvo::String message;
+    // A failure's text; most results are successes and build none.
+    std::optional<ulvo::String> message;
 
     static GenerationResult failure(const ulvo::String& text) { return {false, text}; }
 };
@@ -184,8 +185,6 @@ private:
 
     // The name in UTF-8, valid until the next call.
     std::string_view utf8Name(const ulvo::String& name);
-    void setType(const BrindleMath::AstNode* node, MathValueType type);
-    MathValueType typeAt(const BrindleMath::AstNode* node) const;
     void toReal(MathValueType type);
     GenerationResult generateBinary(BrindleMath::AstNode* node);
     GenerationResult generateBitwise(BrindleMath::AstNode* node);
@@ -197,8 +196,8 @@ private:
     GenerationResult generateMinMax(BrindleMath::AstNode* node, bool isMin);
     GenerationResult generateRational(BrindleMath::AstNode* x, bool xEmitted, const Coefficient (&c)[4]);
     GenerationResult generateCoefficient(const Coefficient& c);
-    // Merges the right operand's type into the left's; may cut the code back to `split` and
-    // generate the right operand again.
+    // Merges the right operand's type, just generated, into the left's; may cut the code back to
+    // `split` and generate the right operand again.
     GenerationResult mergeTypes(MathValueType& left, BrindleMath::AstNode* right, std::size_t split);
 
     Item m_logger;
@@ -211,9 +210,14 @@ private:
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
     std::unordered_map<BL5_Item, CompileUnit*> m_unitsByItem;
-    // The first unit made of each name; the others follow it through `sameName`.
-    std::unordered_map<std::string_view, CompileUnit*> m_unitsByName;
-    std::unordered_map<std::string_view, CompileUnit*> m_lastByName;
+    // The first and last units made of each name; the others follow the first through
+    // `sameName`.
+    struct NamedUnits
+    {
+        CompileUnit* first;
+        CompileUnit* last;
+    };
+    std::unordered_map<std::string_view, NamedUnits> m_unitsByName;
     // While set, names find only the units of the current alone compile.
     bool m_alone = false;
     std::uint32_t m_aloneMark = 0;
@@ -236,19 +240,8 @@ private:
     std::size_t m_compileIssues = 0;
     std::size_t m_reusableUnits = 0;
     CompileUnit* m_current = nullptr;
-    // Open addressing on the node's address: a program's types are set and read far more often
-    // than a node-based map could make and free its entries.
-    struct NodeTypes
-    {
-        std::vector<std::pair<const BrindleMath::AstNode*, MathValueType>> slots;
-        std::vector<std::size_t> used;
-
-        std::size_t slotOf(const BrindleMath::AstNode* node) const;
-        void set(const BrindleMath::AstNode* node, MathValueType type);
-        MathValueType at(const BrindleMath::AstNode* node) const;
-        void clear();
-    };
-    NodeTypes m_types;
+    // The value type of the node generated last.
+    MathValueType m_type = MathValueType::None;
 
     std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
     std::map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem;

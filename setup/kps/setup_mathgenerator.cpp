@@ -98,7 +98,7 @@ std::uint8_t genComparisonTest(MathOp kind)
 std::int64_t genSettledOffset(std::int64_t distance)
 {
     int extensions = 0;
-    while (static_cast<int>(signedVarint(distance + extensions).size()) - 1 > extensions)
+    while (signedVarintExtensions(distance + extensions) > extensions)
         ++extensions;
     return distance + extensions;
 }
@@ -123,62 +123,6 @@ std::string_view MathCompiler::utf8Name(const ulvo::String& name)
     return m_nameScratch;
 }
 
-std::size_t MathCompiler::NodeTypes::slotOf(const AstNode* node) const
-{
-    std::size_t at = (reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 32;
-    at &= slots.size() - 1;
-    while (slots[at].first && slots[at].first != node)
-        at = (at + 1) & (slots.size() - 1);
-    return at;
-}
-
-void MathCompiler::NodeTypes::set(const AstNode* node, MathValueType type)
-{
-    if (2 * (used.size() + 1) > slots.size())
-    {
-        std::vector<std::pair<const AstNode*, MathValueType>> old(
-            std::max<std::size_t>(64, 2 * slots.size()));
-        old.swap(slots);
-        used.clear();
-        for (const auto& [key, value] : old)
-            if (key)
-            {
-                const std::size_t at = slotOf(key);
-                slots[at] = {key, value};
-                used.push_back(at);
-            }
-    }
-    const std::size_t at = slotOf(node);
-    if (!slots[at].first)
-    {
-        slots[at].first = node;
-        used.push_back(at);
-    }
-    slots[at].second = type;
-}
-
-MathValueType MathCompiler::NodeTypes::at(const AstNode* node) const
-{
-    return slots.empty() ? MathValueType::None : slots[slotOf(node)].second;
-}
-
-void MathCompiler::NodeTypes::clear()
-{
-    for (const std::size_t at : used)
-        slots[at] = {nullptr, MathValueType::None};
-    used.clear();
-}
-
-void MathCompiler::setType(const AstNode* node, MathValueType type)
-{
-    m_types.set(node, type);
-}
-
-MathValueType MathCompiler::typeAt(const AstNode* node) const
-{
-    return m_types.at(node);
-}
-
 void MathCompiler::toReal(MathValueType type)
 {
     if (type == MathValueType::Int)
@@ -190,7 +134,7 @@ void MathCompiler::toReal(MathValueType type)
 void MathCompiler::generateProgram(CompileUnit& unit)
 {
     m_current = &unit;
-    m_types.clear();
+    m_type = MathValueType::None;
     unit.programStart = static_cast<std::uint32_t>(m_code.size());
     AstNode* root = unit.script ? unit.script->root() : nullptr;
     GenerationResult result;
@@ -201,7 +145,7 @@ void MathCompiler::generateProgram(CompileUnit& unit)
         result = generate(root);
     if (result.ok)
     {
-        const MathValueType type = typeAt(root);
+        const MathValueType type = m_type;
         emitProgramEnd(m_code, type);
         unit.resultType = type;
         unit.generated = true;
@@ -218,26 +162,24 @@ GenerationResult MathCompiler::generate(AstNode* node)
     switch (node->kind)
     {
     case MathOp::Int:
-        setType(node, MathValueType::Int);
+        m_type = MathValueType::Int;
         emitSignedLiteral(m_code, static_cast<std::int64_t>(node->payload));
         return {};
     case MathOp::UInt:
-        setType(node, MathValueType::UInt);
+        m_type = MathValueType::UInt;
         emitUnsignedLiteral(m_code, node->payload);
         return {};
     case MathOp::Real:
-        setType(node, MathValueType::Real);
+        m_type = MathValueType::Real;
         emitRealLiteral(m_code, node->real());
         return {};
     case MathOp::Root:
-        // The root lists the last statement first; the program runs them as written.
+        // The root lists the last statement first; the program runs them as written. Its type
+        // is the last one's.
+        m_type = MathValueType::None;
         for (auto at = node->children.rbegin(); at != node->children.rend(); ++at)
-        {
-            AstNode* child = *at;
-            if (GenerationResult result = generate(child); !result.ok)
+            if (GenerationResult result = generate(*at); !result.ok)
                 return result;
-            setType(node, typeAt(child));
-        }
         return {};
     case MathOp::ChannelRef:
     case MathOp::RawChannel:
@@ -248,7 +190,7 @@ GenerationResult MathCompiler::generate(AstNode* node)
         m_code.push_back(op::CallProgram);
         m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex));
         m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex >> 8));
-        setType(node, unit->resultType.value_or(MathValueType::None));
+        m_type = unit->resultType.value_or(MathValueType::None);
         return {};
     }
     case MathOp::Argument:
@@ -290,7 +232,7 @@ GenerationResult MathCompiler::generateUnary(AstNode* node)
     AstNode* operand = node->children.at(0);
     if (GenerationResult result = generate(operand); !result.ok)
         return result;
-    MathValueType type = typeAt(operand);
+    MathValueType type = m_type;
     if (node->kind == MathOp::Negate)
     {
         if (type == MathValueType::Real)
@@ -304,13 +246,13 @@ GenerationResult MathCompiler::generateUnary(AstNode* node)
             m_code.push_back(op::RealToUInt), type = MathValueType::UInt;
         m_code.push_back(node->kind == MathOp::BitNot ? 86 : 96);
     }
-    setType(node, type);
+    m_type = type;
     return {};
 }
 
 GenerationResult MathCompiler::mergeTypes(MathValueType& left, AstNode* right, std::size_t split)
 {
-    const MathValueType rightType = typeAt(right);
+    const MathValueType rightType = m_type;
     if (left == rightType || left == MathValueType::None)
         return {};
     if (left == MathValueType::Real)
@@ -341,10 +283,10 @@ GenerationResult MathCompiler::generateBinary(AstNode* node)
     AstNode* right = node->children.at(1);
     if (GenerationResult result = generate(left); !result.ok)
         return result;
+    MathValueType type = m_type;
     const std::size_t split = m_code.size();
     if (GenerationResult result = generate(right); !result.ok)
         return result;
-    MathValueType type = typeAt(left);
     if (GenerationResult result = mergeTypes(type, right, split); !result.ok)
         return result;
     switch (node->kind)
@@ -362,7 +304,7 @@ GenerationResult MathCompiler::generateBinary(AstNode* node)
         type = MathValueType::UInt;
         break;
     }
-    setType(node, type);
+    m_type = type;
     return {};
 }
 
@@ -372,9 +314,10 @@ GenerationResult MathCompiler::generateBitwise(AstNode* node)
     AstNode* right = node->children.at(1);
     if (GenerationResult result = generate(left); !result.ok)
         return result;
+    const MathValueType type = m_type;
     if (GenerationResult result = generate(right); !result.ok)
         return result;
-    if (typeAt(left) == MathValueType::Real || typeAt(right) == MathValueType::Real)
+    if (type == MathValueType::Real || m_type == MathValueType::Real)
         return genFailWithKind("Bitwise operations on floating point values is not supported %0", node);
     switch (node->kind)
     {
@@ -394,7 +337,7 @@ GenerationResult MathCompiler::generateBitwise(AstNode* node)
         m_code.insert(m_code.end(), {148, 97});
         break;
     }
-    setType(node, typeAt(left));
+    m_type = type;
     return {};
 }
 
@@ -404,7 +347,7 @@ GenerationResult MathCompiler::generateShift(AstNode* node)
     AstNode* right = node->children.at(1);
     if (GenerationResult result = generate(left); !result.ok)
         return result;
-    const MathValueType type = typeAt(left);
+    const MathValueType type = m_type;
     if (type == MathValueType::Real)
         return genFailWithKind("Shift of floating point values is not supported %0", node);
     const bool leftShift = node->kind == MathOp::ShiftLeft;
@@ -420,11 +363,11 @@ GenerationResult MathCompiler::generateShift(AstNode* node)
     {
         if (GenerationResult result = generate(right); !result.ok)
             return result;
-        if (typeAt(right) == MathValueType::Real)
+        if (m_type == MathValueType::Real)
             m_code.push_back(op::RealToUInt);
         m_code.push_back(leftShift ? 129 : type == MathValueType::Int ? 130 : 131);
     }
-    setType(node, type);
+    m_type = type;
     return {};
 }
 
@@ -456,7 +399,7 @@ GenerationResult MathCompiler::generateInput(AstNode* node)
             return result;
         type = MathValueType::Real;
     }
-    setType(node, type);
+    m_type = type;
     return {};
 }
 
@@ -469,7 +412,7 @@ GenerationResult MathCompiler::generateCoefficient(const Coefficient& c)
     }
     if (GenerationResult result = generate(c.node); !result.ok)
         return result;
-    toReal(typeAt(c.node));
+    toReal(m_type);
     return {};
 }
 
@@ -485,7 +428,7 @@ GenerationResult MathCompiler::generateRational(AstNode* x, bool xEmitted, const
     {
         if (GenerationResult result = generate(x); !result.ok)
             return result;
-        toReal(typeAt(x));
+        toReal(m_type);
     }
     if (!isZero(c[0]))
     {
@@ -540,12 +483,12 @@ GenerationResult MathCompiler::generateIf(AstNode* node)
     m_code.insert(m_code.end(), {op::JumpIfZero, 0});
     if (GenerationResult result = generate(thenBranch); !result.ok)
         return result;
+    MathValueType type = m_type;
     const std::size_t placeholder = m_code.size();
     m_code.push_back(op::Nop);
     const std::size_t skipJump = m_code.size();
     m_code.insert(m_code.end(), {op::Jump, 0});
     GenerationResult result = generate(elseBranch);
-    MathValueType type = typeAt(thenBranch);
     if (result.ok)
         result = mergeTypes(type, elseBranch, placeholder);
     if (!result.ok)
@@ -555,7 +498,7 @@ GenerationResult MathCompiler::generateIf(AstNode* node)
     const std::int64_t test = genSettledOffset(
         static_cast<std::int64_t>(skipJump + 2 + static_cast<std::size_t>(skipExtensions) - testJump));
     patchSignedVarint(m_code, testJump + 1, test);
-    setType(node, type);
+    m_type = type;
     return {};
 }
 
@@ -567,19 +510,20 @@ GenerationResult MathCompiler::generateMinMax(AstNode* node, bool isMin)
     AstNode* right = node->children[1];
     if (GenerationResult result = generate(left); !result.ok)
         return result;
+    MathValueType type = m_type;
     const std::size_t split = m_code.size();
     if (GenerationResult result = generate(right); !result.ok)
         return result;
-    MathValueType type = typeAt(left);
     if (GenerationResult result = mergeTypes(type, right, split); !result.ok)
         return result;
     m_code.push_back(static_cast<std::uint8_t>((isMin ? 160 : 163) + genTypeColumn(type)));
-    setType(node, type);
+    m_type = type;
     return {};
 }
 
 GenerationResult MathCompiler::generateCall(AstNode* node)
 {
+    using namespace std::literals;
     const ulvo::String& name = node->name;
     // Compared as plain wide text, length first.
     const std::wstring_view called(name.wx_str(), name.length());
@@ -590,7 +534,6 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
             return genFail(countError);
         return generate(node->children[0]);
     };
-    const auto argumentType = [&] { return typeAt(node->children[0]); };
     // Function tables and datastore reads are named "__ft_N" and "__dsr_N".
     const bool registered = name.length() > 2 && name[0] == L'_' && name[1] == L'_';
     if (const auto table = registered ? m_tablesByName.find(name) : m_tablesByName.end();
@@ -598,41 +541,38 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
     {
         if (GenerationResult result = single("function table: expected an input"); !result.ok)
             return result;
-        setType(node, table->second->emitLookup(argumentType(), m_code));
+        m_type = table->second->emitLookup(m_type, m_code);
         return {};
     }
     if (const auto read = registered ? m_readsByName.find(name) : m_readsByName.end();
         read != m_readsByName.end())
     {
         read->second->emit(m_code);
-        setType(node, read->second->valueType());
+        m_type = read->second->valueType();
         return {};
     }
-    if (called == L"abs")
+    if (called == L"abs"sv)
     {
         if (GenerationResult result = single("abs: expected 1 argument"); !result.ok)
             return result;
-        const MathValueType type = argumentType();
-        if (type == MathValueType::UInt)
+        if (m_type == MathValueType::UInt)
             return genFail("abs() called on unsigned value");
-        m_code.push_back(type == MathValueType::Real ? 83 : 82);
-        setType(node, type);
+        m_code.push_back(m_type == MathValueType::Real ? 83 : 82);
         return {};
     }
-    if (called == L"min" || called == L"max")
-        return generateMinMax(node, called == L"min");
-    if (called == L"floor" || called == L"ceil" || called == L"frac")
+    if (called == L"min"sv || called == L"max"sv)
+        return generateMinMax(node, called == L"min"sv);
+    if (called == L"floor"sv || called == L"ceil"sv || called == L"frac"sv)
     {
         const std::string which = ulvo::toUtf8(name);
         if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
             return result;
-        if (argumentType() != MathValueType::Real)
+        if (m_type != MathValueType::Real)
             return genFail((which + "() called on integer value").c_str());
         m_code.push_back(which == "floor" ? 90 : which == "ceil" ? 91 : 92);
-        setType(node, MathValueType::Real);
         return {};
     }
-    if (called == L"raw")
+    if (called == L"raw"sv)
     {
         if (arguments != 1)
             return genFail("raw: expected 1 argument");
@@ -640,59 +580,55 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
         if (argument->kind != MathOp::ChannelRef && argument->kind != MathOp::RawChannel)
             return genFail("raw() can only be called on channel reference");
         argument->kind = MathOp::RawChannel;
-        if (GenerationResult result = generate(argument); !result.ok)
-            return result;
-        setType(node, typeAt(argument));
-        return {};
+        return generate(argument);
     }
-    if (called == L"int" || called == L"uint" || called == L"real")
+    if (called == L"int"sv || called == L"uint"sv || called == L"real"sv)
     {
         const std::string which = ulvo::toUtf8(name);
         if (GenerationResult result = single((which + ": expected 1 argument").c_str()); !result.ok)
             return result;
-        const MathValueType type = argumentType();
         if (which == "int")
         {
-            if (type == MathValueType::Real)
+            if (m_type == MathValueType::Real)
                 m_code.push_back(op::RealToInt);
-            setType(node, MathValueType::Int);
+            m_type = MathValueType::Int;
         }
         else if (which == "uint")
         {
-            if (type == MathValueType::Real)
+            if (m_type == MathValueType::Real)
                 m_code.push_back(op::RealToUInt);
-            setType(node, MathValueType::UInt);
+            m_type = MathValueType::UInt;
         }
         else
         {
-            toReal(type);
-            setType(node, MathValueType::Real);
+            toReal(m_type);
+            m_type = MathValueType::Real;
         }
         return {};
     }
-    if (called == L"sgn")
+    if (called == L"sgn"sv)
     {
         if (arguments != 1)
             return genFailWithKind("Call not supported: %0", node);
         if (GenerationResult result = generate(node->children[0]); !result.ok)
             return result;
-        const MathValueType type = argumentType();
-        if (type == MathValueType::UInt)
+        if (m_type == MathValueType::UInt)
             return genFailWithKind("sgn() on unsigned value: %0", node);
-        m_code.push_back(type == MathValueType::Real ? 99 : 98);
-        setType(node, MathValueType::Int);
+        m_code.push_back(m_type == MathValueType::Real ? 99 : 98);
+        m_type = MathValueType::Int;
         return {};
     }
-    if (called == L"if")
+    if (called == L"if"sv)
         return generateIf(node);
-    if (called == L"rational1")
+    if (called == L"rational1"sv)
     {
         if (arguments != 5)
             return genFail("rational1: expected 5 arguments");
         const Coefficient c[4] = {
             {node->children[1]}, {node->children[2]}, {node->children[3]}, {node->children[4]}};
-        setType(node, MathValueType::Real);
-        return generateRational(node->children[0], false, c);
+        GenerationResult result = generateRational(node->children[0], false, c);
+        m_type = MathValueType::Real;
+        return result;
     }
     return genFailWithKind("Call not supported: %0", node);
 }

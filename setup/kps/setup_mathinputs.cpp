@@ -8,6 +8,7 @@
 #include "ulvo_stringarg.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace ryn::kps
 {
@@ -29,8 +30,12 @@ ulvo::String miText(const std::string& text)
 
 std::string mathsNumberText(double value)
 {
-    // to_chars never looks at the process locale.
+    // to_chars never looks at the process locale. A whole number of at most ten digits reads as
+    // its integer; -0 keeps its sign through the general form.
     char buffer[64];
+    if (std::trunc(value) == value && std::fabs(value) < 1e10 && (value != 0 || !std::signbit(value)))
+        return std::string(
+            buffer, std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value)).ptr);
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10).ptr;
     return std::string(buffer, end);
 }

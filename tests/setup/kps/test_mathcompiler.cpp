@@ -119,7 +119,8 @@ TEST(MathInputs, NumberTextsAndRationalForms)
     };
     for (const Case& c :
          {Case{0.1, "0.1"}, Case{1.0 / 3, "0.3333333333"}, Case{2.0, "2"}, Case{1.5e-10, "1.5e-10"},
-          Case{-250.5, "-250.5"}, Case{123456789012.0, "1.23456789e+11"}})
+          Case{-250.5, "-250.5"}, Case{123456789012.0, "1.23456789e+11"}, Case{0.0, "0"}, Case{-0.0, "-0"},
+          Case{-7.0, "-7"}, Case{9999999999.0, "9999999999"}, Case{1e10, "1e+10"}, Case{-1e10, "-1e+10"}})
         EXPECT_EQ(kps::mathsNumberText(c.value), c.text) << c.value;
     EXPECT_EQ(kps::rational1Text(L"x", {}), "x");
     EXPECT_EQ(kps::rational1Text(L"__dsr_0()", {2, 1, 0, 1}), "rational1(__dsr_0(), 2, 1, 0, 1)");
