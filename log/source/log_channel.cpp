@@ -187,6 +187,12 @@ void LogChannel::collectDependencies(std::vector<ulvo::RCPtr<LogChannel>>&) {}
 
 void LogChannel::setInfo(LogChannelInfoPtr info)
 {
+    installInfo(std::move(info));
+    m_samplesRevision.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void LogChannel::installInfo(LogChannelInfoPtr info)
+{
     m_infoLink->setInfo(info);
     const LogChannelInfoPtr old = exchangeInfo(std::move(info));
     m_changeCounter.fetch_add(1, std::memory_order_acq_rel);

@@ -194,6 +194,8 @@ public:
     // Installs a new definition and counts the change.
     void setInfo(LogChannelInfoPtr info);
     std::uint32_t changeCounter() const { return m_changeCounter.load(std::memory_order_acquire); }
+    // Counts the changes other than new limits and statistics: a plot's points depend on these only.
+    std::uint32_t samplesRevision() const { return m_samplesRevision.load(std::memory_order_acquire); }
     ulvo::String getName() const;
     ulvo::String name() const { return getName(); }
     // The source while it lives; null for channels without one and after it went.
@@ -283,6 +285,8 @@ protected:
 private:
     template<class Change>
     bool changeInfo(Change&& change);
+    // setInfo without counting a change of the samples.
+    void installInfo(LogChannelInfoPtr info);
 
     std::atomic<std::uint8_t> m_detached{0};
     std::atomic<bool> m_limitsClaimed{false};
@@ -302,6 +306,7 @@ private:
     // that asks again for the same settings reads no file.
     std::optional<std::pair<ulvo::String, bool>> m_limitsCacheRead;
     std::atomic<std::uint32_t> m_changeCounter{0};
+    std::atomic<std::uint32_t> m_samplesRevision{0};
     SourceLink m_source;
     std::shared_ptr<LogChannelInfoLink> m_infoLink;
     ValueIndex m_valueIndex;

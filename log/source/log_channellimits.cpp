@@ -129,7 +129,7 @@ bool LogChannel::setLimits(std::pair<double, double> limits, double mean, double
         next->resolution = deviation;
         next->decimalPlacesSetting = decimals;
         next->resetDecimalPlaces();
-        setInfo(std::move(next));
+        installInfo(std::move(next));
     }
     notifyLimitsChanged();
     return true;

@@ -160,7 +160,8 @@ BurstRecord BurstList::decodeRecord(const std::uint8_t* bytes) const
 const BurstStretch* BurstList::stretchOf(std::uint64_t index) const
 {
     const std::uint64_t stretch = std::uint64_t(1) << m_cacheShift;
-    if (stretch > kBurstStretchRecords || !m_data || index >= m_recordCount)
+    // A short list is cached whole: record() answers without a read.
+    if (m_cacheShift == 0 || stretch > kBurstStretchRecords || !m_data || index >= m_recordCount)
         return nullptr;
     BurstStretches& stretches = t_burstStretches;
     const auto holds = [&](const BurstStretch& kept)

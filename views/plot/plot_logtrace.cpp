@@ -106,7 +106,7 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
         inputs.multiplier = definition ? definition->displayGain : 1.0;
         inputs.offset = definition ? definition->displayOffset : 0.0;
         inputs.channel = channel->identity();
-        inputs.definitionRevision = channel->changeCounter();
+        inputs.definitionRevision = channel->samplesRevision();
         inputs.dataRevision = channel->isMaths() ? channel->compiledRevision() : 0;
         inputs.definitionWord = definition ? definition->flags.word() : 0;
         channel->markShown();

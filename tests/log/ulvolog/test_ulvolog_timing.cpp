@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 
 namespace ryn::testing
 {
@@ -111,6 +114,35 @@ TEST_F(UlvoLogTimingTest, LargeBurstListsKeepAFewHundredCachedRecords)
             EXPECT_EQ(stream().timeOfIndex(k * 2 + 1).second, std::int64_t(k * 10000 + 1000) * 1000);
         }
         EXPECT_THROW(list.record(count), ulvo::Exception);
+    }
+}
+
+TEST_F(UlvoLogTimingTest, ShortBurstListsAnswerFromTheirCacheWithoutTheFile)
+{
+    // A trace's envelope asks for the start of every bucket: a list cached whole must not go back
+    // to the file, which here no longer holds the records once the log is open.
+    constexpr std::uint64_t kCount = 500;
+    UlvoLogBursts bursts;
+    std::string stored;
+    for (std::uint64_t k = 0; k < kCount; ++k)
+    {
+        bursts.records.emplace_back(k * 10000 + 7, k * 2);
+        for (const auto& [value, width] : {std::pair{k * 10000 + 7, 8}, std::pair{k * 2, 4}})
+            for (int b = 0; b < width; ++b)
+                stored.push_back(static_cast<char>((value >> (8 * b)) & 0xFF));
+    }
+    open(singleStreamDocument(rampStream(kCount * 2, bursts), UlvoLogLogGroup{1, 1000}));
+    std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    const std::size_t at = bytes.find(stored);
+    ASSERT_NE(at, std::string::npos);
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write(std::string(stored.size(), '\xFF').data(), static_cast<std::streamsize>(stored.size()));
+    file.close();
+    for (const std::uint64_t k : {std::uint64_t(1), std::uint64_t(250), kCount - 2, kCount - 1})
+    {
+        EXPECT_EQ(stream().timeOfIndex(k * 2 + 1).second, std::int64_t(k * 10000 + 7 + 1000) * 1000) << k;
+        EXPECT_EQ(stream().indexOfTime(std::int64_t(k * 10000 + 7) * 1000).index, k * 2) << k;
     }
 }
 

@@ -113,6 +113,13 @@ TEST_F(LogTraceTest, AsksAgainOnlyWhenAnInputChanged)
     EXPECT_EQ(layer.requestCount(), 3u) << "a new range";
     trace->requestPlots(400, seconds(1, 50));
     EXPECT_EQ(layer.requestCount(), 3u);
+    const ryn::LogChannelPtr channel = file->findChannel(L"Speed");
+    channel->setLimits({-2.0, 2.0}, 0.1, 0.5, 3, true);
+    trace->requestPlots(400, seconds(1, 50));
+    EXPECT_EQ(layer.requestCount(), 3u) << "new limits move no point";
+    channel->setInfo(ryn::LogChannelInfo::clone(*channel->getInfo()));
+    trace->requestPlots(400, seconds(1, 50));
+    EXPECT_EQ(layer.requestCount(), 4u) << "a new definition";
     completePlot(*trace, 400, seconds(1, 50));
     EXPECT_GT(trace->layerResult(0), 0u);
 }
