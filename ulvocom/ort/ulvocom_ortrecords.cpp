@@ -92,9 +92,9 @@ void ioName(OrtArchive& archive, OrtItem& item)
             archive.writeText(item.name());
             return;
         }
-        ulvo::String name;
+        std::wstring& name = archive.scratchText(0);
         archive.readText(name);
-        item.setName(std::move(name));
+        item.setName(name.data(), name.size());
         return;
     }
     ulvo::String name = item.name();
@@ -103,7 +103,7 @@ void ioName(OrtArchive& archive, OrtItem& item)
             ulvo::translate("\"%1\" truncated to \"%2\"").arg(name).arg(name.Left(kNameWidth)));
     archive.ioFixedText(name, kNameWidth);
     if (archive.isLoading())
-        item.setName(std::move(name));
+        item.setName(name);
 }
 
 void ioUnits(OrtArchive& archive, ComType& item)

@@ -117,3 +117,20 @@ TEST(ItemStore, DefinitionsReadOnSeveralThreadsAtOnceSaveAsOneReadAlone)
     for (const auto& result : results)
         EXPECT_EQ(result, alone);
 }
+
+TEST(ItemStore, TextsSetWhileAScopeLivesLastAsLongAsTheirItem)
+{
+    // The fixed items of a definition are made before its file is read and named while it is.
+    const std::unique_ptr<ulvocom::ComType> outside = makeItem(0);
+    {
+        const ItemStore::Scope scope;
+        const std::unique_ptr<ulvocom::ComType> inside = makeItem(1);
+        outside->setName(L"Named while a definition loads");
+        outside->setAttribute("group", "loaded");
+        inside->setAttribute("group", "gone");
+    }
+    EXPECT_EQ(outside->name(), L"Named while a definition loads");
+    EXPECT_EQ(outside->attribute("group"), L"loaded");
+    outside->setAttribute("group", "after the scope");
+    EXPECT_EQ(outside->attribute("group"), L"after the scope");
+}
