@@ -80,6 +80,8 @@ public:
     {
         return ulvo::String(m_name.data(), m_name.size());
     }
+    // For a writer: the name without a copy.
+    std::wstring_view nameChars() const { return m_name; }
     ICalibration* currentCalibration() const override;
 
     virtual int kind() const = 0;

@@ -89,7 +89,8 @@ void ioName(OrtArchive& archive, OrtItem& item)
     {
         if (archive.isSaving())
         {
-            archive.writeText(item.name());
+            const std::wstring_view name = item.nameChars();
+            archive.writeChars(name.data(), name.size());
             return;
         }
         std::wstring& name = archive.scratchText(0);
