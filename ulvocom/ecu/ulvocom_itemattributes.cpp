@@ -19,7 +19,7 @@ ItemAttributes::const_iterator& ItemAttributes::const_iterator::operator++()
     return *this;
 }
 
-void ItemAttributes::put(std::wstring& chars, std::wstring_view text)
+void ItemAttributes::put(StoreText& chars, std::wstring_view text)
 {
     chars.push_back(static_cast<wchar_t>(static_cast<std::uint32_t>(text.size())));
     chars.append(text);
@@ -44,7 +44,7 @@ std::optional<std::wstring_view> ItemAttributes::value(std::wstring_view key) co
 void ItemAttributes::set(std::wstring_view key, std::wstring_view value)
 {
     // The texts may lie in this run of characters: the new run is built beside it.
-    std::wstring chars;
+    StoreText chars;
     chars.reserve(m_chars.size() + key.size() + value.size() + 2);
     bool placed = false;
     std::uint32_t count = 0;
@@ -100,7 +100,7 @@ void ItemAttributes::finishAppending()
         entries.push_back(at);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const const_iterator& a, const const_iterator& b) { return a.key() < b.key(); });
-    std::wstring chars;
+    StoreText chars;
     chars.reserve(m_chars.size());
     std::uint32_t count = 0;
     for (std::size_t i = 0; i < entries.size(); ++i)

@@ -1,7 +1,10 @@
 #pragma once
 // An item's attributes: a text for each key, in key order. Held as one run of characters (each
 // text after its length) rather than a tree of separately allocated texts: most items carry none
-// or a few short ones, and a definition holds thousands of items.
+// or a few short ones, and a definition holds thousands of items. The run lies in the item
+// store of a definition being read.
+#include "ulvocom_itemstore.h"
+
 #include "ulvo_string.h"
 
 #include <cstddef>
@@ -73,9 +76,9 @@ public:
 
 private:
     const_iterator find(std::wstring_view key) const;
-    static void put(std::wstring& chars, std::wstring_view text);
+    static void put(StoreText& chars, std::wstring_view text);
 
-    std::wstring m_chars;
+    StoreText m_chars;
     std::uint32_t m_count = 0;
 };
 

@@ -5,6 +5,7 @@
 // last item placed in them is gone, whoever owns it by then.
 #include <atomic>
 #include <cstddef>
+#include <string>
 
 namespace ulvocom
 {
@@ -49,5 +50,24 @@ private:
     char* m_next = nullptr;
     char* m_end = nullptr;
 };
+
+// Room from the current scope's store: the texts of items read from a file lie beside them
+// instead of in a heap block each.
+template<class T>
+struct ItemStoreAllocator
+{
+    using value_type = T;
+
+    ItemStoreAllocator() = default;
+    template<class U>
+    ItemStoreAllocator(const ItemStoreAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(ItemStore::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { ItemStore::release(p, n * sizeof(T)); }
+    bool operator==(const ItemStoreAllocator&) const = default;
+};
+
+using StoreText = std::basic_string<wchar_t, std::char_traits<wchar_t>, ItemStoreAllocator<wchar_t>>;
 
 } // namespace ulvocom

@@ -78,7 +78,7 @@ ulvo::String OrtItem::text(int kind, ICalibration* calibration) const
     case 2:
         return kindWord(*this);
     case 4:
-        return m_name;
+        return name();
     case 5:
         return attribute(L"_v");
     default:
@@ -100,13 +100,12 @@ Var OrtItem::fromText(const ulvo::String&, const Dimensions&, bool* ok, ICalibra
 
 void OrtItem::setName(const ulvo::String& name)
 {
-    setName(ulvo::String(name));
+    setName(name.wx_str(), name.length());
 }
 
-void OrtItem::setName(ulvo::String&& name)
+void OrtItem::setName(const wchar_t* chars, std::size_t length)
 {
-    // wxString has no move assignment; a swap keeps the given text's block instead of copying it.
-    m_name.swap(name);
+    m_name.assign(chars, length);
     if (m_owner)
         m_owner->invalidateNameIndex(*this);
 }
@@ -164,17 +163,17 @@ ulvo::String OrtItem::attribute(const ulvo::String& key) const
     return value ? ulvo::String(value->data(), value->size()) : ulvo::String();
 }
 
-const ulvo::String* OrtItem::plainDisplayName(ICalibration* calibration) const
+std::optional<std::wstring_view> OrtItem::plainDisplayName(ICalibration* calibration) const
 {
     if (m_namingOption < 0 || !m_owner || !m_owner->namesItemsByOptions() || !resolve(calibration))
-        return &m_name;
-    return nullptr;
+        return std::wstring_view(m_name);
+    return std::nullopt;
 }
 
 ulvo::String OrtItem::displayName(ICalibration* calibration) const
 {
-    if (const ulvo::String* plain = plainDisplayName(calibration))
-        return *plain;
+    if (const std::optional<std::wstring_view> plain = plainDisplayName(calibration))
+        return ulvo::String(plain->data(), plain->size());
     ICalibration* context = resolve(calibration);
     DisplayCaches& caches = displayCaches();
     if (const OrtItem* option = namingOptionItem())
@@ -190,7 +189,7 @@ ulvo::String OrtItem::displayName(ICalibration* calibration) const
     }
     if (!caches.displayName.empty() && caches.displayName != L"-")
         return caches.displayName;
-    return m_name;
+    return name();
 }
 
 ICalibration* OrtItem::currentCalibration() const

@@ -8,6 +8,8 @@
 #include "ulvo_guarded.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,7 +19,10 @@ namespace ulvocom
 class OrtItem : public MetaObject
 {
 public:
-    explicit OrtItem(Ort* owner, const ulvo::String& name = {}) : m_name(name), m_owner(owner) {}
+    explicit OrtItem(Ort* owner, const ulvo::String& name = {})
+        : m_name(name.wx_str(), name.length()), m_owner(owner)
+    {
+    }
 
     // Items read from a file lie in their definition's item store.
     static void* operator new(std::size_t size) { return ItemStore::allocate(size); }
@@ -52,8 +57,8 @@ public:
     OrtItem* getDependency(int index, ICalibration* calibration = nullptr) const override;
     // Stores the name; the definition's lookups answer for it at once.
     void setName(const ulvo::String& name) override;
-    // For a reader that has the text already: no copy.
-    void setName(ulvo::String&& name);
+    // For a reader that has the characters in a buffer of its own.
+    void setName(const wchar_t* chars, std::size_t length);
     ulvo::String preferredUnitText(ICalibration* calibration = nullptr) const override;
     bool isInCategory(const OrtItem& category) const override;
     Ort* owner() const override { return m_owner; }
@@ -68,10 +73,15 @@ public:
     }
     ulvo::String attribute(const ulvo::String& key) const override;
     ulvo::String displayName(ICalibration* calibration = nullptr) const override;
-    // The name when it is the display name (no naming Option in force), else null: for a look
+    // The name when it is the display name (no naming Option in force), else none: for a look
     // that need not copy it.
-    const ulvo::String* plainDisplayName(ICalibration* calibration = nullptr) const;
-    ulvo::String name(ICalibration* = nullptr) const override { return m_name; }
+    std::optional<std::wstring_view> plainDisplayName(ICalibration* calibration = nullptr) const;
+    ulvo::String name(ICalibration* = nullptr) const override
+    {
+        return ulvo::String(m_name.data(), m_name.size());
+    }
+    // For a writer: the name without a copy.
+    std::wstring_view nameChars() const { return m_name; }
     ICalibration* currentCalibration() const override;
 
     virtual int kind() const = 0;
@@ -149,7 +159,7 @@ private:
     Texts& texts();
     DisplayCaches& displayCaches() const;
 
-    ulvo::String m_name;
+    StoreText m_name;
     Ort* m_owner = nullptr;
     std::int32_t m_position = -1;
     std::vector<ulvo::String> m_oldNames;

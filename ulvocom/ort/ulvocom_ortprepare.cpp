@@ -10,7 +10,9 @@
 #include "ulvo_stringarg.h"
 
 #include <cstdio>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace ulvocom
 {
@@ -109,25 +111,20 @@ bool regionMarksItems(const Region& region)
     return region.isEnabled() && type <= 7 && type != 5;
 }
 
-// One pass over every item for the tables that table-driven axes take their points from; the
-// tables that turn out to be inverse lookups take their limits again.
-void markAxisSourceTables(Ort& ort)
+// The tables that the table-driven axes of an item take their points from.
+void addAxisSources(const EcuObject& object, std::set<const Table*>& sources)
 {
-    std::set<const Table*> sources;
-    ort.forEachItem(
-        [&](OrtItem& item)
-        {
-            const EcuObject* object = item.asEcuObject();
-            if (!object)
-                return;
-            for (std::uint32_t i = 0; i < object->dimensionCount(); ++i)
-                if (const MetaObject* axis = object->axis(i))
-                    if (const Axis* points = const_cast<MetaObject*>(axis)->asAxis();
-                        points && points->isTableDriven())
-                        if (const Table* source = points->sourceTable();
-                            source && &source->tableAxis() != points)
-                            sources.insert(source);
-        });
+    for (std::uint32_t i = 0; i < object.dimensionCount(); ++i)
+        if (const MetaObject* axis = object.axis(i))
+            if (const Axis* points = const_cast<MetaObject*>(axis)->asAxis();
+                points && points->isTableDriven())
+                if (const Table* source = points->sourceTable(); source && &source->tableAxis() != points)
+                    sources.insert(source);
+}
+
+// The tables that turn out to be inverse lookups take their limits again.
+void markAxisSourceTables(Ort& ort, const std::set<const Table*>& sources)
+{
     for (std::uint32_t i = 0; i < ort.itemCount(ItemKind::kTable); ++i)
     {
         Table* table = ort.table(static_cast<std::int32_t>(i));
@@ -136,6 +133,15 @@ void markAxisSourceTables(Ort& ort)
         if (table->isInverseLookup())
             table->afterLoad();
     }
+}
+
+bool isLogCodeOption(const Option& option)
+{
+    constexpr std::wstring_view prefix = L"log code ";
+    if (const std::optional<std::wstring_view> plain = option.plainDisplayName())
+        return plain->starts_with(prefix);
+    const ulvo::String shown = option.displayName();
+    return std::wstring_view(shown.wx_str(), shown.length()).starts_with(prefix);
 }
 
 } // namespace
@@ -151,34 +157,37 @@ void Ort::prepareAfterLoad()
             itemAt(kind, static_cast<std::int32_t>(i))->setPosition(static_cast<std::int32_t>(i));
     updateUnsecurePages();
     setUserScalarsEnabled(true);
-    markAxisSourceTables(*this);
-    for (std::uint32_t i = 0; i < itemCount(ItemKind::kMap); ++i)
-        map(static_cast<std::int32_t>(i))->invalidateCaches();
-    // Region flags and naming marks touch apart state: one walk over the items for both.
+    // Axis sources, region flags, naming marks and the layouts of binding no calibration touch
+    // apart state, none of it what the tables' limits or another item's layout depend on: one
+    // walk over the items for all four. The regions' layouts come first, as binding has them.
+    for (const auto& region : m_regions)
+        region->onCalibrationBound(nullptr);
+    std::set<const Table*> sources;
     forEachItem(
-        [this](OrtItem& item)
+        [&](OrtItem& item)
         {
             if (Option* naming = item.namingOption())
                 naming->markAsNamingOption(true);
             EcuObject* object = item.asEcuObject();
             if (!object)
                 return;
+            addAxisSources(*object, sources);
             const Region* region = findRegionForAddress(object->storedDataRef());
             const bool marked = region && regionMarksItems(*region);
             const std::uint32_t flags = object->flags();
             object->setFlags(marked ? flags | EcuObject::kFlagRegion : flags & ~EcuObject::kFlagRegion);
+            object->onCalibrationBound(nullptr);
         });
+    markAxisSourceTables(*this, sources);
+    for (std::uint32_t i = 0; i < itemCount(ItemKind::kMap); ++i)
+        map(static_cast<std::int32_t>(i))->invalidateCaches();
     setHasLogCodes(false);
-    const ulvo::String logCodePrefix = L"log code ";
     for (std::uint32_t i = 0; i < itemCount(ItemKind::kOption); ++i)
-        if (const Option* item = option(static_cast<std::int32_t>(i));
-            item->plainDisplayName() ? item->plainDisplayName()->StartsWith(logCodePrefix)
-                                     : item->displayName().StartsWith(logCodePrefix))
+        if (isLogCodeOption(*option(static_cast<std::int32_t>(i))))
         {
             setHasLogCodes(true);
             break;
         }
-    bindCalibration(nullptr);
 }
 
 void Ort::deriveMapRelations()

@@ -89,12 +89,13 @@ void ioName(OrtArchive& archive, OrtItem& item)
     {
         if (archive.isSaving())
         {
-            archive.writeText(item.name());
+            const std::wstring_view name = item.nameChars();
+            archive.writeChars(name.data(), name.size());
             return;
         }
-        ulvo::String name;
+        std::wstring& name = archive.scratchText(0);
         archive.readText(name);
-        item.setName(std::move(name));
+        item.setName(name.data(), name.size());
         return;
     }
     ulvo::String name = item.name();
@@ -103,7 +104,7 @@ void ioName(OrtArchive& archive, OrtItem& item)
             ulvo::translate("\"%1\" truncated to \"%2\"").arg(name).arg(name.Left(kNameWidth)));
     archive.ioFixedText(name, kNameWidth);
     if (archive.isLoading())
-        item.setName(std::move(name));
+        item.setName(name);
 }
 
 void ioUnits(OrtArchive& archive, ComType& item)

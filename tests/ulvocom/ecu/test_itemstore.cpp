@@ -1,5 +1,6 @@
-// Items placed in a definition's item store: they outlive the scope and definition that made them,
-// may be freed in any order on any thread, and readers on separate threads keep separate stores.
+// Items placed in a definition's item store, and their texts: they outlive the scope and definition
+// that made them, may be freed in any order on any thread, and readers on separate threads keep
+// separate stores.
 #include "ulvocom_itemstore.h"
 #include "ulvocom_map.h"
 #include "ulvocom_option.h"
@@ -10,6 +11,8 @@
 #include "ulvocom_table.h"
 
 #include <gtest/gtest.h>
+
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <iterator>
@@ -117,3 +120,36 @@ TEST(ItemStore, DefinitionsReadOnSeveralThreadsAtOnceSaveAsOneReadAlone)
     for (const auto& result : results)
         EXPECT_EQ(result, alone);
 }
+
+TEST(ItemStore, TextsSetWhileAScopeLivesLastAsLongAsTheirItem)
+{
+    // The fixed items of a definition are made before its file is read and named while it is.
+    const std::unique_ptr<ulvocom::ComType> outside = makeItem(0);
+    {
+        const ItemStore::Scope scope;
+        const std::unique_ptr<ulvocom::ComType> inside = makeItem(1);
+        outside->setName(L"Named while a definition loads");
+        outside->setAttribute("group", "loaded");
+        inside->setAttribute("group", "gone");
+    }
+    EXPECT_EQ(outside->name(), L"Named while a definition loads");
+    EXPECT_EQ(outside->attribute("group"), L"loaded");
+    outside->setAttribute("group", "after the scope");
+    EXPECT_EQ(outside->attribute("group"), L"after the scope");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(ItemStore, TheTextsOfAFreedItemReadAsFreedUnderTheAddressChecker)
+{
+    const ItemStore::Scope scope;
+    std::unique_ptr<ulvocom::ComType> item = makeItem(5);
+    item->setAttribute("group", "engine");
+    const wchar_t* name = item->plainDisplayName()->data();
+    const wchar_t* key = item->attributes().begin().key().data();
+    EXPECT_FALSE(__asan_address_is_poisoned(name));
+    EXPECT_FALSE(__asan_address_is_poisoned(key));
+    item.reset();
+    EXPECT_TRUE(__asan_address_is_poisoned(name));
+    EXPECT_TRUE(__asan_address_is_poisoned(key));
+}
+#endif
