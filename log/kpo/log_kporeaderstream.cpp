@@ -4,6 +4,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_helperthreads.h"
 #include "ulvo_mappedread.h"
+#include "ulvo_unmapapart.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -153,7 +154,7 @@ KpoFileMapping::~KpoFileMapping()
 {
     m_stop.store(true, std::memory_order_relaxed);
     m_pagesAhead.join();
-    ::munmap(const_cast<std::uint8_t*>(m_bytes), m_size);
+    ulvo::unmapApart(m_bytes, m_size);
 }
 
 void KpoFileMapping::mapPagesAhead()

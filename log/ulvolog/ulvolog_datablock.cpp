@@ -4,6 +4,7 @@
 
 #include "ulvo_exception.h"
 #include "ulvo_mappedread.h"
+#include "ulvo_unmapapart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,7 +66,7 @@ std::shared_ptr<const UlvoLogFileMapping> ulvoLogMapFile(int descriptor)
 
 UlvoLogFileMapping::~UlvoLogFileMapping()
 {
-    ::munmap(const_cast<std::uint8_t*>(bytes), size);
+    ulvo::unmapApart(bytes, size);
 }
 
 UlvoLogDataBlock::UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize) : m_elementSize(elementSize)
