@@ -230,6 +230,32 @@ TEST_F(DialogTest, ACentredDialogOpensOverItsParentAsTheParentStandsThen)
     dialog->Destroy();
 }
 
+TEST_F(DialogTest, ACentredDialogOverAParentAtOrPastTheDisplayEdgeOpensInsideTheDisplay)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    struct Case
+    {
+        const char* name;
+        wxPoint parentAt;
+    };
+    for (const Case& c : {Case{"parent hanging over the corner", area.GetBottomRight() - wxPoint(120, 90)},
+                          Case{"parent off the display", {area.GetRight() + 400, area.y}}})
+    {
+        SCOPED_TRACE(c.name);
+        uw::Dialog* dialog = dialogNeeding(frame, {200, 100});
+        dialog->Centre();
+        frame->SetSize(c.parentAt.x, c.parentAt.y, 500, 400);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->GetPosition() == c.parentAt; }));
+        dialog->Show();
+        settle();
+        const wxRect opened = dialog->GetScreenRect();
+        EXPECT_TRUE(area.Contains(opened))
+            << opened.x << "," << opened.y << " " << opened.width << "x" << opened.height;
+        dialog->Destroy();
+        runPosted();
+    }
+}
+
 TEST_F(DialogTest, ADialogGivenAPlaceOfItsOwnKeepsIt)
 {
     uw::Dialog* dialog = dialogNeeding(frame, {200, 100});

@@ -81,7 +81,20 @@ void centreOverParentWhenShown(wxTopLevelWindow* window)
                  });
 }
 
+wxRect displayClientAreaOf(const wxWindow* window)
+{
+    int display = wxDisplay::GetFromWindow(window);
+    if (display == wxNOT_FOUND && window->GetParent() != nullptr)
+        display = wxDisplay::GetFromWindow(window->GetParent());
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+
 void growToContentsOnDisplay(wxTopLevelWindow* window)
+{
+    growToContentsOnDisplay(window, displayClientAreaOf(window));
+}
+
+void growToContentsOnDisplay(wxTopLevelWindow* window, const wxRect& area)
 {
     if (window->GetSizer() != nullptr)
     {
@@ -91,11 +104,6 @@ void growToContentsOnDisplay(wxTopLevelWindow* window)
         if (client != window->GetClientSize())
             window->SetClientSize(client);
     }
-    int display = wxDisplay::GetFromWindow(window);
-    if (display == wxNOT_FOUND && window->GetParent() != nullptr)
-        display = wxDisplay::GetFromWindow(window->GetParent());
-    const wxRect area =
-        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     if (area.IsEmpty())
         return;
     wxRect rect = window->GetRect();

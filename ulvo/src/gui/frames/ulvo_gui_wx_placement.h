@@ -19,8 +19,12 @@ void centreOver(wxWindow* window, const wxWindow* other);
 // Centres the window, at its present size, over its parent now and again once it has been shown,
 // where a window manager that places new windows itself has put it by then.
 void centreOverParentWhenShown(wxTopLevelWindow* window);
+// The client area of the display holding the window, else its parent's, else the first display's.
+wxRect displayClientAreaOf(const wxWindow* window);
 // Grows the window's client to at least its sizer's least size, then keeps the whole window
 // inside the client area of its display, shrinking it only where the display is smaller.
 void growToContentsOnDisplay(wxTopLevelWindow* window);
+// The same inside a client area already asked for, as asking the display costs server round trips.
+void growToContentsOnDisplay(wxTopLevelWindow* window, const wxRect& area);
 
 } // namespace ulvo::gui::wx

@@ -92,9 +92,13 @@ bool Dialog::Show(bool show)
     {
         m_resultGiven = false;
         if (!IsShown())
+        {
+            m_openArea = displayClientAreaOf(this);
             openAtContentsSize();
+        }
         return wxDialog::Show(true);
     }
+    m_openArea.reset();
     const bool closeAfterwards = !IsModal() && m_destroyOnClose && IsShown();
     const GuardedPtr<Dialog> self(this);
     const bool changed = wxDialog::Show(false);
@@ -107,8 +111,31 @@ void Dialog::DoCentre(int direction)
 {
     m_centreDirection = direction;
     m_centring = true;
-    wxDialog::DoCentre(direction);
+    if (m_openArea)
+        centreIn(direction, *m_openArea);
+    else
+        wxDialog::DoCentre(direction);
     m_centring = false;
+}
+
+// Centres as the toolkit does, but in a client area already known.
+void Dialog::centreIn(int direction, const wxRect& area)
+{
+    if (IsMaximized())
+        return;
+    wxRect over = area;
+    if (!(direction & wxCENTRE_ON_SCREEN) && GetParent() != nullptr)
+    {
+        over = GetParent()->GetScreenRect();
+        if (!over.Intersects(area))
+            over = area;
+    }
+    wxRect rect = GetRect().CentreIn(over, (direction & wxBOTH) != 0 ? direction & wxBOTH : wxBOTH);
+    if (!area.Contains(rect.GetTopLeft()))
+        rect.Offset(area.GetTopLeft() - rect.GetTopLeft());
+    if (!area.Contains(rect.GetBottomRight()))
+        rect.Offset(area.GetBottomRight() - rect.GetBottomRight());
+    SetSize(rect, wxSIZE_ALLOW_MINUS_ONE);
 }
 
 void Dialog::DoSetSize(int x, int y, int width, int height, int sizeFlags)
@@ -121,14 +148,15 @@ void Dialog::DoSetSize(int x, int y, int width, int height, int sizeFlags)
 
 void Dialog::openAtContentsSize()
 {
-    growToContentsOnDisplay(this);
+    const wxRect area = m_openArea ? *m_openArea : displayClientAreaOf(this);
+    growToContentsOnDisplay(this, area);
     if (m_centreDirection == 0)
         return;
     // A parent that is not on screen yet has no place to centre on.
     const int direction = m_centreDirection;
     const wxWindow* top = GetParent() != nullptr ? wxGetTopLevelParent(GetParent()) : nullptr;
     DoCentre(top != nullptr && top->IsShown() ? direction : direction | wxCENTRE_ON_SCREEN);
-    growToContentsOnDisplay(this);
+    growToContentsOnDisplay(this, area);
 }
 
 void Dialog::onShown(wxShowEvent& event)

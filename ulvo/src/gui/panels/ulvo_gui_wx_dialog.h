@@ -10,6 +10,8 @@
 
 #include <wx/dialog.h>
 
+#include <optional>
+
 namespace ulvo::gui::wx
 {
 
@@ -53,6 +55,7 @@ private:
     void onButton(wxCommandEvent& event);
     void emitOutcome(int code);
     void openAtContentsSize();
+    void centreIn(int direction, const wxRect& area);
     void onShown(wxShowEvent& event);
 
     bool m_resultGiven = false;
@@ -60,6 +63,8 @@ private:
     // The direction of a centring still to be redone when the dialog opens; 0 once placed.
     int m_centreDirection = 0;
     bool m_centring = false;
+    // The display's client area, asked for once when the dialog opens and kept while it is shown.
+    std::optional<wxRect> m_openArea;
 };
 
 } // namespace ulvo::gui::wx
