@@ -312,9 +312,14 @@ void LogTracePanel::redraw()
     Refresh(false);
 }
 
+bool LogTracePanel::anyLanePlotting() const
+{
+    return std::any_of(m_lanes.begin(), m_lanes.end(), [](const auto& lane) { return lane->isPlotting(); });
+}
+
 bool LogTracePanel::holdForPlots()
 {
-    if (std::none_of(m_lanes.begin(), m_lanes.end(), [](const auto& lane) { return lane->isPlotting(); }))
+    if (!anyLanePlotting())
     {
         m_plotWait.Stop();
         return false;
@@ -541,8 +546,7 @@ void LogTracePanel::prepareBackdrop()
 
 void LogTracePanel::postGridStrips()
 {
-    if (m_gridStripsPosted || !m_backdrop.wantsGridStrips() ||
-        std::any_of(m_lanes.begin(), m_lanes.end(), [](const auto& lane) { return lane->isPlotting(); }))
+    if (m_gridStripsPosted || !m_backdrop.wantsGridStrips() || anyLanePlotting())
         return;
     m_gridStripsPosted = true;
     CallAfter(
@@ -575,9 +579,14 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     fillPaintContext(context);
     wxMemoryDC dc(image.bitmap());
     recordBackdrop(dc, context, size);
+    // Plots on their way often arrive while the background goes in: gathered after it, a new
+    // view's first pass can already show them instead of leaving them to the next frame.
+    const bool awaited = anyLanePlotting();
+    if (awaited)
+        m_backdrop.paint(dc);
     bool gathered = gatherLanes(dc, context, size);
     // A pass that repeats the last one over the pixels it left: those are already its frame.
-    const bool repeat = gathered && m_passKept && m_passGeneration == image.generation() &&
+    const bool repeat = !awaited && gathered && m_passKept && m_passGeneration == image.generation() &&
                         m_passSize == size && m_backdrop.repeatsLastPaint() && sameStepsAsKept();
     m_passKept = false;
     if (repeat)
@@ -587,7 +596,8 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
         m_passKept = true;
         return;
     }
-    m_backdrop.paint(dc);
+    if (!awaited)
+        m_backdrop.paint(dc);
     postGridStrips();
     if (gathered)
     {

@@ -174,6 +174,7 @@ public:
     int dropGap() const { return m_dropGap; }
 
 private:
+    bool anyLanePlotting() const;
     bool holdForPlots();
     void fillPaintContext(LanePaintContext& context);
     // The background's steps of the image pass, from the lanes' steps.

@@ -922,6 +922,33 @@ TEST_F(LogViewTest, FramesWithAKeptBackgroundEqualFramesDrawnInFull)
     EXPECT_TRUE(sources.count(ryn::LaneBackdrop::Source::GridPlaced));
 }
 
+// A pass painted while its plots are on their way gathers them after its background; the pass
+// after they are in, which may keep that pass's pixels, equals a frame drawn in full.
+TEST_F(LogViewTest, APassPaintedWhilePlotsArriveLeadsToTheFullFrame)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"}), laneOf({L"Engine Speed"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    const auto plotting = [&] { return view->lane(0)->isPlotting() || view->lane(1)->isPlotting(); };
+    const std::function<void()> steps[] = {
+        [&] { view->zoomAbout(0.5, view->cursor()); },
+        [&] { view->setViewRange(viewSeconds(31.3, 47.9)); },
+        [&] { view->setViewRange(viewSeconds(2.5, 88.0)); },
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+    {
+        steps[i]();
+        paintFrame(true);
+        ASSERT_TRUE(context.pumpUntil([&] { return !plotting(); }));
+        const wxImage kept = paintFrame(true);
+        const wxImage drawn = paintFrame(false);
+        ASSERT_EQ(kept.GetSize(), drawn.GetSize());
+        EXPECT_EQ(0, std::memcmp(kept.GetData(), drawn.GetData(), 3 * kept.GetWidth() * kept.GetHeight()))
+            << "step " << i;
+    }
+}
+
 // A pass that repeats the last one keeps the pixels that pass left; a change to what the lanes draw
 // over the background draws the frame again, as drawing every step of it does.
 TEST_F(LogViewTest, ARepeatedPassKeepsItsFrameAndAChangeOverTheBackgroundDrawsItAgain)
