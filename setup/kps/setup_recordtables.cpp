@@ -495,21 +495,15 @@ void RecordTableBuilder::finalise(const Item& table, int position)
 
 ChannelNamesModel::ChannelNamesModel(const Item& loggerItem)
 {
-    collect(loggerItem);
-}
-
-void ChannelNamesModel::collect(const Item& item)
-{
-    if (!item.isAttached())
-        return;
-    forEachChildOfAttached(item.handle(),
-                           [this](BL5_Item handle)
-                           {
-                               const Item child(handle);
-                               if (carriesSampleFormat(child))
-                                   m_rows.push_back(child);
-                               collect(child);
-                           });
+    // The storage walks the tree itself: a logger holds thousands of items.
+    BL5_visitItems(
+        loggerItem.handle(),
+        [](void* rows, BL5_Item item, std::uint16_t type)
+        {
+            if (carriesSampleFormat(item, type))
+                static_cast<std::vector<Item>*>(rows)->push_back(Item(item));
+        },
+        &m_rows);
 }
 
 } // namespace ryn::kps

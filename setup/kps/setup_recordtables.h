@@ -83,8 +83,6 @@ public:
     const Item& item(std::size_t row) const { return m_rows.at(row); }
 
 private:
-    void collect(const Item& item);
-
     std::vector<Item> m_rows;
 };
 
