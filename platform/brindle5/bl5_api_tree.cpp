@@ -371,6 +371,30 @@ extern "C"
         return visited;
     }
 
+    int BL5_visitItems(BL5_Item scope, BL5_ItemVisitor visit, void* context)
+    {
+        bl5::Item* top = bl5::attachedNodeOf(scope);
+        if (!top || !visit)
+            return 0;
+        int visited = 0;
+        std::vector<bl5::Item*> stack;
+        const auto pushChildren = [&stack](const bl5::Item* item)
+        {
+            for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
+                stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
+        };
+        pushChildren(top);
+        while (!stack.empty())
+        {
+            bl5::Item* item = stack.back();
+            stack.pop_back();
+            visit(context, bl5::handleOf(item), item->tid);
+            ++visited;
+            pushChildren(item);
+        }
+        return visited;
+    }
+
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid)
     {
         bl5::Item* node = bl5::nodeOf(parent);

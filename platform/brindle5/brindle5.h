@@ -187,6 +187,11 @@ extern "C"
                                         uint32_t size);
     int BL5_visitValuesOf(BL5_Item scope, const uint16_t* vids, int vidCount, uint32_t maxSize,
                           BL5_VidValueVisitor visit, void* context);
+    // Every item below an attached `scope` (reference items too, the scope left out) in document
+    // order, each before its children, in one walk rather than calls per item. `visit` may change
+    // values but must not add, remove or move items. Answers how many were visited.
+    typedef void (*BL5_ItemVisitor)(void* context, BL5_Item item, uint16_t tid);
+    int BL5_visitItems(BL5_Item scope, BL5_ItemVisitor visit, void* context);
 
     // Groups: the children of one type under one parent.
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid);

@@ -35,14 +35,16 @@ void clearDatastoreMarks(const Item& item)
 {
     item.deleteValue(VID_DATASTORE_INDEX);
     item.deleteValue(VID_HAS_DATASTORE);
-    for (const std::uint16_t type : item.childTypes())
-        for (int i = 0; i < item.childCount(type); ++i)
+    // The storage walks the sources itself; few of them hold a mark.
+    BL5_visitItems(
+        item.handle(),
+        [](void*, BL5_Item child, std::uint16_t)
         {
-            const Item child = item.child(type, i);
-            if (!child.isAttached())
-                break;
-            clearDatastoreMarks(child);
-        }
+            for (const std::uint16_t vid : {VID_DATASTORE_INDEX, VID_HAS_DATASTORE})
+                if (BL5_valueHandle(child, vid))
+                    BL5_deleteValue(child, vid);
+        },
+        nullptr);
 }
 
 ulvo::String clearDatastoresText()

@@ -396,12 +396,13 @@ std::uint16_t sourceSize(const Item& item)
 // Asked of every item of a logger: its attachment is checked once.
 bool carriesSampleFormat(const Item& item)
 {
-    if (!item.isAttached())
-        return false;
-    const BL5_Item handle = item.handle();
-    if (std::uint8_t flag = 0; BL5_getValue(handle, kLgVidCarriesFormat, &flag, sizeof flag) == sizeof flag)
+    return item.isAttached() && carriesSampleFormat(item.handle(), BL5_getTid(item.handle(), nullptr));
+}
+
+bool carriesSampleFormat(BL5_Item attached, std::uint16_t type)
+{
+    if (std::uint8_t flag = 0; BL5_getValue(attached, kLgVidCarriesFormat, &flag, sizeof flag) == sizeof flag)
         return flag != 0;
-    const std::uint16_t type = BL5_getTid(handle, nullptr);
     return type == 107 || type == 233 || type == 244 || type == 246;
 }
 

@@ -80,11 +80,6 @@ bool hasChildReferring(const Item& parent, std::uint16_t type, const Item& targe
     return false;
 }
 
-void addInt32(const Item& item, std::uint16_t vid, std::uint32_t amount)
-{
-    item.setInt32(vid, item.valueOr<std::uint32_t>(vid, 0) + amount);
-}
-
 std::vector<Item> rtChildrenOf(const Item& parent, std::uint16_t type)
 {
     std::vector<Item> list;
@@ -107,6 +102,7 @@ void RecordTableBuilder::build()
     m_recordGroups = 0;
     m_entries.clear();
     m_collected.clear();
+    m_datastores.clear();
     m_classesKnown = false;
     m_eventGroup = Item();
     clean();
@@ -331,17 +327,55 @@ void RecordTableBuilder::emit()
             entry.groupPlace = entry.logGroup.indexInType();
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.groupPlace < b.groupPlace; });
-        Item group;
-        const Item* previous = nullptr;
+        emitRecords(table, entries);
+    }
+}
+
+void RecordTableBuilder::emitRecords(const Item& table, const std::vector<Entry>& entries)
+{
+    GroupBytes bytes;
+    const Item* previous = nullptr;
+    try
+    {
         for (const Entry& entry : entries)
         {
             if (!previous || !(*previous == entry.logGroup))
-                group = addRecordGroup(table, entry.logGroup);
+            {
+                writeBytes(bytes);
+                bytes = GroupBytes{addRecordGroup(table, entry.logGroup)};
+            }
             previous = &entry.logGroup;
-            if (group.isAttached())
-                addRecord(group, entry);
+            if (bytes.group.isAttached())
+            {
+                bytes.added += addRecord(bytes.group, entry);
+                bytes.any = true;
+            }
         }
     }
+    catch (...)
+    {
+        // The records added so far count, as they would have one by one.
+        writeBytes(bytes);
+        throw;
+    }
+    writeBytes(bytes);
+}
+
+void RecordTableBuilder::writeBytes(const GroupBytes& bytes)
+{
+    if (bytes.any)
+        bytes.group.setInt32(kRtVidBytes, bytes.group.valueOr<std::uint32_t>(kRtVidBytes, 0) + bytes.added);
+}
+
+const RecordTableBuilder::Datastore& RecordTableBuilder::datastoreAt(std::uint16_t index)
+{
+    const auto [at, added] = m_datastores.try_emplace(index);
+    if (added)
+    {
+        at->second.item = m_logger.child(TID_DATASTORE, index);
+        at->second.capacity = at->second.item.valueOr<std::uint16_t>(kRtVidSize, 0);
+    }
+    return at->second;
 }
 
 Item RecordTableBuilder::addRecordGroup(const Item& table, const Item& logGroup)
@@ -357,10 +391,9 @@ Item RecordTableBuilder::addRecordGroup(const Item& table, const Item& logGroup)
     return group;
 }
 
-void RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
+std::uint16_t RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
 {
-    const Item datastore = m_logger.child(TID_DATASTORE, entry.datastore);
-    const auto capacity = datastore.valueOr<std::uint16_t>(kRtVidSize, 0);
+    const auto& [datastore, capacity] = datastoreAt(entry.datastore);
     const Item issueItem = entry.source.isAttached() ? entry.source : datastore;
     const LoggedByteSet::Compact compact = entry.bytes.compactMask();
     std::uint8_t mask = 0;
@@ -413,7 +446,7 @@ void RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
         for (const Item& channel : entry.channels)
             appendReferringChild(record, kRtTidRecordChannel, channel);
     }
-    addInt32(group, kRtVidBytes, record.valueOr<std::uint16_t>(kRtVidSize, 0));
+    return record.valueOr<std::uint16_t>(kRtVidSize, 0);
 }
 
 void RecordTableBuilder::legacyPass()
@@ -495,21 +528,15 @@ void RecordTableBuilder::finalise(const Item& table, int position)
 
 ChannelNamesModel::ChannelNamesModel(const Item& loggerItem)
 {
-    collect(loggerItem);
-}
-
-void ChannelNamesModel::collect(const Item& item)
-{
-    if (!item.isAttached())
-        return;
-    forEachChildOfAttached(item.handle(),
-                           [this](BL5_Item handle)
-                           {
-                               const Item child(handle);
-                               if (carriesSampleFormat(child))
-                                   m_rows.push_back(child);
-                               collect(child);
-                           });
+    // The storage walks the tree itself: a logger holds thousands of items.
+    BL5_visitItems(
+        loggerItem.handle(),
+        [](void* rows, BL5_Item item, std::uint16_t type)
+        {
+            if (carriesSampleFormat(item, type))
+                static_cast<std::vector<Item>*>(rows)->push_back(Item(item));
+        },
+        &m_rows);
 }
 
 } // namespace ryn::kps

@@ -43,9 +43,26 @@ private:
     void collect();
     void collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged);
     static void merge(std::vector<Entry>& entries);
+    struct Datastore
+    {
+        Item item;
+        std::uint16_t capacity = 0;
+    };
+    // A record group's bytes as its records add them, written once it has them all.
+    struct GroupBytes
+    {
+        Item group;
+        std::uint32_t added = 0;
+        bool any = false;
+    };
+
     void emit();
+    void emitRecords(const Item& table, const std::vector<Entry>& entries);
+    static void writeBytes(const GroupBytes& bytes);
     Item addRecordGroup(const Item& table, const Item& logGroup);
-    void addRecord(const Item& group, const Entry& entry);
+    // The record's size, which its group's bytes count.
+    std::uint16_t addRecord(const Item& group, const Entry& entry);
+    const Datastore& datastoreAt(std::uint16_t index);
     void legacyPass();
     // An item's class resolved down from the logger's, as it stands now.
     const Class* classOf(const Item& item);
@@ -71,6 +88,8 @@ private:
     bool m_eventBased = false;
     std::vector<Entry> m_collected;
     std::map<std::uint32_t, std::vector<Entry>> m_entries;
+    // The build adds no datastore and changes no size of one.
+    std::map<std::uint16_t, Datastore> m_datastores;
 };
 
 // One row per channel item of a logger item, in tree order.
@@ -83,8 +102,6 @@ public:
     const Item& item(std::size_t row) const { return m_rows.at(row); }
 
 private:
-    void collect(const Item& item);
-
     std::vector<Item> m_rows;
 };
 

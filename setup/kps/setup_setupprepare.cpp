@@ -32,17 +32,29 @@ std::atomic<bool>& adjustingFlag()
     return flag;
 }
 
-void collectUnknownClasses(const Item& item, const Schema& schema, std::set<std::string>& unknown)
+struct UnknownClasses
+{
+    const Schema& schema;
+    std::set<std::string> names;
+};
+
+void noteUnknownClass(void* context, BL5_Item item, std::uint16_t)
 {
     // Few items name their class: most need no text read.
+    auto* unknown = static_cast<UnknownClasses*>(context);
     std::string name;
-    if (BL5_valueHandle(item.handle(), kPrepareVidClassName) &&
-        Brindle5::Item::getUtf8(item.handle(), kPrepareVidClassName, name) && !name.empty() &&
-        !schema.findClass(name))
-        unknown.insert(name);
-    if (item.isAttached())
-        forEachChildOfAttached(item.handle(),
-                               [&](BL5_Item child) { collectUnknownClasses(Item(child), schema, unknown); });
+    if (BL5_valueHandle(item, kPrepareVidClassName) &&
+        Brindle5::Item::getUtf8(item, kPrepareVidClassName, name) && !name.empty() &&
+        !unknown->schema.findClass(name))
+        unknown->names.insert(name);
+}
+
+std::set<std::string> collectUnknownClasses(const Item& logger, const Schema& schema)
+{
+    UnknownClasses unknown{schema, {}};
+    noteUnknownClass(&unknown, logger.handle(), 0);
+    BL5_visitItems(logger.handle(), noteUnknownClass, &unknown);
+    return std::move(unknown.names);
 }
 
 bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* freeing)
@@ -100,9 +112,7 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     // Only a schema at hand is asked: building one here could mean a download.
     if (m_schema && logger)
     {
-        std::set<std::string> unknown;
-        collectUnknownClasses(logger, *m_schema, unknown);
-        for (const std::string& name : unknown)
+        for (const std::string& name : collectUnknownClasses(logger, *m_schema))
             issues.add(
                 Issue(ulvo::translate("Class '%0' not found in schema").arg(ulvo::fromUtf8(name.c_str())),
                       Item(), ulvo::logging::Level::Warning));

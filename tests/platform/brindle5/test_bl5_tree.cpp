@@ -523,6 +523,50 @@ TEST(Bl5Tree, VisitValuesOfGivesEachItemsValuesInTheOrderAsked)
     EXPECT_EQ(BL5_visitValuesOf(gone, vids, 2, 16, visit, &seen), 0);
 }
 
+void listByChildLists(BL5_Item item, std::vector<BL5_Item>& list)
+{
+    std::vector<BL5_Item> children(static_cast<std::size_t>(BL5_getChildList(item, nullptr, 0)));
+    BL5_getChildList(item, children.data(), static_cast<int>(children.size()));
+    for (BL5_Item child : children)
+    {
+        list.push_back(child);
+        listByChildLists(child, list);
+    }
+}
+
+TEST(Bl5Tree, VisitItemsWalksInDocumentOrderAsTheChildListsDo)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    BL5_Item first = appendChild(root, 50);
+    appendChild(appendChild(first, 51), 107);
+    appendChild(first, 40);
+    appendChild(first, 51);
+    BL5_setUtf8(first, 1002, "First");
+    ASSERT_NE(BL5_createReference(appendChild(root, 70), 1, 1002, first), nullptr);
+    ASSERT_NE(BL5_createReference(appendChild(root, 70), 1, 1002, first), nullptr);
+    ASSERT_EQ(BL5_detachItem(appendChild(appendChild(root, 60), 61)), BL5_OK);
+    ASSERT_EQ(BL5_deleteItem(appendChild(first, 62)), BL5_OK);
+    ASSERT_EQ(BL5_moveItem(BL5_getItem(first, 51, 1), 0), BL5_OK);
+
+    std::vector<BL5_Item> expected;
+    listByChildLists(root, expected);
+    using Seen = std::vector<std::pair<BL5_Item, uint16_t>>;
+    Seen seen;
+    const auto visit = [](void* context, BL5_Item item, uint16_t tid)
+    { static_cast<Seen*>(context)->emplace_back(item, tid); };
+    EXPECT_EQ(BL5_visitItems(root, visit, &seen), static_cast<int>(expected.size()));
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+    {
+        EXPECT_EQ(seen[i].first, expected[i]) << i;
+        EXPECT_EQ(seen[i].second, BL5_getTid(expected[i], nullptr)) << i;
+    }
+    EXPECT_EQ(BL5_visitItems(BL5_getItem(root, 60, 0), visit, &seen), 0) << "the scope left out";
+    EXPECT_EQ(BL5_visitItems(BL5_getItem(BL5_getItem(root, 60, 0), 61, 0), visit, &seen), 0)
+        << "a detached scope";
+}
+
 TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)
 {
     ScopedSession session;

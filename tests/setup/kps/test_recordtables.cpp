@@ -125,6 +125,19 @@ TEST_F(RecordTables, RecordPlacementFromTheLoggedBytes)
     }
 }
 
+TEST_F(RecordTables, AGroupsBytesCountEachOfItsRecords)
+{
+    const Node source = addSource("S", 8);
+    const Node logGroup = addGroup("G", 1);
+    log(logGroup, addField(source, "A", 0, 2));
+    log(logGroup, addField(source, "C", 4, 1));
+    log(logGroup, addField(source, "E", 7, 1));
+    build();
+    ASSERT_TRUE(m_issues.issues().empty());
+    ASSERT_EQ(group(0, 0).childCount(103), 3);
+    EXPECT_EQ(group(0, 0).valueOr<std::uint32_t>(1065, 0), 4u);
+}
+
 TEST_F(RecordTables, ClocksPerCycleAndBytesPerCycle)
 {
     log(addGroup("Half", 2), addSource("A", 4));
