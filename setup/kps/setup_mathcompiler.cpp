@@ -188,23 +188,25 @@ const MathCompiler::StoredScript* MathCompiler::storedScript(const Item& item)
     if (added || entry.stored != stored)
     {
         entry.stored.assign(stored);
-        entry.present = Brindle5::Item::getUtf16(handle, kCoVidScript, entry.wide);
-        entry.text = entry.present ? Brindle5::fromUtf16(entry.wide) : ulvo::String();
+        const bool present = Brindle5::Item::getUtf16(handle, kCoVidScript, m_wideScratch);
+        entry.forceCompile = present && m_wideScratch.starts_with(kForceCompileMarker);
+        entry.text = std::make_shared<const ulvo::String>(present ? Brindle5::fromUtf16(m_wideScratch)
+                                                                  : ulvo::String());
     }
     return &entry;
 }
 
-ulvo::String MathCompiler::scriptText(const Item& item)
+MathCompiler::SharedText MathCompiler::scriptText(const Item& item)
 {
     if (const StoredScript* script = storedScript(item))
         return script->text;
-    return coScriptText(item);
+    return std::make_shared<const ulvo::String>(coScriptText(item));
 }
 
-ulvo::String MathCompiler::scriptOf(const Item& item)
+MathCompiler::SharedText MathCompiler::scriptOf(const Item& item)
 {
-    ulvo::String text = scriptText(item);
-    if (text.empty())
+    SharedText text = scriptText(item);
+    if (text->empty())
         text = scriptText(item.reference(kCoScalingSlot));
     return text;
 }
@@ -271,13 +273,13 @@ CompileUnit* MathCompiler::findAloneUnit(std::string_view name)
     return first;
 }
 
-MathCompiler::ParsedText MathCompiler::parseText(const ulvo::String& text, const std::string& name) const
+MathCompiler::ParsedText MathCompiler::parseText(const SharedText& text, const std::string& name) const
 {
     ParsedText parsed;
     parsed.text = text;
     parsed.name = name;
     parsed.script = std::make_shared<LoggerMathsScript>(name);
-    parsed.status = parsed.script->parse(text, m_mathInfo.get());
+    parsed.status = parsed.script->parse(*text, m_mathInfo.get());
     auto references = std::make_shared<CompileReferences>();
     if (const AstNode* root = parsed.script->root())
         coCollectScaledReferences(root, references->scaled);
@@ -299,7 +301,7 @@ struct MathCompiler::ParseAhead
     static constexpr std::size_t kBatch = 16;
     struct Pending
     {
-        ulvo::String text;
+        SharedText text;
         std::string name;
         std::optional<ParsedText> parsed;
     };
@@ -446,13 +448,13 @@ void MathCompiler::endParseAhead() noexcept
     m_ahead.reset();
 }
 
-void MathCompiler::parseUnit(CompileUnit& unit, const ulvo::String& text)
+void MathCompiler::parseUnit(CompileUnit& unit, const SharedText& text)
 {
     ParsedText& parsed = m_parsed[unit.item.handle()];
     if (!parsed.script)
         if (std::optional<ParsedText> ahead = takeParsedAhead(unit.item.handle()))
             parsed = std::move(*ahead);
-    if (!parsed.script || parsed.text != text || parsed.name != unit.name)
+    if (!parsed.script || (parsed.text != text && *parsed.text != *text) || parsed.name != unit.name)
         parsed = parseText(text, unit.name);
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
@@ -478,12 +480,10 @@ void MathCompiler::compileChannel(const Item& item)
     auto unit = std::make_unique<CompileUnit>();
     unit->name = item.name();
     unit->item = item;
-    ulvo::String text;
-    if (hasMathsScaling(item))
-        text = scriptOf(item);
-    else
-        text = cachedInputExpression(*unit);
-    if (text.empty() && !hasMathsScaling(item))
+    const SharedText text = hasMathsScaling(item)
+                                ? scriptOf(item)
+                                : std::make_shared<const ulvo::String>(cachedInputExpression(*unit));
+    if (text->empty() && !hasMathsScaling(item))
     {
         m_inProgress.erase(item.handle());
         return;
@@ -567,7 +567,7 @@ void MathCompiler::collectIndexProperties(const Item& item, const Class* itemCla
     {
         // Read again unless the stored bytes are still those of the last reading.
         const StoredScript* script = storedScript(item);
-        if (script && script->present && script->wide.starts_with(kForceCompileMarker))
+        if (script && script->forceCompile)
             compileChannel(item);
         if (script)
             return;

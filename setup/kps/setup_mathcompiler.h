@@ -121,9 +121,11 @@ private:
         Item target;
     };
     // A text parsed once serves every pass of the operation.
+    // Texts are shared between the script cache, the helpers and the passes, never copied.
+    using SharedText = std::shared_ptr<const ulvo::String>;
     struct ParsedText
     {
-        ulvo::String text;
+        SharedText text;
         std::string name;
         std::shared_ptr<LoggerMathsScript> script;
         MathCompileStatus status;
@@ -135,9 +137,8 @@ private:
     struct StoredScript
     {
         std::string stored;
-        bool present = false;
-        std::u16string wide;
-        ulvo::String text;
+        bool forceCompile = false;
+        SharedText text;
     };
     struct Coefficient
     {
@@ -151,13 +152,13 @@ private:
     void rebuildFunctionModel();
     void reportInput(const ulvo::String& text, const CompileUnit& unit);
     bool hasMathsScaling(const Item& item) const;
-    ulvo::String scriptOf(const Item& item);
+    SharedText scriptOf(const Item& item);
     const StoredScript* storedScript(const Item& item);
-    ulvo::String scriptText(const Item& item);
-    void parseUnit(CompileUnit& unit, const ulvo::String& text);
+    SharedText scriptText(const Item& item);
+    void parseUnit(CompileUnit& unit, const SharedText& text);
     // Reads only the text, the name, the context's constants and the channel names, none of
     // which change while the compiler lives: safe on any thread.
-    ParsedText parseText(const ulvo::String& text, const std::string& name) const;
+    ParsedText parseText(const SharedText& text, const std::string& name) const;
     // Starts parsing the present maths channels' texts on helper threads while the passes run.
     void parseAhead();
     // The helpers' parse of the item's text, waited for while one is at it; none when no helper
@@ -228,6 +229,8 @@ private:
     mutable bool m_channelInfos = false;
     std::map<BL5_Item, ParsedText> m_parsed;
     std::map<BL5_Item, StoredScript> m_scripts;
+    // Each script is decoded here first, so reading one allocates only its text.
+    std::u16string m_wideScratch;
     // Input texts of one dependency update and the compile after it: inputs read nothing the
     // update writes.
     std::map<BL5_Item, ulvo::String> m_inputTexts;
