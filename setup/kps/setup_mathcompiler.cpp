@@ -91,6 +91,25 @@ void coCollectScaledReferences(const AstNode* node, std::vector<std::string>& sc
         coCollectScaledReferences(child, scaled);
 }
 
+// Most trees were made on helper threads, so generating waits on memory for nearly every node.
+// Fetching a few programs ahead hides most of that: first the nodes, then what they point to.
+void coPrefetchNodes(const std::shared_ptr<LoggerMathsScript>& script)
+{
+    if (script)
+        for (const AstNode& node : script->tree().nodes())
+            __builtin_prefetch(&node);
+}
+
+void coPrefetchNodeData(const std::shared_ptr<LoggerMathsScript>& script)
+{
+    if (script)
+        for (const AstNode& node : script->tree().nodes())
+        {
+            __builtin_prefetch(node.children.data());
+            __builtin_prefetch(node.name.wx_str());
+        }
+}
+
 } // namespace
 
 MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
@@ -453,7 +472,11 @@ void MathCompiler::parseUnit(CompileUnit& unit, const SharedText& text)
     ParsedText& parsed = m_parsed[unit.item.handle()];
     if (!parsed.script)
         if (std::optional<ParsedText> ahead = takeParsedAhead(unit.item.handle()))
+        {
+            // Generated alone once its inputs are compiled, which gives the nodes time to arrive.
+            coPrefetchNodes(ahead->script);
             parsed = std::move(*ahead);
+        }
     if (!parsed.script || (parsed.text != text && *parsed.text != *text) || parsed.name != unit.name)
         parsed = parseText(text, unit.name);
     unit.script = parsed.script;
@@ -618,8 +641,16 @@ bool MathCompiler::compileAll()
             for (const Item& source : coChildrenOf(group, kCoTidSourceReference))
                 if (const Item logged = source.reference(1); coIsLive(logged))
                     compileChannel(logged);
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
-        generateProgram(*unit);
+    constexpr std::size_t nodesAhead = 4;
+    constexpr std::size_t dataAhead = 2;
+    for (std::size_t i = 0; i < m_units.size(); ++i)
+    {
+        if (i + nodesAhead < m_units.size())
+            coPrefetchNodes(m_units[i + nodesAhead]->script);
+        if (i + dataAhead < m_units.size())
+            coPrefetchNodeData(m_units[i + dataAhead]->script);
+        generateProgram(*m_units[i]);
+    }
     for (const IndexProperty& property : properties)
     {
         if (!coIsLive(property.item))
