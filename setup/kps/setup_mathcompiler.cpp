@@ -761,6 +761,7 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
         m_compileIssues += m_issues->issues().size() - issues;
         if (CompileUnit* unit = findUnit(channel))
         {
+            coPrefetchNodeData(unit->script);
             ++m_aloneMark;
             m_aloneOrder.clear();
             collectAloneUnits(unit, m_aloneOrder);
