@@ -120,9 +120,10 @@ private:
         std::uint16_t vid;
         Item target;
     };
-    // A text parsed once serves every pass of the operation.
-    // Texts are shared between the script cache, the helpers and the passes, never copied.
+    // Texts are shared between the script cache, the helpers and the passes rather than copied;
+    // none changes once made, so helpers read one while a pass does.
     using SharedText = std::shared_ptr<const ulvo::String>;
+    // A text parsed once serves every pass of the operation.
     struct ParsedText
     {
         SharedText text;
