@@ -44,9 +44,14 @@ Value& Item::putValue(Value&& value)
 
 Value& Item::putNewValue(Value&& value)
 {
-    // Items hold a few values each: room for them at once instead of growing one by one.
+    // Items hold a few values each: room for them at once instead of growing one by one, taken
+    // from a deleted item's room where there is some.
     if (values.empty())
+    {
+        if (values.capacity() == 0 && session)
+            session->takeSpareValues(values);
         values.reserve(4);
+    }
     const auto former = std::find(places.begin(), places.end(), value.vid);
     if (former == places.end())
     {
@@ -79,6 +84,8 @@ void Item::eraseValue(std::uint16_t vid)
 void Item::clearValues()
 {
     values.clear();
+    if (session && values.capacity() > 0)
+        session->keepSpareValues(std::move(values));
     vids.clear();
     places.clear();
 }
@@ -176,6 +183,20 @@ void Session::resetTree()
     Item* newRoot = fresh.back().get();
     adopt(fresh, newRoot);
     fileType = BL5_FILE_TYPE_NONE;
+}
+
+void Session::keepSpareValues(std::vector<Value>&& room)
+{
+    m_spareValues.push_back(std::move(room));
+    room.clear();
+}
+
+void Session::takeSpareValues(std::vector<Value>& room)
+{
+    if (m_spareValues.empty())
+        return;
+    room = std::move(m_spareValues.back());
+    m_spareValues.pop_back();
 }
 
 int Session::setError(int code)

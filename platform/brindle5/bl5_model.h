@@ -147,6 +147,11 @@ public:
     void adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot);
     void resetTree();
 
+    // The emptied value lists of deleted items, whose room new values take before any is
+    // allocated: preparing a setup deletes and makes thousands of items each time.
+    void keepSpareValues(std::vector<Value>&& room);
+    void takeSpareValues(std::vector<Value>& room);
+
     int setError(int code);
     int lastError() const { return m_lastError.load(std::memory_order_relaxed); }
 
@@ -168,6 +173,7 @@ private:
     std::vector<std::unique_ptr<Item[]>> m_made;
     std::size_t m_madeCount = 0;
     std::atomic<int> m_lastError{0};
+    std::vector<std::vector<Value>> m_spareValues;
 };
 
 } // namespace bl5

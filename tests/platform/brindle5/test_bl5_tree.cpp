@@ -118,6 +118,56 @@ TEST(Bl5Handles, DeletedItemsAnswerNothingAndTheLastErrorSaysSo)
     EXPECT_EQ(BL5_getItemCount(root, 5), 0);
 }
 
+// New items take the room of deleted items' values: they must hold only their own, in the order
+// set, and the deleted items keep answering nothing.
+TEST(Bl5Handles, ItemsMadeAfterDeletionsHoldOnlyTheirOwnValues)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    std::vector<BL5_Item> gone;
+    for (int i = 0; i < 3; ++i)
+    {
+        BL5_Item item = appendChild(root, 5);
+        for (uint16_t vid = 8000; vid < 8006; ++vid)
+            bl5test::setNumber<uint16_t>(item, vid, static_cast<uint16_t>(vid + i));
+        ASSERT_EQ(BL5_deleteValue(item, 8002), BL5_OK) << "a deleted value keeps its place";
+        gone.push_back(item);
+    }
+    ASSERT_EQ(BL5_deleteItem(gone[0]), BL5_OK);
+    ASSERT_EQ(BL5_deleteItems(root, 5), BL5_OK);
+    std::vector<BL5_Item> made;
+    for (int i = 0; i < 4; ++i)
+    {
+        BL5_Item item = appendChild(root, 6);
+        bl5test::setNumber<uint16_t>(item, 8011, static_cast<uint16_t>(i));
+        bl5test::setNumber<uint16_t>(item, 8010, static_cast<uint16_t>(10 + i));
+        made.push_back(item);
+    }
+    ASSERT_EQ(BL5_deleteValue(made[1], 8011), BL5_OK);
+    bl5test::setNumber<uint16_t>(made[1], 8012, 7);
+    bl5test::setNumber<uint16_t>(made[1], 8011, 5);
+    const auto valueList = [](BL5_Item item)
+    {
+        std::vector<uint16_t> vids(static_cast<std::size_t>(BL5_getValueList(item, nullptr, 0)));
+        BL5_getValueList(item, vids.data(), static_cast<int>(vids.size()));
+        return vids;
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(valueList(made[i]),
+                  (i == 1 ? std::vector<uint16_t>{8011, 8010, 8012} : std::vector<uint16_t>{8011, 8010}))
+            << i;
+        EXPECT_EQ(bl5test::getNumber<uint16_t>(made[i], 8010), 10 + i);
+        EXPECT_EQ(bl5test::getNumber<uint16_t>(made[i], 8011), i == 1 ? 5 : i);
+    }
+    for (BL5_Item item : gone)
+    {
+        EXPECT_TRUE(BL5_isItemDetached(item));
+        EXPECT_EQ(BL5_getValueSize(item, 8000), 0u);
+        EXPECT_EQ(BL5_getValueList(item, nullptr, 0), 0);
+    }
+}
+
 // Lookups take no lock: handles made and freed on other threads never give a reader a wrong item.
 TEST(Bl5Handles, LookupsStayRightWhileOtherThreadsMakeAndFreeHandles)
 {
