@@ -470,6 +470,9 @@ constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 // Passes of channels that views draw, running now: other passes wait between blocks meanwhile,
 // so that a view's traces are not slowed by channels nobody looks at.
 std::atomic<int> shownPassesRunning{0};
+// Passes that read a log's file, running now: channels worked out from others (time, lap) and
+// that no view draws wait for them, so that a first open's traces have the processors.
+std::atomic<int> loggedPassesRunning{0};
 constexpr auto kShownPassWait = std::chrono::milliseconds(2);
 
 std::size_t limitsHelperCount()
@@ -659,6 +662,20 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
             throw;
         }
     }
+    struct LoggedPass
+    {
+        bool counted;
+        explicit LoggedPass(bool logged) : counted(logged)
+        {
+            if (counted)
+                loggedPassesRunning.fetch_add(1);
+        }
+        ~LoggedPass()
+        {
+            if (counted)
+                loggedPassesRunning.fetch_sub(1);
+        }
+    } loggedPass{m_loggedSource != nullptr};
     std::vector<std::unique_ptr<Run>> runs = startRuns(starts, peakData ? 1024 : 512);
     if (runs.empty())
         return;
@@ -687,7 +704,12 @@ void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)
         m_countsAsShown = true;
         shownPassesRunning.fetch_add(1);
     }
-    while (!m_countsAsShown && shownPassesRunning.load() > 0 && !shouldAbandon(control))
+    const auto waits = [this]
+    {
+        return shownPassesRunning.load() > 0 ||
+               (!m_loggedSource && !m_channel->isShown() && loggedPassesRunning.load() > 0);
+    };
+    while (!m_countsAsShown && waits() && !shouldAbandon(control))
         std::this_thread::sleep_for(kShownPassWait);
 }
 

@@ -444,6 +444,39 @@ TEST_F(ChannelLimitsTest, ShownChannelsLeaveTheirPassAndComeOutAsAlone)
     EXPECT_TRUE(ryn::hasDataLimits(*other->getInfo()));
 }
 
+// Channels worked out from others that no view draws wait while a pass reads the file, so that a
+// log's drawn traces have the processors, and finish once it ends; a drawn one goes at once.
+TEST_F(ChannelLimitsTest, UndrawnInternalChannelsWaitForPassesOverTheFile)
+{
+    m_source = new SlowFakeLogSource(&m_host);
+    m_source->addChannelData(fakeFixedRateChannel(L"Logged", kLimitsMillisecond, rampWithNaNs(30'000)));
+    m_source->setDuration(30'000 * kLimitsMillisecond);
+    ulvo::String error;
+    ASSERT_TRUE(m_source->open(ulvo::fromUtf8(m_logPath.c_str()), &error));
+    const ryn::LogChannelPtr logged = m_source->findChannel(L"Logged");
+    const ryn::LogChannelPtr time = m_source->findChannel(L":Time");
+    const ryn::LogChannelPtr lap = m_source->findChannel(L":Lap");
+    ASSERT_TRUE(logged && time && lap);
+    time->markShown();
+    m_source->paused = true;
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    const ryn::LimitsJobControl control(running, cancelled);
+    std::thread pass([&] { ryn::ChannelLimitsJob(logged).compute(control); });
+    ASSERT_TRUE(waitForChannelLimits([&] { return m_source->reads.load() >= 3; }));
+    std::thread undrawn([&] { ryn::ChannelLimitsJob(lap).compute(control); });
+    ryn::ChannelLimitsJob(time).compute(control);
+    // Their ranges are fixed: the envelope is what the pass makes.
+    EXPECT_GT(time->envelopeBucketSize(), 0u);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(lap->envelopeBucketSize(), 0u);
+    m_source->paused = false;
+    pass.join();
+    undrawn.join();
+    EXPECT_TRUE(ryn::hasDataLimits(*logged->getInfo()));
+    EXPECT_GT(lap->envelopeBucketSize(), 0u);
+}
+
 // Jobs queued together start as one pass over their source, and a pass or a job holds each
 // channel all the while, so that a plot waiting for its envelope keeps waiting.
 TEST_F(ChannelLimitsTest, ChannelsQueuedTogetherGoInOnePassAndComeOutAsAlone)
