@@ -8,9 +8,13 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace ryn
@@ -21,6 +25,9 @@ namespace
 
 constexpr int kWnlogUtf8CodePage = 65001;
 constexpr std::uint64_t kWnlogTickNs = 100;
+// Threads reading the time index of a long file, and the entries from which they are worth it.
+constexpr std::uint64_t kTimeIndexReaders = 4;
+constexpr std::uint64_t kTimeIndexSharedFrom = 1024;
 
 std::uint32_t wnlogWordAt(const std::uint8_t* record, std::uint64_t offset, bool bigEndian)
 {
@@ -48,6 +55,28 @@ void splitWnlogChannelName(LogChannelInfo& info, const ulvo::units::UnitSystem& 
     if (unitsText.find(L':') == ulvo::String::npos)
         unitSystem.canonicalize(units);
     info.setUnits(units);
+}
+
+// Runs share(0) to share(shares - 1), all but the first on threads of their own while the system
+// gives them; `share` throws nothing.
+void runWnlogShares(std::uint64_t shares, const std::function<void(std::uint64_t)>& share)
+{
+    std::vector<std::thread> threads;
+    std::uint64_t started = 1;
+    try
+    {
+        for (; started < shares; ++started)
+            threads.emplace_back(share, started);
+    }
+    catch (const std::system_error&)
+    {
+        // The shares without a thread run on this one.
+    }
+    for (std::uint64_t left = started; left < shares; ++left)
+        share(left);
+    share(0);
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 } // namespace
@@ -171,19 +200,29 @@ const std::vector<std::int64_t>& WnlogFile::timeIndex() const
 void WnlogFile::buildTimeIndex() const
 {
     const std::uint64_t entries = m_recordCount >= kTimeIndexSize ? kTimeIndexSize : m_recordCount;
-    std::vector<std::int64_t> index;
-    index.reserve(entries);
-    bool ordered = true;
-    std::int64_t previous = 0;
-    for (std::uint64_t i = 0; i < entries; ++i)
-    {
-        const std::int64_t time = timeOfRecord(i * m_timeIndexStride);
-        ordered = ordered && time >= previous;
-        previous = time;
-        index.push_back(time);
-    }
+    std::vector<std::int64_t> index(entries);
+    // Thousands of small reads on the first search's thread, which a view's first plot waits for:
+    // shared with a few others.
+    const std::uint64_t readers = entries >= kTimeIndexSharedFrom ? kTimeIndexReaders : 1;
+    std::vector<std::exception_ptr> errors(readers);
+    runWnlogShares(readers,
+                   [&](std::uint64_t reader)
+                   {
+                       try
+                       {
+                           for (std::uint64_t i = reader; i < entries; i += readers)
+                               index[i] = timeOfRecord(i * m_timeIndexStride);
+                       }
+                       catch (...)
+                       {
+                           errors[reader] = std::current_exception();
+                       }
+                   });
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
     // Without order a search over the index would miss; the records alone are searched then.
-    if (ordered)
+    if (std::is_sorted(index.begin(), index.end()) && (index.empty() || index.front() >= 0))
         m_timeIndex = std::move(index);
 }
 

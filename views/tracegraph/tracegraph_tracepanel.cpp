@@ -709,8 +709,8 @@ void LogTracePanel::drawCursorLine(wxDC& dc)
 
 void LogTracePanel::onSize(wxSizeEvent& event)
 {
+    // The paint asks for the plots: a frame shown in steps passes widths that are never painted.
     layoutLanes();
-    requestData();
     m_canvas.invalidate();
     Refresh(false);
     event.Skip();

@@ -171,6 +171,25 @@ TEST_F(WnlogFileTest, TimeIndexStrideFollowsTheRecordCount)
     EXPECT_TRUE(backwards.timeIndex().empty());
 }
 
+// The index is read by several threads: a file cut after its open just before its last entry's
+// record is a read error, again at the next ask, and so is a search by time.
+TEST_F(WnlogFileTest, TimeIndexOfAFileCutShortIsAReadErrorEachTime)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("sized", {"20000", "7"}, "make_wnlog.py"));
+    const std::string path = folder.path("sized.wnlog");
+    ryn::WnlogFile file;
+    file.open(path);
+    ASSERT_EQ(file.timeIndexStride(), 2u);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(file.dataStart() + 2 * 8191 * 12 + 4)), 0);
+    EXPECT_THROW(file.timeIndex(), ulvo::EReadError);
+    EXPECT_THROW(file.timeIndex(), ulvo::EReadError);
+    ryn::WnlogCursor cursor;
+    cursor.bind(file);
+    cursor.seek(14000);
+    EXPECT_THROW(cursor.findTime(700 * 100), ulvo::EReadError);
+}
+
 // From several starting records (so both directions of the search run), every time lands on the
 // last record not after it: exact record times, times between records, before and after all.
 TEST_F(WnlogFileTest, FindTimeLandsOnTheLastRecordNotAfterIt)

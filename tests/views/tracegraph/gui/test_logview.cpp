@@ -291,6 +291,35 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
               draw.width / 4);
 }
 
+TEST_F(LogViewTest, LayoutPassesAskForPlotsOnlyAtTheWidthPainted)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogLane* lane = view->lane(0);
+    const auto requests = [&]
+    {
+        std::uint64_t total = 0;
+        for (std::size_t t = 0; t < lane->traceCount(); ++t)
+            total += lane->trace(t)->layer(0)->requestCount();
+        return total;
+    };
+    const std::uint64_t before = requests();
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const wxSize size = panel->GetSize();
+    const int shown = lane->drawRect().width;
+    panel->SetSize(size.x - 150, size.y);
+    const int passing = lane->drawRect().width;
+    panel->SetSize(size.x - 100, size.y);
+    ASSERT_NE(passing, shown);
+    ASSERT_NE(lane->drawRect().width, passing);
+    EXPECT_EQ(requests(), before);
+    // The paint asks once per trace, at the width it shows.
+    ASSERT_TRUE(awaitPlots());
+    EXPECT_EQ(requests(), before + lane->traceCount());
+}
+
 TEST_F(LogViewTest, ALayerLegendShowsEachLayersNumberedSquareInTheRowsColours)
 {
     openView(carLog(90.0));
