@@ -19,6 +19,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,12 +84,11 @@ public:
     // The archive's text form: from 3.23 a u32 byte count and UTF-8, else a u32 count, a wide
     // flag and Windows-1252 bytes (or UTF-16 units when the flag is set; never written).
     void readText(ulvo::String& text);
-    // Into a buffer whose room is kept: for readers that copy the characters on.
-    void readText(std::wstring& text);
+    // Into one of two buffers of the archive whose room is kept, for readers that copy the
+    // characters on: valid until the slot's next read.
+    std::wstring_view readTextView(std::size_t slot);
     void writeText(const ulvo::String& text);
     void writeChars(const wchar_t* chars, std::size_t length);
-    // Two buffers of the archive's own for such readers.
-    std::wstring& scratchText(std::size_t which) { return m_scratch[which]; }
     void readNarrow(std::string& utf8);
     void writeNarrow(const std::string& utf8);
 
@@ -232,8 +232,8 @@ private:
     [[noreturn]] static void failRead();
     [[noreturn]] static void failCorrupted();
     void grow(std::size_t size);
-    void decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count);
-    void decodeInto(std::wstring& text, int codePage, const std::uint8_t* bytes, std::size_t count);
+    std::wstring_view widen(std::size_t slot, int codePage, const std::uint8_t* bytes, std::size_t count);
+    std::wstring_view keepWide(std::size_t slot, const std::wstring& text);
     // The text's byte count and, before 3.23, the narrow flag.
     void writeTextHead(std::size_t count);
     void loadFile(const ulvo::String& path);
@@ -245,8 +245,7 @@ private:
     std::uint32_t m_codePage = 28591;
     ulvo::String m_path;
     std::string m_workBytes;
-    std::wstring m_workWide;
-    std::array<std::wstring, 2> m_scratch;
+    std::array<std::vector<wchar_t>, 2> m_wide;
     std::vector<ulvo::String> m_warnings;
     ulvo::Signal<ulvo::String> m_warning;
     // Written bytes, or the file read; the vector is grown ahead of them and zero beyond m_size.

@@ -93,8 +93,7 @@ void ioName(OrtArchive& archive, OrtItem& item)
             archive.writeChars(name.data(), name.size());
             return;
         }
-        std::wstring& name = archive.scratchText(0);
-        archive.readText(name);
+        const std::wstring_view name = archive.readTextView(0);
         item.setName(name.data(), name.size());
         return;
     }
@@ -118,12 +117,8 @@ void ioUnits(OrtArchive& archive, ComType& item)
                 archive.writeText(item.ownUnits().quantity);
             return;
         }
-        std::wstring& unit = archive.scratchText(0);
-        std::wstring& quantity = archive.scratchText(1);
-        archive.readText(unit);
-        quantity.clear();
-        if (from(archive, 24))
-            archive.readText(quantity);
+        const std::wstring_view unit = archive.readTextView(0);
+        const std::wstring_view quantity = from(archive, 24) ? archive.readTextView(1) : std::wstring_view();
         item.setUnitTexts(unit, quantity);
         return;
     }
@@ -195,14 +190,12 @@ void ioAttributes(OrtArchive& archive, OrtItem& item)
         const std::uint32_t count = archive.ioCount(0, 8);
         if (count == 0)
             return;
-        std::wstring& key = archive.scratchText(0);
-        std::wstring& value = archive.scratchText(1);
         // Read entries after any the item holds: a later key wins, as it always did.
         ItemAttributes attributes = item.attributes();
         for (std::uint32_t i = 0; i < count; ++i)
         {
-            archive.readText(key);
-            archive.readText(value);
+            const std::wstring_view key = archive.readTextView(0);
+            const std::wstring_view value = archive.readTextView(1);
             attributes.append(key, value);
         }
         attributes.finishAppending();
