@@ -23,6 +23,19 @@
 namespace ulvocom
 {
 
+namespace
+{
+
+void assignText(ulvo::String& text, std::wstring_view chars)
+{
+    if (chars.empty())
+        text.clear();
+    else
+        text.assign(chars.data(), chars.size());
+}
+
+} // namespace
+
 OrtItem::OrtItem(const OrtItem& other)
     : MetaObject(other), m_name(other.m_name), m_owner(other.m_owner), m_position(other.m_position),
       m_oldNames(other.m_oldNames), m_categories(other.m_categories), m_namingOption(other.m_namingOption),
@@ -283,15 +296,15 @@ ulvo::String OrtItem::kindWord(const MetaObject& item)
     return found == words.end() ? ulvo::String(typeid(item).name()) : ulvo::String(found->second);
 }
 
-void OrtItem::setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
-                             const ulvo::String& displayIdentifier)
+void OrtItem::setIdentifiers(std::wstring_view identifier, std::wstring_view longIdentifier,
+                             std::wstring_view displayIdentifier)
 {
     if (!m_texts && identifier.empty() && longIdentifier.empty() && displayIdentifier.empty())
         return;
     Texts& held = texts();
-    held.identifier = identifier;
-    held.longIdentifier = longIdentifier;
-    held.displayIdentifier = displayIdentifier;
+    assignText(held.identifier, identifier);
+    assignText(held.longIdentifier, longIdentifier);
+    assignText(held.displayIdentifier, displayIdentifier);
 }
 
 } // namespace ulvocom

@@ -115,8 +115,8 @@ public:
     const ulvo::String& identifier() const { return m_texts ? m_texts->identifier : noText(); }
     const ulvo::String& longIdentifier() const { return m_texts ? m_texts->longIdentifier : noText(); }
     const ulvo::String& displayIdentifier() const { return m_texts ? m_texts->displayIdentifier : noText(); }
-    void setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
-                        const ulvo::String& displayIdentifier);
+    void setIdentifiers(std::wstring_view identifier, std::wstring_view longIdentifier,
+                        std::wstring_view displayIdentifier);
     const ItemAttributes& attributes() const { return m_attributes; }
     void setAttribute(const ulvo::String& key, const ulvo::String& value)
     {

@@ -84,7 +84,7 @@ public:
     // The archive's text form: from 3.23 a u32 byte count and UTF-8, else a u32 count, a wide
     // flag and Windows-1252 bytes (or UTF-16 units when the flag is set; never written).
     void readText(ulvo::String& text);
-    // Into one of two buffers of the archive whose room is kept, for readers that copy the
+    // Into one of three buffers of the archive whose room is kept, for readers that copy the
     // characters on: valid until the slot's next read.
     std::wstring_view readTextView(std::size_t slot);
     void writeText(const ulvo::String& text);
@@ -245,7 +245,7 @@ private:
     std::uint32_t m_codePage = 28591;
     ulvo::String m_path;
     std::string m_workBytes;
-    std::array<std::vector<wchar_t>, 2> m_wide;
+    std::array<std::vector<wchar_t>, 3> m_wide;
     std::vector<ulvo::String> m_warnings;
     ulvo::Signal<ulvo::String> m_warning;
     // Written bytes, or the file read; the vector is grown ahead of them and zero beyond m_size.

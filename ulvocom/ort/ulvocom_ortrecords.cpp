@@ -242,10 +242,9 @@ void ioIdentifiers(OrtArchive& archive, OrtItem& item)
         archive.writeText(item.displayIdentifier());
         return;
     }
-    ulvo::String identifier, longIdentifier, displayIdentifier;
-    archive.readText(identifier);
-    archive.readText(longIdentifier);
-    archive.readText(displayIdentifier);
+    const std::wstring_view identifier = archive.readTextView(0);
+    const std::wstring_view longIdentifier = archive.readTextView(1);
+    const std::wstring_view displayIdentifier = archive.readTextView(2);
     item.setIdentifiers(identifier, longIdentifier, displayIdentifier);
 }
 
