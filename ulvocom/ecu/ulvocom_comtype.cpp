@@ -64,11 +64,29 @@ bool sameValue(const Var& a, const Var& b)
     return a.type() == b.type() && a.payload() == b.payload();
 }
 
+ulvo::String storedText(const StoreText& text)
+{
+    return text.empty() ? ulvo::String() : ulvo::String(text.data(), text.size());
+}
+
+std::wstring_view textView(const ulvo::String& text)
+{
+    return {text.wx_str(), text.length()};
+}
+
+void assignStored(StoreText& text, std::wstring_view chars)
+{
+    // Most units have no qualifier and many items no unit: nothing to do for those.
+    if (!text.empty() || !chars.empty())
+        text.assign(chars.data(), chars.size());
+}
+
 } // namespace
 
 ComType::ComType(const ComType& other)
-    : EcuObject(other), ComTypeSpecialCopyData(other), m_units(other.m_units), m_gain(other.m_gain),
-      m_offset(other.m_offset), m_denominator(other.m_denominator), m_gainAsDouble(other.m_gainAsDouble),
+    : EcuObject(other), ComTypeSpecialCopyData(other), m_unit(other.m_unit), m_quantity(other.m_quantity),
+      m_qualifier(other.m_qualifier), m_gain(other.m_gain), m_offset(other.m_offset),
+      m_denominator(other.m_denominator), m_gainAsDouble(other.m_gainAsDouble),
       m_offsetAsDouble(other.m_offsetAsDouble), m_integerCoefficients(other.m_integerCoefficients),
       m_bitMaskFlag(other.m_bitMaskFlag), m_isRealFlag(other.m_isRealFlag), m_radixMode(other.m_radixMode),
       m_table(other.m_table), m_storedMaximum(other.m_storedMaximum), m_storedMinimum(other.m_storedMinimum),
@@ -671,7 +689,7 @@ void ComType::setUserScalarOverride(UserScalar* scalar)
 ulvo::units::UnitID ComType::displayUnits(ICalibration* calibration) const
 {
     const UserScalar* scalar = activeUserScalar(calibration);
-    return scalar ? scalar->displayUnits(calibration) : m_units;
+    return scalar ? scalar->displayUnits(calibration) : units();
 }
 
 ulvo::String ComType::formatText(ICalibration* calibration) const
@@ -801,7 +819,7 @@ void ComType::assignLegacy(const LegacyComTypeRecord& record)
     setBitMask(record.bitMaskFlag ? record.bitMask : 0);
     setProfiles({});
     setName(record.name);
-    m_units = ulvo::units::UnitID(record.units, {});
+    assignUnits(textView(record.units), {}, {});
     m_enumerationIndex = -1;
     setUserScalarIndex(record.userScalarIndex);
     if (record.enumerationIndex >= 0)
@@ -860,23 +878,29 @@ void ComType::scalingChanged()
         ort->bumpChangeCount();
 }
 
-void ComType::setUnits(const ulvo::units::UnitID& units)
+ulvo::units::UnitID ComType::units() const
 {
-    m_units = units;
-    scalingChanged();
+    ulvo::units::UnitID units(storedText(m_unit), storedText(m_quantity));
+    units.qualifier = storedText(m_qualifier);
+    return units;
 }
 
-void ComType::setUnits(ulvo::units::UnitID&& units)
+void ComType::assignUnits(std::wstring_view unit, std::wstring_view quantity, std::wstring_view qualifier)
 {
-    m_units = std::move(units);
+    assignStored(m_unit, unit);
+    assignStored(m_quantity, quantity);
+    assignStored(m_qualifier, qualifier);
+}
+
+void ComType::setUnits(const ulvo::units::UnitID& units)
+{
+    assignUnits(textView(units.unit), textView(units.quantity), textView(units.qualifier));
     scalingChanged();
 }
 
 void ComType::setUnitTexts(std::wstring_view unit, std::wstring_view quantity)
 {
-    m_units.unit.assign(unit.data(), unit.size());
-    m_units.quantity.assign(quantity.data(), quantity.size());
-    m_units.qualifier.clear();
+    assignUnits(unit, quantity, {});
     scalingChanged();
 }
 

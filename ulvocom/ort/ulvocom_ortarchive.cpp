@@ -187,20 +187,22 @@ void OrtArchive::readText(ulvo::String& text)
     assignChars(text, readTextView(0));
 }
 
-std::wstring_view OrtArchive::readTextView(std::size_t slot)
+std::wstring_view OrtArchive::readAnyText(std::size_t slot)
 {
     std::uint32_t count = 0;
     std::memcpy(&count, take(4), 4);
-    if (m_utf8)
-    {
-        // Most texts of a definition are empty.
-        if (count == 0)
-            return {};
-        if (count > kMaxUtf8Text)
-            throw OrtArchiveCorruptedException();
-        checkCount(count, 1);
-        return widen(slot, platform::kCodePageUtf8, take(count), count);
-    }
+    if (!m_utf8)
+        return readOlderText(slot, count);
+    if (count == 0)
+        return {};
+    if (count > kMaxUtf8Text)
+        throw OrtArchiveCorruptedException();
+    checkCount(count, 1);
+    return widen(slot, platform::kCodePageUtf8, take(count), count);
+}
+
+std::wstring_view OrtArchive::readOlderText(std::size_t slot, std::uint32_t count)
+{
     std::uint8_t wide = 0;
     read(&wide, 1);
     if (wide != 0)
@@ -231,6 +233,12 @@ std::wstring_view OrtArchive::widen(std::size_t slot, int codePage, const std::u
     }
     if (any < 0x80)
         return {out, count};
+    return decode(slot, codePage, bytes, count);
+}
+
+std::wstring_view OrtArchive::decode(std::size_t slot, int codePage, const std::uint8_t* bytes,
+                                     std::size_t count)
+{
     std::wstring decoded;
     platform::multiByteToWide(codePage, reinterpret_cast<const char*>(bytes), count, decoded);
     return keepWide(slot, decoded);

@@ -86,7 +86,21 @@ public:
     void readText(ulvo::String& text);
     // Into one of three buffers of the archive whose room is kept, for readers that copy the
     // characters on: valid until the slot's next read.
-    std::wstring_view readTextView(std::size_t slot);
+    std::wstring_view readTextView(std::size_t slot)
+    {
+        // Most texts of a definition are empty: a count of 0 is all there is to read.
+        if (m_utf8 && m_position <= m_viewSize && m_viewSize - m_position >= 4)
+        {
+            std::uint32_t count = 0;
+            std::memcpy(&count, m_view + m_position, 4);
+            if (count == 0)
+            {
+                m_position += 4;
+                return {};
+            }
+        }
+        return readAnyText(slot);
+    }
     void writeText(const ulvo::String& text);
     void writeChars(const wchar_t* chars, std::size_t length);
     void readNarrow(std::string& utf8);
@@ -232,6 +246,11 @@ private:
     [[noreturn]] static void failRead();
     [[noreturn]] static void failCorrupted();
     void grow(std::size_t size);
+    std::wstring_view readAnyText(std::size_t slot);
+    // Out of line: the hot paths above stay small.
+    [[gnu::noinline]] std::wstring_view readOlderText(std::size_t slot, std::uint32_t count);
+    [[gnu::noinline]] std::wstring_view decode(std::size_t slot, int codePage, const std::uint8_t* bytes,
+                                               std::size_t count);
     std::wstring_view widen(std::size_t slot, int codePage, const std::uint8_t* bytes, std::size_t count);
     std::wstring_view keepWide(std::size_t slot, const std::wstring& text);
     // The text's byte count and, before 3.23, the narrow flag.

@@ -112,9 +112,13 @@ void ioUnits(OrtArchive& archive, ComType& item)
     {
         if (archive.isSaving())
         {
-            archive.writeText(item.ownUnits().unit);
+            const std::wstring_view unit = item.unitText();
+            archive.writeChars(unit.data(), unit.size());
             if (from(archive, 24))
-                archive.writeText(item.ownUnits().quantity);
+            {
+                const std::wstring_view quantity = item.quantityText();
+                archive.writeChars(quantity.data(), quantity.size());
+            }
             return;
         }
         const std::wstring_view unit = archive.readTextView(0);
