@@ -991,6 +991,26 @@ void ComType::setFormatText(ulvo::String text)
     scalingChanged();
 }
 
+void ComType::storeNaturalLimits()
+{
+    // What setMaximum(maximum()) then setMinimum(minimum()) store, each limit worked out once.
+    const Var high = maximum();
+    const Var low = minimum();
+    dropRoutines();
+    if (!(high < low))
+    {
+        m_storedMaximum = high;
+        if (m_storedMinimum > high)
+            m_storedMinimum = high;
+    }
+    if (!(low > high))
+    {
+        m_storedMinimum = low;
+        if (m_storedMaximum < low)
+            m_storedMaximum = low;
+    }
+}
+
 void ComType::afterLoad()
 {
     if (m_radixMode < 0 || m_radixMode > 3)
@@ -1001,8 +1021,7 @@ void ComType::afterLoad()
     // Both natural limits at once, so that the scaling is worked out once for them.
     if (dimensionCount() == 0 || hasFixedLimits())
         naturalLimits({}, nullptr, m_minimumCache, m_maximumCache);
-    setMaximum(maximum());
-    setMinimum(minimum());
+    storeNaturalLimits();
     m_hasPicture = !m_formatText.empty();
     m_picture.setFormatFromText(m_formatText);
     invalidateCaches();

@@ -342,6 +342,7 @@ private:
     Var comCodeFromText(const ulvo::String& text, bool* readable) const;
     bool pinAttribute(int which, const wchar_t* key) const;
     void assignUnits(std::wstring_view unit, std::wstring_view quantity, std::wstring_view qualifier);
+    void storeNaturalLimits();
 
     // In the item store like the name: most items hold a unit, and a heap block for each
     // text would be taken and freed with every definition.

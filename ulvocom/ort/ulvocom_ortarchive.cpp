@@ -318,6 +318,16 @@ void OrtArchive::io(ulvo::String& text)
         writeText(text);
 }
 
+std::wstring_view OrtArchive::readFixedText(int width, int codePage)
+{
+    if (width <= 0)
+        return {};
+    const std::size_t size = static_cast<std::size_t>(width);
+    const std::uint8_t* bytes = take(size);
+    const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, size));
+    return widen(0, codePage, bytes, end ? static_cast<std::size_t>(end - bytes) : size);
+}
+
 void OrtArchive::ioFixedText(ulvo::String& text, int width, int codePage)
 {
     if (width <= 0)
@@ -325,9 +335,7 @@ void OrtArchive::ioFixedText(ulvo::String& text, int width, int codePage)
     const std::size_t size = static_cast<std::size_t>(width);
     if (isLoading())
     {
-        const std::uint8_t* bytes = take(size);
-        const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, size));
-        assignChars(text, widen(0, codePage, bytes, end ? static_cast<std::size_t>(end - bytes) : size));
+        assignChars(text, readFixedText(width, codePage));
         return;
     }
     // Single-byte code pages: every cut falls on a character boundary.

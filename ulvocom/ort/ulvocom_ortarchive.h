@@ -167,6 +167,8 @@ public:
     // `width` bytes of text in a single-byte code page, NUL-padded, cut when longer (no
     // terminator then); a reader takes the bytes up to the first NUL. Nothing for width 0.
     void ioFixedText(ulvo::String& text, int width, int codePage = kOemCodePage);
+    // The same read into the first text buffer (see readTextView).
+    std::wstring_view readFixedText(int width, int codePage);
     void ioPadding(std::size_t count);
     // Containers: a u32 count, then the elements. A count the bytes left cannot hold is
     // refused before anything is allocated.

@@ -53,6 +53,24 @@ void ioMember(OrtArchive& archive, const T& current, Set set)
     set(std::move(value));
 }
 
+ulvo::String textOf(std::wstring_view chars)
+{
+    return chars.empty() ? ulvo::String() : ulvo::String(chars.data(), chars.size());
+}
+
+// Most items have no item text: none is made for them.
+void ioItemText(OrtArchive& archive, OrtItem& item)
+{
+    if (archive.isSaving())
+    {
+        archive.writeText(item.itemText());
+        return;
+    }
+    const std::wstring_view text = archive.readTextView(0);
+    if (!text.empty() || !item.itemText().empty())
+        item.setItemText(textOf(text));
+}
+
 void warn(OrtArchive& archive, const char* text, const ulvo::String& name)
 {
     archive.emitWarning(ulvo::translate(text).arg(name));
@@ -354,15 +372,20 @@ void ioBitMask(OrtArchive& archive, ComType& item)
 
 void ioFormatText(OrtArchive& archive, ComType& item)
 {
-    ulvo::String format = archive.isSaving() ? item.ownFormatText() : ulvo::String();
-    if (archive.isSaving() && format.length() > static_cast<std::size_t>(kFormatWidth))
+    if (archive.isLoading())
+    {
+        const std::wstring_view format = archive.readFixedText(kFormatWidth, OrtArchive::kAnsiCodePage);
+        // An empty text over an empty one changes nothing the record's fix-ups do not set again.
+        if (!(format.empty() && item.ownFormatText().empty()))
+            item.setFormatText(textOf(format));
+        return;
+    }
+    ulvo::String format = item.ownFormatText();
+    if (format.length() > static_cast<std::size_t>(kFormatWidth))
         archive.emitWarning(ulvo::translate("\"%1\" format text truncated to \"%2\"")
                                 .arg(item.name())
                                 .arg(format.Left(kFormatWidth)));
     archive.ioFixedText(format, kFormatWidth, OrtArchive::kAnsiCodePage);
-    // An empty text over an empty one changes nothing the record's fix-ups do not set again.
-    if (archive.isLoading() && !(format.empty() && item.ownFormatText().empty()))
-        item.setFormatText(std::move(format));
 }
 
 // Fields 15 to 23 of 3.16 and later.
@@ -392,7 +415,7 @@ void ioNewerFields(OrtArchive& archive, ComType& item)
         ioCategories(archive, item);
     if (from(archive, 23))
     {
-        ioMember(archive, item.itemText(), [&](ulvo::String&& text) { item.setItemText(std::move(text)); });
+        ioItemText(archive, item);
     }
     if (from(archive, 27))
         ioFlag(archive, item, EcuObject::kFlagHidden);
@@ -438,7 +461,7 @@ void serializeItemPart(OrtArchive& archive, OrtItem& item)
         ioCategories(archive, item);
     if (from(archive, 23))
     {
-        ioMember(archive, item.itemText(), [&](ulvo::String&& text) { item.setItemText(std::move(text)); });
+        ioItemText(archive, item);
     }
     if (from(archive, 28))
     {
