@@ -465,18 +465,6 @@ EcuDataRef EcuObject::dataRef() const
     return ref;
 }
 
-void EcuObject::setDataRef(const EcuDataRef& ref)
-{
-    m_ref = ref;
-    clearDerived();
-}
-
-void EcuObject::setFlags(std::uint32_t flags)
-{
-    m_flags = flags;
-    clearDerived();
-}
-
 void EcuObject::setSigned(bool isSigned)
 {
     setFlags(isSigned ? m_flags | kFlagSigned : m_flags & ~kFlagSigned);
@@ -497,13 +485,6 @@ void EcuObject::setBitShift(std::int16_t shift)
 {
     m_bitShift = shift;
     m_layoutReady = false;
-}
-
-void EcuObject::clearDerived()
-{
-    m_valueType = 0;
-    m_layoutReady = false;
-    m_sizesReady = false;
 }
 
 std::uint32_t EcuObject::endianMode() const

@@ -119,10 +119,19 @@ public:
     EcuDataRef dataRef() const;
     // The element reference as stored.
     const EcuDataRef& storedDataRef() const { return m_ref; }
-    void setDataRef(const EcuDataRef& ref);
+    // Inline like the other plain setters: a definition's reader sets these for every item.
+    void setDataRef(const EcuDataRef& ref)
+    {
+        m_ref = ref;
+        clearDerived();
+    }
     void setElementPadding(std::uint16_t padding) { m_padding = padding; }
     std::uint32_t flags() const { return m_flags; }
-    void setFlags(std::uint32_t flags);
+    void setFlags(std::uint32_t flags)
+    {
+        m_flags = flags;
+        clearDerived();
+    }
     void setSigned(bool isSigned);
     // Its own mode, else its region's, else the definition's default (1 or 2).
     std::uint32_t endianMode() const;
@@ -209,7 +218,12 @@ private:
     // layoutSizes, kept while the calibration, its change counter and the definition's change
     // count stay: axis sizes follow only those (or attributesChanged).
     Dimensions stampedLayoutSizes(ICalibration* calibration) const;
-    void clearDerived();
+    void clearDerived()
+    {
+        m_valueType = 0;
+        m_layoutReady = false;
+        m_sizesReady = false;
+    }
 
     EcuDataRef m_ref;
     std::uint16_t m_padding = 0;
