@@ -93,8 +93,9 @@ ComType::ComType(const ComType& other)
       m_hasUserScalar(other.m_hasUserScalar), m_userScalarIndex(other.m_userScalarIndex),
       m_enumerationIndex(other.m_enumerationIndex), m_isReciprocal(other.m_isReciprocal),
       m_isComCodeValue(other.m_isComCodeValue), m_hasPicture(other.m_hasPicture),
-      m_formatText(other.m_formatText), m_hasFunctionTable(other.m_hasFunctionTable),
-      m_minimumCache(other.m_minimumCache), m_maximumCache(other.m_maximumCache),
+      m_formatText(other.m_formatText ? std::make_unique<ulvo::String>(*other.m_formatText) : nullptr),
+      m_hasFunctionTable(other.m_hasFunctionTable), m_minimumCache(other.m_minimumCache),
+      m_maximumCache(other.m_maximumCache),
       m_viewCache(other.m_viewCache ? std::make_unique<ViewRangeCache>(*other.m_viewCache) : nullptr),
       m_inputMask(other.m_inputMask), m_routineStamp(other.m_routineStamp), m_pinAnswers(other.m_pinAnswers)
 {
@@ -697,7 +698,13 @@ ulvo::String ComType::formatText(ICalibration* calibration) const
     const UserScalar* scalar = activeUserScalar(calibration);
     if (scalar && !scalar->formatText(calibration).empty())
         return scalar->formatText(calibration);
-    return m_formatText;
+    return ownFormatText();
+}
+
+const ulvo::String& ComType::noFormatText()
+{
+    static const ulvo::String empty;
+    return empty;
 }
 
 void ComType::invalidateCaches() const
@@ -824,7 +831,7 @@ void ComType::assignLegacy(const LegacyComTypeRecord& record)
     setUserScalarIndex(record.userScalarIndex);
     if (record.enumerationIndex >= 0)
         setEnumerationIndex(record.enumerationIndex);
-    m_formatText.clear();
+    m_formatText.reset();
     m_hasPicture = false;
     m_picture.setFormatFromText({});
     if (!record.format.empty())
@@ -985,9 +992,16 @@ void ComType::setEnumerationIndex(std::int32_t index)
 
 void ComType::setFormatText(ulvo::String text)
 {
-    m_formatText.swap(text);
-    m_hasPicture = !m_formatText.empty();
-    m_picture.setFormatFromText(m_formatText);
+    if (text.empty())
+        m_formatText.reset();
+    else
+    {
+        if (!m_formatText)
+            m_formatText = std::make_unique<ulvo::String>();
+        m_formatText->swap(text);
+    }
+    m_hasPicture = m_formatText != nullptr;
+    m_picture.setFormatFromText(ownFormatText());
     scalingChanged();
 }
 
@@ -1022,8 +1036,8 @@ void ComType::afterLoad()
     if (dimensionCount() == 0 || hasFixedLimits())
         naturalLimits({}, nullptr, m_minimumCache, m_maximumCache);
     storeNaturalLimits();
-    m_hasPicture = !m_formatText.empty();
-    m_picture.setFormatFromText(m_formatText);
+    m_hasPicture = m_formatText != nullptr;
+    m_picture.setFormatFromText(ownFormatText());
     invalidateCaches();
 }
 

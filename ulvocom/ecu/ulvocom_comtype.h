@@ -298,7 +298,7 @@ public:
     bool isBitField() const { return m_bitMaskFlag; }
     bool hasUserScalar() const { return m_hasUserScalar; }
     std::int32_t userScalarIndex() const { return m_userScalarIndex; }
-    const ulvo::String& ownFormatText() const { return m_formatText; }
+    const ulvo::String& ownFormatText() const { return m_formatText ? *m_formatText : noFormatText(); }
     NumberFormat* picture() const { return m_picture.format(); }
     const Var& storedMaximum() const { return m_storedMaximum; }
     const Var& storedMinimum() const { return m_storedMinimum; }
@@ -343,6 +343,7 @@ private:
     bool pinAttribute(int which, const wchar_t* key) const;
     void assignUnits(std::wstring_view unit, std::wstring_view quantity, std::wstring_view qualifier);
     void storeNaturalLimits();
+    static const ulvo::String& noFormatText();
 
     // In the item store like the name: most items hold a unit, and a heap block for each
     // text would be taken and freed with every definition.
@@ -367,7 +368,8 @@ private:
     bool m_isReciprocal = false;
     bool m_isComCodeValue = false;
     bool m_hasPicture = false;
-    ulvo::String m_formatText;
+    // Held apart, as few items have one.
+    std::unique_ptr<ulvo::String> m_formatText;
     bool m_hasFunctionTable = false;
     mutable Var m_minimumCache;
     mutable Var m_maximumCache;

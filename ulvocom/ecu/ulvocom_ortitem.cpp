@@ -38,7 +38,7 @@ void assignText(ulvo::String& text, std::wstring_view chars)
 
 OrtItem::OrtItem(const OrtItem& other)
     : MetaObject(other), m_name(other.m_name), m_owner(other.m_owner), m_position(other.m_position),
-      m_oldNames(other.m_oldNames), m_categories(other.m_categories), m_namingOption(other.m_namingOption),
+      m_namingOption(other.m_namingOption),
       m_texts(other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr),
       m_displayCaches(other.m_displayCaches ? std::make_unique<DisplayCaches>(*other.m_displayCaches)
                                             : nullptr),
@@ -51,6 +51,18 @@ OrtItem::OrtItem(const OrtItem& other)
 const ulvo::String& OrtItem::noText()
 {
     static const ulvo::String empty;
+    return empty;
+}
+
+const std::vector<ulvo::String>& OrtItem::noNames()
+{
+    static const std::vector<ulvo::String> empty;
+    return empty;
+}
+
+const std::vector<std::int32_t>& OrtItem::noCategories()
+{
+    static const std::vector<std::int32_t> empty;
     return empty;
 }
 
@@ -125,9 +137,16 @@ void OrtItem::setName(const wchar_t* chars, std::size_t length)
 
 void OrtItem::setOldNames(std::vector<ulvo::String> names)
 {
-    m_oldNames = std::move(names);
+    if (m_texts || !names.empty())
+        texts().oldNames = std::move(names);
     if (m_owner)
         m_owner->invalidateNameIndex(*this);
+}
+
+void OrtItem::setCategories(std::vector<std::int32_t> categories)
+{
+    if (m_texts || !categories.empty())
+        texts().categories = std::move(categories);
 }
 
 OrtItem* OrtItem::getDependency(int index, ICalibration*) const
@@ -154,20 +173,22 @@ ulvo::String OrtItem::preferredUnitText(ICalibration* calibration) const
 bool OrtItem::isInCategory(const OrtItem& category) const
 {
     const std::int32_t position = category.position();
-    return position >= 0 &&
-           std::find(m_categories.begin(), m_categories.end(), position) != m_categories.end();
+    const std::vector<std::int32_t>& held = categories();
+    return position >= 0 && std::find(held.begin(), held.end(), position) != held.end();
 }
 
 OrtItem* OrtItem::category(std::uint32_t index, ICalibration*) const
 {
-    if (index >= m_categories.size() || !m_owner)
+    const std::vector<std::int32_t>& held = categories();
+    if (index >= held.size() || !m_owner)
         return nullptr;
-    return m_owner->itemAt(ItemKind::kCategory, m_categories[index]);
+    return m_owner->itemAt(ItemKind::kCategory, held[index]);
 }
 
 ulvo::String OrtItem::oldName(std::uint32_t index) const
 {
-    return index < m_oldNames.size() ? m_oldNames[index] : ulvo::String();
+    const std::vector<ulvo::String>& held = oldNames();
+    return index < held.size() ? held[index] : ulvo::String();
 }
 
 ulvo::String OrtItem::attribute(const ulvo::String& key) const
@@ -248,7 +269,8 @@ void OrtItem::renumberNamingOption(std::int32_t from, std::int32_t to)
 
 void OrtItem::renumberCategory(std::int32_t from, std::int32_t to)
 {
-    std::replace(m_categories.begin(), m_categories.end(), from, to);
+    if (m_texts)
+        std::replace(m_texts->categories.begin(), m_texts->categories.end(), from, to);
 }
 
 void OrtItem::checkCacheStamp(ICalibration* calibration) const
