@@ -139,11 +139,14 @@ public:
     void setEndianMode(std::uint32_t mode);
     std::int16_t bitShift() const { return m_bitShift; }
     void setBitShift(std::int16_t shift);
-    const std::vector<std::int32_t>& profiles() const { return m_profiles; }
-    void setProfiles(std::vector<std::int32_t> profiles) { m_profiles = std::move(profiles); }
+    const std::vector<std::int32_t>& profiles() const { return m_extras ? m_extras->profiles : noProfiles(); }
+    void setProfiles(std::vector<std::int32_t> profiles);
     void renumberProfile(std::int32_t from, std::int32_t to);
-    const std::vector<std::uint8_t>& defaultBytes() const { return m_defaults; }
-    void setDefaultBytes(std::vector<std::uint8_t> bytes) { m_defaults = std::move(bytes); }
+    const std::vector<std::uint8_t>& defaultBytes() const
+    {
+        return m_extras ? m_extras->defaults : noBytes();
+    }
+    void setDefaultBytes(std::vector<std::uint8_t> bytes);
     // Element i of the default bytes: all of them when they hold one element or less, empty past
     // their end; std::domain_error "Invalid size for ulvocom::EcuRaw" above 8 bytes.
     EcuRaw defaultElement(std::uint32_t index) const;
@@ -157,7 +160,10 @@ public:
             *maximum = m_validMaximum;
     }
     void setViewRange(const Var& minimum, const Var& maximum);
-    bool hasViewRange() const { return m_viewMinimum.type() != 0 && m_viewMaximum.type() != 0; }
+    bool hasViewRange() const
+    {
+        return m_extras && m_extras->viewMinimum.type() != 0 && m_extras->viewMaximum.type() != 0;
+    }
     void viewRangeBounds(Var* minimum, Var* maximum) const;
     std::uint32_t indexMode() const { return m_indexMode; }
     void setIndexMode(std::uint32_t mode) { m_indexMode = mode; }
@@ -218,6 +224,19 @@ private:
     // layoutSizes, kept while the calibration, its change counter and the definition's change
     // count stay: axis sizes follow only those (or attributesChanged).
     Dimensions stampedLayoutSizes(ICalibration* calibration) const;
+    // What most items leave empty or unset: kept apart and made when first set, so that a
+    // definition of many items stays small.
+    struct Extras
+    {
+        std::vector<std::int32_t> profiles;
+        std::vector<std::uint8_t> defaults;
+        Var viewMinimum;
+        Var viewMaximum;
+    };
+    Extras& extras();
+    static const std::vector<std::int32_t>& noProfiles();
+    static const std::vector<std::uint8_t>& noBytes();
+
     void clearDerived()
     {
         m_valueType = 0;
@@ -230,12 +249,9 @@ private:
     std::uint32_t m_flags = 0;
     std::uint32_t m_endianMode = 0;
     std::int16_t m_bitShift = 0;
-    std::vector<std::int32_t> m_profiles;
-    std::vector<std::uint8_t> m_defaults;
+    std::unique_ptr<Extras> m_extras;
     Var m_validMinimum;
     Var m_validMaximum;
-    Var m_viewMinimum;
-    Var m_viewMaximum;
     mutable std::uint32_t m_valueType = 0;
     mutable RawLayout m_layout;
     mutable bool m_layoutReady = false;
