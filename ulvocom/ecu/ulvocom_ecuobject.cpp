@@ -273,16 +273,18 @@ Dimensions EcuObject::stampedLayoutSizes(ICalibration* calibration) const
         return layoutSizes(calibration);
     const std::uint32_t revision = context->changeCounter();
     const std::uint32_t generation = owner() ? owner()->changeCount() : 0;
-    if (!m_sizesReady || context != m_sizesCalibration.get() || revision != m_sizesRevision ||
-        generation != m_sizesGeneration)
+    if (!m_sizesReady || context != m_sizes->calibration.get() || revision != m_sizes->revision ||
+        generation != m_sizes->generation)
     {
-        m_sizes = layoutSizes(calibration);
-        m_sizesCalibration = context;
-        m_sizesRevision = revision;
-        m_sizesGeneration = generation;
+        if (!m_sizes)
+            m_sizes = std::make_unique<SizesCache>();
+        m_sizes->sizes = layoutSizes(calibration);
+        m_sizes->calibration = context;
+        m_sizes->revision = revision;
+        m_sizes->generation = generation;
         m_sizesReady = true;
     }
-    return m_sizes;
+    return m_sizes->sizes;
 }
 
 EcuDataRef EcuObject::elementDataRef(const Dimensions& cell, ICalibration* calibration) const

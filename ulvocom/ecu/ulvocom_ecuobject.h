@@ -233,6 +233,14 @@ private:
         Var viewMinimum;
         Var viewMaximum;
     };
+    struct SizesCache
+    {
+        Dimensions sizes;
+        // Weak, so that a new calibration at a freed one's address is not taken for it.
+        ulvo::GuardedPtr<ICalibration> calibration;
+        std::uint32_t revision = 0;
+        std::uint32_t generation = 0;
+    };
     Extras& extras();
     static const std::vector<std::int32_t>& noProfiles();
     static const std::vector<std::uint8_t>& noBytes();
@@ -256,11 +264,8 @@ private:
     mutable RawLayout m_layout;
     mutable bool m_layoutReady = false;
     mutable EcuRaw m_rawMask;
-    mutable Dimensions m_sizes;
-    // Weak, so that a new calibration at a freed one's address is not taken for it.
-    mutable ulvo::GuardedPtr<ICalibration> m_sizesCalibration;
-    mutable std::uint32_t m_sizesRevision = 0;
-    mutable std::uint32_t m_sizesGeneration = 0;
+    // Made on first use: items never read keep none.
+    mutable std::unique_ptr<SizesCache> m_sizes;
     mutable bool m_sizesReady = false;
     std::uint32_t m_indexMode = 1;
     // Made when first asked for: few items are ever asked.

@@ -42,9 +42,8 @@ OrtItem::OrtItem(const OrtItem& other)
       m_texts(other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr),
       m_displayCaches(other.m_displayCaches ? std::make_unique<DisplayCaches>(*other.m_displayCaches)
                                             : nullptr),
-      m_attributes(other.m_attributes), m_stampCalibration(other.m_stampCalibration),
-      m_stampRevision(other.m_stampRevision), m_stampGeneration(other.m_stampGeneration),
-      m_stamped(other.m_stamped)
+      m_attributes(other.m_attributes),
+      m_stamp(other.m_stamp ? std::make_unique<CacheStamp>(*other.m_stamp) : nullptr)
 {
 }
 
@@ -283,13 +282,14 @@ void OrtItem::checkCacheStamp(ICalibration* calibration) const
     }
     const std::uint32_t revision = context->changeCounter();
     const std::uint32_t generation = m_owner ? m_owner->changeCount() : 0;
-    if (m_stamped && context == m_stampCalibration.get() && revision == m_stampRevision &&
-        generation == m_stampGeneration)
+    if (m_stamp && context == m_stamp->calibration.get() && revision == m_stamp->revision &&
+        generation == m_stamp->generation)
         return;
-    m_stamped = true;
-    m_stampCalibration = const_cast<ICalibration*>(context);
-    m_stampRevision = revision;
-    m_stampGeneration = generation;
+    if (!m_stamp)
+        m_stamp = std::make_unique<CacheStamp>();
+    m_stamp->calibration = const_cast<ICalibration*>(context);
+    m_stamp->revision = revision;
+    m_stamp->generation = generation;
     invalidateCaches();
 }
 

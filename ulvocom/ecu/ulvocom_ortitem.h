@@ -160,6 +160,14 @@ private:
         bool unitCached = false;
     };
 
+    struct CacheStamp
+    {
+        // Guarded: a calibration made where a freed one lay must not pass for it.
+        ulvo::GuardedPtr<ICalibration> calibration;
+        std::uint32_t revision = 0;
+        std::uint32_t generation = 0;
+    };
+
     static const ulvo::String& noText();
     static const std::vector<ulvo::String>& noNames();
     static const std::vector<std::int32_t>& noCategories();
@@ -173,11 +181,8 @@ private:
     std::unique_ptr<Texts> m_texts;
     mutable std::unique_ptr<DisplayCaches> m_displayCaches;
     ItemAttributes m_attributes;
-    // Guarded: a calibration made where a freed one lay must not pass for it.
-    mutable ulvo::GuardedPtr<ICalibration> m_stampCalibration;
-    mutable std::uint32_t m_stampRevision = 0;
-    mutable std::uint32_t m_stampGeneration = 0;
-    mutable bool m_stamped = false;
+    // Made on the first check against a calibration: items never read keep none.
+    mutable std::unique_ptr<CacheStamp> m_stamp;
 };
 
 } // namespace ulvocom
