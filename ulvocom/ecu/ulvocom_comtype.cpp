@@ -701,11 +701,7 @@ ulvo::String ComType::formatText(ICalibration* calibration) const
     return ownFormatText();
 }
 
-const ulvo::String& ComType::noFormatText()
-{
-    static const ulvo::String empty;
-    return empty;
-}
+const ulvo::String ComType::kNoFormatText;
 
 void ComType::invalidateCaches() const
 {

@@ -298,7 +298,7 @@ public:
     bool isBitField() const { return m_bitMaskFlag; }
     bool hasUserScalar() const { return m_hasUserScalar; }
     std::int32_t userScalarIndex() const { return m_userScalarIndex; }
-    const ulvo::String& ownFormatText() const { return m_formatText ? *m_formatText : noFormatText(); }
+    const ulvo::String& ownFormatText() const { return m_formatText ? *m_formatText : kNoFormatText; }
     NumberFormat* picture() const { return m_picture.format(); }
     const Var& storedMaximum() const { return m_storedMaximum; }
     const Var& storedMinimum() const { return m_storedMinimum; }
@@ -343,7 +343,7 @@ private:
     bool pinAttribute(int which, const wchar_t* key) const;
     void assignUnits(std::wstring_view unit, std::wstring_view quantity, std::wstring_view qualifier);
     void storeNaturalLimits();
-    static const ulvo::String& noFormatText();
+    static const ulvo::String kNoFormatText;
 
     // In the item store like the name: most items hold a unit, and a heap block for each
     // text would be taken and freed with every definition.

@@ -91,29 +91,8 @@ EcuObject::Extras& EcuObject::extras()
     return *m_extras;
 }
 
-const std::vector<std::int32_t>& EcuObject::noProfiles()
-{
-    static const std::vector<std::int32_t> empty;
-    return empty;
-}
-
-const std::vector<std::uint8_t>& EcuObject::noBytes()
-{
-    static const std::vector<std::uint8_t> empty;
-    return empty;
-}
-
-void EcuObject::setProfiles(std::vector<std::int32_t> profiles)
-{
-    if (m_extras || !profiles.empty())
-        extras().profiles = std::move(profiles);
-}
-
-void EcuObject::setDefaultBytes(std::vector<std::uint8_t> bytes)
-{
-    if (m_extras || !bytes.empty())
-        extras().defaults = std::move(bytes);
-}
+const std::vector<std::int32_t> EcuObject::kNoProfiles;
+const std::vector<std::uint8_t> EcuObject::kNoBytes;
 
 void EcuObject::accept(ulvo::Visitor& visitor)
 {
@@ -469,7 +448,7 @@ bool EcuObject::isInProfiles(const std::vector<std::int32_t>& profiles) const
             continue;
         if (profile == -2)
             return true;
-        const std::vector<std::int32_t>& held = m_extras ? m_extras->profiles : noProfiles();
+        const std::vector<std::int32_t>& held = m_extras ? m_extras->profiles : kNoProfiles;
         if (profile == -1 ? held.empty() : std::find(held.begin(), held.end(), profile) != held.end())
             return true;
     }

@@ -139,14 +139,19 @@ public:
     void setEndianMode(std::uint32_t mode);
     std::int16_t bitShift() const { return m_bitShift; }
     void setBitShift(std::int16_t shift);
-    const std::vector<std::int32_t>& profiles() const { return m_extras ? m_extras->profiles : noProfiles(); }
-    void setProfiles(std::vector<std::int32_t> profiles);
-    void renumberProfile(std::int32_t from, std::int32_t to);
-    const std::vector<std::uint8_t>& defaultBytes() const
+    const std::vector<std::int32_t>& profiles() const { return m_extras ? m_extras->profiles : kNoProfiles; }
+    void setProfiles(std::vector<std::int32_t> profiles)
     {
-        return m_extras ? m_extras->defaults : noBytes();
+        if (m_extras || !profiles.empty())
+            extras().profiles = std::move(profiles);
     }
-    void setDefaultBytes(std::vector<std::uint8_t> bytes);
+    void renumberProfile(std::int32_t from, std::int32_t to);
+    const std::vector<std::uint8_t>& defaultBytes() const { return m_extras ? m_extras->defaults : kNoBytes; }
+    void setDefaultBytes(std::vector<std::uint8_t> bytes)
+    {
+        if (m_extras || !bytes.empty())
+            extras().defaults = std::move(bytes);
+    }
     // Element i of the default bytes: all of them when they hold one element or less, empty past
     // their end; std::domain_error "Invalid size for ulvocom::EcuRaw" above 8 bytes.
     EcuRaw defaultElement(std::uint32_t index) const;
@@ -242,8 +247,8 @@ private:
         std::uint32_t generation = 0;
     };
     Extras& extras();
-    static const std::vector<std::int32_t>& noProfiles();
-    static const std::vector<std::uint8_t>& noBytes();
+    static const std::vector<std::int32_t> kNoProfiles;
+    static const std::vector<std::uint8_t> kNoBytes;
 
     void clearDerived()
     {

@@ -53,17 +53,8 @@ const ulvo::String& OrtItem::noText()
     return empty;
 }
 
-const std::vector<ulvo::String>& OrtItem::noNames()
-{
-    static const std::vector<ulvo::String> empty;
-    return empty;
-}
-
-const std::vector<std::int32_t>& OrtItem::noCategories()
-{
-    static const std::vector<std::int32_t> empty;
-    return empty;
-}
+const std::vector<ulvo::String> OrtItem::kNoNames;
+const std::vector<std::int32_t> OrtItem::kNoCategories;
 
 OrtItem::Texts& OrtItem::texts()
 {
@@ -140,12 +131,6 @@ void OrtItem::setOldNames(std::vector<ulvo::String> names)
         texts().oldNames = std::move(names);
     if (m_owner)
         m_owner->invalidateNameIndex(*this);
-}
-
-void OrtItem::setCategories(std::vector<std::int32_t> categories)
-{
-    if (m_texts || !categories.empty())
-        texts().categories = std::move(categories);
 }
 
 OrtItem* OrtItem::getDependency(int index, ICalibration*) const

@@ -106,13 +106,17 @@ public:
     static ulvo::String kindWord(const MetaObject& item);
 
     void setPosition(std::int32_t position) { m_position = position; }
-    const std::vector<ulvo::String>& oldNames() const { return m_texts ? m_texts->oldNames : noNames(); }
+    const std::vector<ulvo::String>& oldNames() const { return m_texts ? m_texts->oldNames : kNoNames; }
     void setOldNames(std::vector<ulvo::String> names);
     const std::vector<std::int32_t>& categories() const
     {
-        return m_texts ? m_texts->categories : noCategories();
+        return m_texts ? m_texts->categories : kNoCategories;
     }
-    void setCategories(std::vector<std::int32_t> categories);
+    void setCategories(std::vector<std::int32_t> categories)
+    {
+        if (m_texts || !categories.empty())
+            texts().categories = std::move(categories);
+    }
     const ulvo::String& itemText() const { return m_texts ? m_texts->itemText : noText(); }
     void setItemText(ulvo::String text);
     const ulvo::String& identifier() const { return m_texts ? m_texts->identifier : noText(); }
@@ -169,8 +173,8 @@ private:
     };
 
     static const ulvo::String& noText();
-    static const std::vector<ulvo::String>& noNames();
-    static const std::vector<std::int32_t>& noCategories();
+    static const std::vector<ulvo::String> kNoNames;
+    static const std::vector<std::int32_t> kNoCategories;
     Texts& texts();
     DisplayCaches& displayCaches() const;
 
