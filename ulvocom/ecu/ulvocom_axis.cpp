@@ -54,9 +54,9 @@ Axis::Axis(const Axis& other)
     : MetaObject(other), FormaterMixin(other), AxisLazyData(other), m_ort(other.m_ort),
       m_pointCount(other.m_pointCount), m_maxPointCount(other.m_maxPointCount), m_word2(other.m_word2),
       m_flags(other.m_flags), m_start(other.m_start), m_step(other.m_step),
-      m_sourceIndex(other.m_sourceIndex), m_userScalarIndex(other.m_userScalarIndex), m_units(other.m_units),
+      m_sourceIndex(other.m_sourceIndex), m_userScalarIndex(other.m_userScalarIndex),
       m_channelOption(other.m_channelOption), m_tableOption(other.m_tableOption),
-      m_formatText(other.m_formatText), m_points(other.m_points)
+      m_labels(other.m_labels ? std::make_unique<Labels>(*other.m_labels) : nullptr), m_points(other.m_points)
 {
 }
 
@@ -481,7 +481,7 @@ ulvo::units::UnitID Axis::displayUnits(ICalibration* calibration) const
     }
     if (const OrtItem* parameter = axisParameterItem(calibration))
         return parameter->displayUnits(calibration);
-    return m_units;
+    return units();
 }
 
 std::uint32_t Axis::valueType(ICalibration* calibration) const
@@ -751,9 +751,29 @@ void Axis::setTableOption(std::int32_t index)
     forgetTableItem();
 }
 
+Axis::Labels& Axis::labels()
+{
+    if (!m_labels)
+        m_labels = std::make_unique<Labels>();
+    return *m_labels;
+}
+
+const ulvo::String& Axis::noText()
+{
+    static const ulvo::String empty;
+    return empty;
+}
+
+void Axis::setUnits(const ulvo::units::UnitID& units)
+{
+    if (m_labels || !units.unit.empty() || !units.quantity.empty() || !units.qualifier.empty())
+        labels().units = units;
+}
+
 void Axis::setFormatterText(const ulvo::String& text)
 {
-    m_formatText = text;
+    if (m_labels || !text.empty())
+        labels().formatText = text;
     setFormatFromText(text);
 }
 

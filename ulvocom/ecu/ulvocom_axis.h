@@ -113,7 +113,7 @@ public:
     EcuDataRef elementDataRef(const Dimensions& cell, ICalibration* calibration = nullptr) const override;
     MetaObject* axisParameter(std::uint32_t axis, ICalibration* calibration = nullptr) const override;
     ulvo::units::UnitID displayUnits(ICalibration* calibration = nullptr) const override;
-    ulvo::units::UnitID units() const override { return m_units; }
+    ulvo::units::UnitID units() const override { return m_labels ? m_labels->units : ulvo::units::UnitID(); }
     std::uint32_t valueType(ICalibration* calibration = nullptr) const override;
     std::uint32_t realType(ICalibration* calibration = nullptr) const override;
     void realToText(ulvo::String& out, const Var& real, const Dimensions& cell, int precision,
@@ -178,13 +178,13 @@ public:
     void setSourceIndex(std::int32_t index) { m_sourceIndex = index; }
     std::int32_t userScalarIndex() const { return m_userScalarIndex; }
     void setUserScalarIndex(std::int32_t index) { m_userScalarIndex = index < 0 ? -1 : index; }
-    void setUnits(const ulvo::units::UnitID& units) { m_units = units; }
+    void setUnits(const ulvo::units::UnitID& units);
     std::int32_t channelOption() const { return m_channelOption; }
     // Forgets the channel found for the old option.
     void setChannelOption(std::int32_t index);
     std::int32_t tableOption() const { return m_tableOption; }
     void setTableOption(std::int32_t index);
-    const ulvo::String& formatterText() const { return m_formatText; }
+    const ulvo::String& formatterText() const { return m_labels ? m_labels->formatText : noText(); }
     // Rebuilds the display format from the text.
     void setFormatterText(const ulvo::String& text);
     const std::vector<Var>& points() const { return m_points; }
@@ -196,6 +196,14 @@ public:
     void renumberUserScalar(std::int32_t from, std::int32_t to);
 
 private:
+    // The units and formatter text, kept apart and made when first set: most axes have neither.
+    struct Labels
+    {
+        ulvo::units::UnitID units;
+        ulvo::String formatText;
+    };
+    Labels& labels();
+    static const ulvo::String& noText();
     OrtItem* itemAt(int kind, std::int32_t index) const;
     OrtItem* optionIfFlagged(bool flagged, std::int32_t index) const;
     const UserScalar* activeUserScalar(ICalibration* calibration) const;
@@ -214,10 +222,9 @@ private:
     std::uint64_t m_step = 0x3FF0000000000000ull;
     std::int32_t m_sourceIndex = -1;
     std::int32_t m_userScalarIndex = -1;
-    ulvo::units::UnitID m_units;
     std::int32_t m_channelOption = -1;
     std::int32_t m_tableOption = -1;
-    ulvo::String m_formatText;
+    std::unique_ptr<Labels> m_labels;
     std::vector<Var> m_points;
 };
 

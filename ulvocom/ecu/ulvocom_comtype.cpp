@@ -64,19 +64,38 @@ bool sameValue(const Var& a, const Var& b)
     return a.type() == b.type() && a.payload() == b.payload();
 }
 
+ulvo::String storedText(const StoreText& text)
+{
+    return text.empty() ? ulvo::String() : ulvo::String(text.data(), text.size());
+}
+
+std::wstring_view textView(const ulvo::String& text)
+{
+    return {text.wx_str(), text.length()};
+}
+
+void assignStored(StoreText& text, std::wstring_view chars)
+{
+    // Most units have no qualifier and many items no unit: nothing to do for those.
+    if (!text.empty() || !chars.empty())
+        text.assign(chars.data(), chars.size());
+}
+
 } // namespace
 
 ComType::ComType(const ComType& other)
-    : EcuObject(other), ComTypeSpecialCopyData(other), m_units(other.m_units), m_gain(other.m_gain),
-      m_offset(other.m_offset), m_denominator(other.m_denominator), m_gainAsDouble(other.m_gainAsDouble),
+    : EcuObject(other), ComTypeSpecialCopyData(other), m_unit(other.m_unit), m_quantity(other.m_quantity),
+      m_qualifier(other.m_qualifier), m_gain(other.m_gain), m_offset(other.m_offset),
+      m_denominator(other.m_denominator), m_gainAsDouble(other.m_gainAsDouble),
       m_offsetAsDouble(other.m_offsetAsDouble), m_integerCoefficients(other.m_integerCoefficients),
       m_bitMaskFlag(other.m_bitMaskFlag), m_isRealFlag(other.m_isRealFlag), m_radixMode(other.m_radixMode),
       m_table(other.m_table), m_storedMaximum(other.m_storedMaximum), m_storedMinimum(other.m_storedMinimum),
       m_hasUserScalar(other.m_hasUserScalar), m_userScalarIndex(other.m_userScalarIndex),
       m_enumerationIndex(other.m_enumerationIndex), m_isReciprocal(other.m_isReciprocal),
       m_isComCodeValue(other.m_isComCodeValue), m_hasPicture(other.m_hasPicture),
-      m_formatText(other.m_formatText), m_hasFunctionTable(other.m_hasFunctionTable),
-      m_minimumCache(other.m_minimumCache), m_maximumCache(other.m_maximumCache),
+      m_formatText(other.m_formatText ? std::make_unique<ulvo::String>(*other.m_formatText) : nullptr),
+      m_hasFunctionTable(other.m_hasFunctionTable), m_minimumCache(other.m_minimumCache),
+      m_maximumCache(other.m_maximumCache),
       m_viewCache(other.m_viewCache ? std::make_unique<ViewRangeCache>(*other.m_viewCache) : nullptr),
       m_inputMask(other.m_inputMask), m_routineStamp(other.m_routineStamp), m_pinAnswers(other.m_pinAnswers)
 {
@@ -671,7 +690,7 @@ void ComType::setUserScalarOverride(UserScalar* scalar)
 ulvo::units::UnitID ComType::displayUnits(ICalibration* calibration) const
 {
     const UserScalar* scalar = activeUserScalar(calibration);
-    return scalar ? scalar->displayUnits(calibration) : m_units;
+    return scalar ? scalar->displayUnits(calibration) : units();
 }
 
 ulvo::String ComType::formatText(ICalibration* calibration) const
@@ -679,8 +698,10 @@ ulvo::String ComType::formatText(ICalibration* calibration) const
     const UserScalar* scalar = activeUserScalar(calibration);
     if (scalar && !scalar->formatText(calibration).empty())
         return scalar->formatText(calibration);
-    return m_formatText;
+    return ownFormatText();
 }
+
+const ulvo::String ComType::kNoFormatText;
 
 void ComType::invalidateCaches() const
 {
@@ -801,12 +822,12 @@ void ComType::assignLegacy(const LegacyComTypeRecord& record)
     setBitMask(record.bitMaskFlag ? record.bitMask : 0);
     setProfiles({});
     setName(record.name);
-    m_units = ulvo::units::UnitID(record.units, {});
+    assignUnits(textView(record.units), {}, {});
     m_enumerationIndex = -1;
     setUserScalarIndex(record.userScalarIndex);
     if (record.enumerationIndex >= 0)
         setEnumerationIndex(record.enumerationIndex);
-    m_formatText.clear();
+    m_formatText.reset();
     m_hasPicture = false;
     m_picture.setFormatFromText({});
     if (!record.format.empty())
@@ -860,23 +881,29 @@ void ComType::scalingChanged()
         ort->bumpChangeCount();
 }
 
-void ComType::setUnits(const ulvo::units::UnitID& units)
+ulvo::units::UnitID ComType::units() const
 {
-    m_units = units;
-    scalingChanged();
+    ulvo::units::UnitID units(storedText(m_unit), storedText(m_quantity));
+    units.qualifier = storedText(m_qualifier);
+    return units;
 }
 
-void ComType::setUnits(ulvo::units::UnitID&& units)
+void ComType::assignUnits(std::wstring_view unit, std::wstring_view quantity, std::wstring_view qualifier)
 {
-    m_units = std::move(units);
+    assignStored(m_unit, unit);
+    assignStored(m_quantity, quantity);
+    assignStored(m_qualifier, qualifier);
+}
+
+void ComType::setUnits(const ulvo::units::UnitID& units)
+{
+    assignUnits(textView(units.unit), textView(units.quantity), textView(units.qualifier));
     scalingChanged();
 }
 
 void ComType::setUnitTexts(std::wstring_view unit, std::wstring_view quantity)
 {
-    m_units.unit.assign(unit.data(), unit.size());
-    m_units.quantity.assign(quantity.data(), quantity.size());
-    m_units.qualifier.clear();
+    assignUnits(unit, quantity, {});
     scalingChanged();
 }
 
@@ -961,10 +988,37 @@ void ComType::setEnumerationIndex(std::int32_t index)
 
 void ComType::setFormatText(ulvo::String text)
 {
-    m_formatText.swap(text);
-    m_hasPicture = !m_formatText.empty();
-    m_picture.setFormatFromText(m_formatText);
+    if (text.empty())
+        m_formatText.reset();
+    else
+    {
+        if (!m_formatText)
+            m_formatText = std::make_unique<ulvo::String>();
+        m_formatText->swap(text);
+    }
+    m_hasPicture = m_formatText != nullptr;
+    m_picture.setFormatFromText(ownFormatText());
     scalingChanged();
+}
+
+void ComType::storeNaturalLimits()
+{
+    // What setMaximum(maximum()) then setMinimum(minimum()) store, each limit worked out once.
+    const Var high = maximum();
+    const Var low = minimum();
+    dropRoutines();
+    if (!(high < low))
+    {
+        m_storedMaximum = high;
+        if (m_storedMinimum > high)
+            m_storedMinimum = high;
+    }
+    if (!(low > high))
+    {
+        m_storedMinimum = low;
+        if (m_storedMaximum < low)
+            m_storedMaximum = low;
+    }
 }
 
 void ComType::afterLoad()
@@ -977,10 +1031,9 @@ void ComType::afterLoad()
     // Both natural limits at once, so that the scaling is worked out once for them.
     if (dimensionCount() == 0 || hasFixedLimits())
         naturalLimits({}, nullptr, m_minimumCache, m_maximumCache);
-    setMaximum(maximum());
-    setMinimum(minimum());
-    m_hasPicture = !m_formatText.empty();
-    m_picture.setFormatFromText(m_formatText);
+    storeNaturalLimits();
+    m_hasPicture = m_formatText != nullptr;
+    m_picture.setFormatFromText(ownFormatText());
     invalidateCaches();
 }
 

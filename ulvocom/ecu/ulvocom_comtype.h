@@ -114,7 +114,7 @@ public:
     void setUserScalarOverride(UserScalar* scalar) override;
     UserScalar* userScalarOverride() const override { return m_userScalarOverride.get(); }
     ulvo::units::UnitID displayUnits(ICalibration* calibration = nullptr) const override;
-    ulvo::units::UnitID units() const override { return m_units; }
+    ulvo::units::UnitID units() const override;
     void realToText(ulvo::String& out, const Var& real, const Dimensions& cell, int precision,
                     ICalibration* calibration = nullptr) const override;
     int decimals(ICalibration* calibration = nullptr) const override;
@@ -259,10 +259,10 @@ public:
 
     // Setters store, then drop the kept routines and move the definition's change count.
     void setUnits(const ulvo::units::UnitID& units);
-    void setUnits(ulvo::units::UnitID&& units);
     // For a reader: the unit and quantity texts, no qualifier.
     void setUnitTexts(std::wstring_view unit, std::wstring_view quantity);
-    const ulvo::units::UnitID& ownUnits() const { return m_units; }
+    std::wstring_view unitText() const { return m_unit; }
+    std::wstring_view quantityText() const { return m_quantity; }
     void setMultiplier(const Var& multiplier);
     void setOffset(const Var& offset);
     void setDivisor(const Var& divisor);
@@ -298,7 +298,7 @@ public:
     bool isBitField() const { return m_bitMaskFlag; }
     bool hasUserScalar() const { return m_hasUserScalar; }
     std::int32_t userScalarIndex() const { return m_userScalarIndex; }
-    const ulvo::String& ownFormatText() const { return m_formatText; }
+    const ulvo::String& ownFormatText() const { return m_formatText ? *m_formatText : kNoFormatText; }
     NumberFormat* picture() const { return m_picture.format(); }
     const Var& storedMaximum() const { return m_storedMaximum; }
     const Var& storedMinimum() const { return m_storedMinimum; }
@@ -341,8 +341,15 @@ private:
     bool comCodeText(ulvo::String& out, const Var& raw, ICalibration* calibration) const;
     Var comCodeFromText(const ulvo::String& text, bool* readable) const;
     bool pinAttribute(int which, const wchar_t* key) const;
+    void assignUnits(std::wstring_view unit, std::wstring_view quantity, std::wstring_view qualifier);
+    void storeNaturalLimits();
+    static const ulvo::String kNoFormatText;
 
-    ulvo::units::UnitID m_units;
+    // In the item store like the name: most items hold a unit, and a heap block for each
+    // text would be taken and freed with every definition.
+    StoreText m_unit;
+    StoreText m_quantity;
+    StoreText m_qualifier;
     Var m_gain = Var::fromDouble(1.0);
     Var m_offset = Var::fromDouble(0.0);
     Var m_denominator;
@@ -361,7 +368,8 @@ private:
     bool m_isReciprocal = false;
     bool m_isComCodeValue = false;
     bool m_hasPicture = false;
-    ulvo::String m_formatText;
+    // Held apart, as few items have one.
+    std::unique_ptr<ulvo::String> m_formatText;
     bool m_hasFunctionTable = false;
     mutable Var m_minimumCache;
     mutable Var m_maximumCache;

@@ -76,13 +76,23 @@ private:
 
 EcuObject::EcuObject(const EcuObject& other)
     : OrtItem(other), m_ref(other.m_ref), m_padding(other.m_padding), m_flags(other.m_flags),
-      m_endianMode(other.m_endianMode), m_bitShift(other.m_bitShift), m_profiles(other.m_profiles),
-      m_defaults(other.m_defaults), m_validMinimum(other.m_validMinimum),
-      m_validMaximum(other.m_validMaximum), m_viewMinimum(other.m_viewMinimum),
-      m_viewMaximum(other.m_viewMaximum), m_indexMode(other.m_indexMode),
+      m_endianMode(other.m_endianMode), m_bitShift(other.m_bitShift),
+      m_extras(other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr),
+      m_validMinimum(other.m_validMinimum), m_validMaximum(other.m_validMaximum),
+      m_indexMode(other.m_indexMode),
       m_sharing(other.m_sharing ? std::make_unique<std::vector<const EcuObject*>>(*other.m_sharing) : nullptr)
 {
 }
+
+EcuObject::Extras& EcuObject::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+const std::vector<std::int32_t> EcuObject::kNoProfiles;
+const std::vector<std::uint8_t> EcuObject::kNoBytes;
 
 void EcuObject::accept(ulvo::Visitor& visitor)
 {
@@ -242,16 +252,18 @@ Dimensions EcuObject::stampedLayoutSizes(ICalibration* calibration) const
         return layoutSizes(calibration);
     const std::uint32_t revision = context->changeCounter();
     const std::uint32_t generation = owner() ? owner()->changeCount() : 0;
-    if (!m_sizesReady || context != m_sizesCalibration.get() || revision != m_sizesRevision ||
-        generation != m_sizesGeneration)
+    if (!m_sizesReady || context != m_sizes->calibration.get() || revision != m_sizes->revision ||
+        generation != m_sizes->generation)
     {
-        m_sizes = layoutSizes(calibration);
-        m_sizesCalibration = context;
-        m_sizesRevision = revision;
-        m_sizesGeneration = generation;
+        if (!m_sizes)
+            m_sizes = std::make_unique<SizesCache>();
+        m_sizes->sizes = layoutSizes(calibration);
+        m_sizes->calibration = context;
+        m_sizes->revision = revision;
+        m_sizes->generation = generation;
         m_sizesReady = true;
     }
-    return m_sizes;
+    return m_sizes->sizes;
 }
 
 EcuDataRef EcuObject::elementDataRef(const Dimensions& cell, ICalibration* calibration) const
@@ -423,9 +435,9 @@ void EcuObject::viewRange(Var* minimum, Var* maximum, ICalibration* calibration)
         return;
     }
     if (minimum)
-        *minimum = toReal(std::max(m_viewMinimum, rawMinimum(calibration)), {}, calibration);
+        *minimum = toReal(std::max(m_extras->viewMinimum, rawMinimum(calibration)), {}, calibration);
     if (maximum)
-        *maximum = toReal(std::min(m_viewMaximum, rawMaximum(calibration)), {}, calibration);
+        *maximum = toReal(std::min(m_extras->viewMaximum, rawMaximum(calibration)), {}, calibration);
 }
 
 bool EcuObject::isInProfiles(const std::vector<std::int32_t>& profiles) const
@@ -436,8 +448,8 @@ bool EcuObject::isInProfiles(const std::vector<std::int32_t>& profiles) const
             continue;
         if (profile == -2)
             return true;
-        if (profile == -1 ? m_profiles.empty()
-                          : std::find(m_profiles.begin(), m_profiles.end(), profile) != m_profiles.end())
+        const std::vector<std::int32_t>& held = m_extras ? m_extras->profiles : kNoProfiles;
+        if (profile == -1 ? held.empty() : std::find(held.begin(), held.end(), profile) != held.end())
             return true;
     }
     return profiles.empty();
@@ -465,18 +477,6 @@ EcuDataRef EcuObject::dataRef() const
     return ref;
 }
 
-void EcuObject::setDataRef(const EcuDataRef& ref)
-{
-    m_ref = ref;
-    clearDerived();
-}
-
-void EcuObject::setFlags(std::uint32_t flags)
-{
-    m_flags = flags;
-    clearDerived();
-}
-
 void EcuObject::setSigned(bool isSigned)
 {
     setFlags(isSigned ? m_flags | kFlagSigned : m_flags & ~kFlagSigned);
@@ -499,13 +499,6 @@ void EcuObject::setBitShift(std::int16_t shift)
     m_layoutReady = false;
 }
 
-void EcuObject::clearDerived()
-{
-    m_valueType = 0;
-    m_layoutReady = false;
-    m_sizesReady = false;
-}
-
 std::uint32_t EcuObject::endianMode() const
 {
     if (m_endianMode != 0)
@@ -525,7 +518,8 @@ Region* EcuObject::region(ICalibration*) const
 
 void EcuObject::renumberProfile(std::int32_t from, std::int32_t to)
 {
-    std::replace(m_profiles.begin(), m_profiles.end(), from, to);
+    if (m_extras)
+        std::replace(m_extras->profiles.begin(), m_extras->profiles.end(), from, to);
 }
 
 void EcuObject::setValidRange(const Var& minimum, const Var& maximum)
@@ -536,16 +530,19 @@ void EcuObject::setValidRange(const Var& minimum, const Var& maximum)
 
 void EcuObject::setViewRange(const Var& minimum, const Var& maximum)
 {
-    m_viewMinimum = minimum;
-    m_viewMaximum = maximum;
+    const auto unset = [](const Var& v) { return v.type() == Var::kUndefined && v.payload() == 0; };
+    if (!m_extras && unset(minimum) && unset(maximum))
+        return;
+    extras().viewMinimum = minimum;
+    extras().viewMaximum = maximum;
 }
 
 void EcuObject::viewRangeBounds(Var* minimum, Var* maximum) const
 {
     if (minimum)
-        *minimum = m_viewMinimum;
+        *minimum = m_extras ? m_extras->viewMinimum : Var();
     if (maximum)
-        *maximum = m_viewMaximum;
+        *maximum = m_extras ? m_extras->viewMaximum : Var();
 }
 
 const EcuRaw& EcuObject::rawMask() const
@@ -646,7 +643,8 @@ const std::vector<const EcuObject*>& EcuObject::sharingItems() const
 EcuRaw EcuObject::defaultElement(std::uint32_t index) const
 {
     const std::size_t n = m_ref.byteCount;
-    const std::size_t have = m_defaults.size();
+    const std::vector<std::uint8_t>& defaults = defaultBytes();
+    const std::size_t have = defaults.size();
     std::size_t from = 0;
     std::size_t count = have;
     if (have > n)
@@ -655,7 +653,7 @@ EcuRaw EcuObject::defaultElement(std::uint32_t index) const
         count = have < from + n ? 0 : n;
     }
     EcuRaw raw(static_cast<std::uint32_t>(count));
-    std::copy_n(m_defaults.begin() + static_cast<std::ptrdiff_t>(count == 0 ? 0 : from), count,
+    std::copy_n(defaults.begin() + static_cast<std::ptrdiff_t>(count == 0 ? 0 : from), count,
                 raw.bytes.begin());
     return raw;
 }
@@ -663,26 +661,27 @@ EcuRaw EcuObject::defaultElement(std::uint32_t index) const
 void EcuObject::writeDefaults(ICalibration* calibration)
 {
     ICalibration* context = resolve(calibration);
-    if (!context || m_defaults.empty())
+    const std::vector<std::uint8_t>& defaults = defaultBytes();
+    if (!context || defaults.empty())
         return;
     if (rawMask().count == 0)
     {
         context->writeBytes(
-            EcuDataRef{m_ref.address, static_cast<std::uint32_t>(m_defaults.size()), m_ref.page}, m_defaults,
-            4, 0);
+            EcuDataRef{m_ref.address, static_cast<std::uint32_t>(defaults.size()), m_ref.page}, defaults, 4,
+            0);
         return;
     }
     const std::uint32_t count = m_ref.byteCount;
     if (count == 0)
         return;
     const ChangeBracket bracket(*context);
-    for (std::size_t i = 0; i < m_defaults.size() / count; ++i)
+    for (std::size_t i = 0; i < defaults.size() / count; ++i)
     {
         EcuDataRef ref = m_ref;
         ref.address = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_ref.address) +
                                                 static_cast<std::uint32_t>(i) * (count + m_padding));
         EcuRaw raw(count);
-        std::copy_n(m_defaults.begin() + static_cast<std::ptrdiff_t>(i * count), count, raw.bytes.begin());
+        std::copy_n(defaults.begin() + static_cast<std::ptrdiff_t>(i * count), count, raw.bytes.begin());
         context->writeRawMasked(ref, raw, rawMask(), 4, 0);
     }
 }

@@ -119,10 +119,19 @@ public:
     EcuDataRef dataRef() const;
     // The element reference as stored.
     const EcuDataRef& storedDataRef() const { return m_ref; }
-    void setDataRef(const EcuDataRef& ref);
+    // Inline like the other plain setters: a definition's reader sets these for every item.
+    void setDataRef(const EcuDataRef& ref)
+    {
+        m_ref = ref;
+        clearDerived();
+    }
     void setElementPadding(std::uint16_t padding) { m_padding = padding; }
     std::uint32_t flags() const { return m_flags; }
-    void setFlags(std::uint32_t flags);
+    void setFlags(std::uint32_t flags)
+    {
+        m_flags = flags;
+        clearDerived();
+    }
     void setSigned(bool isSigned);
     // Its own mode, else its region's, else the definition's default (1 or 2).
     std::uint32_t endianMode() const;
@@ -130,11 +139,19 @@ public:
     void setEndianMode(std::uint32_t mode);
     std::int16_t bitShift() const { return m_bitShift; }
     void setBitShift(std::int16_t shift);
-    const std::vector<std::int32_t>& profiles() const { return m_profiles; }
-    void setProfiles(std::vector<std::int32_t> profiles) { m_profiles = std::move(profiles); }
+    const std::vector<std::int32_t>& profiles() const { return m_extras ? m_extras->profiles : kNoProfiles; }
+    void setProfiles(std::vector<std::int32_t> profiles)
+    {
+        if (m_extras || !profiles.empty())
+            extras().profiles = std::move(profiles);
+    }
     void renumberProfile(std::int32_t from, std::int32_t to);
-    const std::vector<std::uint8_t>& defaultBytes() const { return m_defaults; }
-    void setDefaultBytes(std::vector<std::uint8_t> bytes) { m_defaults = std::move(bytes); }
+    const std::vector<std::uint8_t>& defaultBytes() const { return m_extras ? m_extras->defaults : kNoBytes; }
+    void setDefaultBytes(std::vector<std::uint8_t> bytes)
+    {
+        if (m_extras || !bytes.empty())
+            extras().defaults = std::move(bytes);
+    }
     // Element i of the default bytes: all of them when they hold one element or less, empty past
     // their end; std::domain_error "Invalid size for ulvocom::EcuRaw" above 8 bytes.
     EcuRaw defaultElement(std::uint32_t index) const;
@@ -148,7 +165,10 @@ public:
             *maximum = m_validMaximum;
     }
     void setViewRange(const Var& minimum, const Var& maximum);
-    bool hasViewRange() const { return m_viewMinimum.type() != 0 && m_viewMaximum.type() != 0; }
+    bool hasViewRange() const
+    {
+        return m_extras && m_extras->viewMinimum.type() != 0 && m_extras->viewMaximum.type() != 0;
+    }
     void viewRangeBounds(Var* minimum, Var* maximum) const;
     std::uint32_t indexMode() const { return m_indexMode; }
     void setIndexMode(std::uint32_t mode) { m_indexMode = mode; }
@@ -209,28 +229,48 @@ private:
     // layoutSizes, kept while the calibration, its change counter and the definition's change
     // count stay: axis sizes follow only those (or attributesChanged).
     Dimensions stampedLayoutSizes(ICalibration* calibration) const;
-    void clearDerived();
+    // What most items leave empty or unset: kept apart and made when first set, so that a
+    // definition of many items stays small.
+    struct Extras
+    {
+        std::vector<std::int32_t> profiles;
+        std::vector<std::uint8_t> defaults;
+        Var viewMinimum;
+        Var viewMaximum;
+    };
+    struct SizesCache
+    {
+        Dimensions sizes;
+        // Weak, so that a new calibration at a freed one's address is not taken for it.
+        ulvo::GuardedPtr<ICalibration> calibration;
+        std::uint32_t revision = 0;
+        std::uint32_t generation = 0;
+    };
+    Extras& extras();
+    static const std::vector<std::int32_t> kNoProfiles;
+    static const std::vector<std::uint8_t> kNoBytes;
+
+    void clearDerived()
+    {
+        m_valueType = 0;
+        m_layoutReady = false;
+        m_sizesReady = false;
+    }
 
     EcuDataRef m_ref;
     std::uint16_t m_padding = 0;
     std::uint32_t m_flags = 0;
     std::uint32_t m_endianMode = 0;
     std::int16_t m_bitShift = 0;
-    std::vector<std::int32_t> m_profiles;
-    std::vector<std::uint8_t> m_defaults;
+    std::unique_ptr<Extras> m_extras;
     Var m_validMinimum;
     Var m_validMaximum;
-    Var m_viewMinimum;
-    Var m_viewMaximum;
     mutable std::uint32_t m_valueType = 0;
     mutable RawLayout m_layout;
     mutable bool m_layoutReady = false;
     mutable EcuRaw m_rawMask;
-    mutable Dimensions m_sizes;
-    // Weak, so that a new calibration at a freed one's address is not taken for it.
-    mutable ulvo::GuardedPtr<ICalibration> m_sizesCalibration;
-    mutable std::uint32_t m_sizesRevision = 0;
-    mutable std::uint32_t m_sizesGeneration = 0;
+    // Made on first use: items never read keep none.
+    mutable std::unique_ptr<SizesCache> m_sizes;
     mutable bool m_sizesReady = false;
     std::uint32_t m_indexMode = 1;
     // Made when first asked for: few items are ever asked.

@@ -23,15 +23,27 @@
 namespace ulvocom
 {
 
+namespace
+{
+
+void assignText(ulvo::String& text, std::wstring_view chars)
+{
+    if (chars.empty())
+        text.clear();
+    else
+        text.assign(chars.data(), chars.size());
+}
+
+} // namespace
+
 OrtItem::OrtItem(const OrtItem& other)
     : MetaObject(other), m_name(other.m_name), m_owner(other.m_owner), m_position(other.m_position),
-      m_oldNames(other.m_oldNames), m_categories(other.m_categories), m_namingOption(other.m_namingOption),
+      m_namingOption(other.m_namingOption),
       m_texts(other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr),
       m_displayCaches(other.m_displayCaches ? std::make_unique<DisplayCaches>(*other.m_displayCaches)
                                             : nullptr),
-      m_attributes(other.m_attributes), m_stampCalibration(other.m_stampCalibration),
-      m_stampRevision(other.m_stampRevision), m_stampGeneration(other.m_stampGeneration),
-      m_stamped(other.m_stamped)
+      m_attributes(other.m_attributes),
+      m_stamp(other.m_stamp ? std::make_unique<CacheStamp>(*other.m_stamp) : nullptr)
 {
 }
 
@@ -40,6 +52,9 @@ const ulvo::String& OrtItem::noText()
     static const ulvo::String empty;
     return empty;
 }
+
+const std::vector<ulvo::String> OrtItem::kNoNames;
+const std::vector<std::int32_t> OrtItem::kNoCategories;
 
 OrtItem::Texts& OrtItem::texts()
 {
@@ -112,7 +127,8 @@ void OrtItem::setName(const wchar_t* chars, std::size_t length)
 
 void OrtItem::setOldNames(std::vector<ulvo::String> names)
 {
-    m_oldNames = std::move(names);
+    if (m_texts || !names.empty())
+        texts().oldNames = std::move(names);
     if (m_owner)
         m_owner->invalidateNameIndex(*this);
 }
@@ -141,20 +157,22 @@ ulvo::String OrtItem::preferredUnitText(ICalibration* calibration) const
 bool OrtItem::isInCategory(const OrtItem& category) const
 {
     const std::int32_t position = category.position();
-    return position >= 0 &&
-           std::find(m_categories.begin(), m_categories.end(), position) != m_categories.end();
+    const std::vector<std::int32_t>& held = categories();
+    return position >= 0 && std::find(held.begin(), held.end(), position) != held.end();
 }
 
 OrtItem* OrtItem::category(std::uint32_t index, ICalibration*) const
 {
-    if (index >= m_categories.size() || !m_owner)
+    const std::vector<std::int32_t>& held = categories();
+    if (index >= held.size() || !m_owner)
         return nullptr;
-    return m_owner->itemAt(ItemKind::kCategory, m_categories[index]);
+    return m_owner->itemAt(ItemKind::kCategory, held[index]);
 }
 
 ulvo::String OrtItem::oldName(std::uint32_t index) const
 {
-    return index < m_oldNames.size() ? m_oldNames[index] : ulvo::String();
+    const std::vector<ulvo::String>& held = oldNames();
+    return index < held.size() ? held[index] : ulvo::String();
 }
 
 ulvo::String OrtItem::attribute(const ulvo::String& key) const
@@ -235,7 +253,8 @@ void OrtItem::renumberNamingOption(std::int32_t from, std::int32_t to)
 
 void OrtItem::renumberCategory(std::int32_t from, std::int32_t to)
 {
-    std::replace(m_categories.begin(), m_categories.end(), from, to);
+    if (m_texts)
+        std::replace(m_texts->categories.begin(), m_texts->categories.end(), from, to);
 }
 
 void OrtItem::checkCacheStamp(ICalibration* calibration) const
@@ -248,13 +267,14 @@ void OrtItem::checkCacheStamp(ICalibration* calibration) const
     }
     const std::uint32_t revision = context->changeCounter();
     const std::uint32_t generation = m_owner ? m_owner->changeCount() : 0;
-    if (m_stamped && context == m_stampCalibration.get() && revision == m_stampRevision &&
-        generation == m_stampGeneration)
+    if (m_stamp && context == m_stamp->calibration.get() && revision == m_stamp->revision &&
+        generation == m_stamp->generation)
         return;
-    m_stamped = true;
-    m_stampCalibration = const_cast<ICalibration*>(context);
-    m_stampRevision = revision;
-    m_stampGeneration = generation;
+    if (!m_stamp)
+        m_stamp = std::make_unique<CacheStamp>();
+    m_stamp->calibration = const_cast<ICalibration*>(context);
+    m_stamp->revision = revision;
+    m_stamp->generation = generation;
     invalidateCaches();
 }
 
@@ -283,15 +303,15 @@ ulvo::String OrtItem::kindWord(const MetaObject& item)
     return found == words.end() ? ulvo::String(typeid(item).name()) : ulvo::String(found->second);
 }
 
-void OrtItem::setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
-                             const ulvo::String& displayIdentifier)
+void OrtItem::setIdentifiers(std::wstring_view identifier, std::wstring_view longIdentifier,
+                             std::wstring_view displayIdentifier)
 {
     if (!m_texts && identifier.empty() && longIdentifier.empty() && displayIdentifier.empty())
         return;
     Texts& held = texts();
-    held.identifier = identifier;
-    held.longIdentifier = longIdentifier;
-    held.displayIdentifier = displayIdentifier;
+    assignText(held.identifier, identifier);
+    assignText(held.longIdentifier, longIdentifier);
+    assignText(held.displayIdentifier, displayIdentifier);
 }
 
 } // namespace ulvocom

@@ -62,10 +62,10 @@ public:
     ulvo::String preferredUnitText(ICalibration* calibration = nullptr) const override;
     bool isInCategory(const OrtItem& category) const override;
     Ort* owner() const override { return m_owner; }
-    std::uint32_t categoryCount() const override { return static_cast<std::uint32_t>(m_categories.size()); }
+    std::uint32_t categoryCount() const override { return static_cast<std::uint32_t>(categories().size()); }
     OrtItem* category(std::uint32_t index, ICalibration* calibration = nullptr) const override;
     std::int32_t position() const override { return m_position; }
-    std::uint32_t oldNameCount() const override { return static_cast<std::uint32_t>(m_oldNames.size()); }
+    std::uint32_t oldNameCount() const override { return static_cast<std::uint32_t>(oldNames().size()); }
     ulvo::String oldName(std::uint32_t index) const override;
     bool hasAttribute(const ulvo::String& key) const override
     {
@@ -106,17 +106,24 @@ public:
     static ulvo::String kindWord(const MetaObject& item);
 
     void setPosition(std::int32_t position) { m_position = position; }
-    const std::vector<ulvo::String>& oldNames() const { return m_oldNames; }
+    const std::vector<ulvo::String>& oldNames() const { return m_texts ? m_texts->oldNames : kNoNames; }
     void setOldNames(std::vector<ulvo::String> names);
-    const std::vector<std::int32_t>& categories() const { return m_categories; }
-    void setCategories(std::vector<std::int32_t> categories) { m_categories = std::move(categories); }
+    const std::vector<std::int32_t>& categories() const
+    {
+        return m_texts ? m_texts->categories : kNoCategories;
+    }
+    void setCategories(std::vector<std::int32_t> categories)
+    {
+        if (m_texts || !categories.empty())
+            texts().categories = std::move(categories);
+    }
     const ulvo::String& itemText() const { return m_texts ? m_texts->itemText : noText(); }
     void setItemText(ulvo::String text);
     const ulvo::String& identifier() const { return m_texts ? m_texts->identifier : noText(); }
     const ulvo::String& longIdentifier() const { return m_texts ? m_texts->longIdentifier : noText(); }
     const ulvo::String& displayIdentifier() const { return m_texts ? m_texts->displayIdentifier : noText(); }
-    void setIdentifiers(const ulvo::String& identifier, const ulvo::String& longIdentifier,
-                        const ulvo::String& displayIdentifier);
+    void setIdentifiers(std::wstring_view identifier, std::wstring_view longIdentifier,
+                        std::wstring_view displayIdentifier);
     const ItemAttributes& attributes() const { return m_attributes; }
     void setAttribute(const ulvo::String& key, const ulvo::String& value)
     {
@@ -137,14 +144,16 @@ protected:
     OrtItem* namingOptionItem() const;
 
 private:
-    // Texts most items leave empty, and the display caches: kept apart and made on first use, so
-    // that a definition of many items stays small and quick to build and free.
+    // Texts and lists most items leave empty, and the display caches: kept apart and made on
+    // first use, so that a definition of many items stays small and quick to build and free.
     struct Texts
     {
         ulvo::String itemText;
         ulvo::String identifier;
         ulvo::String longIdentifier;
         ulvo::String displayIdentifier;
+        std::vector<ulvo::String> oldNames;
+        std::vector<std::int32_t> categories;
     };
     struct DisplayCaches
     {
@@ -155,24 +164,29 @@ private:
         bool unitCached = false;
     };
 
+    struct CacheStamp
+    {
+        // Guarded: a calibration made where a freed one lay must not pass for it.
+        ulvo::GuardedPtr<ICalibration> calibration;
+        std::uint32_t revision = 0;
+        std::uint32_t generation = 0;
+    };
+
     static const ulvo::String& noText();
+    static const std::vector<ulvo::String> kNoNames;
+    static const std::vector<std::int32_t> kNoCategories;
     Texts& texts();
     DisplayCaches& displayCaches() const;
 
     StoreText m_name;
     Ort* m_owner = nullptr;
     std::int32_t m_position = -1;
-    std::vector<ulvo::String> m_oldNames;
-    std::vector<std::int32_t> m_categories;
     std::int32_t m_namingOption = -1;
     std::unique_ptr<Texts> m_texts;
     mutable std::unique_ptr<DisplayCaches> m_displayCaches;
     ItemAttributes m_attributes;
-    // Guarded: a calibration made where a freed one lay must not pass for it.
-    mutable ulvo::GuardedPtr<ICalibration> m_stampCalibration;
-    mutable std::uint32_t m_stampRevision = 0;
-    mutable std::uint32_t m_stampGeneration = 0;
-    mutable bool m_stamped = false;
+    // Made on the first check against a calibration: items never read keep none.
+    mutable std::unique_ptr<CacheStamp> m_stamp;
 };
 
 } // namespace ulvocom

@@ -7,6 +7,12 @@
 namespace ulvocom
 {
 
+Parameter::Parameter(const Parameter& other)
+    : ComType(other), m_mapNumber(other.m_mapNumber), m_flag(other.m_flag),
+      m_observed(other.m_observed ? std::make_unique<Observed>(*other.m_observed) : nullptr)
+{
+}
+
 void Parameter::accept(ulvo::Visitor& visitor)
 {
     if (!ulvo::visitAs<Parameter>(visitor, *this))
@@ -25,8 +31,11 @@ OrtItem* Parameter::getDependency(int index, ICalibration* calibration) const
 void Parameter::invalidateCaches() const
 {
     ComType::invalidateCaches();
-    m_observedMinimum = {};
-    m_observedMaximum = {};
+    if (m_observed)
+    {
+        m_observed->minimum = {};
+        m_observed->maximum = {};
+    }
 }
 
 std::int32_t Parameter::renumberMap(std::int32_t from, std::int32_t to)
@@ -40,34 +49,41 @@ std::int32_t Parameter::renumberMap(std::int32_t from, std::int32_t to)
 void Parameter::recordObserved(const Var& real)
 {
     checkCacheStamp(resolve(nullptr));
-    if (!m_hasObservedMinimum || real < observedMinimum())
+    if (!m_observed)
+        m_observed = std::make_unique<Observed>();
+    Observed& seen = *m_observed;
+    if (!seen.hasMinimum || real < observedMinimum())
     {
-        m_observedMinimumRaw = toRaw(real, {});
-        m_hasObservedMinimum = true;
-        m_observedMinimum = toReal(m_observedMinimumRaw, {});
+        seen.minimumRaw = toRaw(real, {});
+        seen.hasMinimum = true;
+        seen.minimum = toReal(seen.minimumRaw, {});
     }
-    if (!m_hasObservedMaximum || real > observedMaximum())
+    if (!seen.hasMaximum || real > observedMaximum())
     {
-        m_observedMaximumRaw = toRaw(real, {});
-        m_hasObservedMaximum = true;
-        m_observedMaximum = toReal(m_observedMaximumRaw, {});
+        seen.maximumRaw = toRaw(real, {});
+        seen.hasMaximum = true;
+        seen.maximum = toReal(seen.maximumRaw, {});
     }
 }
 
 Var Parameter::observedMinimum() const
 {
     checkCacheStamp(resolve(nullptr));
-    if (m_observedMinimum.type() == 0)
-        m_observedMinimum = toReal(m_observedMinimumRaw, {});
-    return m_observedMinimum;
+    if (!m_observed)
+        return toReal(Var(), {});
+    if (m_observed->minimum.type() == 0)
+        m_observed->minimum = toReal(m_observed->minimumRaw, {});
+    return m_observed->minimum;
 }
 
 Var Parameter::observedMaximum() const
 {
     checkCacheStamp(resolve(nullptr));
-    if (m_observedMaximum.type() == 0)
-        m_observedMaximum = toReal(m_observedMaximumRaw, {});
-    return m_observedMaximum;
+    if (!m_observed)
+        return toReal(Var(), {});
+    if (m_observed->maximum.type() == 0)
+        m_observed->maximum = toReal(m_observed->maximumRaw, {});
+    return m_observed->maximum;
 }
 
 } // namespace ulvocom

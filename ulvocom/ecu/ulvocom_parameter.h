@@ -39,17 +39,23 @@ public:
     Var observedMaximum() const;
 
 protected:
-    Parameter(const Parameter& other) = default;
+    Parameter(const Parameter& other);
 
 private:
+    // Made on the first value received: most parameters of a definition never see one.
+    struct Observed
+    {
+        Var minimumRaw;
+        bool hasMinimum = false;
+        Var maximumRaw;
+        bool hasMaximum = false;
+        Var minimum;
+        Var maximum;
+    };
+
     std::uint16_t m_mapNumber = 0;
     std::uint8_t m_flag = 0;
-    Var m_observedMinimumRaw;
-    bool m_hasObservedMinimum = false;
-    Var m_observedMaximumRaw;
-    bool m_hasObservedMaximum = false;
-    mutable Var m_observedMinimum;
-    mutable Var m_observedMaximum;
+    mutable std::unique_ptr<Observed> m_observed;
 };
 
 } // namespace ulvocom

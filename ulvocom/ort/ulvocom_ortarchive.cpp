@@ -27,6 +27,14 @@ constexpr std::size_t kSignatureSize = 32;
 constexpr std::int32_t kUnsetMinimum = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kUnsetMaximum = std::numeric_limits<std::int32_t>::max();
 
+void assignChars(ulvo::String& text, std::wstring_view chars)
+{
+    if (chars.empty())
+        text.clear();
+    else
+        text.assign(chars.data(), chars.size());
+}
+
 std::string encode(int codePage, const ulvo::String& text)
 {
     std::string bytes;
@@ -176,31 +184,25 @@ std::uint32_t OrtArchive::ioCount(std::size_t count, std::size_t leastSize)
 
 void OrtArchive::readText(ulvo::String& text)
 {
-    readText(m_workWide);
-    if (m_workWide.empty())
-        text.clear();
-    else
-        text.assign(m_workWide.data(), m_workWide.size());
+    assignChars(text, readTextView(0));
 }
 
-void OrtArchive::readText(std::wstring& text)
+std::wstring_view OrtArchive::readAnyText(std::size_t slot)
 {
     std::uint32_t count = 0;
     std::memcpy(&count, take(4), 4);
-    if (m_utf8)
-    {
-        // Most texts of a definition are empty.
-        if (count == 0)
-        {
-            text.clear();
-            return;
-        }
-        if (count > kMaxUtf8Text)
-            throw OrtArchiveCorruptedException();
-        checkCount(count, 1);
-        decodeInto(text, platform::kCodePageUtf8, take(count), count);
-        return;
-    }
+    if (!m_utf8)
+        return readOlderText(slot, count);
+    if (count == 0)
+        return {};
+    if (count > kMaxUtf8Text)
+        throw OrtArchiveCorruptedException();
+    checkCount(count, 1);
+    return widen(slot, platform::kCodePageUtf8, take(count), count);
+}
+
+std::wstring_view OrtArchive::readOlderText(std::size_t slot, std::uint32_t count)
+{
     std::uint8_t wide = 0;
     read(&wide, 1);
     if (wide != 0)
@@ -208,36 +210,47 @@ void OrtArchive::readText(std::wstring& text)
         checkCount(count, 2);
         std::u16string units(count, u'\0');
         read(units.data(), std::size_t{count} * 2);
-        text = platform::utf16ToWide(units.data(), units.size());
-        return;
+        return keepWide(slot, platform::utf16ToWide(units.data(), units.size()));
     }
     checkCount(count, 1);
-    decodeInto(text, kAnsiCodePage, take(count), count);
+    return widen(slot, kAnsiCodePage, take(count), count);
 }
 
-void OrtArchive::decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count)
+std::wstring_view OrtArchive::widen(std::size_t slot, int codePage, const std::uint8_t* bytes,
+                                    std::size_t count)
 {
-    if (count == 0)
-    {
-        text.clear();
-        return;
-    }
-    decodeInto(m_workWide, codePage, bytes, count);
-    text.assign(m_workWide.data(), m_workWide.size());
-}
-
-void OrtArchive::decodeInto(std::wstring& text, int codePage, const std::uint8_t* bytes, std::size_t count)
-{
-    // Widened while checked; only a text with a byte above 0x7F goes through the code page.
-    text.resize(count);
+    // The slot only grows, so a text is widened once, with no zero fill before it; only a text
+    // with a byte above 0x7F goes through the code page.
+    std::vector<wchar_t>& buffer = m_wide[slot];
+    if (buffer.size() < count)
+        buffer.resize(count);
+    wchar_t* out = buffer.data();
     std::uint8_t any = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
         any |= bytes[i];
-        text[i] = bytes[i];
+        out[i] = bytes[i];
     }
-    if (any >= 0x80)
-        platform::multiByteToWide(codePage, reinterpret_cast<const char*>(bytes), count, text);
+    if (any < 0x80)
+        return {out, count};
+    return decode(slot, codePage, bytes, count);
+}
+
+std::wstring_view OrtArchive::decode(std::size_t slot, int codePage, const std::uint8_t* bytes,
+                                     std::size_t count)
+{
+    std::wstring decoded;
+    platform::multiByteToWide(codePage, reinterpret_cast<const char*>(bytes), count, decoded);
+    return keepWide(slot, decoded);
+}
+
+std::wstring_view OrtArchive::keepWide(std::size_t slot, const std::wstring& text)
+{
+    std::vector<wchar_t>& buffer = m_wide[slot];
+    if (buffer.size() < text.size())
+        buffer.resize(text.size());
+    std::copy(text.begin(), text.end(), buffer.begin());
+    return {buffer.data(), text.size()};
 }
 
 void OrtArchive::writeText(const ulvo::String& text)
@@ -305,6 +318,16 @@ void OrtArchive::io(ulvo::String& text)
         writeText(text);
 }
 
+std::wstring_view OrtArchive::readFixedText(int width, int codePage)
+{
+    if (width <= 0)
+        return {};
+    const std::size_t size = static_cast<std::size_t>(width);
+    const std::uint8_t* bytes = take(size);
+    const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, size));
+    return widen(0, codePage, bytes, end ? static_cast<std::size_t>(end - bytes) : size);
+}
+
 void OrtArchive::ioFixedText(ulvo::String& text, int width, int codePage)
 {
     if (width <= 0)
@@ -312,9 +335,7 @@ void OrtArchive::ioFixedText(ulvo::String& text, int width, int codePage)
     const std::size_t size = static_cast<std::size_t>(width);
     if (isLoading())
     {
-        const std::uint8_t* bytes = take(size);
-        const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, size));
-        decodeInto(text, codePage, bytes, end ? static_cast<std::size_t>(end - bytes) : size);
+        assignChars(text, readFixedText(width, codePage));
         return;
     }
     // Single-byte code pages: every cut falls on a character boundary.

@@ -19,6 +19,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,12 +84,25 @@ public:
     // The archive's text form: from 3.23 a u32 byte count and UTF-8, else a u32 count, a wide
     // flag and Windows-1252 bytes (or UTF-16 units when the flag is set; never written).
     void readText(ulvo::String& text);
-    // Into a buffer whose room is kept: for readers that copy the characters on.
-    void readText(std::wstring& text);
+    // Into one of three buffers of the archive whose room is kept, for readers that copy the
+    // characters on: valid until the slot's next read.
+    std::wstring_view readTextView(std::size_t slot)
+    {
+        // Most texts of a definition are empty: a count of 0 is all there is to read.
+        if (m_utf8 && m_position <= m_viewSize && m_viewSize - m_position >= 4)
+        {
+            std::uint32_t count = 0;
+            std::memcpy(&count, m_view + m_position, 4);
+            if (count == 0)
+            {
+                m_position += 4;
+                return {};
+            }
+        }
+        return readAnyText(slot);
+    }
     void writeText(const ulvo::String& text);
     void writeChars(const wchar_t* chars, std::size_t length);
-    // Two buffers of the archive's own for such readers.
-    std::wstring& scratchText(std::size_t which) { return m_scratch[which]; }
     void readNarrow(std::string& utf8);
     void writeNarrow(const std::string& utf8);
 
@@ -153,6 +167,8 @@ public:
     // `width` bytes of text in a single-byte code page, NUL-padded, cut when longer (no
     // terminator then); a reader takes the bytes up to the first NUL. Nothing for width 0.
     void ioFixedText(ulvo::String& text, int width, int codePage = kOemCodePage);
+    // The same read into the first text buffer (see readTextView).
+    std::wstring_view readFixedText(int width, int codePage);
     void ioPadding(std::size_t count);
     // Containers: a u32 count, then the elements. A count the bytes left cannot hold is
     // refused before anything is allocated.
@@ -232,8 +248,13 @@ private:
     [[noreturn]] static void failRead();
     [[noreturn]] static void failCorrupted();
     void grow(std::size_t size);
-    void decodeInto(ulvo::String& text, int codePage, const std::uint8_t* bytes, std::size_t count);
-    void decodeInto(std::wstring& text, int codePage, const std::uint8_t* bytes, std::size_t count);
+    std::wstring_view readAnyText(std::size_t slot);
+    // Out of line: the hot paths above stay small.
+    [[gnu::noinline]] std::wstring_view readOlderText(std::size_t slot, std::uint32_t count);
+    [[gnu::noinline]] std::wstring_view decode(std::size_t slot, int codePage, const std::uint8_t* bytes,
+                                               std::size_t count);
+    std::wstring_view widen(std::size_t slot, int codePage, const std::uint8_t* bytes, std::size_t count);
+    std::wstring_view keepWide(std::size_t slot, const std::wstring& text);
     // The text's byte count and, before 3.23, the narrow flag.
     void writeTextHead(std::size_t count);
     void loadFile(const ulvo::String& path);
@@ -245,8 +266,7 @@ private:
     std::uint32_t m_codePage = 28591;
     ulvo::String m_path;
     std::string m_workBytes;
-    std::wstring m_workWide;
-    std::array<std::wstring, 2> m_scratch;
+    std::array<std::vector<wchar_t>, 3> m_wide;
     std::vector<ulvo::String> m_warnings;
     ulvo::Signal<ulvo::String> m_warning;
     // Written bytes, or the file read; the vector is grown ahead of them and zero beyond m_size.

@@ -53,6 +53,24 @@ void ioMember(OrtArchive& archive, const T& current, Set set)
     set(std::move(value));
 }
 
+ulvo::String textOf(std::wstring_view chars)
+{
+    return chars.empty() ? ulvo::String() : ulvo::String(chars.data(), chars.size());
+}
+
+// Most items have no item text: none is made for them.
+void ioItemText(OrtArchive& archive, OrtItem& item)
+{
+    if (archive.isSaving())
+    {
+        archive.writeText(item.itemText());
+        return;
+    }
+    const std::wstring_view text = archive.readTextView(0);
+    if (!text.empty() || !item.itemText().empty())
+        item.setItemText(textOf(text));
+}
+
 void warn(OrtArchive& archive, const char* text, const ulvo::String& name)
 {
     archive.emitWarning(ulvo::translate(text).arg(name));
@@ -93,8 +111,7 @@ void ioName(OrtArchive& archive, OrtItem& item)
             archive.writeChars(name.data(), name.size());
             return;
         }
-        std::wstring& name = archive.scratchText(0);
-        archive.readText(name);
+        const std::wstring_view name = archive.readTextView(0);
         item.setName(name.data(), name.size());
         return;
     }
@@ -113,17 +130,17 @@ void ioUnits(OrtArchive& archive, ComType& item)
     {
         if (archive.isSaving())
         {
-            archive.writeText(item.ownUnits().unit);
+            const std::wstring_view unit = item.unitText();
+            archive.writeChars(unit.data(), unit.size());
             if (from(archive, 24))
-                archive.writeText(item.ownUnits().quantity);
+            {
+                const std::wstring_view quantity = item.quantityText();
+                archive.writeChars(quantity.data(), quantity.size());
+            }
             return;
         }
-        std::wstring& unit = archive.scratchText(0);
-        std::wstring& quantity = archive.scratchText(1);
-        archive.readText(unit);
-        quantity.clear();
-        if (from(archive, 24))
-            archive.readText(quantity);
+        const std::wstring_view unit = archive.readTextView(0);
+        const std::wstring_view quantity = from(archive, 24) ? archive.readTextView(1) : std::wstring_view();
         item.setUnitTexts(unit, quantity);
         return;
     }
@@ -195,14 +212,12 @@ void ioAttributes(OrtArchive& archive, OrtItem& item)
         const std::uint32_t count = archive.ioCount(0, 8);
         if (count == 0)
             return;
-        std::wstring& key = archive.scratchText(0);
-        std::wstring& value = archive.scratchText(1);
         // Read entries after any the item holds: a later key wins, as it always did.
         ItemAttributes attributes = item.attributes();
         for (std::uint32_t i = 0; i < count; ++i)
         {
-            archive.readText(key);
-            archive.readText(value);
+            const std::wstring_view key = archive.readTextView(0);
+            const std::wstring_view value = archive.readTextView(1);
             attributes.append(key, value);
         }
         attributes.finishAppending();
@@ -249,10 +264,9 @@ void ioIdentifiers(OrtArchive& archive, OrtItem& item)
         archive.writeText(item.displayIdentifier());
         return;
     }
-    ulvo::String identifier, longIdentifier, displayIdentifier;
-    archive.readText(identifier);
-    archive.readText(longIdentifier);
-    archive.readText(displayIdentifier);
+    const std::wstring_view identifier = archive.readTextView(0);
+    const std::wstring_view longIdentifier = archive.readTextView(1);
+    const std::wstring_view displayIdentifier = archive.readTextView(2);
     item.setIdentifiers(identifier, longIdentifier, displayIdentifier);
 }
 
@@ -358,15 +372,20 @@ void ioBitMask(OrtArchive& archive, ComType& item)
 
 void ioFormatText(OrtArchive& archive, ComType& item)
 {
-    ulvo::String format = archive.isSaving() ? item.ownFormatText() : ulvo::String();
-    if (archive.isSaving() && format.length() > static_cast<std::size_t>(kFormatWidth))
+    if (archive.isLoading())
+    {
+        const std::wstring_view format = archive.readFixedText(kFormatWidth, OrtArchive::kAnsiCodePage);
+        // An empty text over an empty one changes nothing the record's fix-ups do not set again.
+        if (!(format.empty() && item.ownFormatText().empty()))
+            item.setFormatText(textOf(format));
+        return;
+    }
+    ulvo::String format = item.ownFormatText();
+    if (format.length() > static_cast<std::size_t>(kFormatWidth))
         archive.emitWarning(ulvo::translate("\"%1\" format text truncated to \"%2\"")
                                 .arg(item.name())
                                 .arg(format.Left(kFormatWidth)));
     archive.ioFixedText(format, kFormatWidth, OrtArchive::kAnsiCodePage);
-    // An empty text over an empty one changes nothing the record's fix-ups do not set again.
-    if (archive.isLoading() && !(format.empty() && item.ownFormatText().empty()))
-        item.setFormatText(std::move(format));
 }
 
 // Fields 15 to 23 of 3.16 and later.
@@ -396,7 +415,7 @@ void ioNewerFields(OrtArchive& archive, ComType& item)
         ioCategories(archive, item);
     if (from(archive, 23))
     {
-        ioMember(archive, item.itemText(), [&](ulvo::String&& text) { item.setItemText(std::move(text)); });
+        ioItemText(archive, item);
     }
     if (from(archive, 27))
         ioFlag(archive, item, EcuObject::kFlagHidden);
@@ -442,7 +461,7 @@ void serializeItemPart(OrtArchive& archive, OrtItem& item)
         ioCategories(archive, item);
     if (from(archive, 23))
     {
-        ioMember(archive, item.itemText(), [&](ulvo::String&& text) { item.setItemText(std::move(text)); });
+        ioItemText(archive, item);
     }
     if (from(archive, 28))
     {

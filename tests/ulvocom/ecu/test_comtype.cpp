@@ -231,4 +231,44 @@ TEST(EcuComType, CopiesShareOnlyTheFunctionTable)
     EXPECT_EQ(d.ort.get(), other.xAxis().owner());
 }
 
+// These lie outside the item until set: a copy must hold its own of each.
+TEST(EcuComType, CopiesHoldTheRarelySetMembersOfTheirOwn)
+{
+    Definition d;
+    ulvocom::Map& map = valueItem<ulvocom::Map>(d, 2, 0x40, L"map");
+    map.setOldNames({L"old"});
+    map.setCategories({3});
+    map.setProfiles({1, 2});
+    map.setDefaultBytes({7, 8});
+    map.setViewRange(Var(10, Var::kU16), Var(20, Var::kU16));
+    map.setFormatText(L"#.#");
+    map.xAxis().setUnits({L"rpm", L"speed"});
+    map.xAxis().setFormatterText(L"#");
+    auto copy = map.clone();
+    auto& other = static_cast<ulvocom::Map&>(*copy);
+    map.setOldNames({});
+    map.setCategories({});
+    map.setProfiles({});
+    map.setDefaultBytes({});
+    map.setViewRange({}, {});
+    map.setFormatText({});
+    map.xAxis().setUnits({});
+    map.xAxis().setFormatterText({});
+    EXPECT_EQ(std::vector<ulvo::String>{L"old"}, other.oldNames());
+    EXPECT_EQ(std::vector<std::int32_t>{3}, other.categories());
+    EXPECT_EQ((std::vector<std::int32_t>{1, 2}), other.profiles());
+    EXPECT_EQ((std::vector<std::uint8_t>{7, 8}), other.defaultBytes());
+    Var low, high;
+    other.viewRangeBounds(&low, &high);
+    EXPECT_TRUE(sameVar(Var(10, Var::kU16), low));
+    EXPECT_TRUE(sameVar(Var(20, Var::kU16), high));
+    EXPECT_TRUE(other.hasViewRange());
+    EXPECT_FALSE(map.hasViewRange());
+    EXPECT_EQ(ulvo::String(L"#.#"), other.ownFormatText());
+    EXPECT_TRUE(map.ownFormatText().empty());
+    EXPECT_EQ(ulvo::String(L"rpm"), other.xAxis().units().unit);
+    EXPECT_EQ(ulvo::String(L"#"), other.xAxis().formatterText());
+    EXPECT_TRUE(map.xAxis().formatterText().empty());
+}
+
 } // namespace

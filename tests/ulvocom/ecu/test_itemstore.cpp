@@ -130,10 +130,14 @@ TEST(ItemStore, TextsSetWhileAScopeLivesLastAsLongAsTheirItem)
         const std::unique_ptr<ulvocom::ComType> inside = makeItem(1);
         outside->setName(L"Named while a definition loads");
         outside->setAttribute("group", "loaded");
+        outside->setUnitTexts(L"kilometres", L"distance");
         inside->setAttribute("group", "gone");
+        inside->setUnitTexts(L"seconds", L"time");
     }
     EXPECT_EQ(outside->name(), L"Named while a definition loads");
     EXPECT_EQ(outside->attribute("group"), L"loaded");
+    EXPECT_EQ(outside->units().unit, L"kilometres");
+    EXPECT_EQ(outside->units().quantity, L"distance");
     outside->setAttribute("group", "after the scope");
     EXPECT_EQ(outside->attribute("group"), L"after the scope");
 }
@@ -144,12 +148,16 @@ TEST(ItemStore, TheTextsOfAFreedItemReadAsFreedUnderTheAddressChecker)
     const ItemStore::Scope scope;
     std::unique_ptr<ulvocom::ComType> item = makeItem(5);
     item->setAttribute("group", "engine");
+    item->setUnitTexts(L"revolutions per minute", L"speed");
     const wchar_t* name = item->plainDisplayName()->data();
     const wchar_t* key = item->attributes().begin().key().data();
+    const wchar_t* unit = item->unitText().data();
     EXPECT_FALSE(__asan_address_is_poisoned(name));
     EXPECT_FALSE(__asan_address_is_poisoned(key));
+    EXPECT_FALSE(__asan_address_is_poisoned(unit));
     item.reset();
     EXPECT_TRUE(__asan_address_is_poisoned(name));
     EXPECT_TRUE(__asan_address_is_poisoned(key));
+    EXPECT_TRUE(__asan_address_is_poisoned(unit));
 }
 #endif

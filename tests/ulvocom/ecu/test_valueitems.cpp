@@ -144,6 +144,10 @@ TEST(EcuCellItems, ParametersLinkAMapAndObserveValues)
         p.recordObserved(real(v));
     EXPECT_EQ(3.0, p.observedMinimum().toDouble());
     EXPECT_EQ(9.0, p.observedMaximum().toDouble());
+    const auto copy = p.clone();
+    const auto& copied = static_cast<const Parameter&>(*copy);
+    EXPECT_EQ(3.0, copied.observedMinimum().toDouble());
+    EXPECT_EQ(9.0, copied.observedMaximum().toDouble());
 }
 
 TEST(EcuCellItems, GroupingsAndTheDataStream)

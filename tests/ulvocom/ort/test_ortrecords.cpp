@@ -76,7 +76,7 @@ Parameter& richParameter(Definition& d)
     p.setElementPadding(2);
     p.setBitShift(3);
     p.setEndianMode(2);
-    p.setIdentifiers("ID", "LongID", "DisplayID");
+    p.setIdentifiers(L"ID", L"LongID", L"DisplayID");
     p.setMapNumber(3);
     p.setParameterFlag(5);
     return p;
@@ -635,7 +635,7 @@ TEST(OrtObjectRecord, NewestKeepsEveryFieldAndOlderGateDiscrete)
 
     std::vector<ulvo::String> warnings;
     p.setDataRef(EcuDataRef{0x10, 1, 0});
-    p.setIdentifiers("", "", "");
+    p.setIdentifiers(L"", L"", L"");
     const std::vector<std::uint8_t> old = save(
         30, [&](OrtArchive& a) { ulvocom::serializeObjectRecord(a, p); }, &warnings);
     EXPECT_EQ(utf8(warnings),

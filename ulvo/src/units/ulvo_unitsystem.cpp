@@ -96,17 +96,18 @@ UnitsModel& UnitSystem::own(std::unique_ptr<UnitsModel>& model)
 
 void UnitSystem::setUserUnits(UnitsModel user)
 {
-    UnitsModel merged(std::as_const(*this).predefined());
-    mergeUserQuantities(merged, user);
-    dropQuantitiesWithoutRoot(merged);
-    for (int row = 0; row < merged.quantityCount(); ++row)
-        UnitGraph check(merged.quantityAt(row));
-    completeUnitSystemFactors(merged, user);
+    // Made on the heap, so that a system without an effective model yet takes it as it is.
+    auto merged = std::make_unique<UnitsModel>(std::as_const(*this).predefined());
+    mergeUserQuantities(*merged, user);
+    dropQuantitiesWithoutRoot(*merged);
+    for (int row = 0; row < merged->quantityCount(); ++row)
+        UnitGraph check(merged->quantityAt(row));
+    completeUnitSystemFactors(*merged, user);
     m_user = std::move(user);
     if (m_effective)
-        *m_effective = merged;
+        *m_effective = *merged;
     else
-        m_effective = std::make_unique<UnitsModel>(merged);
+        m_effective = std::move(merged);
     m_changed();
 }
 
