@@ -49,7 +49,8 @@ class LaneBackdrop
 {
 public:
     LaneBackdrop() = default;
-    // Hands the kept pixels to the next view's backdrop.
+    // Hands the kept background to the next view's backdrop, which copies it when its steps are
+    // the same: a view opened again over the same lanes need not draw its background.
     ~LaneBackdrop();
     LaneBackdrop(const LaneBackdrop&) = delete;
     LaneBackdrop& operator=(const LaneBackdrop&) = delete;
@@ -188,7 +189,10 @@ private:
         WithoutGrid,
     };
 
+    struct Handed;
+
     void put(wxDC& dc, bool ahead);
+    void takeHanded();
     // Strips and the background without a grid of `m_current`'s steps, drawn into `dc`.
     void keepForPlacing(wxDC& dc);
     void replay(wxDC& dc, GridDraw grids);
