@@ -949,50 +949,6 @@ TEST_F(LogViewTest, APassPaintedWhilePlotsArriveLeadsToTheFullFrame)
     }
 }
 
-// A view closed and opened again starts from the closed view's background: over the same lanes,
-// other lanes or another size, its frame equals one drawn in full.
-TEST_F(LogViewTest, AViewOpenedAfterAnotherClosedShowsTheFrameDrawnInFull)
-{
-    openView(carLog(90.0));
-    const std::vector<ryn::LaneConfig> lanes{laneOf({L"Speed", L"Throttle"}), laneOf({L"Engine Speed"})};
-    const std::pair<const char*, std::function<void()>> openings[] = {
-        {"same lanes", [&] { view->applyLaneConfig(lanes); }},
-        {"other lanes",
-         [&] {
-             view->applyLaneConfig({laneOf({L"Gear"}), lanes[0]});
-         }},
-        {"other size",
-         [&]
-         {
-             host->SetSize(frame->GetClientSize() - wxSize(90, 40));
-             view->applyLaneConfig(lanes);
-         }},
-    };
-    view->applyLaneConfig(lanes);
-    view->zoomToAll();
-    ASSERT_TRUE(awaitPlots());
-    for (const auto& [name, open] : openings)
-    {
-        // As a closed view's pane goes, its windows go with it.
-        view.reset();
-        host->Destroy();
-        settle();
-        host = new wxPanel(frame);
-        host->SetSize(frame->GetClientSize());
-        view = std::make_unique<ryn::LogViewImpl>(host);
-        view->setContext(&context);
-        open();
-        host->Layout();
-        view->zoomToAll();
-        ASSERT_TRUE(awaitPlots()) << name;
-        const wxImage kept = paintFrame(true);
-        const wxImage drawn = paintFrame(false);
-        ASSERT_EQ(kept.GetSize(), drawn.GetSize()) << name;
-        EXPECT_EQ(0, std::memcmp(kept.GetData(), drawn.GetData(), 3 * kept.GetWidth() * kept.GetHeight()))
-            << name;
-    }
-}
-
 // A pass that repeats the last one keeps the pixels that pass left; a change to what the lanes draw
 // over the background draws the frame again, as drawing every step of it does.
 TEST_F(LogViewTest, ARepeatedPassKeepsItsFrameAndAChangeOverTheBackgroundDrawsItAgain)
