@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 namespace ryn
 {
@@ -267,54 +266,9 @@ void LaneBackdrop::setKeeping(bool on)
     m_keeping = on;
 }
 
-struct LaneBackdrop::Handed : ulvo::gui::wx::PixelPool::Keepsake
-{
-    Kept what = Kept::Nothing;
-    Recording kept;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::vector<Strip> strips;
-    std::vector<std::uint32_t> stripPixels;
-    bool stripsTried = false;
-};
-
 LaneBackdrop::~LaneBackdrop()
 {
-    ulvo::gui::wx::PixelPool& pool = ulvo::gui::wx::PixelPool::instance();
-    if (!m_keeping || m_what == Kept::Nothing)
-    {
-        pool.givePixels(std::move(m_pixels));
-        return;
-    }
-    auto handed = std::make_unique<Handed>();
-    handed->what = m_what;
-    handed->kept = std::move(m_kept);
-    handed->width = m_width;
-    handed->height = m_height;
-    handed->pixels = std::move(m_pixels);
-    handed->strips = std::move(m_strips);
-    handed->stripPixels = std::move(m_stripPixels);
-    handed->stripsTried = m_stripsTried;
-    pool.giveKeepsake(std::move(handed));
-}
-
-void LaneBackdrop::takeHanded()
-{
-    std::unique_ptr<Handed> handed = ulvo::gui::wx::PixelPool::instance().takeKeepsake<Handed>();
-    if (!handed)
-        return;
     ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
-    m_what = handed->what;
-    m_kept = std::move(handed->kept);
-    m_width = handed->width;
-    m_height = handed->height;
-    m_pixels = std::move(handed->pixels);
-    m_strips = std::move(handed->strips);
-    m_stripPixels = std::move(handed->stripPixels);
-    m_stripsTried = handed->stripsTried;
-    m_painted = false;
-    m_ahead = nullptr;
 }
 
 void LaneBackdrop::release()
@@ -340,8 +294,6 @@ void LaneBackdrop::put(wxDC& dc, bool ahead)
             image = pixels.data();
         }
     }
-    if (m_keeping && m_what == Kept::Nothing)
-        takeHanded();
     if (!m_keeping || size.x <= 0)
     {
         replay(dc, GridDraw::AsRecorded);

@@ -49,8 +49,7 @@ class LaneBackdrop
 {
 public:
     LaneBackdrop() = default;
-    // Hands the kept background to the next view's backdrop, which copies it when its steps are
-    // the same: a view opened again over the same lanes need not draw its background.
+    // Hands the kept pixels to the next view's backdrop.
     ~LaneBackdrop();
     LaneBackdrop(const LaneBackdrop&) = delete;
     LaneBackdrop& operator=(const LaneBackdrop&) = delete;
@@ -189,10 +188,7 @@ private:
         WithoutGrid,
     };
 
-    struct Handed;
-
     void put(wxDC& dc, bool ahead);
-    void takeHanded();
     // Strips and the background without a grid of `m_current`'s steps, drawn into `dc`.
     void keepForPlacing(wxDC& dc);
     void replay(wxDC& dc, GridDraw grids);

@@ -2,8 +2,6 @@
 // a grid line in every column, the pixels are those of the steps drawn one by one.
 #include "tracegraph_lanebackdrop.h"
 
-#include "ulvo_gui_wx_pixelpool.h"
-
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -17,14 +15,6 @@ namespace
 {
 
 using Source = ryn::LaneBackdrop::Source;
-
-// Each test starts with no background handed down by another test's backdrops.
-class LaneBackdropTest : public testing::Test
-{
-protected:
-    void SetUp() override { ulvo::gui::wx::PixelPool::instance().clear(); }
-    void TearDown() override { ulvo::gui::wx::PixelPool::instance().clear(); }
-};
 
 struct BackdropCase
 {
@@ -104,7 +94,7 @@ int differingPixels(const wxImage& a, const wxImage& b)
     return differing;
 }
 
-TEST_F(LaneBackdropTest, KeptBackgroundsHaveThePixelsOfTheirStepsDrawn)
+TEST(LaneBackdropTest, KeptBackgroundsHaveThePixelsOfTheirStepsDrawn)
 {
     const std::vector<BackdropCase> cases = {
         {"first pass", {60, 80, 120}, {100, 200}, 0, Source::Drawn},
@@ -139,7 +129,7 @@ TEST_F(LaneBackdropTest, KeptBackgroundsHaveThePixelsOfTheirStepsDrawn)
 
 // A pass after painting ahead with its own steps finds its background in place; one after
 // painting ahead with other steps, or after drawing over it, puts it in again.
-TEST_F(LaneBackdropTest, APassAfterPaintingAheadFindsItsBackgroundInPlace)
+TEST(LaneBackdropTest, APassAfterPaintingAheadFindsItsBackgroundInPlace)
 {
     const BackdropCase pass{"pass", {60, 80, 120}, {100, 200}, 0, Source::Drawn};
     const BackdropCase other{"other", {61, 81}, {101}, 0, Source::Drawn};
@@ -169,7 +159,7 @@ TEST_F(LaneBackdropTest, APassAfterPaintingAheadFindsItsBackgroundInPlace)
 
 // Strips kept aside between passes leave the image alone, and the passes after them, with the same
 // columns or others, have the pixels of their steps drawn.
-TEST_F(LaneBackdropTest, GridStripsKeptAsideServeTheNextPasses)
+TEST(LaneBackdropTest, GridStripsKeptAsideServeTheNextPasses)
 {
     const BackdropCase pass{"same columns", {60, 80, 120}, {100, 200}, 0, Source::GridPlaced};
     const BackdropCase other{"other columns", {40, 41, 77, 230, 319}, {42, 200, 250}, 0, Source::GridPlaced};
@@ -200,35 +190,6 @@ TEST_F(LaneBackdropTest, GridStripsKeptAsideServeTheNextPasses)
         EXPECT_EQ(differingPixels(paintScene(kept, *wxRED, &image), paintScene(drawn, *wxGREEN)), 0)
             << c.name;
         EXPECT_EQ(kept.lastSource(), c.expected) << c.name;
-    }
-}
-
-// A closed backdrop's kept background serves the next backdrop whose steps are the same, or whose
-// steps differ only in the grid's columns; one with other steps draws its own. Either way the
-// pixels are those of the steps drawn.
-TEST_F(LaneBackdropTest, AClosedBackdropHandsItsBackgroundToTheNext)
-{
-    const BackdropCase closedSteps{"closed", {60, 80, 120}, {100, 200}, 0, Source::Drawn};
-    const BackdropCase cases[] = {
-        {"same steps", {60, 80, 120}, {100, 200}, 0, Source::Copied},
-        {"other columns", {61, 81}, {101}, 0, Source::GridPlaced},
-        {"value lines moved", {60, 80, 120}, {100, 200}, 5, Source::Drawn},
-    };
-    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    ryn::LaneBackdrop drawn;
-    drawn.setKeeping(false);
-    for (const BackdropCase& c : cases)
-    {
-        {
-            ryn::LaneBackdrop closed;
-            recordScene(closed, closedSteps, font);
-            paintScene(closed, *wxRED);
-        }
-        ryn::LaneBackdrop next;
-        recordScene(next, c, font);
-        recordScene(drawn, c, font);
-        EXPECT_EQ(differingPixels(paintScene(next, *wxRED), paintScene(drawn, *wxGREEN)), 0) << c.name;
-        EXPECT_EQ(next.lastSource(), c.expected) << c.name;
     }
 }
 

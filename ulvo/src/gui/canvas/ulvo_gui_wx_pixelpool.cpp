@@ -114,13 +114,7 @@ void PixelPool::clear()
 {
     m_bitmaps.clear();
     m_buffers.clear();
-    m_keepsakes.clear();
     m_bytes = 0;
-}
-
-bool PixelPool::mainThread()
-{
-    return wxIsMainThread();
 }
 
 // Drops the oldest stores until the counts and the byte cap hold.

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace ulvo::gui::wx
@@ -27,33 +26,6 @@ public:
     std::vector<std::uint32_t> takePixels(std::size_t count);
     void givePixels(std::vector<std::uint32_t>&& pixels);
 
-    // What a closed window kept beside its pixels, for the next window of its kind to start from.
-    struct Keepsake
-    {
-        virtual ~Keepsake() = default;
-    };
-    // Keeps one keepsake per kind, the last given.
-    template<typename Kind>
-    void giveKeepsake(std::unique_ptr<Kind> keepsake)
-    {
-        if (!keepsake || !mainThread())
-            return;
-        takeKeepsake<Kind>();
-        m_keepsakes.push_back(std::move(keepsake));
-    }
-    template<typename Kind>
-    std::unique_ptr<Kind> takeKeepsake()
-    {
-        for (auto k = m_keepsakes.begin(); mainThread() && k != m_keepsakes.end(); ++k)
-            if (dynamic_cast<Kind*>(k->get()))
-            {
-                std::unique_ptr<Kind> kept(static_cast<Kind*>(k->release()));
-                m_keepsakes.erase(k);
-                return kept;
-            }
-        return nullptr;
-    }
-
     // Frees everything kept; the application calls it while the toolkit still runs.
     void clear();
 
@@ -71,11 +43,9 @@ private:
     };
 
     void trim();
-    static bool mainThread();
 
     std::vector<KeptBitmap> m_bitmaps;
     std::vector<std::vector<std::uint32_t>> m_buffers;
-    std::vector<std::unique_ptr<Keepsake>> m_keepsakes;
     std::size_t m_bytes = 0;
 };
 
