@@ -54,8 +54,10 @@ void LogChannelBase::lock()
 {
     // A writer of the source that now waits for a channel would deadlock against a thread that
     // holds the channel and waits for the source.
-    if (const LogDataSourcePtr source = pinSource(m_owner))
-        if (source->mutex().isWriteHeldByCurrentThread())
+    // A visit rather than a pin: every plot thread locks its channels, and a pin writes the
+    // source's one shared count.
+    if (const SourceVisit visit(m_owner); visit.source())
+        if (visit.source()->mutex().isWriteHeldByCurrentThread())
             throw LockOrderException();
     lockorder::acquire(LockRank::Channel, this);
     m_channelLock.lock();

@@ -75,13 +75,15 @@ bool LogDataChannel::onChannelChanged(LogChannel*)
 
 std::int64_t LogDataChannel::getEndTime()
 {
-    const LogDataSourcePtr source = getSource();
+    const SourceVisit visit(sourceLink());
+    LogDataSource* source = visit.source();
     return source ? source->getEndTime(*this) : 0;
 }
 
 bool LogDataChannel::getStoredRange(std::uint64_t* first, std::uint64_t* second)
 {
-    const LogDataSourcePtr source = getSource();
+    const SourceVisit visit(sourceLink());
+    LogDataSource* source = visit.source();
     return source && source->getStoredRange(*this, first, second);
 }
 

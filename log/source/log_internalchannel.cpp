@@ -85,7 +85,9 @@ std::uint64_t InternalChannelFixedRate::readSamples(SampleBlock& block, std::uin
         *nextIndex = block.firstIndex;
     const std::uint64_t first = block.firstIndex;
     const std::uint64_t count = sampleCount();
-    const LogDataSourcePtr source = getSource();
+    // Visited, not pinned: limits workers read many blocks and would share the source's count.
+    const SourceVisit visit(sourceLink());
+    LogDataSource* source = visit.source();
     const auto start = fixedrate::timeOfIndex(first, m_period);
     if (!source || first >= count || !start)
         return 0;

@@ -182,6 +182,30 @@ TEST(DataSourceTest, ClosingDetachesEveryChannelAndTheLastReleaseToo)
     EXPECT_EQ(next, 0u);
 }
 
+// Channels of every kind outlive their source: each still locks and reads nothing.
+TEST(DataSourceTest, ChannelsOfEveryKindLockAndReadNothingOnceTheSourceIsGone)
+{
+    auto source = openedSourceOf(
+        {fakeFixedRateChannel(L"Speed", 1000000, {1, 2}), fakeVariableRateChannel(L"Gear", {0, 5}, {1, 2})});
+    std::vector<ryn::LogChannelPtr> kept;
+    for (const wchar_t* name : {L"Speed", L"Gear", L":Time", L":Lap"})
+        kept.push_back(source->findChannel(name));
+    source.reset();
+    for (const ryn::LogChannelPtr& channel : kept)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
+        EXPECT_NO_THROW(ryn::ChannelLock guard(*channel));
+        ryn::SampleBlock block;
+        block.firstIndex = 0;
+        block.resize(2, true);
+        std::uint64_t next = 99;
+        EXPECT_EQ(channel->readSamples(block, &next), 0u);
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        EXPECT_FALSE(channel->getStoredRange(&first, &second));
+    }
+}
+
 // Holds every sample read until it is let go, and says when it is destroyed.
 class HeldReadSource : public FakeLogSource
 {
