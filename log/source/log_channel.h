@@ -267,8 +267,9 @@ public:
     bool isShown() const { return m_shown.load(std::memory_order_acquire); }
 
     // Stores limits (low, high), mean, deviation and decimals in a new definition; the limits
-    // become the data limits only when `final`. True, with limits-changed sent after the lock,
-    // when any of them differs from what the definition holds.
+    // become the data limits only when `final`. Not final ones are left out while limits loaded
+    // from the cache are held. True, with limits-changed sent after the lock, when any of them
+    // differs from what the definition holds.
     bool setLimits(std::pair<double, double> limits, double mean, double deviation, std::int32_t decimals,
                    bool final);
     // Writes the definition's statistics and the envelope to the channel's limits cache file of
@@ -302,6 +303,11 @@ private:
     };
     std::atomic<bool> m_cachedLimitsHeld{false};
     std::optional<CachedLimits> m_cachedLimits;
+    // Stores the cache's limits, not final, and holds them for finishLimitsFromCache.
+    void holdCachedLimits(CachedLimits cached);
+    // setLimits' change of the definition, under the channel lock; true when anything changed.
+    bool storeLimitsLocked(std::pair<double, double> limits, double mean, double deviation,
+                           std::int32_t decimals, bool final);
     // The settings digest the limits cache was last read for and whether it gave limits: a load
     // that asks again for the same settings reads no file.
     std::optional<std::pair<ulvo::String, bool>> m_limitsCacheRead;

@@ -100,38 +100,64 @@ void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& 
 bool LogChannel::setLimits(std::pair<double, double> limits, double mean, double deviation,
                            std::int32_t decimals, bool final)
 {
-    const LimitsRange data = final ? limits : LimitsRange{0.0, 0.0};
     {
         ChannelLock guard(*this);
-        const LogChannelInfoPtr info = getInfo();
-        if (!info)
+        // A pass's limits so far must not hide the whole log's from the cache: the pass takes
+        // those at its next step, which it could not once they were replaced.
+        if (!final && m_cachedLimits)
             return false;
-        const bool changed = limitsFieldDiffers(info->dataLimitsMin, limits.first) ||
-                             limitsFieldDiffers(info->dataLimitsMax, limits.second) ||
-                             limitsFieldDiffers(info->autoLimitsMin, data.first) ||
-                             limitsFieldDiffers(info->autoLimitsMax, data.second) ||
-                             limitsFieldDiffers(info->limitsExtra, mean) ||
-                             limitsFieldDiffers(info->resolution, deviation) ||
-                             info->decimalPlacesSetting != decimals;
         if (final)
         {
             m_cachedLimits.reset();
             m_cachedLimitsHeld.store(false, std::memory_order_release);
         }
-        if (!changed)
+        if (!storeLimitsLocked(limits, mean, deviation, decimals, final))
             return false;
-        LogChannelInfoPtr next = LogChannelInfo::clone(*info);
-        next->dataLimitsMin = limits.first;
-        next->dataLimitsMax = limits.second;
-        next->autoLimitsMin = data.first;
-        next->autoLimitsMax = data.second;
-        next->limitsExtra = mean;
-        next->resolution = deviation;
-        next->decimalPlacesSetting = decimals;
-        next->resetDecimalPlaces();
-        installInfo(std::move(next));
     }
     notifyLimitsChanged();
+    return true;
+}
+
+void LogChannel::holdCachedLimits(CachedLimits cached)
+{
+    {
+        // Under one lock with the store, so that no pass publishes in between.
+        ChannelLock guard(*this);
+        const bool changed =
+            storeLimitsLocked(cached.limits, cached.mean, cached.deviation, cached.decimals, false);
+        m_cachedLimits = std::move(cached);
+        m_cachedLimitsHeld.store(true, std::memory_order_release);
+        if (!changed)
+            return;
+    }
+    notifyLimitsChanged();
+}
+
+bool LogChannel::storeLimitsLocked(std::pair<double, double> limits, double mean, double deviation,
+                                   std::int32_t decimals, bool final)
+{
+    const LimitsRange data = final ? limits : LimitsRange{0.0, 0.0};
+    const LogChannelInfoPtr info = getInfo();
+    if (!info)
+        return false;
+    const bool changed =
+        limitsFieldDiffers(info->dataLimitsMin, limits.first) ||
+        limitsFieldDiffers(info->dataLimitsMax, limits.second) ||
+        limitsFieldDiffers(info->autoLimitsMin, data.first) ||
+        limitsFieldDiffers(info->autoLimitsMax, data.second) || limitsFieldDiffers(info->limitsExtra, mean) ||
+        limitsFieldDiffers(info->resolution, deviation) || info->decimalPlacesSetting != decimals;
+    if (!changed)
+        return false;
+    LogChannelInfoPtr next = LogChannelInfo::clone(*info);
+    next->dataLimitsMin = limits.first;
+    next->dataLimitsMax = limits.second;
+    next->autoLimitsMin = data.first;
+    next->autoLimitsMax = data.second;
+    next->limitsExtra = mean;
+    next->resolution = deviation;
+    next->decimalPlacesSetting = decimals;
+    next->resetDecimalPlaces();
+    installInfo(std::move(next));
     return true;
 }
 
@@ -192,14 +218,8 @@ bool LogChannel::onLogLoaded()
         envelope.entries = std::move(record.envelope);
         setEnvelope(envelope);
     }
-    const LimitsRange limits = orderedRange(record.low, record.high);
-    setLimits(limits, record.mean, record.deviation, record.decimals, false);
-    {
-        ChannelLock guard(*this);
-        m_cachedLimits = CachedLimits{limits, record.mean, record.deviation, record.decimals,
-                                      ulvo::fromUtf8(record.signature.c_str())};
-        m_cachedLimitsHeld.store(true, std::memory_order_release);
-    }
+    holdCachedLimits({orderedRange(record.low, record.high), record.mean, record.deviation, record.decimals,
+                      ulvo::fromUtf8(record.signature.c_str())});
     return true;
 }
 

@@ -181,7 +181,9 @@ TEST_F(ChannelLimitsTest, BackgroundJobPublishesFinalLimitsEnvelopeAndCache)
     EXPECT_EQ(first[0].centre, 1.0f);
     EXPECT_EQ(first[0].half, 0.75f);
 
-    // A second log object over the same file takes limits and envelope from the cache.
+    // A second log object over the same file takes limits and envelope from the cache. No job of
+    // its own runs before the checks: it would make them final.
+    m_queue.shutdown();
     ryn::LogChannelPtr again = openChannel(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
     ASSERT_TRUE(again->onLogLoaded());
     const ryn::LogChannelInfoPtr cached = again->getInfo();
@@ -240,6 +242,42 @@ TEST_F(ChannelLimitsTest, AReopenedLogsJobFinishesFromTheCacheUnlessTheSettingsC
         EXPECT_EQ(info->decimalPlacesSetting, computed->decimalPlacesSetting);
         EXPECT_EQ(again->envelopeBucketSize(), 8u);
     }
+}
+
+// The cache loaded while a pass reads: the pass's limits so far do not replace the cached ones, so
+// that it ends at its next step instead of reading the rest of the log.
+TEST_F(ChannelLimitsTest, ACacheLoadedDuringAPassKeepsItsLimitsAndEndsThePass)
+{
+    const std::vector<double> values = rampWithNaNs(8184);
+    ryn::LogChannelPtr first = openChannel(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+    computeInBackground(first);
+    const ryn::LogChannelInfoPtr computed = first->getInfo();
+    m_queue.shutdown();
+    ryn::LogChannelPtr again = openChannel(fakeFixedRateChannel(L"Ramp", kLimitsMillisecond, values));
+    // Held in the read after the pass's first block, before it publishes what that block gave.
+    std::atomic<bool> loaded{false};
+    m_source->onRead = [&](int read)
+    {
+        while (read == 2 && !loaded.load())
+            std::this_thread::sleep_for(1ms);
+    };
+    std::jthread pass(
+        [&]
+        {
+            const std::atomic<bool> running{true};
+            const std::atomic<std::int32_t> cancelled{0};
+            ryn::ChannelLimitsJob(again).compute(ryn::LimitsJobControl(running, cancelled));
+        });
+    EXPECT_TRUE(waitForChannelLimits([&] { return m_source->reads.load() >= 2; }));
+    EXPECT_TRUE(again->onLogLoaded());
+    loaded = true;
+    pass.join();
+
+    EXPECT_EQ(m_source->reads.load(), 2);
+    const ryn::LogChannelInfoPtr info = again->getInfo();
+    EXPECT_TRUE(ryn::hasDataLimits(*info));
+    EXPECT_EQ(std::make_pair(info->dataLimitsMin, info->dataLimitsMax),
+              std::make_pair(computed->dataLimitsMin, computed->dataLimitsMax));
 }
 
 // A log file's source reads the cache at open, before any job is queued: the job reads no sample
