@@ -267,11 +267,14 @@ public:
     bool isShown() const { return m_shown.load(std::memory_order_acquire); }
 
     // Stores limits (low, high), mean, deviation and decimals in a new definition; the limits
-    // become the data limits only when `final`. Not final ones are left out while limits loaded
-    // from the cache are held. True, with limits-changed sent after the lock, when any of them
-    // differs from what the definition holds.
+    // become the data limits only when `final`. True, with limits-changed sent after the lock,
+    // when any of them differs from what the definition holds.
     bool setLimits(std::pair<double, double> limits, double mean, double deviation, std::int32_t decimals,
                    bool final);
+    // setLimits for a limits pass: its limits so far are left out while limits loaded from the
+    // cache are held, which the pass takes at its next step instead.
+    bool setPassLimits(std::pair<double, double> limits, double mean, double deviation, std::int32_t decimals,
+                       bool final);
     // Writes the definition's statistics and the envelope to the channel's limits cache file of
     // the log; nothing for maths channels, logs without a path, and when writing fails.
     void saveLimitsCache();
@@ -305,6 +308,8 @@ private:
     std::optional<CachedLimits> m_cachedLimits;
     // Stores the cache's limits, not final, and holds them for finishLimitsFromCache.
     void holdCachedLimits(CachedLimits cached);
+    bool applyLimits(std::pair<double, double> limits, double mean, double deviation, std::int32_t decimals,
+                     bool final, bool yieldToCache);
     // setLimits' change of the definition, under the channel lock; true when anything changed.
     bool storeLimitsLocked(std::pair<double, double> limits, double mean, double deviation,
                            std::int32_t decimals, bool final);

@@ -100,11 +100,23 @@ void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& 
 bool LogChannel::setLimits(std::pair<double, double> limits, double mean, double deviation,
                            std::int32_t decimals, bool final)
 {
+    return applyLimits(limits, mean, deviation, decimals, final, false);
+}
+
+bool LogChannel::setPassLimits(std::pair<double, double> limits, double mean, double deviation,
+                               std::int32_t decimals, bool final)
+{
+    return applyLimits(limits, mean, deviation, decimals, final, true);
+}
+
+bool LogChannel::applyLimits(std::pair<double, double> limits, double mean, double deviation,
+                             std::int32_t decimals, bool final, bool yieldToCache)
+{
     {
         ChannelLock guard(*this);
         // A pass's limits so far must not hide the whole log's from the cache: the pass takes
         // those at its next step, which it could not once they were replaced.
-        if (!final && m_cachedLimits)
+        if (yieldToCache && !final && m_cachedLimits)
             return false;
         if (final)
         {
@@ -512,7 +524,7 @@ void publishLimitsFixedRange(const LogChannelInfo& info, LimitsRun& run)
 void publishLimitsOfRun(LimitsRun& run, bool final)
 {
     const LimitsResult result = run.pass->result(run.reader.multiplier(), run.reader.offset());
-    run.channel->setLimits(result.range, result.mean, result.deviation, result.decimals, final);
+    run.channel->setPassLimits(result.range, result.mean, result.deviation, result.decimals, final);
     run.lastPublish = std::chrono::steady_clock::now();
 }
 
