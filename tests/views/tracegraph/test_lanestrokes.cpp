@@ -231,3 +231,51 @@ TEST(LaneStrokes, LanesDrawnSideBySideMatchLanesDrawnInTurn)
 }
 
 } // namespace
+
+// Steep lines: segments a pixel or less sideways, or a few 1/256 pixel, up and down, short and
+// tall, at random sub-pixel places, widths and colours; every byte as the outline rasteriser's.
+TEST(LaneStrokes, SteepSegmentsDrawTheBytesOfTheOutlineRasteriser)
+{
+    const struct
+    {
+        const char* name;
+        int maxSideways; // in 1/256 pixel
+        int maxRise;     // in pixels
+    } kinds[] = {{"a pixel sideways", 256, 60},
+                 {"off the column centre", 12, 60},
+                 {"short rises", 256, 4},
+                 {"beyond the lane", 256, 400}};
+    std::mt19937 random(78);
+    for (const auto& kind : kinds)
+        for (int round = 0; round < 25; ++round)
+        {
+            std::uniform_int_distribution<int> sideways(-kind.maxSideways, kind.maxSideways);
+            std::uniform_int_distribution<int> rise(-kind.maxRise * 256, kind.maxRise * 256);
+            std::uniform_int_distribution<int> place(0, kWidth * 256 - 1);
+            std::uniform_int_distribution<int> height(-20 * 256, (kHeight + 20) * 256);
+            std::vector<StrokeSpec> strokes;
+            for (const double width : {1.0, 0.4, 0.75})
+            {
+                TraceVertices lines;
+                lines.starts = {0};
+                int x = place(random);
+                int y = height(random);
+                for (int k = 0; k < 200; ++k)
+                {
+                    lines.vertices.push_back({x, y});
+                    // Every other step a whole column, as envelopes go from one to the next.
+                    x += k % 2 == 1 ? 256 : sideways(random);
+                    y = std::clamp(y + rise(random), -kind.maxRise * 256, (kHeight + kind.maxRise) * 256);
+                }
+                const auto alpha = static_cast<unsigned char>(90 + round * 6);
+                strokes.push_back({lines, {30, 140, 200, alpha}, width, round % 2 == 0, {}});
+            }
+            std::vector<unsigned char> reference = background(1);
+            drawReference(reference.data(), strokes);
+            std::vector<unsigned char> pixels = background(1);
+            LaneStrokes lane;
+            fillLane(lane, pixels.data(), strokes);
+            ryn::rasteriseLaneStrokes(lane, 0, kWidth);
+            EXPECT_EQ(differingBytes(pixels, reference), 0) << kind.name << " round " << round;
+        }
+}
