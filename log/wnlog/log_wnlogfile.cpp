@@ -2,6 +2,7 @@
 
 #include "log_wnlogexporter.h"
 
+#include "ulvo_helperthreads.h"
 #include "ulvo_unitsystem.h"
 
 #include <algorithm>
@@ -9,12 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace ryn
@@ -55,28 +53,6 @@ void splitWnlogChannelName(LogChannelInfo& info, const ulvo::units::UnitSystem& 
     if (unitsText.find(L':') == ulvo::String::npos)
         unitSystem.canonicalize(units);
     info.setUnits(units);
-}
-
-// Runs share(0) to share(shares - 1), all but the first on threads of their own while the system
-// gives them; `share` throws nothing.
-void runWnlogShares(std::uint64_t shares, const std::function<void(std::uint64_t)>& share)
-{
-    std::vector<std::thread> threads;
-    std::uint64_t started = 1;
-    try
-    {
-        for (; started < shares; ++started)
-            threads.emplace_back(share, started);
-    }
-    catch (const std::system_error&)
-    {
-        // The shares without a thread run on this one.
-    }
-    for (std::uint64_t left = started; left < shares; ++left)
-        share(left);
-    share(0);
-    for (std::thread& thread : threads)
-        thread.join();
 }
 
 } // namespace
@@ -205,19 +181,22 @@ void WnlogFile::buildTimeIndex() const
     // shared with a few others.
     const std::uint64_t readers = entries >= kTimeIndexSharedFrom ? kTimeIndexReaders : 1;
     std::vector<std::exception_ptr> errors(readers);
-    runWnlogShares(readers,
-                   [&](std::uint64_t reader)
-                   {
-                       try
-                       {
-                           for (std::uint64_t i = reader; i < entries; i += readers)
-                               index[i] = timeOfRecord(i * m_timeIndexStride);
-                       }
-                       catch (...)
-                       {
-                           errors[reader] = std::current_exception();
-                       }
-                   });
+    const auto share = [&](std::size_t reader)
+    {
+        try
+        {
+            for (std::uint64_t i = reader; i < entries; i += readers)
+                index[i] = timeOfRecord(i * m_timeIndexStride);
+        }
+        catch (...)
+        {
+            errors[reader] = std::current_exception();
+        }
+    };
+    if (readers > 1)
+        ulvo::HelperThreads(readers - 1).run(readers, share);
+    else
+        share(0);
     for (const std::exception_ptr& error : errors)
         if (error)
             std::rethrow_exception(error);
