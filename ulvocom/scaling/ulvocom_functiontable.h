@@ -33,6 +33,7 @@ public:
     FunctionTable() = default;
     // A copy starts with no references.
     FunctionTable(const FunctionTable&) = default;
+    FunctionTable& operator=(const FunctionTable&) = default;
     // From the legacy block: raws and reals each hold minimum and maximum, then one per entry.
     FunctionTable(std::uint16_t count, const std::int32_t* raws, const float* reals);
 

@@ -84,7 +84,7 @@ protected:
     {
         std::vector<std::uint8_t> data = file(34);
         std::fill(data.begin() + 64, data.begin() + 96, 0);
-        data.resize(data.size() - 4);
+        data.erase(data.end() - 4, data.end());
         const auto length = static_cast<std::uint32_t>(units.size());
         for (int shift = 0; shift < 32; shift += 8)
             data.push_back(static_cast<std::uint8_t>(length >> shift));

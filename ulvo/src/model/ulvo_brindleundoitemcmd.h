@@ -191,7 +191,6 @@ private:
     std::uint16_t m_newTid;
     std::uint16_t m_oldTid = 0;
     std::int32_t m_oldIndex = -1;
-    BL5_Group m_group = nullptr;
     int m_groupPlace = -1;
 };
 

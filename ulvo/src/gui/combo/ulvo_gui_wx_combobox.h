@@ -35,6 +35,8 @@ public:
     // Ignores indexes at or past the end; -1 selects nothing and empties the text.
     void SetSelection(int index);
     int GetSelection() const;
+    using wxComboCtrl::GetSelection;
+    using wxComboCtrl::SetSelection;
     // Selects the item of exactly that text. A read-only box shown an unknown text shows nothing;
     // an editable one keeps the text. Either announces -1 then.
     void SetStringSelection(const String& text);

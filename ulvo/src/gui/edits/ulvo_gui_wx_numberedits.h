@@ -19,6 +19,7 @@ public:
 
     // 0 when the text is no number.
     long long GetValue() { return number(); }
+    using TextEdit::GetValue;
     long long number() const;
     void SetValue(long long value);
     using TextEdit::SetValue;
@@ -48,6 +49,7 @@ public:
              unsigned long long maximum, int digits);
 
     unsigned long long GetValue() { return number(); }
+    using TextEdit::GetValue;
     unsigned long long number() const;
     void SetValue(unsigned long long value);
     using TextEdit::SetValue;
@@ -73,6 +75,7 @@ public:
     DoubleEdit(wxWindow* parent, double value, int style = 0);
 
     double GetValue() { return m_value; }
+    using TextEdit::GetValue;
     void SetValue(double value);
     using TextEdit::SetValue;
     // Also reads the number from the text it ends with.

@@ -230,7 +230,7 @@ NotificationPopupFrame::NotificationPopupFrame(wxWindow* parent)
 
 NotificationPanel::NotificationPanel(NotificationPopupFrame* frame, NotificationController* controller,
                                      const std::shared_ptr<Notification>& notification)
-    : Panel(frame, 0), m_controller(controller), m_notification(notification), m_popupFrame(frame),
+    : Panel(frame, 0), m_notification(notification), m_popupFrame(frame),
       m_timer(this), m_clock(controller->clock())
 {
     m_stopwatchStart = m_clock();

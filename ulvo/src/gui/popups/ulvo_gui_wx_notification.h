@@ -155,7 +155,6 @@ private:
     void buildContent();
     void fitWidth();
 
-    NotificationController* m_controller;
     std::weak_ptr<Notification> m_notification;
     ImageWidget* m_icon = nullptr;
     HtmlView* m_html = nullptr;
