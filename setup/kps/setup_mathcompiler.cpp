@@ -559,6 +559,9 @@ std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()
 
 void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
 {
+    // A channel compiled later writes its index again.
+    if (BL5_valueHandle(item.handle(), kCoVidProgramIndex) && !findUnit(item))
+        BL5_deleteValue(item.handle(), kCoVidProgramIndex);
     collectIndexProperties(item, itemClass);
     forEachChildOfAttached(item.handle(),
                            [&](BL5_Item handle)
@@ -622,8 +625,8 @@ bool MathCompiler::compileAll()
     }
     std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
     reset();
-    clearProgramIndices(m_logger);
-    // The units go back in their order, writing their indices as compiling them again would.
+    // The units go back in their order, writing their indices as compiling them again would;
+    // the walk for index properties below drops the indices of channels no longer compiled.
     for (std::unique_ptr<CompileUnit>& unit : kept)
         addUnit(std::move(unit));
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))

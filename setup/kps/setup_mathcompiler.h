@@ -167,7 +167,8 @@ private:
     std::optional<ParsedText> takeParsedAhead(BL5_Item item);
     void endParseAhead() noexcept;
     ulvo::String cachedInputExpression(const CompileUnit& unit);
-    // `item` and every attached item under it in tree order, each class found from its parent's.
+    // `item` and every attached item under it in tree order, each class found from its parent's;
+    // drops the program index of each one no unit was made for so far.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
     // Gives the unit the next program index, writes it to the item and registers the unit.
     void addUnit(std::unique_ptr<CompileUnit> unit);

@@ -418,10 +418,18 @@ TEST_F(MathCompilerTest, WhatGetsCompiled)
     const Node unused = addMaths("Unused", "1", false);
     const Node forced = addMaths("Forced", "#kpd-force-compile\n2", false);
     const Node almost = addMaths("Almost", "#kpd-force-compil\n3", false);
+    const Node stale = addField("Stale", 0, 8).u16(8207, 7);
     compile();
     EXPECT_EQ(indexOf(unused), 0xFFFF);
     EXPECT_EQ(indexOf(forced), 0);
     EXPECT_EQ(indexOf(almost), 0xFFFF);
+    EXPECT_EQ(indexOf(stale), 0xFFFF);
+    // What an earlier compile gave a program loses it once it is no longer compiled.
+    forced.wide(kScript, u"2");
+    almost.wide(kScript, u"#kpd-force-compile\n3");
+    compile();
+    EXPECT_EQ(indexOf(forced), 0xFFFF);
+    EXPECT_EQ(indexOf(almost), 0);
 }
 
 // The dependency update compiles the logger's channels with a maths scaling as well; the full
