@@ -1,5 +1,7 @@
 #include "log_limitstatistics.h"
 
+#include "ulvo_vectorwidth.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -93,7 +95,7 @@ __attribute__((target("avx2"))) bool decimalsMisfitQuads(const double* values, s
 bool decimalsFitBlock(std::span<const double> values, std::uint32_t divisor)
 {
     const double inverse = 1.0 / divisor;
-    static const bool quads = __builtin_cpu_supports("avx2");
+    const bool quads = ulvo::wideVectorsAllowed();
     const std::size_t width = quads ? 4 : 2;
     const std::size_t body = values.size() / width * width;
     const bool misfit =

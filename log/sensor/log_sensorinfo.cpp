@@ -4,6 +4,7 @@
 
 #include "ulvo_arithmetic.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_vectorwidth.h"
 
 #include <algorithm>
 #include <bit>
@@ -541,9 +542,8 @@ void sensorRawWordRealsOf(const std::uint8_t* __restrict bytes, std::uint64_t n,
 {
     if (plan.plain)
     {
-        static const bool wide = __builtin_cpu_supports("avx2");
         if constexpr (Width <= 2)
-            if (wide)
+            if (ulvo::wideVectorsAllowed())
                 return sensorPlainWordRealsWide<Width>(bytes, n, plan, out);
         sensorPlainWordReals<Width>(bytes, n, plan, out);
         return;
