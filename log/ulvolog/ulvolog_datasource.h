@@ -11,6 +11,7 @@
 
 #include "ulvo_lock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -119,6 +120,8 @@ private:
     // Serialises what changes the session; reads take no lock.
     mutable ulvo::RecursiveLock m_ownLock;
     ThreadSlots<UlvoLogReader> m_readers;
+    // Column reads under way: with more than one, their threads keep the processors busy.
+    std::atomic<int> m_columnReads{0};
     MathLibrary m_maths;
 };
 
