@@ -211,7 +211,8 @@ std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> 
     }
     std::uint64_t most = 0;
     for (const RealColumn& column : columns)
-        most = std::max(most, readSlotColumn(m_slots[column.channelIndex], column, first, count));
+        most = std::max(most,
+                        readSlotColumn(m_slots[column.channelIndex], column, first, count, !under.alone()));
     return most;
 }
 
@@ -380,13 +381,22 @@ void LogDataSourceUlvoLog::settleReadsAhead()
 }
 
 std::uint64_t LogDataSourceUlvoLog::readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
-                                                   std::uint64_t first, std::uint64_t count) const
+                                                   std::uint64_t first, std::uint64_t count,
+                                                   bool inPlace) const
 {
-    // The stored words straight from each run's stream window into doubles.
+    // The stored words straight from each run's stream window, or the mapped file, into doubles.
     return ulvoSamplesWalkSlot(
         slot, first, count,
         [&](const UlvoLogDataBlock& data, std::uint64_t position, std::uint64_t n, std::uint64_t done)
         {
+            if (inPlace && data.isMapped())
+            {
+                data.decodeMapped(
+                    position, n,
+                    [&](const std::uint8_t* stored, std::uint64_t m)
+                    { column.sensor->rawWordReals(stored, m, *column.layout, column.out + done); });
+                return n;
+            }
             std::uint64_t walked = 0;
             while (walked < n)
             {

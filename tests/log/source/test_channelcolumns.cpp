@@ -351,9 +351,10 @@ TEST(ChannelColumns, UlvoLogStreamsOfManyWindowsMatchThePerSampleReader)
         EXPECT_EQ(columnsInOnePass(channels, blockSize), channels.size()) << blockSize;
 }
 
-// Long reads of several columns on many threads at once, which then read their columns on their
-// own threads rather than on helpers: each thread reads, bit for bit, what one reading alone reads.
-TEST(ChannelColumns, UlvoLogColumnReadsSideBySideReadWhatOneReadsAlone)
+// Long reads of several columns on many threads at once, which then decode their columns on their
+// own threads straight from the mapped file: each thread reads, bit for bit, what one reading
+// alone reads, and once the file is cut short each raises the read error.
+TEST(ChannelColumns, UlvoLogColumnReadsSideBySideReadWhatOneReadsAloneOrTheReadError)
 {
     ulvo::testing::ScratchFolder folder;
     const std::string path = (folder.path() / "long.ulvolog").string();
@@ -387,6 +388,26 @@ TEST(ChannelColumns, UlvoLogColumnReadsSideBySideReadWhatOneReadsAlone)
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(differing.load(), 0);
+
+    readers.clear();
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+    std::atomic<int> failed{0};
+    for (int r = 0; r < 6; ++r)
+        readers.emplace_back(
+            [&]
+            {
+                try
+                {
+                    readAll();
+                }
+                catch (const ulvo::Exception&)
+                {
+                    ++failed;
+                }
+            });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(failed.load(), 6);
 }
 
 // A damaged byte in the stream of the second run: blocks of the first run read as they are, and
