@@ -1,5 +1,7 @@
 #include "log_limitstatistics.h"
 
+#include "ulvo_vectorwidth.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -20,56 +22,89 @@ inline T roundSmall(T v)
     return (v + shifter) - shifter;
 }
 
-// Whether every value of the block needs no more places than `divisor` allows: the test of add,
-// written so that it vectorises (no calls, no conversions, no early exit). NaN and infinities
-// pass here; add skips them too. A value too small to tell fails, so that add sees it.
-bool decimalsFitBlock(std::span<const double> values, std::uint32_t divisor)
+constexpr double kDecimalsExact = 2251799813685248.0; // 2^51: no fraction from here on
+
+// The test of add for a value, written so that it vectorises (no calls, no conversions, no early
+// exit). NaN and infinities pass here; add skips them too. A value too small to tell fails, so
+// that add sees it.
+inline bool decimalsMisfit(double x, double inverse)
 {
-    constexpr double kExact = 2251799813685248.0; // 2^51: no fraction from here on
-    const double inverse = 1.0 / divisor;
     // Values, not operations, chosen: the compiler may not run an operation ahead of its
     // condition. A value from 2^51 up (or NaN) gives 0 all through.
-    const auto misfitOf = [inverse](double x)
+    const double a = std::fabs(x);
+    const double clipped = a < kDecimalsExact ? a : 0.0;
+    const double rounded = roundSmall(clipped);
+    const double whole = rounded - (rounded > clipped ? 1.0 : 0.0);
+    const double f = roundSmall((clipped - whole) * 1e8);
+    // f is a whole number below 2^27: a multiple of the divisor gives a whole quotient, any
+    // other f a fraction of at least 1e-8 away from one.
+    const double q = f * inverse;
+    return std::fabs(q - roundSmall(q)) > 1e-9 || (a > 1e-12 && a < 1e-8);
+}
+
+// The same steps over `count` values (a multiple of the width), a vector at a time, masks standing
+// in for the choices; whether any misfits.
+template<class Vector, class Mask>
+[[gnu::always_inline]] inline bool decimalsMisfitVectors(const double* values, std::size_t count,
+                                                         double inverse)
+{
+    constexpr std::size_t width = sizeof(Vector) / sizeof(double);
+    const Mask magnitude = Mask{} + std::int64_t(0x7FFFFFFFFFFFFFFF);
+    const Vector exact = Vector{} + kDecimalsExact;
+    const Vector one = Vector{} + 1.0;
+    const Vector roundStep = Vector{} + 1e-9;
+    const Vector tiny = Vector{} + 1e-12;
+    const Vector below = Vector{} + 1e-8;
+    // roundSmall written out: a call taking a vector wider than the baseline's would change its ABI.
+    const Vector shifter = Vector{} + 6755399441055744.0;
+    Mask misfit = Mask{};
+    for (std::size_t i = 0; i < count; i += width)
     {
-        const double a = std::fabs(x);
-        const double clipped = a < kExact ? a : 0.0;
-        const double rounded = roundSmall(clipped);
-        const double whole = rounded - (rounded > clipped ? 1.0 : 0.0);
-        const double f = roundSmall((clipped - whole) * 1e8);
-        // f is a whole number below 2^27: a multiple of the divisor gives a whole quotient, any
-        // other f a fraction of at least 1e-8 away from one.
-        const double q = f * inverse;
-        return std::fabs(q - roundSmall(q)) > 1e-9 || (a > 1e-12 && a < 1e-8);
-    };
-    // The same steps two values at a time in SSE2 registers, masks standing in for the choices.
-    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
-    using Mask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
-    const Mask magnitude = {0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
-    const Pair exact = {kExact, kExact};
-    const Pair one = {1.0, 1.0};
-    const Pair roundStep = {1e-9, 1e-9};
-    const Pair tiny = {1e-12, 1e-12};
-    const Pair below = {1e-8, 1e-8};
-    Mask misfit = {0, 0};
-    std::size_t i = 0;
-    for (; i + 2 <= values.size(); i += 2)
-    {
-        Pair x;
-        std::memcpy(&x, values.data() + i, sizeof x);
-        const Pair a = reinterpret_cast<Pair>(reinterpret_cast<Mask>(x) & magnitude);
-        const Pair clipped = reinterpret_cast<Pair>(reinterpret_cast<Mask>(a) & (a < exact));
-        const Pair rounded = roundSmall(clipped);
-        const Pair whole =
-            rounded - reinterpret_cast<Pair>(reinterpret_cast<Mask>(one) & (rounded > clipped));
-        const Pair f = roundSmall((clipped - whole) * 1e8);
-        const Pair q = f * inverse;
-        const Pair off = reinterpret_cast<Pair>(reinterpret_cast<Mask>(q - roundSmall(q)) & magnitude);
+        Vector x;
+        std::memcpy(&x, values + i, sizeof x);
+        const Vector a = reinterpret_cast<Vector>(reinterpret_cast<Mask>(x) & magnitude);
+        const Vector clipped = reinterpret_cast<Vector>(reinterpret_cast<Mask>(a) & (a < exact));
+        const Vector rounded = (clipped + shifter) - shifter;
+        const Vector whole =
+            rounded - reinterpret_cast<Vector>(reinterpret_cast<Mask>(one) & (rounded > clipped));
+        const Vector f = ((clipped - whole) * 1e8 + shifter) - shifter;
+        const Vector q = f * inverse;
+        const Vector off =
+            reinterpret_cast<Vector>(reinterpret_cast<Mask>(q - ((q + shifter) - shifter)) & magnitude);
         misfit |= (off > roundStep) | ((a > tiny) & (a < below));
     }
+    Mask any = Mask{};
+    for (std::size_t k = 0; k < width; ++k)
+        any[0] |= misfit[k];
+    return any[0] != 0;
+}
+
+using DecimalsPair = double __attribute__((vector_size(2 * sizeof(double))));
+using DecimalsPairMask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
+using DecimalsQuad = double __attribute__((vector_size(4 * sizeof(double))));
+using DecimalsQuadMask = std::int64_t __attribute__((vector_size(4 * sizeof(double))));
+
+// Four values a step where the processor has AVX2 (no FMA: the steps round as above).
+__attribute__((target("avx2"))) bool decimalsMisfitQuads(const double* values, std::size_t count,
+                                                         double inverse)
+{
+    return decimalsMisfitVectors<DecimalsQuad, DecimalsQuadMask>(values, count, inverse);
+}
+
+// Whether every value of the block needs no more places than `divisor` allows.
+bool decimalsFitBlock(std::span<const double> values, std::uint32_t divisor)
+{
+    const double inverse = 1.0 / divisor;
+    const bool quads = ulvo::wideVectorsAllowed();
+    const std::size_t width = quads ? 4 : 2;
+    const std::size_t body = values.size() / width * width;
+    const bool misfit =
+        quads ? decimalsMisfitQuads(values.data(), body, inverse)
+              : decimalsMisfitVectors<DecimalsPair, DecimalsPairMask>(values.data(), body, inverse);
     bool tail = false;
-    for (; i < values.size(); ++i)
-        tail = tail || misfitOf(values[i]);
-    return (misfit[0] | misfit[1]) == 0 && !tail;
+    for (std::size_t i = body; i < values.size(); ++i)
+        tail = tail || decimalsMisfit(values[i], inverse);
+    return !misfit && !tail;
 }
 
 // Four running lanes: value i of a block goes to lane i % 4 and the values after its last whole

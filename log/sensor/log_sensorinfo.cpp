@@ -4,6 +4,7 @@
 
 #include "ulvo_arithmetic.h"
 #include "ulvo_stringarg.h"
+#include "ulvo_vectorwidth.h"
 
 #include <algorithm>
 #include <bit>
@@ -510,6 +511,30 @@ double sensorPlainWordAsDouble(const std::uint8_t* bytes)
     return static_cast<double>(sensorLoadRawWord<Width>(bytes));
 }
 
+// Unsigned words as they are: loops the compiler widens several words at a time.
+template<unsigned Width>
+[[gnu::always_inline]] inline void sensorPlainWordReals(const std::uint8_t* __restrict bytes, std::uint64_t n,
+                                                        const SensorRawWordPlan& plan, double* __restrict out)
+{
+    const double gain = plan.gain;
+    const double offset = plan.offset;
+    if (plan.scaled)
+        for (std::uint64_t i = 0; i < n; ++i)
+            out[i] = gain * sensorPlainWordAsDouble<Width>(bytes + i * Width) + offset;
+    else
+        for (std::uint64_t i = 0; i < n; ++i)
+            out[i] = sensorPlainWordAsDouble<Width>(bytes + i * Width);
+}
+
+// Four words a step where the processor has AVX2 (no FMA: products and sums round as above).
+template<unsigned Width>
+__attribute__((target("avx2"))) void sensorPlainWordRealsWide(const std::uint8_t* __restrict bytes,
+                                                              std::uint64_t n, const SensorRawWordPlan& plan,
+                                                              double* __restrict out)
+{
+    sensorPlainWordReals<Width>(bytes, n, plan, out);
+}
+
 template<unsigned Width>
 void sensorRawWordRealsOf(const std::uint8_t* __restrict bytes, std::uint64_t n,
                           const RawSampleLayout& layout, const SensorRawWordPlan& plan,
@@ -517,15 +542,10 @@ void sensorRawWordRealsOf(const std::uint8_t* __restrict bytes, std::uint64_t n,
 {
     if (plan.plain)
     {
-        // Unsigned words as they are: loops the compiler widens several words at a time.
-        const double gain = plan.gain;
-        const double offset = plan.offset;
-        if (plan.scaled)
-            for (std::uint64_t i = 0; i < n; ++i)
-                out[i] = gain * sensorPlainWordAsDouble<Width>(bytes + i * Width) + offset;
-        else
-            for (std::uint64_t i = 0; i < n; ++i)
-                out[i] = sensorPlainWordAsDouble<Width>(bytes + i * Width);
+        if constexpr (Width <= 2)
+            if (ulvo::wideVectorsAllowed())
+                return sensorPlainWordRealsWide<Width>(bytes, n, plan, out);
+        sensorPlainWordReals<Width>(bytes, n, plan, out);
         return;
     }
     for (std::uint64_t i = 0; i < n; ++i)

@@ -354,20 +354,38 @@ void UlvoLogDataBlock::readStored(std::uint64_t offset, std::uint64_t size, void
         throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
 }
 
-void UlvoLogDataBlock::copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const
+void UlvoLogDataBlock::settleMappedCheck() const
 {
+    if (m_checkState.load(std::memory_order_acquire) == kChecked)
+        return;
+    if (m_hashesMapped)
+        hashBeforeRead();
+    // Asked for the answer the storage's check kept, and the error of a failed one.
     if (m_checkState.load(std::memory_order_acquire) != kChecked)
     {
-        if (m_hashesMapped)
-            hashBeforeRead();
-        // Asked for the answer the storage's check kept, and the error of a failed one.
-        if (m_checkState.load(std::memory_order_acquire) != kChecked)
-        {
-            if (BL5_readValue(m_session, m_data, 0, nullptr, 0) != BL5_OK)
-                throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
-            m_checkState.store(kChecked, std::memory_order_release);
-        }
+        if (BL5_readValue(m_session, m_data, 0, nullptr, 0) != BL5_OK)
+            throw ulvo::Exception(ulvo::String(BL5_lastErrorString(m_session)));
+        m_checkState.store(kChecked, std::memory_order_release);
     }
+}
+
+void UlvoLogDataBlock::decodeMapped(
+    std::uint64_t first, std::uint64_t count,
+    const std::function<void(const std::uint8_t*, std::uint64_t)>& decode) const
+{
+    if (!m_data || count == 0)
+        return;
+    checkRange(first, count);
+    settleMappedCheck();
+    const std::uint8_t* from = m_mapped + first * m_elementSize;
+    // A file cut short under the mapping raises EReadError instead of ending the process.
+    auto run = [&] { decode(from, count); };
+    ulvo::readMapped(from, count * m_elementSize, run);
+}
+
+void UlvoLogDataBlock::copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const
+{
+    settleMappedCheck();
     const std::uint8_t* from = m_mapped + offset;
     // A file cut short under the mapping raises EReadError instead of ending the process.
     auto copy = [&] { std::memcpy(destination, from, size); };

@@ -87,6 +87,12 @@ public:
     // holds (at least one for a count above 0), without a copy; valid until the next read or
     // view. Errors as for read.
     std::span<const std::uint8_t> view(std::uint64_t first, std::uint64_t count) const;
+    // Whether the data lies in the mapped file, so that decodeMapped can take it in place.
+    bool isMapped() const { return m_mapped != nullptr; }
+    // Runs decode(bytes, count) once over the stored elements first to first + count - 1 in the
+    // mapped file, without a copy, once the data's check has passed. Errors as for read.
+    void decodeMapped(std::uint64_t first, std::uint64_t count,
+                      const std::function<void(const std::uint8_t*, std::uint64_t)>& decode) const;
     // Whether a view of the elements would read the storage first.
     bool needsRead(std::uint64_t first, std::uint64_t count) const;
     // Reads the window for a view of the elements ahead of it; false, with nothing kept, when the
@@ -112,6 +118,8 @@ private:
     // The window of the reader in scope, else the block's own.
     UlvoLogWindow& window() const;
     void readStored(std::uint64_t offset, std::uint64_t size, void* destination) const;
+    // Raises the error of a failed check of the data, which runs first if it has not yet.
+    void settleMappedCheck() const;
     // Copies from the file's mapping once the storage's check of the data has passed.
     void copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const;
     // Settles the storage's check with the hash of the mapped bytes: whether they passed.

@@ -11,6 +11,7 @@
 
 #include "ulvo_lock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -92,9 +93,10 @@ private:
     std::int64_t durationOfRuns() const;
     const UlvoLogSegment* segmentOfIndex(const UlvoLogChannelSlot& slot, std::uint64_t index) const;
     const UlvoLogSegment* segmentOfTime(const UlvoLogChannelSlot& slot, std::int64_t time) const;
-    // Up to `count` samples from `first` on of the slot into the column; the number read.
+    // Up to `count` samples from `first` on of the slot into the column; the number read. In
+    // place: data in the mapped file is decoded where it lies rather than through the windows.
     std::uint64_t readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
-                                 std::uint64_t first, std::uint64_t count) const;
+                                 std::uint64_t first, std::uint64_t count, bool inPlace = false) const;
     // Long reads of several columns: each column (with those sharing its stream) decoded on a
     // helper of its own.
     std::uint64_t readColumnsApart(UlvoLogReader& reader, std::span<const RealColumn> columns,
@@ -119,6 +121,8 @@ private:
     // Serialises what changes the session; reads take no lock.
     mutable ulvo::RecursiveLock m_ownLock;
     ThreadSlots<UlvoLogReader> m_readers;
+    // Column reads under way: with more than one, their threads keep the processors busy.
+    std::atomic<int> m_columnReads{0};
     MathLibrary m_maths;
 };
 

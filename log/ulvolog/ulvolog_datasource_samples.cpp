@@ -137,6 +137,26 @@ constexpr std::uint64_t kUlvoSamplesColumnsApart = 8192;
 // its end within that many elements.
 constexpr std::uint64_t kUlvoSamplesAhead = std::uint64_t(256) << 10;
 
+// Counts a column read while it lasts.
+class UlvoSamplesColumnRead
+{
+public:
+    explicit UlvoSamplesColumnRead(std::atomic<int>& reads)
+        : m_reads(reads), m_alone(reads.fetch_add(1, std::memory_order_relaxed) == 0)
+    {
+    }
+    ~UlvoSamplesColumnRead() { m_reads.fetch_sub(1, std::memory_order_relaxed); }
+    UlvoSamplesColumnRead(const UlvoSamplesColumnRead&) = delete;
+    UlvoSamplesColumnRead& operator=(const UlvoSamplesColumnRead&) = delete;
+
+    // No other column read was under way when this one began.
+    bool alone() const { return m_alone; }
+
+private:
+    std::atomic<int>& m_reads;
+    const bool m_alone;
+};
+
 std::size_t ulvoSamplesHelperCount()
 {
     return std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1;
@@ -178,14 +198,21 @@ std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> 
             return 0;
     const ReaderLease lease(m_readers);
     UlvoLogReader& reader = *lease;
-    if (columns.size() > 1 && count >= kUlvoSamplesColumnsApart)
+    const UlvoSamplesColumnRead under(m_columnReads);
+    // Beside other column reads (the pieces of one limits pass) the processors are busy already:
+    // helpers of this read's own, reading apart or ahead, would only take turns with them.
+    if (under.alone() && columns.size() > 1 && count >= kUlvoSamplesColumnsApart)
         return readColumnsApart(reader, columns, first, count);
-    postChecksAhead(reader, columns);
-    readColumnWindowsAhead(reader, columns, first, count);
-    postWindowsAhead(reader, columns, first, count);
+    if (under.alone())
+    {
+        postChecksAhead(reader, columns);
+        readColumnWindowsAhead(reader, columns, first, count);
+        postWindowsAhead(reader, columns, first, count);
+    }
     std::uint64_t most = 0;
     for (const RealColumn& column : columns)
-        most = std::max(most, readSlotColumn(m_slots[column.channelIndex], column, first, count));
+        most = std::max(most,
+                        readSlotColumn(m_slots[column.channelIndex], column, first, count, !under.alone()));
     return most;
 }
 
@@ -354,13 +381,22 @@ void LogDataSourceUlvoLog::settleReadsAhead()
 }
 
 std::uint64_t LogDataSourceUlvoLog::readSlotColumn(const UlvoLogChannelSlot& slot, const RealColumn& column,
-                                                   std::uint64_t first, std::uint64_t count) const
+                                                   std::uint64_t first, std::uint64_t count,
+                                                   bool inPlace) const
 {
-    // The stored words straight from each run's stream window into doubles.
+    // The stored words straight from each run's stream window, or the mapped file, into doubles.
     return ulvoSamplesWalkSlot(
         slot, first, count,
         [&](const UlvoLogDataBlock& data, std::uint64_t position, std::uint64_t n, std::uint64_t done)
         {
+            if (inPlace && data.isMapped())
+            {
+                data.decodeMapped(
+                    position, n,
+                    [&](const std::uint8_t* stored, std::uint64_t m)
+                    { column.sensor->rawWordReals(stored, m, *column.layout, column.out + done); });
+                return n;
+            }
             std::uint64_t walked = 0;
             while (walked < n)
             {

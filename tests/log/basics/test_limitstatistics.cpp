@@ -1,5 +1,7 @@
 #include "log_limitstatistics.h"
 
+#include "ulvo_vectorwidth.h"
+
 #include "../../fixtures/fixture_folder.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,34 @@ TEST(DecimalsDetectorTest, ABlockFittingTheScaleChangesNothing)
         EXPECT_TRUE(!ryn::DecimalsDetector::fitsScale(block, scale) || unchanged)
             << round << " " << testing::PrintToString(block);
     }
+}
+
+// The block test on wide vectors and on the baseline's, over blocks long enough for their bodies
+// and tails: values of two places, NaN and infinities fit; one value anywhere that needs more
+// places, or is too small to tell, does not.
+TEST(DecimalsDetectorTest, WideAndBaselineBlockTestsAgree)
+{
+    std::mt19937_64 random(5);
+    const double fitting[] = {NAN, INFINITY, -INFINITY, -0.0, 3e7 + 0.5};
+    const double misfits[] = {1.23456, 0.001, 5e-10, -3e-9, -12.345};
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::vector<double> block(1 + round % 23);
+        for (double& x : block)
+            x = random() % 7 == 0
+                    ? fitting[random() % std::size(fitting)]
+                    : static_cast<double>(static_cast<std::int64_t>(random() % 200001) - 100000) * 0.01;
+        const bool fits = round % 2 == 0;
+        if (!fits)
+            block[random() % block.size()] = misfits[random() % std::size(misfits)];
+        for (const bool wide : {true, false})
+        {
+            ulvo::setWideVectorsAllowed(wide);
+            ASSERT_EQ(ryn::DecimalsDetector::fitsScale(block, 100.0), fits)
+                << "wide " << wide << " " << testing::PrintToString(block);
+        }
+    }
+    ulvo::setWideVectorsAllowed(true);
 }
 
 TEST(LimitStatisticsTest, PopulationDeviationOfTheTextbookSeries)

@@ -2,6 +2,7 @@
 #include "log_sensorinfo.h"
 
 #include "ulvo_arithmetic.h"
+#include "ulvo_vectorwidth.h"
 
 #include <gtest/gtest.h>
 
@@ -137,71 +138,76 @@ TEST(SensorBlocks, RawWordRealsMatchThePackedDecodingBitForBit)
         ulvocom::RationalFunction(Var::fromDouble(1.0), Var::fromDouble(0x1p-1074)),
     };
     constexpr std::uint64_t kWords = 67;
-    for (std::uint32_t width = 1; width <= 8; ++width)
-        for (const bool stepped : {false, true})
-            for (const std::int32_t arithmetic : {0, static_cast<std::int32_t>(ulvo::Arithmetic::Signed)})
-                for (const std::uint64_t mask :
-                     {std::uint64_t(0), std::uint64_t(0x0FF0), ~std::uint64_t(0) >> 1})
-                    for (const bool signedSensor : {false, true})
-                        for (std::size_t s = 0; s < scalings.size(); ++s)
-                        {
-                            SCOPED_TRACE(::testing::Message()
-                                         << "width " << width << " steps " << stepped << " arithmetic "
-                                         << arithmetic << " mask " << mask << " signed " << signedSensor
-                                         << " scaling " << s);
-                            ryn::RawSampleLayout layout;
-                            layout.decodeRawType = ryn::RawSampleLayout::kRecordField + std::int32_t(width);
-                            layout.recordSize = width;
-                            layout.arithmetic = arithmetic;
-                            if (stepped)
+    // The loops built for wide vectors and the baseline ones.
+    for (const bool wide : {true, false})
+        for (std::uint32_t width = 1; width <= 8; ++width)
+            for (const bool stepped : {false, true})
+                for (const std::int32_t arithmetic : {0, static_cast<std::int32_t>(ulvo::Arithmetic::Signed)})
+                    for (const std::uint64_t mask :
+                         {std::uint64_t(0), std::uint64_t(0x0FF0), ~std::uint64_t(0) >> 1})
+                        for (const bool signedSensor : {false, true})
+                            for (std::size_t s = 0; s < scalings.size(); ++s)
                             {
-                                ryn::DecodeStep step;
-                                step.shuffle = width >= 2 ? 0x0706050403020001 : step.shuffle;
-                                step.shiftRight = 2;
-                                step.signBit = width < 8 ? std::uint64_t(1) << (8 * width - 3) : 0;
-                                layout.steps.push_back(step);
-                            }
-                            LogSensorInfo sensor;
-                            sensor.bitmask = mask;
-                            sensor.flags = signedSensor ? LogSensorInfo::kSigned : 0;
-                            sensor.scaling = scalings[s];
-                            ASSERT_TRUE(sensor.decodesRawWordsToReals(layout));
+                                ulvo::setWideVectorsAllowed(wide);
+                                SCOPED_TRACE(::testing::Message()
+                                             << "wide " << wide << " width " << width << " steps " << stepped
+                                             << " arithmetic " << arithmetic << " mask " << mask << " signed "
+                                             << signedSensor << " scaling " << s);
+                                ryn::RawSampleLayout layout;
+                                layout.decodeRawType =
+                                    ryn::RawSampleLayout::kRecordField + std::int32_t(width);
+                                layout.recordSize = width;
+                                layout.arithmetic = arithmetic;
+                                if (stepped)
+                                {
+                                    ryn::DecodeStep step;
+                                    step.shuffle = width >= 2 ? 0x0706050403020001 : step.shuffle;
+                                    step.shiftRight = 2;
+                                    step.signBit = width < 8 ? std::uint64_t(1) << (8 * width - 3) : 0;
+                                    layout.steps.push_back(step);
+                                }
+                                LogSensorInfo sensor;
+                                sensor.bitmask = mask;
+                                sensor.flags = signedSensor ? LogSensorInfo::kSigned : 0;
+                                sensor.scaling = scalings[s];
+                                ASSERT_TRUE(sensor.decodesRawWordsToReals(layout));
 
-                            std::vector<std::uint8_t> bytes(kWords * width);
-                            for (std::uint8_t& byte : bytes)
-                                byte = static_cast<std::uint8_t>(random());
-                            // Zeros and the extremes of the width among the random words.
-                            std::fill_n(bytes.begin(), width, 0);
-                            std::fill_n(bytes.begin() + width, width, 0xFF);
-                            bytes[3 * width - 1] = 0x80;
-                            ryn::SampleBlock packed;
-                            packed.setLayout(layout);
-                            packed.resize(kWords, false);
-                            packed.rawBytes = bytes;
-                            sensor.convertRawSamples(packed);
-                            packed.valuesToReals();
-                            ryn::SampleBlock real;
-                            real.setLayout(layout);
-                            real.setForm(ryn::SampleForm::Reals);
-                            real.resize(kWords, false);
-                            real.rawBytes = bytes;
-                            sensor.convertRawSamples(real);
-                            // Unscaled words stay integers among the packed values.
-                            EXPECT_EQ(real.realsFilled, !sensor.scaling.isIdentity());
-                            if (!real.realsFilled)
-                                real.valuesToReals();
-                            std::vector<double> direct(kWords);
-                            sensor.rawWordReals(bytes.data(), kWords, layout, direct.data());
-                            for (std::uint64_t i = 0; i < kWords; ++i)
-                            {
-                                ASSERT_EQ(std::bit_cast<std::uint64_t>(direct[i]),
-                                          std::bit_cast<std::uint64_t>(packed.reals[i]))
-                                    << i << " " << direct[i] << " " << packed.reals[i];
-                                ASSERT_EQ(std::bit_cast<std::uint64_t>(real.reals[i]),
-                                          std::bit_cast<std::uint64_t>(packed.reals[i]))
-                                    << i;
+                                std::vector<std::uint8_t> bytes(kWords * width);
+                                for (std::uint8_t& byte : bytes)
+                                    byte = static_cast<std::uint8_t>(random());
+                                // Zeros and the extremes of the width among the random words.
+                                std::fill_n(bytes.begin(), width, 0);
+                                std::fill_n(bytes.begin() + width, width, 0xFF);
+                                bytes[3 * width - 1] = 0x80;
+                                ryn::SampleBlock packed;
+                                packed.setLayout(layout);
+                                packed.resize(kWords, false);
+                                packed.rawBytes = bytes;
+                                sensor.convertRawSamples(packed);
+                                packed.valuesToReals();
+                                ryn::SampleBlock real;
+                                real.setLayout(layout);
+                                real.setForm(ryn::SampleForm::Reals);
+                                real.resize(kWords, false);
+                                real.rawBytes = bytes;
+                                sensor.convertRawSamples(real);
+                                // Unscaled words stay integers among the packed values.
+                                EXPECT_EQ(real.realsFilled, !sensor.scaling.isIdentity());
+                                if (!real.realsFilled)
+                                    real.valuesToReals();
+                                std::vector<double> direct(kWords);
+                                sensor.rawWordReals(bytes.data(), kWords, layout, direct.data());
+                                for (std::uint64_t i = 0; i < kWords; ++i)
+                                {
+                                    ASSERT_EQ(std::bit_cast<std::uint64_t>(direct[i]),
+                                              std::bit_cast<std::uint64_t>(packed.reals[i]))
+                                        << i << " " << direct[i] << " " << packed.reals[i];
+                                    ASSERT_EQ(std::bit_cast<std::uint64_t>(real.reals[i]),
+                                              std::bit_cast<std::uint64_t>(packed.reals[i]))
+                                        << i;
+                                }
                             }
-                        }
+    ulvo::setWideVectorsAllowed(true);
 }
 
 TEST(SensorBlocks, RawWordRealsRefuseWhatTheyCannotMatch)

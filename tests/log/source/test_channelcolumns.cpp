@@ -33,6 +33,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ryn::testing
@@ -348,6 +349,65 @@ TEST(ChannelColumns, UlvoLogStreamsOfManyWindowsMatchThePerSampleReader)
                                                  source->findChannel(L"Bursty")};
     for (const std::uint64_t blockSize : {2048, 1000})
         EXPECT_EQ(columnsInOnePass(channels, blockSize), channels.size()) << blockSize;
+}
+
+// Long reads of several columns on many threads at once, which then decode their columns on their
+// own threads straight from the mapped file: each thread reads, bit for bit, what one reading
+// alone reads, and once the file is cut short each raises the read error.
+TEST(ChannelColumns, UlvoLogColumnReadsSideBySideReadWhatOneReadsAloneOrTheReadError)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::string path = (folder.path() / "long.ulvolog").string();
+    UlvoLogWriter::write(columnUlvoDocument(200000, 90001), path);
+    const LogDataSourcePtr source = openColumnSource(path);
+    const std::vector<LogChannelPtr> channels = {source->findChannel(L"Wide"), source->findChannel(L"Odd"),
+                                                 source->findChannel(L"Half"), source->findChannel(L"Byte"),
+                                                 source->findChannel(L"Bursty")};
+    constexpr std::uint64_t kBlock = 16384;
+    const auto readAll = [&]
+    {
+        ChannelColumnReader columns(channels, kBlock);
+        std::vector<std::uint64_t> bits;
+        for (std::uint64_t first = 0; columns.read(first); first += kBlock)
+            for (std::size_t k = 0; k < columns.size(); ++k)
+                for (const double value : columns.column(k))
+                    bits.push_back(columnBits(value));
+        return bits;
+    };
+    const std::vector<std::uint64_t> alone = readAll();
+    ASSERT_EQ(alone.size(), 5 * 290001u);
+    std::atomic<int> differing{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 6; ++r)
+        readers.emplace_back(
+            [&]
+            {
+                if (readAll() != alone)
+                    ++differing;
+            });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(differing.load(), 0);
+
+    readers.clear();
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+    std::atomic<int> failed{0};
+    for (int r = 0; r < 6; ++r)
+        readers.emplace_back(
+            [&]
+            {
+                try
+                {
+                    readAll();
+                }
+                catch (const ulvo::Exception&)
+                {
+                    ++failed;
+                }
+            });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(failed.load(), 6);
 }
 
 // A damaged byte in the stream of the second run: blocks of the first run read as they are, and
