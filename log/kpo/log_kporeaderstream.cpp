@@ -240,6 +240,22 @@ const std::uint8_t* KpoReaderStream::recordsInPlace(std::uint64_t count, std::ui
     return records;
 }
 
+std::uint64_t KpoReaderStream::mappedRun(std::uint64_t count, std::uint64_t& offset)
+{
+    if (!m_mapping || m_recordSize == 0 || m_chainBlockSize <= 8 || !advance())
+        return 0;
+    const std::uint64_t start = m_reader.position();
+    const std::uint64_t payload = m_chainBlockSize - 8;
+    const std::uint64_t inBlock = (m_blockLength - (start - m_blockStart)) / m_recordSize;
+    const std::uint64_t inChainBlock = (payload - start % payload) / m_recordSize;
+    const std::uint64_t n = std::min({count, inBlock, inChainBlock});
+    std::uint64_t at = 0;
+    if (n == 0 || !chainBlock(start / payload, at))
+        return 0;
+    offset = at + 8 + start % payload;
+    return n;
+}
+
 bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name)
 {
     closeData();

@@ -6,6 +6,7 @@
 #include "log_kpoheader.h"
 
 #include "ulvo_compoundstreamreader.h"
+#include "ulvo_mappedread.h"
 
 #include <atomic>
 #include <cstddef>
@@ -42,6 +43,28 @@ public:
     // The bytes [offset, offset + length) into `out`; false when they pass the mapped size or a
     // page of them is gone.
     bool copy(std::uint64_t offset, void* out, std::uint64_t length) const;
+    // Runs `use(bytes)` on the mapped bytes [offset, offset + length) where they lie; false when
+    // they pass the mapped size or a page of them is gone, which leaves `use` part way: it must
+    // own nothing with a destructor.
+    template<class Use>
+    bool read(std::uint64_t offset, std::uint64_t length, Use& use) const
+    {
+        if (offset > m_size || length > m_size - offset)
+            return false;
+        struct Call
+        {
+            Use* use;
+            const std::uint8_t* from;
+        } call{&use, m_bytes + offset};
+        return ulvo::runMappedRead(
+            call.from, length,
+            [](void* context)
+            {
+                const auto* c = static_cast<const Call*>(context);
+                (*c->use)(c->from);
+            },
+            &call);
+    }
 
 private:
     KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size);
@@ -84,6 +107,21 @@ public:
     // number in `n`, and the position after them; null (n = 0) where a record must be read alone
     // (across the bytes held) or none is left, as a read would meet them.
     const std::uint8_t* recordsInPlace(std::uint64_t count, std::uint64_t& n);
+    // From the position on: up to `count` whole records that lie side by side in the mapped file,
+    // handed to `use(records, n)` without a copy; the position then stands after them. 0, with the
+    // position kept, where there is no mapping, the records must come as recordsInPlace gives
+    // them, or a page of them is gone: `use` must own nothing with a destructor.
+    template<class Use>
+    std::uint64_t useMappedRecords(std::uint64_t count, Use& use)
+    {
+        std::uint64_t offset = 0;
+        const std::uint64_t n = mappedRun(count, offset);
+        const auto onRecords = [&use, n](const std::uint8_t* records) { use(records, n); };
+        if (n == 0 || !m_mapping->read(offset, n * m_recordSize, onRecords))
+            return 0;
+        standAt(m_reader.position() + n * m_recordSize);
+        return n;
+    }
 
     // Opens the named data stream of the file; false when there is none.
     bool openData(ulvo::CompoundFile& file, const std::string& name);
@@ -107,6 +145,10 @@ public:
 
 protected:
     const KpoPositionRecord* nextRecord(const KpoPositionRecord* record) const;
+    // Whole records from the position on, at most `count`, inside one block of the position
+    // records and one block of the file's chain, and where the first lies in the file; 0 when
+    // there is no mapping or none.
+    std::uint64_t mappedRun(std::uint64_t count, std::uint64_t& offset);
     // Bytes of the block of `record` inside the data stream; 0 when it starts past the end.
     std::uint64_t blockLengthOf(const KpoPositionRecord* record) const;
     // A little-endian word of `size` bytes from the position.

@@ -1,3 +1,4 @@
+#include "log_channelcolumnreader.h"
 #include "log_channelsamplereader.h"
 #include "log_datachannel.h"
 #include "log_datasourcekpo.h"
@@ -347,6 +348,66 @@ TEST(KpoSourceShrunk, EightReadersGetTheRampOrReadErrors)
         });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(failed.load(), 0);
+    source->close();
+}
+
+// Column reads decode the mapped file in place: with the file cut under eight of them, each gives
+// the logged values or comes short, never other values and never a crash.
+TEST(KpoSourceShrunk, EightColumnReadersGetTheLoggedValuesOrComeShort)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-bench", {"4"}));
+    const std::string path = folder.path("bench.kpo");
+    const ulvo::RCPtr<LogDataSourceKpo> source(new LogDataSourceKpo(nullptr));
+    ulvo::String error;
+    ASSERT_TRUE(source->open(path, &error)) << error;
+    // The fixed stream holds a ramp of words, the variable one k / 4 for k from 0 in each block.
+    const std::vector<ryn::LogChannelPtr> channels{source->findChannel(L"Fixed"),
+                                                   source->findChannel(L"Variable")};
+    ASSERT_TRUE(channels[0] && channels[1]);
+    const auto logged = [](std::size_t channel, std::uint64_t i)
+    { return channel == 0 ? double(i % 65536) : double(i % 8192) * 0.25; };
+    const std::uint64_t samples = channels[0]->getInfo()->sampleCount();
+    constexpr std::uint64_t kBlock = 4096;
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> short_{0};
+    const auto readLoop = [&](unsigned seed, const std::atomic<bool>& cutDone)
+    {
+        std::mt19937 random(seed);
+        ryn::ChannelColumnReader columns(channels, kBlock);
+        ASSERT_TRUE(columns.readsInOnePass(0) && columns.readsInOnePass(1));
+        for (ryn::testing::ReadsPastCut more(cutDone, 100, 20); more(); ++reads)
+        {
+            const std::uint64_t first = random() % samples;
+            try
+            {
+                columns.read(first);
+            }
+            catch (const std::exception&)
+            {
+                ++short_;
+                continue;
+            }
+            for (std::size_t c = 0; c < channels.size(); ++c)
+            {
+                const std::span<const double> column = columns.column(c);
+                const std::uint64_t whole = channels[c]->getInfo()->sampleCount();
+                if (first < whole && column.size() < std::min(kBlock, whole - first))
+                    ++short_;
+                for (std::uint64_t k = 0; k < column.size(); ++k)
+                    if (column[k] != logged(c, first + k))
+                        ++wrong;
+            }
+        }
+    };
+    ryn::testing::cutUnderEightReaders(
+        readLoop, 70, reads, 200,
+        [&] {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 4)), 0);
+        });
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(short_.load(), 0);
     source->close();
 }
 
