@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -138,15 +139,21 @@ std::shared_ptr<const KpoFileMapping> KpoFileMapping::of(int handle)
     if (handle < 0 || ::fstat(handle, &status) != 0 || status.st_size <= 0)
         return nullptr;
     const auto size = static_cast<std::uint64_t>(status.st_size);
+    const int own = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return nullptr;
     void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, handle, 0);
     if (bytes == MAP_FAILED)
+    {
+        ::close(own);
         return nullptr;
+    }
     return std::shared_ptr<const KpoFileMapping>(
-        new KpoFileMapping(static_cast<const std::uint8_t*>(bytes), size));
+        new KpoFileMapping(static_cast<const std::uint8_t*>(bytes), size, own));
 }
 
-KpoFileMapping::KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size)
-    : m_bytes(bytes), m_size(size), m_pagesAhead([this] { mapPagesAhead(); })
+KpoFileMapping::KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size, int handle)
+    : m_bytes(bytes), m_size(size), m_handle(handle), m_pagesAhead([this] { mapPagesAhead(); })
 {
 }
 
@@ -155,6 +162,13 @@ KpoFileMapping::~KpoFileMapping()
     m_stop.store(true, std::memory_order_relaxed);
     m_pagesAhead.join();
     ulvo::unmapApart(m_bytes, m_size);
+    ::close(m_handle);
+}
+
+bool KpoFileMapping::stillHolds(std::uint64_t end) const
+{
+    struct stat status;
+    return ::fstat(m_handle, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= end;
 }
 
 void KpoFileMapping::mapPagesAhead()
@@ -179,13 +193,14 @@ bool KpoFileMapping::copy(std::uint64_t offset, void* out, std::uint64_t length)
         std::uint64_t length;
     } copy{out, m_bytes + offset, length};
     return ulvo::runMappedRead(
-        copy.from, length,
-        [](void* context)
-        {
-            const auto* c = static_cast<const Copy*>(context);
-            std::memcpy(c->out, c->from, c->length);
-        },
-        &copy);
+               copy.from, length,
+               [](void* context)
+               {
+                   const auto* c = static_cast<const Copy*>(context);
+                   std::memcpy(c->out, c->from, c->length);
+               },
+               &copy) &&
+           stillHolds(offset + length);
 }
 
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)

@@ -57,23 +57,29 @@ public:
             const std::uint8_t* from;
         } call{&use, m_bytes + offset};
         return ulvo::runMappedRead(
-            call.from, length,
-            [](void* context)
-            {
-                const auto* c = static_cast<const Call*>(context);
-                (*c->use)(c->from);
-            },
-            &call);
+                   call.from, length,
+                   [](void* context)
+                   {
+                       const auto* c = static_cast<const Call*>(context);
+                       (*c->use)(c->from);
+                   },
+                   &call) &&
+               stillHolds(offset + length);
     }
 
 private:
-    KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size);
+    KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size, int handle);
+    // Whether the file still reaches `end`: past a file cut short, the rest of its last page
+    // reads as zeros instead of faulting.
+    bool stillHolds(std::uint64_t end) const;
     // Maps the file's pages in order on a thread of its own, ahead of the readers, which then
     // copy without taking the page faults themselves.
     void mapPagesAhead();
 
     const std::uint8_t* m_bytes;
     std::uint64_t m_size;
+    // A handle of its own, open as long as the mapping.
+    int m_handle;
     std::atomic<bool> m_stop{false};
     std::thread m_pagesAhead;
 };
