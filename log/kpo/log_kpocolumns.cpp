@@ -5,6 +5,7 @@
 #include "ulvo_arithmetic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -99,9 +100,11 @@ kpoColumnRecordFloatsAvx2(const std::uint8_t* records, std::uint64_t n, double g
     return i;
 }
 
+std::atomic<bool> kpoAvx2Allowed{true};
+
 bool kpoHasAvx2()
 {
-    return __builtin_cpu_supports("avx2");
+    return kpoAvx2Allowed.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
 }
 #endif
 
@@ -267,6 +270,13 @@ bool kpoColumnFloats(const std::uint8_t* records, std::uint64_t n, double gain, 
 }
 
 } // namespace
+
+void setKpoColumnsUseAvx2([[maybe_unused]] bool use)
+{
+#if defined(__x86_64__)
+    kpoAvx2Allowed.store(use, std::memory_order_relaxed);
+#endif
+}
 
 bool KpoColumnDecoder::plan(std::uint32_t valueType, const RawSampleLayout& layout,
                             const LogSensorInfo& sensor)
