@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -408,6 +409,62 @@ TEST(KpoSourceShrunk, EightColumnReadersGetTheLoggedValuesOrComeShort)
         });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(short_.load(), 0);
+    source->close();
+}
+
+// A file cut inside a page keeps the rest of that page mapped as zeros: a column read of records
+// on it up to the page's end comes short at the cut instead of giving those zeros.
+TEST(KpoSourceShrunk, AColumnReadOverTheZerosAfterACutInsideAPageComesShort)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-bench", {"4"}));
+    const std::string path = folder.path("bench.kpo");
+    // The fixed stream's ramp of words from some sample on, 16 of them inside one page.
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    constexpr std::uint64_t kRun = 16;
+    constexpr std::uint64_t kPage = 4096;
+    std::uint64_t cut = 0;
+    for (std::uint16_t first = kRun; cut == 0; first += kRun)
+    {
+        ASSERT_LT(first, 60000);
+        std::string ramp;
+        for (std::uint16_t k = 0; k < kRun; ++k)
+            ramp.append({char((first + k) & 0xFF), char((first + k) >> 8)});
+        const std::size_t at = bytes.find(ramp);
+        if (at != std::string::npos && at % kPage + 2 * kRun <= kPage)
+            cut = at + kRun;
+    }
+    const ulvo::RCPtr<LogDataSourceKpo> source(new LogDataSourceKpo(nullptr));
+    ulvo::String error;
+    ASSERT_TRUE(source->open(path, &error)) << error;
+    const ryn::LogChannelPtr channel = source->findChannel(L"Fixed");
+    ASSERT_TRUE(channel);
+    const std::uint64_t samples = channel->getInfo()->sampleCount();
+    ryn::ChannelColumnReader columns({channel}, kRun);
+    ASSERT_TRUE(columns.readsInOnePass(0));
+    ASSERT_TRUE(columns.read(0));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    int wrong = 0;
+    int short_ = 0;
+    for (std::uint64_t first = 0; first < samples; first += kRun)
+    {
+        try
+        {
+            columns.read(first);
+        }
+        catch (const std::exception&)
+        {
+            ++short_;
+            continue;
+        }
+        const std::span<const double> column = columns.column(0);
+        short_ += column.size() < std::min(kRun, samples - first) ? 1 : 0;
+        for (std::uint64_t k = 0; k < column.size(); ++k)
+            wrong += column[k] != double((first + k) % 65536) ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(short_, 0);
     source->close();
 }
 
