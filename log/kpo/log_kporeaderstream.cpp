@@ -165,6 +165,13 @@ KpoFileMapping::~KpoFileMapping()
     ::close(m_handle);
 }
 
+std::uint64_t KpoFileMapping::probeAfter(std::uint64_t end) const
+{
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t next = end == 0 ? 0 : ((end - 1) / page + 1) * page;
+    return std::min(next, m_size);
+}
+
 bool KpoFileMapping::stillHolds(std::uint64_t end) const
 {
     struct stat status;
@@ -184,23 +191,8 @@ void KpoFileMapping::mapPagesAhead()
 
 bool KpoFileMapping::copy(std::uint64_t offset, void* out, std::uint64_t length) const
 {
-    if (offset > m_size || length > m_size - offset)
-        return false;
-    struct Copy
-    {
-        void* out;
-        const std::uint8_t* from;
-        std::uint64_t length;
-    } copy{out, m_bytes + offset, length};
-    return ulvo::runMappedRead(
-               copy.from, length,
-               [](void* context)
-               {
-                   const auto* c = static_cast<const Copy*>(context);
-                   std::memcpy(c->out, c->from, c->length);
-               },
-               &copy) &&
-           stillHolds(offset + length);
+    const auto copyOut = [out, length](const std::uint8_t* from) { std::memcpy(out, from, length); };
+    return read(offset, length, copyOut);
 }
 
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)

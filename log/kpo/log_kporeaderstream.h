@@ -51,26 +51,37 @@ public:
     {
         if (offset > m_size || length > m_size - offset)
             return false;
+        const std::uint64_t probe = probeAfter(offset + length);
         struct Call
         {
             Use* use;
             const std::uint8_t* from;
-        } call{&use, m_bytes + offset};
-        return ulvo::runMappedRead(
-                   call.from, length,
-                   [](void* context)
-                   {
-                       const auto* c = static_cast<const Call*>(context);
-                       (*c->use)(c->from);
-                   },
-                   &call) &&
-               stillHolds(offset + length);
+            const volatile std::uint8_t* probe;
+        } call{&use, m_bytes + offset, probe < m_size ? m_bytes + probe : nullptr};
+        const bool done = ulvo::runMappedRead(
+            call.from, (call.probe ? probe + 1 : offset + length) - offset,
+            [](void* context)
+            {
+                const auto* c = static_cast<const Call*>(context);
+                (*c->use)(c->from);
+                if (!c->probe)
+                    return;
+                // Touched after every byte of the read, so that a cut before it faults here.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                const std::uint8_t touched = *c->probe;
+                static_cast<void>(touched);
+            },
+            &call);
+        return done && (call.probe || stillHolds(offset + length));
     }
 
 private:
     KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size, int handle);
-    // Whether the file still reaches `end`: past a file cut short, the rest of its last page
-    // reads as zeros instead of faulting.
+    // A file cut short leaves the rest of its last page reading as zeros, while every page after
+    // it faults: a byte of the page after those read up to `end`, touched once they are read,
+    // faults if the file was cut before `end`. The mapped size when that page lies past it.
+    std::uint64_t probeAfter(std::uint64_t end) const;
+    // Whether the file still reaches `end`; for reads whose last page is the mapping's.
     bool stillHolds(std::uint64_t end) const;
     // Maps the file's pages in order on a thread of its own, ahead of the readers, which then
     // copy without taking the page faults themselves.
