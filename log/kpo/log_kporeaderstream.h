@@ -66,8 +66,11 @@ public:
                 (*c->use)(c->from);
                 if (!c->probe)
                     return;
-                // Touched after every byte of the read, so that a cut before it faults here.
+                // Touched after every byte of the read, so that a cut before it faults here. The
+                // thread sanitizer's builds map no file, and take no fence.
+#if !defined(__SANITIZE_THREAD__)
                 std::atomic_thread_fence(std::memory_order_acquire);
+#endif
                 const std::uint8_t touched = *c->probe;
                 static_cast<void>(touched);
             },
