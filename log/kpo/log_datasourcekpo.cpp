@@ -16,6 +16,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 namespace ryn
@@ -308,22 +309,42 @@ std::uint64_t LogDataSourceKpo::readStreamColumns(KpoReaderStream* stream,
     const std::uint64_t r = stream->recordSize();
     if (first > std::numeric_limits<std::uint64_t>::max() / r || !stream->seekBytes(first * r))
         return 0;
-    // Records are decoded where the stream holds them; a record read alone comes through a read.
+    // Records are decoded where the file is mapped, else where the stream holds them; a record
+    // read alone comes through a read.
     std::uint64_t got = 0;
     std::uint8_t one[8];
+    std::exception_ptr failure;
+    const auto decodeRecords = [&](const std::uint8_t* records, std::uint64_t n)
+    {
+        for (std::size_t j = 0; j < lanes.size(); ++j)
+            decoders[j].decodeRecords(records, n, r, columns[lanes[j]].out + got);
+    };
+    // Inside the guard of the mapped read, which a thrown conversion must not leave unwinding.
+    const auto decodeMapped = [&](const std::uint8_t* records, std::uint64_t n)
+    {
+        try
+        {
+            decodeRecords(records, n);
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+    };
     while (got < expected)
     {
-        std::uint64_t n = 0;
-        const std::uint8_t* records = stream->recordsInPlace(expected - got, n);
-        if (!records && (n = stream->read(static_cast<unsigned>(width), one, nullptr, 1)) == 0)
-            break;
-        for (std::size_t j = 0; j < lanes.size(); ++j)
+        std::uint64_t n = stream->useMappedRecords(expected - got, decodeMapped);
+        if (failure)
+            std::rethrow_exception(failure);
+        if (n == 0)
         {
-            double* out = columns[lanes[j]].out + got;
-            if (records)
-                decoders[j].decodeRecords(records, n, r, out);
+            if (const std::uint8_t* records = stream->recordsInPlace(expected - got, n))
+                decodeRecords(records, n);
+            else if ((n = stream->read(static_cast<unsigned>(width), one, nullptr, 1)) != 0)
+                for (std::size_t j = 0; j < lanes.size(); ++j)
+                    decoders[j].decode(one, n, columns[lanes[j]].out + got);
             else
-                decoders[j].decode(one, n, out);
+                break;
         }
         got += n;
     }

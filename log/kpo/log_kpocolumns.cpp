@@ -5,11 +5,15 @@
 #include "ulvo_arithmetic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace ryn
@@ -32,12 +36,89 @@ double kpoColumnValue(const std::uint8_t* bytes)
     return static_cast<double>(word);
 }
 
+#if defined(__x86_64__)
+// Twice as many values a step where the processor has AVX2, by the same conversions, products and
+// sums (no fused ones: the target leaves FMA out), so the doubles are the same. Answers how many
+// values were done.
+template<bool Signed, bool Scaled>
+__attribute__((target("avx2"))) std::uint64_t kpoColumnWordsAvx2(const std::uint8_t* values, std::uint64_t n,
+                                                                 double gain, double offset, double* out)
+{
+    const __m256d g = _mm256_set1_pd(gain);
+    const __m256d o = _mm256_set1_pd(offset);
+    std::uint64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 2 * i));
+        const __m256i words = Signed ? _mm256_cvtepi16_epi32(w) : _mm256_cvtepu16_epi32(w);
+        __m256d low = _mm256_cvtepi32_pd(_mm256_castsi256_si128(words));
+        __m256d high = _mm256_cvtepi32_pd(_mm256_extracti128_si256(words, 1));
+        if constexpr (Scaled)
+        {
+            low = _mm256_add_pd(_mm256_mul_pd(low, g), o);
+            high = _mm256_add_pd(_mm256_mul_pd(high, g), o);
+        }
+        _mm256_storeu_pd(out + i, low);
+        _mm256_storeu_pd(out + i + 4, high);
+    }
+    return i;
+}
+
+// The floats of records of a 4-byte offset and a 4-byte float, as kpoColumnFloats takes them;
+// `unfit` set where a float is no finite number. Answers how many values were done.
+template<bool Scaled>
+__attribute__((target("avx2"))) std::uint64_t
+kpoColumnRecordFloatsAvx2(const std::uint8_t* records, std::uint64_t n, double gain, double offset,
+                          double* out, bool& unfit)
+{
+    constexpr int kExponent = 0x7F800000;
+    const __m256d g = _mm256_set1_pd(gain);
+    const __m256d o = _mm256_set1_pd(offset);
+    const __m256i exponent = _mm256_set1_epi32(kExponent);
+    __m256i misfit = _mm256_setzero_si256();
+    std::uint64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 a = _mm256_loadu_ps(reinterpret_cast<const float*>(records + 8 * i));
+        const __m256 b = _mm256_loadu_ps(reinterpret_cast<const float*>(records + 8 * i + 32));
+        // Each half holds floats 0 1 4 5 and 2 3 6 7: pairs put back in order.
+        const __m256 mixed = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256i w = _mm256_permute4x64_epi64(_mm256_castps_si256(mixed), _MM_SHUFFLE(3, 1, 2, 0));
+        misfit = _mm256_or_si256(misfit, _mm256_cmpeq_epi32(_mm256_and_si256(w, exponent), exponent));
+        const __m256 f = _mm256_castsi256_ps(w);
+        __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(f));
+        __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1));
+        if constexpr (Scaled)
+        {
+            low = _mm256_mul_pd(low, g);
+            high = _mm256_mul_pd(high, g);
+        }
+        _mm256_storeu_pd(out + i, _mm256_add_pd(low, o));
+        _mm256_storeu_pd(out + i + 4, _mm256_add_pd(high, o));
+    }
+    unfit = _mm256_movemask_epi8(misfit) != 0;
+    return i;
+}
+
+std::atomic<bool> kpoAvx2Allowed{true};
+
+bool kpoHasAvx2()
+{
+    return kpoAvx2Allowed.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
+}
+#endif
+
 // Words scaled as the sensor scales them: the product, then the sum, each rounded. Unscaled, an
 // integer's double is the same without them (x * 1 + 0 is x, and no integer is -0).
 template<unsigned W, bool Signed, bool Scaled>
 void kpoColumnIntegers(const std::uint8_t* values, std::uint64_t n, double gain, double offset, double* out)
 {
     std::uint64_t i = 0;
+#if defined(__x86_64__)
+    if constexpr (W == 2)
+        if (kpoHasAvx2())
+            i = kpoColumnWordsAvx2<Signed, Scaled>(values, n, gain, offset, out);
+#endif
 #if defined(__SSE2__)
     if constexpr (W == 2)
     {
@@ -128,6 +209,15 @@ bool kpoColumnFloats(const std::uint8_t* records, std::uint64_t n, double gain, 
     constexpr std::uint32_t kExponent = 0x7F800000;
     std::uint64_t i = 0;
     bool finite = true;
+#if defined(__x86_64__)
+    if constexpr (Stride == 8)
+    {
+        bool unfit = false;
+        if (kpoHasAvx2())
+            i = kpoColumnRecordFloatsAvx2<Scaled>(records, n, gain, offset, out, unfit);
+        finite = !unfit;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128d g = _mm_set1_pd(gain);
     const __m128d o = _mm_set1_pd(offset);
@@ -163,7 +253,7 @@ bool kpoColumnFloats(const std::uint8_t* records, std::uint64_t n, double gain, 
             _mm_storeu_pd(out + i + 2, _mm_add_pd(high, o));
         }
     }
-    finite = _mm_movemask_epi8(unfit) == 0;
+    finite &= _mm_movemask_epi8(unfit) == 0;
 #endif
     for (; i < n; ++i)
     {
@@ -180,6 +270,13 @@ bool kpoColumnFloats(const std::uint8_t* records, std::uint64_t n, double gain, 
 }
 
 } // namespace
+
+void setKpoColumnsUseAvx2([[maybe_unused]] bool use)
+{
+#if defined(__x86_64__)
+    kpoAvx2Allowed.store(use, std::memory_order_relaxed);
+#endif
+}
 
 bool KpoColumnDecoder::plan(std::uint32_t valueType, const RawSampleLayout& layout,
                             const LogSensorInfo& sensor)

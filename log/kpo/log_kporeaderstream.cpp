@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -138,15 +139,21 @@ std::shared_ptr<const KpoFileMapping> KpoFileMapping::of(int handle)
     if (handle < 0 || ::fstat(handle, &status) != 0 || status.st_size <= 0)
         return nullptr;
     const auto size = static_cast<std::uint64_t>(status.st_size);
+    const int own = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return nullptr;
     void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, handle, 0);
     if (bytes == MAP_FAILED)
+    {
+        ::close(own);
         return nullptr;
+    }
     return std::shared_ptr<const KpoFileMapping>(
-        new KpoFileMapping(static_cast<const std::uint8_t*>(bytes), size));
+        new KpoFileMapping(static_cast<const std::uint8_t*>(bytes), size, own));
 }
 
-KpoFileMapping::KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size)
-    : m_bytes(bytes), m_size(size), m_pagesAhead([this] { mapPagesAhead(); })
+KpoFileMapping::KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size, int handle)
+    : m_bytes(bytes), m_size(size), m_handle(handle), m_pagesAhead([this] { mapPagesAhead(); })
 {
 }
 
@@ -155,6 +162,20 @@ KpoFileMapping::~KpoFileMapping()
     m_stop.store(true, std::memory_order_relaxed);
     m_pagesAhead.join();
     ulvo::unmapApart(m_bytes, m_size);
+    ::close(m_handle);
+}
+
+std::uint64_t KpoFileMapping::probeAfter(std::uint64_t end) const
+{
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t next = end == 0 ? 0 : ((end - 1) / page + 1) * page;
+    return std::min(next, m_size);
+}
+
+bool KpoFileMapping::stillHolds(std::uint64_t end) const
+{
+    struct stat status;
+    return ::fstat(m_handle, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= end;
 }
 
 void KpoFileMapping::mapPagesAhead()
@@ -170,22 +191,8 @@ void KpoFileMapping::mapPagesAhead()
 
 bool KpoFileMapping::copy(std::uint64_t offset, void* out, std::uint64_t length) const
 {
-    if (offset > m_size || length > m_size - offset)
-        return false;
-    struct Copy
-    {
-        void* out;
-        const std::uint8_t* from;
-        std::uint64_t length;
-    } copy{out, m_bytes + offset, length};
-    return ulvo::runMappedRead(
-        copy.from, length,
-        [](void* context)
-        {
-            const auto* c = static_cast<const Copy*>(context);
-            std::memcpy(c->out, c->from, c->length);
-        },
-        &copy);
+    const auto copyOut = [out, length](const std::uint8_t* from) { std::memcpy(out, from, length); };
+    return read(offset, length, copyOut);
 }
 
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
@@ -238,6 +245,22 @@ const std::uint8_t* KpoReaderStream::recordsInPlace(std::uint64_t count, std::ui
         return nullptr;
     standAt(start + n * m_recordSize);
     return records;
+}
+
+std::uint64_t KpoReaderStream::mappedRun(std::uint64_t count, std::uint64_t& offset)
+{
+    if (!m_mapping || m_recordSize == 0 || m_chainBlockSize <= 8 || !advance())
+        return 0;
+    const std::uint64_t start = m_reader.position();
+    const std::uint64_t payload = m_chainBlockSize - 8;
+    const std::uint64_t inBlock = (m_blockLength - (start - m_blockStart)) / m_recordSize;
+    const std::uint64_t inChainBlock = (payload - start % payload) / m_recordSize;
+    const std::uint64_t n = std::min({count, inBlock, inChainBlock});
+    std::uint64_t at = 0;
+    if (n == 0 || !chainBlock(start / payload, at))
+        return 0;
+    offset = at + 8 + start % payload;
+    return n;
 }
 
 bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name)

@@ -6,6 +6,7 @@
 #include "log_kpoheader.h"
 
 #include "ulvo_compoundstreamreader.h"
+#include "ulvo_mappedread.h"
 
 #include <atomic>
 #include <cstddef>
@@ -42,15 +43,57 @@ public:
     // The bytes [offset, offset + length) into `out`; false when they pass the mapped size or a
     // page of them is gone.
     bool copy(std::uint64_t offset, void* out, std::uint64_t length) const;
+    // Runs `use(bytes)` on the mapped bytes [offset, offset + length) where they lie; false when
+    // they pass the mapped size or a page of them is gone, which leaves `use` part way: it must
+    // own nothing with a destructor.
+    template<class Use>
+    bool read(std::uint64_t offset, std::uint64_t length, Use& use) const
+    {
+        if (offset > m_size || length > m_size - offset)
+            return false;
+        const std::uint64_t probe = probeAfter(offset + length);
+        struct Call
+        {
+            Use* use;
+            const std::uint8_t* from;
+            const volatile std::uint8_t* probe;
+        } call{&use, m_bytes + offset, probe < m_size ? m_bytes + probe : nullptr};
+        const bool done = ulvo::runMappedRead(
+            call.from, (call.probe ? probe + 1 : offset + length) - offset,
+            [](void* context)
+            {
+                const auto* c = static_cast<const Call*>(context);
+                (*c->use)(c->from);
+                if (!c->probe)
+                    return;
+                // Touched after every byte of the read, so that a cut before it faults here. The
+                // thread sanitizer's builds map no file, and take no fence.
+#if !defined(__SANITIZE_THREAD__)
+                std::atomic_thread_fence(std::memory_order_acquire);
+#endif
+                const std::uint8_t touched = *c->probe;
+                static_cast<void>(touched);
+            },
+            &call);
+        return done && (call.probe || stillHolds(offset + length));
+    }
 
 private:
-    KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size);
+    KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size, int handle);
+    // A file cut short leaves the rest of its last page reading as zeros, while every page after
+    // it faults: a byte of the page after those read up to `end`, touched once they are read,
+    // faults if the file was cut before `end`. The mapped size when that page lies past it.
+    std::uint64_t probeAfter(std::uint64_t end) const;
+    // Whether the file still reaches `end`; for reads whose last page is the mapping's.
+    bool stillHolds(std::uint64_t end) const;
     // Maps the file's pages in order on a thread of its own, ahead of the readers, which then
     // copy without taking the page faults themselves.
     void mapPagesAhead();
 
     const std::uint8_t* m_bytes;
     std::uint64_t m_size;
+    // A handle of its own, open as long as the mapping.
+    int m_handle;
     std::atomic<bool> m_stop{false};
     std::thread m_pagesAhead;
 };
@@ -84,6 +127,21 @@ public:
     // number in `n`, and the position after them; null (n = 0) where a record must be read alone
     // (across the bytes held) or none is left, as a read would meet them.
     const std::uint8_t* recordsInPlace(std::uint64_t count, std::uint64_t& n);
+    // From the position on: up to `count` whole records that lie side by side in the mapped file,
+    // handed to `use(records, n)` without a copy; the position then stands after them. 0, with the
+    // position kept, where there is no mapping, the records must come as recordsInPlace gives
+    // them, or a page of them is gone: `use` must own nothing with a destructor.
+    template<class Use>
+    std::uint64_t useMappedRecords(std::uint64_t count, Use& use)
+    {
+        std::uint64_t offset = 0;
+        const std::uint64_t n = mappedRun(count, offset);
+        const auto onRecords = [&use, n](const std::uint8_t* records) { use(records, n); };
+        if (n == 0 || !m_mapping->read(offset, n * m_recordSize, onRecords))
+            return 0;
+        standAt(m_reader.position() + n * m_recordSize);
+        return n;
+    }
 
     // Opens the named data stream of the file; false when there is none.
     bool openData(ulvo::CompoundFile& file, const std::string& name);
@@ -107,6 +165,10 @@ public:
 
 protected:
     const KpoPositionRecord* nextRecord(const KpoPositionRecord* record) const;
+    // Whole records from the position on, at most `count`, inside one block of the position
+    // records and one block of the file's chain, and where the first lies in the file; 0 when
+    // there is no mapping or none.
+    std::uint64_t mappedRun(std::uint64_t count, std::uint64_t& offset);
     // Bytes of the block of `record` inside the data stream; 0 when it starts past the end.
     std::uint64_t blockLengthOf(const KpoPositionRecord* record) const;
     // A little-endian word of `size` bytes from the position.

@@ -1,3 +1,4 @@
+#include "log_channelcolumnreader.h"
 #include "log_channelsamplereader.h"
 #include "log_datachannel.h"
 #include "log_datasourcekpo.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -347,6 +349,122 @@ TEST(KpoSourceShrunk, EightReadersGetTheRampOrReadErrors)
         });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(failed.load(), 0);
+    source->close();
+}
+
+// Column reads decode the mapped file in place: with the file cut under eight of them, each gives
+// the logged values or comes short, never other values and never a crash.
+TEST(KpoSourceShrunk, EightColumnReadersGetTheLoggedValuesOrComeShort)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-bench", {"4"}));
+    const std::string path = folder.path("bench.kpo");
+    const ulvo::RCPtr<LogDataSourceKpo> source(new LogDataSourceKpo(nullptr));
+    ulvo::String error;
+    ASSERT_TRUE(source->open(path, &error)) << error;
+    // The fixed stream holds a ramp of words, the variable one k / 4 for k from 0 in each block.
+    const std::vector<ryn::LogChannelPtr> channels{source->findChannel(L"Fixed"),
+                                                   source->findChannel(L"Variable")};
+    ASSERT_TRUE(channels[0] && channels[1]);
+    const auto logged = [](std::size_t channel, std::uint64_t i)
+    { return channel == 0 ? double(i % 65536) : double(i % 8192) * 0.25; };
+    const std::uint64_t samples = channels[0]->getInfo()->sampleCount();
+    constexpr std::uint64_t kBlock = 4096;
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> short_{0};
+    const auto readLoop = [&](unsigned seed, const std::atomic<bool>& cutDone)
+    {
+        std::mt19937 random(seed);
+        ryn::ChannelColumnReader columns(channels, kBlock);
+        ASSERT_TRUE(columns.readsInOnePass(0) && columns.readsInOnePass(1));
+        for (ryn::testing::ReadsPastCut more(cutDone, 100, 20); more(); ++reads)
+        {
+            const std::uint64_t first = random() % samples;
+            try
+            {
+                columns.read(first);
+            }
+            catch (const std::exception&)
+            {
+                ++short_;
+                continue;
+            }
+            for (std::size_t c = 0; c < channels.size(); ++c)
+            {
+                const std::span<const double> column = columns.column(c);
+                const std::uint64_t whole = channels[c]->getInfo()->sampleCount();
+                if (first < whole && column.size() < std::min(kBlock, whole - first))
+                    ++short_;
+                for (std::uint64_t k = 0; k < column.size(); ++k)
+                    if (column[k] != logged(c, first + k))
+                        ++wrong;
+            }
+        }
+    };
+    ryn::testing::cutUnderEightReaders(
+        readLoop, 70, reads, 200,
+        [&] {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 4)), 0);
+        });
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(short_.load(), 0);
+    source->close();
+}
+
+// A file cut inside a page keeps the rest of that page mapped as zeros: a column read of records
+// on it up to the page's end comes short at the cut instead of giving those zeros.
+TEST(KpoSourceShrunk, AColumnReadOverTheZerosAfterACutInsideAPageComesShort)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("kpo-bench", {"4"}));
+    const std::string path = folder.path("bench.kpo");
+    // The fixed stream's ramp of words from some sample on, 16 of them inside one page.
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    constexpr std::uint64_t kRun = 16;
+    constexpr std::uint64_t kPage = 4096;
+    std::uint64_t cut = 0;
+    for (std::uint16_t first = kRun; cut == 0; first += kRun)
+    {
+        ASSERT_LT(first, 60000);
+        std::string ramp;
+        for (std::uint16_t k = 0; k < kRun; ++k)
+            ramp.append({char((first + k) & 0xFF), char((first + k) >> 8)});
+        const std::size_t at = bytes.find(ramp);
+        if (at != std::string::npos && at % kPage + 2 * kRun <= kPage)
+            cut = at + kRun;
+    }
+    const ulvo::RCPtr<LogDataSourceKpo> source(new LogDataSourceKpo(nullptr));
+    ulvo::String error;
+    ASSERT_TRUE(source->open(path, &error)) << error;
+    const ryn::LogChannelPtr channel = source->findChannel(L"Fixed");
+    ASSERT_TRUE(channel);
+    const std::uint64_t samples = channel->getInfo()->sampleCount();
+    ryn::ChannelColumnReader columns({channel}, kRun);
+    ASSERT_TRUE(columns.readsInOnePass(0));
+    ASSERT_TRUE(columns.read(0));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    int wrong = 0;
+    int short_ = 0;
+    for (std::uint64_t first = 0; first < samples; first += kRun)
+    {
+        try
+        {
+            columns.read(first);
+        }
+        catch (const std::exception&)
+        {
+            ++short_;
+            continue;
+        }
+        const std::span<const double> column = columns.column(0);
+        short_ += column.size() < std::min(kRun, samples - first) ? 1 : 0;
+        for (std::uint64_t k = 0; k < column.size(); ++k)
+            wrong += column[k] != double((first + k) % 65536) ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(short_, 0);
     source->close();
 }
 

@@ -9,6 +9,7 @@
 #include "log_channelsamplereader.h"
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
+#include "log_kpocolumns.h"
 #include "readers_under_cut.h"
 #include "ulvolog_datasource.h"
 
@@ -551,10 +552,19 @@ TEST(ChannelColumns, KpoValuesOfEveryWidthAndAwkwardFloatsKeepTheirBits)
     ChannelColumnReader probe(logged, 64);
     for (std::size_t k = 0; k < logged.size(); ++k)
         EXPECT_TRUE(probe.readsInOnePass(k)) << ulvo::toUtf8(logged[k]->getName());
-    for (const std::uint64_t blockSize : {2048, 64, 7, 1})
+    // Eight values a step where the processor has AVX2, and the plain steps.
+    struct Avx2Default
     {
-        SCOPED_TRACE(blockSize);
-        expectColumnsMatchAlignedReaders(logged, blockSize);
+        ~Avx2Default() { setKpoColumnsUseAvx2(true); }
+    } restore;
+    for (const bool avx2 : {true, false})
+    {
+        setKpoColumnsUseAvx2(avx2);
+        for (const std::uint64_t blockSize : {2048, 64, 7, 1})
+        {
+            SCOPED_TRACE(::testing::Message() << "AVX2 " << avx2 << ", block " << blockSize);
+            expectColumnsMatchAlignedReaders(logged, blockSize);
+        }
     }
     // The floats as stored: a block without NaNs or infinities holds them scaled in doubles.
     ChannelColumnReader floats({source->findChannel(L"Float")}, 14);
