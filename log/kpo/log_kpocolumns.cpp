@@ -3,9 +3,9 @@
 #include "log_sensorinfo.h"
 
 #include "ulvo_arithmetic.h"
+#include "ulvo_vectorwidth.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -100,12 +100,6 @@ kpoColumnRecordFloatsAvx2(const std::uint8_t* records, std::uint64_t n, double g
     return i;
 }
 
-std::atomic<bool> kpoAvx2Allowed{true};
-
-bool kpoHasAvx2()
-{
-    return kpoAvx2Allowed.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
-}
 #endif
 
 // Words scaled as the sensor scales them: the product, then the sum, each rounded. Unscaled, an
@@ -116,7 +110,7 @@ void kpoColumnIntegers(const std::uint8_t* values, std::uint64_t n, double gain,
     std::uint64_t i = 0;
 #if defined(__x86_64__)
     if constexpr (W == 2)
-        if (kpoHasAvx2())
+        if (ulvo::wideVectorsAllowed())
             i = kpoColumnWordsAvx2<Signed, Scaled>(values, n, gain, offset, out);
 #endif
 #if defined(__SSE2__)
@@ -213,7 +207,7 @@ bool kpoColumnFloats(const std::uint8_t* records, std::uint64_t n, double gain, 
     if constexpr (Stride == 8)
     {
         bool unfit = false;
-        if (kpoHasAvx2())
+        if (ulvo::wideVectorsAllowed())
             i = kpoColumnRecordFloatsAvx2<Scaled>(records, n, gain, offset, out, unfit);
         finite = !unfit;
     }
@@ -270,13 +264,6 @@ bool kpoColumnFloats(const std::uint8_t* records, std::uint64_t n, double gain, 
 }
 
 } // namespace
-
-void setKpoColumnsUseAvx2([[maybe_unused]] bool use)
-{
-#if defined(__x86_64__)
-    kpoAvx2Allowed.store(use, std::memory_order_relaxed);
-#endif
-}
 
 bool KpoColumnDecoder::plan(std::uint32_t valueType, const RawSampleLayout& layout,
                             const LogSensorInfo& sensor)

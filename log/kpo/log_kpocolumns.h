@@ -13,10 +13,6 @@ namespace ryn
 
 class LogSensorInfo;
 
-// Whether decoders may step eight values at once where the processor has AVX2 (the default). The
-// plain steps give the same doubles: turning it off changes only the speed.
-void setKpoColumnsUseAvx2(bool use);
-
 class KpoColumnDecoder
 {
 public:

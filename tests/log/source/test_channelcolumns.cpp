@@ -9,11 +9,11 @@
 #include "log_channelsamplereader.h"
 #include "log_datasourcekpo.h"
 #include "log_datasourcewnlog.h"
-#include "log_kpocolumns.h"
 #include "readers_under_cut.h"
 #include "ulvolog_datasource.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_vectorwidth.h"
 
 #include "../../fixtures/fixture_folder.h"
 #include "../../support/scratch_folder.h"
@@ -555,11 +555,11 @@ TEST(ChannelColumns, KpoValuesOfEveryWidthAndAwkwardFloatsKeepTheirBits)
     // Eight values a step where the processor has AVX2, and the plain steps.
     struct Avx2Default
     {
-        ~Avx2Default() { setKpoColumnsUseAvx2(true); }
+        ~Avx2Default() { ulvo::setWideVectorsAllowed(true); }
     } restore;
     for (const bool avx2 : {true, false})
     {
-        setKpoColumnsUseAvx2(avx2);
+        ulvo::setWideVectorsAllowed(avx2);
         for (const std::uint64_t blockSize : {2048, 64, 7, 1})
         {
             SCOPED_TRACE(::testing::Message() << "AVX2 " << avx2 << ", block " << blockSize);
