@@ -141,8 +141,11 @@ struct ViewBench
                 source->setDuration(duration);
                 return ryn::LogDataSourcePtr(source);
             });
+        file->loadResultSignal().connect([this](auto&&...) { loadDelivered = true; });
         file->open();
-        viewWaitFor([&] { return file->isLoaded(); });
+        // Until the load's notice has gone out: left queued, it would reach a timed view and
+        // have it ask for every plot again.
+        viewWaitFor([&] { return loadDelivered; });
         context.getLayers().setMainLayer(file.get(), -1);
         context.channels = std::make_unique<ryn::ChannelsModel>(&context);
         context.channels->rebuild();
@@ -251,6 +254,7 @@ struct ViewBench
     std::unique_ptr<ryn::LogViewImpl> view;
     wxBitmap screen;
     std::vector<ryn::ChannelEnvelope> envelopes;
+    bool loadDelivered = false;
 };
 
 // One view at a time: a second top-level view beside the first would be measured too.

@@ -295,6 +295,23 @@ bool LogViewAsync::followRunningLocked()
     return true;
 }
 
+bool LogViewAsync::shareFinishedLocked()
+{
+    TraceNode& node = m_dispatching.front();
+    const auto finished =
+        std::find_if(m_done.begin(), m_done.end(),
+                     [&](const TraceNode& done)
+                     {
+                         return done.request.future && !done.request.future->isCancelled() &&
+                                !done.request.result.failed && plotsAlike(done.request, node.request);
+                     });
+    if (finished == m_done.end())
+        return false;
+    node.request.result = finished->request.result;
+    completeTraceLocked(m_dispatching, m_dispatching.begin());
+    return true;
+}
+
 void LogViewAsync::completeTraceLocked(TraceList& from, TraceList::iterator node)
 {
     const LogTraceFuturePtr future = node->request.future;
@@ -413,10 +430,18 @@ void LogViewAsync::onStopRequest()
 
 void LogViewAsync::dispatchFront()
 {
+    bool shared = false;
     {
         std::lock_guard lock(m_mutex);
         if (followRunningLocked())
             return;
+        // Lanes painted one after another ask late for plots the first ones already have.
+        shared = shareFinishedLocked();
+    }
+    if (shared)
+    {
+        postTracesFinished();
+        return;
     }
     // Only this thread moves nodes out of the dispatch list, so the node stays put unlocked.
     TraceNode& node = m_dispatching.front();

@@ -1,7 +1,8 @@
 #pragma once
 // The background job of one log view: takes trace plot requests from any thread, cuts each view
 // range into pixel-column times on its own thread, hands the request to an idle worker of its
-// pool and keeps finished and partial results until the trace collects them. It also places the
+// pool and keeps finished and partial results until the trace collects them; a request equal to
+// a running plot, or to a finished one not yet collected, shares its points. It also places the
 // markers of a layer's log file on the columns. Requests move between lists without copying; a
 // future completes exactly once, when its request reaches a done list.
 #include "plot_logtraceasync.h"
@@ -90,6 +91,9 @@ private:
     void dropCancelledLocked();
     // Under the lock: the front of the dispatch list waits on an equal running plot if there is one.
     bool followRunningLocked();
+    // Under the lock: the front of the dispatch list completes with a copy of an equal finished
+    // plot that its trace has not collected yet.
+    bool shareFinishedLocked();
     void dispatchFront();
     // Under the lock: the requests sharing the finished plot of `leader` complete with a copy of
     // `result`, or go back to the queue when that plot was abandoned.

@@ -202,6 +202,47 @@ TEST_F(LogViewAsyncTest, EqualRequestsShareOneRunningPlot)
     }
 }
 
+// Lanes ask one after another: a request equal to a finished plot its trace has not collected
+// takes a copy of its points without reading the log; a collected or cancelled one is plotted again.
+TEST_F(LogViewAsyncTest, EqualRequestsShareAFinishedPlotUntilItIsCollected)
+{
+    ryn::LogFile* file = openLog(1, 200000);
+    LogViewAsync job;
+    job.start();
+    const auto plotted = [&](const LogTraceFuturePtr& future)
+    { return waitFor([&] { return future->isComplete(); }); };
+    const LogTraceFuturePtr first = job.requestPlot(request(file, 0, 0, 200 * kPlotSecond, 700));
+    ASSERT_TRUE(plotted(first));
+    const int reads = gate->reads;
+    const LogTraceFuturePtr late = job.requestPlot(request(file, 0, 0, 200 * kPlotSecond, 700));
+    ASSERT_TRUE(plotted(late));
+    EXPECT_EQ(gate->reads, reads);
+    TracePlotResult want;
+    TracePlotResult got;
+    ASSERT_TRUE(job.takeResult(first.get(), want));
+    ASSERT_TRUE(job.takeResult(late.get(), got));
+    ASSERT_FALSE(want.points.empty());
+    ASSERT_EQ(got.points.size(), want.points.size());
+    for (std::size_t k = 0; k < got.points.size(); ++k)
+    {
+        ASSERT_EQ(got.points[k].column, want.points[k].column) << "point " << k;
+        ASSERT_EQ(got.points[k].value, want.points[k].value) << "point " << k;
+    }
+    EXPECT_EQ(got.sampleCount, want.sampleCount);
+
+    const LogTraceFuturePtr again = job.requestPlot(request(file, 0, 0, 200 * kPlotSecond, 700));
+    ASSERT_TRUE(plotted(again));
+    EXPECT_GT(gate->reads, reads) << "a collected plot is not kept";
+    const int readsBeforeCancel = gate->reads;
+    again->cancel();
+    const LogTraceFuturePtr afterCancel = job.requestPlot(request(file, 0, 0, 200 * kPlotSecond, 700));
+    ASSERT_TRUE(plotted(afterCancel));
+    EXPECT_GT(gate->reads, readsBeforeCancel) << "a cancelled plot is not shared";
+    TracePlotResult replot;
+    ASSERT_TRUE(job.takeResult(afterCancel.get(), replot));
+    EXPECT_EQ(replot.points.size(), want.points.size());
+}
+
 TEST_F(LogViewAsyncTest, StoppingInTheMiddleOfPlotsEndsEveryThread)
 {
     ryn::LogFile* file = openLog(2, 3000000);
