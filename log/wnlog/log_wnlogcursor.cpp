@@ -838,8 +838,12 @@ void WnlogCursor::leaveOldSpans()
     if (m_heldSpans.size() <= kHeldSpans)
         return;
     const auto old = m_heldSpans.end() - kHeldSpans;
+    // Giving pages back takes the cursor's thread as long as reading them: a helper does it.
     for (auto span = m_heldSpans.begin(); span != old; ++span)
-        m_file->viewSpans().leave(*span);
+        if (m_touchAhead)
+            m_touchAhead->leave(*span);
+        else
+            m_file->viewSpans().leave(*span);
     m_heldSpans.erase(m_heldSpans.begin(), old);
 }
 
