@@ -47,6 +47,22 @@ std::uint32_t loadWnlogWord(const std::uint8_t* at)
     return word;
 }
 
+// Counts a cursor among those inside a long column read while it lives.
+class StreamingCount
+{
+public:
+    explicit StreamingCount(std::atomic<std::uint32_t>& count) : m_count(count)
+    {
+        m_count.fetch_add(1, std::memory_order_relaxed);
+    }
+    ~StreamingCount() { m_count.fetch_sub(1, std::memory_order_relaxed); }
+    StreamingCount(const StreamingCount&) = delete;
+    StreamingCount& operator=(const StreamingCount&) = delete;
+
+private:
+    std::atomic<std::uint32_t>& m_count;
+};
+
 struct WnlogTimeRead
 {
     const WnlogFile* file;
@@ -708,6 +724,7 @@ std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std:
     }
     m_columnOuts.resize(columns.size());
     const std::uint32_t size = m_file->recordSize();
+    const StreamingCount streaming(m_file->streamingCursors());
     std::uint64_t done = 0;
     while (done < count && m_index < m_file->recordCount())
     {
@@ -776,7 +793,9 @@ std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t rec
     // the second long read in a row on, helpers share each.
     const std::uint32_t size = m_file->recordSize();
     const std::uint64_t n = std::min(records, std::max<std::uint64_t>(1, kStreamBytes / size));
-    const bool shared = n * size >= 2 * kBufferedRead;
+    // Cursors reading side by side already keep the cores busy: a helper would only be woken.
+    const bool shared =
+        n * size >= 2 * kBufferedRead && m_file->streamingCursors().load(std::memory_order_relaxed) == 1;
     if (shared && !m_helpers && m_streamEnd == offset && offset != 0)
         m_helpers = std::make_unique<WnlogReadHelpers>(kStreamHelpers);
     m_streams.resize(m_helpers ? m_helpers->helperCount() + 1 : 1);
@@ -819,8 +838,12 @@ void WnlogCursor::leaveOldSpans()
     if (m_heldSpans.size() <= kHeldSpans)
         return;
     const auto old = m_heldSpans.end() - kHeldSpans;
+    // Giving pages back takes the cursor's thread as long as reading them: a helper does it.
     for (auto span = m_heldSpans.begin(); span != old; ++span)
-        m_file->viewSpans().leave(*span);
+        if (m_touchAhead)
+            m_touchAhead->leave(*span);
+        else
+            m_file->viewSpans().leave(*span);
     m_heldSpans.erase(m_heldSpans.begin(), old);
 }
 

@@ -4,7 +4,8 @@
 // at most 1 MiB around the current record, or the same bytes read into a buffer when the system
 // refuses that too; long reads then copy from a buffer read from the file. Long column reads
 // always read the records into buffers of the cursor's own, shared with helper threads from the
-// second such read in a row on. Used by one thread at a time.
+// second such read in a row on while no other cursor of the file makes one. Used by one thread at
+// a time.
 #include "log_realcolumn.h"
 #include "log_wnlogreadhelpers.h"
 #include "log_wnlogtouchahead.h"

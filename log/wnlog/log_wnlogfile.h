@@ -76,6 +76,8 @@ public:
     // Cursors stepping through the channels of the records now, each with a thread of its own
     // bringing in the records ahead of it.
     std::atomic<std::uint32_t>& steppingCursors() { return m_steppingCursors; }
+    // Cursors inside a long column read now.
+    std::atomic<std::uint32_t>& streamingCursors() { return m_streamingCursors; }
     // Runs read(whole view, its spans) while open `generation` cannot end: false, without running
     // it, once that open has ended or when it has no whole view; else what `read` answered.
     template<class Read>
@@ -142,6 +144,7 @@ private:
     ino_t m_inode = 0;
     ulvo::RecursiveLock m_mapLock;
     std::atomic<std::uint32_t> m_steppingCursors{0};
+    std::atomic<std::uint32_t> m_streamingCursors{0};
     const std::uint8_t* m_wholeView = nullptr;
     WnlogViewSpans m_viewSpans;
     std::uint64_t m_granularity;

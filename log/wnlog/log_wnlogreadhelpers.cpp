@@ -9,9 +9,10 @@ namespace ryn
 namespace
 {
 
-// Waiting this long before sleeping: a reader stepping through a file offers its next read
-// sooner, and each piece takes about as long as any other.
-constexpr std::chrono::microseconds kWnlogHelperIdleSpin{200};
+// Waiting this long before sleeping. Idle helpers sleep at once: the caller of a read spends
+// longer on its samples than a spin would last. A cursor waits for a helper running its last
+// piece, which takes about as long as its own.
+constexpr std::chrono::microseconds kWnlogHelperIdleSpin{0};
 constexpr std::chrono::microseconds kWnlogCursorWaitSpin{200};
 
 } // namespace

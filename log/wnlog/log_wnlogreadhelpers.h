@@ -2,8 +2,9 @@
 // Threads that share one cursor's long reads: the cursor offers a read as numbered pieces, and
 // it and the helpers each take the next piece not yet taken until none is left, so none waits
 // long for another, and a busy machine that gives the helpers no processor leaves the cursor to
-// run them all. The threads stay awake a little between reads, since a reader stepping through a
-// file offers the next one soon; they sleep after. Stopped when destroyed.
+// run them all. The helpers sleep once a read is done: one woken late leaves its pieces to the
+// cursor, while one kept awake takes a processor the readers' callers want. Stopped when
+// destroyed.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

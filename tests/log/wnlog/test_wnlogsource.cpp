@@ -4,6 +4,7 @@
 #include "log_channelcolumnreader.h"
 #include "log_channelsamplereader.h"
 #include "log_datasourcewnlog.h"
+#include "log_wnlogviewspans.h"
 #include "readers_under_cut.h"
 #include "wnlog_fixture.h"
 
@@ -13,9 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -300,6 +305,77 @@ TEST_F(WnlogSourceTest, ReadersSteppingAtOnceReadWhatOneReads)
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(differing.load(), 0);
+}
+
+// The bytes of this process's mappings of `file` that are resident, as the system counts them.
+std::uint64_t wnlogMappedResident(const std::string& file)
+{
+    std::ifstream maps("/proc/self/smaps");
+    std::uint64_t bytes = 0;
+    bool ours = false;
+    for (std::string line; std::getline(maps, line);)
+    {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first == "Rss:")
+        {
+            std::uint64_t kib = 0;
+            fields >> kib;
+            bytes += ours ? kib << 10 : 0;
+        }
+        else if (first.find('-') != std::string::npos)
+        {
+            // A mapping's line: range, permissions, offset, device, inode, path.
+            std::string skipped, path;
+            fields >> skipped >> skipped >> skipped >> skipped >> path;
+            ours = path == file;
+        }
+    }
+    return bytes;
+}
+
+// A reader stepping through the channels of a long log gives back the spans it left behind: the
+// log stays mapped a few spans at a time, while reading and after.
+TEST_F(WnlogSourceTest, SteppingThroughALongLogKeepsAFewSpansMapped)
+{
+    constexpr std::uint64_t kRecords = 8'000'000;
+    constexpr std::uint64_t kBlock = 2048;
+    constexpr std::uint64_t kSpan = ryn::WnlogViewSpans::kSpan;
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("sized", {std::to_string(kRecords), "3"}, "make_wnlog.py"));
+    const std::string path = std::filesystem::canonical(folder.path("sized.wnlog")).string();
+    ASSERT_GT(std::filesystem::file_size(path), 5 * kSpan);
+    const ryn::LogDataSourcePtr source = openWnlogSource(path);
+    std::vector<ryn::LogChannelPtr> channels;
+    std::vector<ryn::SampleBlock> blocks(3);
+    for (const char* name : {"TimeHigh", "TimeLow", "Index"})
+    {
+        channels.push_back(source->findChannel(name));
+        blocks[channels.size() - 1].setLayout(channels.back()->getInfo()->getSampleLayout());
+        blocks[channels.size() - 1].setForm(ryn::SampleForm::Reals);
+    }
+    std::uint64_t most = 0;
+    for (std::uint64_t first = 0; first < kRecords; first += kBlock)
+    {
+        for (std::size_t k = 0; k < channels.size(); ++k)
+        {
+            blocks[k].resize(kBlock, false);
+            blocks[k].firstIndex = first;
+            std::uint64_t next = 0;
+            ASSERT_EQ(channels[k]->readSamples(blocks[k], &next), std::min(kBlock, kRecords - first));
+        }
+        ASSERT_EQ(blocks[2].reals[0], double(first));
+        if (first % (kBlock << 9) == 0)
+            most = std::max(most, wnlogMappedResident(path));
+    }
+    // The two spans read last, the one being mapped ahead, and one being given back.
+    EXPECT_LE(most, 4 * kSpan);
+    EXPECT_GT(most, 0u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (wnlogMappedResident(path) > 3 * kSpan && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LE(wnlogMappedResident(path), 3 * kSpan);
 }
 
 // Words a stepping reader took out of the records before the file was cut are not handed out
