@@ -596,6 +596,9 @@ void LogFileImpl::finishLoad(bool loaded, const ulvo::String& error)
         m_errorText = error;
         m_loadedPending = true;
     }
+    // Until now the channels saw no laps: those that follow laps work out again what they read.
+    if (const LogDataSourcePtr source = loaded ? loadedSource() : nullptr)
+        source->notifyLapsChanged();
     postNotify();
 }
 

@@ -254,6 +254,9 @@ public:
     // A limits pass takes the channel for itself, so that a pass over all channels of a source
     // and the channel's own job do not both read it; false when another pass holds it.
     bool claimLimits() { return !m_limitsClaimed.exchange(true, std::memory_order_acq_rel); }
+    // claimLimits for the channel's own job, which is then dropped: a pass that holds the channel
+    // and lets it go without its limits, being cancelled or abandoned, queues it again.
+    bool claimLimitsForJob();
     void releaseLimits();
     // A pass holds the channel, or a job for it is queued or running.
     bool limitsPending();
@@ -294,6 +297,10 @@ private:
 
     std::atomic<std::uint8_t> m_detached{0};
     std::atomic<bool> m_limitsClaimed{false};
+    // The channel's job found it held by another pass.
+    std::atomic<bool> m_limitsWantedAgain{false};
+    // Queues the limits once for such a job, unless they are known.
+    void queueLimitsIfWanted();
     std::atomic<bool> m_shown{false};
     // What the last cache load set, until a pass or finishLimitsFromCache makes limits final.
     struct CachedLimits

@@ -297,10 +297,35 @@ void LogChannel::notifyLimitsProgress()
     state.changed.notify_all();
 }
 
+bool LogChannel::claimLimitsForJob()
+{
+    if (claimLimits())
+        return true;
+    m_limitsWantedAgain.store(true);
+    // Let go meanwhile, perhaps before the holder saw the wish: this job takes it then.
+    if (m_limitsClaimed.exchange(true))
+        return false;
+    m_limitsWantedAgain.store(false);
+    return true;
+}
+
 void LogChannel::releaseLimits()
 {
-    m_limitsClaimed.store(false, std::memory_order_release);
+    // Queued before the claim goes, so that the channel always has a pass or a job; looked at
+    // again after, for a job that found the channel held meanwhile.
+    queueLimitsIfWanted();
+    m_limitsClaimed.store(false);
+    queueLimitsIfWanted();
     notifyLimitsProgress();
+}
+
+void LogChannel::queueLimitsIfWanted()
+{
+    if (!m_limitsWantedAgain.exchange(false) || isDetached())
+        return;
+    const LogChannelInfoPtr info = getInfo();
+    if (info && !hasDataLimits(*info))
+        queueLimits();
 }
 
 std::uint64_t LogChannel::limitsProgress()
@@ -657,7 +682,7 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
     if (!m_channel || (m_channel->isStale() && !m_channel->compile().ok))
         return;
     // Another job's pass over the source reads this channel already.
-    if (!m_channel->claimLimits())
+    if (!m_channel->claimLimitsForJob())
         return;
     // A log opened before: its limits cache holds what the pass would find.
     if (m_channel->finishLimitsFromCache())

@@ -46,8 +46,8 @@ public:
 // logged channels of its source whose limits are still unknown and that no other job reads, the
 // one furthest behind first. Channels its source reads in one pass share reads of long stretches,
 // the next read while the statistics take the last; the others go a block of each in turn. A job whose
-// channel another pass holds leaves it to that pass; a pass that is abandoned queues its other channels
-// again.
+// channel another pass holds leaves it to that pass, which queues it again if it lets it go without its
+// limits; a pass that is abandoned queues its other channels again.
 class ChannelLimitsJob : public LimitThreadTask
 {
 public:

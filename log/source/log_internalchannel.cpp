@@ -17,6 +17,11 @@ namespace
 
 constexpr std::int64_t kInternalNsPerSecond = 1000000000;
 
+std::int64_t lapsGeneration(const LogDataLapInfo* laps)
+{
+    return laps ? laps->generation : -1;
+}
+
 LogChannelInfoPtr internalChannelDefinition(LogDataSource* source, const wchar_t* name, std::int64_t period)
 {
     LogChannelInfoPtr info = LogChannelInfo::create();
@@ -95,7 +100,7 @@ std::uint64_t InternalChannelFixedRate::readSamples(SampleBlock& block, std::uin
     // The last time must fit as well, so the loop below never overflows.
     if (!fixedrate::timeOfIndex(first + n, m_period))
         return 0;
-    const ulvo::RCPtr<LogDataLapInfo> laps = source->getLapInfo();
+    const ulvo::RCPtr<LogDataLapInfo> laps = lapsForRead(*source);
     const bool withTimes = !block.times.empty();
     if (withTimes)
         n = std::min<std::uint64_t>(n, block.times.size());
@@ -127,6 +132,39 @@ std::int64_t InternalChannelFixedRate::getEndTime()
 bool InternalChannelFixedRate::isMaths()
 {
     return false;
+}
+
+ulvo::RCPtr<LogDataLapInfo> InternalChannelFixedRate::lapsForRead(const LogDataSource& source)
+{
+    if (!followsLaps())
+        return source.getLapInfo();
+    if (m_lapsRead.load() == kNoLapsRead)
+    {
+        std::int64_t none = kNoLapsRead;
+        m_lapsRead.compare_exchange_strong(none, lapsGeneration(source.getLapInfo().get()));
+    }
+    // Taken after the mark: laps handed out before it may have been announced while nothing
+    // was marked, and are read here.
+    return source.getLapInfo();
+}
+
+bool InternalChannelFixedRate::onLapsChanged()
+{
+    const LogDataSourcePtr source = getSource();
+    const LogChannelInfoPtr info = getInfo();
+    if (!followsLaps() || !source || !info)
+        return false;
+    const ulvo::RCPtr<LogDataLapInfo> laps = source->getLapInfo();
+    const std::int64_t read = m_lapsRead.load();
+    if (read == kNoLapsRead || read == lapsGeneration(laps.get()))
+        return false;
+    m_lapsRead.store(kNoLapsRead);
+    // A pass may have read some blocks before the host handed out the laps: what it found so
+    // far stays on show, not final, until the queued pass replaces it.
+    setLimits({info->dataLimitsMin, info->dataLimitsMax}, info->limitsExtra, info->resolution,
+              info->decimalPlacesSetting, false);
+    queueLimits();
+    return true;
 }
 
 InternalChannelTime::InternalChannelTime(LogDataSource* source, std::int64_t period)

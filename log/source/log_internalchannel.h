@@ -4,6 +4,7 @@
 // lap number), computed from the sample index and the laps of the log at one fixed period.
 #include "log_channel.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace ryn
@@ -33,6 +34,9 @@ public:
     std::int64_t getSampleTime(std::uint64_t index) override;
     std::int64_t getEndTime() override;
     bool isMaths() override;
+    // Limits worked out from other laps than the source's current ones become provisional and
+    // are queued again.
+    bool onLapsChanged() override;
 
     std::int64_t period() const { return m_period; }
 
@@ -42,10 +46,20 @@ protected:
 
     // The value at time `time`; `laps` is the source's lap information taken once per read.
     virtual ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const = 0;
+    virtual bool followsLaps() const { return true; }
 
 private:
+    static constexpr std::int64_t kNoLapsRead = -2;
+
+    // The source's laps for a read, marked as read.
+    ulvo::RCPtr<LogDataLapInfo> lapsForRead(const LogDataSource& source);
+
     std::int64_t m_period;
     std::uint64_t m_sampleCount;
+    // The generation of the laps of the first read since the limits were last queued again; -1
+    // for no laps. Sequentially consistent with the publication of laps, which comes before
+    // the notice of their change.
+    std::atomic<std::int64_t> m_lapsRead{kNoLapsRead};
 };
 
 class InternalChannelTime : public InternalChannelFixedRate
@@ -55,6 +69,7 @@ public:
 
 private:
     ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const override;
+    bool followsLaps() const override { return false; }
 };
 
 class InternalChannelLapTime : public InternalChannelFixedRate

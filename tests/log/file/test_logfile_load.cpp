@@ -1,5 +1,6 @@
 #include "log_file.h"
 #include "log_fileimpl.h"
+#include "log_limitsqueue.h"
 
 #include "console_app.h"
 #include "scratch_folder.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -65,6 +67,66 @@ TEST_F(LogFileLoadTest, EveryLoadEndsWithOneLoadedEventCarryingItsText)
         file->close();
         EXPECT_EQ(recorder.loadedCount, 1);
     }
+}
+
+// Its access check waits for the limits pass of ":Lap", as on a long log whose pass ends before
+// the log file, still loading, hands out the laps.
+class LapsLateSource : public ryn::testing::FakeLogSource
+{
+public:
+    using FakeLogSource::FakeLogSource;
+    ryn::SetupAclInterface* getAccessControl() override
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const ryn::LogChannelPtr lap = findChannel(L":Lap");
+        while (lap && lap->envelopeBucketSize() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return nullptr;
+    }
+};
+
+TEST_F(LogFileLoadTest, LapEnvelopeMadeWhileLoadingFollowsTheLapsOnceLoaded)
+{
+    ryn::LimitsQueue queue(2);
+    queue.start();
+    LogFilePtr file(new ryn::LogFile(nullptr, nullptr));
+    file->impl().setSourceFactory(
+        [](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
+        {
+            auto* source = new LapsLateSource(host);
+            std::deque<ryn::Marker> markers;
+            for (std::int64_t seconds : {10, 70})
+            {
+                ryn::Marker marker(ryn::MarkerType::Beacon, seconds * 1000000000);
+                marker.beacon = 1;
+                markers.push_back(marker);
+            }
+            source->setFileMarkers(markers);
+            source->setFileLapBeacon(1);
+            source->setDuration(100000000000);
+            return ryn::LogDataSourcePtr(source);
+        });
+    file->setFileName(L"/logs/laps.fake");
+    file->addEventHandler(&recorder);
+    file->open();
+    ASSERT_TRUE(recorder.awaitLoaded());
+    ASSERT_TRUE(recorder.success);
+    const ryn::LogChannelPtr lap = file->getDataSource()->findChannel(L":Lap");
+    // The laps are 0, 1 and 2: the envelope's last bucket lies in lap 2. Read alone, as the event
+    // loop asks often.
+    const auto lastCentre = [&]
+    {
+        const std::uint64_t bucket = lap->envelopeBucketSize();
+        ryn::EnvelopeEntry last{};
+        if (bucket == 0 || lap->readEnvelope((lap->sampleCount() - 1) / bucket, &last, 1) != 1)
+            return NAN;
+        return last.centre;
+    };
+    EXPECT_TRUE(
+        ulvo::testing::runEventLoopUntil([&] { return lastCentre() == 2.0f && !lap->limitsPending(); }))
+        << lastCentre();
+    file->close();
+    queue.shutdown();
 }
 
 TEST_F(LogFileLoadTest, PathOfNoKnownTypeIsNamedInTheError)

@@ -417,6 +417,24 @@ TEST_F(ChannelLimitsTest, StoppedMidJobPublishesNothingFinal)
         ulvo::toUtf8(ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), L"Long"))));
 }
 
+// Queued again while its pass reads, the channel's new job finds the channel held by the pass,
+// which is cancelled: the pass queues the channel again as it lets it go.
+TEST_F(ChannelLimitsTest, JobQueuedAgainWhileItsPassHoldsTheChannelIsNotLost)
+{
+    ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Again", kLimitsMillisecond, rampWithNaNs(300'000)));
+    m_source->paused = true;
+    m_queue.start();
+    channel->queueLimits();
+    ASSERT_TRUE(waitForChannelLimits([&] { return m_source->reads.load() >= 3; }));
+    // Straight to the queue: the source's write lock would wait for the paused read.
+    m_queue.enqueue(channel.get());
+    ASSERT_TRUE(waitForChannelLimits([&] { return !m_queue.hasJobFor({channel.get()}); }));
+    m_source->paused = false;
+    EXPECT_TRUE(waitForChannelLimits([&] { return ryn::hasDataLimits(*channel->getInfo()); }));
+    expectLimitsAsComputedAlone(channel);
+}
+
 TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
 {
     ryn::LogChannelPtr channel =
@@ -513,6 +531,57 @@ TEST_F(ChannelLimitsTest, UndrawnInternalChannelsWaitForPassesOverTheFile)
     undrawn.join();
     EXPECT_TRUE(ryn::hasDataLimits(*logged->getInfo()));
     EXPECT_GT(lap->envelopeBucketSize(), 0u);
+}
+
+// A log file hands its source's laps to the channels only once loaded: the envelopes of ":Lap"
+// and ":LapTime" made before then, with no laps, are made again from the laps, and so are their
+// caches.
+TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem)
+{
+    m_source = new SlowFakeLogSource(&m_host);
+    std::deque<ryn::Marker> markers;
+    for (std::int64_t seconds : {10, 70})
+    {
+        ryn::Marker marker(ryn::MarkerType::Beacon, seconds * 1000 * kLimitsMillisecond);
+        marker.beacon = 1;
+        markers.push_back(marker);
+    }
+    m_source->setFileMarkers(markers);
+    m_source->setFileLapBeacon(1);
+    m_source->setDuration(100'000 * kLimitsMillisecond);
+    ulvo::String error;
+    ASSERT_TRUE(m_source->open(ulvo::fromUtf8(m_logPath.c_str()), &error));
+    const ryn::LogChannelPtr lap = m_source->findChannel(L":Lap");
+    const ryn::LogChannelPtr lapTime = m_source->findChannel(L":LapTime");
+    const ryn::LogChannelPtr time = m_source->findChannel(L":Time");
+    for (const ryn::LogChannelPtr& channel : {lap, lapTime, time})
+        computeInBackground(channel);
+    const auto lastCentre = [](const ryn::LogChannelPtr& channel)
+    {
+        std::vector<ryn::EnvelopeEntry> entries(channel->envelopeBucketSize() ? 100'000 : 0);
+        entries.resize(channel->readEnvelope(0, entries.data(), entries.size()));
+        return entries.empty() ? NAN : entries.back().centre;
+    };
+    EXPECT_EQ(lastCentre(lap), -1.0f);
+    EXPECT_GT(lastCentre(lapTime), 90.0f);
+    const std::int32_t timeRevision = time->envelopeRevision();
+
+    m_host.laps = m_source->ownLapInfo();
+    std::filesystem::remove(cachePath(L":Lap"));
+    std::filesystem::remove(cachePath(L":LapTime"));
+    m_source->notifyLapsChanged();
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] {
+            return std::filesystem::exists(cachePath(L":Lap")) &&
+                   std::filesystem::exists(cachePath(L":LapTime"));
+        }));
+    // The last lap starts at 70 s.
+    EXPECT_EQ(lastCentre(lap), 2.0f);
+    EXPECT_LT(lastCentre(lapTime), 30.0f);
+    // Time does not follow the laps; laps that stay leave the limits final.
+    m_source->notifyLapsChanged();
+    EXPECT_EQ(time->envelopeRevision(), timeRevision);
+    EXPECT_TRUE(ryn::hasDataLimits(*lap->getInfo()));
 }
 
 // Jobs queued together start as one pass over their source, and a pass or a job holds each
