@@ -83,6 +83,8 @@ struct LegendWidths
     int delta = 0;
     int icon0 = 0;
     int icon1 = 0;
+
+    friend bool operator==(const LegendWidths&, const LegendWidths&) = default;
 };
 
 struct LegendColumns
@@ -95,6 +97,8 @@ struct LegendColumns
     int swatchX = 0;
     // The box's left edge.
     int boxLeft = 0;
+
+    friend bool operator==(const LegendColumns&, const LegendColumns&) = default;
 };
 
 // Columns from the right edge R of the draw area; each text column is at least 50 wide.

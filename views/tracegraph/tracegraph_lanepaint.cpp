@@ -60,6 +60,10 @@ namespace
 
 constexpr std::size_t kMaxLaneTextExtents = 4096;
 
+constexpr LaneRgba kHighlightFallback{255, 255, 160, 255};
+constexpr LaneRgba kLegendFillFallback{255, 255, 255, 255};
+constexpr LaneRgba kLegendTextFallback{0, 0, 0, 255};
+
 agg::rgba8 aggColour(const LaneRgba& c)
 {
     return agg::rgba8(c[0], c[1], c[2], c[3]);
@@ -698,11 +702,29 @@ wxRect LogLane::legendDamage()
     return damage.Inflate(1);
 }
 
-void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
+LogLane::LegendMarks LogLane::legendMarks(wxDC& dc)
 {
     dc.SetFont(m_panel->GetFont());
-    const bool visible = legendsShown();
-    const LegendLayout layout = layoutLegend(dc);
+    LegendMarks marks;
+    marks.visible = legendsShown();
+    marks.highlighted = m_highlighted;
+    marks.drawRect = m_drawRect;
+    marks.layout = layoutLegend(dc);
+    marks.items = m_legendItems;
+    marks.highlight = m_highlightColour.rgba(kHighlightFallback);
+    marks.fill = m_legendColour.rgba(kLegendFillFallback);
+    marks.text = m_legendTextColour.rgba(kLegendTextFallback);
+    marks.font = m_panel->GetFont();
+    // Asking the window for its scale costs more than the rest of the marks.
+    marks.iconScale = marks.layout.icons ? m_panel->iconScale() : 0;
+    return marks;
+}
+
+void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
+{
+    m_drawnMarks = legendMarks(dc);
+    const bool visible = m_drawnMarks.visible;
+    const LegendLayout& layout = m_drawnMarks.layout;
     const bool showLayer = layout.showLayer;
     const bool showDelta = layout.showDelta;
     const bool icons = layout.icons;
@@ -733,14 +755,14 @@ void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
                                           c.x * kBgrxPixels.bytes,
                                       c.width, c.height, stride);
             };
-            const wxColour highlight = m_highlightColour.colour({255, 255, 160, 255});
+            const wxColour highlight = m_highlightColour.colour(kHighlightFallback);
             const agg::rgba8 gradTop(highlight.Red(), highlight.Green(), highlight.Blue(), 16);
             const agg::rgba8 gradBottom(highlight.Red(), highlight.Green(), highlight.Blue(), 80);
             if (m_highlighted && attach(clip))
                 blendGradient(painter, gradTop, gradBottom);
             if (visible && n > 0 && attach(clip))
             {
-                const wxColour fill = m_legendColour.colour({255, 255, 255, 255});
+                const wxColour fill = m_legendColour.colour(kLegendFillFallback);
                 const double x0 = columns.boxLeft - m_drawRect.x - 0.5;
                 agg::rounded_rect shape(x0, 1.5, x0 + boxWidth - 1 + 1.0, boxHeight + 1 + 0.5, 2.0);
                 painter.rasterizer().reset();
@@ -768,7 +790,7 @@ void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
             dc.DrawBitmap(m_panel->layerIcon(1, row.secondColour), columns.layerX - widths.icon1, top, true);
     }
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetTextForeground(m_legendTextColour.colour({0, 0, 0, 255}));
+    dc.SetTextForeground(m_legendTextColour.colour(kLegendTextFallback));
     const int swatchOffset = (textH - 10) / 2;
     for (int j = 0; j < n; ++j)
     {

@@ -56,6 +56,8 @@ struct LegendItem
     wxRect rect{};
     bool hovered = false;
     LogTrace* trace = nullptr;
+
+    friend bool operator==(const LegendItem&, const LegendItem&) = default;
 };
 
 class LogLane : public TraceOwner
@@ -169,8 +171,41 @@ public:
     // The raw-pixel steps before the strokes, with the painter over the image's pixels.
     void paintPixels(LanePaintContext& context, const LanePassSteps& steps);
     void paintForeground(wxDC& dc, const LanePassSteps& steps);
+    struct LegendLayout
+    {
+        LegendWidths widths;
+        LegendColumns columns;
+        int textH = 0;
+        int boxWidth = 0;
+        int boxHeight = 0;
+        wxRect box;
+        bool showLayer = false;
+        bool showDelta = false;
+        bool icons = false;
+
+        friend bool operator==(const LegendLayout&, const LegendLayout&) = default;
+    };
+    // All the overlay pass reads to draw the lane: equal marks draw equal pixels over equal ones.
+    struct LegendMarks
+    {
+        bool visible = false;
+        bool highlighted = false;
+        wxRect drawRect;
+        LegendLayout layout;
+        std::vector<LegendItem> items;
+        LaneRgba highlight{};
+        LaneRgba fill{};
+        LaneRgba text{};
+        wxFont font;
+        unsigned iconScale = 0;
+
+        friend bool operator==(const LegendMarks&, const LegendMarks&) = default;
+    };
     // Overlay pass: the highlight and the legend.
     void paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter);
+    // The marks the next overlay pass draws, its rows filled and placed as that pass would.
+    LegendMarks legendMarks(wxDC& dc);
+    const LegendMarks& drawnLegendMarks() const { return m_drawnMarks; }
     // What the next overlay pass repaints of this lane, in panel pixels: the legend's last and new
     // boxes, all of a highlighted lane, nothing without either.
     wxRect legendDamage();
@@ -197,18 +232,6 @@ private:
     void paintTrace(LanePaintContext& context, LogTrace& trace, unsigned layer);
     void paintAlarmBounds(LanePaintContext& context);
     void fillLegendRows();
-    struct LegendLayout
-    {
-        LegendWidths widths;
-        LegendColumns columns;
-        int textH = 0;
-        int boxWidth = 0;
-        int boxHeight = 0;
-        wxRect box;
-        bool showLayer = false;
-        bool showDelta = false;
-        bool icons = false;
-    };
     // The legend's rows filled, measured and placed; the rows' rectangles are set.
     LegendLayout layoutLegend(wxDC& dc);
 
@@ -233,6 +256,8 @@ private:
     ThemedColour m_highlightColour;
     ThemedColour m_legendColour;
     ThemedColour m_legendTextColour;
+    // What the last overlay pass drew.
+    LegendMarks m_drawnMarks;
     int m_changeDepth = 0;
 };
 

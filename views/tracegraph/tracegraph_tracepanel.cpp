@@ -124,7 +124,8 @@ LogTracePanel::LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin)
     SetBackgroundColour(colourOf(MarginBackground));
     m_canvas.attach(
         this, [this](ulvo::gui::wx::OffscreenBitmap& image) { paintImage(image); },
-        [this](ulvo::gui::wx::OffscreenBitmap& image) { paintOverlay(image); });
+        [this](ulvo::gui::wx::OffscreenBitmap& image) { paintOverlay(image); },
+        [this] { return overlayKept(); });
     Bind(wxEVT_PAINT, &LogTracePanel::onPaint, this);
     Bind(wxEVT_SIZE, &LogTracePanel::onSize, this);
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN,
@@ -589,6 +590,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     const bool repeat = !awaited && gathered && m_passKept && m_passGeneration == image.generation() &&
                         m_passSize == size && m_backdrop.repeatsLastPaint() && sameStepsAsKept();
     m_passKept = false;
+    m_passRepeated = repeat;
     if (repeat)
     {
         m_backdrop.keepAsPainted();
@@ -670,12 +672,39 @@ bool LogTracePanel::sameStepsAsKept() const
     return true;
 }
 
+LogTracePanel::ViewBoxMarks LogTracePanel::viewBoxMarks() const
+{
+    ViewBoxMarks marks;
+    marks.shown = m_view->showViewBox();
+    marks.box = marks.shown ? viewBoxRect() : wxRect();
+    marks.colour = rgbaOf(ViewBox);
+    marks.margin = m_margin;
+    marks.client = GetClientSize();
+    return marks;
+}
+
+bool LogTracePanel::overlayKept()
+{
+    if (!m_passRepeated || m_drawnLegends.size() != m_lanes.size() || !(viewBoxMarks() == m_drawnViewBox))
+        return false;
+    wxMemoryDC dc;
+    for (std::size_t i = 0; i < m_lanes.size(); ++i)
+        if (!(m_lanes[i]->legendMarks(dc) == m_drawnLegends[i]))
+            return false;
+    return true;
+}
+
 void LogTracePanel::paintOverlay(ulvo::gui::wx::OffscreenBitmap& image)
 {
     wxBitmap& bitmap = image.bitmap();
     wxMemoryDC dc(bitmap);
+    m_drawnLegends.clear();
     for (const auto& lane : m_lanes)
+    {
         lane->paintLegend(dc, legendPainter());
+        m_drawnLegends.push_back(lane->drawnLegendMarks());
+    }
+    m_drawnViewBox = viewBoxMarks();
     if (!m_view->showViewBox())
         return;
     const wxRect box = viewBoxRect();

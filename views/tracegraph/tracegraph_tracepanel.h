@@ -190,6 +190,21 @@ private:
     void keepGridStrips();
     void paintImage(ulvo::gui::wx::OffscreenBitmap& image);
     void paintOverlay(ulvo::gui::wx::OffscreenBitmap& image);
+    // The view box as the overlay pass draws it.
+    struct ViewBoxMarks
+    {
+        bool shown = false;
+        wxRect box;
+        LaneRgba colour{};
+        int margin = 0;
+        wxSize client;
+
+        friend bool operator==(const ViewBoxMarks&, const ViewBoxMarks&) = default;
+    };
+    ViewBoxMarks viewBoxMarks() const;
+    // The last image pass left the pixels of the one before and the overlay would draw the marks
+    // it holds: the overlay image is the frame already.
+    bool overlayKept();
     void onPaint(wxPaintEvent& event);
     void onSize(wxSizeEvent& event);
     void drawCursorLine(wxDC& dc);
@@ -223,6 +238,11 @@ private:
     std::vector<LaneStrokes> m_keptStrokes;
     std::vector<LanePassSteps> m_keptSteps;
     bool m_passKept = false;
+    // The last image pass was such a repeat.
+    bool m_passRepeated = false;
+    // What the last overlay pass drew.
+    std::vector<LogLane::LegendMarks> m_drawnLegends;
+    ViewBoxMarks m_drawnViewBox;
     std::uint64_t m_passGeneration = 0;
     wxSize m_passSize;
     LaneStrokeWorkers m_strokeWorkers;

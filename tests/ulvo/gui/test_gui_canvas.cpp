@@ -152,7 +152,12 @@ protected:
                 wxMemoryDC dc(image.bitmap());
                 drawBase(dc, image.size());
             },
-            overlay);
+            overlay,
+            [this]
+            {
+                ++keptAsked;
+                return overlayKept;
+            });
     }
 
     // What one paint puts on a context of the client's size.
@@ -194,6 +199,9 @@ protected:
     int baseRuns = 0;
     int overlayRuns = 0;
     std::function<void(wxDC&, wxSize)> overlayDraws;
+    // What the owner answers when asked whether the overlay image still holds the frame.
+    bool overlayKept = false;
+    int keptAsked = 0;
 };
 
 TEST_F(CanvasTest, BaseAloneIsShownAndAnOverlayChangeRunsNoDelegate)
@@ -222,6 +230,56 @@ TEST_F(CanvasTest, OverlayIsDrawnOverACopyOfTheBase)
 
     compose();
     EXPECT_EQ(overlayRuns, 1) << "a paint with nothing stale draws nothing";
+}
+
+// The overlay's mark moves on every run, so a picture tells which run it shows.
+TEST_F(CanvasTest, AnOverlayItsOwnerKeepsOverAnUnchangedBaseIsShownWithoutItsDelegate)
+{
+    const auto markAt = [](int run)
+    {
+        wxImage expected = basePicture({30, 20});
+        fill(expected, wxRect(10 + run, 0, 1, 20), kOverlayFill);
+        return expected;
+    };
+    const struct
+    {
+        const char* name;
+        bool kept;
+        std::function<void()> change;
+        int asked;
+        int shownRun;
+    } cases[] = {
+        {"kept after a base pass", true, [this] { canvas->invalidate(); }, 1, 1},
+        {"not kept", false, [this] { canvas->invalidate(); }, 1, 2},
+        {"a change of the overlay alone", true, [this] { canvas->invalidateOverlay(); }, 0, 2},
+        {"a resize within the storage", true,
+         [this]
+         {
+             window->client = wxSize(30, 19);
+             compose();
+             window->client = wxSize(30, 20);
+         },
+         0, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        baseRuns = overlayRuns = keptAsked = 0;
+        overlayKept = c.kept;
+        overlayDraws = [this](wxDC& dc, wxSize size)
+        {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(kOverlayFill));
+            dc.DrawRectangle(10 + overlayRuns, 0, 1, size.y);
+        };
+        attach({30, 20});
+        EXPECT_EQ(firstDifference(compose(), markAt(1)), "");
+        EXPECT_EQ(keptAsked, 0) << "a first pass has no overlay to keep";
+        c.change();
+        EXPECT_EQ(firstDifference(compose(), markAt(c.shownRun)), "");
+        EXPECT_EQ(keptAsked, c.asked);
+        window->Destroy();
+    }
 }
 
 TEST_F(CanvasTest, StaleRectanglesAreRefreshedFromTheBase)

@@ -1026,6 +1026,36 @@ TEST_F(LogViewTest, ARepeatedPassKeepsItsFrameAndAChangeOverTheBackgroundDrawsIt
     }
 }
 
+// A pass over the background and traces of the last one keeps its overlay only while the
+// legends are as they were: a change to them alone still shows in the next frame.
+TEST_F(LogViewTest, ARepeatedPassShowsLegendChangesAsAFullFrameWould)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Engine Speed"}), laneOf({L"Throttle"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    const auto same = [](const wxImage& a, const wxImage& b)
+    {
+        return a.GetSize() == b.GetSize() &&
+               std::memcmp(a.GetData(), b.GetData(), 3 * std::size_t(a.GetWidth()) * a.GetHeight()) == 0;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"lane highlighted", [&] { view->lane(1)->setHighlighted(true); }},
+        {"legend hidden", [&] { view->lane(0)->setShowLegend(false); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        paintFrame(true);
+        const wxImage before = paintFrame(true);
+        change();
+        settle();
+        const wxImage kept = paintFrame(true);
+        const wxImage drawn = paintFrame(false);
+        EXPECT_TRUE(same(kept, drawn)) << name;
+        EXPECT_FALSE(same(kept, before)) << name;
+    }
+}
+
 } // namespace
 
 namespace

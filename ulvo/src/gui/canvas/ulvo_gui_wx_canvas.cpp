@@ -27,11 +27,12 @@ void copyBitmapRect(const wxBitmap& from, wxDC& to, const wxRect& rect)
 
 } // namespace
 
-void Canvas::attach(wxWindow* window, PaintDelegate base, PaintDelegate overlay)
+void Canvas::attach(wxWindow* window, PaintDelegate base, PaintDelegate overlay, OverlayCheck overlayKept)
 {
     m_window = window;
     m_base.delegate = std::move(base);
     m_overlay.delegate = std::move(overlay);
+    m_overlayKept = std::move(overlayKept);
     m_base.image.setScaleWindow(window);
     m_overlay.image.setScaleWindow(window);
     if (!window)
@@ -104,8 +105,17 @@ void Canvas::paint(wxDC& dc, bool useUpdateRegion)
         full = runDelegate(m_base);
         if (m_overlay.dirty && m_overlay.image.bitmap().IsOk())
         {
-            refreshOverlayFromBase(client, full);
-            runDelegate(m_overlay);
+            if (full && overlayStillShown(client))
+            {
+                m_overlay.dirty = false;
+            }
+            else
+            {
+                refreshOverlayFromBase(client, full);
+                runDelegate(m_overlay);
+                m_overlayDrawnGeneration = m_overlay.image.generation();
+                m_overlayDrawnSize = client.GetSize();
+            }
         }
         shown = &m_overlay.image;
     }
@@ -177,6 +187,13 @@ void Canvas::refreshOverlayFromBase(const wxRect& client, bool& full)
     {
         copyBitmapRect(m_base.image.bitmap(), overlay, m_damage);
     }
+}
+
+bool Canvas::overlayStillShown(const wxRect& client) const
+{
+    return m_overlayKept && m_overlayDrawnGeneration != 0 &&
+           m_overlayDrawnGeneration == m_overlay.image.generation() &&
+           m_overlayDrawnSize == client.GetSize() && m_overlayKept();
 }
 
 void Canvas::copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionOnly)

@@ -8,6 +8,7 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 
+#include <cstdint>
 #include <functional>
 
 class wxDC;
@@ -25,6 +26,9 @@ public:
     // Draws a layer into its image; only the image's `size()` at the top left is shown. An empty
     // function is an unset delegate.
     using PaintDelegate = std::function<void(OffscreenBitmap& image)>;
+    // Asked after the base delegate ran: true when it left the base image as it was and the
+    // overlay's marks are those last drawn, so the overlay image already holds the frame.
+    using OverlayCheck = std::function<bool()>;
 
     Canvas() = default;
     ~Canvas() override = default;
@@ -32,7 +36,8 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     // Without an overlay delegate the canvas works with the base layer alone.
-    void attach(wxWindow* window, PaintDelegate base, PaintDelegate overlay = {});
+    void attach(wxWindow* window, PaintDelegate base, PaintDelegate overlay = {},
+                OverlayCheck overlayKept = {});
 
     // The content changed: both layers are drawn again.
     void invalidate();
@@ -74,6 +79,8 @@ private:
     // Runs the delegate of a dirty layer; true when it ran.
     static bool runDelegate(Layer& layer);
     void refreshOverlayFromBase(const wxRect& client, bool& full);
+    // The overlay image as its delegate last left it, over the base image still as it was then.
+    bool overlayStillShown(const wxRect& client) const;
     void copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionOnly);
 
     void onSize(wxSizeEvent& event);
@@ -83,6 +90,10 @@ private:
     wxWindow* m_window = nullptr;
     Layer m_base;
     Layer m_overlay;
+    OverlayCheck m_overlayKept;
+    // The overlay storage and size its delegate last drew over in full; 0 before any.
+    std::uint64_t m_overlayDrawnGeneration = 0;
+    wxSize m_overlayDrawnSize;
     wxRect m_damage{0, 0, 0, 0};
     bool m_eraseOnce = false;
 };
