@@ -336,6 +336,19 @@ TEST(ChannelColumns, UlvoLogCutShortUnderTheReadRaisesTheStorageError)
     EXPECT_THROW(columns.read(0), ulvo::Exception);
 }
 
+// A ulvo log of many storage windows, with words of every width and a bursty stream.
+LogDataSourcePtr openLongUlvoLog(const std::string& path)
+{
+    UlvoLogWriter::write(columnUlvoDocument(200000, 90001), path);
+    return openColumnSource(path);
+}
+
+std::vector<LogChannelPtr> longUlvoLogChannels(LogDataSource& source)
+{
+    return {source.findChannel(L"Wide"), source.findChannel(L"Odd"), source.findChannel(L"Half"),
+            source.findChannel(L"Byte"), source.findChannel(L"Bursty")};
+}
+
 // Streams of many storage windows, read block by block as a view reads them and back from the
 // start for each channel: the windows read ahead of the blocks (three-byte words across their
 // edges too) give what the per-sample readers give.
@@ -343,11 +356,8 @@ TEST(ChannelColumns, UlvoLogStreamsOfManyWindowsMatchThePerSampleReader)
 {
     ulvo::testing::ScratchFolder folder;
     const std::string path = (folder.path() / "long.ulvolog").string();
-    UlvoLogWriter::write(columnUlvoDocument(200000, 90001), path);
-    const LogDataSourcePtr source = openColumnSource(path);
-    const std::vector<LogChannelPtr> channels = {source->findChannel(L"Wide"), source->findChannel(L"Odd"),
-                                                 source->findChannel(L"Half"), source->findChannel(L"Byte"),
-                                                 source->findChannel(L"Bursty")};
+    const LogDataSourcePtr source = openLongUlvoLog(path);
+    const std::vector<LogChannelPtr> channels = longUlvoLogChannels(*source);
     for (const std::uint64_t blockSize : {2048, 1000})
         EXPECT_EQ(columnsInOnePass(channels, blockSize), channels.size()) << blockSize;
 }
@@ -359,11 +369,8 @@ TEST(ChannelColumns, UlvoLogColumnReadsSideBySideReadWhatOneReadsAloneOrTheReadE
 {
     ulvo::testing::ScratchFolder folder;
     const std::string path = (folder.path() / "long.ulvolog").string();
-    UlvoLogWriter::write(columnUlvoDocument(200000, 90001), path);
-    const LogDataSourcePtr source = openColumnSource(path);
-    const std::vector<LogChannelPtr> channels = {source->findChannel(L"Wide"), source->findChannel(L"Odd"),
-                                                 source->findChannel(L"Half"), source->findChannel(L"Byte"),
-                                                 source->findChannel(L"Bursty")};
+    const LogDataSourcePtr source = openLongUlvoLog(path);
+    const std::vector<LogChannelPtr> channels = longUlvoLogChannels(*source);
     constexpr std::uint64_t kBlock = 16384;
     const auto readAll = [&]
     {
