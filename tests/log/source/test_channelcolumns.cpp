@@ -396,6 +396,9 @@ TEST(ChannelColumns, UlvoLogColumnReadsSideBySideReadWhatOneReadsAloneOrTheReadE
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(differing.load(), 0);
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
+#endif
 
     readers.clear();
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
