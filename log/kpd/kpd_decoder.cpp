@@ -177,10 +177,16 @@ void KPDDecoder::decodeGroupSample(logger::DataReader& reader, std::uint32_t gro
     while (reader.remaining() > 0)
     {
         if (m_recordIndex >= entry.recordCount)
+        {
+            // Left past the group's last record, the trigger's next data would be taken into
+            // a record that is not there.
+            m_recordIndex = 0;
+            m_byteOffset = 0;
             throw ulvo::Exception(
                 ulvo::translate(
                     "Event packet with group index (%0) has more data than is recorded by the group")
                     .arg(group));
+        }
         std::uint32_t taken = 0;
         if (currentRecord().take(reader, taken))
             ++m_recordIndex;

@@ -220,6 +220,10 @@ TEST_F(KpdPacketStream, DamagedBlocksAreSkippedAndCounted)
               "than is recorded by the group"),
         1u)
         << ::testing::PrintToString(messages);
+    // The event trigger's stream goes on from the group's first record after that.
+    messages.clear();
+    EXPECT_TRUE(feed(1, {0x05, 2, 1, 0x36, 0x05, 3, 1, 0x12, 0x34}));
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
 TEST_F(KpdPacketStream, TooManyBlockErrorsGiveUpTheRunFile)
