@@ -455,13 +455,8 @@ void RecordTableBuilder::keepTablesLast()
 {
     const BL5_Item logger = m_logger.handle();
     const int types = BL5_getTypeList(logger, nullptr, 0);
-    if (types == 0 || BL5_getTypeListItem(logger, types - 1) == kRtTidRecordTable)
-        return;
-    const std::vector<Item> tables = rtChildrenOf(m_logger, kRtTidRecordTable);
-    for (auto table = tables.rbegin(); table != tables.rend(); ++table)
-        BL5_detachItem(table->handle());
-    for (const Item& table : tables)
-        BL5_restoreItem(table.handle());
+    if (types != 0 && BL5_getTypeListItem(logger, types - 1) != kRtTidRecordTable)
+        BL5_moveGroupIndex(BL5_getGroup(logger, kRtTidRecordTable), -1);
 }
 
 void RecordTableBuilder::emit()
