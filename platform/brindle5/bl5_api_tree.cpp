@@ -443,6 +443,8 @@ extern "C"
         bl5::Group* group = bl5::groupOf(handle);
         if (!group || group->parent->deleted)
             return BL5_ERR_INVALID_HANDLE;
+        if (const BL5_UndoHook* hook = bl5::recordingHook(group->parent); hook && hook->moveGroupIndex)
+            return hook->moveGroupIndex(hook->context, handle, place);
         auto& order = group->parent->order;
         const auto current = std::find(order.begin(), order.end(), group);
         if (current == order.end())

@@ -97,7 +97,7 @@ extern "C"
         const BL5_Options* options;
     } BL5_Location;
 
-    // The hook receives the 21 mutating calls while undo is on; it performs each itself (with undo
+    // The hook receives the 22 mutating calls while undo is on; it performs each itself (with undo
     // switched off) and returns the call's result. Entry 0 is unused.
     typedef struct BL5_UndoHook
     {
@@ -125,6 +125,7 @@ extern "C"
                           const void* data, size_t size);
         int (*detachItem)(void* context, BL5_Item item);
         int (*restoreItem)(void* context, BL5_Item item);
+        int (*moveGroupIndex)(void* context, BL5_Group group, int place);
     } BL5_UndoHook;
 
     const char* BL5_version(void);

@@ -14,6 +14,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace ryn::kps
@@ -105,14 +106,25 @@ void RecordTableBuilder::build()
     m_datastores.clear();
     m_classesKnown = false;
     m_eventGroup = Item();
-    clean();
     if (m_legacy)
+    {
+        clean();
         legacyPass();
+    }
     else
     {
         collect();
         for (auto& [key, entries] : m_entries)
             merge(entries);
+        orderByLogGroup();
+        // Preparing an unchanged setup again keeps its tables: no item is deleted and made anew.
+        if (std::vector<PlannedRecordTable> tables; plan(tables) && holdsRecordTables(m_logger, tables))
+        {
+            keepTablesLast();
+            scope.close();
+            return;
+        }
+        clean();
         emit();
     }
     const std::vector<Item> tables = rtChildrenOf(m_logger, kRtTidRecordTable);
@@ -316,19 +328,141 @@ void RecordTableBuilder::merge(std::vector<Entry>& entries)
     std::erase_if(entries, [](const Entry& e) { return !e.bytes.any(); });
 }
 
-void RecordTableBuilder::emit()
+void RecordTableBuilder::orderByLogGroup()
 {
     for (auto& [key, entries] : m_entries)
     {
-        const auto trigger = static_cast<std::uint16_t>(key >> 16);
-        const Item table = recordTableOfTrigger(m_logger, trigger);
-        // Log groups in document order, each group's records together.
         for (Entry& entry : entries)
             entry.groupPlace = entry.logGroup.indexInType();
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.groupPlace < b.groupPlace; });
-        emitRecords(table, entries);
     }
+}
+
+bool RecordTableBuilder::plan(std::vector<PlannedRecordTable>& tables)
+{
+    if (classOf(m_logger))
+        return false;
+    for (const auto& [key, entries] : m_entries)
+    {
+        // The table of a trigger is found by the low byte of its number.
+        const auto trigger = static_cast<std::uint16_t>((key >> 16) & 0xFF);
+        auto table = std::find_if(tables.begin(), tables.end(),
+                                  [trigger](const PlannedRecordTable& t) { return t.trigger == trigger; });
+        if (table == tables.end())
+        {
+            const Item at = triggerByNumber(m_logger, trigger);
+            if (!at.isAttached() || isEventTrigger(at))
+                return false;
+            table = tables.insert(tables.end(), PlannedRecordTable{trigger, {}, 1, 0, 0, {}});
+            if (std::uint32_t copy = 0; Item::readValue(at.handle(), kRtVidTriggerCopy, copy))
+                table->triggerCopy = copy;
+        }
+        if (!planRecords(*table, entries))
+            return false;
+    }
+    std::size_t groups = 0;
+    std::size_t records = 0;
+    for (PlannedRecordTable& table : tables)
+    {
+        if (!planTotals(table))
+            return false;
+        groups += table.groups.size();
+        for (const PlannedRecordGroup& group : table.groups)
+            records += group.records.size();
+    }
+    return groups + 1 < m_recordGroupLimit && records + 1 < m_recordLimit;
+}
+
+bool RecordTableBuilder::planRecords(PlannedRecordTable& table, const std::vector<Entry>& entries)
+{
+    const Item* previous = nullptr;
+    for (const Entry& entry : entries)
+    {
+        if (!previous || !(*previous == entry.logGroup))
+            table.groups.push_back({entry.logGroup.valueOr<std::int64_t>(kRtVidDivider, 0),
+                                    entry.logGroup.valueOr<std::int64_t>(kRtVidClockOffset, 0),
+                                    0,
+                                    {}});
+        previous = &entry.logGroup;
+        const auto& [datastore, capacity] = datastoreAt(entry.datastore);
+        const Placement placement = placementOf(entry, capacity);
+        const bool attached = std::all_of(entry.channels.begin(), entry.channels.end(),
+                                          [](const Item& channel) { return channel.isAttached(); });
+        if (!datastore.isAttached() || !entry.source.isAttached() || !attached || placement.offset > 0xFFFF ||
+            placement.size == 0 || placement.size > 0xFFFF)
+            return false;
+        PlannedRecordGroup& group = table.groups.back();
+        group.records.push_back({static_cast<std::uint16_t>(datastore.indexInType()), placement.mask,
+                                 static_cast<std::uint16_t>(placement.size),
+                                 static_cast<std::uint16_t>(placement.offset), entry.source, entry.channels});
+        group.bytes += placement.size;
+    }
+    return true;
+}
+
+// The figures the finishing pass writes, from what the groups hold.
+bool RecordTableBuilder::planTotals(PlannedRecordTable& table) const
+{
+    const auto take = [&table](std::int64_t value)
+    {
+        table.granularity =
+            table.granularity == 0 ? value : ulvo::greatestCommonDivisor(table.granularity, value);
+    };
+    try
+    {
+        for (const PlannedRecordGroup& group : table.groups)
+        {
+            // A zero divider in a table of several clocks stops the build.
+            if (group.divider == 0)
+                return false;
+            table.clocksPerCycle = ulvo::leastCommonMultiple(table.clocksPerCycle, group.divider);
+            take(group.divider);
+            if (group.clockOffset != 0)
+                take(group.clockOffset);
+        }
+    }
+    catch (const std::exception&)
+    {
+        // Negative or overflowing clocks: the finishing pass throws them after writing.
+        return false;
+    }
+    for (const PlannedRecordGroup& group : table.groups)
+    {
+        const std::int64_t cycles = table.clocksPerCycle / group.divider;
+        if (table.clocksPerCycle != 1 && cycles > std::int64_t(UINT32_MAX))
+            return false;
+        table.bytes +=
+            table.clocksPerCycle == 1 ? group.bytes : group.bytes * static_cast<std::uint32_t>(cycles);
+    }
+    return true;
+}
+
+RecordTableBuilder::Placement RecordTableBuilder::placementOf(const Entry& entry, std::uint16_t capacity)
+{
+    const LoggedByteSet::Compact compact = entry.bytes.compactMask();
+    if (!compact.ok)
+        return {0, entry.bytes.first(), entry.bytes.last() - entry.bytes.first() + 1};
+    Placement placement{compact.mask, compact.base,
+                        static_cast<std::uint32_t>(__builtin_popcount(compact.mask))};
+    if (capacity <= 8 && compact.base == 0 && compact.mask == (1u << capacity) - 1)
+        placement.mask = 0;
+    return placement;
+}
+
+// Made anew, the tables would follow every other type of the logger's children.
+void RecordTableBuilder::keepTablesLast()
+{
+    const BL5_Item logger = m_logger.handle();
+    const int types = BL5_getTypeList(logger, nullptr, 0);
+    if (types != 0 && BL5_getTypeListItem(logger, types - 1) != kRtTidRecordTable)
+        BL5_moveGroupIndex(BL5_getGroup(logger, kRtTidRecordTable), -1);
+}
+
+void RecordTableBuilder::emit()
+{
+    for (auto& [key, entries] : m_entries)
+        emitRecords(recordTableOfTrigger(m_logger, static_cast<std::uint16_t>(key >> 16)), entries);
 }
 
 void RecordTableBuilder::emitRecords(const Item& table, const std::vector<Entry>& entries)
@@ -395,23 +529,7 @@ std::uint16_t RecordTableBuilder::addRecord(const Item& group, const Entry& entr
 {
     const auto& [datastore, capacity] = datastoreAt(entry.datastore);
     const Item issueItem = entry.source.isAttached() ? entry.source : datastore;
-    const LoggedByteSet::Compact compact = entry.bytes.compactMask();
-    std::uint8_t mask = 0;
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-    if (compact.ok)
-    {
-        offset = compact.base;
-        mask = compact.mask;
-        size = static_cast<std::uint32_t>(__builtin_popcount(mask));
-        if (capacity <= 8 && compact.base == 0 && mask == (1u << capacity) - 1)
-            mask = 0;
-    }
-    else
-    {
-        offset = entry.bytes.first();
-        size = entry.bytes.last() - offset + 1;
-    }
+    const auto [mask, offset, size] = placementOf(entry, capacity);
     if (m_records + 1 == m_recordLimit)
         m_issues.add(
             Issue(ulvo::translate("Logging record count exceeds limit specified by logger"), issueItem));

@@ -2,6 +2,7 @@
 // Rebuilds the record tables of a logger item from its triggers and log groups, as one undo step.
 #include "setup_item.h"
 #include "setup_loggroups.h"
+#include "setup_recordtableplan.h"
 
 #include <cstdint>
 #include <map>
@@ -56,6 +57,21 @@ private:
         bool any = false;
     };
 
+    // Log groups in document order, each group's records together.
+    void orderByLogGroup();
+    // False when writing could raise an issue or throw, or could meet a class: then only the
+    // writing itself says what happens.
+    bool plan(std::vector<PlannedRecordTable>& tables);
+    bool planRecords(PlannedRecordTable& table, const std::vector<Entry>& entries);
+    bool planTotals(PlannedRecordTable& table) const;
+    struct Placement
+    {
+        std::uint8_t mask = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+    static Placement placementOf(const Entry& entry, std::uint16_t capacity);
+    void keepTablesLast();
     void emit();
     void emitRecords(const Item& table, const std::vector<Entry>& entries);
     static void writeBytes(const GroupBytes& bytes);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ryn::testing
 {
 namespace
@@ -223,6 +225,84 @@ TEST_F(RecordTables, OnePreparationIsOneUndoStep)
         m_history.undo();
     }
     EXPECT_TRUE(compareItemSubtrees(m_logger, before->loggerItem()));
+}
+
+// Two triggers' worth of records: masks, a span, clocks of different dividers and a trigger copy.
+class PreparedAgain : public RecordTables
+{
+protected:
+    PreparedAgain()
+    {
+        m_trigger.u32(10064, 5);
+        m_logger.add(264).u64(13514, 4);
+        const Node source = addSource("S", 8);
+        m_fast = addGroup("Fast", 2);
+        log(m_fast, addField(source, "A", 0, 2));
+        log(m_fast, addField(source, "B", 5, 1));
+        log(addGroup("Slow", 3).u64(13522, 1), addSource("Span", 16).u16(8005, 2));
+        log(addGroup("Other", 1, 1), addField(source, "C", 3, 1));
+    }
+
+    std::uint16_t lastChildType() const
+    {
+        const int types = BL5_getTypeList(m_logger, nullptr, 0);
+        return types == 0 ? 0 : BL5_getTypeListItem(m_logger, types - 1);
+    }
+
+    Node m_fast;
+};
+
+TEST_F(PreparedAgain, KeepsTheTablesItHoldsAndUndoesToTheSameTree)
+{
+    m_setup.attachUndoHandler(m_history);
+    ASSERT_TRUE(m_setup.prepareForLogger(m_issues));
+    ASSERT_EQ(itemOf(m_logger).childCount(267), 2);
+    const std::unique_ptr<kps::SetupFile> first = kps::SetupFile::copyOfLogger(m_logger);
+    const BL5_Item kept = record(0, 0, 1).handle();
+    ASSERT_TRUE(m_setup.prepareForLogger(m_issues));
+    EXPECT_EQ(record(0, 0, 1).handle(), kept);
+    EXPECT_TRUE(compareItemSubtrees(m_logger, first->loggerItem()));
+    // The datastores were made again: made anew, the tables would follow them.
+    EXPECT_EQ(lastChildType(), 267);
+    ASSERT_EQ(m_history.count(), 2);
+    for (int step = 0; step < 2; ++step)
+    {
+        kps::SetupUndoScope scope(&m_setup);
+        step == 0 ? m_history.undo() : m_history.redo();
+        EXPECT_TRUE(compareItemSubtrees(m_logger, first->loggerItem())) << step;
+        EXPECT_EQ(lastChildType(), 267) << step;
+    }
+}
+
+TEST_F(PreparedAgain, TablesThatDifferInAnyWayAreBuiltAnew)
+{
+    const Node other = m_sources.add(245, "Other").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 4);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"extra record value", [&] { record(0, 0, 0).setInt16(8005, 1); }},
+        {"record mask", [&] { record(0, 0, 0).setInt32(10035, 1); }},
+        {"record size", [&] { record(0, 1, 0).setInt16(1044, 3); }},
+        {"record gone", [&] { BL5_deleteItem(record(0, 0, 1).handle()); }},
+        {"channel refers elsewhere", [&] { record(0, 0, 0).child(244, 0).setReference(1, itemOf(other)); }},
+        {"extra record child", [&] { Brindle5::Item::appendItem(record(0, 0, 0).handle(), 244); }},
+        {"group divider", [&] { group(0, 0).setInt32(13514, 2); }},
+        {"group bytes", [&] { group(0, 1).setInt32(1065, 1); }},
+        {"extra group", [&] { Brindle5::Item::appendItem(table(1).handle(), 279); }},
+        {"table clocks", [&] { table(0).setInt32(13526, 6); }},
+        {"trigger copy gone", [&] { m_trigger.u32(10064, 6); }},
+        {"tables swapped", [&] { BL5_moveItem(table(1).handle(), 0); }},
+        {"log group divider", [&] { m_fast.u64(13514, 1); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        build();
+        change();
+        const std::unique_ptr<kps::SetupFile> fresh = kps::SetupFile::copyOfLogger(m_logger);
+        BL5_deleteItems(fresh->loggerItem(), 267);
+        kps::RecordTableBuilder(fresh.get(), Item(fresh->loggerItem()), m_issues).build();
+        build();
+        EXPECT_TRUE(compareItemSubtrees(m_logger, fresh->loggerItem())) << name;
+    }
+    EXPECT_TRUE(m_issues.issues().empty());
 }
 
 TEST_F(RecordTables, ChannelRowsFollowTheTree)

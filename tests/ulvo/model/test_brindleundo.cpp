@@ -394,6 +394,7 @@ TEST_F(BrindleUndo, EveryStepNamesWhatItDidAndTheWholeScriptGoesBackAndForth)
         {[&] { BL5_insertData(a, &data, 0); }, "Insert Data (3 bytes)"},
         {[&] { BL5_appendItems(a, 6, 2); }, "Insert Items (TID: 6)"},
         {[&] { BL5_moveItem(b, 0); }, "Move Item (TID: 5) from 1 to 0"},
+        {[&] { BL5_moveGroupIndex(BL5_getGroup(root(), 5), -1); }, "Move Items (TID: 5) from place 0 to 1"},
         {[&] { EXPECT_NE(BL5_copyItem(b, a), nullptr); }, "Copy Item (TID: 5)"},
         {[&] { BL5_copyContents(a, b); }, "Copy Item Contents"},
         {[&] { BL5_copyValue(2000, a, target); }, "Copy Value (VID: 2000)"},

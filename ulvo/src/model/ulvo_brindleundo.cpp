@@ -60,6 +60,8 @@ void brindleFillHookTable(BL5_UndoHook& table)
     { return brindleHookOf(c).writeValue(session, value, offset, data, size); };
     table.detachItem = [](void* c, BL5_Item item) { return brindleHookOf(c).detachItem(item); };
     table.restoreItem = [](void* c, BL5_Item item) { return brindleHookOf(c).restoreItem(item); };
+    table.moveGroupIndex = [](void* c, BL5_Group group, int place)
+    { return brindleHookOf(c).moveGroupIndex(group, place); };
 }
 
 } // namespace
@@ -308,6 +310,12 @@ int Undo::moveItem(BL5_Item item, int index)
 {
     return perform([&] { return BL5_moveItem(item, index); },
                    [&] { return std::make_unique<UndoCmdMoveItem>(*this, item, index); });
+}
+
+int Undo::moveGroupIndex(BL5_Group group, int place)
+{
+    return perform([&] { return BL5_moveGroupIndex(group, place); },
+                   [&] { return std::make_unique<UndoCmdMoveGroup>(*this, group, place); });
 }
 
 int Undo::appendItems(BL5_Item parent, std::uint16_t tid, int count)

@@ -67,6 +67,7 @@ public:
                            std::size_t size) = 0;
     virtual int detachItem(BL5_Item item) = 0;
     virtual int restoreItem(BL5_Item item) = 0;
+    virtual int moveGroupIndex(BL5_Group group, int place) = 0;
 
 protected:
     ~IUndoHook() = default;
@@ -140,6 +141,7 @@ public:
                    std::size_t size) override;
     int detachItem(BL5_Item item) override;
     int restoreItem(BL5_Item item) override;
+    int moveGroupIndex(BL5_Group group, int place) override;
 
 private:
     template<class Call>

@@ -286,6 +286,32 @@ ulvo::String UndoCmdMoveItem::text() const
         .arg(m_newIndex);
 }
 
+UndoCmdMoveGroup::UndoCmdMoveGroup(Undo& hook, BL5_Group group, int place)
+    : UndoCmd(hook, BL5_groupParentItem(group)), m_group(group), m_oldPlace(BL5_groupIndex(group))
+{
+    m_result = BL5_moveGroupIndex(group, place);
+    if (m_result == BL5_OK)
+        m_newPlace = BL5_groupIndex(group);
+}
+
+void UndoCmdMoveGroup::redoChange()
+{
+    requireLibraryResult(m_item, BL5_moveGroupIndex(m_group, m_newPlace));
+}
+
+void UndoCmdMoveGroup::undoChange()
+{
+    requireLibraryResult(m_item, BL5_moveGroupIndex(m_group, m_oldPlace));
+}
+
+ulvo::String UndoCmdMoveGroup::text() const
+{
+    return ulvo::translate("Move Items (%0) from place %1 to %2")
+        .arg(tidText(BL5_groupTid(m_group)))
+        .arg(m_oldPlace)
+        .arg(m_newPlace);
+}
+
 UndoCmdAppendItems::UndoCmdAppendItems(Undo& hook, BL5_Item parent, std::uint16_t tid, int count)
     : UndoCmd(hook, parent), m_tid(tid)
 {

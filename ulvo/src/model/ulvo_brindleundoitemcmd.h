@@ -108,6 +108,27 @@ private:
     std::int32_t m_newIndex = -1;
 };
 
+// A child type's place among its parent's: the items keep their indices, so no listener is told.
+class UndoCmdMoveGroup : public UndoCmd
+{
+public:
+    UndoCmdMoveGroup(Undo& hook, BL5_Group group, int place);
+    bool hasEffect() const override { return m_oldPlace != m_newPlace; }
+    ulvo::String text() const override;
+
+protected:
+    void redoChange() override;
+    void undoChange() override;
+    void notifyRedone() override {}
+    void notifyUndone() override {}
+
+private:
+    BL5_Group m_group;
+    int m_oldPlace = -1;
+    // Where the group ended up: the library clamps to the end.
+    int m_newPlace = -1;
+};
+
 class UndoCmdAppendItems : public UndoCmd
 {
 public:
