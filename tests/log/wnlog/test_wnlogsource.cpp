@@ -490,6 +490,9 @@ TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
 // each of those reads half done by a helper thread: the logged values or a read error.
 TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
+#endif
     ulvo::testing::FixtureFolder folder;
     constexpr std::uint64_t kRecords = 600000;
     constexpr std::uint64_t kBlock = 4096;
