@@ -802,17 +802,15 @@ std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t rec
     WnlogStreamPieces pieces{m_file, offset, n, n, &m_streams, copy};
     if (shared && m_helpers)
     {
-        // The whole read at once, in pieces of a buffer shared among the workers, each taken by
-        // whichever worker is free: the helpers are woken once per read rather than per buffer,
-        // and one woken late leaves its pieces to the others.
+        // As many pieces as workers: smaller ones leave workers waiting for the last more often.
         const std::uint32_t workers = m_helpers->helperCount() + 1;
-        pieces.records = records;
         pieces.pieceRecords = (n + workers - 1) / workers;
         m_helpers->runPieces(&WnlogStreamPieces::runOn, &pieces, pieces.count());
-        m_streamEnd = offset + records * size;
-        return records;
     }
-    pieces.run(0, 0);
+    else
+    {
+        pieces.run(0, 0);
+    }
     m_streamEnd = offset + n * size;
     return n;
 }

@@ -549,9 +549,9 @@ TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
     EXPECT_THROW(columns.read(wholeAfterCut - 8), ulvo::EReadError);
 }
 
-// Column reads of many buffers of records at once, as the limits pass makes them, in pieces shared
-// with a helper from the second in a row on: every logged value in its place, then the read error
-// once a read reaches past a cut.
+// Column reads of many buffers of records at once, as the limits pass makes them, each buffer
+// shared with a helper from the second read in a row on: every logged value in its place, then
+// the read error once a read reaches past a cut.
 TEST(WnlogSourceColumns, LongColumnReadsReadTheLoggedValuesOrTheReadError)
 {
     ulvo::testing::FixtureFolder folder;
