@@ -490,6 +490,9 @@ TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
 // each of those reads half done by a helper thread: the logged values or a read error.
 TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
+#endif
     ulvo::testing::FixtureFolder folder;
     constexpr std::uint64_t kRecords = 600000;
     constexpr std::uint64_t kBlock = 4096;
@@ -544,6 +547,46 @@ TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
     EXPECT_TRUE(columns.read(wholeAfterCut - 16));
     EXPECT_EQ(columns.column(0).size(), 16u);
     EXPECT_THROW(columns.read(wholeAfterCut - 8), ulvo::EReadError);
+}
+
+// Column reads of many buffers of records at once, as the limits pass makes them, each buffer
+// shared with a helper from the second read in a row on: every logged value in its place, then
+// the read error once a read reaches past a cut.
+TEST(WnlogSourceColumns, LongColumnReadsReadTheLoggedValuesOrTheReadError)
+{
+    ulvo::testing::FixtureFolder folder;
+    constexpr std::uint64_t kRecords = 1000003;
+    // Not a whole number of the pieces the read is shared in.
+    constexpr std::uint64_t kBlock = 150001;
+    ASSERT_TRUE(folder.generate("sized", {std::to_string(kRecords), "3"}, "make_wnlog.py"));
+    const std::string path = folder.path("sized.wnlog");
+    const ryn::LogDataSourcePtr source = openWnlogSource(path);
+    const std::vector<ryn::LogChannelPtr> channels = {source->findChannel("Index"),
+                                                      source->findChannel("TimeLow")};
+    ASSERT_TRUE(channels[0] && channels[1]);
+    ryn::ChannelColumnReader columns(channels, kBlock);
+    std::uint64_t read = 0;
+    std::uint64_t wrong = 0;
+    for (std::uint64_t first = 0; columns.read(first); first += kBlock)
+    {
+        const std::span<const double> index = columns.column(0);
+        const std::span<const double> low = columns.column(1);
+        ASSERT_EQ(low.size(), index.size());
+        for (std::uint64_t s = 0; s < index.size(); ++s)
+            if (index[s] != double(first + s) || low[s] != double(3 * (first + s)))
+                ++wrong;
+        read += index.size();
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(read, kRecords);
+
+    const std::uint64_t dataStart = static_cast<ryn::LogDataSourceWNLog*>(source.get())->file().dataStart();
+    const std::uint64_t wholeAfterCut = kRecords / 2;
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(dataStart + wholeAfterCut * 12 + 5)), 0);
+    ASSERT_TRUE(columns.read(wholeAfterCut - kBlock));
+    EXPECT_EQ(columns.column(0).size(), kBlock);
+    EXPECT_EQ(columns.column(0).back(), double(wholeAfterCut - 1));
+    EXPECT_THROW(columns.read(wholeAfterCut - kBlock / 2), ulvo::EReadError);
 }
 
 } // namespace
