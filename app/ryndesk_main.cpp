@@ -1,7 +1,8 @@
 // The program's entry: hands the files to a running instance when asked to ("--reuse"), else
-// starts the application on the X11 back end with the toolkit's assertions off.
+// starts the application on the X11 back end with the toolkit's assertions and OpenGL probe off.
 #include "shell_app.h"
 #include "shell_commandline.h"
+#include "shell_toolkitenv.h"
 
 #include "os/instance_socket.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     if (commandLine.reuse && handToRunningInstance(commandLine))
         return 0;
 
+    ryn::skipToolkitGlProbe();
     wxDisableAsserts();
     wxLog::SetLogLevel(wxLOG_Info);
     wxApp::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");

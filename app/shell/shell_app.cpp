@@ -9,6 +9,7 @@
 #include "shell_splash.h"
 #include "shell_startup.h"
 #include "shell_tempservices.h"
+#include "shell_toolkitenv.h"
 
 #include "settings_usersettings.h"
 
@@ -161,6 +162,7 @@ void App::registerResources()
 
 bool App::OnInit()
 {
+    restoreToolkitEnvironment();
     if (!installCrashReporter())
         return false;
     startProgramLog();

@@ -1,8 +1,7 @@
 #include "http/address.h"
 
+#include "http/curl_calls.h"
 #include "http/errors.h"
-
-#include <curl/curl.h>
 
 #include <memory>
 
@@ -17,23 +16,23 @@ namespace
 
 struct UrlFree
 {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlFree>;
 
 std::string part(CURLU* url, CURLUPart which, unsigned int flags = 0)
 {
     char* text = nullptr;
-    if (curl_url_get(url, which, &text, flags) != CURLUE_OK || text == nullptr)
+    if (curl().url_get(url, which, &text, flags) != CURLUE_OK || text == nullptr)
         return {};
     std::string result(text);
-    curl_free(text);
+    curl().free(text);
     return result;
 }
 
 UrlHandle newUrl()
 {
-    UrlHandle url(curl_url());
+    UrlHandle url(curl().url());
     if (!url)
         throw std::bad_alloc();
     return url;
@@ -58,7 +57,7 @@ std::uint32_t parseAddress(const std::string& text, Address& out)
     if (scheme != "http" && scheme != "https")
         return kErrorUnrecognizedScheme;
     const UrlHandle url = newUrl();
-    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_URLENCODE) != CURLUE_OK)
+    if (curl().url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_URLENCODE) != CURLUE_OK)
         return kErrorInvalidUrl;
     Address address;
     address.scheme = scheme;
@@ -79,8 +78,8 @@ std::string resolveAddress(const std::string& base, const std::string& reference
 {
     const UrlHandle url = newUrl();
     const unsigned int flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE;
-    if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), flags) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), flags) != CURLUE_OK)
+    if (curl().url_set(url.get(), CURLUPART_URL, base.c_str(), flags) != CURLUE_OK ||
+        curl().url_set(url.get(), CURLUPART_URL, reference.c_str(), flags) != CURLUE_OK)
         return {};
     return part(url.get(), CURLUPART_URL);
 }
@@ -90,12 +89,12 @@ std::string composeAddress(const Address& address)
     const UrlHandle url = newUrl();
     const std::string port = std::to_string(address.port);
     const bool composed =
-        curl_url_set(url.get(), CURLUPART_SCHEME, address.scheme.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(url.get(), CURLUPART_HOST, address.host.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(url.get(), CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(url.get(), CURLUPART_PATH, address.path.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(url.get(), CURLUPART_QUERY, address.query.empty() ? nullptr : address.query.c_str(),
-                     0) == CURLUE_OK;
+        curl().url_set(url.get(), CURLUPART_SCHEME, address.scheme.c_str(), 0) == CURLUE_OK &&
+        curl().url_set(url.get(), CURLUPART_HOST, address.host.c_str(), 0) == CURLUE_OK &&
+        curl().url_set(url.get(), CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
+        curl().url_set(url.get(), CURLUPART_PATH, address.path.c_str(), 0) == CURLUE_OK &&
+        curl().url_set(url.get(), CURLUPART_QUERY, address.query.empty() ? nullptr : address.query.c_str(),
+                       0) == CURLUE_OK;
     return composed ? part(url.get(), CURLUPART_URL) : std::string();
 }
 

@@ -4,7 +4,7 @@
 namespace platform::http
 {
 
-// Starts libcurl once per process; false when it could not start.
+// Starts libcurl once per process; false when it could not be opened or start.
 bool ensureLibrary();
 
 } // namespace platform::http

@@ -1,10 +1,9 @@
 #include "http/transfer.h"
 
 #include "http/address.h"
+#include "http/curl_calls.h"
 #include "http/errors.h"
 #include "http/library.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <new>
@@ -33,7 +32,7 @@ std::string_view trim(std::string_view text)
 
 struct Transfer::Curl
 {
-    Curl() : multi(curl_multi_init()), easy(curl_easy_init())
+    Curl() : multi(curl().multi_init()), easy(curl().easy_init())
     {
         if (multi == nullptr || easy == nullptr)
         {
@@ -47,9 +46,9 @@ struct Transfer::Curl
 
     void release()
     {
-        curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi);
-        curl_slist_free_all(headers);
+        curl().easy_cleanup(easy);
+        curl().multi_cleanup(multi);
+        curl().slist_free_all(headers);
     }
 
     CURLM* multi;
@@ -83,7 +82,7 @@ struct Transfer::Exchange
     {
         decided = true;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (isRedirect(status))
         {
             for (const auto& [name, value] : headers)
@@ -152,32 +151,32 @@ Transfer::Transfer(TransferSettings settings) : settings_(std::move(settings))
     curl_ = std::make_unique<Curl>();
     for (const std::string& line : settings_.headers)
     {
-        curl_slist* appended = curl_slist_append(curl_->headers, line.c_str());
+        curl_slist* appended = curl().slist_append(curl_->headers, line.c_str());
         if (appended == nullptr)
             throw std::bad_alloc();
         curl_->headers = appended;
     }
     CURL* easy = curl_->easy;
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, kNoProxy);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, curl_->headers);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                     settings_.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(easy, CURLOPT_NOPROXY, kNoProxy);
+    curl().easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, curl_->headers);
+    curl().easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                       settings_.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    curl().easy_setopt(
         easy, CURLOPT_BUFFERSIZE,
         static_cast<long>(std::clamp<std::size_t>(settings_.bufferSize, 1024, CURL_MAX_READ_SIZE)));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(settings_.lowSpeedLimit));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.lowSpeedTime.count()));
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onWrite);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Exchange::onProgress);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeout.count()));
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(settings_.lowSpeedLimit));
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.lowSpeedTime.count()));
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onWrite);
+    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Exchange::onProgress);
 }
 
 Transfer::~Transfer() = default;
@@ -203,7 +202,7 @@ void Transfer::perform(Receiver& receiver) noexcept
 void Transfer::cancel()
 {
     cancelled_.store(true);
-    curl_multi_wakeup(curl_->multi);
+    curl().multi_wakeup(curl_->multi);
 }
 
 std::uint32_t Transfer::run(Receiver& receiver)
@@ -235,17 +234,17 @@ std::uint32_t Transfer::run(Receiver& receiver)
 std::uint32_t Transfer::exchange(const std::string& url, Exchange& response)
 {
     CURL* easy = curl_->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &response);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &response);
-    if (curl_multi_add_handle(curl_->multi, easy) != CURLM_OK)
+    curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, &response);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, &response);
+    curl().easy_setopt(easy, CURLOPT_XFERINFODATA, &response);
+    if (curl().multi_add_handle(curl_->multi, easy) != CURLM_OK)
         return kErrorInternal;
     int running = 1;
     CURLcode result = CURLE_OK;
     while (!cancelled_.load())
     {
-        if (curl_multi_perform(curl_->multi, &running) != CURLM_OK)
+        if (curl().multi_perform(curl_->multi, &running) != CURLM_OK)
         {
             result = CURLE_FAILED_INIT;
             running = 0;
@@ -254,14 +253,14 @@ std::uint32_t Transfer::exchange(const std::string& url, Exchange& response)
         if (running == 0)
         {
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(curl_->multi, &left))
+            while (CURLMsg* message = curl().multi_info_read(curl_->multi, &left))
                 if (message->msg == CURLMSG_DONE)
                     result = message->data.result;
             break;
         }
-        curl_multi_poll(curl_->multi, nullptr, 0, static_cast<int>(kPollInterval.count()), nullptr);
+        curl().multi_poll(curl_->multi, nullptr, 0, static_cast<int>(kPollInterval.count()), nullptr);
     }
-    curl_multi_remove_handle(curl_->multi, easy);
+    curl().multi_remove_handle(curl_->multi, easy);
     // Left the loop for a cancel, or a receiver call asked to stop.
     if (running != 0 || response.stopped)
         return kErrorOperationCancelled;

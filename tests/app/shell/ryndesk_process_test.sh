@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program from outside, in a sandbox of its own (HOME, XDG_RUNTIME_DIR, TMPDIR, no
 # RYN_DATA_DIR), on the display the suite runs under.
-#   smoke: starts on a WNLOG, waits for the frame titled with the log, closes it like a window
-#          manager would and checks the exit code and the program log's records.
+#   smoke: starts on a WNLOG, waits for the frame titled with the log, checks that neither
+#          libcurl nor a GL driver is loaded, closes it like a window manager would and checks
+#          the exit code and the program log's records.
 #   reuse: a second process started with --reuse hands its file to the first and exits 0; the
 #          first shows it, and closing it then asks whether to save the changed project; closing
 #          the question cancels it and the program stays, so the next close asks again.
@@ -101,6 +102,10 @@ if [[ $mode == smoke ]]; then
   close_mode_question "$pid"
   title=$("$probe" wait "[sized.wnlog]" 30 "$pid") || fail "no frame with the log in its title"
   [[ $title == "[sized.wnlog] - Untitled - Ulvo Ryndesk 4.2.38" ]] || fail "title \"$title\""
+  # No request was made, so the HTTP library and those below it stay unloaded; nothing draws
+  # with OpenGL, so no GL driver is loaded either.
+  ! grep -q libcurl "/proc/$pid/maps" || fail "libcurl loaded without a request"
+  ! grep -qE "libGLX_mesa|_dri\.so|libLLVM" "/proc/$pid/maps" || fail "a GL driver loaded"
   sleep 1
   "$probe" close "Ulvo Ryndesk 4.2.38" "$pid" || fail "frame gone before close"
   status=0
