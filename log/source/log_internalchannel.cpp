@@ -174,8 +174,9 @@ bool InternalChannelFixedRate::isMaths()
 
 ulvo::RCPtr<LogDataLapInfo> InternalChannelFixedRate::lapsForRead(const LogDataSource& source)
 {
+    // Asking costs every read two locks that all the source's readers share.
     if (!followsLaps())
-        return source.getLapInfo();
+        return nullptr;
     if (m_lapsRead.load() == kNoLapsRead)
     {
         std::int64_t none = kNoLapsRead;

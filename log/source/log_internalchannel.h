@@ -55,7 +55,7 @@ protected:
 private:
     static constexpr std::int64_t kNoLapsRead = -2;
 
-    // The source's laps for a read, marked as read.
+    // The source's laps for a read, marked as read; none for values that follow no laps.
     ulvo::RCPtr<LogDataLapInfo> lapsForRead(const LogDataSource& source);
 
     std::int64_t m_period;
