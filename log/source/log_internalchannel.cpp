@@ -7,6 +7,7 @@
 #include "log_sampleblock.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 namespace ryn
@@ -20,6 +21,43 @@ constexpr std::int64_t kInternalNsPerSecond = 1000000000;
 std::int64_t lapsGeneration(const LogDataLapInfo* laps)
 {
     return laps ? laps->generation : -1;
+}
+
+PackedVar packedDouble(double value)
+{
+    return PackedVar(static_cast<std::uint8_t>(ulvocom::Var::kDouble), std::bit_cast<std::uint64_t>(value));
+}
+
+void fillSeconds(std::int64_t start, std::int64_t period, std::span<PackedVar> values)
+{
+    std::int64_t time = start;
+    for (PackedVar& value : values)
+    {
+        value = packedDouble(static_cast<double>(time) / 1e9);
+        time += period;
+    }
+}
+
+// Calls fill(lap, values) for each run of the values, one period apart from time `start` on, that
+// lie in one lap as lapAt finds it: one search a read rather than one a sample.
+template<class Fill>
+void forEachLapRun(const LogDataLapInfo& laps, std::int64_t start, std::int64_t period,
+                   std::span<PackedVar> values, Fill&& fill)
+{
+    const int count = static_cast<int>(laps.laps.size());
+    int lap = laps.lapAt(start);
+    std::size_t from = 0;
+    std::int64_t time = start;
+    for (std::size_t i = 0; i < values.size(); ++i, time += period)
+    {
+        if (lap < 0 || lap + 1 >= count || laps.laps[lap + 1].start > time)
+            continue;
+        fill(lap, values.subspan(from, i - from));
+        while (lap + 1 < count && laps.laps[lap + 1].start <= time)
+            ++lap;
+        from = i;
+    }
+    fill(lap, values.subspan(from));
 }
 
 LogChannelInfoPtr internalChannelDefinition(LogDataSource* source, const wchar_t* name, std::int64_t period)
@@ -104,13 +142,13 @@ std::uint64_t InternalChannelFixedRate::readSamples(SampleBlock& block, std::uin
     const bool withTimes = !block.times.empty();
     if (withTimes)
         n = std::min<std::uint64_t>(n, block.times.size());
-    std::int64_t time = *start;
-    for (std::uint64_t i = 0; i < n; ++i, time += m_period)
+    if (withTimes)
     {
-        if (withTimes)
+        std::int64_t time = *start;
+        for (std::uint64_t i = 0; i < n; ++i, time += m_period)
             block.times[i] = time;
-        block.values[i] = PackedVar(sampleValue(time, laps.get()));
     }
+    fillValues(*start, std::span<PackedVar>(block.values.data(), n), laps.get());
     return n;
 }
 
@@ -136,8 +174,9 @@ bool InternalChannelFixedRate::isMaths()
 
 ulvo::RCPtr<LogDataLapInfo> InternalChannelFixedRate::lapsForRead(const LogDataSource& source)
 {
+    // Asking costs every read two locks that all the source's readers share.
     if (!followsLaps())
-        return source.getLapInfo();
+        return nullptr;
     if (m_lapsRead.load() == kNoLapsRead)
     {
         std::int64_t none = kNoLapsRead;
@@ -172,9 +211,10 @@ InternalChannelTime::InternalChannelTime(LogDataSource* source, std::int64_t per
 {
 }
 
-ulvocom::Var InternalChannelTime::sampleValue(std::int64_t time, const LogDataLapInfo*) const
+void InternalChannelTime::fillValues(std::int64_t start, std::span<PackedVar> values,
+                                     const LogDataLapInfo*) const
 {
-    return ulvocom::Var::fromDouble(static_cast<double>(time) / 1e9);
+    fillSeconds(start, period(), values);
 }
 
 InternalChannelLapTime::InternalChannelLapTime(LogDataSource* source, std::int64_t period)
@@ -182,14 +222,31 @@ InternalChannelLapTime::InternalChannelLapTime(LogDataSource* source, std::int64
 {
 }
 
-ulvocom::Var InternalChannelLapTime::sampleValue(std::int64_t time, const LogDataLapInfo* laps) const
+void InternalChannelLapTime::fillValues(std::int64_t start, std::span<PackedVar> values,
+                                        const LogDataLapInfo* laps) const
 {
     if (!laps)
-        return ulvocom::Var::fromDouble(static_cast<double>(time) / 1e9);
-    const int lap = laps->lapAt(time);
-    if (lap < 0 || static_cast<std::size_t>(lap) >= laps->laps.size())
-        return ulvocom::Var::fromDouble(0.0);
-    return ulvocom::Var::fromDouble(static_cast<double>(time - laps->laps[lap].start) / 1e9);
+    {
+        fillSeconds(start, period(), values);
+        return;
+    }
+    std::int64_t time = start;
+    forEachLapRun(*laps, start, period(), values,
+                  [&](int lap, std::span<PackedVar> run)
+                  {
+                      if (lap < 0)
+                      {
+                          std::fill(run.begin(), run.end(), packedDouble(0.0));
+                          time += static_cast<std::int64_t>(run.size()) * period();
+                          return;
+                      }
+                      const std::int64_t lapStart = laps->laps[lap].start;
+                      for (PackedVar& value : run)
+                      {
+                          value = packedDouble(static_cast<double>(time - lapStart) / 1e9);
+                          time += period();
+                      }
+                  });
 }
 
 InternalChannelLap::InternalChannelLap(LogDataSource* source, std::int64_t period)
@@ -197,10 +254,15 @@ InternalChannelLap::InternalChannelLap(LogDataSource* source, std::int64_t perio
 {
 }
 
-ulvocom::Var InternalChannelLap::sampleValue(std::int64_t time, const LogDataLapInfo* laps) const
+void InternalChannelLap::fillValues(std::int64_t start, std::span<PackedVar> values,
+                                    const LogDataLapInfo* laps) const
 {
-    const std::int64_t lap = laps ? laps->lapAt(time) : -1;
-    return ulvocom::Var::fromSigned(lap, ulvocom::Var::kI32);
+    const auto fill = [](std::int64_t lap, std::span<PackedVar> run)
+    { std::fill(run.begin(), run.end(), PackedVar(ulvocom::Var::fromSigned(lap, ulvocom::Var::kI32))); };
+    if (!laps)
+        fill(-1, values);
+    else
+        forEachLapRun(*laps, start, period(), values, fill);
 }
 
 } // namespace ryn

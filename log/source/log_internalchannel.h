@@ -3,9 +3,11 @@
 // of the log), ":LapTime" (seconds since the start of the current lap) and ":Lap" (the current
 // lap number), computed from the sample index and the laps of the log at one fixed period.
 #include "log_channel.h"
+#include "log_packedvar.h"
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 namespace ryn
 {
@@ -28,7 +30,7 @@ protected:
 class InternalChannelFixedRate : public InternalChannel
 {
 public:
-    // Reads from the definition's current sample count, values from sampleValue.
+    // Reads from the definition's current sample count, values from fillValues.
     std::uint64_t readSamples(SampleBlock& block, std::uint64_t* nextIndex) override;
     bool findSampleIndex(std::int64_t time, std::uint64_t* index) override;
     std::int64_t getSampleTime(std::uint64_t index) override;
@@ -44,14 +46,16 @@ protected:
     // The definition of an internal channel of `name` at period `period` ns.
     InternalChannelFixedRate(LogDataSource* source, const wchar_t* name, std::int64_t period);
 
-    // The value at time `time`; `laps` is the source's lap information taken once per read.
-    virtual ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const = 0;
+    // The values of samples one period apart from time `start` on; `laps` is the source's lap
+    // information taken once per read.
+    virtual void fillValues(std::int64_t start, std::span<PackedVar> values,
+                            const LogDataLapInfo* laps) const = 0;
     virtual bool followsLaps() const { return true; }
 
 private:
     static constexpr std::int64_t kNoLapsRead = -2;
 
-    // The source's laps for a read, marked as read.
+    // The source's laps for a read, marked as read; none for values that follow no laps.
     ulvo::RCPtr<LogDataLapInfo> lapsForRead(const LogDataSource& source);
 
     std::int64_t m_period;
@@ -68,7 +72,8 @@ public:
     InternalChannelTime(LogDataSource* source, std::int64_t period);
 
 private:
-    ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const override;
+    void fillValues(std::int64_t start, std::span<PackedVar> values,
+                    const LogDataLapInfo* laps) const override;
     bool followsLaps() const override { return false; }
 };
 
@@ -78,7 +83,8 @@ public:
     InternalChannelLapTime(LogDataSource* source, std::int64_t period);
 
 private:
-    ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const override;
+    void fillValues(std::int64_t start, std::span<PackedVar> values,
+                    const LogDataLapInfo* laps) const override;
 };
 
 class InternalChannelLap : public InternalChannelFixedRate
@@ -87,7 +93,8 @@ public:
     InternalChannelLap(LogDataSource* source, std::int64_t period);
 
 private:
-    ulvocom::Var sampleValue(std::int64_t time, const LogDataLapInfo* laps) const override;
+    void fillValues(std::int64_t start, std::span<PackedVar> values,
+                    const LogDataLapInfo* laps) const override;
 };
 
 } // namespace ryn

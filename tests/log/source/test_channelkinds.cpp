@@ -172,6 +172,29 @@ TEST_F(InternalChannelTest, LapAndLapTimeFollowTheLapsOfTheLog)
     }
 }
 
+// A long read crosses laps that start on a sample, between samples, two within one period and
+// before the first sample of the read; each value is the one a read of that sample alone gives.
+TEST_F(InternalChannelTest, ABlockAcrossLapsReadsWhatEachSampleReadsAlone)
+{
+    auto source = openWithLapMarkers({10000500000, 10000700000, 20000000000, 99999900000});
+    for (const wchar_t* name : {L":Lap", L":LapTime", L":Time"})
+    {
+        const ryn::LogChannelPtr channel = source->findChannel(name);
+        constexpr std::uint64_t kFirst = 9990;
+        constexpr std::uint64_t kCount = 90009;
+        ryn::SampleBlock block = blockFrom(kFirst, kCount, true);
+        std::uint64_t next = 0;
+        ASSERT_EQ(channel->readSamples(block, &next), kCount);
+        for (std::uint64_t i = 0; i < kCount; ++i)
+        {
+            ASSERT_EQ(block.times[i], static_cast<std::int64_t>(kFirst + i) * 1000000);
+            const ulvocom::Var alone = valueAt(channel, kFirst + i);
+            ASSERT_EQ(block.values[i].type, alone.type()) << ulvo::toUtf8(name) << " " << i;
+            ASSERT_EQ(block.values[i].payload(), alone.payload()) << ulvo::toUtf8(name) << " " << i;
+        }
+    }
+}
+
 TEST_F(InternalChannelTest, TimesShowAsLogTimesAndLapsByName)
 {
     auto source = openWithLapMarkers({10000000000});
