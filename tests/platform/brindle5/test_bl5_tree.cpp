@@ -636,6 +636,44 @@ TEST(Bl5Tree, VisitValuesOfGivesEachItemsValuesInTheOrderAsked)
     EXPECT_EQ(BL5_visitValuesOf(gone, vids, 2, 16, visit, &seen), 0);
 }
 
+// Over read and made items, through detach, restore, delete and references: the session's values
+// are those a walk from its root finds, and only those.
+TEST(Bl5Tree, VisitSessionValuesOfSeesWhatTheWalkFromTheRootSees)
+{
+    ScopedSession plain;
+    BL5_setUtf8(appendChild(appendChild(plain.root(), 50), 107), 1002, "Read");
+    ScopedSession session;
+    ASSERT_EQ(bl5test::openMemory(session.get(), bl5test::saveToMemory(plain.get())), BL5_OK);
+    BL5_Item root = session.root();
+    BL5_Item read = BL5_getItem(BL5_getItem(root, 50, 0), 107, 0);
+    BL5_setUtf8(appendChild(read, 108), 1004, "Under read");
+    BL5_Item away = appendChild(root, 60);
+    BL5_setUtf8(appendChild(away, 107), 1002, "Detached");
+    ASSERT_EQ(BL5_detachItem(away), BL5_OK);
+    BL5_Item back = appendChild(root, 61);
+    BL5_setUtf8(back, 1004, "Restored");
+    ASSERT_EQ(BL5_detachItem(back), BL5_OK);
+    ASSERT_EQ(BL5_restoreItem(back), BL5_OK);
+    BL5_Item gone = appendChild(root, 62);
+    BL5_setUtf8(gone, 1002, "Gone");
+    ASSERT_EQ(BL5_deleteItem(gone), BL5_OK);
+    ASSERT_NE(BL5_createReference(appendChild(root, 70), 1, 1002, read), nullptr);
+
+    using Seen = std::vector<std::pair<BL5_Item, uint16_t>>;
+    const auto visit = [](void* context, BL5_Item item, uint16_t vid, const void*, uint32_t)
+    { static_cast<Seen*>(context)->emplace_back(item, vid); };
+    const uint16_t vids[] = {1004, 1002};
+    Seen walked;
+    Seen all;
+    EXPECT_EQ(BL5_visitValuesOf(root, vids, 2, 16, visit, &walked), 3);
+    EXPECT_EQ(BL5_visitSessionValuesOf(session.get(), vids, 2, 16, visit, &all), 3);
+    std::sort(walked.begin(), walked.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, walked);
+    EXPECT_EQ(BL5_visitSessionValuesOf(session.get(), vids, 0, 16, visit, &all), 0);
+    EXPECT_EQ(BL5_visitSessionValuesOf(nullptr, vids, 2, 16, visit, &all), 0);
+}
+
 void listByChildLists(BL5_Item item, std::vector<BL5_Item>& list)
 {
     std::vector<BL5_Item> children(static_cast<std::size_t>(BL5_getChildList(item, nullptr, 0)));
