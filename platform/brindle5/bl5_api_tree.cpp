@@ -37,6 +37,24 @@ BL5_Item bl5FindChild(BL5_Item parent, std::uint16_t tid, Match match)
     return nullptr;
 }
 
+// The values of `vids` one item holds, handed to `visit`; answers how many.
+int bl5VisitValuesOfItem(bl5::Item* item, const uint16_t* vids, int vidCount,
+                         std::vector<unsigned char>& bytes, BL5_VidValueVisitor visit, void* context)
+{
+    int visited = 0;
+    for (int k = 0; k < vidCount && item->tid != Brindle5::TID_REFERENCE; ++k)
+    {
+        const bl5::Value* value = item->findValue(vids[k]);
+        if (value && value->size() > 0 && value->size() <= bytes.size() &&
+            bl5::readValueBytes(*value, 0, bytes.data(), static_cast<std::size_t>(value->size())) == BL5_OK)
+        {
+            visit(context, bl5::handleOf(item), vids[k], bytes.data(), static_cast<uint32_t>(value->size()));
+            ++visited;
+        }
+    }
+    return visited;
+}
+
 int bl5Mutated(bl5::Item* item, int result)
 {
     return item->session->setError(result);
@@ -353,21 +371,28 @@ extern "C"
             stack.pop_back();
             if (item->deleted)
                 continue;
-            for (int k = 0; k < vidCount && item->tid != Brindle5::TID_REFERENCE; ++k)
-            {
-                const bl5::Value* value = item->findValue(vids[k]);
-                if (value && value->size() > 0 && value->size() <= maxSize &&
-                    bl5::readValueBytes(*value, 0, bytes.data(), static_cast<std::size_t>(value->size())) ==
-                        BL5_OK)
-                {
-                    visit(context, bl5::handleOf(item), vids[k], bytes.data(),
-                          static_cast<uint32_t>(value->size()));
-                    ++visited;
-                }
-            }
+            visited += bl5VisitValuesOfItem(item, vids, vidCount, bytes, visit, context);
             for (const bl5::Group* group : item->order)
                 stack.insert(stack.end(), group->items.begin(), group->items.end());
         }
+        return visited;
+    }
+
+    int BL5_visitSessionValuesOf(BL5_Session handle, const uint16_t* vids, int vidCount, uint32_t maxSize,
+                                 BL5_VidValueVisitor visit, void* context)
+    {
+        bl5::Session* session = bl5::sessionOf(handle);
+        if (!session || !visit || !vids || vidCount <= 0)
+            return 0;
+        std::vector<unsigned char> bytes(maxSize);
+        int visited = 0;
+        // In the order the nodes lie in memory: no walk through the groups.
+        session->forEachNode(
+            [&](bl5::Item& item)
+            {
+                if (item.attached && !item.deleted)
+                    visited += bl5VisitValuesOfItem(&item, vids, vidCount, bytes, visit, context);
+            });
         return visited;
     }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <new>
 
 namespace bl5
 {
@@ -141,16 +143,20 @@ Session::Session()
 Session::~Session()
 {
     SlotTable::instance().release(ownedSlots);
+    for (std::size_t i = 0; i < m_madeCount; ++i)
+        std::destroy_at(&m_made[i / MadeChunk][i % MadeChunk]);
 }
 
 Item* Session::newItem(Item* parent, std::uint16_t type)
 {
     if (m_madeCount % MadeChunk == 0)
-        m_made.push_back(std::make_unique<Item[]>(MadeChunk));
-    Item* item = &m_made.back()[m_madeCount++ % MadeChunk];
+        m_made.push_back(static_cast<Item*>(m_arena.allocate(sizeof(Item) * MadeChunk, alignof(Item))));
+    Item* item = new (&m_made.back()[m_madeCount % MadeChunk]) Item;
+    ++m_madeCount;
     item->session = this;
     item->parent = parent;
     item->tid = type;
+    item->values = ValueList(RoomAllocator<Value>(&m_arena));
     return item;
 }
 
@@ -185,13 +191,13 @@ void Session::resetTree()
     fileType = BL5_FILE_TYPE_NONE;
 }
 
-void Session::keepSpareValues(std::vector<Value>&& room)
+void Session::keepSpareValues(ValueList&& room)
 {
     m_spareValues.push_back(std::move(room));
     room.clear();
 }
 
-void Session::takeSpareValues(std::vector<Value>& room)
+void Session::takeSpareValues(ValueList& room)
 {
     if (m_spareValues.empty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory document: sessions own every item and group they ever made, so a handle of a
 // deleted item still points at a live (empty, deleted) node until its session goes.
+#include "bl5_arena.h"
 #include "bl5_extentcheck.h"
 #include "brindle5.h"
 
@@ -53,6 +54,9 @@ struct Value
 class Session;
 struct Group;
 
+// Value lists of items a session made take their room from its arena.
+using ValueList = std::vector<Value, RoomAllocator<Value>>;
+
 struct Item
 {
     Session* session = nullptr;
@@ -69,7 +73,7 @@ struct Item
     std::atomic<std::uint64_t> handle{0};
     // In stored order: as read, or as first set. Only the members below change them, so that
     // `vids` always holds their ids in the same order: a search reads those alone.
-    std::vector<Value> values;
+    ValueList values;
     boost::container::small_vector<std::uint16_t, 8> vids;
     // Once a value was deleted: the ids of every value the item held, in their places, so that
     // setting one again (an undo, a redo) puts it back where it stood. `values` follows this order.
@@ -124,6 +128,9 @@ struct Stream
 
 class Session
 {
+    // First, so that it goes last: the value lists of every node may hold its room.
+    NodeArena m_arena;
+
 public:
     Session();
     ~Session();
@@ -149,8 +156,8 @@ public:
 
     // The emptied value lists of deleted items, whose room new values take before any is
     // allocated: preparing a setup deletes and makes thousands of items each time.
-    void keepSpareValues(std::vector<Value>&& room);
-    void takeSpareValues(std::vector<Value>& room);
+    void keepSpareValues(ValueList&& room);
+    void takeSpareValues(ValueList& room);
 
     int setError(int code);
     int lastError() const { return m_lastError.load(std::memory_order_relaxed); }
@@ -166,14 +173,15 @@ public:
     }
 
 private:
-    // Items made here come in chunks: one allocation serves many items, and they never move.
+    // Items made here come in chunks from the arena: they never move, and each is constructed
+    // when made, so a chunk's untouched room costs nothing.
     static constexpr std::size_t MadeChunk = 64;
 
     std::vector<std::unique_ptr<Item>> m_nodes;
-    std::vector<std::unique_ptr<Item[]>> m_made;
+    std::vector<Item*> m_made;
     std::size_t m_madeCount = 0;
     std::atomic<int> m_lastError{0};
-    std::vector<std::vector<Value>> m_spareValues;
+    std::vector<ValueList> m_spareValues;
 };
 
 } // namespace bl5

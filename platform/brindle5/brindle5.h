@@ -188,6 +188,10 @@ extern "C"
                                         uint32_t size);
     int BL5_visitValuesOf(BL5_Item scope, const uint16_t* vids, int vidCount, uint32_t maxSize,
                           BL5_VidValueVisitor visit, void* context);
+    // The same over every attached item of the session, in no given order: faster than a walk from
+    // its root when the order does not matter.
+    int BL5_visitSessionValuesOf(BL5_Session session, const uint16_t* vids, int vidCount, uint32_t maxSize,
+                                 BL5_VidValueVisitor visit, void* context);
     // Every item below an attached `scope` (reference items too, the scope left out) in document
     // order, each before its children, in one walk rather than calls per item. `visit` may change
     // values but must not add, remove or move items. Answers how many were visited.

@@ -33,8 +33,8 @@ ReferenceIndex::ReferenceIndex(const Item& anyItem)
         return;
     // Keys of the two sizes never meet in the map, so one walk for both gives the same index.
     const std::uint16_t vids[] = {VID_UNIQUE_ID16, VID_UNIQUE_ID32};
-    BL5_visitValuesOf(
-        BL5_getRoot(m_session), vids, 2, kRiLargestKey,
+    BL5_visitSessionValuesOf(
+        m_session, vids, 2, kRiLargestKey,
         [](void* context, BL5_Item item, std::uint16_t vid, const void* value, std::uint32_t size)
         { static_cast<ReferenceIndex*>(context)->add(item, vid, value, size); },
         this);

@@ -168,6 +168,69 @@ TEST(Bl5Handles, ItemsMadeAfterDeletionsHoldOnlyTheirOwnValues)
     }
 }
 
+// Tens of thousands of items, lists grown past every room size and rooms handed back and taken
+// again: each item still holds exactly its own values, in memory and after a round trip.
+TEST(Bl5Handles, ManyItemsAndLongValueListsKeepTheirOwnValuesThroughReuse)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    const auto fill = [](BL5_Item item, int key, int count)
+    {
+        for (int v = 0; v < count; ++v)
+            bl5test::setNumber<uint16_t>(item, static_cast<uint16_t>(8000 + v),
+                                         static_cast<uint16_t>(key * 7 + v));
+    };
+    const auto holds = [](BL5_Item item, int key, int count)
+    {
+        if (BL5_getValueList(item, nullptr, 0) != count)
+            return false;
+        for (int v = 0; v < count; ++v)
+            if (bl5test::getNumber<uint16_t>(item, static_cast<uint16_t>(8000 + v)) !=
+                static_cast<uint16_t>(key * 7 + v))
+                return false;
+        return true;
+    };
+    // Every 500th item holds a list too long for the arena's rooms.
+    const auto countOf = [](int key) { return key % 500 == 0 ? 90 : 1 + key % 7; };
+    std::vector<BL5_Item> items;
+    for (int key = 0; key < 20000; ++key)
+    {
+        items.push_back(appendChild(root, key % 2 == 0 ? 5 : 6));
+        fill(items.back(), key, countOf(key));
+    }
+    ASSERT_EQ(BL5_deleteItems(root, 5), BL5_OK);
+    for (int key = 20000; key < 30000; ++key)
+    {
+        items.push_back(appendChild(root, 7));
+        fill(items.back(), key, countOf(key));
+    }
+    int wrong = 0;
+    for (int key = 1; key < 30000; key += key < 20000 ? 2 : 1)
+        wrong += holds(items[static_cast<std::size_t>(key)], key, countOf(key)) ? 0 : 1;
+    EXPECT_EQ(wrong, 0);
+    ScopedSession copy;
+    ASSERT_EQ(bl5test::openMemory(copy.get(), bl5test::saveToMemory(session.get())), BL5_OK);
+    bl5test::expectSameTree(session.root(), copy.root());
+}
+
+// A document opened into a session takes the emptied lists of the items the session made; the
+// session still goes without touching memory it gave back.
+TEST(Bl5Handles, AnOpenedTreeTakingTheMadeItemsRoomOutlivesNothing)
+{
+    ScopedSession plain;
+    appendChild(plain.root(), 5);
+    const std::vector<unsigned char> image = bl5test::saveToMemory(plain.get());
+    ScopedSession session;
+    for (int i = 0; i < 100; ++i)
+        bl5test::setNumber<uint16_t>(appendChild(session.root(), 6), 8000, 1);
+    ASSERT_EQ(bl5test::openMemory(session.get(), image), BL5_OK);
+    BL5_Item opened = BL5_getItem(session.root(), 5, 0);
+    ASSERT_NE(opened, nullptr);
+    bl5test::setNumber<uint16_t>(opened, 8001, 2);
+    EXPECT_EQ(bl5test::getNumber<uint16_t>(opened, 8001), 2);
+    session.release();
+}
+
 // Lookups take no lock: handles made and freed on other threads never give a reader a wrong item.
 TEST(Bl5Handles, LookupsStayRightWhileOtherThreadsMakeAndFreeHandles)
 {
@@ -571,6 +634,44 @@ TEST(Bl5Tree, VisitValuesOfGivesEachItemsValuesInTheOrderAsked)
     EXPECT_NE(std::find(seen.begin(), seen.end(), std::make_pair(one, uint16_t{1004})), seen.end());
     EXPECT_EQ(BL5_visitValuesOf(root, vids, 0, 16, visit, &seen), 0);
     EXPECT_EQ(BL5_visitValuesOf(gone, vids, 2, 16, visit, &seen), 0);
+}
+
+// Over read and made items, through detach, restore, delete and references: the session's values
+// are those a walk from its root finds, and only those.
+TEST(Bl5Tree, VisitSessionValuesOfSeesWhatTheWalkFromTheRootSees)
+{
+    ScopedSession plain;
+    BL5_setUtf8(appendChild(appendChild(plain.root(), 50), 107), 1002, "Read");
+    ScopedSession session;
+    ASSERT_EQ(bl5test::openMemory(session.get(), bl5test::saveToMemory(plain.get())), BL5_OK);
+    BL5_Item root = session.root();
+    BL5_Item read = BL5_getItem(BL5_getItem(root, 50, 0), 107, 0);
+    BL5_setUtf8(appendChild(read, 108), 1004, "Under read");
+    BL5_Item away = appendChild(root, 60);
+    BL5_setUtf8(appendChild(away, 107), 1002, "Detached");
+    ASSERT_EQ(BL5_detachItem(away), BL5_OK);
+    BL5_Item back = appendChild(root, 61);
+    BL5_setUtf8(back, 1004, "Restored");
+    ASSERT_EQ(BL5_detachItem(back), BL5_OK);
+    ASSERT_EQ(BL5_restoreItem(back), BL5_OK);
+    BL5_Item gone = appendChild(root, 62);
+    BL5_setUtf8(gone, 1002, "Gone");
+    ASSERT_EQ(BL5_deleteItem(gone), BL5_OK);
+    ASSERT_NE(BL5_createReference(appendChild(root, 70), 1, 1002, read), nullptr);
+
+    using Seen = std::vector<std::pair<BL5_Item, uint16_t>>;
+    const auto visit = [](void* context, BL5_Item item, uint16_t vid, const void*, uint32_t)
+    { static_cast<Seen*>(context)->emplace_back(item, vid); };
+    const uint16_t vids[] = {1004, 1002};
+    Seen walked;
+    Seen all;
+    EXPECT_EQ(BL5_visitValuesOf(root, vids, 2, 16, visit, &walked), 3);
+    EXPECT_EQ(BL5_visitSessionValuesOf(session.get(), vids, 2, 16, visit, &all), 3);
+    std::sort(walked.begin(), walked.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, walked);
+    EXPECT_EQ(BL5_visitSessionValuesOf(session.get(), vids, 0, 16, visit, &all), 0);
+    EXPECT_EQ(BL5_visitSessionValuesOf(nullptr, vids, 2, 16, visit, &all), 0);
 }
 
 void listByChildLists(BL5_Item item, std::vector<BL5_Item>& list)
