@@ -352,34 +352,37 @@ void LaneBackdrop::keepGridStrips(wxDC& scratch)
     std::swap(m_current, m_kept);
 }
 
-bool LaneBackdrop::gridsPlaceable(int imageWidth)
+bool LaneBackdrop::gridPlaceable(const Grid& grid, int imageWidth)
 {
     const auto placeablePen = [](const BackdropPen& pen)
     { return pen.visible && pen.dashCount == 0 && pen.width <= 1; };
-    for (const Grid& grid : m_current.grids)
+    if (!placeablePen(grid.minor) || !placeablePen(grid.major) || grid.left >= grid.right ||
+        grid.top > grid.bottom)
+        return false;
+    // A column with both a minor and a major line shows the two blended.
+    std::vector<std::uint8_t>& used = m_columnUse;
+    used.assign(static_cast<std::size_t>(grid.right - grid.left), 0);
+    for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
     {
-        if (!placeablePen(grid.minor) || !placeablePen(grid.major) || grid.left >= grid.right ||
-            grid.top > grid.bottom)
+        const int x = m_current.columns[i];
+        // A line beside the image draws nothing.
+        if (x < 0 || x >= imageWidth)
+            continue;
+        if (x < grid.left || x >= grid.right)
             return false;
-        // A column with both a minor and a major line shows the two blended.
-        std::vector<std::uint8_t>& used = m_columnUse;
-        used.assign(static_cast<std::size_t>(grid.right - grid.left), 0);
-        for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
-        {
-            const int x = m_current.columns[i];
-            // A line beside the image draws nothing.
-            if (x < 0 || x >= imageWidth)
-                continue;
-            if (x < grid.left || x >= grid.right)
-                return false;
-            std::uint8_t& mark = used[static_cast<std::size_t>(x - grid.left)];
-            const std::uint8_t kind = i < grid.minorEnd ? 1 : 2;
-            if (mark != 0 && mark != kind)
-                return false;
-            mark = kind;
-        }
+        std::uint8_t& mark = used[static_cast<std::size_t>(x - grid.left)];
+        const std::uint8_t kind = i < grid.minorEnd ? 1 : 2;
+        if (mark != 0 && mark != kind)
+            return false;
+        mark = kind;
     }
     return true;
+}
+
+bool LaneBackdrop::gridsPlaceable(int imageWidth)
+{
+    return std::all_of(m_current.grids.begin(), m_current.grids.end(),
+                       [&](const Grid& grid) { return gridPlaceable(grid, imageWidth); });
 }
 
 std::array<int, 4> LaneBackdrop::reachOf(const Step& step)
@@ -473,6 +476,48 @@ void LaneBackdrop::everyColumnGrid(wxDC& dc, const Grid& grid, const BackdropPen
         std::uint32_t* row = backdropRow(pixels, y);
         std::fill(row + grid.left + kGridEndLines, row + grid.right - kGridEndLines, row[model]);
     }
+}
+
+template<typename Stroke>
+bool LaneBackdrop::copiedGrid(wxDC& dc, const Grid& grid, Stroke& stroke)
+{
+    int width = 0;
+    {
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        if (!rowsPlain(pixels, grid.left, grid.right, grid.top - 1, grid.bottom + 1))
+            return false;
+        width = pixels.width();
+    }
+    if (!gridPlaceable(grid, width))
+        return false;
+    // Over rows of one colour every line comes out as the first of its pen: that one is stroked and
+    // copied into the other columns.
+    const std::vector<int>& columns = m_current.columns;
+    std::array<int, 2> models{-1, -1};
+    for (const bool minor : {true, false})
+    {
+        const auto first =
+            columns.begin() + static_cast<std::ptrdiff_t>(minor ? grid.minorFirst : grid.majorFirst);
+        const auto end = columns.begin() + static_cast<std::ptrdiff_t>(minor ? grid.minorEnd : grid.majorEnd);
+        const auto model = std::find_if(first, end, [&](int x) { return x >= 0 && x < width; });
+        if (model == end)
+            continue;
+        models[minor ? 0 : 1] = *model;
+        stroke(minor ? grid.minor : grid.major,
+               [&](auto&& add) { add(*model, grid.top, *model, grid.bottom); });
+    }
+    const ulvo::gui::wx::DCPixels pixels(dc);
+    for (int y = grid.top - 1; y <= grid.bottom + 1; ++y)
+    {
+        std::uint32_t* row = backdropRow(pixels, y);
+        for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
+        {
+            const int x = columns[i];
+            if (x >= 0 && x < width)
+                row[x] = row[models[i < grid.minorEnd ? 0 : 1]];
+        }
+    }
+    return true;
 }
 
 bool LaneBackdrop::cacheBlock(const Step& step, const wxSize& image, BackdropStepCache::Block& block)
@@ -654,6 +699,8 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
                 everyColumnGrid(dc, grid, grids == GridDraw::EveryMinor ? grid.minor : grid.major, stroke);
                 break;
             }
+            if (m_keeping && copiedGrid(dc, grid, stroke))
+                break;
             for (const bool minor : {true, false})
             {
                 const std::size_t first = minor ? grid.minorFirst : grid.majorFirst;

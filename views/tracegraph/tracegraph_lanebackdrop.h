@@ -183,6 +183,10 @@ private:
     // Left, top, right and bottom (inclusive) of the pixels a step may touch.
     static std::array<int, 4> reachOf(const Step& step);
     bool touchesStrips(const Step& step) const;
+    // A grid over rows of one colour drawn as one line of each pen copied into its other columns;
+    // false, nothing drawn, for any other.
+    template<typename Stroke>
+    bool copiedGrid(wxDC& dc, const Grid& grid, Stroke& stroke);
     // The block of an image of size `image` that a step the cache may hold can change.
     static bool cacheBlock(const Step& step, const wxSize& image, BackdropStepCache::Block& block);
     // The cache's key and block of a step it may hold, in an image of size `image`; false for others.
@@ -191,6 +195,8 @@ private:
     // Draws the step by `draw`, or copies in what it drew over the same pixels before.
     template<typename Draw>
     void drawThroughCache(wxDC& dc, const Step& step, Draw&& draw);
+    // The grid's lines in columns of their own within it, each 1 pixel of one colour.
+    bool gridPlaceable(const Grid& grid, int imageWidth);
     bool gridsPlaceable(int imageWidth);
     void keepPixels(wxDC& dc, Kept what);
     void keepStrips(wxDC& dc, bool minor);

@@ -112,6 +112,7 @@ TEST(LaneBackdropTest, KeptBackgroundsHaveThePixelsOfTheirStepsDrawn)
         {"pictures kept", {-3, 100, 325}, {150, 320}, 0, Source::GridPlaced},
         {"value lines moved", {60, 80, 120}, {100, 200}, 5, Source::Drawn},
         {"no grid", {}, {}, 5, Source::GridPlaced},
+        {"neighbours and edges, value lines moved", {40, 41, 77, 230, 319}, {42, 200, 250}, 9, Source::Drawn},
     };
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     ryn::LaneBackdrop kept;
