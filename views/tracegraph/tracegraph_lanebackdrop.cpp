@@ -481,39 +481,50 @@ void LaneBackdrop::everyColumnGrid(wxDC& dc, const Grid& grid, const BackdropPen
 template<typename Stroke>
 bool LaneBackdrop::copiedGrid(wxDC& dc, const Grid& grid, Stroke& stroke)
 {
-    int width = 0;
+    const std::vector<int>& columns = m_current.columns;
+    const int top = grid.top - 1;
+    const int bottom = grid.bottom + 1;
+    std::array<int, 2> models{-1, -1};
     {
         const ulvo::gui::wx::DCPixels pixels(dc);
-        if (!rowsPlain(pixels, grid.left, grid.right, grid.top - 1, grid.bottom + 1))
+        if (!pixels || top < 0 || bottom >= pixels.height() || !gridPlaceable(grid, pixels.width()))
             return false;
-        width = pixels.width();
+        const int width = pixels.width();
+        for (const bool minor : {true, false})
+        {
+            const auto first =
+                columns.begin() + static_cast<std::ptrdiff_t>(minor ? grid.minorFirst : grid.majorFirst);
+            const auto end =
+                columns.begin() + static_cast<std::ptrdiff_t>(minor ? grid.minorEnd : grid.majorEnd);
+            const auto model = std::find_if(first, end, [&](int x) { return x >= 0 && x < width; });
+            models[minor ? 0 : 1] = model == end ? -1 : *model;
+        }
+        // A 1-pixel line changes only its own column, so over a column alike it comes out alike.
+        for (int y = top; y <= bottom; ++y)
+        {
+            const std::uint32_t* row = backdropRow(pixels, y);
+            for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
+            {
+                const int x = columns[i];
+                if (x >= 0 && x < width && row[x] != row[models[i < grid.minorEnd ? 0 : 1]])
+                    return false;
+            }
+        }
     }
-    if (!gridPlaceable(grid, width))
-        return false;
-    // Over rows of one colour every line comes out as the first of its pen: that one is stroked and
-    // copied into the other columns.
-    const std::vector<int>& columns = m_current.columns;
-    std::array<int, 2> models{-1, -1};
     for (const bool minor : {true, false})
     {
-        const auto first =
-            columns.begin() + static_cast<std::ptrdiff_t>(minor ? grid.minorFirst : grid.majorFirst);
-        const auto end = columns.begin() + static_cast<std::ptrdiff_t>(minor ? grid.minorEnd : grid.majorEnd);
-        const auto model = std::find_if(first, end, [&](int x) { return x >= 0 && x < width; });
-        if (model == end)
-            continue;
-        models[minor ? 0 : 1] = *model;
-        stroke(minor ? grid.minor : grid.major,
-               [&](auto&& add) { add(*model, grid.top, *model, grid.bottom); });
+        const int x = models[minor ? 0 : 1];
+        if (x >= 0)
+            stroke(minor ? grid.minor : grid.major, [&](auto&& add) { add(x, grid.top, x, grid.bottom); });
     }
     const ulvo::gui::wx::DCPixels pixels(dc);
-    for (int y = grid.top - 1; y <= grid.bottom + 1; ++y)
+    for (int y = top; y <= bottom; ++y)
     {
         std::uint32_t* row = backdropRow(pixels, y);
         for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
         {
             const int x = columns[i];
-            if (x >= 0 && x < width)
+            if (x >= 0 && x < pixels.width())
                 row[x] = row[models[i < grid.minorEnd ? 0 : 1]];
         }
     }

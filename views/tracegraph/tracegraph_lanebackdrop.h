@@ -183,8 +183,8 @@ private:
     // Left, top, right and bottom (inclusive) of the pixels a step may touch.
     static std::array<int, 4> reachOf(const Step& step);
     bool touchesStrips(const Step& step) const;
-    // A grid over rows of one colour drawn as one line of each pen copied into its other columns;
-    // false, nothing drawn, for any other.
+    // A grid whose columns hold what the first of each pen holds, drawn as that line copied into
+    // the other columns; false, nothing drawn, for any other.
     template<typename Stroke>
     bool copiedGrid(wxDC& dc, const Grid& grid, Stroke& stroke);
     // The block of an image of size `image` that a step the cache may hold can change.

@@ -26,6 +26,8 @@ struct BackdropCase
     // Moves the value lines: the steps besides the grid change.
     int valueShift;
     Source expected;
+    // A patch under some of the grid's columns, in each lane's fill.
+    bool patchUnderGrid = false;
 };
 
 constexpr int kSceneWidth = 320;
@@ -48,6 +50,8 @@ void recordScene(ryn::LaneBackdrop& out, const BackdropCase& c, const wxFont& fo
         const int top = 10 + 80 * lane;
         const int bottom = top + 59;
         out.rectangle(wxRect(40, top, kSceneWidth - 40, 60), wxColour(252, 252, 250), BackdropPen::none());
+        if (c.patchUnderGrid)
+            out.rectangle(wxRect(75, top + 20, 10, 10), wxColour(200, 0, 0), BackdropPen::none());
         out.beginGrid(40, kSceneWidth, top, bottom, BackdropPen::solid(minorColours[lane]),
                       BackdropPen::solid(majorColours[lane]));
         for (int x : c.minor)
@@ -113,6 +117,7 @@ TEST(LaneBackdropTest, KeptBackgroundsHaveThePixelsOfTheirStepsDrawn)
         {"value lines moved", {60, 80, 120}, {100, 200}, 5, Source::Drawn},
         {"no grid", {}, {}, 5, Source::GridPlaced},
         {"neighbours and edges, value lines moved", {40, 41, 77, 230, 319}, {42, 200, 250}, 9, Source::Drawn},
+        {"a patch under some columns", {40, 41, 77, 230, 319}, {42, 80, 250}, 9, Source::Drawn, true},
     };
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     ryn::LaneBackdrop kept;
