@@ -622,6 +622,14 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
     std::uint32_t textColour = 0;
     bool colourSet = false;
     const bool everyColumn = grids == GridDraw::EveryMinor || grids == GridDraw::EveryMajor;
+    // Over a grid line in every column nothing repeats: the cache would only fill up.
+    const auto cached = [&](const Step& step, auto&& draw)
+    {
+        if (everyColumn)
+            draw();
+        else
+            drawThroughCache(dc, step, draw);
+    };
     const auto stroke = [&](const BackdropPen& pen, auto&& addLines)
     {
         if (!graphics)
@@ -664,12 +672,12 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
             break;
         }
         case Step::Kind::Line:
-            drawThroughCache(dc, step,
-                             [&]
-                             {
-                                 dc.SetPen(step.pen.make(dashes));
-                                 dc.DrawLine(step.box[0], step.box[1], step.box[2], step.box[3]);
-                             });
+            cached(step,
+                   [&]
+                   {
+                       dc.SetPen(step.pen.make(dashes));
+                       dc.DrawLine(step.box[0], step.box[1], step.box[2], step.box[3]);
+                   });
             break;
         case Step::Kind::Lines:
             stroke(step.pen,
@@ -680,25 +688,24 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
                    });
             break;
         case Step::Kind::Text:
-            drawThroughCache(dc, step,
-                             [&]
-                             {
-                                 if (!font || !(*font == r.fonts[step.end]))
-                                 {
-                                     font = &r.fonts[step.end];
-                                     dc.SetFont(*font);
-                                 }
-                                 if (!colourSet || textColour != step.colour)
-                                 {
-                                     wxColour colour;
-                                     colour.SetRGBA(step.colour);
-                                     dc.SetTextForeground(colour);
-                                     textColour = step.colour;
-                                     colourSet = true;
-                                 }
-                                 drawLaneText(dc, r.texts[step.first], step.box[0], step.box[1],
-                                              step.degrees);
-                             });
+            cached(step,
+                   [&]
+                   {
+                       if (!font || !(*font == r.fonts[step.end]))
+                       {
+                           font = &r.fonts[step.end];
+                           dc.SetFont(*font);
+                       }
+                       if (!colourSet || textColour != step.colour)
+                       {
+                           wxColour colour;
+                           colour.SetRGBA(step.colour);
+                           dc.SetTextForeground(colour);
+                           textColour = step.colour;
+                           colourSet = true;
+                       }
+                       drawLaneText(dc, r.texts[step.first], step.box[0], step.box[1], step.degrees);
+                   });
             break;
         case Step::Kind::Grid:
         {
