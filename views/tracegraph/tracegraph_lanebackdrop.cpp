@@ -1,5 +1,7 @@
 #include "tracegraph_lanebackdrop.h"
 
+#include "tracegraph_backdropstepcache.h"
+
 #include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_gui_wx_pixelpool.h"
 
@@ -31,37 +33,6 @@ void drawLaneText(wxDC& dc, const wxString& text, int x, int y, double degrees)
         graphics->DrawText(text, x, y);
     else
         graphics->DrawText(text, x, y, wxDegToRad(degrees));
-}
-
-BackdropPen BackdropPen::solid(const wxColour& colour, int width)
-{
-    BackdropPen pen;
-    pen.rgba = colour.GetRGBA();
-    pen.width = width;
-    pen.visible = true;
-    return pen;
-}
-
-BackdropPen BackdropPen::dashed(const wxColour& colour, wxDash on, wxDash off)
-{
-    BackdropPen pen = solid(colour);
-    pen.dashCount = 2;
-    pen.dashes = {on, off};
-    return pen;
-}
-
-wxPen BackdropPen::make(std::array<wxDash, 2>& storage) const
-{
-    if (!visible)
-        return *wxTRANSPARENT_PEN;
-    wxColour colour;
-    colour.SetRGBA(rgba);
-    if (dashCount == 0)
-        return wxPen(colour, width);
-    wxPen pen(colour, width, wxPENSTYLE_USER_DASH);
-    storage = dashes;
-    pen.SetDashes(dashCount, storage.data());
-    return pen;
 }
 
 namespace
@@ -381,60 +352,66 @@ void LaneBackdrop::keepGridStrips(wxDC& scratch)
     std::swap(m_current, m_kept);
 }
 
-bool LaneBackdrop::gridsPlaceable(int imageWidth)
+bool LaneBackdrop::gridPlaceable(const Grid& grid, int imageWidth)
 {
     const auto placeablePen = [](const BackdropPen& pen)
     { return pen.visible && pen.dashCount == 0 && pen.width <= 1; };
-    for (const Grid& grid : m_current.grids)
+    if (!placeablePen(grid.minor) || !placeablePen(grid.major) || grid.left >= grid.right ||
+        grid.top > grid.bottom)
+        return false;
+    // A column with both a minor and a major line shows the two blended.
+    std::vector<std::uint8_t>& used = m_columnUse;
+    used.assign(static_cast<std::size_t>(grid.right - grid.left), 0);
+    for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
     {
-        if (!placeablePen(grid.minor) || !placeablePen(grid.major) || grid.left >= grid.right ||
-            grid.top > grid.bottom)
+        const int x = m_current.columns[i];
+        // A line beside the image draws nothing.
+        if (x < 0 || x >= imageWidth)
+            continue;
+        if (x < grid.left || x >= grid.right)
             return false;
-        // A column with both a minor and a major line shows the two blended.
-        std::vector<std::uint8_t>& used = m_columnUse;
-        used.assign(static_cast<std::size_t>(grid.right - grid.left), 0);
-        for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
-        {
-            const int x = m_current.columns[i];
-            // A line beside the image draws nothing.
-            if (x < 0 || x >= imageWidth)
-                continue;
-            if (x < grid.left || x >= grid.right)
-                return false;
-            std::uint8_t& mark = used[static_cast<std::size_t>(x - grid.left)];
-            const std::uint8_t kind = i < grid.minorEnd ? 1 : 2;
-            if (mark != 0 && mark != kind)
-                return false;
-            mark = kind;
-        }
+        std::uint8_t& mark = used[static_cast<std::size_t>(x - grid.left)];
+        const std::uint8_t kind = i < grid.minorEnd ? 1 : 2;
+        if (mark != 0 && mark != kind)
+            return false;
+        mark = kind;
     }
     return true;
 }
 
-bool LaneBackdrop::touchesStrips(const Step& step) const
+bool LaneBackdrop::gridsPlaceable(int imageWidth)
+{
+    return std::all_of(m_current.grids.begin(), m_current.grids.end(),
+                       [&](const Grid& grid) { return gridPlaceable(grid, imageWidth); });
+}
+
+std::array<int, 4> LaneBackdrop::reachOf(const Step& step)
 {
     const auto& [a, b, c, d] = step.box;
     const int reach = step.pen.visible ? step.pen.width + 1 : 1;
-    BackdropBox box = kBackdropEverywhere;
     switch (step.kind)
     {
     case Step::Kind::Rectangle:
-        box = grownBox(a, b, a + c - 1, b + d - 1, reach);
-        break;
+        return grownBox(a, b, a + c - 1, b + d - 1, reach);
     case Step::Kind::Line:
     case Step::Kind::Lines:
-        box = grownBox(std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d), reach);
-        break;
+        return grownBox(std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d), reach);
     case Step::Kind::Text:
         // Glyphs may reach a little outside the text's box.
         if (step.degrees == 0.0)
-            box = grownBox(a, b, a + c - 1, b + d - 1, kGlyphReach);
-        else if (step.degrees == 90.0)
-            box = grownBox(a, b - c + 1, a + d - 1, b, kGlyphReach);
+            return grownBox(a, b, a + c - 1, b + d - 1, kGlyphReach);
+        if (step.degrees == 90.0)
+            return grownBox(a, b - c + 1, a + d - 1, b, kGlyphReach);
         break;
     default:
         break;
     }
+    return kBackdropEverywhere;
+}
+
+bool LaneBackdrop::touchesStrips(const Step& step) const
+{
+    const BackdropBox box = reachOf(step);
     for (const Grid& grid : m_current.grids)
         if (boxesMeet(box, {grid.left, grid.top - 1, grid.right - 1, grid.bottom + 1}))
             return true;
@@ -501,6 +478,141 @@ void LaneBackdrop::everyColumnGrid(wxDC& dc, const Grid& grid, const BackdropPen
     }
 }
 
+template<typename Stroke>
+bool LaneBackdrop::copiedGrid(wxDC& dc, const Grid& grid, Stroke& stroke)
+{
+    const std::vector<int>& columns = m_current.columns;
+    const int top = grid.top - 1;
+    const int bottom = grid.bottom + 1;
+    std::array<int, 2> models{-1, -1};
+    {
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        if (!pixels || top < 0 || bottom >= pixels.height() || !gridPlaceable(grid, pixels.width()))
+            return false;
+        const int width = pixels.width();
+        for (const bool minor : {true, false})
+        {
+            const auto first =
+                columns.begin() + static_cast<std::ptrdiff_t>(minor ? grid.minorFirst : grid.majorFirst);
+            const auto end =
+                columns.begin() + static_cast<std::ptrdiff_t>(minor ? grid.minorEnd : grid.majorEnd);
+            const auto model = std::find_if(first, end, [&](int x) { return x >= 0 && x < width; });
+            models[minor ? 0 : 1] = model == end ? -1 : *model;
+        }
+        // A 1-pixel line changes only its own column, so over a column alike it comes out alike.
+        for (int y = top; y <= bottom; ++y)
+        {
+            const std::uint32_t* row = backdropRow(pixels, y);
+            for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
+            {
+                const int x = columns[i];
+                if (x >= 0 && x < width && row[x] != row[models[i < grid.minorEnd ? 0 : 1]])
+                    return false;
+            }
+        }
+    }
+    for (const bool minor : {true, false})
+    {
+        const int x = models[minor ? 0 : 1];
+        if (x >= 0)
+            stroke(minor ? grid.minor : grid.major, [&](auto&& add) { add(x, grid.top, x, grid.bottom); });
+    }
+    const ulvo::gui::wx::DCPixels pixels(dc);
+    for (int y = top; y <= bottom; ++y)
+    {
+        std::uint32_t* row = backdropRow(pixels, y);
+        for (std::size_t i = grid.minorFirst; i < grid.majorEnd; ++i)
+        {
+            const int x = columns[i];
+            if (x >= 0 && x < pixels.width())
+                row[x] = row[models[i < grid.minorEnd ? 0 : 1]];
+        }
+    }
+    return true;
+}
+
+bool LaneBackdrop::cacheBlock(const Step& step, const wxSize& image, BackdropStepCache::Block& block)
+{
+    BackdropBox reach = reachOf(step);
+    if (reach == kBackdropEverywhere)
+        return false;
+    // The extent a label is recorded with may fall short of its glyphs: a block a line of text wider
+    // on every side takes in all that its drawing may change.
+    if (step.kind == Step::Kind::Text)
+    {
+        const int more = std::max(0, step.box[3] - kGlyphReach);
+        reach = {reach[0] - more, reach[1] - more, reach[2] + more, reach[3] + more};
+    }
+    // Cut to the image: the key's coordinates from the cut block's corner tell cut steps apart.
+    const int left = std::max(reach[0], 0);
+    const int top = std::max(reach[1], 0);
+    block = {left, top, std::min(reach[2], image.x - 1) - left + 1,
+             std::min(reach[3], image.y - 1) - top + 1};
+    return block[2] > 0 && block[3] > 0;
+}
+
+bool LaneBackdrop::cacheKey(wxDC& dc, const Step& step, const wxSize& image, BackdropStepCache::Key& key,
+                            BackdropStepCache::Block& block) const
+{
+    const bool dashedLine = step.kind == Step::Kind::Line && step.pen.dashCount > 0;
+    if (!m_keeping || !(dashedLine || step.kind == Step::Kind::Text))
+        return false;
+    // Steps are recorded in the image's pixels.
+    double scaleX = 0.0;
+    double scaleY = 0.0;
+    dc.GetUserScale(&scaleX, &scaleY);
+    if (scaleX != 1.0 || scaleY != 1.0 || dc.GetDeviceOrigin() != wxPoint() ||
+        dc.GetLogicalOrigin() != wxPoint())
+        return false;
+    // Text the device context draws itself fills a background the key does not hold.
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    if (!graphics || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT || !cacheBlock(step, image, block))
+        return false;
+    const int left = block[0];
+    const int top = block[1];
+    key.kind = static_cast<int>(step.kind);
+    key.colour = step.colour;
+    key.pen = step.pen;
+    key.degrees = step.degrees;
+    key.antialias = static_cast<int>(graphics->GetAntialiasMode());
+    key.width = block[2];
+    key.height = block[3];
+    const auto& [a, b, c, d] = step.box;
+    if (dashedLine)
+    {
+        key.box = {a - left, b - top, c - left, d - top};
+        return true;
+    }
+    key.box = {a - left, b - top, c, d};
+    key.text = m_current.texts[step.first];
+    key.font = m_current.fonts[step.end];
+    return true;
+}
+
+template<typename Draw>
+void LaneBackdrop::drawThroughCache(wxDC& dc, const Step& step, Draw&& draw)
+{
+    BackdropStepCache::Key key;
+    BackdropStepCache::Block block{};
+    BackdropStepCache& cache = BackdropStepCache::instance();
+    std::vector<std::uint32_t> before;
+    {
+        const ulvo::gui::wx::DCPixels pixels(dc);
+        if (pixels && cacheKey(dc, step, wxSize(pixels.width(), pixels.height()), key, block))
+        {
+            if (cache.recall(key, pixels, block))
+                return;
+            before = BackdropStepCache::copyOut(pixels, block);
+        }
+    }
+    draw();
+    if (before.empty())
+        return;
+    const ulvo::gui::wx::DCPixels pixels(dc);
+    if (pixels)
+        cache.remember(key, std::move(before), pixels, block);
+}
+
 void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
 {
     const Recording& r = m_current;
@@ -510,6 +622,14 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
     std::uint32_t textColour = 0;
     bool colourSet = false;
     const bool everyColumn = grids == GridDraw::EveryMinor || grids == GridDraw::EveryMajor;
+    // Over a grid line in every column nothing repeats: the cache would only fill up.
+    const auto cached = [&](const Step& step, auto&& draw)
+    {
+        if (everyColumn)
+            draw();
+        else
+            drawThroughCache(dc, step, draw);
+    };
     const auto stroke = [&](const BackdropPen& pen, auto&& addLines)
     {
         if (!graphics)
@@ -552,8 +672,12 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
             break;
         }
         case Step::Kind::Line:
-            dc.SetPen(step.pen.make(dashes));
-            dc.DrawLine(step.box[0], step.box[1], step.box[2], step.box[3]);
+            cached(step,
+                   [&]
+                   {
+                       dc.SetPen(step.pen.make(dashes));
+                       dc.DrawLine(step.box[0], step.box[1], step.box[2], step.box[3]);
+                   });
             break;
         case Step::Kind::Lines:
             stroke(step.pen,
@@ -564,20 +688,24 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
                    });
             break;
         case Step::Kind::Text:
-            if (!font || !(*font == r.fonts[step.end]))
-            {
-                font = &r.fonts[step.end];
-                dc.SetFont(*font);
-            }
-            if (!colourSet || textColour != step.colour)
-            {
-                wxColour colour;
-                colour.SetRGBA(step.colour);
-                dc.SetTextForeground(colour);
-                textColour = step.colour;
-                colourSet = true;
-            }
-            drawLaneText(dc, r.texts[step.first], step.box[0], step.box[1], step.degrees);
+            cached(step,
+                   [&]
+                   {
+                       if (!font || !(*font == r.fonts[step.end]))
+                       {
+                           font = &r.fonts[step.end];
+                           dc.SetFont(*font);
+                       }
+                       if (!colourSet || textColour != step.colour)
+                       {
+                           wxColour colour;
+                           colour.SetRGBA(step.colour);
+                           dc.SetTextForeground(colour);
+                           textColour = step.colour;
+                           colourSet = true;
+                       }
+                       drawLaneText(dc, r.texts[step.first], step.box[0], step.box[1], step.degrees);
+                   });
             break;
         case Step::Kind::Grid:
         {
@@ -589,6 +717,8 @@ void LaneBackdrop::replay(wxDC& dc, GridDraw grids)
                 everyColumnGrid(dc, grid, grids == GridDraw::EveryMinor ? grid.minor : grid.major, stroke);
                 break;
             }
+            if (m_keeping && copiedGrid(dc, grid, stroke))
+                break;
             for (const bool minor : {true, false})
             {
                 const std::size_t first = minor ? grid.minorFirst : grid.majorFirst;

@@ -6,13 +6,16 @@
 // differ only in the time grid's columns (a horizontal zoom or pan) take the kept background
 // drawn without a grid and put in each grid column from kept pictures of the background drawn
 // with a grid line in every column: a 1-pixel line covers its own column only, and each later
-// step draws a pixel of it alike whichever column the line under it stands in.
+// step draws a pixel of it alike whichever column the line under it stands in. Labels and dashed
+// lines drawn before over the same pixels, in this view or another, come from the step cache.
+#include "tracegraph_backdroppen.h"
+#include "tracegraph_backdropstepcache.h"
+
 #include "ulvo_string.h"
 
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
-#include <wx/pen.h>
 
 #include <array>
 #include <cstdint>
@@ -26,24 +29,6 @@ namespace ryn
 // Text through the context's graphics context where there is one: the device context would
 // measure it again for a bounding box nothing here reads.
 void drawLaneText(wxDC& dc, const wxString& text, int x, int y, double degrees);
-
-// A pen of the background's steps: none, solid, or dashed in one on and off length.
-struct BackdropPen
-{
-    std::uint32_t rgba = 0;
-    int width = 1;
-    bool visible = false;
-    int dashCount = 0;
-    std::array<wxDash, 2> dashes{};
-
-    static BackdropPen none() { return {}; }
-    static BackdropPen solid(const wxColour& colour, int width = 1);
-    static BackdropPen dashed(const wxColour& colour, wxDash on, wxDash off);
-    // The pen points at `storage` for its dashes: it must outlive the pen's use.
-    wxPen make(std::array<wxDash, 2>& storage) const;
-
-    friend bool operator==(const BackdropPen&, const BackdropPen&) = default;
-};
 
 class LaneBackdrop
 {
@@ -195,7 +180,23 @@ private:
     // A grid's line in every one of its columns, stroked by `stroke` as `replay` strokes.
     template<typename Stroke>
     static void everyColumnGrid(wxDC& dc, const Grid& grid, const BackdropPen& pen, Stroke& stroke);
+    // Left, top, right and bottom (inclusive) of the pixels a step may touch.
+    static std::array<int, 4> reachOf(const Step& step);
     bool touchesStrips(const Step& step) const;
+    // A grid whose columns hold what the first of each pen holds, drawn as that line copied into
+    // the other columns; false, nothing drawn, for any other.
+    template<typename Stroke>
+    bool copiedGrid(wxDC& dc, const Grid& grid, Stroke& stroke);
+    // The block of an image of size `image` that a step the cache may hold can change.
+    static bool cacheBlock(const Step& step, const wxSize& image, BackdropStepCache::Block& block);
+    // The cache's key and block of a step it may hold, in an image of size `image`; false for others.
+    bool cacheKey(wxDC& dc, const Step& step, const wxSize& image, BackdropStepCache::Key& key,
+                  BackdropStepCache::Block& block) const;
+    // Draws the step by `draw`, or copies in what it drew over the same pixels before.
+    template<typename Draw>
+    void drawThroughCache(wxDC& dc, const Step& step, Draw&& draw);
+    // The grid's lines in columns of their own within it, each 1 pixel of one colour.
+    bool gridPlaceable(const Grid& grid, int imageWidth);
     bool gridsPlaceable(int imageWidth);
     void keepPixels(wxDC& dc, Kept what);
     void keepStrips(wxDC& dc, bool minor);

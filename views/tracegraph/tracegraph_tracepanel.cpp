@@ -79,6 +79,13 @@ ulvo::gui::AggSurface& lanePainter()
     return painter;
 }
 
+// Shared by every panel, GUI thread only: a new view finds the threads and their painters ready.
+LaneStrokeWorkers& strokeWorkers()
+{
+    static LaneStrokeWorkers workers;
+    return workers;
+}
+
 ulvo::gui::AggSurface& legendPainter()
 {
     static ulvo::gui::AggSurface painter(ulvo::gui::AggSurface::Format::Bgrx32);
@@ -612,7 +619,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
         {
             for (std::size_t i = 0; i < m_lanes.size(); ++i)
                 m_lanes[i]->paintPixels(context, m_steps[i]);
-            m_strokeWorkers.run(m_strokes);
+            strokeWorkers().run(m_strokes);
         }
     }
     for (std::size_t i = 0; i < m_lanes.size(); ++i)

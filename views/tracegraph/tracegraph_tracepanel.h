@@ -245,7 +245,6 @@ private:
     ViewBoxMarks m_drawnViewBox;
     std::uint64_t m_passGeneration = 0;
     wxSize m_passSize;
-    LaneStrokeWorkers m_strokeWorkers;
     // Label measurements in the font of m_measuredFont, reused by every pass.
     wxFont m_measuredFont;
     std::shared_ptr<ulvo::gui::wx::AxisTickGenMetricsWxFont> m_axisMetrics;

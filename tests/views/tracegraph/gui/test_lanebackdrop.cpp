@@ -2,6 +2,8 @@
 // a grid line in every column, the pixels are those of the steps drawn one by one.
 #include "tracegraph_lanebackdrop.h"
 
+#include "tracegraph_backdropstepcache.h"
+
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -24,6 +26,8 @@ struct BackdropCase
     // Moves the value lines: the steps besides the grid change.
     int valueShift;
     Source expected;
+    // A patch under some of the grid's columns, in each lane's fill.
+    bool patchUnderGrid = false;
 };
 
 constexpr int kSceneWidth = 320;
@@ -46,6 +50,8 @@ void recordScene(ryn::LaneBackdrop& out, const BackdropCase& c, const wxFont& fo
         const int top = 10 + 80 * lane;
         const int bottom = top + 59;
         out.rectangle(wxRect(40, top, kSceneWidth - 40, 60), wxColour(252, 252, 250), BackdropPen::none());
+        if (c.patchUnderGrid)
+            out.rectangle(wxRect(75, top + 20, 10, 10), wxColour(200, 0, 0), BackdropPen::none());
         out.beginGrid(40, kSceneWidth, top, bottom, BackdropPen::solid(minorColours[lane]),
                       BackdropPen::solid(majorColours[lane]));
         for (int x : c.minor)
@@ -110,6 +116,8 @@ TEST(LaneBackdropTest, KeptBackgroundsHaveThePixelsOfTheirStepsDrawn)
         {"pictures kept", {-3, 100, 325}, {150, 320}, 0, Source::GridPlaced},
         {"value lines moved", {60, 80, 120}, {100, 200}, 5, Source::Drawn},
         {"no grid", {}, {}, 5, Source::GridPlaced},
+        {"neighbours and edges, value lines moved", {40, 41, 77, 230, 319}, {42, 200, 250}, 9, Source::Drawn},
+        {"a patch under some columns", {40, 41, 77, 230, 319}, {42, 80, 250}, 9, Source::Drawn, true},
     };
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     ryn::LaneBackdrop kept;
@@ -191,6 +199,42 @@ TEST(LaneBackdropTest, GridStripsKeptAsideServeTheNextPasses)
             << c.name;
         EXPECT_EQ(kept.lastSource(), c.expected) << c.name;
     }
+}
+
+// Dashed lines and labels drawn before over the same pixels come out as drawn wherever they lie,
+// cut by the image's edges or not; over other pixels they are drawn again.
+TEST(LaneBackdropTest, StepsOverPixelsDrawnBeforeComeOutAsDrawn)
+{
+    using ryn::BackdropPen;
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const wxColour fill(252, 252, 250);
+    const auto record = [&](ryn::LaneBackdrop& out, const wxColour& lastFill)
+    {
+        out.begin();
+        out.clear(*wxWHITE);
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const int top = 5 + 80 * lane;
+            out.rectangle(wxRect(0, top, kSceneWidth, 70), lane == 1 ? lastFill : fill, BackdropPen::none());
+            out.line(BackdropPen::dashed(wxColour(90, 90, 90), 1, 2), 30, top + 10, kSceneWidth + 10,
+                     top + 10);
+            out.text(font, *wxBLACK, "-50", -8, top + 50, 90.0, wxSize(22, 14));
+            out.text(font, wxColour(0, 0, 160), "Speed", 60, top + 25, 0.0, wxSize(40, 14));
+        }
+    };
+    ryn::BackdropStepCache& cache = ryn::BackdropStepCache::instance();
+    cache.clear();
+    ryn::LaneBackdrop kept;
+    ryn::LaneBackdrop drawn;
+    drawn.setKeeping(false);
+    for (const wxColour& lastFill : {fill, wxColour(200, 230, 255)})
+    {
+        record(kept, lastFill);
+        record(drawn, lastFill);
+        EXPECT_EQ(differingPixels(paintScene(kept, *wxRED), paintScene(drawn, *wxGREEN)), 0);
+    }
+    // The three steps over the first fill, then over the other one.
+    EXPECT_EQ(cache.size(), 6u);
 }
 
 } // namespace
