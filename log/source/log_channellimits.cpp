@@ -1310,7 +1310,13 @@ void ChannelLimitsJob::finish(Run& run, const LimitsJobControl& control)
     run.finished = true;
     run.pass->finish();
     if (control.isCancelled())
+    {
+        // The own channel has a new job or wants none; another channel of the pass would have
+        // neither once let go.
+        if (run.channel != m_channel)
+            run.channel->queueLimits();
         return;
+    }
     if (run.autoRange)
         publishLimitsOfRun(run, true);
     if (!run.channel->isStale())
