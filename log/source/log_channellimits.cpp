@@ -750,7 +750,16 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
         ChannelLimitsJob& job;
         ~SaveFinished() { job.saveFinished(); }
     } saveFinished{*this};
-    computeRuns(runs, control);
+    try
+    {
+        computeRuns(runs, control);
+    }
+    catch (...)
+    {
+        // The job fails as its own channel's alone would: the others wait for jobs of their own.
+        requeueLimitsRuns(runs);
+        throw;
+    }
     m_groups.clear();
 }
 

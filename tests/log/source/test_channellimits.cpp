@@ -479,6 +479,34 @@ TEST_F(ChannelLimitsTest, APassCancelledAsAnAdoptedChannelEndsQueuesThatChannelA
     }
 }
 
+// A read of the job's own channel refused in the middle of its pass ends the job as that channel's
+// alone would; the other channels the pass took over are queued again.
+TEST_F(ChannelLimitsTest, AnOwnReadRefusedMidPassQueuesTheOtherChannelsAgain)
+{
+    ulvo::testing::InstalledMemoryLog quiet;
+    openChannels({fakeFixedRateChannel(L"Own", kLimitsMillisecond, rampWithNaNs(300'000)),
+                  fakeFixedRateChannel(L"Taken", kLimitsMillisecond, rampWithNaNs(300'000))});
+    const ryn::LogChannelPtr own = m_source->findChannel(L"Own");
+    const ryn::LogChannelPtr taken = m_source->findChannel(L"Taken");
+    m_source->onChannelRead = [](std::uint64_t channelIndex, std::uint64_t first)
+    {
+        if (channelIndex == 0 && first >= 1'024)
+            throw ryn::LogFileAccessException();
+    };
+    m_queue.start();
+    {
+        ryn::LimitsBatch batch;
+        own->queueLimits();
+        taken->queueLimits();
+    }
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] { return ryn::hasDataLimits(*taken->getInfo()) || !taken->limitsPending(); }));
+    EXPECT_TRUE(ryn::hasDataLimits(*taken->getInfo()));
+    expectLimitsAsComputedAlone(taken);
+    ASSERT_TRUE(waitForChannelLimits([&] { return !own->limitsPending(); }));
+    EXPECT_FALSE(ryn::hasDataLimits(*own->getInfo()));
+}
+
 TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
 {
     ryn::LogChannelPtr channel =
