@@ -750,7 +750,16 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
         ChannelLimitsJob& job;
         ~SaveFinished() { job.saveFinished(); }
     } saveFinished{*this};
-    computeRuns(runs, control);
+    try
+    {
+        computeRuns(runs, control);
+    }
+    catch (...)
+    {
+        // The job fails as its own channel's alone would: the others wait for jobs of their own.
+        requeueLimitsRuns(runs);
+        throw;
+    }
     m_groups.clear();
 }
 
@@ -1310,7 +1319,13 @@ void ChannelLimitsJob::finish(Run& run, const LimitsJobControl& control)
     run.finished = true;
     run.pass->finish();
     if (control.isCancelled())
+    {
+        // The own channel has a new job or wants none; another channel of the pass would have
+        // neither once let go.
+        if (run.channel != m_channel)
+            run.channel->queueLimits();
         return;
+    }
     if (run.autoRange)
         publishLimitsOfRun(run, true);
     if (!run.channel->isStale())

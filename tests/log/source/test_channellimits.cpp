@@ -70,6 +70,8 @@ public:
             throw ryn::LogFileAccessException();
         if (onRead)
             onRead(read);
+        if (onChannelRead)
+            onChannelRead(channelIndex, block.firstIndex);
         return FakeLogSource::readSamples(channelIndex, block, nextIndex);
     }
     // The channel whose reads are refused, as those of a protected log.
@@ -79,6 +81,8 @@ public:
     std::atomic<int> reads{0};
     // Called on the reading thread with the number of the read.
     std::function<void(int)> onRead;
+    // Called on the reading thread with the channel and the first sample asked for.
+    std::function<void(std::uint64_t, std::uint64_t)> onChannelRead;
 };
 
 using ryn::testing::expectLimitsAsComputedAlone;
@@ -433,6 +437,74 @@ TEST_F(ChannelLimitsTest, JobQueuedAgainWhileItsPassHoldsTheChannelIsNotLost)
     m_source->paused = false;
     EXPECT_TRUE(waitForChannelLimits([&] { return ryn::hasDataLimits(*channel->getInfo()); }));
     expectLimitsAsComputedAlone(channel);
+}
+
+// A pass cancelled while it ends one of the other channels it took over publishes nothing final
+// for it: that channel is queued again, not left without limits and without a job.
+TEST_F(ChannelLimitsTest, APassCancelledAsAnAdoptedChannelEndsQueuesThatChannelAgain)
+{
+    openChannels({fakeFixedRateChannel(L"Own", kLimitsMillisecond, rampWithNaNs(300'000)),
+                  fakeFixedRateChannel(L"Taken", kLimitsMillisecond, rampWithNaNs(1'024))});
+    const ryn::LogChannelPtr own = m_source->findChannel(L"Own");
+    const ryn::LogChannelPtr taken = m_source->findChannel(L"Taken");
+    // Held in the read past the taken channel's last sample, the one before its pass ends it.
+    std::atomic<bool> atEnd{false};
+    std::atomic<bool> resume{false};
+    m_source->onChannelRead = [&](std::uint64_t channelIndex, std::uint64_t first)
+    {
+        if (channelIndex != 1 || first != 1'024 || atEnd.exchange(true))
+            return;
+        atEnd.notify_all();
+        resume.wait(false);
+    };
+    m_queue.start();
+    {
+        ryn::LimitsBatch batch;
+        own->queueLimits();
+        taken->queueLimits();
+    }
+    atEnd.wait(false);
+    // Straight to the queue: the source's write lock would wait for the held read.
+    m_queue.enqueue(own.get());
+    resume = true;
+    resume.notify_all();
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] { return ryn::hasDataLimits(*taken->getInfo()) || !taken->limitsPending(); }));
+    EXPECT_TRUE(ryn::hasDataLimits(*taken->getInfo()));
+    ASSERT_TRUE(waitForChannelLimits([&] { return !own->limitsPending() && !taken->limitsPending(); }));
+    for (const ryn::LogChannelPtr& channel : {own, taken})
+    {
+        SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
+        expectLimitsAsComputedAlone(channel);
+    }
+}
+
+// A read of the job's own channel refused in the middle of its pass ends the job as that channel's
+// alone would; the other channels the pass took over are queued again.
+TEST_F(ChannelLimitsTest, AnOwnReadRefusedMidPassQueuesTheOtherChannelsAgain)
+{
+    ulvo::testing::InstalledMemoryLog quiet;
+    openChannels({fakeFixedRateChannel(L"Own", kLimitsMillisecond, rampWithNaNs(300'000)),
+                  fakeFixedRateChannel(L"Taken", kLimitsMillisecond, rampWithNaNs(300'000))});
+    const ryn::LogChannelPtr own = m_source->findChannel(L"Own");
+    const ryn::LogChannelPtr taken = m_source->findChannel(L"Taken");
+    m_source->onChannelRead = [](std::uint64_t channelIndex, std::uint64_t first)
+    {
+        if (channelIndex == 0 && first >= 1'024)
+            throw ryn::LogFileAccessException();
+    };
+    m_queue.start();
+    {
+        ryn::LimitsBatch batch;
+        own->queueLimits();
+        taken->queueLimits();
+    }
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] { return ryn::hasDataLimits(*taken->getInfo()) || !taken->limitsPending(); }));
+    EXPECT_TRUE(ryn::hasDataLimits(*taken->getInfo()));
+    expectLimitsAsComputedAlone(taken);
+    ASSERT_TRUE(waitForChannelLimits([&] { return !own->limitsPending(); }));
+    EXPECT_FALSE(ryn::hasDataLimits(*own->getInfo()));
 }
 
 TEST_F(ChannelLimitsTest, ARemovedChannelsJobIsAbandoned)
