@@ -344,6 +344,9 @@ void runFreshRound()
                 continue;
             }
             const std::uint64_t requested = shown.plotRequests();
+            // What the log posted while the view was made (its values at the cursor) reaches the
+            // panel before the frame that counts, as the event loop would bring it.
+            pumpOnce();
             shown.paint();
             if (!shown.plotting() && shown.plotRequests() == requested)
                 break;

@@ -2,6 +2,9 @@
 // painter relies on, the envelope path, and the faults the plain loop would have.
 #include "plot_test_support.h"
 
+#include "log_limitscache.h"
+#include "log_limitstatistics.h"
+
 #include "python_oracle.h"
 
 #include <gtest/gtest.h>
@@ -573,6 +576,73 @@ TEST(TracePlotter, PeakPathKeepsTheLastBucket)
         std::none_of(points.begin(), points.end(), [](const TracePoint& p) { return p.isSingleSample(); }));
     EXPECT_TRUE(
         std::any_of(points.begin(), points.end(), [](const TracePoint& p) { return p.value == 7.0; }));
+}
+
+// The envelope a limits pass leaves, and the same read back from the limits cache, draw the
+// samples' own extremes in every column, those of the partial last bucket included.
+TEST(TracePlotter, PassAndCachedEnvelopesDrawTheSamplesExtremesUpToThePartialLastBucket)
+{
+    constexpr std::uint64_t bucket = 256;
+    constexpr std::uint64_t n = bucket * 1100 + 37;
+    constexpr std::uint64_t columns = 50;
+    std::vector<double> values(n);
+    for (std::uint64_t i = 0; i < n; ++i)
+        values[i] = double(i % 7) - 3.0;
+    values[n - 20] = 9.0;
+    values[n - 5] = -4.0;
+    ASSERT_EQ(ryn::envelopeBucketSize(n), bucket);
+
+    // Blocks that do not line up with the buckets, as the pass reads them.
+    ryn::LimitsPass pass(true, bucket, n);
+    for (std::uint64_t first = 0; first < n; first += 1000)
+        pass.add(std::span<const double>(values).subspan(first, std::min<std::uint64_t>(1000, n - first)));
+    pass.finish();
+    const std::vector<ryn::EnvelopeEntry> fromPass = pass.envelope();
+    ASSERT_EQ(fromPass.size(), ryn::envelopeEntryCount(n, bucket));
+
+    ryn::LimitsCacheRecord record;
+    record.stamp = 1;
+    record.signature = "digest";
+    record.bucketSize = bucket;
+    record.envelope = fromPass;
+    ryn::LimitsCacheRecord cached;
+    ASSERT_EQ(ryn::LimitsCacheFile::decode(ryn::LimitsCacheFile::encode(record), 1, "digest", cached),
+              ryn::LimitsCacheLoad::Loaded);
+
+    const auto bounds = evenBoundaries(0, std::int64_t(n) * kPlotMs, columns);
+    std::vector<ColumnExtent> expected(columns);
+    for (std::uint64_t i = 0; i < n; ++i)
+    {
+        ColumnExtent& column = expected[std::uint64_t(
+            std::upper_bound(bounds.begin(), bounds.end(), std::int64_t(i) * kPlotMs) - bounds.begin() - 1)];
+        column = column.drawn
+                     ? ColumnExtent{true, std::min(column.low, values[i]), std::max(column.high, values[i])}
+                     : ColumnExtent{true, values[i], values[i]};
+    }
+
+    PlotChannel plotChannel(fakeFixedRateChannel(L"Trace", kPlotMs, values));
+    TracePlotter plotter;
+    TestPlotControl control;
+    std::vector<std::vector<ColumnExtent>> drawn;
+    for (const std::vector<ryn::EnvelopeEntry>* entries :
+         std::initializer_list<const std::vector<ryn::EnvelopeEntry>*>{&fromPass, &cached.envelope})
+    {
+        ryn::ChannelEnvelope envelope;
+        envelope.bucketSize = cached.bucketSize;
+        envelope.entries = *entries;
+        plotChannel.channel->setEnvelope(envelope);
+        drawn.push_back(
+            extentsOf(plotPoints(plotter, plotRequest(plotChannel.channel, bounds, true), control), columns));
+        ASSERT_EQ(plotter.sampleCount(), 0u);
+    }
+    drawn.push_back(
+        extentsOf(plotPoints(plotter, plotRequest(plotChannel.channel, bounds), control), columns));
+    for (std::size_t way = 0; way < drawn.size(); ++way)
+        for (std::uint64_t i = 0; i < columns; ++i)
+            EXPECT_TRUE(drawn[way][i].drawn && drawn[way][i].low == expected[i].low &&
+                        drawn[way][i].high == expected[i].high)
+                << "way " << way << " column " << i << ": " << drawn[way][i].low << " .. "
+                << drawn[way][i].high << ", samples " << expected[i].low << " .. " << expected[i].high;
 }
 
 // Stored times with uneven steps, runs of equal times and a long gap: every column far out holds
