@@ -319,7 +319,8 @@ public:
 
     int channelsChangedCount = 0;
     int unitsChangedCount = 0;
-    int limitsChangedCount = 0;
+    // Limits are published from the limits helpers, several at a time.
+    std::atomic<int> limitsChangedCount = 0;
     std::vector<LogChannel*> changedChannels;
     std::vector<LogChannel*> peakDataChannels;
     ulvo::RCPtr<LogDataLapInfo> laps;

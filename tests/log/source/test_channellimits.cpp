@@ -177,7 +177,7 @@ TEST_F(ChannelLimitsTest, BackgroundJobPublishesFinalLimitsEnvelopeAndCache)
     EXPECT_EQ(std::make_pair(info->autoLimitsMin, info->autoLimitsMax), std::make_pair(0.0, 249.75));
     EXPECT_EQ(info->decimalPlacesSetting, 2);
     EXPECT_NEAR(info->limitsExtra, sum / count, 1e-9);
-    EXPECT_GT(m_host.limitsChangedCount, 0);
+    EXPECT_GT(m_host.limitsChangedCount.load(), 0);
     EXPECT_EQ(channel->envelopeBucketSize(), 8u);
     ryn::EnvelopeEntry first[2];
     ASSERT_EQ(channel->readEnvelope(0, first, 2), 2u);
