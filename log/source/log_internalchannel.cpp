@@ -129,8 +129,12 @@ std::uint64_t InternalChannelFixedRate::readSamples(SampleBlock& block, std::uin
     const std::uint64_t first = block.firstIndex;
     const std::uint64_t count = sampleCount();
     // Visited, not pinned: limits workers read many blocks and would share the source's count.
-    const SourceVisit visit(sourceLink());
-    LogDataSource* source = visit.source();
+    // Channels that follow laps pin it instead: the host may answer the laps through a counted
+    // reference of its own, whose drop must never release the source under this thread's visit.
+    const bool pinned = followsLaps();
+    const LogDataSourcePtr pin = pinned ? getSource() : nullptr;
+    const SourceVisit visit(pinned ? SourceLink() : sourceLink());
+    LogDataSource* source = pinned ? pin.get() : visit.source();
     const auto start = fixedrate::timeOfIndex(first, m_period);
     if (!source || first >= count || !start)
         return 0;

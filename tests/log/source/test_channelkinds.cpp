@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <limits>
 
 namespace
@@ -230,6 +234,56 @@ TEST_F(InternalChannelTest, WithoutLapInformationLapIsMinusOneAndLapTimeIsTime)
     ASSERT_TRUE(source->open(L"fake", &error));
     EXPECT_EQ(valueAt(source->findChannel(L":Lap"), 500).signedPayload(), -1);
     EXPECT_DOUBLE_EQ(valueAt(source->findChannel(L":LapTime"), 500).toDouble(), 0.5);
+}
+
+// Answers the laps of the source it holds the way a log file does: through a counted reference
+// taken for the call, and lets the source go in the middle of it, as a file closed meanwhile.
+class ClosingSourceHost : public ryn::testing::RecordingSourceHost
+{
+public:
+    ulvo::RCPtr<ryn::LogDataLapInfo> lapInfo() override
+    {
+        const ryn::LogDataSourcePtr source = held;
+        held = nullptr;
+        return source ? source->ownLapInfo() : nullptr;
+    }
+
+    ryn::LogDataSourcePtr held;
+};
+
+TEST(InternalChannelCloseTest, ALapReadWhoseHostDropsTheLastReferenceReturnsAndTheSourceGoes)
+{
+    for (const wchar_t* name : {L":Lap", L":LapTime"})
+    {
+        ClosingSourceHost host;
+        ryn::LogChannelPtr channel;
+        {
+            ulvo::RCPtr<ryn::testing::FakeLogSource> source(new ryn::testing::FakeLogSource(&host));
+            source->setDuration(10000000000);
+            ryn::Marker beacon(ryn::MarkerType::Beacon, 4000000000);
+            beacon.beacon = 1;
+            source->setFileMarkers({beacon});
+            source->setFileLapBeacon(1);
+            ulvo::String error;
+            ASSERT_TRUE(source->open(L"fake", &error));
+            channel = source->findChannel(name);
+            ASSERT_TRUE(channel);
+            host.held = source;
+        }
+        std::future<std::uint64_t> read = std::async(std::launch::async,
+                                                     [&]
+                                                     {
+                                                         ryn::SampleBlock block = blockFrom(0, 16, false);
+                                                         return channel->readSamples(block, nullptr);
+                                                     });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        {
+            std::fprintf(stderr, "a read of %ls hangs on the release of its source\n", name);
+            std::abort();
+        }
+        EXPECT_EQ(read.get(), 16u);
+        EXPECT_FALSE(channel->getSource());
+    }
 }
 
 } // namespace
