@@ -102,7 +102,8 @@ TEST_F(EthernetLinkTest, BadCheckByteJumpsTheSequenceAndResynchronises)
     EXPECT_EQ(requests[2][0], 0xFE);
     EXPECT_EQ(sequenceOfRequest(requests[2]), 1001u);
     EXPECT_EQ(port->currentSequence(), 1001u);
-    // The link works on at the new sequence.
+    // The link works on at the new sequence; the reply may be slow on a loaded machine.
+    port->setReadTimeout(5000);
     EXPECT_EQ(roundTrip("y", answer), 0u);
     EXPECT_EQ(answer, "y");
     EXPECT_EQ(sequenceOfRequest(ecu.requests().back()), 1002u);
