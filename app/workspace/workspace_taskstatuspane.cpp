@@ -48,7 +48,9 @@ void TaskStatusPane::refreshState()
 
 void TaskStatusPane::onIdle(wxIdleEvent& event)
 {
-    refreshState();
+    // Frames come from the animation tick: a frame on every idle event would repaint the whole
+    // status bar many times a second while a log loads.
+    setRunning(ryn::TaskProgressHandler::instance().hasTasks());
     Throbber::onIdle(event);
 }
 

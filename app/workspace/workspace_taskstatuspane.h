@@ -14,7 +14,8 @@ public:
     ~TaskStatusPane() override;
 
     bool isRunning() const { return running(); }
-    // Runs exactly while the task registry holds a task; the idle handler and the poll call it.
+    // Runs exactly while the task registry holds a task; the poll calls it, and the idle handler
+    // follows the registry without drawing a frame.
     void refreshState();
     void onIdle(wxIdleEvent& event) override;
     // The main frame's task-monitor command; none until the monitor exists.

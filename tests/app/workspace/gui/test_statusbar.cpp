@@ -141,6 +141,28 @@ TEST_F(StatusBarTest, TheBusyIndicatorTurnsExactlyWhileABackgroundTaskIsRegister
     EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !pane->isRunning(); }));
 }
 
+// Each frame repaints the whole bar, and a loading log brings idle events far faster than the
+// animation's rate.
+TEST_F(StatusBarTest, IdleEventsWhileATaskRunsDrawNoFramesOfTheBusyIndicator)
+{
+    auto* pane = dynamic_cast<TaskStatusPane*>(bar->fieldWindow(7));
+    ASSERT_NE(pane, nullptr);
+    ryn::TaskProgressHandler& tasks = ryn::TaskProgressHandler::instance();
+    const ryn::TaskProgressInfoPtr task = tasks.addTask(L"reading");
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return pane->isRunning(); }));
+    const int before = pane->redraws();
+    for (int i = 0; i < 20; ++i)
+    {
+        wxIdleEvent idle;
+        pane->ProcessWindowEvent(idle);
+    }
+    EXPECT_EQ(pane->redraws(), before);
+    tasks.removeTask(task);
+    wxIdleEvent idle;
+    pane->ProcessWindowEvent(idle);
+    EXPECT_FALSE(pane->isRunning()) << "an idle event still follows the registry";
+}
+
 // A strip across the frame over a project whose log is cut into three laps at 10 and 25 ms; its
 // "Index" channel (the record number, one every 0.1 ms) is the distance.
 class LapStripTest : public wstest::WorkspaceFixture
