@@ -12,6 +12,7 @@
 #include <agg_rounded_rect.h>
 #include <agg_scanline_u.h>
 #include <cairo.h>
+#include <wx/dcscreen.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/rawbmp.h>
@@ -31,19 +32,27 @@ namespace
 
 using ulvo::gui::wx::Colour;
 
-// The default font at a height in pixels, kept per height: the toolkit finds that font by
-// measuring text at one size after another. GUI thread only, like every font.
-wxFont numberFont(int pixelHeight)
+// The largest whole point size whose characters stand at most pixelHeight high on the screen,
+// as wxFont::SetPixelSize finds it. Its halving search measures three sizes or more besides the
+// font's own, and the first measurement at each size loads the font at that size (milliseconds
+// each at start-up); starting from the proportional guess, two sizes settle it.
+int pointSizeForHeight(const wxFont& base, int pixelHeight)
 {
-    static std::map<int, std::pair<wxFont, wxFont>> sized;
-    const wxFont base = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    const auto found = sized.find(pixelHeight);
-    if (found != sized.end() && found->second.first == base)
-        return found->second.second;
-    wxFont font = base;
-    font.SetPixelSize(wxSize(0, pixelHeight));
-    sized[pixelHeight] = {base, font};
-    return font;
+    wxScreenDC dc;
+    const auto height = [&](int points)
+    {
+        wxFont font = base;
+        font.SetPointSize(points);
+        dc.SetFont(font);
+        return dc.GetCharHeight();
+    };
+    const int own = std::max(1, base.GetPointSize());
+    int points = std::max(1, own * pixelHeight / std::max(1, height(own)));
+    while (points > 1 && height(points) > pixelHeight)
+        --points;
+    while (height(points + 1) <= pixelHeight)
+        ++points;
+    return points;
 }
 
 // Cairo's ARGB32 is premultiplied and native-endian: B, G, R, A in memory here.
@@ -101,7 +110,7 @@ public:
             std::unique_ptr<wxGraphicsContext> context(
                 wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cairo.get()));
             const int side = static_cast<int>(layerIconSide(scale));
-            const wxFont font = numberFont(side * 60 / 100);
+            const wxFont font = layerNumberFont(side * 60 / 100);
             const Colour text = layerIconTextColour(colour);
             context->SetFont(font, wxColour(text.red, text.green, text.blue));
             const wxString number = wxString::Format("%u", index + 1);
@@ -218,6 +227,19 @@ ulvo::gui::wx::Icon iconOf(const wxBitmap& bitmap)
 }
 
 } // namespace
+
+wxFont layerNumberFont(int pixelHeight)
+{
+    static std::map<int, std::pair<wxFont, wxFont>> sized;
+    const wxFont base = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const auto found = sized.find(pixelHeight);
+    if (found != sized.end() && found->second.first == base)
+        return found->second.second;
+    wxFont font = base;
+    font.SetPointSize(pointSizeForHeight(base, pixelHeight));
+    sized[pixelHeight] = {base, font};
+    return font;
+}
 
 Colour layerIconTextColour(const Colour& colour)
 {

@@ -6,6 +6,7 @@
 #include "log_layericons.h"
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 
 namespace ryn
 {
@@ -16,6 +17,9 @@ wxBitmap drawLayerNumberedBitmap(unsigned scale, unsigned index, const ulvo::gui
 // The numbered square at (x, y) inside a 32-bit bitmap with alpha, laid over what is there.
 void drawLayerIconAt(wxBitmap& target, int x, int y, unsigned scale, unsigned index,
                      const ulvo::gui::wx::Colour& colour);
+// The default GUI font at the largest whole point size whose characters stand at most pixelHeight
+// high, kept per height.
+wxFont layerNumberFont(int pixelHeight);
 // Black on colours whose luma is above 127, else white.
 ulvo::gui::wx::Colour layerIconTextColour(const ulvo::gui::wx::Colour& colour);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/rawbmp.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 
@@ -111,6 +112,22 @@ TEST(LayerIconText, BlackOnlyAboveMidLuma)
     // Luma 127 exactly stays white.
     EXPECT_EQ(ryn::layerIconTextColour(Colour{127, 127, 127, 255}), (Colour{255, 255, 255, 255}));
     EXPECT_EQ(ryn::layerIconTextColour(Colour{128, 128, 128, 255}), (Colour{0, 0, 0, 255}));
+}
+
+// The numbers are drawn at the size the toolkit's own pixel-size search picks, below the default
+// font's size and above it, at every bitmap scale's height.
+TEST(LayerIconText, TheNumberFontIsTheSizeTheToolkitPicksForTheHeight)
+{
+    const wxFont base = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    for (const int height : {3, 9, 12, 14, 19, 28, 38, 60})
+    {
+        wxFont expected = base;
+        expected.SetPixelSize(wxSize(0, height));
+        const wxFont font = ryn::layerNumberFont(height);
+        EXPECT_EQ(font.GetPointSize(), expected.GetPointSize()) << height;
+        EXPECT_EQ(font.GetFaceName(), base.GetFaceName()) << height;
+        EXPECT_EQ(font.GetWeight(), base.GetWeight()) << height;
+    }
 }
 
 TEST(LayerIconAt, DrawsOverAnExistingBitmapAtTheGivenPoint)
