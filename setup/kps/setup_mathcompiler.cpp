@@ -83,6 +83,54 @@ std::string coUtf8(const ulvo::String& text)
     return narrow;
 }
 
+bool coIsNameStart(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_';
+}
+
+bool coIsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+// Channels are named quoted or as bare words; a text whose every word is called names none and
+// parses the same whenever it is parsed. Numbers may hold an exponent's "e".
+bool coNamesNoChannel(const ulvo::String& text)
+{
+    const wchar_t* at = text.wx_str();
+    const wchar_t* const end = at + text.length();
+    while (at < end)
+    {
+        if (coIsNameStart(*at))
+        {
+            while (at < end && (coIsNameStart(*at) || coIsDigit(*at)))
+                ++at;
+            if (at == end || *at != L'(')
+                return false;
+        }
+        else if (coIsDigit(*at) || *at == L'.')
+        {
+            while (at < end && (coIsDigit(*at) || *at == L'.'))
+                ++at;
+            if (at < end && (*at == L'e' || *at == L'E'))
+            {
+                ++at;
+                if (at < end && (*at == L'+' || *at == L'-'))
+                    ++at;
+                if (at == end || !coIsDigit(*at))
+                    return false;
+                while (at < end && coIsDigit(*at))
+                    ++at;
+            }
+        }
+        else if (*at == L'(' || *at == L')' || *at == L',' || *at == L' ' || *at == L'+' || *at == L'-')
+            ++at;
+        else
+            return false;
+    }
+    return true;
+}
+
 void coCollectScaledReferences(const AstNode* node, std::vector<std::string>& scaled)
 {
     if (node->kind == MathOp::ChannelRef)
@@ -511,6 +559,13 @@ void MathCompiler::compileChannel(const Item& item)
         m_inProgress.erase(item.handle());
         return;
     }
+    if (m_deferInputs && !hasMathsScaling(item) && coNamesNoChannel(*text))
+    {
+        m_deferredInputs.emplace_back(unit.get(), text);
+        addUnit(std::move(unit));
+        m_inProgress.erase(item.handle());
+        return;
+    }
     parseUnit(*unit, text);
     const CompileReferences& references = *unit->references;
     for (std::size_t i = 0; i < references.scaled.size(); ++i)
@@ -678,9 +733,19 @@ void MathCompiler::updateDependencies()
     reset();
     m_inputTexts.clear();
     const std::size_t compileIssues = m_compileIssues;
+    std::vector<Item> present;
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
-            updateDependenciesOf(maths);
+            present.push_back(maths);
+    // The logged channels' inputs are parsed together on the helpers once every maths channel
+    // is walked: nothing in the walk waits for them.
+    m_deferInputs = m_ahead != nullptr;
+    for (const Item& maths : present)
+        compileForDependencies(maths);
+    m_deferInputs = false;
+    parseDeferredInputs();
+    for (const Item& maths : present)
+        writeDependenciesOf(maths);
     // The full compile starts with these channels and would make the same units of them: their
     // texts and inputs read nothing the update writes. Without an issue or a function table,
     // compiling them again would report nothing and rebuild no state either.
@@ -754,26 +819,71 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
 {
     if (!hasMathsScaling(channel))
         return true;
-    bool compiled = false;
+    compileForDependencies(channel);
+    return writeDependenciesOf(channel);
+}
+
+void MathCompiler::compileForDependencies(const Item& channel)
+{
+    SetupUndoScope scope(channel.setupFile());
+    if (scope.canOpen())
+        scope.open();
+    const std::size_t issues = m_issues->issues().size();
+    compileChannel(channel);
+    m_compileIssues += m_issues->issues().size() - issues;
+    scope.close();
+}
+
+void MathCompiler::parseDeferredInputs()
+{
+    if (m_deferredInputs.empty())
+        return;
+    std::vector<std::optional<ParsedText>> parsed(m_deferredInputs.size());
+    // The helpers have ended their own round: every maths channel's parse was taken in the walk.
+    if (m_ahead->round.joinable())
+        m_ahead->round.join();
+    m_ahead->helpers->run(parsed.size(),
+                          [this, &parsed](std::size_t i)
+                          {
+                              try
+                              {
+                                  const auto& [unit, text] = m_deferredInputs[i];
+                                  parsed[i] = parseText(text, unit->name);
+                              }
+                              catch (...)
+                              {
+                                  // Parsed again below, where the failure is reported as before.
+                              }
+                          });
+    const std::size_t issues = m_issues->issues().size();
+    for (std::size_t i = 0; i < parsed.size(); ++i)
     {
-        SetupUndoScope scope(channel.setupFile());
-        if (scope.canOpen())
-            scope.open();
-        const std::size_t issues = m_issues->issues().size();
-        compileChannel(channel);
-        m_compileIssues += m_issues->issues().size() - issues;
-        if (CompileUnit* unit = findUnit(channel))
+        const auto& [unit, text] = m_deferredInputs[i];
+        ParsedText& entry = m_parsed[unit->item.handle()];
+        if (parsed[i])
         {
-            coPrefetchNodeData(unit->script);
-            ++m_aloneMark;
-            m_aloneOrder.clear();
-            collectAloneUnits(unit, m_aloneOrder);
-            compiled = true;
-            for (CompileUnit* used : m_aloneOrder)
-                compiled = compiled && !used->parseFailed;
-            compiled = generatesAlone(*unit) && compiled;
+            entry = std::move(*parsed[i]);
+            entry.ahead = true;
         }
-        scope.close();
+        parseUnit(*unit, text);
+    }
+    m_compileIssues += m_issues->issues().size() - issues;
+    m_deferredInputs.clear();
+}
+
+bool MathCompiler::writeDependenciesOf(const Item& channel)
+{
+    bool compiled = false;
+    if (CompileUnit* unit = findUnit(channel))
+    {
+        coPrefetchNodeData(unit->script);
+        ++m_aloneMark;
+        m_aloneOrder.clear();
+        collectAloneUnits(unit, m_aloneOrder);
+        compiled = true;
+        for (CompileUnit* used : m_aloneOrder)
+            compiled = compiled && !used->parseFailed;
+        compiled = generatesAlone(*unit) && compiled;
     }
     CompileUnit* unit = findUnit(channel);
     if (!unit)

@@ -177,6 +177,12 @@ private:
     std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
     bool updateDependenciesOf(const Item& channel);
+    void compileForDependencies(const Item& channel);
+    // Once the channel and everything it reads are compiled and parsed.
+    bool writeDependenciesOf(const Item& channel);
+    // Parses the inputs whose parse was put off, on the helpers, and settles their units in the
+    // order they were made.
+    void parseDeferredInputs();
     // The units compiling the channel alone would make, in the order it would make them; each
     // is marked with the current alone mark and its place.
     void collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order);
@@ -240,6 +246,9 @@ private:
     bool m_result = true;
     // A channel's alone units, kept between channels for its room.
     std::vector<CompileUnit*> m_aloneOrder;
+    // While set, an input text that can name no channel is parsed later, with the others.
+    bool m_deferInputs = false;
+    std::vector<std::pair<CompileUnit*, SharedText>> m_deferredInputs;
     // Issues the dependency update's compiles reported, and how many of its units the full
     // compile keeps.
     std::size_t m_compileIssues = 0;
