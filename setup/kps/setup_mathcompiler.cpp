@@ -585,9 +585,13 @@ void MathCompiler::compileChannel(const Item& item)
 
 void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
 {
-    const auto index = ulvo::narrow_cast<std::uint16_t>(m_units.size());
-    unit->programIndex = index;
-    unit->item.setInt16(kCoVidProgramIndex, index);
+    unit->item.setInt16(kCoVidProgramIndex, ulvo::narrow_cast<std::uint16_t>(m_units.size()));
+    keepUnit(std::move(unit));
+}
+
+void MathCompiler::keepUnit(std::unique_ptr<CompileUnit> unit)
+{
+    unit->programIndex = ulvo::narrow_cast<std::uint16_t>(m_units.size());
     CompileUnit* entry = unit.get();
     m_units.push_back(std::move(unit));
     m_unitsByItem[entry->item.handle()] = entry;
@@ -680,10 +684,10 @@ bool MathCompiler::compileAll()
     }
     std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
     reset();
-    // The units go back in their order, writing their indices as compiling them again would;
-    // the walk for index properties below drops the indices of channels no longer compiled.
+    // The units go back in their order, so their items hold the indices the update wrote; the
+    // walk for index properties below drops the indices of channels no longer compiled.
     for (std::unique_ptr<CompileUnit>& unit : kept)
-        addUnit(std::move(unit));
+        keepUnit(std::move(unit));
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);

@@ -172,6 +172,8 @@ private:
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
     // Gives the unit the next program index, writes it to the item and registers the unit.
     void addUnit(std::unique_ptr<CompileUnit> unit);
+    // Registers the unit under the next program index, which its item holds already.
+    void keepUnit(std::unique_ptr<CompileUnit> unit);
     // The units of the last dependency update's maths channels, when the full compile may keep
     // them.
     std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
