@@ -373,8 +373,9 @@ struct MathCompiler::ParseAhead
         std::optional<ParsedText> parsed;
     };
 
-    // Each text is claimed once: by a helper, or by the pass that needs it before a helper
-    // started on it, so a pass never waits for a helper that has not run yet.
+    // The pass that needs a text takes a helper's tree once the helper is done with it, and
+    // otherwise parses the text itself, so it never waits for a helper: one just started can
+    // stall for milliseconds in a fresh process. A helper that loses the text drops its tree.
     enum State : std::uint8_t
     {
         Waiting,
@@ -445,8 +446,10 @@ void MathCompiler::parseAhead()
                                             // Parsed again in its turn, where the failure is
                                             // reported as before.
                                         }
-                                        at.states[i].store(ParseAhead::Parsed, std::memory_order_release);
-                                        at.states[i].notify_all();
+                                        std::uint8_t parsing = ParseAhead::Parsing;
+                                        if (!at.states[i].compare_exchange_strong(parsing, ParseAhead::Parsed,
+                                                                                  std::memory_order_release))
+                                            at.pending[i].parsed.reset();
                                     }
                                 });
             });
@@ -470,9 +473,10 @@ std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item i
     std::uint8_t now = ParseAhead::Waiting;
     if (state.compare_exchange_strong(now, ParseAhead::Taken))
         return std::nullopt;
+    if (now == ParseAhead::Parsing && state.compare_exchange_strong(now, ParseAhead::Taken))
+        return std::nullopt;
     if (now == ParseAhead::Taken)
         return std::nullopt;
-    state.wait(ParseAhead::Parsing, std::memory_order_acquire);
     state.store(ParseAhead::Taken, std::memory_order_relaxed);
     std::optional<ParsedText> parsed = std::move(m_ahead->pending[found->second].parsed);
     m_ahead->pending[found->second].parsed.reset();

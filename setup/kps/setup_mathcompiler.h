@@ -162,8 +162,8 @@ private:
     ParsedText parseText(const SharedText& text, const std::string& name) const;
     // Starts parsing the present maths channels' texts on helper threads while the passes run.
     void parseAhead();
-    // The helpers' parse of the item's text, waited for while one is at it; none when no helper
-    // has started on it (the pass parses it itself) or it was never given to them.
+    // The helpers' parse of the item's text once one has finished it; none while none has (the
+    // pass parses it itself) or when it was never given to them.
     std::optional<ParsedText> takeParsedAhead(BL5_Item item);
     void endParseAhead() noexcept;
     ulvo::String cachedInputExpression(const CompileUnit& unit);
