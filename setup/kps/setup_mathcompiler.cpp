@@ -25,6 +25,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace ryn::kps
 {
@@ -748,8 +749,18 @@ void MathCompiler::updateDependencies()
     // The logged channels' inputs are parsed together on the helpers once every maths channel
     // is walked: nothing in the walk waits for them.
     m_deferInputs = m_ahead != nullptr;
-    for (const Item& maths : present)
-        compileForDependencies(maths);
+    try
+    {
+        for (const Item& maths : present)
+            compileForDependencies(maths);
+    }
+    catch (...)
+    {
+        // The units they belong to go with the next reset.
+        m_deferInputs = false;
+        m_deferredInputs.clear();
+        throw;
+    }
     m_deferInputs = false;
     parseDeferredInputs();
     for (const Item& maths : present)
@@ -844,39 +855,43 @@ void MathCompiler::compileForDependencies(const Item& channel)
 
 void MathCompiler::parseDeferredInputs()
 {
-    if (m_deferredInputs.empty())
+    const std::vector<std::pair<CompileUnit*, SharedText>> inputs = std::exchange(m_deferredInputs, {});
+    if (inputs.empty())
         return;
-    std::vector<std::optional<ParsedText>> parsed(m_deferredInputs.size());
+    std::vector<std::optional<ParsedText>> parsed(inputs.size());
     // The helpers have ended their own round: every maths channel's parse was taken in the walk.
     if (m_ahead->round.joinable())
         m_ahead->round.join();
-    m_ahead->helpers->run(parsed.size(),
-                          [this, &parsed](std::size_t i)
+    constexpr std::size_t batch = ParseAhead::kBatch;
+    m_ahead->helpers->run((inputs.size() + batch - 1) / batch,
+                          [this, &inputs, &parsed](std::size_t task)
                           {
-                              try
+                              for (std::size_t i = task * batch;
+                                   i < std::min(inputs.size(), (task + 1) * batch); ++i)
                               {
-                                  const auto& [unit, text] = m_deferredInputs[i];
-                                  parsed[i] = parseText(text, unit->name);
-                              }
-                              catch (...)
-                              {
-                                  // Parsed again below, where the failure is reported as before.
+                                  try
+                                  {
+                                      parsed[i] = parseText(inputs[i].second, inputs[i].first->name);
+                                  }
+                                  catch (...)
+                                  {
+                                      // Parsed again below, where the failure is reported as before.
+                                  }
                               }
                           });
     const std::size_t issues = m_issues->issues().size();
-    for (std::size_t i = 0; i < parsed.size(); ++i)
+    for (std::size_t i = 0; i < inputs.size(); ++i)
     {
-        const auto& [unit, text] = m_deferredInputs[i];
-        ParsedText& entry = m_parsed[unit->item.handle()];
+        const auto& [unit, text] = inputs[i];
         if (parsed[i])
         {
+            ParsedText& entry = m_parsed[unit->item.handle()];
             entry = std::move(*parsed[i]);
             entry.ahead = true;
         }
         parseUnit(*unit, text);
     }
     m_compileIssues += m_issues->issues().size() - issues;
-    m_deferredInputs.clear();
 }
 
 bool MathCompiler::writeDependenciesOf(const Item& channel)
