@@ -25,6 +25,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace ryn::kps
 {
@@ -81,6 +82,54 @@ std::string coUtf8(const ulvo::String& text)
         narrow[i] = static_cast<char>(wide[i]);
     }
     return narrow;
+}
+
+bool coIsNameStart(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_';
+}
+
+bool coIsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+// Channels are named quoted or as bare words; a text whose every word is called names none and
+// parses the same whenever it is parsed. Numbers may hold an exponent's "e".
+bool coNamesNoChannel(const ulvo::String& text)
+{
+    const wchar_t* at = text.wx_str();
+    const wchar_t* const end = at + text.length();
+    while (at < end)
+    {
+        if (coIsNameStart(*at))
+        {
+            while (at < end && (coIsNameStart(*at) || coIsDigit(*at)))
+                ++at;
+            if (at == end || *at != L'(')
+                return false;
+        }
+        else if (coIsDigit(*at) || *at == L'.')
+        {
+            while (at < end && (coIsDigit(*at) || *at == L'.'))
+                ++at;
+            if (at < end && (*at == L'e' || *at == L'E'))
+            {
+                ++at;
+                if (at < end && (*at == L'+' || *at == L'-'))
+                    ++at;
+                if (at == end || !coIsDigit(*at))
+                    return false;
+                while (at < end && coIsDigit(*at))
+                    ++at;
+            }
+        }
+        else if (*at == L'(' || *at == L')' || *at == L',' || *at == L' ' || *at == L'+' || *at == L'-')
+            ++at;
+        else
+            return false;
+    }
+    return true;
 }
 
 void coCollectScaledReferences(const AstNode* node, std::vector<std::string>& scaled)
@@ -325,8 +374,9 @@ struct MathCompiler::ParseAhead
         std::optional<ParsedText> parsed;
     };
 
-    // Each text is claimed once: by a helper, or by the pass that needs it before a helper
-    // started on it, so a pass never waits for a helper that has not run yet.
+    // The pass that needs a text takes a helper's tree once the helper is done with it, and
+    // otherwise parses the text itself, so it never waits for a helper: one just started can
+    // stall for milliseconds in a fresh process. A helper that loses the text drops its tree.
     enum State : std::uint8_t
     {
         Waiting,
@@ -397,8 +447,10 @@ void MathCompiler::parseAhead()
                                             // Parsed again in its turn, where the failure is
                                             // reported as before.
                                         }
-                                        at.states[i].store(ParseAhead::Parsed, std::memory_order_release);
-                                        at.states[i].notify_all();
+                                        std::uint8_t parsing = ParseAhead::Parsing;
+                                        if (!at.states[i].compare_exchange_strong(parsing, ParseAhead::Parsed,
+                                                                                  std::memory_order_release))
+                                            at.pending[i].parsed.reset();
                                     }
                                 });
             });
@@ -422,9 +474,10 @@ std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item i
     std::uint8_t now = ParseAhead::Waiting;
     if (state.compare_exchange_strong(now, ParseAhead::Taken))
         return std::nullopt;
+    if (now == ParseAhead::Parsing && state.compare_exchange_strong(now, ParseAhead::Taken))
+        return std::nullopt;
     if (now == ParseAhead::Taken)
         return std::nullopt;
-    state.wait(ParseAhead::Parsing, std::memory_order_acquire);
     state.store(ParseAhead::Taken, std::memory_order_relaxed);
     std::optional<ParsedText> parsed = std::move(m_ahead->pending[found->second].parsed);
     m_ahead->pending[found->second].parsed.reset();
@@ -511,6 +564,13 @@ void MathCompiler::compileChannel(const Item& item)
         m_inProgress.erase(item.handle());
         return;
     }
+    if (m_deferInputs && !hasMathsScaling(item) && coNamesNoChannel(*text))
+    {
+        m_deferredInputs.emplace_back(unit.get(), text);
+        addUnit(std::move(unit));
+        m_inProgress.erase(item.handle());
+        return;
+    }
     parseUnit(*unit, text);
     const CompileReferences& references = *unit->references;
     for (std::size_t i = 0; i < references.scaled.size(); ++i)
@@ -530,9 +590,13 @@ void MathCompiler::compileChannel(const Item& item)
 
 void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
 {
-    const auto index = ulvo::narrow_cast<std::uint16_t>(m_units.size());
-    unit->programIndex = index;
-    unit->item.setInt16(kCoVidProgramIndex, index);
+    unit->item.setInt16(kCoVidProgramIndex, ulvo::narrow_cast<std::uint16_t>(m_units.size()));
+    keepUnit(std::move(unit));
+}
+
+void MathCompiler::keepUnit(std::unique_ptr<CompileUnit> unit)
+{
+    unit->programIndex = ulvo::narrow_cast<std::uint16_t>(m_units.size());
     CompileUnit* entry = unit.get();
     m_units.push_back(std::move(unit));
     m_unitsByItem[entry->item.handle()] = entry;
@@ -625,10 +689,10 @@ bool MathCompiler::compileAll()
     }
     std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
     reset();
-    // The units go back in their order, writing their indices as compiling them again would;
-    // the walk for index properties below drops the indices of channels no longer compiled.
+    // The units go back in their order, so their items hold the indices the update wrote; the
+    // walk for index properties below drops the indices of channels no longer compiled.
     for (std::unique_ptr<CompileUnit>& unit : kept)
-        addUnit(std::move(unit));
+        keepUnit(std::move(unit));
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);
@@ -678,9 +742,29 @@ void MathCompiler::updateDependencies()
     reset();
     m_inputTexts.clear();
     const std::size_t compileIssues = m_compileIssues;
+    std::vector<Item> present;
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
-            updateDependenciesOf(maths);
+            present.push_back(maths);
+    // The logged channels' inputs are parsed together on the helpers once every maths channel
+    // is walked: nothing in the walk waits for them.
+    m_deferInputs = m_ahead != nullptr;
+    try
+    {
+        for (const Item& maths : present)
+            compileForDependencies(maths);
+    }
+    catch (...)
+    {
+        // The units they belong to go with the next reset.
+        m_deferInputs = false;
+        m_deferredInputs.clear();
+        throw;
+    }
+    m_deferInputs = false;
+    parseDeferredInputs();
+    for (const Item& maths : present)
+        writeDependenciesOf(maths);
     // The full compile starts with these channels and would make the same units of them: their
     // texts and inputs read nothing the update writes. Without an issue or a function table,
     // compiling them again would report nothing and rebuild no state either.
@@ -754,26 +838,75 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
 {
     if (!hasMathsScaling(channel))
         return true;
-    bool compiled = false;
+    compileForDependencies(channel);
+    return writeDependenciesOf(channel);
+}
+
+void MathCompiler::compileForDependencies(const Item& channel)
+{
+    SetupUndoScope scope(channel.setupFile());
+    if (scope.canOpen())
+        scope.open();
+    const std::size_t issues = m_issues->issues().size();
+    compileChannel(channel);
+    m_compileIssues += m_issues->issues().size() - issues;
+    scope.close();
+}
+
+void MathCompiler::parseDeferredInputs()
+{
+    const std::vector<std::pair<CompileUnit*, SharedText>> inputs = std::exchange(m_deferredInputs, {});
+    if (inputs.empty())
+        return;
+    std::vector<std::optional<ParsedText>> parsed(inputs.size());
+    // The helpers have ended their own round: every maths channel's parse was taken in the walk.
+    if (m_ahead->round.joinable())
+        m_ahead->round.join();
+    constexpr std::size_t batch = ParseAhead::kBatch;
+    m_ahead->helpers->run((inputs.size() + batch - 1) / batch,
+                          [this, &inputs, &parsed](std::size_t task)
+                          {
+                              for (std::size_t i = task * batch;
+                                   i < std::min(inputs.size(), (task + 1) * batch); ++i)
+                              {
+                                  try
+                                  {
+                                      parsed[i] = parseText(inputs[i].second, inputs[i].first->name);
+                                  }
+                                  catch (...)
+                                  {
+                                      // Parsed again below, where the failure is reported as before.
+                                  }
+                              }
+                          });
+    const std::size_t issues = m_issues->issues().size();
+    for (std::size_t i = 0; i < inputs.size(); ++i)
     {
-        SetupUndoScope scope(channel.setupFile());
-        if (scope.canOpen())
-            scope.open();
-        const std::size_t issues = m_issues->issues().size();
-        compileChannel(channel);
-        m_compileIssues += m_issues->issues().size() - issues;
-        if (CompileUnit* unit = findUnit(channel))
+        const auto& [unit, text] = inputs[i];
+        if (parsed[i])
         {
-            coPrefetchNodeData(unit->script);
-            ++m_aloneMark;
-            m_aloneOrder.clear();
-            collectAloneUnits(unit, m_aloneOrder);
-            compiled = true;
-            for (CompileUnit* used : m_aloneOrder)
-                compiled = compiled && !used->parseFailed;
-            compiled = generatesAlone(*unit) && compiled;
+            ParsedText& entry = m_parsed[unit->item.handle()];
+            entry = std::move(*parsed[i]);
+            entry.ahead = true;
         }
-        scope.close();
+        parseUnit(*unit, text);
+    }
+    m_compileIssues += m_issues->issues().size() - issues;
+}
+
+bool MathCompiler::writeDependenciesOf(const Item& channel)
+{
+    bool compiled = false;
+    if (CompileUnit* unit = findUnit(channel))
+    {
+        coPrefetchNodeData(unit->script);
+        ++m_aloneMark;
+        m_aloneOrder.clear();
+        collectAloneUnits(unit, m_aloneOrder);
+        compiled = true;
+        for (CompileUnit* used : m_aloneOrder)
+            compiled = compiled && !used->parseFailed;
+        compiled = generatesAlone(*unit) && compiled;
     }
     CompileUnit* unit = findUnit(channel);
     if (!unit)

@@ -162,8 +162,8 @@ private:
     ParsedText parseText(const SharedText& text, const std::string& name) const;
     // Starts parsing the present maths channels' texts on helper threads while the passes run.
     void parseAhead();
-    // The helpers' parse of the item's text, waited for while one is at it; none when no helper
-    // has started on it (the pass parses it itself) or it was never given to them.
+    // The helpers' parse of the item's text once one has finished it; none while none has (the
+    // pass parses it itself) or when it was never given to them.
     std::optional<ParsedText> takeParsedAhead(BL5_Item item);
     void endParseAhead() noexcept;
     ulvo::String cachedInputExpression(const CompileUnit& unit);
@@ -172,11 +172,19 @@ private:
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
     // Gives the unit the next program index, writes it to the item and registers the unit.
     void addUnit(std::unique_ptr<CompileUnit> unit);
+    // Registers the unit under the next program index, which its item holds already.
+    void keepUnit(std::unique_ptr<CompileUnit> unit);
     // The units of the last dependency update's maths channels, when the full compile may keep
     // them.
     std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
     bool updateDependenciesOf(const Item& channel);
+    void compileForDependencies(const Item& channel);
+    // Once the channel and everything it reads are compiled and parsed.
+    bool writeDependenciesOf(const Item& channel);
+    // Parses the inputs whose parse was put off, on the helpers, and settles their units in the
+    // order they were made.
+    void parseDeferredInputs();
     // The units compiling the channel alone would make, in the order it would make them; each
     // is marked with the current alone mark and its place.
     void collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order);
@@ -240,6 +248,9 @@ private:
     bool m_result = true;
     // A channel's alone units, kept between channels for its room.
     std::vector<CompileUnit*> m_aloneOrder;
+    // While set, an input text that can name no channel is parsed later, with the others.
+    bool m_deferInputs = false;
+    std::vector<std::pair<CompileUnit*, SharedText>> m_deferredInputs;
     // Issues the dependency update's compiles reported, and how many of its units the full
     // compile keeps.
     std::size_t m_compileIssues = 0;

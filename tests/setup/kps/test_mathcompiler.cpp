@@ -399,6 +399,68 @@ TEST(MathDependencies, OnePassWritesWhatEachChannelAloneWrites)
     EXPECT_FALSE(onePassLogger.child(kMathsChannel, 9).hasReferenceRecord(1));
 }
 
+// With enough channels the logged inputs are parsed on the helpers after the walk; every channel
+// must still get the references its own update gives it: scaled inputs whose texts hold
+// exponents, an input without a size, a broken script over a logged input, and a loop.
+TEST(MathDependencies, ManyLoggedInputsWriteWhatEachChannelAloneWrites)
+{
+    ulvo::CommandHistory history;
+    const auto build = [](kps::SetupFile& setup)
+    {
+        const Node logger(setup.createLoggerItem());
+        const Node sources = logger.add(kps::TID_SOURCE);
+        const Node message = sources.add(245, "S").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 64);
+        sources.add(245, "U").u8(kps::VID_LOGGING_UNIT, 1).add(246, "Sizeless").u16(8054, 0).u8(6074, 8);
+        for (int k = 0; k < 24; ++k)
+        {
+            const std::string field = "L" + std::to_string(k);
+            message.add(246, field)
+                .u16(8054, static_cast<std::uint16_t>(16 * k))
+                .u8(6074, 16)
+                .real(1011, k % 3 == 0   ? 1e20
+                            : k % 3 == 1 ? 1.0 / 3
+                                         : 2)
+                .real(1012, k % 2 == 0 ? -1.5e-10 : 0);
+            const std::string script = k == 5    ? "'L5' +"
+                                       : k == 9  ? "'Sizeless' + 'L9'"
+                                       : k == 12 ? "'L12' + 'L3' + 'N13'"
+                                       : k == 20 ? "'L20' + 'N21'"
+                                       : k == 21 ? "'L21' + 'N20'"
+                                                 : "'" + field + "' * 2";
+            logger.add(kMathsChannel, "N" + std::to_string(k))
+                .wide(kScript, wideOf(script))
+                .u8(kps::VID_PRESENT, 1);
+        }
+        return Item(logger.item());
+    };
+    const auto references = [](const Item& logger)
+    {
+        std::vector<std::vector<std::string>> names;
+        for (int i = 0; i < logger.childCount(kMathsChannel); ++i)
+        {
+            names.emplace_back();
+            const Item channel = logger.child(kMathsChannel, i);
+            for (std::uint16_t slot = 1; channel.hasReferenceRecord(slot); ++slot)
+                names.back().push_back(channel.reference(slot).name());
+        }
+        return names;
+    };
+    kps::SetupFile full;
+    kps::SetupFile alone;
+    const Item fullLogger = build(full);
+    const Item aloneLogger = build(alone);
+    kps::IssueList issues;
+    kps::MathCompiler(fullLogger, issues).compileAll();
+    kps::MathCompiler each(aloneLogger, issues);
+    for (int i = 0; i < aloneLogger.childCount(kMathsChannel); ++i)
+        each.updateChannelDependencies(aloneLogger.child(kMathsChannel, i));
+    const auto written = references(fullLogger);
+    EXPECT_EQ(written, references(aloneLogger));
+    EXPECT_EQ(written[12], (std::vector<std::string>{"L12", "L3", "N13"}));
+    EXPECT_TRUE(written[5].empty());
+    EXPECT_TRUE(written[9].empty());
+}
+
 TEST_F(MathCompilerTest, CircularReferencesAreReportedAndStillCompiled)
 {
     const Node a = addMaths("A", "'B' + 1");
