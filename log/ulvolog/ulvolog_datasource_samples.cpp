@@ -102,8 +102,9 @@ std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, Samp
         postRunChecksAhead(*reader, run);
         const std::uint64_t wanted = block.count > total ? block.count - total : 0;
         std::uint64_t streamPosition = position - segment->firstIndex;
-        // A reader past the middle of a run goes on into the next, most likely.
-        if (streamPosition >= segment->sampleCount / 2)
+        // A read past a run's first samples is most likely one of a reader going through the log,
+        // which comes to the next run while the checks of that one run beside it.
+        if (streamPosition > 0)
             postRunChecksAhead(*reader, run + 1);
         const std::uint64_t read = segment->entry->readSamples(block, streamPosition, total);
         if (!block.times.empty())
