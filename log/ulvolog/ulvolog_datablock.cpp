@@ -7,7 +7,6 @@
 #include "ulvo_unmapapart.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <sys/mman.h>
@@ -250,17 +249,29 @@ bool UlvoLogDataBlock::hashMapped() const noexcept
            BL5_settleValueCheck(m_session, m_data, hash) == BL5_OK;
 }
 
+bool UlvoLogDataBlock::takeHashing() const noexcept
+{
+    int state = kUnchecked;
+    return m_checkState.compare_exchange_strong(state, kHashing, std::memory_order_acquire);
+}
+
+void UlvoLogDataBlock::hashTaken() const noexcept
+{
+    m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+    m_checkState.notify_all();
+}
+
 void UlvoLogDataBlock::check() const noexcept
 {
     // Hashing the mapped bytes maps their pages too, on this helper thread rather than the reader's,
     // and copies nothing. A block another helper hashes, or a reader checked, is left alone.
-    int state = kUnchecked;
-    if (m_hashesMapped && m_checkState.compare_exchange_strong(state, kHashing, std::memory_order_acquire))
+    if (m_hashesMapped && takeHashing())
     {
         // A failure is left to the storage's own check, which raises its error where wanted.
-        m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+        hashTaken();
         return;
     }
+    const int state = m_checkState.load(std::memory_order_acquire);
     if (state == kUnchecked || state == kStorageCheck)
         // A read of no bytes runs the check; its answer is kept for the reads that follow.
         BL5_readValue(m_session, m_data, 0, nullptr, 0);
@@ -268,21 +279,15 @@ void UlvoLogDataBlock::check() const noexcept
 
 void UlvoLogDataBlock::hashBeforeRead() const
 {
-    int state = kUnchecked;
-    if (!m_checkState.compare_exchange_strong(state, kHashing, std::memory_order_acquire))
+    if (takeHashing())
     {
-        if (state != kHashing)
-            return;
-        // A helper hashes this block: waiting for it costs the reader less than hashing the same
-        // bytes beside it, unless the helper lost its processor, so the wait is short.
-        const auto deadline = std::chrono::steady_clock::now() + kHelperHashWait;
-        while (m_checkState.load(std::memory_order_acquire) == kHashing &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        if (m_checkState.load(std::memory_order_acquire) != kHashing)
-            return;
+        hashTaken();
+        return;
     }
-    m_checkState.store(hashMapped() ? kChecked : kStorageCheck, std::memory_order_release);
+    // Another thread hashes this block: the bytes are hashed once, and waiting for them costs no
+    // more than hashing them again beside it.
+    while (m_checkState.load(std::memory_order_acquire) == kHashing)
+        m_checkState.wait(kHashing, std::memory_order_acquire);
 }
 
 bool UlvoLogDataBlock::aheadHolds(const UlvoLogWindow& window, std::uint64_t offset, std::uint64_t size)

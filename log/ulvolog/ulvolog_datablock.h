@@ -5,7 +5,6 @@
 #include "brindle5/brindle5.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -124,9 +123,12 @@ private:
     void copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const;
     // Settles the storage's check with the hash of the mapped bytes: whether they passed.
     bool hashMapped() const noexcept;
-    // How long a reader waits for a helper hashing the block it reads before it hashes for itself.
-    static constexpr std::chrono::milliseconds kHelperHashWait{30};
-    // Settles the check from the mapped bytes before a read: hashed here, unless a helper does.
+    // Whether this thread is the one to hash the block; hashTaken then hashes it and tells any
+    // thread waiting for it.
+    bool takeHashing() const noexcept;
+    void hashTaken() const noexcept;
+    // Settles the check from the mapped bytes before a read: hashed here, unless another thread
+    // does, which it then waits for.
     void hashBeforeRead() const;
     void checkRange(std::uint64_t first, std::uint64_t count) const;
     // Fills the window from `offset` on, at least `size` bytes of it.

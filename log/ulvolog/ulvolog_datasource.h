@@ -107,8 +107,11 @@ private:
     // Sets the reader's ahead readers on the integrity checks of every stream the columns read,
     // and on the windows that follow this read, so that the reads to come wait for neither.
     void postChecksAhead(UlvoLogReader& reader, std::span<const RealColumn> columns);
-    // The same for every stream of the source, once per reader of samples.
-    void postEveryCheckAhead(UlvoLogReader& reader);
+    // The same for every stream of one run, once per reader of samples.
+    void postRunChecksAhead(UlvoLogReader& reader, std::size_t run);
+    // Hands the reader's tasks to its ahead readers, made for the first: soon ones before any
+    // later one.
+    void postAhead(UlvoLogReader& reader, bool soon);
     void postWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns, std::uint64_t first,
                           std::uint64_t count);
     // Before the session changes: no read ahead runs on, and no reader keeps a window.

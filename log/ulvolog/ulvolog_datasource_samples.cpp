@@ -84,7 +84,6 @@ std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, Samp
                                                 std::uint64_t* nextIndex)
 {
     const ReaderLease reader(m_readers);
-    postEveryCheckAhead(*reader);
     std::uint64_t position = block.firstIndex;
     if (nextIndex)
         *nextIndex = position;
@@ -99,8 +98,14 @@ std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, Samp
     {
         if (!segment->entry || segment->firstIndex > position)
             continue;
+        const auto run = static_cast<std::size_t>(segment - slot.segments.data());
+        postRunChecksAhead(*reader, run);
         const std::uint64_t wanted = block.count > total ? block.count - total : 0;
         std::uint64_t streamPosition = position - segment->firstIndex;
+        // A read past a run's first samples is most likely one of a reader going through the log,
+        // which comes to the next run while the checks of that one run beside it.
+        if (streamPosition > 0)
+            postRunChecksAhead(*reader, run + 1);
         const std::uint64_t read = segment->entry->readSamples(block, streamPosition, total);
         if (!block.times.empty())
             ulvoSamplesShiftTimes(block, total, read, segment->runStart);
@@ -199,13 +204,15 @@ std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> 
     const ReaderLease lease(m_readers);
     UlvoLogReader& reader = *lease;
     const UlvoSamplesColumnRead under(m_columnReads);
-    // Beside other column reads (the pieces of one limits pass) the processors are busy already:
-    // helpers of this read's own, reading apart or ahead, would only take turns with them.
+    // The columns' streams are all read soon, beside other column reads too (the pieces of one
+    // limits pass): their checks go ahead of the reads that need them.
+    postChecksAhead(reader, columns);
+    // Beside other column reads the processors are busy already: helpers of this read's own,
+    // reading apart or ahead, would only take turns with them.
     if (under.alone() && columns.size() > 1 && count >= kUlvoSamplesColumnsApart)
         return readColumnsApart(reader, columns, first, count);
     if (under.alone())
     {
-        postChecksAhead(reader, columns);
         readColumnWindowsAhead(reader, columns, first, count);
         postWindowsAhead(reader, columns, first, count);
     }
@@ -316,8 +323,6 @@ void LogDataSourceUlvoLog::readColumnWindowsAhead(UlvoLogReader& reader, std::sp
 
 void LogDataSourceUlvoLog::postChecksAhead(UlvoLogReader& reader, std::span<const RealColumn> columns)
 {
-    if (!reader.aheadReaders)
-        reader.aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
     reader.checksPosted.resize(m_slots.size(), false);
     // In the order the runs are read; each once. Columns are read block by block, so a slot is
     // looked over once only.
@@ -334,30 +339,41 @@ void LogDataSourceUlvoLog::postChecksAhead(UlvoLogReader& reader, std::span<cons
         }
     for (const RealColumn& column : columns)
         reader.checksPosted[column.channelIndex] = true;
-    reader.aheadReaders->postLater(reader.tasksAhead);
+    postAhead(reader, false);
 }
 
-void LogDataSourceUlvoLog::postEveryCheckAhead(UlvoLogReader& reader)
+void LogDataSourceUlvoLog::postAhead(UlvoLogReader& reader, bool soon)
 {
-    if (reader.everyCheckPosted)
-        return;
-    reader.everyCheckPosted = true;
-    // A reader of samples goes through the channels side by side: the checks of the streams it
-    // comes to next then run beside the one it waits for, in the order of the runs.
-    for (std::size_t run = 0; run < m_selectedRuns.size(); ++run)
-        for (const UlvoLogChannelSlot& slot : m_slots)
-        {
-            if (run >= slot.segments.size() || !slot.segments[run].entry)
-                continue;
-            const UlvoLogDataBlock& data = slot.segments[run].entry->stream().data();
-            if (data.takeCheck())
-                reader.tasksAhead.push_back([&data] { data.check(); });
-        }
+    // Made for the first tasks only: readers that find every check taken start no threads.
     if (reader.tasksAhead.empty())
         return;
     if (!reader.aheadReaders)
         reader.aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
-    reader.aheadReaders->postLater(reader.tasksAhead);
+    if (soon)
+        reader.aheadReaders->postSoon(reader.tasksAhead);
+    else
+        reader.aheadReaders->postLater(reader.tasksAhead);
+}
+
+void LogDataSourceUlvoLog::postRunChecksAhead(UlvoLogReader& reader, std::size_t run)
+{
+    if (reader.runChecksPosted.size() <= run)
+        reader.runChecksPosted.resize(m_selectedRuns.size(), false);
+    if (run >= reader.runChecksPosted.size() || reader.runChecksPosted[run])
+        return;
+    reader.runChecksPosted[run] = true;
+    // A reader of samples goes through the channels side by side: the checks of the streams of
+    // this run it comes to next then run beside the one it waits for. Other runs wait until a
+    // read comes near them, as a few values at the cursor need only the run they lie in.
+    for (const UlvoLogChannelSlot& slot : m_slots)
+    {
+        if (run >= slot.segments.size() || !slot.segments[run].entry)
+            continue;
+        const UlvoLogDataBlock& data = slot.segments[run].entry->stream().data();
+        if (data.takeCheck())
+            reader.tasksAhead.push_back([&data] { data.check(); });
+    }
+    postAhead(reader, false);
 }
 
 void LogDataSourceUlvoLog::postWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns,
@@ -372,7 +388,7 @@ void LogDataSourceUlvoLog::postWindowsAhead(UlvoLogReader& reader, std::span<con
                     reader.tasksAhead.push_back([&data, window] { data.readAheadWindow(*window); });
                 return n;
             });
-    reader.aheadReaders->postSoon(reader.tasksAhead);
+    postAhead(reader, true);
 }
 
 void LogDataSourceUlvoLog::settleReadsAhead()

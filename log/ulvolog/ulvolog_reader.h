@@ -30,7 +30,8 @@ struct UlvoLogReader
     // Per channel slot: whether the integrity checks of its streams were handed to the readers
     // ahead.
     std::vector<bool> checksPosted;
-    bool everyCheckPosted = false;
+    // Per selected run: whether the checks of its streams were handed to the readers ahead.
+    std::vector<bool> runChecksPosted;
     // Made for the first column read that needs several windows at once.
     std::unique_ptr<ulvo::HelperThreads> windowReaders;
     // Made for the first short column read. Declared after the windows it reads into, so that

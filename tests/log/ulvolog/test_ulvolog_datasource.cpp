@@ -375,6 +375,79 @@ TEST_F(UlvoLogSourceTest, DamagedOrCutStreamDataGivesReadErrors)
     }
 }
 
+// Three runs of two channels, 10,000 words each, every stream's words found once in the file.
+UlvoLogDocument threeRunsOfTwoChannels(std::vector<std::vector<std::uint8_t>>& streams)
+{
+    UlvoLogDocument document;
+    document.frequency = 1000;
+    document.logGroups = {UlvoLogLogGroup{0, 1}};
+    for (std::uint64_t r = 0; r < 3; ++r)
+    {
+        UlvoLogRecordSpec record;
+        for (const char* name : {"A", "B"})
+        {
+            UlvoLogStreamSpec stream;
+            stream.channels = {UlvoLogChannel{.name = name}};
+            stream.data = packElements(rampValues(10000, streams.size() * 10000), 2);
+            streams.push_back(stream.data);
+            record.streams.push_back(std::move(stream));
+        }
+        UlvoLogRunSpec run;
+        run.durationTicks = 10000;
+        run.groups.push_back(UlvoLogGroupSpec{0, {std::move(record)}});
+        document.runs.push_back(std::move(run));
+    }
+    return document;
+}
+
+// One damaged stream among several, first, in the middle or last in the file: every read of it
+// gives the storage's error, again on a second read, while the streams read before and after it
+// (whose checks run beside each other) give their words.
+TEST_F(UlvoLogSourceTest, OneDamagedStreamFailsItsReadsOnly)
+{
+    std::vector<std::vector<std::uint8_t>> streams;
+    const UlvoLogDocument document = threeRunsOfTwoChannels(streams);
+    for (const std::size_t damaged : {0u, 3u, 5u})
+    {
+        SCOPED_TRACE(damaged);
+        const std::string path = m_folder / ("damaged" + std::to_string(damaged) + ".ulvolog");
+        UlvoLogWriter::write(document, path);
+        {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(offsetOfBytes(path, streams[damaged]) + 15001));
+            file.put('\x5A');
+        }
+        m_source = new LogDataSourceUlvoLog(nullptr);
+        ulvo::String error;
+        ASSERT_TRUE(m_source->open(ulvo::String(path), &error)) << error.ToStdString();
+        const std::uint64_t slots[] = {slotOf("A"), slotOf("B")};
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t stream = 0; stream < streams.size(); ++stream)
+            {
+                SampleBlock block = rawBlock(2048, 2);
+                block.firstIndex = stream / 2 * 10000 + 4000;
+                const auto read = [&] { return m_source->readSamples(slots[stream % 2], block, nullptr); };
+                if (stream != damaged)
+                {
+                    ASSERT_EQ(read(), 2048u) << stream;
+                    EXPECT_EQ(block.rawBytes[0] | block.rawBytes[1] << 8, (stream * 10000 + 4000) & 0xFFFF);
+                    continue;
+                }
+                try
+                {
+                    read();
+                    ADD_FAILURE() << "read of the damaged stream succeeded, pass " << pass;
+                }
+                catch (const ulvo::Exception& failure)
+                {
+                    EXPECT_EQ(failure.message().ToStdString(), "The integrity check of the file failed")
+                        << pass;
+                }
+            }
+        m_source->close();
+    }
+}
+
 TEST_F(UlvoLogSourceTest, ReadsAfterCloseFindNothing)
 {
     openSource(twoRunDocument());
