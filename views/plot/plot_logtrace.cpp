@@ -144,6 +144,7 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
     if (m_future)
         m_future->cancel();
     m_future = m_service->requestPlot(plot);
+    m_fromEnvelope = plot.peakData && channel->envelopeBucketSize() > 0;
     ++m_requests;
 }
 
@@ -424,6 +425,12 @@ bool LogTrace::isPlotting() const
 {
     return std::any_of(m_layers.begin(), m_layers.end(),
                        [](const auto& layer) { return layer->isPending(); });
+}
+
+bool LogTrace::isPlottingOverSamples() const
+{
+    return std::any_of(m_layers.begin(), m_layers.end(),
+                       [](const auto& layer) { return layer->isPendingOverSamples(); });
 }
 
 ulvo::gui::wx::Colour LogTrace::colour(unsigned layer)

@@ -76,6 +76,8 @@ public:
                      const ChannelLimits& alarms, const RangeVariant& range);
     bool valueRange(double& minimum, double& maximum);
     bool isPending() const { return m_future && !m_future->isComplete(); }
+    // The outstanding plot goes through every sample, the channel having no envelope when asked.
+    bool isPendingOverSamples() const { return isPending() && !m_fromEnvelope; }
 
     const LogTraceSnapshot& current() const { return m_current; }
     const LogTraceSnapshot& previous() const { return m_previous; }
@@ -99,6 +101,7 @@ private:
     LogTraceSnapshot m_previous;
     std::uint64_t m_requests = 0;
     bool m_failed = false;
+    bool m_fromEnvelope = false;
 };
 
 class LogTrace : public ulvo::RefCountedGuardedObject
@@ -133,6 +136,7 @@ public:
     bool alarmPoints(std::uint64_t width, std::vector<TracePoint>& out, const RangeVariant& range);
     bool dataRange(double& minimum, double& maximum);
     bool isPlotting() const;
+    bool isPlottingOverSamples() const;
     ulvo::gui::wx::Colour colour(unsigned layer);
     void setChannelName(const ulvo::String& name);
     std::uint64_t layerResult(unsigned layer) const;
