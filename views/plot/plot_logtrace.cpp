@@ -144,8 +144,17 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
     if (m_future)
         m_future->cancel();
     m_future = m_service->requestPlot(plot);
-    m_fromEnvelope = plot.peakData && channel->envelopeBucketSize() > 0;
     ++m_requests;
+}
+
+bool LogTraceLayer::isPendingOverSamples(const LogTraceInfo& info) const
+{
+    if (!isPending())
+        return false;
+    Layer* layer = m_layer.get();
+    LogFile* file = layer ? layer->getLogFile() : nullptr;
+    const LogChannelPtr channel = file ? file->findChannel(info.channelName) : LogChannelPtr();
+    return !peakDataEnabled(m_settings) || !channel || channel->envelopeBucketSize() == 0;
 }
 
 void LogTraceLayer::collect()
@@ -430,7 +439,7 @@ bool LogTrace::isPlotting() const
 bool LogTrace::isPlottingOverSamples() const
 {
     return std::any_of(m_layers.begin(), m_layers.end(),
-                       [](const auto& layer) { return layer->isPendingOverSamples(); });
+                       [this](const auto& layer) { return layer->isPendingOverSamples(m_info); });
 }
 
 ulvo::gui::wx::Colour LogTrace::colour(unsigned layer)

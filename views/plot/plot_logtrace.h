@@ -76,8 +76,9 @@ public:
                      const ChannelLimits& alarms, const RangeVariant& range);
     bool valueRange(double& minimum, double& maximum);
     bool isPending() const { return m_future && !m_future->isComplete(); }
-    // The outstanding plot goes through every sample, the channel having no envelope when asked.
-    bool isPendingOverSamples() const { return isPending() && !m_fromEnvelope; }
+    // The outstanding plot of the trace shown by `info` goes through every sample, its channel
+    // having no envelope now. Asks the channel under its lock, which plotting threads take often.
+    bool isPendingOverSamples(const LogTraceInfo& info) const;
 
     const LogTraceSnapshot& current() const { return m_current; }
     const LogTraceSnapshot& previous() const { return m_previous; }
@@ -101,7 +102,6 @@ private:
     LogTraceSnapshot m_previous;
     std::uint64_t m_requests = 0;
     bool m_failed = false;
-    bool m_fromEnvelope = false;
 };
 
 class LogTrace : public ulvo::RefCountedGuardedObject
