@@ -147,6 +147,16 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
     ++m_requests;
 }
 
+bool LogTraceLayer::isPendingOverSamples(const LogTraceInfo& info) const
+{
+    if (!isPending())
+        return false;
+    Layer* layer = m_layer.get();
+    LogFile* file = layer ? layer->getLogFile() : nullptr;
+    const LogChannelPtr channel = file ? file->findChannel(info.channelName) : LogChannelPtr();
+    return !peakDataEnabled(m_settings) || !channel || channel->envelopeBucketSize() == 0;
+}
+
 void LogTraceLayer::collect()
 {
     if (!m_future || !m_service)
@@ -424,6 +434,12 @@ bool LogTrace::isPlotting() const
 {
     return std::any_of(m_layers.begin(), m_layers.end(),
                        [](const auto& layer) { return layer->isPending(); });
+}
+
+bool LogTrace::isPlottingOverSamples() const
+{
+    return std::any_of(m_layers.begin(), m_layers.end(),
+                       [this](const auto& layer) { return layer->isPendingOverSamples(m_info); });
 }
 
 ulvo::gui::wx::Colour LogTrace::colour(unsigned layer)

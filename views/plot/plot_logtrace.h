@@ -76,6 +76,9 @@ public:
                      const ChannelLimits& alarms, const RangeVariant& range);
     bool valueRange(double& minimum, double& maximum);
     bool isPending() const { return m_future && !m_future->isComplete(); }
+    // The outstanding plot of the trace shown by `info` goes through every sample, its channel
+    // having no envelope now. Asks the channel under its lock, which plotting threads take often.
+    bool isPendingOverSamples(const LogTraceInfo& info) const;
 
     const LogTraceSnapshot& current() const { return m_current; }
     const LogTraceSnapshot& previous() const { return m_previous; }
@@ -133,6 +136,7 @@ public:
     bool alarmPoints(std::uint64_t width, std::vector<TracePoint>& out, const RangeVariant& range);
     bool dataRange(double& minimum, double& maximum);
     bool isPlotting() const;
+    bool isPlottingOverSamples() const;
     ulvo::gui::wx::Colour colour(unsigned layer);
     void setChannelName(const ulvo::String& name);
     std::uint64_t layerResult(unsigned layer) const;

@@ -318,6 +318,14 @@ void LogViewAsync::completeTraceLocked(TraceList& from, TraceList::iterator node
     m_done.splice(m_done.end(), from, node);
     if (future)
         future->setComplete();
+    m_completed.notify_all();
+}
+
+bool LogViewAsync::awaitTraces(const std::function<bool()>& done,
+                               std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock(m_mutex);
+    return m_completed.wait_until(lock, deadline, done);
 }
 
 void LogViewAsync::postTracesFinished()

@@ -13,6 +13,7 @@
 #include "ulvo_thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <list>
@@ -39,6 +40,9 @@ public:
     // The finished result (exchanged); results nobody holds any more are dropped on the way.
     bool takeResult(const LogTraceFuture* future, TracePlotResult& out);
     bool takeMarkerResult(const LogTraceFuture* future, std::deque<Marker>& out);
+    // Until `done` holds or `deadline` passes, woken as plots complete; answers `done` then. It is
+    // asked under the job's lock, so it must take none of the job's locks itself.
+    bool awaitTraces(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
 
     // From the workers.
     void partialResult(const LogTraceFuturePtr& future, const TracePoint* points, std::size_t count,
@@ -108,6 +112,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_completed;
     std::vector<Slot> m_slots;
     TraceList m_queued;
     TraceList m_dispatching;

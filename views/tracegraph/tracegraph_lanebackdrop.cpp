@@ -239,7 +239,49 @@ void LaneBackdrop::setKeeping(bool on)
 
 LaneBackdrop::~LaneBackdrop()
 {
-    ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
+    if (!m_keeping || m_what != Kept::Whole)
+    {
+        ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
+        return;
+    }
+    Handed& slot = handed();
+    ulvo::gui::wx::PixelPool::instance().givePixels(std::move(slot.pixels));
+    slot.steps = std::move(m_kept);
+    slot.pixels = std::move(m_pixels);
+    slot.width = m_width;
+    slot.height = m_height;
+    slot.scale = m_scale;
+}
+
+LaneBackdrop::Handed& LaneBackdrop::handed()
+{
+    static Handed slot;
+    return slot;
+}
+
+void LaneBackdrop::takeHanded(const wxSize& size, double scale)
+{
+    Handed& slot = handed();
+    if (slot.pixels.empty())
+        return;
+    if (size == wxSize(slot.width, slot.height) && scale == slot.scale && m_current.sameBase(slot.steps) &&
+        m_current.sameColumns(slot.steps))
+    {
+        ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
+        m_kept = std::move(slot.steps);
+        m_pixels = std::move(slot.pixels);
+        m_width = slot.width;
+        m_height = slot.height;
+        m_scale = slot.scale;
+        m_what = Kept::Whole;
+        m_stripsTried = false;
+    }
+    else
+    {
+        // Back to the pool, where this view's own background finds storage already mapped.
+        ulvo::gui::wx::PixelPool::instance().givePixels(std::move(slot.pixels));
+    }
+    slot = Handed{};
 }
 
 void LaneBackdrop::release()
@@ -274,8 +316,11 @@ void LaneBackdrop::put(wxDC& dc, bool ahead)
         m_painted = false;
         return;
     }
-    const bool sameBase =
-        m_what != Kept::Nothing && size == wxSize(m_width, m_height) && m_current.sameBase(m_kept);
+    const double scale = dc.GetContentScaleFactor();
+    if (m_what == Kept::Nothing)
+        takeHanded(size, scale);
+    const bool sameBase = m_what != Kept::Nothing && scale == m_scale && size == wxSize(m_width, m_height) &&
+                          m_current.sameBase(m_kept);
     const bool there = sameBase && m_ahead == image && m_current.sameColumns(m_kept);
     m_ahead = ahead ? image : nullptr;
     // Each way below leaves the steps of this put in `m_kept`.
@@ -748,6 +793,7 @@ void LaneBackdrop::keepPixels(wxDC& dc, Kept what)
     }
     m_width = pixels.width();
     m_height = pixels.height();
+    m_scale = dc.GetContentScaleFactor();
     const std::size_t count = static_cast<std::size_t>(m_width) * m_height;
     if (m_pixels.size() < count)
         m_pixels = ulvo::gui::wx::PixelPool::instance().takePixels(count);

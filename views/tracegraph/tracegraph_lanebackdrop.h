@@ -7,7 +7,8 @@
 // drawn without a grid and put in each grid column from kept pictures of the background drawn
 // with a grid line in every column: a 1-pixel line covers its own column only, and each later
 // step draws a pixel of it alike whichever column the line under it stands in. Labels and dashed
-// lines drawn before over the same pixels, in this view or another, come from the step cache.
+// lines drawn before over the same pixels, in this view or another, come from the step cache. A
+// backdrop let go hands its kept background on; the next one to start with the same steps copies it.
 #include "tracegraph_backdroppen.h"
 #include "tracegraph_backdropstepcache.h"
 
@@ -34,7 +35,7 @@ class LaneBackdrop
 {
 public:
     LaneBackdrop() = default;
-    // Hands the kept pixels to the next view's backdrop.
+    // Hands the kept background, or else its pixels' storage, to the next view's backdrop.
     ~LaneBackdrop();
     LaneBackdrop(const LaneBackdrop&) = delete;
     LaneBackdrop& operator=(const LaneBackdrop&) = delete;
@@ -173,6 +174,21 @@ private:
         WithoutGrid,
     };
 
+    // A kept background with its grid drawn in, as a backdrop let go left it.
+    struct Handed
+    {
+        Recording steps;
+        std::vector<std::uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        double scale = 0.0;
+    };
+    // GUI thread only, like the backdrops.
+    static Handed& handed();
+    // Takes the handed background when its steps and image are this pass's, with nothing kept
+    // yet; either way the hand-over is done.
+    void takeHanded(const wxSize& size, double scale);
+
     void put(wxDC& dc, bool ahead);
     // Strips and the background without a grid of `m_current`'s steps, drawn into `dc`.
     void keepForPlacing(wxDC& dc);
@@ -216,6 +232,8 @@ private:
     bool m_stripsTried = false;
     int m_width = 0;
     int m_height = 0;
+    // The content scale of the image the kept pixels came from.
+    double m_scale = 0.0;
     std::vector<std::uint32_t> m_pixels;
     // Per kept grid: minor, then major.
     std::vector<Strip> m_strips;

@@ -222,6 +222,12 @@ bool LogLane::isPlotting() const
                        [](const LogTracePtr& t) { return t->isPlotting(); });
 }
 
+bool LogLane::isPlottingOverSamples() const
+{
+    return std::any_of(m_traces.begin(), m_traces.end(),
+                       [](const LogTracePtr& t) { return t->isPlottingOverSamples(); });
+}
+
 void LogLane::rebuildLayers()
 {
     if (!layers())

@@ -95,6 +95,8 @@ public:
     bool usesChannel(const LogChannel& channel) const;
     bool renameChannel(const ulvo::String& oldName, const ulvo::String& newName);
     bool isPlotting() const;
+    // Some plot on its way goes through every sample.
+    bool isPlottingOverSamples() const;
     void rebuildLayers();
     void requestPlots();
     void updateChannelColours();

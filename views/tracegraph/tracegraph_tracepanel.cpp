@@ -23,6 +23,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace ryn
 {
@@ -580,8 +581,19 @@ void LogTracePanel::keepGridStrips()
     m_backdrop.keepGridStrips(dc);
 }
 
+void LogTracePanel::awaitEnvelopePlots()
+{
+    if (std::any_of(m_lanes.begin(), m_lanes.end(),
+                    [](const auto& lane) { return lane->isPlottingOverSamples(); }))
+        return;
+    m_view->service().awaitTraces([this] { return !anyLanePlotting(); },
+                                  std::chrono::steady_clock::now() +
+                                      std::chrono::milliseconds(kFirstPlotWaitMs));
+}
+
 void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
 {
+    const bool first = !std::exchange(m_painted, true);
     const wxSize size = image.size();
     LanePaintContext context;
     fillPaintContext(context);
@@ -591,7 +603,11 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     // view's first pass can already show them instead of leaving them to the next frame.
     const bool awaited = anyLanePlotting();
     if (awaited)
+    {
         m_backdrop.paint(dc);
+        if (first)
+            awaitEnvelopePlots();
+    }
     bool gathered = gatherLanes(dc, context, size);
     // A pass that repeats the last one over the pixels it left: those are already its frame.
     const bool repeat = !awaited && gathered && m_passKept && m_passGeneration == image.generation() &&
@@ -745,8 +761,12 @@ void LogTracePanel::drawCursorLine(wxDC& dc)
 
 void LogTracePanel::onSize(wxSizeEvent& event)
 {
-    // The paint asks for the plots: a frame shown in steps passes widths that are never painted.
+    // Later the paint asks for the plots: a frame shown in steps passes widths that are never
+    // painted. A view's first frame is asked for at once, so that its plots are in by its paint;
+    // those of a passing width are cancelled at the next.
     layoutLanes();
+    if (!m_painted && IsShownOnScreen())
+        requestData();
     m_canvas.invalidate();
     Refresh(false);
     event.Skip();

@@ -55,6 +55,9 @@ public:
     static constexpr std::size_t kMaxDroppedNameLength = 1024;
     // Longest a repaint waits for the plots it asked for, one frame.
     static constexpr int kPlotWaitMs = 16;
+    // Longest a view's first image pass, its background in, waits for plots from envelopes, which
+    // take about a millisecond: painted without them, the frame is painted again in full.
+    static constexpr int kFirstPlotWaitMs = 4;
 
     LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin);
     ~LogTracePanel() override;
@@ -176,6 +179,8 @@ public:
 private:
     bool anyLanePlotting() const;
     bool holdForPlots();
+    // On a view's first pass, for the plots on their way when all come from envelopes.
+    void awaitEnvelopePlots();
     void fillPaintContext(LanePaintContext& context);
     // The background's steps of the image pass, from the lanes' steps.
     void recordBackdrop(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size);
@@ -279,6 +284,8 @@ private:
     bool m_flashing = false;
     bool m_lanesChangedPosted = false;
     bool m_gridStripsPosted = false;
+    // An image pass has run.
+    bool m_painted = false;
     Clock m_clock;
     wxTimer m_plotWait;
 };

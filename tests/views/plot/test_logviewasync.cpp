@@ -299,4 +299,32 @@ TEST_F(LogViewAsyncTest, PartialResultsFollowTheInjectedClock)
     EXPECT_FALSE(result.points.empty());
 }
 
+// Awaiting plots ends at the deadline while they are held, and as soon as they complete once they
+// may go on, whatever is left of a long deadline.
+TEST_F(LogViewAsyncTest, AwaitingPlotsEndsWhenTheyCompleteOrAtTheDeadline)
+{
+    ryn::LogFile* file = openLog(1, 200000);
+    LogViewAsync job;
+    job.start();
+    gate->open = false;
+    const LogTraceFuturePtr held = job.requestPlot(request(file, 0, 0, 200 * kPlotSecond, 700));
+    const auto complete = [&] { return held->isComplete(); };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(job.awaitTraces(complete, start + std::chrono::milliseconds(30)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+    EXPECT_FALSE(held->isComplete());
+
+    std::thread opener(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate->open = true;
+        });
+    const auto longDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    EXPECT_TRUE(job.awaitTraces(complete, longDeadline));
+    opener.join();
+    EXPECT_TRUE(held->isComplete());
+    EXPECT_LT(std::chrono::steady_clock::now(), longDeadline);
+}
+
 } // namespace

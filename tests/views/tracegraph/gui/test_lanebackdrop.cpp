@@ -201,6 +201,44 @@ TEST(LaneBackdropTest, GridStripsKeptAsideServeTheNextPasses)
     }
 }
 
+// A backdrop let go hands its kept background on: the next one starting with the same steps copies
+// it, one with other steps, or after a backdrop that kept nothing, draws them; all as drawn.
+TEST(LaneBackdropTest, ABackdropLetGoHandsItsBackgroundToTheNextWithItsSteps)
+{
+    const BackdropCase pass{"pass", {60, 80, 120}, {100, 200}, 0, Source::Drawn};
+    const BackdropCase other{"other", {61, 81}, {101}, 0, Source::Drawn};
+    struct Next
+    {
+        const char* name;
+        bool closedKept;
+        const BackdropCase& scene;
+        Source expected;
+    };
+    const Next cases[] = {
+        {"same steps", true, pass, Source::Copied},
+        {"other steps", true, other, Source::Drawn},
+        {"nothing kept", false, pass, Source::Drawn},
+    };
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    ryn::LaneBackdrop drawn;
+    drawn.setKeeping(false);
+    for (const Next& c : cases)
+    {
+        {
+            ryn::LaneBackdrop closed;
+            closed.setKeeping(c.closedKept);
+            recordScene(closed, pass, font);
+            paintScene(closed, *wxRED);
+        }
+        ryn::LaneBackdrop next;
+        recordScene(next, c.scene, font);
+        recordScene(drawn, c.scene, font);
+        EXPECT_EQ(differingPixels(paintScene(next, *wxRED), paintScene(drawn, *wxGREEN)), 0) << c.name;
+        EXPECT_EQ(next.lastSource(), c.expected) << c.name;
+        next.release();
+    }
+}
+
 // Dashed lines and labels drawn before over the same pixels come out as drawn wherever they lie,
 // cut by the image's edges or not; over other pixels they are drawn again.
 TEST(LaneBackdropTest, StepsOverPixelsDrawnBeforeComeOutAsDrawn)
