@@ -1153,8 +1153,7 @@ void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
         LimitsPass& pass = *m_runs[group.members[j]]->pass;
         const std::span<const double> column = slot.columns->column(j);
         const std::size_t blocks = std::min(column.size() / group.blockSize, group.begun[j] - first);
-        for (std::size_t b = 0; b < blocks; ++b)
-            pass.summariseBlock(first + b, column.subspan(b * group.blockSize, group.blockSize));
+        pass.summariseBlocks(first, column.first(blocks * group.blockSize));
     }
 }
 
