@@ -191,11 +191,62 @@ struct LimitsBlockScan
     LimitsLanes unfit;
 };
 
-// Scans the values [at, end) of a block into `scan` and their own smallest and largest per lane
-// into `low` and `high`; `at` is a multiple of four or the block's tail.
+using LimitsQuad = double __attribute__((vector_size(kLimitsLanes * sizeof(double))));
+using LimitsQuadMask = std::int64_t __attribute__((vector_size(kLimitsLanes * sizeof(double))));
+static_assert(sizeof(LimitsLanes) == sizeof(LimitsQuad));
+
+// The groups of four [from, to) of `blocks` blocks side by side, a vector of the four lanes at a
+// time where the processor has AVX2: each lane takes the steps it takes in pairs (no FMA either),
+// and the blocks' steps interleave, so that no sum waits on the one before it.
+// Written out: a call taking a vector wider than the baseline's would change its ABI.
+template<LimitsDecimalsLook look, std::size_t blocks>
+__attribute__((target("avx2"))) void scanLimitsQuads(const std::span<const double>* values, std::size_t from,
+                                                     std::size_t to, double scale, LimitsBlockScan* scans,
+                                                     LimitsLanes* lows, LimitsLanes* highs)
+{
+    LimitsQuad low[blocks], high[blocks], sum[blocks], unfit[blocks];
+    const double* starts[blocks];
+    for (std::size_t k = 0; k < blocks; ++k)
+    {
+        std::memcpy(&low[k], &lows[k], sizeof(LimitsQuad));
+        std::memcpy(&high[k], &highs[k], sizeof(LimitsQuad));
+        std::memcpy(&sum[k], &scans[k].sum, sizeof(LimitsQuad));
+        std::memcpy(&unfit[k], &scans[k].unfit, sizeof(LimitsQuad));
+        starts[k] = values[k].data();
+    }
+    const LimitsQuad scales = LimitsQuad{} + scale;
+    const LimitsQuad shifter = LimitsQuad{} + 6755399441055744.0;
+    for (std::size_t i = from; i < to; i += kLimitsLanes)
+    {
+#pragma GCC unroll 4
+        for (std::size_t k = 0; k < blocks; ++k)
+        {
+            LimitsQuad x;
+            std::memcpy(&x, starts[k] + i, sizeof x);
+            low[k] = x < low[k] ? x : low[k];
+            high[k] = x > high[k] ? x : high[k];
+            sum[k] += x;
+            if constexpr (look != LimitsDecimalsLook::None)
+            {
+                const LimitsQuad t = look == LimitsDecimalsLook::Scaled ? x * scales : x;
+                const LimitsQuadMask off = t != ((t + shifter) - shifter);
+                unfit[k] = reinterpret_cast<LimitsQuad>(reinterpret_cast<LimitsQuadMask>(unfit[k]) | off);
+            }
+        }
+    }
+    for (std::size_t k = 0; k < blocks; ++k)
+    {
+        std::memcpy(&lows[k], &low[k], sizeof(LimitsQuad));
+        std::memcpy(&highs[k], &high[k], sizeof(LimitsQuad));
+        std::memcpy(&scans[k].sum, &sum[k], sizeof(LimitsQuad));
+        std::memcpy(&scans[k].unfit, &unfit[k], sizeof(LimitsQuad));
+    }
+}
+
+// Scans the groups of four [from, groupsEnd) and the tail up to `end` of a block in pairs.
 template<LimitsDecimalsLook look>
-void scanLimitsRun(std::span<const double> values, std::size_t at, std::size_t end, double scale,
-                   LimitsBlockScan& scan, LimitsLanes& lowOut, LimitsLanes& highOut)
+void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t from, std::size_t end,
+                     double scale, LimitsBlockScan& scan, LimitsLanes& lowOut, LimitsLanes& highOut)
 {
     // The lanes are kept in registers: through the references, each step would store them and
     // load them again, in case the values lay under them.
@@ -206,7 +257,7 @@ void scanLimitsRun(std::span<const double> values, std::size_t at, std::size_t e
     const LimitsPair scales{scale, scale};
     const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
     const std::size_t groupsEnd = std::min(end, whole);
-    for (std::size_t i = at; i < groupsEnd; i += kLimitsLanes)
+    for (std::size_t i = from; i < groupsEnd; i += kLimitsLanes)
     {
         for (std::size_t p = 0; p < kLimitsPairs; ++p)
         {
@@ -235,36 +286,64 @@ void scanLimitsRun(std::span<const double> values, std::size_t at, std::size_t e
     scan.unfit = unfit;
 }
 
-// Scans a block in runs: the first `firstRun` values, then `run` values each (both multiples of
-// four when there is more than one run). Each run's own lanes go to `onRun` and are folded into
-// the block's, which keeps the first smallest and largest of each lane as one pass would.
-template<LimitsDecimalsLook look, class RunSink>
-LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale, std::size_t firstRun,
-                                std::size_t run, RunSink&& onRun)
+// Scans the values [at, end) of `blocks` blocks of one size into their `scans` and their own
+// smallest and largest per lane into `lows` and `highs`; `at` is a multiple of four or the tail.
+// One block without decimals keeps to pairs: a wider vector has the same one chain of sums.
+template<LimitsDecimalsLook look, std::size_t blocks>
+void scanLimitsRun(const std::span<const double>* values, std::size_t at, std::size_t end, double scale,
+                   bool quads, LimitsBlockScan* scans, LimitsLanes* lows, LimitsLanes* highs)
 {
-    LimitsBlockScan scan{LimitsLanes::all(kLargestDouble), LimitsLanes::all(-kLargestDouble),
-                         LimitsLanes::all(0.0), LimitsLanes::all(0.0)};
-    for (std::size_t at = 0, end = std::min(firstRun, values.size()); at < values.size();
-         at = end, end = std::min(end + run, values.size()))
+    const std::size_t groupsEnd = std::min(end, values[0].size() / kLimitsLanes * kLimitsLanes);
+    std::size_t from = at;
+    if (quads && (look != LimitsDecimalsLook::None || blocks > 1) && at < groupsEnd)
     {
-        LimitsLanes low = LimitsLanes::all(kLargestDouble);
-        LimitsLanes high = LimitsLanes::all(-kLargestDouble);
-        scanLimitsRun<look>(values, at, end, scale, scan, low, high);
-        for (std::size_t p = 0; p < kLimitsPairs; ++p)
-        {
-            scan.low.pair[p] = keepLower(low.pair[p], scan.low.pair[p]);
-            scan.high.pair[p] = keepHigher(high.pair[p], scan.high.pair[p]);
-        }
-        onRun(values.subspan(at, end - at), low, high);
+        scanLimitsQuads<look, blocks>(values, at, groupsEnd, scale, scans, lows, highs);
+        from = groupsEnd;
     }
-    return scan;
+    for (std::size_t k = 0; k < blocks; ++k)
+        scanLimitsPairs<look>(values[k], at, from, end, scale, scans[k], lows[k], highs[k]);
+}
+
+// Scans `blocks` blocks of one size side by side in runs: the first `firstRun` values, then `run`
+// values each (both multiples of four when there is more than one run). Each run's own lanes go
+// to `onRun` with the block's number and are folded into the block's, which keeps the first
+// smallest and largest of each lane as one pass would.
+template<LimitsDecimalsLook look, std::size_t blocks, class RunSink>
+void scanLimitsBlocks(const std::span<const double>* values, double scale, std::size_t firstRun,
+                      std::size_t run, bool quads, LimitsBlockScan* scans, RunSink&& onRun)
+{
+    const std::size_t size = values[0].size();
+    for (std::size_t k = 0; k < blocks; ++k)
+        scans[k] = {LimitsLanes::all(kLargestDouble), LimitsLanes::all(-kLargestDouble),
+                    LimitsLanes::all(0.0), LimitsLanes::all(0.0)};
+    for (std::size_t at = 0, end = std::min(firstRun, size); at < size;
+         at = end, end = std::min(end + run, size))
+    {
+        LimitsLanes lows[blocks];
+        LimitsLanes highs[blocks];
+        std::fill_n(lows, blocks, LimitsLanes::all(kLargestDouble));
+        std::fill_n(highs, blocks, LimitsLanes::all(-kLargestDouble));
+        scanLimitsRun<look, blocks>(values, at, end, scale, quads, scans, lows, highs);
+        for (std::size_t k = 0; k < blocks; ++k)
+        {
+            for (std::size_t p = 0; p < kLimitsPairs; ++p)
+            {
+                scans[k].low.pair[p] = keepLower(lows[k].pair[p], scans[k].low.pair[p]);
+                scans[k].high.pair[p] = keepHigher(highs[k].pair[p], scans[k].high.pair[p]);
+            }
+            onRun(k, values[k].subspan(at, end - at), lows[k], highs[k]);
+        }
+    }
 }
 
 template<LimitsDecimalsLook look>
 LimitsBlockScan scanLimitsBlock(std::span<const double> values, double scale)
 {
-    return scanLimitsBlock<look>(values, scale, values.size(), values.size(),
-                                 [](std::span<const double>, const LimitsLanes&, const LimitsLanes&) {});
+    LimitsBlockScan scan;
+    scanLimitsBlocks<look, 1>(
+        &values, scale, values.size(), values.size(), ulvo::wideVectorsAllowed(), &scan,
+        [](std::size_t, std::span<const double>, const LimitsLanes&, const LimitsLanes&) {});
+    return scan;
 }
 
 bool limitsLanesHoldInfinity(const LimitsLanes& low, const LimitsLanes& high)
@@ -347,6 +426,41 @@ double numberLimitsSums(std::span<const double> values, LimitsLanes& sumsOut)
     return count;
 }
 
+// The squares' groups of four of two blocks without NaN side by side, a vector of the four lanes
+// at a time, as the scan's.
+__attribute__((target("avx2"))) void limitsSquaresQuadPair(const std::span<const double>* values,
+                                                           const double* means, LimitsLanes* out)
+{
+    LimitsQuad squares[2] = {LimitsQuad{}, LimitsQuad{}};
+    const LimitsQuad mean[2] = {LimitsQuad{} + means[0], LimitsQuad{} + means[1]};
+    const double* starts[2] = {values[0].data(), values[1].data()};
+    const std::size_t whole = values[0].size() / kLimitsLanes * kLimitsLanes;
+    for (std::size_t i = 0; i < whole; i += kLimitsLanes)
+    {
+        for (std::size_t k = 0; k < 2; ++k)
+        {
+            LimitsQuad x;
+            std::memcpy(&x, starts[k] + i, sizeof x);
+            const LimitsQuad d = x - mean[k];
+            squares[k] += d * d;
+        }
+    }
+    std::memcpy(&out[0], &squares[0], sizeof(LimitsQuad));
+    std::memcpy(&out[1], &squares[1], sizeof(LimitsQuad));
+}
+
+// Adds the values after the last whole group of four to lane 0 and sums the lanes.
+double finishLimitsSquares(std::span<const double> values, double mean, LimitsLanes squares)
+{
+    for (std::size_t i = values.size() / kLimitsLanes * kLimitsLanes; i < values.size(); ++i)
+    {
+        const double x = values[i];
+        const double d = x == x ? x - mean : 0.0;
+        squares.setTail(squares.tail() + d * d);
+    }
+    return (squares[0] + squares[1]) + (squares[2] + squares[3]);
+}
+
 // The squared deviations from the block's mean of the values that are not NaN; `masked` when
 // the block holds a NaN.
 template<bool masked>
@@ -367,13 +481,7 @@ double limitsSquares(std::span<const double> values, double mean)
             squares.pair[p] += d * d;
         }
     }
-    for (std::size_t i = whole; i < values.size(); ++i)
-    {
-        const double x = values[i];
-        const double d = x == x ? x - mean : 0.0;
-        squares.setTail(squares.tail() + d * d);
-    }
-    return (squares[0] + squares[1]) + (squares[2] + squares[3]);
+    return finishLimitsSquares(values, mean, squares);
 }
 
 // A block's count, mean and squared deviations, for merging into the running statistics. Not
@@ -387,7 +495,8 @@ struct LimitsBlockMoments
     double squares = 0.0;
 };
 
-LimitsBlockMoments limitsBlockMoments(std::span<const double> values, LimitsLanes sums, bool masked)
+// The block's count and mean, the squares not yet taken.
+LimitsBlockMoments limitsBlockMean(std::span<const double> values, LimitsLanes sums, bool masked)
 {
     double count = static_cast<double>(values.size());
     if (masked)
@@ -397,9 +506,42 @@ LimitsBlockMoments limitsBlockMoments(std::span<const double> values, LimitsLane
         sum += sums[lane];
     if (!std::isfinite(sum))
         return {};
-    const double mean = count > 0 ? sum / count : 0.0;
-    return {true, static_cast<std::int64_t>(count), mean,
-            masked ? limitsSquares<true>(values, mean) : limitsSquares<false>(values, mean)};
+    return {true, static_cast<std::int64_t>(count), count > 0 ? sum / count : 0.0, 0.0};
+}
+
+LimitsBlockMoments limitsBlockMoments(std::span<const double> values, LimitsLanes sums, bool masked)
+{
+    LimitsBlockMoments moments = limitsBlockMean(values, sums, masked);
+    if (moments.finite)
+        moments.squares =
+            masked ? limitsSquares<true>(values, moments.mean) : limitsSquares<false>(values, moments.mean);
+    return moments;
+}
+
+// The moments of `blocks` blocks of one size; two without NaN take their squares side by side.
+template<std::size_t blocks>
+void limitsBlocksMoments(const std::span<const double>* values, const LimitsBlockScan* scans,
+                         const bool* masked, bool quads, LimitsBlockMoments* out)
+{
+    if constexpr (blocks == 2)
+    {
+        if (quads && !masked[0] && !masked[1])
+        {
+            out[0] = limitsBlockMean(values[0], scans[0].sum, false);
+            out[1] = limitsBlockMean(values[1], scans[1].sum, false);
+            if (out[0].finite && out[1].finite)
+            {
+                const double means[2] = {out[0].mean, out[1].mean};
+                LimitsLanes squares[2];
+                limitsSquaresQuadPair(values, means, squares);
+                for (std::size_t k = 0; k < 2; ++k)
+                    out[k].squares = finishLimitsSquares(values[k], means[k], squares[k]);
+                return;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < blocks; ++k)
+        out[k] = limitsBlockMoments(values[k], scans[k].sum, masked[k]);
 }
 
 // Whether the scan shows that every value needs no more places than the detector found: all
@@ -567,9 +709,11 @@ void LimitsPass::add(std::span<const double> values)
     if (m_autoRange)
     {
         const std::size_t firstRun = bucketsInScan ? m_bucketSize - m_bucketFill : values.size();
-        const BlockSummary summary =
-            summariseBlock(values, m_statistics.decimals.wholeScale(), bucketsInScan, firstRun,
-                           [this](LimitsRange range, std::size_t count) { addBucketRange(range, count); });
+        BlockSummary summary;
+        summariseBlocks<1>(
+            &values, m_statistics.decimals.wholeScale(), bucketsInScan, firstRun,
+            [this](std::size_t, LimitsRange range, std::size_t count) { addBucketRange(range, count); },
+            &summary);
         double scale = summary.scale;
         foldBlock(
             summary, [values] { return values; }, scale);
@@ -578,47 +722,63 @@ void LimitsPass::add(std::span<const double> values)
         addBuckets(values);
 }
 
-template<class BucketRun>
-LimitsPass::BlockSummary LimitsPass::summariseBlock(std::span<const double> values, double scale,
-                                                    bool withBuckets, std::size_t firstRun,
-                                                    BucketRun&& bucketRun) const
+template<std::size_t blocks, class BucketRun>
+void LimitsPass::summariseBlocks(const std::span<const double>* values, double scale, bool withBuckets,
+                                 std::size_t firstRun, BucketRun&& bucketRun, BlockSummary* summaries) const
 {
-    const std::size_t run = withBuckets ? m_bucketSize : values.size();
-    const auto onRun = [&](std::span<const double> runValues, const LimitsLanes& low, const LimitsLanes& high)
+    const std::size_t run = withBuckets ? m_bucketSize : values[0].size();
+    const auto onRun =
+        [&](std::size_t k, std::span<const double> runValues, const LimitsLanes& low, const LimitsLanes& high)
     {
         if (withBuckets)
-            bucketRun(finiteRangeOfRun(runValues, low, high), runValues.size());
+            bucketRun(k, finiteRangeOfRun(runValues, low, high), runValues.size());
     };
-    const LimitsBlockScan scan =
-        scale == 1.0 ? scanLimitsBlock<LimitsDecimalsLook::Whole>(values, scale, firstRun, run, onRun)
-        : scale > 0  ? scanLimitsBlock<LimitsDecimalsLook::Scaled>(values, scale, firstRun, run, onRun)
-                     : scanLimitsBlock<LimitsDecimalsLook::None>(values, scale, firstRun, run, onRun);
-    const bool infinite = limitsLanesHoldInfinity(scan.low, scan.high);
-    LimitsLanes low = scan.low;
-    LimitsLanes high = scan.high;
-    if (infinite)
-        finiteLimitsLanes(values, low, high);
-    BlockSummary summary;
-    // Folded in lane order as the pass folds them: the first of equal values stays.
-    summary.low = low[0];
-    summary.high = high[0];
-    for (std::size_t lane = 1; lane < kLimitsLanes; ++lane)
+    const bool quads = ulvo::wideVectorsAllowed();
+    LimitsBlockScan scans[blocks];
+    if (scale == 1.0)
+        scanLimitsBlocks<LimitsDecimalsLook::Whole, blocks>(values, scale, firstRun, run, quads, scans,
+                                                            onRun);
+    else if (scale > 0)
+        scanLimitsBlocks<LimitsDecimalsLook::Scaled, blocks>(values, scale, firstRun, run, quads, scans,
+                                                             onRun);
+    else
+        scanLimitsBlocks<LimitsDecimalsLook::None, blocks>(values, scale, firstRun, run, quads, scans, onRun);
+    bool masked[blocks];
+    LimitsLanes lows[blocks];
+    LimitsLanes highs[blocks];
+    for (std::size_t k = 0; k < blocks; ++k)
     {
-        summary.low = std::min(summary.low, low[lane]);
-        summary.high = std::max(summary.high, high[lane]);
+        const bool infinite = limitsLanesHoldInfinity(scans[k].low, scans[k].high);
+        lows[k] = scans[k].low;
+        highs[k] = scans[k].high;
+        if (infinite)
+            finiteLimitsLanes(values[k], lows[k], highs[k]);
+        // A NaN leaves its lane's plain sum NaN: only then are the sums taken again without them.
+        masked[k] = infinite || limitsLanesHoldNaN(scans[k].sum);
     }
-    // A NaN leaves its lane's plain sum NaN: only then are the sums taken again without them.
-    const LimitsBlockMoments moments =
-        limitsBlockMoments(values, scan.sum, infinite || limitsLanesHoldNaN(scan.sum));
-    summary.finiteMoments = moments.finite;
-    summary.count = moments.count;
-    summary.mean = moments.mean;
-    summary.squares = moments.squares;
-    summary.scale = scale;
-    // What the fold would look at again is looked at here, on the thread that summarises.
-    summary.fitsDecimals = !(scale > 0) || wholeAtScale(scan.unfit, firstRangeOfLanes(low, high)) ||
-                           DecimalsDetector::fitsScale(values, scale);
-    return summary;
+    LimitsBlockMoments moments[blocks];
+    limitsBlocksMoments<blocks>(values, scans, masked, quads, moments);
+    for (std::size_t k = 0; k < blocks; ++k)
+    {
+        BlockSummary& summary = summaries[k];
+        // Folded in lane order as the pass folds them: the first of equal values stays.
+        summary.low = lows[k][0];
+        summary.high = highs[k][0];
+        for (std::size_t lane = 1; lane < kLimitsLanes; ++lane)
+        {
+            summary.low = std::min(summary.low, lows[k][lane]);
+            summary.high = std::max(summary.high, highs[k][lane]);
+        }
+        summary.finiteMoments = moments[k].finite;
+        summary.count = moments[k].count;
+        summary.mean = moments[k].mean;
+        summary.squares = moments[k].squares;
+        summary.scale = scale;
+        // What the fold would look at again is looked at here, on the thread that summarises.
+        summary.fitsDecimals = !(scale > 0) ||
+                               wholeAtScale(scans[k].unfit, firstRangeOfLanes(lows[k], highs[k])) ||
+                               DecimalsDetector::fitsScale(values[k], scale);
+    }
 }
 
 template<class Values>
@@ -658,12 +818,40 @@ bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
 
 void LimitsPass::summariseBlock(std::size_t b, std::span<const double> values)
 {
-    EnvelopeEntry* entry =
-        m_bucketSize != 0 ? m_envelope.data() + m_batch.envelopeStart + b * (m_batch.blockSize / m_bucketSize)
-                          : nullptr;
-    m_batch.summaries[b] = summariseBlock(values, m_batch.scale, m_bucketSize != 0, m_bucketSize,
-                                          [&entry](LimitsRange range, std::size_t)
-                                          { *entry++ = EnvelopeEntry::ofBucket(range.first, range.second); });
+    summariseBatchBlocks<1>(b, values);
+}
+
+void LimitsPass::summariseBlocks(std::size_t first, std::span<const double> values)
+{
+    const std::size_t size = m_batch.blockSize;
+    const std::size_t count = values.size() / size;
+    std::size_t b = 0;
+    // Two at a time where their scans can go side by side.
+    if (ulvo::wideVectorsAllowed())
+        for (; b + 2 <= count; b += 2)
+            summariseBatchBlocks<2>(first + b, values.subspan(b * size, 2 * size));
+    for (; b < count; ++b)
+        summariseBatchBlocks<1>(first + b, values.subspan(b * size, size));
+}
+
+template<std::size_t blocks>
+void LimitsPass::summariseBatchBlocks(std::size_t first, std::span<const double> values)
+{
+    const std::size_t size = m_batch.blockSize;
+    const std::size_t perBlock = m_bucketSize != 0 ? size / m_bucketSize : 0;
+    std::span<const double> each[blocks];
+    EnvelopeEntry* entries[blocks];
+    for (std::size_t k = 0; k < blocks; ++k)
+    {
+        each[k] = blocks == 1 ? values : values.subspan(k * size, size);
+        entries[k] =
+            m_bucketSize != 0 ? m_envelope.data() + m_batch.envelopeStart + (first + k) * perBlock : nullptr;
+    }
+    summariseBlocks<blocks>(
+        each, m_batch.scale, m_bucketSize != 0, m_bucketSize,
+        [&entries](std::size_t k, LimitsRange range, std::size_t)
+        { *entries[k]++ = EnvelopeEntry::ofBucket(range.first, range.second); },
+        m_batch.summaries.data() + first);
 }
 
 void LimitsPass::endBlocks(std::size_t folded,

@@ -103,6 +103,8 @@ public:
     // here (add each then).
     bool beginBlocks(std::size_t count, std::size_t blockSize);
     void summariseBlock(std::size_t b, std::span<const double> values);
+    // summariseBlock of blocks first, first + 1 ... whose values lie end to end in `values`.
+    void summariseBlocks(std::size_t first, std::span<const double> values);
     void endBlocks(std::size_t folded, const std::function<std::span<const double>(std::size_t)>& valuesOf);
 
     // The smallest and largest finite values; low > high while none was seen.
@@ -139,11 +141,14 @@ private:
         std::vector<BlockSummary> summaries;
     };
 
-    // Each run of a bucket's values in the block, the first `firstRun` long, goes to
-    // `bucketRun` with its finite range.
-    template<class BucketRun>
-    BlockSummary summariseBlock(std::span<const double> values, double scale, bool withBuckets,
-                                std::size_t firstRun, BucketRun&& bucketRun) const;
+    // Summaries of `blocks` blocks of one size, side by side. Each run of a bucket's values in a
+    // block, the first `firstRun` long, goes to `bucketRun` with the block's number and the run's
+    // finite range.
+    template<std::size_t blocks, class BucketRun>
+    void summariseBlocks(const std::span<const double>* values, double scale, bool withBuckets,
+                         std::size_t firstRun, BucketRun&& bucketRun, BlockSummary* summaries) const;
+    template<std::size_t blocks>
+    void summariseBatchBlocks(std::size_t first, std::span<const double> values);
     // `scale` is the decimals' scale before the block and after it; `valuesOf()` the block's
     // values, asked for only where the summary does not do.
     template<class Values>

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -451,8 +452,15 @@ struct ChannelLimitsJob::SharedGroup
     // The runs' places in the job's list; the run at members[j] takes column j.
     std::vector<std::size_t> members;
     bool inPieces = false;
-    // The pieces of a round, or the two slots.
+    // The two slots.
     std::vector<SharedSlot> slots;
+    // Pieces: the slots each thread reads into, its own so that their lines stay in the cache of
+    // the core that fills them; how many of them each thread took this round; and the slot each
+    // piece of the round went to.
+    std::vector<std::deque<SharedSlot>> threadSlots;
+    std::vector<std::size_t> threadTaken;
+    std::vector<SharedSlot*> pieceSlots;
+    std::vector<LogChannelPtr> channels;
     // The start of the next stretch to add, and of the next to read (slots: at most one ahead).
     std::uint64_t nextAdd = 0;
     std::uint64_t nextRead = 0;
@@ -463,6 +471,15 @@ struct ChannelLimitsJob::SharedGroup
     std::size_t roundPieces = 0;
 
     SharedSlot& slotOf(std::uint64_t start) { return slots[start / size % 2]; }
+    // A thread's next slot of the round; one more is made (at its first read) when the thread
+    // took all it has.
+    SharedSlot& takeSlot(std::size_t thread)
+    {
+        std::deque<SharedSlot>& own = threadSlots[thread];
+        if (threadTaken[thread] == own.size())
+            own.emplace_back();
+        return own[threadTaken[thread]++];
+    }
 };
 
 // After the groups' definition: the member list of groups needs the whole type here.
@@ -622,6 +639,17 @@ void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
     else
         for (std::size_t k = 0; k < count; ++k)
             call(k);
+}
+
+// As runOnHelpers, each call also told its thread (0 here).
+void runOnHelperThreads(ulvo::HelperThreads* helpers, std::size_t count,
+                        const std::function<void(std::size_t, std::size_t)>& call)
+{
+    if (helpers && count > 1)
+        helpers->runOnThreads(count, call);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            call(k, 0);
 }
 
 void logCompanionLimitsFailure(const std::exception& error)
@@ -901,7 +929,7 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     // Helpers only for passes long enough to pay for their start.
     if (sharedSamples >= kLimitsHelpedSamples && !m_helpers)
         m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
-    const std::size_t threads = m_helpers ? limitsHelperCount() + 1 : 1;
+    const std::size_t threads = m_helpers ? m_helpers->helpers() + 1 : 1;
     std::vector<std::pair<SharedGroup*, SharedSlot*>> slots;
     for (SharedGroup& group : m_groups)
     {
@@ -910,9 +938,25 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
         group.inPieces = group.members.size() < threads;
         const std::uint64_t blocks = group.inPieces ? kLimitsPieceBytes / bytes : kLimitsSlotBytes / bytes;
         group.size = group.blockSize * std::clamp<std::uint64_t>(blocks, 1, kLimitsMostSharedBlocks);
-        group.slots.resize(group.inPieces ? threads * kLimitsPiecesPerThread : 2);
-        for (SharedSlot& slot : group.slots)
-            slots.emplace_back(&group, &slot);
+        for (const std::size_t k : group.members)
+            group.channels.push_back(runs[k]->channel);
+        if (group.inPieces)
+        {
+            group.threadSlots.resize(threads);
+            group.threadTaken.assign(threads, 0);
+            group.pieceSlots.assign(threads * kLimitsPiecesPerThread, nullptr);
+            for (std::deque<SharedSlot>& own : group.threadSlots)
+                own.resize(kLimitsPiecesPerThread);
+            for (std::deque<SharedSlot>& own : group.threadSlots)
+                for (SharedSlot& slot : own)
+                    slots.emplace_back(&group, &slot);
+        }
+        else
+        {
+            group.slots.resize(2);
+            for (SharedSlot& slot : group.slots)
+                slots.emplace_back(&group, &slot);
+        }
         group.taking.assign(group.members.size(), 0);
         group.begun.assign(group.members.size(), 0);
     }
@@ -921,12 +965,9 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     const auto make = [&](std::size_t s)
     {
         const SharedGroup& group = *slots[s].first;
-        std::vector<LogChannelPtr> members;
-        for (const std::size_t k : group.members)
-            members.push_back(runs[k]->channel);
         try
         {
-            slots[s].second->columns = std::make_unique<ChannelColumnReader>(std::move(members), group.size);
+            slots[s].second->columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
         }
         catch (...)
         {
@@ -969,6 +1010,7 @@ void ChannelLimitsJob::advanceSharedReads()
         if (group.inPieces)
         {
             planPieces(group);
+            std::fill(group.threadTaken.begin(), group.threadTaken.end(), 0);
             for (std::size_t p = 0; p < group.roundPieces; ++p)
                 tasks.push_back({&group, Work::Piece, p, group.nextAdd + p * group.size});
             folded.push_back(&group);
@@ -985,25 +1027,29 @@ void ChannelLimitsJob::advanceSharedReads()
             tasks.push_back({&group, Work::Read, 0, group.nextRead});
     }
     tasks.insert(tasks.end(), adds.begin(), adds.end());
-    const auto perform = [&](std::size_t t)
+    const auto perform = [&](std::size_t t, std::size_t thread)
     {
         const SharedTask& task = tasks[t];
         SharedGroup& group = *task.group;
         switch (task.work)
         {
         case Work::Piece:
-            readSharedSlot(group.slots[task.index], task.start);
+        {
+            SharedSlot& slot = group.takeSlot(thread);
+            group.pieceSlots[task.index] = &slot;
+            readSharedSlot(group, slot, task.start);
             summarisePiece(group, task.index);
             break;
+        }
         case Work::Read:
-            readSharedSlot(group.slotOf(task.start), task.start);
+            readSharedSlot(group, group.slotOf(task.start), task.start);
             break;
         case Work::Add:
             addSharedSlot(group, group.slotOf(task.start), task.index);
             break;
         }
     };
-    runOnHelpers(m_helpers.get(), tasks.size(), perform);
+    runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
     for (SharedGroup* group : folded)
     {
         if (group->inPieces)
@@ -1025,12 +1071,14 @@ void ChannelLimitsJob::advanceSharedReads()
         }
 }
 
-void ChannelLimitsJob::readSharedSlot(SharedSlot& slot, std::uint64_t start)
+void ChannelLimitsJob::readSharedSlot(const SharedGroup& group, SharedSlot& slot, std::uint64_t start)
 {
     slot.failure = nullptr;
     slot.start = start;
     try
     {
+        if (!slot.columns)
+            slot.columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
         slot.columns->read(start);
     }
     catch (...)
@@ -1069,7 +1117,7 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
 {
     const std::uint64_t left = group.total - group.nextAdd;
     group.roundPieces = static_cast<std::size_t>(
-        std::min<std::uint64_t>(group.slots.size(), (left + group.size - 1) / group.size));
+        std::min<std::uint64_t>(group.pieceSlots.size(), (left + group.size - 1) / group.size));
     const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
@@ -1093,7 +1141,7 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
 
 void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
 {
-    const SharedSlot& slot = group.slots[piece];
+    const SharedSlot& slot = *group.pieceSlots[piece];
     if (slot.failure)
         return;
     const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
@@ -1105,8 +1153,7 @@ void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
         LimitsPass& pass = *m_runs[group.members[j]]->pass;
         const std::span<const double> column = slot.columns->column(j);
         const std::size_t blocks = std::min(column.size() / group.blockSize, group.begun[j] - first);
-        for (std::size_t b = 0; b < blocks; ++b)
-            pass.summariseBlock(first + b, column.subspan(b * group.blockSize, group.blockSize));
+        pass.summariseBlocks(first, column.first(blocks * group.blockSize));
     }
 }
 
@@ -1120,7 +1167,7 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
     std::size_t summarised = 0;
     for (; pieces < group.roundPieces && !run.addFailure; ++pieces)
     {
-        const SharedSlot& slot = group.slots[pieces];
+        const SharedSlot& slot = *group.pieceSlots[pieces];
         if (slot.failure)
         {
             run.addFailure = slot.failure;
@@ -1141,7 +1188,7 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
             run.pass->endBlocks(run.addFailure ? 0 : summarised,
                                 [&](std::size_t b)
                                 {
-                                    return group.slots[b / perPiece].columns->column(member).subspan(
+                                    return group.pieceSlots[b / perPiece]->columns->column(member).subspan(
                                         b % perPiece * group.blockSize, group.blockSize);
                                 });
         if (run.addFailure)
@@ -1149,7 +1196,7 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
         // What the summaries left of the last piece, or all pieces of a pass taking blocks one by one.
         for (std::size_t p = begun != 0 && pieces != 0 ? pieces - 1 : 0; p < pieces; ++p)
         {
-            const SharedSlot& slot = group.slots[p];
+            const SharedSlot& slot = *group.pieceSlots[p];
             const std::span<const double> column = slot.columns->column(member);
             const std::uint64_t from =
                 std::max<std::uint64_t>(p * group.size, summarised * group.blockSize) - p * group.size;

@@ -95,7 +95,8 @@ private:
     // One round of every group's shared reads, side by side: the stretch each holds is added to
     // its runs' statistics while the next one is read.
     void advanceSharedReads();
-    static void readSharedSlot(SharedSlot& slot, std::uint64_t start);
+    // Makes the slot's column reader first when it has none.
+    static void readSharedSlot(const SharedGroup& group, SharedSlot& slot, std::uint64_t start);
     void addSharedSlot(SharedGroup& group, SharedSlot& slot, std::size_t member);
     // A round of pieces: each run's pass begins to take the stretch's blocks; each piece read
     // is summarised on its thread; then each run folds the pieces in order.

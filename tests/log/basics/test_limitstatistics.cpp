@@ -401,6 +401,11 @@ std::vector<double> randomLimitsSeries(std::mt19937_64& random, std::size_t coun
     return values;
 }
 
+struct WideVectorsRestored
+{
+    ~WideVectorsRestored() { ulvo::setWideVectorsAllowed(true); }
+};
+
 void expectSameBits(double actual, double expected, const char* what)
 {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected))
@@ -409,6 +414,7 @@ void expectSameBits(double actual, double expected, const char* what)
 
 TEST(LimitsPassTest, MatchesThePlainPassBitForBitOverRandomSeriesAndBlockSizes)
 {
+    const WideVectorsRestored restored;
     std::mt19937_64 random(20261218);
     const std::size_t blockSizes[] = {1, 3, 7, 300, 512, 513, 1024, 2047};
     const std::uint32_t bucketSizes[] = {0, 8, 16, 256};
@@ -417,6 +423,8 @@ TEST(LimitsPassTest, MatchesThePlainPassBitForBitOverRandomSeriesAndBlockSizes)
         const std::vector<double> values = randomLimitsSeries(random, 1 + random() % 20000);
         const std::uint32_t bucketSize = bucketSizes[round % 4];
         const bool autoRange = round % 5 != 4;
+        // Wide vectors on processors that have them, and the baseline loops.
+        ulvo::setWideVectorsAllowed(round % 3 != 2);
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << values.size() << " values");
 
         ryn::LimitsPass pass(autoRange, bucketSize, values.size());
@@ -456,6 +464,7 @@ TEST(LimitsPassTest, MatchesThePlainPassBitForBitOverRandomSeriesAndBlockSizes)
 // passes fed the same blocks one by one: every bit of the limits, moments, decimals and buckets.
 TEST(LimitsPassTest, BlocksSummarisedSideBySideEndAsBlocksAddedInTurn)
 {
+    const WideVectorsRestored restored;
     std::mt19937_64 random(20261220);
     const std::uint32_t bucketSizes[] = {0, 8, 64, 256};
     const std::size_t blockSizes[] = {512, 1024, 256, 300, 12};
@@ -465,8 +474,10 @@ TEST(LimitsPassTest, BlocksSummarisedSideBySideEndAsBlocksAddedInTurn)
         const std::uint32_t bucketSize = bucketSizes[round % 4];
         const std::size_t blockSize = blockSizes[round % 5];
         const bool autoRange = round % 7 != 6;
+        const bool wide = round % 3 != 2;
+        ulvo::setWideVectorsAllowed(wide);
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << values.size() << " values, blocks of "
-                                        << blockSize << ", buckets of " << bucketSize);
+                                        << blockSize << ", buckets of " << bucketSize << ", wide " << wide);
         ryn::LimitsPass inTurn(autoRange, bucketSize, values.size());
         ryn::LimitsPass sideBySide(autoRange, bucketSize, values.size());
         // Stretches of many blocks, some with a short block first, which leaves a bucket open.
@@ -487,13 +498,19 @@ TEST(LimitsPassTest, BlocksSummarisedSideBySideEndAsBlocksAddedInTurn)
                 for (int c = 0; c < 3; ++c)
                     cuts.push_back(random() % (blocks + 1));
                 std::sort(cuts.begin(), cuts.end());
+                // Each thread's blocks one at a time or as one stretch, taken two side by side.
                 std::vector<std::thread> threads;
                 for (std::size_t c = cuts.size() - 1; c > 0; --c)
                     threads.emplace_back(
                         [&, c]
                         {
-                            for (std::size_t k = cuts[c - 1]; k < cuts[c]; ++k)
-                                sideBySide.summariseBlock(k, block(k));
+                            if (c % 2 == 0)
+                                sideBySide.summariseBlocks(
+                                    cuts[c - 1], stretch.subspan(cuts[c - 1] * blockSize,
+                                                                 (cuts[c] - cuts[c - 1]) * blockSize));
+                            else
+                                for (std::size_t k = cuts[c - 1]; k < cuts[c]; ++k)
+                                    sideBySide.summariseBlock(k, block(k));
                         });
                 for (std::thread& thread : threads)
                     thread.join();

@@ -24,16 +24,22 @@ public:
     // Runs task(0) to task(count - 1), on the helpers and the calling thread, and returns once all
     // have ended. Tasks must not throw.
     void run(std::size_t count, const std::function<void(std::size_t)>& task);
+    // As run, each task also told the thread it runs on: 0 for the calling thread, 1 to
+    // helpers() for the helpers. A thread runs one task at a time, so what a task keeps for its
+    // thread is never used by two at once.
+    void runOnThreads(std::size_t count,
+                      const std::function<void(std::size_t task, std::size_t thread)>& task);
+    std::size_t helpers() const { return m_threads.size(); }
 
 private:
-    void serve();
+    void serve(std::size_t thread);
     // Runs tasks of the current round until none is left; called with the lock held.
-    void takeTasks(std::unique_lock<std::mutex>& lock);
+    void takeTasks(std::unique_lock<std::mutex>& lock, std::size_t thread);
 
     std::mutex m_mutex;
     std::condition_variable m_started;
     std::condition_variable m_finished;
-    const std::function<void(std::size_t)>* m_task = nullptr;
+    const std::function<void(std::size_t, std::size_t)>* m_task = nullptr;
     std::size_t m_count = 0;
     std::size_t m_next = 0;
     std::size_t m_running = 0;
