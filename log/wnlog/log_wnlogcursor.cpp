@@ -519,6 +519,16 @@ bool WnlogCursor::seek(std::uint64_t index)
         return false;
     }
     const std::uint64_t offset = m_file->dataStart() + index * m_file->recordSize();
+    if (m_file->wholeView() && !m_file->viewSpans().populated(WnlogViewSpans::spanOf(offset)))
+    {
+        // A page nobody mapped would fault in under the page table lock, which every thread
+        // seeking the same records (one per trace of a view) waits on: the two words cost less
+        // read from the file.
+        m_time = m_file->timeOfRecord(index);
+        m_index = index;
+        m_timeKnown = true;
+        return true;
+    }
     if (!viewHolds(offset))
         moveView(offset);
     m_time = readRecordTime(m_view + (offset - m_viewOffset));

@@ -28,6 +28,8 @@ public:
     // The last reader to leave gives the span's pages back: they stay cached by the system and
     // map again when touched, but no longer count as this process's memory.
     void leave(std::uint64_t span) const;
+    // Whether a reader mapped the span's pages in one call and has not given them back yet.
+    bool populated(std::uint64_t span) const { return m_spans[span].mapped.load(std::memory_order_relaxed); }
 
 private:
     struct alignas(64) Span

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
@@ -222,6 +223,47 @@ TEST_F(WnlogFileTest, FindTimeLandsOnTheLastRecordNotAfterIt)
         cursor.findTime(log.times.back() + 1);
         EXPECT_EQ(cursor.index(), log.recordCount());
     }
+}
+
+// A seek reads the record's time from the file unless a long read holds its pages mapped: both
+// give the logged times, and a record the file lost since its open is a read error either way.
+TEST_F(WnlogFileTest, SeeksReadTheLoggedTimesFromMappedPagesOrTheFile)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("sized", {"20000", "7"}, "make_wnlog.py"));
+    const std::string path = folder.path("sized.wnlog");
+    ryn::WnlogFile file;
+    file.open(path);
+    ASSERT_NE(file.wholeView(), nullptr);
+    ryn::WnlogCursor seeking;
+    seeking.bind(file);
+    const auto expectLoggedTimes = [&]
+    {
+        for (const std::uint64_t record : {0u, 1u, 4095u, 12345u, 19999u})
+        {
+            ASSERT_TRUE(seeking.seek(record));
+            EXPECT_EQ(seeking.time(), std::int64_t(record) * 700) << record;
+        }
+    };
+    expectLoggedTimes();
+    auto reading = std::make_unique<ryn::WnlogCursor>();
+    reading->bind(file);
+    ASSERT_TRUE(reading->seek(0));
+    ryn::SampleBlock block = wnlogTestBlock(false, 4096);
+    ASSERT_EQ(reading->readSamples(2, block), 4096u);
+    ASSERT_TRUE(file.viewSpans().populated(0));
+    expectLoggedTimes();
+
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(file.dataStart() + 9000 * 12 + 5)), 0);
+#if !defined(__SANITIZE_THREAD__)
+    // The lost-page guard of mapped reads cannot run under the thread sanitizer.
+    EXPECT_THROW(seeking.seek(19999), ulvo::EReadError);
+#endif
+    reading.reset();
+    ASSERT_FALSE(file.viewSpans().populated(0));
+    EXPECT_THROW(seeking.seek(19999), ulvo::EReadError);
+    ASSERT_TRUE(seeking.seek(8999));
+    EXPECT_EQ(seeking.time(), 8999 * 700);
 }
 
 TEST_F(WnlogFileTest, BackwardTimesStayReadableWithoutTheIndex)
