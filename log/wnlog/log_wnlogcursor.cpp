@@ -361,19 +361,6 @@ struct WnlogChannelWordsCopy
         }
     }
 
-    // Asks for the next tile's lines while this one is copied: the loads of the first channels
-    // of each tile otherwise wait on memory.
-    void prefetchTile(std::uint64_t from) const
-    {
-        const std::uint64_t end = std::min(count, from + kTile);
-        if (from >= end)
-            return;
-        const std::uint8_t* line = records + from * recordSize;
-        const std::uint8_t* last = records + end * recordSize;
-        for (; line < last; line += 64)
-            _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
-    }
-
     // Little-endian words of channels c to c + 3, four records at a time.
     void transpose(std::size_t c, std::uint64_t first, std::uint64_t end) const
     {
