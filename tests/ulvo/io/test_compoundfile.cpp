@@ -164,6 +164,31 @@ TEST_F(CompoundFileTest, SeeksAcrossBlocksReadTheSameBytes)
     }
 }
 
+// 150001 blocks of 8 payload bytes: a reader keeps only every few blocks it reached, so seeks
+// land between the kept ones, before and after the furthest reached, and across block edges.
+TEST_F(CompoundFileTest, SeeksAmongManyTinyBlocksReadTheSameBytes)
+{
+    ASSERT_TRUE(file.open(path("many_blocks.ucf")));
+    const std::vector<std::uint8_t> expected = folder->bytes("many_blocks.bin");
+    CompoundFileStream* many = file.openStream("many");
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->size(), expected.size());
+    std::vector<std::uint64_t> positions = {8 * 150000 + 3, 0,         8 * 2 + 7,  8 * 3,     8 * 4 - 1,
+                                            8 * 75001 + 5,  8 * 75000, 8 * 149999, 8 * 1 + 1, 8 * 150000};
+    for (std::uint64_t at = expected.size() - 1; at > 8 * 7919; at -= 8 * 7919 + 3)
+        positions.push_back(at);
+    for (const std::uint64_t at : positions)
+    {
+        ASSERT_TRUE(many->seek(at)) << at;
+        EXPECT_EQ(many->tell(), at);
+        const std::size_t n = std::min<std::size_t>(20, expected.size() - at);
+        std::vector<std::uint8_t> out(n);
+        ASSERT_TRUE(many->read(out.data(), n)) << at;
+        EXPECT_EQ(out, slice(expected, at, n)) << at;
+    }
+    EXPECT_FALSE(many->seek(expected.size()));
+}
+
 TEST_F(CompoundFileTest, StreamsWithoutBlocksAreAtTheirEnd)
 {
     ASSERT_TRUE(file.open(path("valid.ucf")));

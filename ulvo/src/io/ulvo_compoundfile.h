@@ -60,9 +60,19 @@ private:
         std::uint64_t filePosition = 0;
     };
 
+    // A block reached along the chain and the link read from it.
+    struct KnownBlock
+    {
+        std::uint64_t start;
+        std::uint64_t link;
+    };
+
     bool readCore(std::uint8_t* dst, std::uint64_t length);
     bool advance();
     bool seekCore(std::uint64_t position);
+    // Onto the known block nearest before block `index` when that is nearer than the cursor
+    // or the cursor lies past it.
+    void jumpTowards(std::int64_t index);
 
     CompoundFile& m_file;
     std::uint64_t m_firstBlock;
@@ -70,6 +80,10 @@ private:
     std::uint32_t m_blockSize;
     std::uint64_t m_payload;
     Cursor m_cursor;
+    // Every m_knownStep-th block once reached, so that a seek walks at most that many links
+    // instead of the chain from its start; the step keeps the list short for tiny blocks.
+    std::vector<KnownBlock> m_known;
+    std::uint64_t m_knownStep = 1;
 };
 
 class CompoundFile
