@@ -314,6 +314,17 @@ bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name
     return true;
 }
 
+void KpoReaderStream::adoptChainOf(const KpoReaderStream& other)
+{
+    if (!m_data || m_chain.empty() || other.m_chain.size() <= m_chain.size() ||
+        other.m_chain.front() != m_chain.front() || other.m_chainBlockSize != m_chainBlockSize)
+        return;
+    m_chain = other.m_chain;
+    m_chainEnds = other.m_chainEnds;
+    m_soundLinks = other.m_soundLinks;
+    m_data->learnBlocks(m_chain, m_soundLinks);
+}
+
 void KpoReaderStream::closeData()
 {
     if (m_file && m_data)

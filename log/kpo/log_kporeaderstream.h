@@ -153,6 +153,9 @@ public:
 
     // Opens the named data stream of the file; false when there is none.
     bool openData(ulvo::CompoundFile& file, const std::string& name);
+    // Takes what `other`, a stream of another open of the same file, has learnt of the data
+    // stream's chain, so that this one need not walk it link by link again.
+    void adoptChainOf(const KpoReaderStream& other);
     // Block reads then copy from the mapping of the same file.
     void useMapping(std::shared_ptr<const KpoFileMapping> mapping) { m_mapping = std::move(mapping); }
     void closeData();

@@ -135,6 +135,16 @@ bool CompoundFileStream::advance()
     return true;
 }
 
+void CompoundFileStream::learnBlocks(std::span<const std::uint64_t> starts, std::uint64_t linked)
+{
+    if (starts.empty() || starts.front() != m_firstBlock)
+        return;
+    linked = std::min<std::uint64_t>(linked, starts.size());
+    // A sound last link that is no block's start ends the chain as 0 does.
+    for (std::uint64_t k = m_known.size() * m_knownStep; k < linked; k += m_knownStep)
+        m_known.push_back({starts[k], k + 1 < starts.size() ? starts[k + 1] : 0});
+}
+
 void CompoundFileStream::jumpTowards(std::int64_t index)
 {
     if (m_known.empty())

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     std::uint64_t tell() const;
     bool atEnd() const;
     std::uint64_t size() const { return m_size; }
+    // Takes the chain another reader of the same stream found: `starts[k]` is where block k
+    // lies, and the links of blocks below `linked` were read and found sound.
+    void learnBlocks(std::span<const std::uint64_t> starts, std::uint64_t linked);
 
 private:
     friend class CompoundFile;
