@@ -164,6 +164,7 @@ std::unique_ptr<KpoFile> LogDataSourceKpo::takeThreadFile()
         if (file->openStreamsOnly(ulvo::fromUtf8(m_sameFilePath.c_str())) &&
             file->streams().size() == m_reader.file().streams().size())
         {
+            adoptChains(*file);
             m_threadFilesMade.fetch_add(1);
             return file;
         }
@@ -172,6 +173,14 @@ std::unique_ptr<KpoFile> LogDataSourceKpo::takeThreadFile()
     {
     }
     return nullptr;
+}
+
+void LogDataSourceKpo::adoptChains(KpoFile& file)
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    const std::vector<std::unique_ptr<KpoReaderStream>>& shared = m_reader.file().streams();
+    for (std::size_t s = 0; s < shared.size() && s < file.streams().size(); ++s)
+        file.streams()[s]->adoptChainOf(*shared[s]);
 }
 
 template<class Read>

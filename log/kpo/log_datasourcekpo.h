@@ -72,6 +72,9 @@ private:
     auto readChannel(std::uint64_t channelIndex, Read read);
     // This thread's own open of the file, opened on its first read; null when that fails.
     std::unique_ptr<KpoFile> takeThreadFile();
+    // The new open's streams take the chains the shared reader learnt at the open (the ends of
+    // the variable-rate streams), instead of each walking them link by link on its first seek.
+    void adoptChains(KpoFile& file);
     std::uint64_t readStreamSamples(KpoReaderStream* stream, SampleBlock& block, std::uint64_t* nextIndex);
     // The columns of `stream` (those listed in `lanes`) from sample `first` on: `count`, or the
     // samples read when the stream gave fewer than it holds there.

@@ -109,6 +109,8 @@ constexpr std::uint64_t kKpoMostGuesses = 1 << 16;
 constexpr std::uint64_t kKpoGuessesPerTask = 256;
 constexpr std::size_t kKpoGuessHelpers = 7;
 constexpr std::uint64_t kKpoPage = 4096;
+// Bytes read through a mapping before its pages are mapped ahead of the readers.
+constexpr std::uint64_t kKpoReadBeforeMappingAhead = 64 << 20;
 
 // All of the vector's bytes from `offset`, or false (a short read is the file's end).
 bool kpoReadAllAt(int handle, iovec* vector, int count, std::uint64_t offset)
@@ -160,6 +162,8 @@ KpoFileMapping::KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size, in
 KpoFileMapping::~KpoFileMapping()
 {
     m_stop.store(true, std::memory_order_relaxed);
+    m_mapAhead.store(1);
+    m_mapAhead.notify_all();
     m_pagesAhead.join();
     ulvo::unmapApart(m_bytes, m_size);
     ::close(m_handle);
@@ -178,8 +182,23 @@ bool KpoFileMapping::stillHolds(std::uint64_t end) const
     return ::fstat(m_handle, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= end;
 }
 
+void KpoFileMapping::noteRead(std::uint64_t length) const
+{
+    // Once started the count is only looked at, so readers share its line unchanged.
+    if (m_mapAhead.load(std::memory_order_relaxed) != 0)
+        return;
+    const std::uint64_t before = m_bytesRead.fetch_add(length, std::memory_order_relaxed);
+    if (before < kKpoReadBeforeMappingAhead && before + length >= kKpoReadBeforeMappingAhead)
+    {
+        m_mapAhead.store(1);
+        m_mapAhead.notify_all();
+    }
+}
+
 void KpoFileMapping::mapPagesAhead()
 {
+    while (m_mapAhead.load() == 0)
+        m_mapAhead.wait(0);
     // Steps small enough that a source closed early waits little for the thread.
     constexpr std::uint64_t kStep = 4 << 20;
     for (std::uint64_t at = 0; at < m_size && !m_stop.load(std::memory_order_relaxed); at += kStep)
@@ -293,6 +312,17 @@ bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name
     if (m_recordSize != 0)
         m_header->sampleCount = m_reader.streamSize() / m_recordSize;
     return true;
+}
+
+void KpoReaderStream::adoptChainOf(const KpoReaderStream& other)
+{
+    if (!m_data || m_chain.empty() || other.m_chain.size() <= m_chain.size() ||
+        other.m_chain.front() != m_chain.front() || other.m_chainBlockSize != m_chainBlockSize)
+        return;
+    m_chain = other.m_chain;
+    m_chainEnds = other.m_chainEnds;
+    m_soundLinks = other.m_soundLinks;
+    m_data->learnBlocks(m_chain, m_soundLinks);
 }
 
 void KpoReaderStream::closeData()

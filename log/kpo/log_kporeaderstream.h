@@ -51,6 +51,7 @@ public:
     {
         if (offset > m_size || length > m_size - offset)
             return false;
+        noteRead(length);
         const std::uint64_t probe = probeAfter(offset + length);
         struct Call
         {
@@ -86,8 +87,12 @@ private:
     std::uint64_t probeAfter(std::uint64_t end) const;
     // Whether the file still reaches `end`; for reads whose last page is the mapping's.
     bool stillHolds(std::uint64_t end) const;
+    // Counts bytes read until there are enough to start mapping the pages ahead.
+    void noteRead(std::uint64_t length) const;
     // Maps the file's pages in order on a thread of its own, ahead of the readers, which then
-    // copy without taking the page faults themselves.
+    // copy without taking the page faults themselves. Only once they have read 64 MiB through it:
+    // an open that reads a few values (a view drawn from cached limits) would pay for mapping the
+    // whole file and gain nothing.
     void mapPagesAhead();
 
     const std::uint8_t* m_bytes;
@@ -95,6 +100,9 @@ private:
     // A handle of its own, open as long as the mapping.
     int m_handle;
     std::atomic<bool> m_stop{false};
+    mutable std::atomic<std::uint64_t> m_bytesRead{0};
+    // Set once the pages are to be mapped ahead (or the mapping goes); a word the thread waits on.
+    mutable std::atomic<std::uint32_t> m_mapAhead{0};
     std::thread m_pagesAhead;
 };
 
@@ -145,6 +153,9 @@ public:
 
     // Opens the named data stream of the file; false when there is none.
     bool openData(ulvo::CompoundFile& file, const std::string& name);
+    // Takes what `other`, a stream of another open of the same file, has learnt of the data
+    // stream's chain, so that this one need not walk it link by link again.
+    void adoptChainOf(const KpoReaderStream& other);
     // Block reads then copy from the mapping of the same file.
     void useMapping(std::shared_ptr<const KpoFileMapping> mapping) { m_mapping = std::move(mapping); }
     void closeData();

@@ -164,6 +164,66 @@ TEST_F(CompoundFileTest, SeeksAcrossBlocksReadTheSameBytes)
     }
 }
 
+// 150001 blocks of 8 payload bytes: a reader keeps only every few blocks it reached, so seeks
+// land between the kept ones, before and after the furthest reached, and across block edges.
+TEST_F(CompoundFileTest, SeeksAmongManyTinyBlocksReadTheSameBytes)
+{
+    ASSERT_TRUE(file.open(path("many_blocks.ucf")));
+    const std::vector<std::uint8_t> expected = folder->bytes("many_blocks.bin");
+    CompoundFileStream* many = file.openStream("many");
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->size(), expected.size());
+    std::vector<std::uint64_t> positions = {8 * 150000 + 3, 0,         8 * 2 + 7,  8 * 3,     8 * 4 - 1,
+                                            8 * 75001 + 5,  8 * 75000, 8 * 149999, 8 * 1 + 1, 8 * 150000};
+    for (std::uint64_t at = expected.size() - 1; at > 8 * 7919; at -= 8 * 7919 + 3)
+        positions.push_back(at);
+    for (const std::uint64_t at : positions)
+    {
+        ASSERT_TRUE(many->seek(at)) << at;
+        EXPECT_EQ(many->tell(), at);
+        const std::size_t n = std::min<std::size_t>(20, expected.size() - at);
+        std::vector<std::uint8_t> out(n);
+        ASSERT_TRUE(many->read(out.data(), n)) << at;
+        EXPECT_EQ(out, slice(expected, at, n)) << at;
+    }
+    EXPECT_FALSE(many->seek(expected.size()));
+}
+
+// A chain handed over by another reader of the stream is taken only when it starts where the
+// stream does; either way the stream reads its own bytes.
+TEST_F(CompoundFileTest, AStreamGivenAnotherReadersChainReadsTheSameBytes)
+{
+    ASSERT_TRUE(file.open(path("many_blocks.ucf")));
+    const std::vector<std::uint8_t> expected = folder->bytes("many_blocks.bin");
+    std::vector<std::uint64_t> starts;
+    std::ifstream listing(path("many_blocks.blocks"));
+    for (std::uint64_t start = 0; listing >> start;)
+        starts.push_back(start);
+    ASSERT_EQ(starts.size(), 150001u);
+    const std::vector<std::uint64_t> elsewhere(starts.begin() + 1, starts.end());
+    struct Given
+    {
+        const std::vector<std::uint64_t>* starts;
+        std::uint64_t linked;
+    };
+    for (const Given& given : std::initializer_list<Given>{
+             {&starts, starts.size()}, {&starts, 70000}, {&elsewhere, elsewhere.size()}})
+    {
+        CompoundFileStream* many = file.openStream("many");
+        ASSERT_NE(many, nullptr);
+        many->learnBlocks(*given.starts, given.linked);
+        for (const std::uint64_t at : {std::uint64_t(8 * 150000 + 1), std::uint64_t(8 * 69999 + 6),
+                                       std::uint64_t(8 * 70001), std::uint64_t(5)})
+        {
+            ASSERT_TRUE(many->seek(at)) << at;
+            std::vector<std::uint8_t> out(std::min<std::size_t>(12, expected.size() - at));
+            ASSERT_TRUE(many->read(out.data(), out.size())) << at;
+            EXPECT_EQ(out, slice(expected, at, out.size())) << at << " " << given.linked;
+        }
+        file.closeStream(many);
+    }
+}
+
 TEST_F(CompoundFileTest, StreamsWithoutBlocksAreAtTheirEnd)
 {
     ASSERT_TRUE(file.open(path("valid.ucf")));

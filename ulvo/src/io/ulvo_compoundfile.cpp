@@ -26,6 +26,7 @@ constexpr std::uint32_t kMinDirectoryBlock = kHeaderOffset + kHeaderSize;
 constexpr std::uint32_t kMaxEntryTail = 0x10000000;
 // A short read has no errno of its own.
 constexpr int kShortRead = ENODATA;
+constexpr std::uint64_t kMostKnownBlocks = 1 << 16;
 
 template<class T>
 T littleEndian(const std::uint8_t* bytes)
@@ -77,6 +78,8 @@ CompoundFileStream::CompoundFileStream(CompoundFile& file, std::uint64_t firstBl
                                        std::uint32_t blockSize)
     : m_file(file), m_firstBlock(firstBlock), m_size(size), m_blockSize(blockSize), m_payload(blockSize - 8u)
 {
+    const std::uint64_t blocks = size / m_payload + 1;
+    m_knownStep = blocks / kMostKnownBlocks + 1;
 }
 
 bool CompoundFileStream::read(void* dst, std::uint64_t length)
@@ -126,7 +129,31 @@ bool CompoundFileStream::advance()
     if (link != 0 && link < block + m_blockSize)
         return false;
     m_cursor = {m_cursor.index + 1, block, link, block + 8};
+    const auto index = static_cast<std::uint64_t>(m_cursor.index);
+    if (index % m_knownStep == 0 && index / m_knownStep == m_known.size())
+        m_known.push_back({block, link});
     return true;
+}
+
+void CompoundFileStream::learnBlocks(std::span<const std::uint64_t> starts, std::uint64_t linked)
+{
+    if (starts.empty() || starts.front() != m_firstBlock)
+        return;
+    linked = std::min<std::uint64_t>(linked, starts.size());
+    // A sound last link that is no block's start ends the chain as 0 does.
+    for (std::uint64_t k = m_known.size() * m_knownStep; k < linked; k += m_knownStep)
+        m_known.push_back({starts[k], k + 1 < starts.size() ? starts[k + 1] : 0});
+}
+
+void CompoundFileStream::jumpTowards(std::int64_t index)
+{
+    if (m_known.empty())
+        return;
+    const std::uint64_t k =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(index) / m_knownStep, m_known.size() - 1);
+    const auto at = static_cast<std::int64_t>(k * m_knownStep);
+    if (at > m_cursor.index || index < m_cursor.index)
+        m_cursor = {at, m_known[k].start, m_known[k].link, m_known[k].start + 8};
 }
 
 bool CompoundFileStream::seek(std::uint64_t position)
@@ -140,8 +167,7 @@ bool CompoundFileStream::seekCore(std::uint64_t position)
     if (position >= m_size)
         return false;
     const auto index = static_cast<std::int64_t>(position / m_payload);
-    if (index < m_cursor.index)
-        m_cursor = Cursor{};
+    jumpTowards(index);
     while (m_cursor.index < index)
     {
         if (!advance())

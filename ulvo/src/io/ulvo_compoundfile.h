@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     std::uint64_t tell() const;
     bool atEnd() const;
     std::uint64_t size() const { return m_size; }
+    // Takes the chain another reader of the same stream found: `starts[k]` is where block k
+    // lies, and the links of blocks below `linked` were read and found sound.
+    void learnBlocks(std::span<const std::uint64_t> starts, std::uint64_t linked);
 
 private:
     friend class CompoundFile;
@@ -60,9 +64,19 @@ private:
         std::uint64_t filePosition = 0;
     };
 
+    // A block reached along the chain and the link read from it.
+    struct KnownBlock
+    {
+        std::uint64_t start;
+        std::uint64_t link;
+    };
+
     bool readCore(std::uint8_t* dst, std::uint64_t length);
     bool advance();
     bool seekCore(std::uint64_t position);
+    // Onto the known block nearest before block `index` when that is nearer than the cursor
+    // or the cursor lies past it.
+    void jumpTowards(std::int64_t index);
 
     CompoundFile& m_file;
     std::uint64_t m_firstBlock;
@@ -70,6 +84,10 @@ private:
     std::uint32_t m_blockSize;
     std::uint64_t m_payload;
     Cursor m_cursor;
+    // Every m_knownStep-th block once reached, so that a seek walks at most that many links
+    // instead of the chain from its start; the step keeps the list short for tiny blocks.
+    std::vector<KnownBlock> m_known;
+    std::uint64_t m_knownStep = 1;
 };
 
 class CompoundFile
