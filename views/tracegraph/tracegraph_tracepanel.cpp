@@ -730,6 +730,10 @@ void LogTracePanel::onPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     m_canvas.paint(dc, true);
     drawCursorLine(dc);
+    // The whole window shows what the plots have so far: those still on their way repaint when
+    // they arrive, so the wait would only show this frame again.
+    if (GetUpdateRegion().Contains(wxRect(GetClientSize())) == wxInRegion)
+        m_plotWait.Stop();
 }
 
 void LogTracePanel::drawCursorLine(wxDC& dc)

@@ -78,7 +78,8 @@ public:
     int separatorAt(const wxPoint& client) const;
 
     // Drawing. A repaint while the plots just asked for are on their way waits for them, a frame
-    // at most, so that a zoom step paints once, with its new plots.
+    // at most, so that a zoom step paints once, with its new plots; a whole-window paint in the
+    // meantime ends the wait.
     void redraw();
     // True while a repaint waits for plots.
     bool holdingForPlots() const { return m_plotWait.IsRunning(); }

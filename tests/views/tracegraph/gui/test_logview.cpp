@@ -291,6 +291,24 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
               draw.width / 4);
 }
 
+// A paint of the whole window while a repaint waits for plots shows all there is: the wait ends,
+// as the plots still to come repaint on arrival.
+TEST_F(LogViewTest, AWholeWindowPaintEndsTheWaitForPlots)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"}), laneOf({L"Engine Speed"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    // A plot done on a worker before the panel looked needs no wait: zoom again until one does.
+    for (int step = 0; step < 8 && !panel->holdingForPlots(); ++step)
+        view->zoomAbout(0.25, view->cursor());
+    ASSERT_TRUE(panel->holdingForPlots());
+    // The zoom left the whole window to paint.
+    panel->Update();
+    EXPECT_FALSE(panel->holdingForPlots());
+}
+
 TEST_F(LogViewTest, LayoutPassesAskForPlotsOnlyAtTheWidthPainted)
 {
     openView(carLog(90.0));
