@@ -411,6 +411,57 @@ TEST_F(LogViewTest, NewCursorValuesRepaintTheLegendsAsAWholeRepaintWould)
     EXPECT_GT(changed, 0);
 }
 
+// Markers placed after the pass that asked for them reach the window: what it shows once they are
+// in is what a whole repaint shows, both laps' marker lines included.
+TEST_F(LogViewTest, MarkersPlacedAfterTheirPassReachTheWindowAsAWholeRepaintWould)
+{
+    // Enough markers on the first lap's column that placing them outlasts the pass that asks.
+    TestLog log = carLog(90.0);
+    log.lapMarkers.clear();
+    for (std::int64_t i = 0; i < 20000; ++i)
+        log.lapMarkers.push_back(30 * kSecond + i * 100);
+    log.lapMarkers.push_back(60 * kSecond);
+    openView(log);
+    view->applyLaneConfig({laneOf({L"Speed"}), laneOf({L"Throttle"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const auto shown = [&]
+    {
+        panel->Update();
+        settle();
+        return capture(panel);
+    };
+    const wxColour lapLine = panel->colourOf(ryn::LogTracePanel::MarkerLap);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"markers read again", [&] { view->refreshMarkers(); }},
+        {"new range", [&] { view->setViewRange(viewSeconds(20.0, 70.0)); }},
+        {"read again in it", [&] { view->refreshMarkers(); }},
+        {"range with plots to come", [&] { view->setViewRange(viewSeconds(29.0, 88.0)); }},
+    };
+    for (const auto& [name, step] : steps)
+    {
+        step();
+        // A pass while the markers may still be on their way.
+        panel->Update();
+        ASSERT_TRUE(
+            context.pumpUntil([&] { return !view->lane(0)->isPlotting() && !view->lane(1)->isPlotting(); }));
+        const wxImage placed = shown();
+        panel->canvas().invalidate();
+        const wxImage whole = shown();
+        ASSERT_EQ(placed.GetSize(), whole.GetSize());
+        EXPECT_EQ(0, std::memcmp(placed.GetData(), whole.GetData(),
+                                 3 * std::size_t(whole.GetWidth()) * whole.GetHeight()))
+            << name;
+        const wxRect lane = view->lane(0)->drawRect();
+        int lineColumns = 0;
+        for (int x = lane.x; x < lane.GetRight(); ++x)
+            lineColumns +=
+                inkIn(placed, wxRect(x, lane.y, 1, lane.height), lapLine, 8) < lane.height * 2 / 3 ? 1 : 0;
+        EXPECT_EQ(lineColumns, 2) << name;
+    }
+}
+
 TEST_F(LogViewTest, EngineRangeAndCursorRules)
 {
     openView(carLog(100.0));
