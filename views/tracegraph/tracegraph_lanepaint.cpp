@@ -686,7 +686,7 @@ LogLane::LegendLayout LogLane::layoutLegend(wxDC& dc)
     return layout;
 }
 
-wxRect LogLane::legendDamage()
+wxRect LogLane::legendExtent()
 {
     if (m_drawRect.width <= 0 || m_drawRect.height <= 0)
         return {};
@@ -696,10 +696,19 @@ wxRect LogLane::legendDamage()
         return {};
     wxMemoryDC dc;
     dc.SetFont(m_panel->GetFont());
-    const wxRect box = layoutLegend(dc).box;
-    wxRect damage = m_legendRect.IsEmpty() ? box : m_legendRect.Union(box);
-    damage.Offset(0, m_drawRect.y);
-    return damage.Inflate(1);
+    wxRect box = layoutLegend(dc).box;
+    box.Offset(0, m_drawRect.y);
+    return box.Inflate(1);
+}
+
+wxRect LogLane::legendDamage()
+{
+    const wxRect extent = legendExtent();
+    if (extent.IsEmpty() || m_highlighted || m_legendRect.IsEmpty())
+        return extent;
+    wxRect last = m_legendRect;
+    last.Offset(0, m_drawRect.y);
+    return extent.Union(last.Inflate(1));
 }
 
 LogLane::LegendMarks LogLane::legendMarks(wxDC& dc)

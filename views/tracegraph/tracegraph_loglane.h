@@ -206,8 +206,10 @@ public:
     // The marks the next overlay pass draws, its rows filled and placed as that pass would.
     LegendMarks legendMarks(wxDC& dc);
     const LegendMarks& drawnLegendMarks() const { return m_drawnMarks; }
-    // What the next overlay pass repaints of this lane, in panel pixels: the legend's last and new
-    // boxes, all of a highlighted lane, nothing without either.
+    // What the next overlay pass draws of this lane, in panel pixels: the legend's box, all of a
+    // highlighted lane, nothing without either.
+    wxRect legendExtent();
+    // What it repaints: the legend's last box as well.
     wxRect legendDamage();
 
     // TraceOwner.

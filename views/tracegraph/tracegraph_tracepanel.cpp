@@ -133,6 +133,7 @@ LogTracePanel::LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin)
         this, [this](ulvo::gui::wx::OffscreenBitmap& image) { paintImage(image); },
         [this](ulvo::gui::wx::OffscreenBitmap& image) { paintOverlay(image); },
         [this] { return overlayKept(); });
+    m_canvas.limitOverlayTo([this] { return overlayExtent(); });
     Bind(wxEVT_PAINT, &LogTracePanel::onPaint, this);
     Bind(wxEVT_SIZE, &LogTracePanel::onSize, this);
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN,
@@ -699,6 +700,25 @@ bool LogTracePanel::overlayKept()
         if (!(m_lanes[i]->legendMarks(dc) == m_drawnLegends[i]))
             return false;
     return true;
+}
+
+wxRegion LogTracePanel::overlayExtent()
+{
+    wxRegion extent;
+    for (const auto& lane : m_lanes)
+        if (const wxRect legend = lane->legendExtent(); !legend.IsEmpty())
+            extent.Union(legend);
+    const wxRect box = m_view->showViewBox() ? viewBoxRect() : wxRect();
+    if (box.width <= 0 || box.height <= 0)
+        return extent;
+    // The outline's pen is 3 wide about the box's edges.
+    constexpr int reach = 3;
+    const wxRect outer = wxRect(box).Inflate(reach);
+    extent.Union(wxRect(outer.x, outer.y, outer.width, 2 * reach + 1));
+    extent.Union(wxRect(outer.x, box.GetBottom() - reach, outer.width, 2 * reach + 1));
+    extent.Union(wxRect(outer.x, outer.y, 2 * reach + 1, outer.height));
+    extent.Union(wxRect(box.GetRight() - reach, outer.y, 2 * reach + 1, outer.height));
+    return extent;
 }
 
 void LogTracePanel::paintOverlay(ulvo::gui::wx::OffscreenBitmap& image)

@@ -203,6 +203,8 @@ private:
         friend bool operator==(const ViewBoxMarks&, const ViewBoxMarks&) = default;
     };
     ViewBoxMarks viewBoxMarks() const;
+    // Where the overlay pass draws: the legends and the view box's outline.
+    wxRegion overlayExtent();
     // The last image pass left the pixels of the one before and the overlay would draw the marks
     // it holds: the overlay image is the frame already.
     bool overlayKept();
