@@ -1095,6 +1095,46 @@ TEST_F(LogViewTest, ARepeatedPassKeepsItsFrameAndAChangeOverTheBackgroundDrawsIt
     }
 }
 
+// The view box shows over the traces as drawn over a whole copy of them, wherever it stands.
+TEST_F(LogViewTest, TheViewBoxShowsAsDrawnOverAWholeCopyOfTheTraces)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed"}), laneOf({L"Throttle"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    view->setShowLegends(false);
+    view->setTrackGlobalViewRange(false);
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const int margin = panel->margin();
+    for (const RangeVariant& global :
+         {viewSeconds(20.0, 50.0), viewSeconds(61.5, 62.5), viewSeconds(0.0, 90.0)})
+    {
+        context.setView(global);
+        settle();
+        view->setShowViewBox(false);
+        const wxImage traces = paintFrame(true);
+        view->setShowViewBox(true);
+        const wxImage boxed = paintFrame(true);
+        wxBitmap whole(traces.GetWidth(), traces.GetHeight(), 24);
+        {
+            wxMemoryDC dc(whole);
+            dc.DrawBitmap(wxBitmap(traces), 0, 0);
+            const int a = view->pixelOf(global.begin());
+            const int b = view->pixelOf(global.end());
+            dc.SetClippingRegion(margin, 0, traces.GetWidth() - margin, traces.GetHeight());
+            dc.SetPen(wxPen(panel->colourOf(ryn::LogTracePanel::ViewBox), 3));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(wxRect(a + margin, 3, b - a, traces.GetHeight() - 6));
+        }
+        const wxImage expected = whole.ConvertToImage();
+        ASSERT_EQ(boxed.GetSize(), expected.GetSize());
+        EXPECT_EQ(0, std::memcmp(boxed.GetData(), expected.GetData(),
+                                 3 * std::size_t(boxed.GetWidth()) * boxed.GetHeight()));
+        EXPECT_NE(0, std::memcmp(boxed.GetData(), traces.GetData(),
+                                 3 * std::size_t(boxed.GetWidth()) * boxed.GetHeight()));
+    }
+}
+
 // A pass over the background and traces of the last one keeps its overlay only while the
 // legends are as they were: a change to them alone still shows in the next frame.
 TEST_F(LogViewTest, ARepeatedPassShowsLegendChangesAsAFullFrameWould)
