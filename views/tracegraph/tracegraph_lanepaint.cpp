@@ -686,24 +686,24 @@ LogLane::LegendLayout LogLane::layoutLegend(wxDC& dc)
     return layout;
 }
 
-wxRect LogLane::legendExtent()
+wxRect LogLane::legendExtent(const LegendMarks& marks)
 {
-    if (m_drawRect.width <= 0 || m_drawRect.height <= 0)
+    const wxRect& draw = marks.drawRect;
+    if (draw.width <= 0 || draw.height <= 0)
         return {};
-    if (m_highlighted)
-        return m_drawRect;
-    if (!legendsShown())
+    if (marks.highlighted)
+        return draw;
+    if (!marks.visible)
         return {};
-    wxMemoryDC dc;
-    dc.SetFont(m_panel->GetFont());
-    wxRect box = layoutLegend(dc).box;
-    box.Offset(0, m_drawRect.y);
+    wxRect box = marks.layout.box;
+    box.Offset(0, draw.y);
     return box.Inflate(1);
 }
 
 wxRect LogLane::legendDamage()
 {
-    const wxRect extent = legendExtent();
+    wxMemoryDC dc;
+    const wxRect extent = legendExtent(legendMarks(dc));
     if (extent.IsEmpty() || m_highlighted || m_legendRect.IsEmpty())
         return extent;
     wxRect last = m_legendRect;
@@ -729,9 +729,9 @@ LogLane::LegendMarks LogLane::legendMarks(wxDC& dc)
     return marks;
 }
 
-void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
+void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter, LegendMarks marks)
 {
-    m_drawnMarks = legendMarks(dc);
+    m_drawnMarks = std::move(marks);
     const bool visible = m_drawnMarks.visible;
     const LegendLayout& layout = m_drawnMarks.layout;
     const bool showLayer = layout.showLayer;

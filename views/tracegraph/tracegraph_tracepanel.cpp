@@ -705,9 +705,14 @@ bool LogTracePanel::overlayKept()
 wxRegion LogTracePanel::overlayExtent()
 {
     wxRegion extent;
+    wxMemoryDC dc;
+    m_overlayMarks.clear();
     for (const auto& lane : m_lanes)
-        if (const wxRect legend = lane->legendExtent(); !legend.IsEmpty())
+    {
+        m_overlayMarks.push_back(lane->legendMarks(dc));
+        if (const wxRect legend = LogLane::legendExtent(m_overlayMarks.back()); !legend.IsEmpty())
             extent.Union(legend);
+    }
     const wxRect box = m_view->showViewBox() ? viewBoxRect() : wxRect();
     if (box.width <= 0 || box.height <= 0)
         return extent;
@@ -725,11 +730,15 @@ void LogTracePanel::paintOverlay(ulvo::gui::wx::OffscreenBitmap& image)
 {
     wxBitmap& bitmap = image.bitmap();
     wxMemoryDC dc(bitmap);
+    // The canvas took the extent from these marks just before, in the same paint.
+    std::vector<LogLane::LegendMarks> marks = std::exchange(m_overlayMarks, {});
     m_drawnLegends.clear();
-    for (const auto& lane : m_lanes)
+    for (std::size_t i = 0; i < m_lanes.size(); ++i)
     {
-        lane->paintLegend(dc, legendPainter());
-        m_drawnLegends.push_back(lane->drawnLegendMarks());
+        LogLane& lane = *m_lanes[i];
+        lane.paintLegend(dc, legendPainter(),
+                         marks.size() == m_lanes.size() ? std::move(marks[i]) : lane.legendMarks(dc));
+        m_drawnLegends.push_back(lane.drawnLegendMarks());
     }
     m_drawnViewBox = viewBoxMarks();
     if (!m_view->showViewBox())

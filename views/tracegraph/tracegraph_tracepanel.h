@@ -245,6 +245,8 @@ private:
     bool m_passRepeated = false;
     // What the last overlay pass drew.
     std::vector<LogLane::LegendMarks> m_drawnLegends;
+    // The legends' marks the extent was taken from, for the overlay pass that follows.
+    std::vector<LogLane::LegendMarks> m_overlayMarks;
     ViewBoxMarks m_drawnViewBox;
     std::uint64_t m_passGeneration = 0;
     wxSize m_passSize;

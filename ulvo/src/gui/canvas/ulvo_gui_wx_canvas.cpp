@@ -25,6 +25,18 @@ void copyBitmapRect(const wxBitmap& from, wxDC& to, const wxRect& rect)
     to.Blit(rect.x, rect.y, rect.width, rect.height, &source, rect.x, rect.y, wxCOPY);
 }
 
+// One source context for all the pieces: making one costs more than a small copy.
+void copyBitmapRegion(const wxBitmap& from, wxDC& to, const wxRegion& region)
+{
+    wxMemoryDC source;
+    source.SelectObjectAsSource(from);
+    for (wxRegionIterator piece(region); piece; ++piece)
+    {
+        const wxRect rect = piece.GetRect();
+        to.Blit(rect.x, rect.y, rect.width, rect.height, &source, rect.x, rect.y, wxCOPY);
+    }
+}
+
 } // namespace
 
 void Canvas::attach(wxWindow* window, PaintDelegate base, PaintDelegate overlay, OverlayCheck overlayKept)
@@ -209,8 +221,7 @@ void Canvas::refreshOverlayFromBase(const wxRect& client, const wxRegion& area, 
     if (stale.IsEmpty())
         return;
     wxMemoryDC overlay(m_overlay.image.bitmap());
-    for (wxRegionIterator piece(stale); piece; ++piece)
-        copyBitmapRect(m_base.image.bitmap(), overlay, piece.GetRect());
+    copyBitmapRegion(m_base.image.bitmap(), overlay, stale);
 }
 
 bool Canvas::overlayStillShown(const wxRect& client) const
@@ -256,8 +267,8 @@ void Canvas::copyLimitedToDC(wxDC& dc, bool updateRegionOnly)
     marks.Intersect(wxRect(m_overlay.image.size()));
     if (updateRegionOnly)
         marks.Intersect(m_window->GetUpdateRegion().GetBox());
-    for (wxRegionIterator piece(marks); piece; ++piece)
-        copyBitmapRect(m_overlay.image.bitmap(), dc, piece.GetRect());
+    if (!marks.IsEmpty())
+        copyBitmapRegion(m_overlay.image.bitmap(), dc, marks);
 }
 
 void Canvas::onSize(wxSizeEvent& event)
