@@ -686,20 +686,29 @@ LogLane::LegendLayout LogLane::layoutLegend(wxDC& dc)
     return layout;
 }
 
+wxRect LogLane::legendExtent(const LegendMarks& marks)
+{
+    const wxRect& draw = marks.drawRect;
+    if (draw.width <= 0 || draw.height <= 0)
+        return {};
+    if (marks.highlighted)
+        return draw;
+    if (!marks.visible)
+        return {};
+    wxRect box = marks.layout.box;
+    box.Offset(0, draw.y);
+    return box.Inflate(1);
+}
+
 wxRect LogLane::legendDamage()
 {
-    if (m_drawRect.width <= 0 || m_drawRect.height <= 0)
-        return {};
-    if (m_highlighted)
-        return m_drawRect;
-    if (!legendsShown())
-        return {};
     wxMemoryDC dc;
-    dc.SetFont(m_panel->GetFont());
-    const wxRect box = layoutLegend(dc).box;
-    wxRect damage = m_legendRect.IsEmpty() ? box : m_legendRect.Union(box);
-    damage.Offset(0, m_drawRect.y);
-    return damage.Inflate(1);
+    const wxRect extent = legendExtent(legendMarks(dc));
+    if (extent.IsEmpty() || m_highlighted || m_legendRect.IsEmpty())
+        return extent;
+    wxRect last = m_legendRect;
+    last.Offset(0, m_drawRect.y);
+    return extent.Union(last.Inflate(1));
 }
 
 LogLane::LegendMarks LogLane::legendMarks(wxDC& dc)
@@ -720,9 +729,9 @@ LogLane::LegendMarks LogLane::legendMarks(wxDC& dc)
     return marks;
 }
 
-void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter)
+void LogLane::paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter, LegendMarks marks)
 {
-    m_drawnMarks = legendMarks(dc);
+    m_drawnMarks = std::move(marks);
     const bool visible = m_drawnMarks.visible;
     const LegendLayout& layout = m_drawnMarks.layout;
     const bool showLayer = layout.showLayer;

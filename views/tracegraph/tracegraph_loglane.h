@@ -204,12 +204,15 @@ public:
         friend bool operator==(const LegendMarks&, const LegendMarks&) = default;
     };
     // Overlay pass: the highlight and the legend.
-    void paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter);
+    // Draws the marks `legendMarks` gave last, with the rows it filled.
+    void paintLegend(wxDC& dc, ulvo::gui::AggSurface& painter, LegendMarks marks);
     // The marks the next overlay pass draws, its rows filled and placed as that pass would.
     LegendMarks legendMarks(wxDC& dc);
     const LegendMarks& drawnLegendMarks() const { return m_drawnMarks; }
-    // What the next overlay pass repaints of this lane, in panel pixels: the legend's last and new
-    // boxes, all of a highlighted lane, nothing without either.
+    // What an overlay pass of these marks draws of this lane, in panel pixels: the legend's box,
+    // all of a highlighted lane, nothing without either.
+    static wxRect legendExtent(const LegendMarks& marks);
+    // What it repaints: the legend's last box as well.
     wxRect legendDamage();
 
     // TraceOwner.

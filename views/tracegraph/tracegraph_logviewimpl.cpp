@@ -55,6 +55,15 @@ LogCursor distanceCursor(double distance)
     return toLogCursor(AxisValue(distance));
 }
 
+// The markers stand where `drawn` says: the same times on the same columns.
+bool drawnAt(const std::vector<std::pair<std::int64_t, std::int32_t>>& drawn,
+             const std::deque<Marker>& markers)
+{
+    return std::equal(drawn.begin(), drawn.end(), markers.begin(), markers.end(),
+                      [](const auto& at, const Marker& marker)
+                      { return at.first == marker.time && at.second == marker.workingInteger; });
+}
+
 } // namespace
 
 LogViewImpl::LogViewImpl(wxWindow* parent) : m_parent(parent)
@@ -63,18 +72,7 @@ LogViewImpl::LogViewImpl(wxWindow* parent) : m_parent(parent)
     m_worker->start();
     m_worker->tracesFinished.connect(this, [this] { repaintPanel(); });
     m_worker->partialResultReady.connect(this, [this](LogTraceFuturePtr) { repaintPanel(); });
-    m_worker->markersFinished.connect(this,
-                                      [this]
-                                      {
-                                          m_markerJob->collect();
-                                          m_markerJob->getMarkers(m_markers);
-                                          repaintPanel();
-                                          if (m_ruler)
-                                          {
-                                              m_ruler->setMarkersStale();
-                                              m_ruler->Refresh(false);
-                                          }
-                                      });
+    m_worker->markersFinished.connect(this, [this] { onMarkersPlaced(); });
     m_markerJob = std::make_unique<MarkerPlotClient>(m_worker.get());
     ulvo::GuardedPtr<LogViewImpl> self(this);
     m_ownRange.setCallback(
@@ -924,7 +922,27 @@ const std::deque<Marker>& LogViewImpl::markers(int width)
     requestMarkers(width, false);
     m_markerJob->collect();
     m_markerJob->getMarkers(m_markers);
+    if (!drawnAt(m_drawnMarkers, m_markers))
+    {
+        m_drawnMarkers.clear();
+        for (const Marker& marker : m_markers)
+            m_drawnMarkers.emplace_back(marker.time, marker.workingInteger);
+    }
     return m_markers;
+}
+
+void LogViewImpl::onMarkersPlaced()
+{
+    m_markerJob->collect();
+    m_markerJob->getMarkers(m_markers);
+    // A pass that collected them itself drew them already.
+    if (!drawnAt(m_drawnMarkers, m_markers))
+        repaintPanel();
+    if (m_ruler)
+    {
+        m_ruler->setMarkersStale();
+        m_ruler->Refresh(false);
+    }
 }
 
 void LogViewImpl::refreshMarkers()

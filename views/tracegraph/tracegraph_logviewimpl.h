@@ -214,12 +214,13 @@ public:
     void resetLanes();
     bool lanesLoaded() const { return m_lanesLoaded; }
 
-    // Markers.
+    // Markers. The panel's passes draw those `markers` gives them.
     const std::deque<Marker>& markers(int width);
     void requestMarkers(int width, bool force);
     void refreshMarkers();
     void rulerMarkers(RulerBase& ruler, std::vector<RulerMarker>& out);
     void markerRecord(RulerBase& ruler, const RulerMarker& marker, Marker& record);
+    void onMarkersPlaced();
 
     // Project.
     Layers* layers() const;
@@ -291,6 +292,8 @@ private:
     std::unique_ptr<LogViewAsync> m_worker;
     std::unique_ptr<MarkerPlotClient> m_markerJob;
     std::deque<Marker> m_markers;
+    // Where the panel's last pass drew its markers: time and column of each.
+    std::vector<std::pair<std::int64_t, std::int32_t>> m_drawnMarkers;
     RangeAsync m_ownRange;
     LogFilePtr m_mainLog;
     bool m_notifying = false;

@@ -134,6 +134,7 @@ LogTracePanel::LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin)
         this, [this](ulvo::gui::wx::OffscreenBitmap& image) { paintImage(image); },
         [this](ulvo::gui::wx::OffscreenBitmap& image) { paintOverlay(image); },
         [this] { return overlayKept(); });
+    m_canvas.limitOverlayTo([this] { return overlayExtent(); });
     Bind(wxEVT_PAINT, &LogTracePanel::onPaint, this);
     Bind(wxEVT_SIZE, &LogTracePanel::onSize, this);
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN,
@@ -717,15 +718,43 @@ bool LogTracePanel::overlayKept()
     return true;
 }
 
+wxRegion LogTracePanel::overlayExtent()
+{
+    wxRegion extent;
+    wxMemoryDC dc;
+    m_overlayMarks.clear();
+    for (const auto& lane : m_lanes)
+    {
+        m_overlayMarks.push_back(lane->legendMarks(dc));
+        if (const wxRect legend = LogLane::legendExtent(m_overlayMarks.back()); !legend.IsEmpty())
+            extent.Union(legend);
+    }
+    const wxRect box = m_view->showViewBox() ? viewBoxRect() : wxRect();
+    if (box.width <= 0 || box.height <= 0)
+        return extent;
+    // The outline's pen is 3 wide about the box's edges.
+    constexpr int reach = 3;
+    const wxRect outer = wxRect(box).Inflate(reach);
+    extent.Union(wxRect(outer.x, outer.y, outer.width, 2 * reach + 1));
+    extent.Union(wxRect(outer.x, box.GetBottom() - reach, outer.width, 2 * reach + 1));
+    extent.Union(wxRect(outer.x, outer.y, 2 * reach + 1, outer.height));
+    extent.Union(wxRect(box.GetRight() - reach, outer.y, 2 * reach + 1, outer.height));
+    return extent;
+}
+
 void LogTracePanel::paintOverlay(ulvo::gui::wx::OffscreenBitmap& image)
 {
     wxBitmap& bitmap = image.bitmap();
     wxMemoryDC dc(bitmap);
+    // The canvas took the extent from these marks just before, in the same paint.
+    std::vector<LogLane::LegendMarks> marks = std::exchange(m_overlayMarks, {});
     m_drawnLegends.clear();
-    for (const auto& lane : m_lanes)
+    for (std::size_t i = 0; i < m_lanes.size(); ++i)
     {
-        lane->paintLegend(dc, legendPainter());
-        m_drawnLegends.push_back(lane->drawnLegendMarks());
+        LogLane& lane = *m_lanes[i];
+        lane.paintLegend(dc, legendPainter(),
+                         marks.size() == m_lanes.size() ? std::move(marks[i]) : lane.legendMarks(dc));
+        m_drawnLegends.push_back(lane.drawnLegendMarks());
     }
     m_drawnViewBox = viewBoxMarks();
     if (!m_view->showViewBox())
@@ -746,6 +775,10 @@ void LogTracePanel::onPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     m_canvas.paint(dc, true);
     drawCursorLine(dc);
+    // The whole window shows what the plots have so far: those still on their way repaint when
+    // they arrive, so the wait would only show this frame again.
+    if (GetUpdateRegion().Contains(wxRect(GetClientSize())) == wxInRegion)
+        m_plotWait.Stop();
 }
 
 void LogTracePanel::drawCursorLine(wxDC& dc)

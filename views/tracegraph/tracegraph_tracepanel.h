@@ -81,7 +81,8 @@ public:
     int separatorAt(const wxPoint& client) const;
 
     // Drawing. A repaint while the plots just asked for are on their way waits for them, a frame
-    // at most, so that a zoom step paints once, with its new plots.
+    // at most, so that a zoom step paints once, with its new plots; a whole-window paint in the
+    // meantime ends the wait.
     void redraw();
     // True while a repaint waits for plots.
     bool holdingForPlots() const { return m_plotWait.IsRunning(); }
@@ -207,6 +208,8 @@ private:
         friend bool operator==(const ViewBoxMarks&, const ViewBoxMarks&) = default;
     };
     ViewBoxMarks viewBoxMarks() const;
+    // Where the overlay pass draws: the legends and the view box's outline.
+    wxRegion overlayExtent();
     // The last image pass left the pixels of the one before and the overlay would draw the marks
     // it holds: the overlay image is the frame already.
     bool overlayKept();
@@ -247,6 +250,8 @@ private:
     bool m_passRepeated = false;
     // What the last overlay pass drew.
     std::vector<LogLane::LegendMarks> m_drawnLegends;
+    // The legends' marks the extent was taken from, for the overlay pass that follows.
+    std::vector<LogLane::LegendMarks> m_overlayMarks;
     ViewBoxMarks m_drawnViewBox;
     std::uint64_t m_passGeneration = 0;
     wxSize m_passSize;

@@ -315,6 +315,60 @@ TEST_F(CanvasTest, StaleRectanglesAreRefreshedFromTheBase)
     }
 }
 
+// With an extent the overlay image is refreshed from the base only inside it, where it is new or
+// stale, and shown only there: the base shows everywhere else.
+TEST_F(CanvasTest, AnOverlayLimitedToAnExtentIsRefreshedAndShownOnlyInsideIt)
+{
+    const wxRect first(5, 5, 10, 10);
+    const struct
+    {
+        const char* name;
+        wxRect extent;
+        std::function<void()> change;
+        std::vector<wxRect> covered;
+    } cases[] = {
+        {"kept where not stale",
+         first,
+         [this] {
+             canvas->invalidateOverlayRect({0, 0, 8, 8});
+         },
+         {{8, 5, 7, 10}, {5, 8, 3, 7}}},
+        {"grown: the new part from the base",
+         {5, 5, 20, 10},
+         [this] {
+             canvas->invalidateOverlayRect({0, 0, 2, 2});
+         },
+         {first}},
+        {"moved: the base where it left",
+         {12, 8, 10, 10},
+         [this] {
+             canvas->invalidateOverlayRect({0, 0, 2, 2});
+         },
+         {{12, 8, 3, 7}}},
+        {"a base pass refreshes all of it", first, [this] { canvas->invalidate(); }, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        baseRuns = overlayRuns = 0;
+        coverOnceThenDrawNothing();
+        attach({30, 25});
+        wxRegion extent(first);
+        canvas->limitOverlayTo([&] { return extent; });
+        wxImage expected = basePicture({30, 25});
+        fill(expected, first, kOverlayFill);
+        EXPECT_EQ(firstDifference(compose(), expected), "");
+        extent = wxRegion(c.extent);
+        c.change();
+        expected = basePicture({30, 25});
+        for (const wxRect& rect : c.covered)
+            fill(expected, rect, kOverlayFill);
+        EXPECT_EQ(firstDifference(compose(), expected), "");
+        EXPECT_EQ(overlayRuns, 2);
+        window->Destroy();
+    }
+}
+
 TEST_F(CanvasTest, AClientAreaWithoutWidthCallsNoDelegate)
 {
     attach({0, 20});
@@ -378,6 +432,23 @@ TEST_F(CanvasTest, ThePaintEventShowsTheImage)
         dc.DrawRectangle(25, 0, 3, 20);
     };
     attach({40, 20});
+    window->SetSize(40, 20);
+    settle();
+    wxImage expected = basePicture({40, 20});
+    fill(expected, wxRect(25, 0, 3, 20), kOverlayFill);
+    EXPECT_EQ(firstDifference(capture(window).GetSubImage(wxRect(0, 0, 40, 20)), expected), "");
+}
+
+TEST_F(CanvasTest, ThePaintEventShowsTheBaseWithTheOverlayOverItsExtent)
+{
+    overlayDraws = [](wxDC& dc, wxSize size)
+    {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(kOverlayFill));
+        dc.DrawRectangle(wxRect(size));
+    };
+    attach({40, 20});
+    canvas->limitOverlayTo([] { return wxRegion(wxRect(25, 0, 3, 20)); });
     window->SetSize(40, 20);
     settle();
     wxImage expected = basePicture({40, 20});

@@ -291,6 +291,24 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
               draw.width / 4);
 }
 
+// A paint of the whole window while a repaint waits for plots shows all there is: the wait ends,
+// as the plots still to come repaint on arrival.
+TEST_F(LogViewTest, AWholeWindowPaintEndsTheWaitForPlots)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"}), laneOf({L"Engine Speed"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    // A plot done on a worker before the panel looked needs no wait: zoom again until one does.
+    for (int step = 0; step < 8 && !panel->holdingForPlots(); ++step)
+        view->zoomAbout(0.25, view->cursor());
+    ASSERT_TRUE(panel->holdingForPlots());
+    // The zoom left the whole window to paint.
+    panel->Update();
+    EXPECT_FALSE(panel->holdingForPlots());
+}
+
 TEST_F(LogViewTest, LayoutPassesAskForPlotsOnlyAtTheWidthPainted)
 {
     openView(carLog(90.0));
@@ -391,6 +409,57 @@ TEST_F(LogViewTest, NewCursorValuesRepaintTheLegendsAsAWholeRepaintWould)
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(changed, 0);
+}
+
+// Markers placed after the pass that asked for them reach the window: what it shows once they are
+// in is what a whole repaint shows, both laps' marker lines included.
+TEST_F(LogViewTest, MarkersPlacedAfterTheirPassReachTheWindowAsAWholeRepaintWould)
+{
+    // Enough markers on the first lap's column that placing them outlasts the pass that asks.
+    TestLog log = carLog(90.0);
+    log.lapMarkers.clear();
+    for (std::int64_t i = 0; i < 20000; ++i)
+        log.lapMarkers.push_back(30 * kSecond + i * 100);
+    log.lapMarkers.push_back(60 * kSecond);
+    openView(log);
+    view->applyLaneConfig({laneOf({L"Speed"}), laneOf({L"Throttle"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const auto shown = [&]
+    {
+        panel->Update();
+        settle();
+        return capture(panel);
+    };
+    const wxColour lapLine = panel->colourOf(ryn::LogTracePanel::MarkerLap);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"markers read again", [&] { view->refreshMarkers(); }},
+        {"new range", [&] { view->setViewRange(viewSeconds(20.0, 70.0)); }},
+        {"read again in it", [&] { view->refreshMarkers(); }},
+        {"range with plots to come", [&] { view->setViewRange(viewSeconds(29.0, 88.0)); }},
+    };
+    for (const auto& [name, step] : steps)
+    {
+        step();
+        // A pass while the markers may still be on their way.
+        panel->Update();
+        ASSERT_TRUE(
+            context.pumpUntil([&] { return !view->lane(0)->isPlotting() && !view->lane(1)->isPlotting(); }));
+        const wxImage placed = shown();
+        panel->canvas().invalidate();
+        const wxImage whole = shown();
+        ASSERT_EQ(placed.GetSize(), whole.GetSize());
+        EXPECT_EQ(0, std::memcmp(placed.GetData(), whole.GetData(),
+                                 3 * std::size_t(whole.GetWidth()) * whole.GetHeight()))
+            << name;
+        const wxRect lane = view->lane(0)->drawRect();
+        int lineColumns = 0;
+        for (int x = lane.x; x < lane.GetRight(); ++x)
+            lineColumns +=
+                inkIn(placed, wxRect(x, lane.y, 1, lane.height), lapLine, 8) < lane.height * 2 / 3 ? 1 : 0;
+        EXPECT_EQ(lineColumns, 2) << name;
+    }
 }
 
 TEST_F(LogViewTest, EngineRangeAndCursorRules)
@@ -1023,6 +1092,46 @@ TEST_F(LogViewTest, ARepeatedPassKeepsItsFrameAndAChangeOverTheBackgroundDrawsIt
         const wxImage drawn = frame(false);
         EXPECT_TRUE(same(kept, drawn)) << name;
         EXPECT_FALSE(same(kept, before)) << name;
+    }
+}
+
+// The view box shows over the traces as drawn over a whole copy of them, wherever it stands.
+TEST_F(LogViewTest, TheViewBoxShowsAsDrawnOverAWholeCopyOfTheTraces)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed"}), laneOf({L"Throttle"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    view->setShowLegends(false);
+    view->setTrackGlobalViewRange(false);
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const int margin = panel->margin();
+    for (const RangeVariant& global :
+         {viewSeconds(20.0, 50.0), viewSeconds(61.5, 62.5), viewSeconds(0.0, 90.0)})
+    {
+        context.setView(global);
+        settle();
+        view->setShowViewBox(false);
+        const wxImage traces = paintFrame(true);
+        view->setShowViewBox(true);
+        const wxImage boxed = paintFrame(true);
+        wxBitmap whole(traces.GetWidth(), traces.GetHeight(), 24);
+        {
+            wxMemoryDC dc(whole);
+            dc.DrawBitmap(wxBitmap(traces), 0, 0);
+            const int a = view->pixelOf(global.begin());
+            const int b = view->pixelOf(global.end());
+            dc.SetClippingRegion(margin, 0, traces.GetWidth() - margin, traces.GetHeight());
+            dc.SetPen(wxPen(panel->colourOf(ryn::LogTracePanel::ViewBox), 3));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(wxRect(a + margin, 3, b - a, traces.GetHeight() - 6));
+        }
+        const wxImage expected = whole.ConvertToImage();
+        ASSERT_EQ(boxed.GetSize(), expected.GetSize());
+        EXPECT_EQ(0, std::memcmp(boxed.GetData(), expected.GetData(),
+                                 3 * std::size_t(boxed.GetWidth()) * boxed.GetHeight()));
+        EXPECT_NE(0, std::memcmp(boxed.GetData(), traces.GetData(),
+                                 3 * std::size_t(boxed.GetWidth()) * boxed.GetHeight()));
     }
 }
 

@@ -25,6 +25,18 @@ void copyBitmapRect(const wxBitmap& from, wxDC& to, const wxRect& rect)
     to.Blit(rect.x, rect.y, rect.width, rect.height, &source, rect.x, rect.y, wxCOPY);
 }
 
+// One source context for all the pieces: making one costs more than a small copy.
+void copyBitmapRegion(const wxBitmap& from, wxDC& to, const wxRegion& region)
+{
+    wxMemoryDC source;
+    source.SelectObjectAsSource(from);
+    for (wxRegionIterator piece(region); piece; ++piece)
+    {
+        const wxRect rect = piece.GetRect();
+        to.Blit(rect.x, rect.y, rect.width, rect.height, &source, rect.x, rect.y, wxCOPY);
+    }
+}
+
 } // namespace
 
 void Canvas::attach(wxWindow* window, PaintDelegate base, PaintDelegate overlay, OverlayCheck overlayKept)
@@ -111,15 +123,25 @@ void Canvas::paint(wxDC& dc, bool useUpdateRegion)
             }
             else
             {
-                refreshOverlayFromBase(client, full);
+                wxRegion area(client);
+                if (m_overlayExtent)
+                {
+                    area = m_overlayExtent();
+                    area.Intersect(client);
+                }
+                refreshOverlayFromBase(client, area, full);
                 runDelegate(m_overlay);
+                m_overlayArea = area;
                 m_overlayDrawnGeneration = m_overlay.image.generation();
                 m_overlayDrawnSize = client.GetSize();
             }
         }
         shown = &m_overlay.image;
     }
-    copyToDC(*shown, dc, useUpdateRegion && !full);
+    if (shown == &m_overlay.image && m_overlayExtent && m_base.delegate)
+        copyLimitedToDC(dc, useUpdateRegion && !full);
+    else
+        copyToDC(*shown, dc, useUpdateRegion && !full);
     m_damage = wxRect(0, 0, 0, 0);
 }
 
@@ -175,18 +197,31 @@ bool Canvas::runDelegate(Layer& layer)
     return true;
 }
 
-void Canvas::refreshOverlayFromBase(const wxRect& client, bool& full)
+void Canvas::refreshOverlayFromBase(const wxRect& client, const wxRegion& area, bool& full)
 {
+    full = full || m_damage == client;
+    if (!m_overlayExtent)
+    {
+        if (hasArea(m_damage))
+        {
+            wxMemoryDC overlay(m_overlay.image.bitmap());
+            copyBitmapRect(m_base.image.bitmap(), overlay, m_damage);
+        }
+        return;
+    }
+    // Outside the last area the overlay image holds nothing of the base yet.
+    wxRegion stale(area);
+    stale.Subtract(m_overlayArea);
+    if (hasArea(m_damage))
+    {
+        wxRegion damaged(area);
+        damaged.Intersect(m_damage);
+        stale.Union(damaged);
+    }
+    if (stale.IsEmpty())
+        return;
     wxMemoryDC overlay(m_overlay.image.bitmap());
-    if (m_damage == client)
-    {
-        copyBitmapRect(m_base.image.bitmap(), overlay, client);
-        full = true;
-    }
-    else if (hasArea(m_damage))
-    {
-        copyBitmapRect(m_base.image.bitmap(), overlay, m_damage);
-    }
+    copyBitmapRegion(m_base.image.bitmap(), overlay, stale);
 }
 
 bool Canvas::overlayStillShown(const wxRect& client) const
@@ -221,6 +256,19 @@ void Canvas::copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionO
     dc.SetBrush(wxBrush(m_window->GetBackgroundColour()));
     dc.DrawRectangle(0, shown.y, shown.x, client.y - shown.y);
     dc.DrawRectangle(shown.x, 0, client.x - shown.x, client.y);
+}
+
+void Canvas::copyLimitedToDC(wxDC& dc, bool updateRegionOnly)
+{
+    copyToDC(m_base.image, dc, updateRegionOnly);
+    if (!m_overlay.image.bitmap().IsOk())
+        return;
+    wxRegion marks(m_overlayArea);
+    marks.Intersect(wxRect(m_overlay.image.size()));
+    if (updateRegionOnly)
+        marks.Intersect(m_window->GetUpdateRegion().GetBox());
+    if (!marks.IsEmpty())
+        copyBitmapRegion(m_overlay.image.bitmap(), dc, marks);
 }
 
 void Canvas::onSize(wxSizeEvent& event)

@@ -7,6 +7,7 @@
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/region.h>
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     // Asked after the base delegate ran: true when it left the base image as it was and the
     // overlay's marks are those last drawn, so the overlay image already holds the frame.
     using OverlayCheck = std::function<bool()>;
+    // Where the overlay delegate is about to draw, in client pixels.
+    using OverlayExtent = std::function<wxRegion()>;
 
     Canvas() = default;
     ~Canvas() override = default;
@@ -50,6 +53,9 @@ public:
     // The first erase of the shown window paints the whole content on a cleared background;
     // call before `attach`.
     void setEraseBackgroundOnce() { m_eraseOnce = true; }
+    // Marks that cover little of the window: the overlay image is refreshed from the base and
+    // shown only inside their extent, the base image everywhere else.
+    void limitOverlayTo(OverlayExtent extent) { m_overlayExtent = std::move(extent); }
 
     // Brings the images up to date and copies the shown one to `dc`. Owners with a paint handler
     // of their own call it with their paint context and then draw on top.
@@ -78,10 +84,12 @@ private:
     void updateLayerSizes();
     // Runs the delegate of a dirty layer; true when it ran.
     static bool runDelegate(Layer& layer);
-    void refreshOverlayFromBase(const wxRect& client, bool& full);
+    void refreshOverlayFromBase(const wxRect& client, const wxRegion& area, bool& full);
     // The overlay image as its delegate last left it, over the base image still as it was then.
     bool overlayStillShown(const wxRect& client) const;
     void copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionOnly);
+    // The base image with the overlay image over its extent.
+    void copyLimitedToDC(wxDC& dc, bool updateRegionOnly);
 
     void onSize(wxSizeEvent& event);
     void onPaint(wxPaintEvent& event);
@@ -91,6 +99,9 @@ private:
     Layer m_base;
     Layer m_overlay;
     OverlayCheck m_overlayKept;
+    OverlayExtent m_overlayExtent;
+    // Where the overlay image holds the base with the marks last drawn, with an extent set.
+    wxRegion m_overlayArea;
     // The overlay storage and size its delegate last drew over in full; 0 before any.
     std::uint64_t m_overlayDrawnGeneration = 0;
     wxSize m_overlayDrawnSize;
