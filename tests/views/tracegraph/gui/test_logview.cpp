@@ -108,6 +108,14 @@ protected:
         ShownFrameFixture::TearDown();
     }
 
+    // The trace panel as the window shows it once its pending paints are done.
+    wxImage shownPanel()
+    {
+        view->tracePanel()->Update();
+        settle();
+        return capture(view->tracePanel());
+    }
+
     void openView(const TestLog& log, int width = 1200, int height = 700)
     {
         file = context.open(log);
@@ -381,20 +389,14 @@ TEST_F(LogViewTest, NewCursorValuesRepaintTheLegendsAsAWholeRepaintWould)
     view->zoomToAll();
     ASSERT_TRUE(awaitPlots());
     ryn::LogTracePanel* panel = view->tracePanel();
-    const auto shown = [&]
-    {
-        panel->Update();
-        settle();
-        return capture(panel);
-    };
-    const wxImage before = shown();
+    const wxImage before = shownPanel();
     const ulvo::String valueBefore = view->lane(0)->legendItems().front().value;
     view->setCursor(ryn::toLogCursor(AxisValue(TimeValue(7 * kSecond + 130 * kMs))));
     view->notifyCursorChanged();
     ASSERT_TRUE(context.pumpUntil([&] { return view->lane(0)->legendItems().front().value != valueBefore; }));
-    const wxImage partial = shown();
+    const wxImage partial = shownPanel();
     panel->invalidateOverlay();
-    const wxImage whole = shown();
+    const wxImage whole = shownPanel();
     ASSERT_EQ(partial.GetSize(), whole.GetSize());
     int differing = 0;
     int changed = 0;
@@ -426,12 +428,6 @@ TEST_F(LogViewTest, MarkersPlacedAfterTheirPassReachTheWindowAsAWholeRepaintWoul
     view->zoomToAll();
     ASSERT_TRUE(awaitPlots());
     ryn::LogTracePanel* panel = view->tracePanel();
-    const auto shown = [&]
-    {
-        panel->Update();
-        settle();
-        return capture(panel);
-    };
     const wxColour lapLine = panel->colourOf(ryn::LogTracePanel::MarkerLap);
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"markers read again", [&] { view->refreshMarkers(); }},
@@ -446,9 +442,9 @@ TEST_F(LogViewTest, MarkersPlacedAfterTheirPassReachTheWindowAsAWholeRepaintWoul
         panel->Update();
         ASSERT_TRUE(
             context.pumpUntil([&] { return !view->lane(0)->isPlotting() && !view->lane(1)->isPlotting(); }));
-        const wxImage placed = shown();
+        const wxImage placed = shownPanel();
         panel->canvas().invalidate();
-        const wxImage whole = shown();
+        const wxImage whole = shownPanel();
         ASSERT_EQ(placed.GetSize(), whole.GetSize());
         EXPECT_EQ(0, std::memcmp(placed.GetData(), whole.GetData(),
                                  3 * std::size_t(whole.GetWidth()) * whole.GetHeight()))
