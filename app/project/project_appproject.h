@@ -342,7 +342,7 @@ private:
     void reapplyFirstSelection();
     void emitViewChanged();
     void emitChannelPropertiesChanged();
-    void refreshTopWindow(bool now);
+    void updateTopWindow();
 
     ulvo::EventHandlerList m_handlers;
     std::unique_ptr<ryn::LogFileModel> m_logFileModel;

@@ -28,15 +28,10 @@ void AppProject::emitChannelPropertiesChanged()
     dispatch(ryn::events::ChannelPropertiesChanged{});
 }
 
-void AppProject::refreshTopWindow(bool now)
+void AppProject::updateTopWindow()
 {
-    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    if (!top)
-        return;
-    if (now)
+    if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
         top->Update();
-    else
-        top->Refresh();
 }
 
 void AppProject::notifyChannelDefinitionsChanged()
@@ -111,7 +106,7 @@ void AppProject::handleEvent(const ryn::events::CursorChanged& event)
 
 void AppProject::handleEvent(const ryn::events::CursorData& event)
 {
-    refreshTopWindow(false);
+    // Each view that shows values at the cursor repaints just those on this signal or event.
     cursorDataChanged(event.logFile);
     dispatch(event);
 }
@@ -242,14 +237,14 @@ void AppProject::handleEvent(const ryn::events::SelectionTime& event)
 {
     selectionTimeChanged(event.range);
     dispatch(event);
-    refreshTopWindow(true);
+    updateTopWindow();
 }
 
 void AppProject::handleEvent(const ryn::events::SelectionDistance& event)
 {
     selectionDistanceChanged(event.range);
     dispatch(event);
-    refreshTopWindow(true);
+    updateTopWindow();
 }
 
 void AppProject::handleEvent(const ryn::events::SelectionCorrelated& event)
@@ -263,14 +258,14 @@ void AppProject::handleEvent(const ryn::events::ViewTime& event)
 {
     viewTimeChanged(event.range);
     dispatch(event);
-    refreshTopWindow(true);
+    updateTopWindow();
 }
 
 void AppProject::handleEvent(const ryn::events::ViewDistance& event)
 {
     viewDistanceChanged(event.range);
     dispatch(event);
-    refreshTopWindow(true);
+    updateTopWindow();
 }
 
 void AppProject::handleEvent(const ryn::events::ViewCorrelated& event)

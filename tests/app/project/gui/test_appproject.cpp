@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/eventfilter.h>
+#include <wx/frame.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -552,6 +554,37 @@ TEST(ProjectRelay, EveryEventReachesTheListenersWithTheProjectsOwnAfterIt)
                 relayed.push_back(name);
         EXPECT_EQ(relayed, rows[i].relayed) << "row " << i;
     }
+}
+
+// Values at the cursor arrive many times a second: only the views showing them repaint, each on
+// its own signal, not every window of the program.
+TEST(ProjectRelay, CursorDataRepaintsNoWindowThatShowsNoCursorValues)
+{
+    RecordingFrame frame;
+    int heard = 0;
+    AppProject project;
+    auto* top = new wxFrame(nullptr, wxID_ANY, "top", wxDefaultPosition, wxSize(320, 240));
+    wxWindow* const previousTop = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(top);
+    auto* plain = new wxWindow(top, wxID_ANY);
+    int paints = 0;
+    plain->Bind(wxEVT_PAINT,
+                [&](wxPaintEvent&)
+                {
+                    wxPaintDC dc(plain);
+                    ++paints;
+                });
+    top->Show();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return paints > 0; }));
+    paints = 0;
+    project.cursorDataChanged.connect([&](ryn::LogFile*) { ++heard; });
+    project.handleEvent(ryn::events::CursorData{});
+    EXPECT_EQ(heard, 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    ulvo::testing::pumpGuiUntil([&] { return paints > 0 || std::chrono::steady_clock::now() > until; });
+    EXPECT_EQ(paints, 0);
+    wxTheApp->SetTopWindow(previousTop);
+    top->Destroy();
 }
 
 TEST(ProjectRelay, ListenersHearTheProjectGo)
