@@ -149,6 +149,12 @@ inline T keepHigher(T x, T high)
 // Values at and beyond 2^25 may carry a fraction that a product with the scale rounds away.
 constexpr double kWholeScaleBound = 33554432.0;
 
+// Scaled values (gain x word + offset) are seldom whole at the scale, only near it. Below 2^20
+// a product within 1e-9 x scale of a whole number other than 0 leaves the value within 1.2e-9
+// of a multiple of 1 / scale, and its fraction x 1e8 rounds to a multiple of the divisor.
+constexpr double kNearScaleBound = 1048576.0;
+constexpr double kNearScaleSlack = 1e-9;
+
 // How a scan looks at the decimals: not at all, at value x scale, or at a scale of 1.
 enum class LimitsDecimalsLook
 {
@@ -167,6 +173,22 @@ inline LimitsPair offWholeMask(LimitsPair t)
 inline double offWholeMask(double t)
 {
     return t != roundSmall(t) ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+}
+
+// Not 0 when t is NaN, infinite, not within `slack` of a whole number, or off 0 yet nearest to it
+// (a value too small to tell).
+inline LimitsPair offNearWholeMask(LimitsPair t, LimitsPair slack)
+{
+    const LimitsPair rounded = roundSmall(t);
+    const LimitsPair off = t - rounded;
+    const LimitsPair distance = off < 0 ? -off : off;
+    return reinterpret_cast<LimitsPair>(~(distance <= slack) | ((rounded == 0) & (off != 0)));
+}
+
+inline double offNearWholeMask(double t, double slack)
+{
+    const LimitsPair mask = offNearWholeMask(LimitsPair{t, t}, LimitsPair{slack, slack});
+    return mask[0];
 }
 
 inline LimitsPair orLimitsBits(LimitsPair a, LimitsPair b)
@@ -215,6 +237,8 @@ __attribute__((target("avx2"))) void scanLimitsQuads(const std::span<const doubl
         starts[k] = values[k].data();
     }
     const LimitsQuad scales = LimitsQuad{} + scale;
+    const LimitsQuad slack = LimitsQuad{} + kNearScaleSlack * scale;
+    const LimitsQuad zero = LimitsQuad{};
     const LimitsQuad shifter = LimitsQuad{} + 6755399441055744.0;
     for (std::size_t i = from; i < to; i += kLimitsLanes)
     {
@@ -226,10 +250,18 @@ __attribute__((target("avx2"))) void scanLimitsQuads(const std::span<const doubl
             low[k] = x < low[k] ? x : low[k];
             high[k] = x > high[k] ? x : high[k];
             sum[k] += x;
-            if constexpr (look != LimitsDecimalsLook::None)
+            if constexpr (look == LimitsDecimalsLook::Scaled)
             {
-                const LimitsQuad t = look == LimitsDecimalsLook::Scaled ? x * scales : x;
-                const LimitsQuadMask off = t != ((t + shifter) - shifter);
+                const LimitsQuad t = x * scales;
+                const LimitsQuad rounded = (t + shifter) - shifter;
+                const LimitsQuad off = t - rounded;
+                const LimitsQuad distance = off < zero ? -off : off;
+                const LimitsQuadMask far = ~(distance <= slack) | ((rounded == zero) & (off != zero));
+                unfit[k] = reinterpret_cast<LimitsQuad>(reinterpret_cast<LimitsQuadMask>(unfit[k]) | far);
+            }
+            else if constexpr (look == LimitsDecimalsLook::Whole)
+            {
+                const LimitsQuadMask off = x != ((x + shifter) - shifter);
                 unfit[k] = reinterpret_cast<LimitsQuad>(reinterpret_cast<LimitsQuadMask>(unfit[k]) | off);
             }
         }
@@ -255,6 +287,7 @@ void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t
     LimitsLanes sum = scan.sum;
     LimitsLanes unfit = scan.unfit;
     const LimitsPair scales{scale, scale};
+    const LimitsPair slack = scales * kNearScaleSlack;
     const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
     const std::size_t groupsEnd = std::min(end, whole);
     for (std::size_t i = from; i < groupsEnd; i += kLimitsLanes)
@@ -266,7 +299,7 @@ void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t
             high.pair[p] = keepHigher(x, high.pair[p]);
             sum.pair[p] += x;
             if constexpr (look == LimitsDecimalsLook::Scaled)
-                unfit.pair[p] = orLimitsBits(unfit.pair[p], offWholeMask(x * scales));
+                unfit.pair[p] = orLimitsBits(unfit.pair[p], offNearWholeMask(x * scales, slack));
             else if constexpr (look == LimitsDecimalsLook::Whole)
                 unfit.pair[p] = orLimitsBits(unfit.pair[p], offWholeMask(x));
         }
@@ -277,8 +310,10 @@ void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t
         low.setTail(keepLower(x, low.tail()));
         high.setTail(keepHigher(x, high.tail()));
         sum.setTail(sum.tail() + x);
-        if constexpr (look != LimitsDecimalsLook::None)
-            unfit.setTail(orLimitsBits(unfit.tail(), offWholeMask(x * scale)));
+        if constexpr (look == LimitsDecimalsLook::Scaled)
+            unfit.setTail(orLimitsBits(unfit.tail(), offNearWholeMask(x * scale, slack[0])));
+        else if constexpr (look == LimitsDecimalsLook::Whole)
+            unfit.setTail(orLimitsBits(unfit.tail(), offWholeMask(x)));
     }
     lowOut = low;
     highOut = high;
@@ -545,15 +580,16 @@ void limitsBlocksMoments(const std::span<const double>* values, const LimitsBloc
 }
 
 // Whether the scan shows that every value needs no more places than the detector found: all
-// products whole and the finite values below the bound, or no finite value at all. A NaN leaves
-// it to the detector.
-bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange)
+// products whole (near whole at a scale above 1) and the finite values below the scale's bound,
+// or no finite value at all. A NaN leaves it to the detector.
+bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange, double scale)
 {
     bool whole = true;
     for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
         whole &= unfit[lane] == 0.0;
+    const double bound = scale == 1.0 ? kWholeScaleBound : kNearScaleBound;
     const auto [low, high] = finiteRange;
-    return whole && (low > high || (low > -kWholeScaleBound && high < kWholeScaleBound));
+    return whole && (low > high || (low > -bound && high < bound));
 }
 
 // The first smallest and largest finite value of a run of values from its lanes, as one pass
@@ -776,7 +812,7 @@ void LimitsPass::summariseBlocks(const std::span<const double>* values, double s
         summary.scale = scale;
         // What the fold would look at again is looked at here, on the thread that summarises.
         summary.fitsDecimals = !(scale > 0) ||
-                               wholeAtScale(scans[k].unfit, firstRangeOfLanes(lows[k], highs[k])) ||
+                               wholeAtScale(scans[k].unfit, firstRangeOfLanes(lows[k], highs[k]), scale) ||
                                DecimalsDetector::fitsScale(values[k], scale);
     }
 }
