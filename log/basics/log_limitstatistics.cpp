@@ -155,11 +155,13 @@ constexpr double kWholeScaleBound = 33554432.0;
 constexpr double kNearScaleBound = 1048576.0;
 constexpr double kNearScaleSlack = 1e-9;
 
-// How a scan looks at the decimals: not at all, at value x scale, or at a scale of 1.
+// How a scan looks at the decimals: not at all, at value x scale whole or near whole, or at a
+// scale of 1.
 enum class LimitsDecimalsLook
 {
     None,
     Scaled,
+    Near,
     Whole,
 };
 
@@ -253,6 +255,12 @@ __attribute__((target("avx2"))) void scanLimitsQuads(const std::span<const doubl
             if constexpr (look == LimitsDecimalsLook::Scaled)
             {
                 const LimitsQuad t = x * scales;
+                const LimitsQuadMask off = t != ((t + shifter) - shifter);
+                unfit[k] = reinterpret_cast<LimitsQuad>(reinterpret_cast<LimitsQuadMask>(unfit[k]) | off);
+            }
+            else if constexpr (look == LimitsDecimalsLook::Near)
+            {
+                const LimitsQuad t = x * scales;
                 const LimitsQuad rounded = (t + shifter) - shifter;
                 const LimitsQuad off = t - rounded;
                 const LimitsQuad distance = off < zero ? -off : off;
@@ -299,6 +307,8 @@ void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t
             high.pair[p] = keepHigher(x, high.pair[p]);
             sum.pair[p] += x;
             if constexpr (look == LimitsDecimalsLook::Scaled)
+                unfit.pair[p] = orLimitsBits(unfit.pair[p], offWholeMask(x * scales));
+            else if constexpr (look == LimitsDecimalsLook::Near)
                 unfit.pair[p] = orLimitsBits(unfit.pair[p], offNearWholeMask(x * scales, slack));
             else if constexpr (look == LimitsDecimalsLook::Whole)
                 unfit.pair[p] = orLimitsBits(unfit.pair[p], offWholeMask(x));
@@ -311,6 +321,8 @@ void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t
         high.setTail(keepHigher(x, high.tail()));
         sum.setTail(sum.tail() + x);
         if constexpr (look == LimitsDecimalsLook::Scaled)
+            unfit.setTail(orLimitsBits(unfit.tail(), offWholeMask(x * scale)));
+        else if constexpr (look == LimitsDecimalsLook::Near)
             unfit.setTail(orLimitsBits(unfit.tail(), offNearWholeMask(x * scale, slack[0])));
         else if constexpr (look == LimitsDecimalsLook::Whole)
             unfit.setTail(orLimitsBits(unfit.tail(), offWholeMask(x)));
@@ -580,14 +592,14 @@ void limitsBlocksMoments(const std::span<const double>* values, const LimitsBloc
 }
 
 // Whether the scan shows that every value needs no more places than the detector found: all
-// products whole (near whole at a scale above 1) and the finite values below the scale's bound,
+// products whole (or near whole) and the finite values below the look's bound,
 // or no finite value at all. A NaN leaves it to the detector.
-bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange, double scale)
+bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange, bool near)
 {
     bool whole = true;
     for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
         whole &= unfit[lane] == 0.0;
-    const double bound = scale == 1.0 ? kWholeScaleBound : kNearScaleBound;
+    const double bound = near ? kNearScaleBound : kWholeScaleBound;
     const auto [low, high] = finiteRange;
     return whole && (low > high || (low > -bound && high < bound));
 }
@@ -747,7 +759,7 @@ void LimitsPass::add(std::span<const double> values)
         const std::size_t firstRun = bucketsInScan ? m_bucketSize - m_bucketFill : values.size();
         BlockSummary summary;
         summariseBlocks<1>(
-            &values, m_statistics.decimals.wholeScale(), bucketsInScan, firstRun,
+            &values, m_statistics.decimals.wholeScale(), m_nearLook, bucketsInScan, firstRun,
             [this](std::size_t, LimitsRange range, std::size_t count) { addBucketRange(range, count); },
             &summary);
         double scale = summary.scale;
@@ -759,8 +771,9 @@ void LimitsPass::add(std::span<const double> values)
 }
 
 template<std::size_t blocks, class BucketRun>
-void LimitsPass::summariseBlocks(const std::span<const double>* values, double scale, bool withBuckets,
-                                 std::size_t firstRun, BucketRun&& bucketRun, BlockSummary* summaries) const
+void LimitsPass::summariseBlocks(const std::span<const double>* values, double scale, bool near,
+                                 bool withBuckets, std::size_t firstRun, BucketRun&& bucketRun,
+                                 BlockSummary* summaries) const
 {
     const std::size_t run = withBuckets ? m_bucketSize : values[0].size();
     const auto onRun =
@@ -774,6 +787,8 @@ void LimitsPass::summariseBlocks(const std::span<const double>* values, double s
     if (scale == 1.0)
         scanLimitsBlocks<LimitsDecimalsLook::Whole, blocks>(values, scale, firstRun, run, quads, scans,
                                                             onRun);
+    else if (scale > 0 && near)
+        scanLimitsBlocks<LimitsDecimalsLook::Near, blocks>(values, scale, firstRun, run, quads, scans, onRun);
     else if (scale > 0)
         scanLimitsBlocks<LimitsDecimalsLook::Scaled, blocks>(values, scale, firstRun, run, quads, scans,
                                                              onRun);
@@ -811,9 +826,10 @@ void LimitsPass::summariseBlocks(const std::span<const double>* values, double s
         summary.squares = moments[k].squares;
         summary.scale = scale;
         // What the fold would look at again is looked at here, on the thread that summarises.
-        summary.fitsDecimals = !(scale > 0) ||
-                               wholeAtScale(scans[k].unfit, firstRangeOfLanes(lows[k], highs[k]), scale) ||
-                               DecimalsDetector::fitsScale(values[k], scale);
+        const bool whole =
+            wholeAtScale(scans[k].unfit, firstRangeOfLanes(lows[k], highs[k]), near && scale != 1.0);
+        summary.lookedAgain = scale > 1.0 && !whole;
+        summary.fitsDecimals = !(scale > 0) || whole || DecimalsDetector::fitsScale(values[k], scale);
     }
 }
 
@@ -822,6 +838,7 @@ void LimitsPass::foldBlock(const BlockSummary& summary, Values&& valuesOf, doubl
 {
     m_low = std::min(m_low, summary.low);
     m_high = std::max(m_high, summary.high);
+    m_nearLook = m_nearLook || summary.lookedAgain;
     if (summary.finiteMoments)
         m_statistics.merge(summary.count, summary.mean, summary.squares);
     else
@@ -845,6 +862,7 @@ bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
         return false;
     m_batch.blockSize = blockSize;
     m_batch.scale = m_statistics.decimals.wholeScale();
+    m_batch.near = m_nearLook;
     m_batch.envelopeStart = m_envelope.size();
     if (m_bucketSize != 0)
         m_envelope.resize(m_envelope.size() + count * (blockSize / m_bucketSize));
@@ -884,7 +902,7 @@ void LimitsPass::summariseBatchBlocks(std::size_t first, std::span<const double>
             m_bucketSize != 0 ? m_envelope.data() + m_batch.envelopeStart + (first + k) * perBlock : nullptr;
     }
     summariseBlocks<blocks>(
-        each, m_batch.scale, m_bucketSize != 0, m_bucketSize,
+        each, m_batch.scale, m_batch.near, m_bucketSize != 0, m_bucketSize,
         [&entries](std::size_t k, LimitsRange range, std::size_t)
         { *entries[k]++ = EnvelopeEntry::ofBucket(range.first, range.second); },
         m_batch.summaries.data() + first);
