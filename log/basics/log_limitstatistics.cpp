@@ -149,11 +149,19 @@ inline T keepHigher(T x, T high)
 // Values at and beyond 2^25 may carry a fraction that a product with the scale rounds away.
 constexpr double kWholeScaleBound = 33554432.0;
 
-// How a scan looks at the decimals: not at all, at value x scale, or at a scale of 1.
+// Scaled values (gain x word + offset) are seldom whole at the scale, only near it. Below 2^20
+// a product within 1e-9 x scale of a whole number other than 0 leaves the value within 1.2e-9
+// of a multiple of 1 / scale, and its fraction x 1e8 rounds to a multiple of the divisor.
+constexpr double kNearScaleBound = 1048576.0;
+constexpr double kNearScaleSlack = 1e-9;
+
+// How a scan looks at the decimals: not at all, at value x scale whole or near whole, or at a
+// scale of 1.
 enum class LimitsDecimalsLook
 {
     None,
     Scaled,
+    Near,
     Whole,
 };
 
@@ -167,6 +175,22 @@ inline LimitsPair offWholeMask(LimitsPair t)
 inline double offWholeMask(double t)
 {
     return t != roundSmall(t) ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+}
+
+// Not 0 when t is NaN, infinite, not within `slack` of a whole number, or off 0 yet nearest to it
+// (a value too small to tell).
+inline LimitsPair offNearWholeMask(LimitsPair t, LimitsPair slack)
+{
+    const LimitsPair rounded = roundSmall(t);
+    const LimitsPair off = t - rounded;
+    const LimitsPair distance = off < 0 ? -off : off;
+    return reinterpret_cast<LimitsPair>(~(distance <= slack) | ((rounded == 0) & (off != 0)));
+}
+
+inline double offNearWholeMask(double t, double slack)
+{
+    const LimitsPair mask = offNearWholeMask(LimitsPair{t, t}, LimitsPair{slack, slack});
+    return mask[0];
 }
 
 inline LimitsPair orLimitsBits(LimitsPair a, LimitsPair b)
@@ -215,6 +239,8 @@ __attribute__((target("avx2"))) void scanLimitsQuads(const std::span<const doubl
         starts[k] = values[k].data();
     }
     const LimitsQuad scales = LimitsQuad{} + scale;
+    const LimitsQuad slack = LimitsQuad{} + kNearScaleSlack * scale;
+    const LimitsQuad zero = LimitsQuad{};
     const LimitsQuad shifter = LimitsQuad{} + 6755399441055744.0;
     for (std::size_t i = from; i < to; i += kLimitsLanes)
     {
@@ -226,10 +252,24 @@ __attribute__((target("avx2"))) void scanLimitsQuads(const std::span<const doubl
             low[k] = x < low[k] ? x : low[k];
             high[k] = x > high[k] ? x : high[k];
             sum[k] += x;
-            if constexpr (look != LimitsDecimalsLook::None)
+            if constexpr (look == LimitsDecimalsLook::Scaled)
             {
-                const LimitsQuad t = look == LimitsDecimalsLook::Scaled ? x * scales : x;
+                const LimitsQuad t = x * scales;
                 const LimitsQuadMask off = t != ((t + shifter) - shifter);
+                unfit[k] = reinterpret_cast<LimitsQuad>(reinterpret_cast<LimitsQuadMask>(unfit[k]) | off);
+            }
+            else if constexpr (look == LimitsDecimalsLook::Near)
+            {
+                const LimitsQuad t = x * scales;
+                const LimitsQuad rounded = (t + shifter) - shifter;
+                const LimitsQuad off = t - rounded;
+                const LimitsQuad distance = off < zero ? -off : off;
+                const LimitsQuadMask far = ~(distance <= slack) | ((rounded == zero) & (off != zero));
+                unfit[k] = reinterpret_cast<LimitsQuad>(reinterpret_cast<LimitsQuadMask>(unfit[k]) | far);
+            }
+            else if constexpr (look == LimitsDecimalsLook::Whole)
+            {
+                const LimitsQuadMask off = x != ((x + shifter) - shifter);
                 unfit[k] = reinterpret_cast<LimitsQuad>(reinterpret_cast<LimitsQuadMask>(unfit[k]) | off);
             }
         }
@@ -255,6 +295,7 @@ void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t
     LimitsLanes sum = scan.sum;
     LimitsLanes unfit = scan.unfit;
     const LimitsPair scales{scale, scale};
+    const LimitsPair slack = scales * kNearScaleSlack;
     const std::size_t whole = values.size() / kLimitsLanes * kLimitsLanes;
     const std::size_t groupsEnd = std::min(end, whole);
     for (std::size_t i = from; i < groupsEnd; i += kLimitsLanes)
@@ -267,6 +308,8 @@ void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t
             sum.pair[p] += x;
             if constexpr (look == LimitsDecimalsLook::Scaled)
                 unfit.pair[p] = orLimitsBits(unfit.pair[p], offWholeMask(x * scales));
+            else if constexpr (look == LimitsDecimalsLook::Near)
+                unfit.pair[p] = orLimitsBits(unfit.pair[p], offNearWholeMask(x * scales, slack));
             else if constexpr (look == LimitsDecimalsLook::Whole)
                 unfit.pair[p] = orLimitsBits(unfit.pair[p], offWholeMask(x));
         }
@@ -277,8 +320,12 @@ void scanLimitsPairs(std::span<const double> values, std::size_t at, std::size_t
         low.setTail(keepLower(x, low.tail()));
         high.setTail(keepHigher(x, high.tail()));
         sum.setTail(sum.tail() + x);
-        if constexpr (look != LimitsDecimalsLook::None)
+        if constexpr (look == LimitsDecimalsLook::Scaled)
             unfit.setTail(orLimitsBits(unfit.tail(), offWholeMask(x * scale)));
+        else if constexpr (look == LimitsDecimalsLook::Near)
+            unfit.setTail(orLimitsBits(unfit.tail(), offNearWholeMask(x * scale, slack[0])));
+        else if constexpr (look == LimitsDecimalsLook::Whole)
+            unfit.setTail(orLimitsBits(unfit.tail(), offWholeMask(x)));
     }
     lowOut = low;
     highOut = high;
@@ -545,15 +592,16 @@ void limitsBlocksMoments(const std::span<const double>* values, const LimitsBloc
 }
 
 // Whether the scan shows that every value needs no more places than the detector found: all
-// products whole and the finite values below the bound, or no finite value at all. A NaN leaves
-// it to the detector.
-bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange)
+// products whole (or near whole) and the finite values below the look's bound,
+// or no finite value at all. A NaN leaves it to the detector.
+bool wholeAtScale(const LimitsLanes& unfit, LimitsRange finiteRange, bool near)
 {
     bool whole = true;
     for (std::size_t lane = 0; lane < kLimitsLanes; ++lane)
         whole &= unfit[lane] == 0.0;
+    const double bound = near ? kNearScaleBound : kWholeScaleBound;
     const auto [low, high] = finiteRange;
-    return whole && (low > high || (low > -kWholeScaleBound && high < kWholeScaleBound));
+    return whole && (low > high || (low > -bound && high < bound));
 }
 
 // The first smallest and largest finite value of a run of values from its lanes, as one pass
@@ -711,7 +759,7 @@ void LimitsPass::add(std::span<const double> values)
         const std::size_t firstRun = bucketsInScan ? m_bucketSize - m_bucketFill : values.size();
         BlockSummary summary;
         summariseBlocks<1>(
-            &values, m_statistics.decimals.wholeScale(), bucketsInScan, firstRun,
+            &values, m_statistics.decimals.wholeScale(), m_nearLook, bucketsInScan, firstRun,
             [this](std::size_t, LimitsRange range, std::size_t count) { addBucketRange(range, count); },
             &summary);
         double scale = summary.scale;
@@ -723,8 +771,9 @@ void LimitsPass::add(std::span<const double> values)
 }
 
 template<std::size_t blocks, class BucketRun>
-void LimitsPass::summariseBlocks(const std::span<const double>* values, double scale, bool withBuckets,
-                                 std::size_t firstRun, BucketRun&& bucketRun, BlockSummary* summaries) const
+void LimitsPass::summariseBlocks(const std::span<const double>* values, double scale, bool near,
+                                 bool withBuckets, std::size_t firstRun, BucketRun&& bucketRun,
+                                 BlockSummary* summaries) const
 {
     const std::size_t run = withBuckets ? m_bucketSize : values[0].size();
     const auto onRun =
@@ -738,6 +787,8 @@ void LimitsPass::summariseBlocks(const std::span<const double>* values, double s
     if (scale == 1.0)
         scanLimitsBlocks<LimitsDecimalsLook::Whole, blocks>(values, scale, firstRun, run, quads, scans,
                                                             onRun);
+    else if (scale > 0 && near)
+        scanLimitsBlocks<LimitsDecimalsLook::Near, blocks>(values, scale, firstRun, run, quads, scans, onRun);
     else if (scale > 0)
         scanLimitsBlocks<LimitsDecimalsLook::Scaled, blocks>(values, scale, firstRun, run, quads, scans,
                                                              onRun);
@@ -775,9 +826,10 @@ void LimitsPass::summariseBlocks(const std::span<const double>* values, double s
         summary.squares = moments[k].squares;
         summary.scale = scale;
         // What the fold would look at again is looked at here, on the thread that summarises.
-        summary.fitsDecimals = !(scale > 0) ||
-                               wholeAtScale(scans[k].unfit, firstRangeOfLanes(lows[k], highs[k])) ||
-                               DecimalsDetector::fitsScale(values[k], scale);
+        const bool whole =
+            wholeAtScale(scans[k].unfit, firstRangeOfLanes(lows[k], highs[k]), near && scale != 1.0);
+        summary.lookedAgain = scale > 1.0 && !whole;
+        summary.fitsDecimals = !(scale > 0) || whole || DecimalsDetector::fitsScale(values[k], scale);
     }
 }
 
@@ -786,6 +838,7 @@ void LimitsPass::foldBlock(const BlockSummary& summary, Values&& valuesOf, doubl
 {
     m_low = std::min(m_low, summary.low);
     m_high = std::max(m_high, summary.high);
+    m_nearLook = m_nearLook || summary.lookedAgain;
     if (summary.finiteMoments)
         m_statistics.merge(summary.count, summary.mean, summary.squares);
     else
@@ -809,6 +862,7 @@ bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
         return false;
     m_batch.blockSize = blockSize;
     m_batch.scale = m_statistics.decimals.wholeScale();
+    m_batch.near = m_nearLook;
     m_batch.envelopeStart = m_envelope.size();
     if (m_bucketSize != 0)
         m_envelope.resize(m_envelope.size() + count * (blockSize / m_bucketSize));
@@ -848,7 +902,7 @@ void LimitsPass::summariseBatchBlocks(std::size_t first, std::span<const double>
             m_bucketSize != 0 ? m_envelope.data() + m_batch.envelopeStart + (first + k) * perBlock : nullptr;
     }
     summariseBlocks<blocks>(
-        each, m_batch.scale, m_bucketSize != 0, m_bucketSize,
+        each, m_batch.scale, m_batch.near, m_bucketSize != 0, m_bucketSize,
         [&entries](std::size_t k, LimitsRange range, std::size_t)
         { *entries[k]++ = EnvelopeEntry::ofBucket(range.first, range.second); },
         m_batch.summaries.data() + first);

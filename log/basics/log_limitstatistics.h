@@ -132,20 +132,23 @@ private:
         double squares = 0.0;
         double scale = 0.0;
         bool fitsDecimals = true;
+        // Whether its values x scale were not all whole, so that the detector looked again.
+        bool lookedAgain = false;
     };
     struct Batch
     {
         std::size_t blockSize = 0;
         double scale = 0.0;
+        bool near = false;
         std::size_t envelopeStart = 0;
         std::vector<BlockSummary> summaries;
     };
 
     // Summaries of `blocks` blocks of one size, side by side. Each run of a bucket's values in a
     // block, the first `firstRun` long, goes to `bucketRun` with the block's number and the run's
-    // finite range.
+    // finite range. With `near` a product near a whole number will do.
     template<std::size_t blocks, class BucketRun>
-    void summariseBlocks(const std::span<const double>* values, double scale, bool withBuckets,
+    void summariseBlocks(const std::span<const double>* values, double scale, bool near, bool withBuckets,
                          std::size_t firstRun, BucketRun&& bucketRun, BlockSummary* summaries) const;
     template<std::size_t blocks>
     void summariseBatchBlocks(std::size_t first, std::span<const double> values);
@@ -168,6 +171,9 @@ private:
     double m_bucketHigh = -kLargestDouble;
     std::uint32_t m_bucketFill = 0;
     std::vector<EnvelopeEntry> m_envelope;
+    // Set once a block needed the detector's look: its values are scaled, so the scans look for
+    // products near whole numbers from then on.
+    bool m_nearLook = false;
     Batch m_batch;
 };
 

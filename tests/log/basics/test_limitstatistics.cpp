@@ -133,6 +133,51 @@ TEST(DecimalsDetectorTest, WideAndBaselineBlockTestsAgree)
     ulvo::setWideVectorsAllowed(true);
 }
 
+// Sensor-scaled words (gain x word + offset) are near, seldom exactly on, a multiple of the places
+// found: passes over them find what one value at a time finds, also with values nudged around the
+// rounding edge of the places, tiny ones, and magnitudes across 2^20 and 2^25.
+TEST(DecimalsDetectorTest, PassesOverScaledWordsFindWhatOneValueAtATimeFinds)
+{
+    struct Scaling
+    {
+        double gain;
+        double offset;
+    };
+    const Scaling scalings[] = {{0.01, -5.0},      {0.15, -5.0},     {0.1, 273.15}, {0.05, 0.3},
+                                {1.0 / 3, 0.0},    {0.001, -32.768}, {16.0, 0.25},  {1e-10, 0.0},
+                                {0.01, 1048575.0}, {0.5, 33554431.0}};
+    const double nudges[] = {0.0, 9e-10, -9e-10, 1.1e-9, 4.9e-9, -5.1e-9, 6e-9, 3e-8};
+    const double lone[] = {NAN, INFINITY, 5e-10, -2e-12, 0.0, 1048576.01, 2.9999999999999996};
+    std::mt19937_64 random(1048576);
+    for (const bool wide : {true, false})
+    {
+        ulvo::setWideVectorsAllowed(wide);
+        for (int round = 0; round < 400; ++round)
+        {
+            const Scaling scaling = scalings[round % std::size(scalings)];
+            std::vector<double> values(1 + random() % 5000);
+            for (double& x : values)
+                x = scaling.gain * static_cast<double>(random() % 65536) + scaling.offset;
+            // Two places first, so that the later blocks are looked at the scale of 100.
+            values[0] = 1.25;
+            for (int k = 0; k < round % 4; ++k)
+                values[random() % values.size()] += nudges[random() % std::size(nudges)];
+            if (round % 5 == 0)
+                values[random() % values.size()] = lone[random() % std::size(lone)];
+            ryn::DecimalsDetector one;
+            for (double x : values)
+                one.add(x);
+            ryn::LimitsPass pass(true, 0, values.size());
+            for (std::size_t at = 0; at < values.size(); at += 512)
+                pass.add(std::span<const double>(values).subspan(
+                    at, std::min<std::size_t>(512, values.size() - at)));
+            ASSERT_EQ(pass.statistics().decimals.result(), one.result())
+                << "wide " << wide << ", round " << round << ", gain " << scaling.gain;
+        }
+    }
+    ulvo::setWideVectorsAllowed(true);
+}
+
 TEST(LimitStatisticsTest, PopulationDeviationOfTheTextbookSeries)
 {
     ryn::LimitStatistics statistics;
