@@ -129,6 +129,9 @@ public:
     virtual std::size_t read24(void* values, std::uint64_t* times, std::size_t count) = 0;
     virtual std::size_t read16(void* values, std::uint64_t* times, std::size_t count) = 0;
     virtual std::size_t read8(void* values, std::uint64_t* times, std::size_t count) = 0;
+    // The time in microseconds of the record at the position, as a read of one value would
+    // give it, reading only that record's offset; the position then stands after the record.
+    bool readTime(std::uint64_t& micros);
     // The read of that element width; 0 for widths outside 1 ... 8.
     std::size_t read(unsigned width, void* values, std::uint64_t* times, std::size_t count);
     // From the position on: up to `count` whole records where the stream holds them, their
