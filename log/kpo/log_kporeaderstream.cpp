@@ -214,6 +214,17 @@ bool KpoFileMapping::copy(std::uint64_t offset, void* out, std::uint64_t length)
     return read(offset, length, copyOut);
 }
 
+KpoLinkHelpers::KpoLinkHelpers() = default;
+
+KpoLinkHelpers::~KpoLinkHelpers() = default;
+
+ulvo::HelperThreads& KpoLinkHelpers::threads(std::size_t helpers)
+{
+    if (!m_threads)
+        m_threads = std::make_unique<ulvo::HelperThreads>(helpers);
+    return *m_threads;
+}
+
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
     : m_header(std::move(header)), m_offsetSize(m_header->offsetSize), m_valueSize(m_header->valueSize),
       m_recordSize(m_offsetSize + m_valueSize)
@@ -563,7 +574,9 @@ bool KpoReaderStream::learnGuessedLinks(std::uint64_t stride, std::uint64_t coun
             read[j] = readFileAt(&vector, 1, base + j * stride) ? 1 : 0;
         }
     };
-    if (tasks > 1)
+    if (tasks > 1 && m_linkHelpers)
+        m_linkHelpers->threads(kKpoGuessHelpers).run(tasks, readTask);
+    else if (tasks > 1)
         ulvo::HelperThreads(std::min<std::uint64_t>(kKpoGuessHelpers, tasks - 1)).run(tasks, readTask);
     else
         readTask(0);
