@@ -386,9 +386,8 @@ std::int64_t LogDataSourceKpo::getSampleTime(std::uint64_t channelIndex, std::ui
             if (!stream || sampleIndex > std::numeric_limits<std::uint64_t>::max() / stream->recordSize() ||
                 !stream->seekBytes(sampleIndex * stream->recordSize()))
                 return 0;
-            std::uint64_t value = 0;
             std::uint64_t micros = 0;
-            if (stream->read64(&value, &micros, 1) != 1)
+            if (!stream->readTime(micros))
                 return 0;
             return static_cast<std::int64_t>(micros) * kKpoNanosPerMicro;
         });

@@ -330,9 +330,23 @@ void KpoFile::readMarkers()
 
 std::uint64_t KpoFile::duration()
 {
+    KpoLinkHelpers helpers;
+    // Taken back before the helpers go, also when a read throws.
+    struct Lend
+    {
+        const std::vector<std::unique_ptr<KpoReaderStream>>& streams;
+        ~Lend()
+        {
+            for (const std::unique_ptr<KpoReaderStream>& stream : streams)
+                stream->useLinkHelpers(nullptr);
+        }
+    } lend{m_streams};
     std::uint64_t longest = 0;
     for (const std::unique_ptr<KpoReaderStream>& stream : m_streams)
+    {
+        stream->useLinkHelpers(&helpers);
         longest = std::max(longest, stream->endMicroseconds());
+    }
     return longest;
 }
 

@@ -214,6 +214,17 @@ bool KpoFileMapping::copy(std::uint64_t offset, void* out, std::uint64_t length)
     return read(offset, length, copyOut);
 }
 
+KpoLinkHelpers::KpoLinkHelpers() = default;
+
+KpoLinkHelpers::~KpoLinkHelpers() = default;
+
+ulvo::HelperThreads& KpoLinkHelpers::threads(std::size_t helpers)
+{
+    if (!m_threads)
+        m_threads = std::make_unique<ulvo::HelperThreads>(helpers);
+    return *m_threads;
+}
+
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
     : m_header(std::move(header)), m_offsetSize(m_header->offsetSize), m_valueSize(m_header->valueSize),
       m_recordSize(m_offsetSize + m_valueSize)
@@ -248,6 +259,34 @@ std::size_t KpoReaderStream::read(unsigned width, void* values, std::uint64_t* t
     default:
         return 0;
     }
+}
+
+bool KpoReaderStream::readTime(std::uint64_t& micros)
+{
+    if (m_recordSize == 0 || !advance())
+        return false;
+    const std::uint64_t at = m_reader.position();
+    // A record cut short at the end of the stream has no value, so no time either.
+    if (m_reader.streamSize() - at < m_recordSize)
+        return false;
+    // Fixed-rate records are timed by their place in the block.
+    std::uint64_t offset = m_offsetSize == 0 ? (at - m_blockStart) / m_recordSize : 0;
+    if (m_offsetSize != 0)
+    {
+        std::uint8_t bytes[8];
+        if (!readChained(at, m_offsetSize, bytes) &&
+            !(m_reader.seek(at) && m_reader.read(bytes, m_offsetSize)))
+            return false;
+        offset = kpoLoadLittleEndian(bytes, static_cast<unsigned>(m_offsetSize));
+    }
+    if (offset > std::numeric_limits<std::uint64_t>::max() - m_block->time)
+        return false;
+    const std::optional<std::uint64_t> time = m_header->ticksToMicroseconds(m_block->time + offset);
+    if (!time)
+        return false;
+    micros = *time;
+    standAt(at + m_recordSize);
+    return true;
 }
 
 const std::uint8_t* KpoReaderStream::recordsInPlace(std::uint64_t count, std::uint64_t& n)
@@ -535,7 +574,9 @@ bool KpoReaderStream::learnGuessedLinks(std::uint64_t stride, std::uint64_t coun
             read[j] = readFileAt(&vector, 1, base + j * stride) ? 1 : 0;
         }
     };
-    if (tasks > 1)
+    if (tasks > 1 && m_linkHelpers)
+        m_linkHelpers->threads(kKpoGuessHelpers).run(tasks, readTask);
+    else if (tasks > 1)
         ulvo::HelperThreads(std::min<std::uint64_t>(kKpoGuessHelpers, tasks - 1)).run(tasks, readTask);
     else
         readTask(0);

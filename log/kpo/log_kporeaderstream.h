@@ -23,6 +23,7 @@ namespace ulvo
 {
 class CompoundFile;
 class CompoundFileStream;
+class HelperThreads;
 } // namespace ulvo
 
 namespace ryn
@@ -106,6 +107,22 @@ private:
     std::thread m_pagesAhead;
 };
 
+// Helper threads made on first need and kept for the streams of one open, which would otherwise
+// each start and join their own: under load that costs more than the reads they share.
+class KpoLinkHelpers
+{
+public:
+    KpoLinkHelpers();
+    ~KpoLinkHelpers();
+    KpoLinkHelpers(const KpoLinkHelpers&) = delete;
+    KpoLinkHelpers& operator=(const KpoLinkHelpers&) = delete;
+
+    ulvo::HelperThreads& threads(std::size_t helpers);
+
+private:
+    std::unique_ptr<ulvo::HelperThreads> m_threads;
+};
+
 class KpoReaderStream
 {
 public:
@@ -129,6 +146,9 @@ public:
     virtual std::size_t read24(void* values, std::uint64_t* times, std::size_t count) = 0;
     virtual std::size_t read16(void* values, std::uint64_t* times, std::size_t count) = 0;
     virtual std::size_t read8(void* values, std::uint64_t* times, std::size_t count) = 0;
+    // The time in microseconds of the record at the position, as a read of one value would
+    // give it, reading only that record's offset; the position then stands after the record.
+    bool readTime(std::uint64_t& micros);
     // The read of that element width; 0 for widths outside 1 ... 8.
     std::size_t read(unsigned width, void* values, std::uint64_t* times, std::size_t count);
     // From the position on: up to `count` whole records where the stream holds them, their
@@ -156,6 +176,8 @@ public:
     // Takes what `other`, a stream of another open of the same file, has learnt of the data
     // stream's chain, so that this one need not walk it link by link again.
     void adoptChainOf(const KpoReaderStream& other);
+    // Links read ahead then share these threads; null to go back to threads of its own.
+    void useLinkHelpers(KpoLinkHelpers* helpers) { m_linkHelpers = helpers; }
     // Block reads then copy from the mapping of the same file.
     void useMapping(std::shared_ptr<const KpoFileMapping> mapping) { m_mapping = std::move(mapping); }
     void closeData();
@@ -248,6 +270,7 @@ protected:
     // Blocks from the first whose links were read and found sound (0, or pointing on).
     std::uint64_t m_soundLinks = 0;
     std::shared_ptr<const KpoFileMapping> m_mapping;
+    KpoLinkHelpers* m_linkHelpers = nullptr;
 };
 
 // The typed stream for the header: ulvo::Exception "Invalid offset size" for an offset size

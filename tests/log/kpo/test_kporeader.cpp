@@ -354,6 +354,44 @@ TEST_F(KpoReaderFiles, EveryPrefixOfADataStreamReadsItsWholeRecords)
     }
 }
 
+// A lone time, read after a jump to every record and past the last, is the time a read of one
+// value gives, in logs with cut records, unsorted and unevenly filled blocks.
+TEST_F(KpoReaderFiles, ReadTimeGivesTheTimeOfAOneValueRead)
+{
+    std::vector<std::string> files{"log.kpo", "unsorted.kpo", "seek.kpo", "fields.kpo"};
+    for (int size : {0, 1, 5, 7, 13, 29, 48})
+        files.push_back("trunc_" + std::to_string(size) + ".kpo");
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        RynKpoReader reader;
+        ASSERT_TRUE(reader.open(path(file)));
+        for (std::uint64_t c = 0; c < reader.file().streams().size(); ++c)
+        {
+            KpoReaderStream& stream = *reader.file().streams()[c];
+            const std::uint64_t r = stream.recordSize();
+            const std::uint64_t size = stream.dataSize();
+            for (std::uint64_t at = 0; at < size + r; at += r)
+            {
+                SCOPED_TRACE(at);
+                std::uint64_t value = 0;
+                std::uint64_t want = 0;
+                const bool sought = stream.seekBytes(at);
+                const bool read = sought && stream.read64(&value, &want, 1) == 1;
+                const std::uint64_t after = stream.position();
+                std::uint64_t got = ~want;
+                ASSERT_EQ(stream.seekBytes(at), sought);
+                ASSERT_EQ(sought && stream.readTime(got), read);
+                if (read)
+                {
+                    EXPECT_EQ(got, want);
+                    EXPECT_EQ(stream.position(), after);
+                }
+            }
+        }
+    }
+}
+
 // Every sample from byte `from` on, in reads of `step` samples of `width` bytes; and where the
 // stream stands after them.
 struct KpoSteppedRead
