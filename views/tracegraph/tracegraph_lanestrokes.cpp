@@ -357,8 +357,8 @@ void LaneStrokeWorkers::run(const std::vector<LaneStrokes>& lanes)
     {
         const std::lock_guard lock(m_mutex);
         m_tasks.clear();
-        // About two strips for every thread, so that a slow one holds up little.
-        const int strips = static_cast<int>(busyLanes ? (2 * (helpers + 1) + busyLanes - 1) / busyLanes : 1);
+        // About six strips for every thread: one that wakes late, as under load, holds up little.
+        const int strips = static_cast<int>(busyLanes ? (6 * (helpers + 1) + busyLanes - 1) / busyLanes : 1);
         for (const LaneStrokes& lane : lanes)
         {
             if (lane.empty())
