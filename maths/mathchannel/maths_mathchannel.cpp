@@ -527,30 +527,6 @@ void MathChannel::setMathContext(const ulvo::RCPtrConst<MathInfo>& context)
     requestService();
 }
 
-void MathChannel::refreshMathContext()
-{
-    const LogDataSourcePtr source = getSource();
-    LogDataSourceHost* host = source ? source->host() : nullptr;
-    if (!host)
-        return;
-    const ulvo::RCPtrConst<MathInfo> context = host->mathInfo();
-    bool changed = false;
-    {
-        ChannelLock guard(*this);
-        changed = m_updatePending || !m_context;
-        m_context = context;
-        if (changed)
-        {
-            m_updatePending = false;
-            invalidate();
-        }
-    }
-    if (!changed)
-        return;
-    cancelLimits();
-    requestService();
-}
-
 void MathChannel::releaseProgram()
 {
     m_evaluator->reset();

@@ -55,8 +55,6 @@ public:
     std::uint32_t compiledRevision() override;
     void collectDependencies(std::vector<LogChannelPtr>& channels) override;
 
-    // The host's current maths context.
-    void refreshMathContext();
     bool onLookupTableChanged(const ulvo::String& name);
     // Nothing when mode and records equal the stored ones.
     void setLayerRecords(const std::vector<MathLayerRecord>& layers, std::int32_t mode);
