@@ -107,7 +107,9 @@ void RulerBase::setMarkerProvider(MarkerProvider provider)
 void RulerBase::setMarkerRecordProvider(MarkerRecordProvider provider)
 {
     m_recordProvider = std::move(provider);
-    updateToolTip(ScreenToClient(wxGetMousePosition()));
+    // A ruler not yet on screen has no pointer over it, and no screen position to map from.
+    if (IsShownOnScreen())
+        updateToolTip(ScreenToClient(wxGetMousePosition()));
 }
 
 void RulerBase::setMarkersStale()
