@@ -477,7 +477,7 @@ bool MathChannel::onLookupTableChanged(const ulvo::String& name)
         unsettled = needsCompileLocked() || !m_status.ok;
         if (unsettled)
         {
-            m_updatePending = true;
+            awaitNewerContext();
             invalidate();
         }
     }
@@ -491,7 +491,7 @@ bool MathChannel::onLookupTableChanged(const ulvo::String& name)
         return false;
     {
         ChannelLock guard(*this);
-        m_updatePending = true;
+        awaitNewerContext();
     }
     invalidateAndNotify();
     notifyUpdated();
@@ -513,8 +513,11 @@ void MathChannel::setMathContext(const ulvo::RCPtrConst<MathInfo>& context)
     bool changed = false;
     {
         ChannelLock guard(*this);
+        // A context taken before the current one was made but handed over after it.
+        if (context && m_context && context->serial() < m_context->serial())
+            return;
         m_context = context;
-        changed = m_updatePending;
+        changed = m_updatePending && (!context || context->serial() > m_updateAfter);
         if (changed)
         {
             m_updatePending = false;
@@ -525,6 +528,12 @@ void MathChannel::setMathContext(const ulvo::RCPtrConst<MathInfo>& context)
         return;
     cancelLimits();
     requestService();
+}
+
+void MathChannel::awaitNewerContext()
+{
+    m_updatePending = true;
+    m_updateAfter = MathInfo::lastSerial();
 }
 
 void MathChannel::releaseProgram()

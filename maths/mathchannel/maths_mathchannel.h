@@ -96,6 +96,8 @@ private:
 
     // Channel lock held.
     void invalidate();
+    // Channel lock held: the next context made holds the change, the ones made so far do not.
+    void awaitNewerContext();
     bool needsCompileLocked() const { return m_compiledGeneration != m_requestedGeneration; }
     bool isFixedRate(std::int64_t& period) const;
     // One compile of the current generation; false when it must be tried again.
@@ -121,6 +123,8 @@ private:
     std::map<std::thread::id, std::int32_t> m_compilingThreads;
     ulvo::RCPtrConst<MathInfo> m_context;
     bool m_updatePending = true;
+    // Only a context with a greater serial was made after the change that set m_updatePending.
+    std::uint64_t m_updateAfter = 0;
     std::atomic<std::uint32_t> m_dataVersion{0};
 };
 

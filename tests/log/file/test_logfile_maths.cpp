@@ -171,10 +171,11 @@ TEST_F(LogFileMathsTest, LocalAndGlobalLibrariesBecomeChannelsThatReadTheLog)
     EXPECT_EQ(file->findChannel(L"Twice"), twice);
     expectChannelFollows(twice, m_log, [&](std::uint64_t r) { return logValue(r, "Counter") - 1; });
 
-    // Removing the definition detaches its channel and takes its name off the file.
+    // Removing the definition detaches its channel and takes its name off the file; the loader
+    // detaches it only once the channel set without it is published.
     file->removeLocalChannel(edited->guid);
-    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return !file->findChannel(L"Twice"); }));
-    EXPECT_TRUE(twice->isDetached());
+    EXPECT_TRUE(ulvo::testing::runEventLoopUntil(
+        [&] { return !file->findChannel(L"Twice") && twice->isDetached(); }));
     file->close();
 }
 

@@ -1,6 +1,8 @@
 #include "fake_math_channels.h"
 #include "log_mathchannelmaker.h"
 #include "maths_builtinfunctions.h"
+#include "maths_function.h"
+#include "maths_lookuptable.h"
 #include "maths_mathchannel.h"
 #include "test_support.h"
 
@@ -27,6 +29,25 @@ ulvo::RCPtrConst<ryn::MathInfo> mathChannelContext()
 {
     ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
     info->functions = ryn::builtinMathFunctionModel();
+    return info;
+}
+
+// The built-in functions and a table "gearbox" of one axis from 0 to 1000: `slope` times its input.
+ulvo::RCPtrConst<ryn::MathInfo> gearboxContext(double slope)
+{
+    ulvo::RCPtr<ryn::MathLookupTable> table(new ryn::MathLookupTable);
+    table->setAxisCount(1);
+    table->setAxisLength(0, 2);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        table->setAxisValue(0, i, 1000.0 * static_cast<double>(i));
+        table->setCell(&i, 1, 1000.0 * slope * static_cast<double>(i));
+    }
+    ulvo::RCPtr<ryn::ConstMathFunctionModel> functions(
+        new ryn::ConstMathFunctionModel(*ryn::builtinMathFunctionModel()));
+    functions->append(ulvo::RCPtrConst<ryn::MathFunction>(new ryn::MathFunction(L"gearbox", table, L"")));
+    ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+    info->functions = functions;
     return info;
 }
 
@@ -499,6 +520,38 @@ TEST_F(MathChannelTest, LayersAndDefinitionsInvalidateOnlyWhenTheyChange)
     EXPECT_FALSE(failing->compile().ok);
     EXPECT_TRUE(failing->onLookupTableChanged(L"gearbox"));
     EXPECT_TRUE(failing->isStale());
+}
+
+// The loader and the GUI thread both hand contexts over: one the loader took before a table was
+// edited may arrive after the edit, before the context holding it or after that one.
+TEST_F(MathChannelTest, AnEditedTableIsReadWhicheverContextArrivesLast)
+{
+    for (const bool oldContextLast : {false, true})
+    {
+        SCOPED_TRACE(oldContextLast ? "old context last" : "old context first, compiled with");
+        const ulvo::RCPtrConst<ryn::MathInfo> old = gearboxContext(2);
+        auto channel = add(definition(oldContextLast ? L"Late" : L"Early", L"gearbox('Speed')"), false);
+        channel->setMathContext(old);
+        ASSERT_TRUE(channel->compile().ok);
+        ASSERT_EQ(read(*channel, 4, 1).at(0).toDouble(), 4.0);
+
+        ASSERT_TRUE(channel->onLookupTableChanged(L"gearbox"));
+        // Made after the edit, as the log file makes it.
+        const ulvo::RCPtrConst<ryn::MathInfo> edited = gearboxContext(3);
+        if (oldContextLast)
+        {
+            channel->setMathContext(edited);
+            channel->setMathContext(old);
+        }
+        else
+        {
+            channel->setMathContext(old);
+            ASSERT_TRUE(channel->compile().ok);
+            channel->setMathContext(edited);
+        }
+        ASSERT_TRUE(channel->compile().ok);
+        EXPECT_EQ(read(*channel, 4, 1).at(0).toDouble(), 6.0);
+    }
 }
 
 } // namespace
