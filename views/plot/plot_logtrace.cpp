@@ -13,6 +13,7 @@
 #include "ulvo_settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -47,6 +48,13 @@ double beginOf(const RangeVariant& range)
 bool peakDataEnabled(ulvo::ISettings* settings)
 {
     return !settings || settings->valueForKey(L"Logs/enablePeakData", ulvo::Variant(true)).toBool();
+}
+
+// Ordered across layers, so that a rebuilt layer's takes still come after those drawn before.
+std::uint64_t nextTake()
+{
+    static std::atomic<std::uint64_t> takes{0};
+    return ++takes;
 }
 
 } // namespace
@@ -165,7 +173,10 @@ void LogTraceLayer::collect()
     if (!m_future->isComplete())
     {
         if (m_service->getPartialResult(m_future.get(), result))
+        {
             m_current.points.swap(result.points);
+            m_taken = nextTake();
+        }
         return;
     }
     if (m_service->takeResult(m_future.get(), result))
@@ -173,6 +184,7 @@ void LogTraceLayer::collect()
         m_current.points.swap(result.points);
         m_current.sampleCount = result.sampleCount;
         m_failed = result.failed;
+        m_taken = nextTake();
     }
     m_future.reset();
 }
@@ -434,6 +446,20 @@ bool LogTrace::isPlotting() const
 {
     return std::any_of(m_layers.begin(), m_layers.end(),
                        [](const auto& layer) { return layer->isPending(); });
+}
+
+std::uint64_t LogTrace::lastPlotTaken() const
+{
+    std::uint64_t latest = 0;
+    for (const auto& layer : m_layers)
+        latest = std::max(latest, layer->lastTaken());
+    return latest;
+}
+
+bool LogTrace::holdsPlot() const
+{
+    return std::any_of(m_layers.begin(), m_layers.end(),
+                       [](const auto& layer) { return layer->holdsPlot(); });
 }
 
 bool LogTrace::isPlottingOverSamples() const

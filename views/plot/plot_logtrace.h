@@ -84,6 +84,11 @@ public:
     const LogTraceSnapshot& previous() const { return m_previous; }
     // Requests sent to the service.
     std::uint64_t requestCount() const { return m_requests; }
+    // When it last took a result from the service, whole or partial, on a count all layers share;
+    // 0 before any.
+    std::uint64_t lastTaken() const { return m_taken; }
+    // A plot was asked for whose whole result is not taken yet.
+    bool holdsPlot() const { return static_cast<bool>(m_future); }
     bool lastPlotFailed() const { return m_failed; }
 
 private:
@@ -101,6 +106,7 @@ private:
     LogTraceSnapshot m_current;
     LogTraceSnapshot m_previous;
     std::uint64_t m_requests = 0;
+    std::uint64_t m_taken = 0;
     bool m_failed = false;
 };
 
@@ -137,6 +143,9 @@ public:
     bool dataRange(double& minimum, double& maximum);
     bool isPlotting() const;
     bool isPlottingOverSamples() const;
+    // The latest of its layers' takes, and whether one still waits for a whole result.
+    std::uint64_t lastPlotTaken() const;
+    bool holdsPlot() const;
     ulvo::gui::wx::Colour colour(unsigned layer);
     void setChannelName(const ulvo::String& name);
     std::uint64_t layerResult(unsigned layer) const;

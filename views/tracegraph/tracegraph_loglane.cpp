@@ -222,6 +222,19 @@ bool LogLane::isPlotting() const
                        [](const LogTracePtr& t) { return t->isPlotting(); });
 }
 
+std::uint64_t LogLane::lastPlotTaken() const
+{
+    std::uint64_t latest = 0;
+    for (const LogTracePtr& trace : m_traces)
+        latest = std::max(latest, trace->lastPlotTaken());
+    return latest;
+}
+
+bool LogLane::holdsPlot() const
+{
+    return std::any_of(m_traces.begin(), m_traces.end(), [](const LogTracePtr& t) { return t->holdsPlot(); });
+}
+
 bool LogLane::isPlottingOverSamples() const
 {
     return std::any_of(m_traces.begin(), m_traces.end(),

@@ -97,6 +97,9 @@ public:
     bool isPlotting() const;
     // Some plot on its way goes through every sample.
     bool isPlottingOverSamples() const;
+    // As a trace's, over the lane's traces.
+    std::uint64_t lastPlotTaken() const;
+    bool holdsPlot() const;
     void rebuildLayers();
     void requestPlots();
     void updateChannelColours();

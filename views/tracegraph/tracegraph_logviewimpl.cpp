@@ -70,7 +70,12 @@ LogViewImpl::LogViewImpl(wxWindow* parent) : m_parent(parent)
 {
     m_worker = std::make_unique<LogViewAsync>();
     m_worker->start();
-    m_worker->tracesFinished.connect(this, [this] { repaintPanel(); });
+    m_worker->tracesFinished.connect(this,
+                                     [this]
+                                     {
+                                         if (m_panel)
+                                             m_panel->onPlotsFinished();
+                                     });
     m_worker->partialResultReady.connect(this, [this](LogTraceFuturePtr) { repaintPanel(); });
     m_worker->markersFinished.connect(this, [this] { onMarkersPlaced(); });
     m_markerJob = std::make_unique<MarkerPlotClient>(m_worker.get());

@@ -131,7 +131,13 @@ LogTracePanel::LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin)
         m_colours.emplace_back(name);
     SetBackgroundColour(colourOf(MarginBackground));
     m_canvas.attach(
-        this, [this](ulvo::gui::wx::OffscreenBitmap& image) { paintImage(image); },
+        this,
+        [this](ulvo::gui::wx::OffscreenBitmap& image)
+        {
+            // The pass takes the plots it draws as it goes.
+            paintImage(image);
+            m_plotTakenDrawn = lastPlotTaken();
+        },
         [this](ulvo::gui::wx::OffscreenBitmap& image) { paintOverlay(image); },
         [this] { return overlayKept(); });
     m_canvas.limitOverlayTo([this] { return overlayExtent(); });
@@ -320,6 +326,23 @@ void LogTracePanel::redraw()
         return;
     }
     Refresh(false);
+}
+
+void LogTracePanel::onPlotsFinished()
+{
+    const bool drawn =
+        m_painted && lastPlotTaken() == m_plotTakenDrawn &&
+        std::none_of(m_lanes.begin(), m_lanes.end(), [](const auto& lane) { return lane->holdsPlot(); });
+    if (!drawn)
+        redraw();
+}
+
+std::uint64_t LogTracePanel::lastPlotTaken() const
+{
+    std::uint64_t latest = 0;
+    for (const auto& lane : m_lanes)
+        latest = std::max(latest, lane->lastPlotTaken());
+    return latest;
 }
 
 bool LogTracePanel::anyLanePlotting() const

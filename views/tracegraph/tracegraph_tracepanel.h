@@ -86,6 +86,9 @@ public:
     void redraw();
     // True while a repaint waits for plots.
     bool holdingForPlots() const { return m_plotWait.IsRunning(); }
+    // Plots the view asked for are in: a repaint, unless the last image pass took every result
+    // there is and none is on its way.
+    void onPlotsFinished();
     void invalidateOverlay();
     // The legends' values changed.
     void invalidateLegends();
@@ -179,6 +182,8 @@ public:
 
 private:
     bool anyLanePlotting() const;
+    // The latest take of a plot result by the lanes' traces.
+    std::uint64_t lastPlotTaken() const;
     bool holdForPlots();
     // On a view's first pass, for the plots on their way when all come from envelopes.
     void awaitEnvelopePlots();
@@ -291,6 +296,8 @@ private:
     bool m_gridStripsPosted = false;
     // An image pass has run.
     bool m_painted = false;
+    // The latest take of a plot result when the last image pass ended.
+    std::uint64_t m_plotTakenDrawn = 0;
     Clock m_clock;
     wxTimer m_plotWait;
 };

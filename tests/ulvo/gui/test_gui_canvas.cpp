@@ -5,6 +5,8 @@
 
 #include <wx/dcmemory.h>
 
+#include <gdk/gdk.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -454,6 +456,67 @@ TEST_F(CanvasTest, ThePaintEventShowsTheBaseWithTheOverlayOverItsExtent)
     wxImage expected = basePicture({40, 20});
     fill(expected, wxRect(25, 0, 3, 20), kOverlayFill);
     EXPECT_EQ(firstDifference(capture(window).GetSubImage(wxRect(0, 0, 40, 20)), expected), "");
+}
+
+// What the display shows of the window's client area, read back from the X server: a capture
+// draws the window again into an image and never sees the copy a paint puts on the screen.
+wxImage onScreen(wxWindow* window, wxSize size)
+{
+    GdkPixbuf* shown = gdk_pixbuf_get_from_window(window->GTKGetDrawingWindow(), 0, 0, size.x, size.y);
+    wxImage image(size);
+    if (!shown)
+        return image;
+    const int channels = gdk_pixbuf_get_n_channels(shown);
+    const int stride = gdk_pixbuf_get_rowstride(shown);
+    const guchar* rows = gdk_pixbuf_get_pixels(shown);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+        {
+            const guchar* at = rows + y * stride + x * channels;
+            image.SetRGB(x, y, at[0], at[1], at[2]);
+        }
+    g_object_unref(shown);
+    return image;
+}
+
+// Paints reach the screen as the images hold them: whole, in a piece over the frame already
+// there, and whole again at a larger size.
+TEST_F(CanvasTest, PaintsPutTheImagesOnTheScreen)
+{
+    std::vector<int> strips{25};
+    overlayDraws = [&](wxDC& dc, wxSize size)
+    {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(kOverlayFill));
+        for (const int x : strips)
+            dc.DrawRectangle(x, 0, 3, size.y);
+    };
+    const auto expected = [&](wxSize size)
+    {
+        wxImage image = basePicture(size);
+        for (const int x : strips)
+            fill(image, wxRect(x, 0, 3, size.y), kOverlayFill);
+        return image;
+    };
+    attach({40, 20});
+    window->SetSize(40, 20);
+    window->Refresh();
+    window->Update();
+    settle();
+    EXPECT_EQ(firstDifference(onScreen(window, {40, 20}), expected({40, 20})), "") << "whole";
+
+    strips.push_back(5);
+    canvas->invalidateOverlayRect(wxRect(5, 0, 3, 20));
+    window->Update();
+    settle();
+    EXPECT_EQ(firstDifference(onScreen(window, {40, 20}), expected({40, 20})), "") << "a piece";
+
+    window->client = wxSize(60, 30);
+    window->SetSize(60, 30);
+    window->Refresh();
+    window->Update();
+    settle();
+    EXPECT_EQ(firstDifference(onScreen(window, {60, 30}), expected({60, 30})), "") << "larger";
 }
 
 } // namespace

@@ -317,6 +317,55 @@ TEST_F(LogViewTest, AWholeWindowPaintEndsTheWaitForPlots)
     EXPECT_FALSE(panel->holdingForPlots());
 }
 
+// Plots reported finished repaint the panel when its last pass did not take them, and only then.
+TEST_F(LogViewTest, FinishedPlotsRepaintOnlyAPanelThatHasNotTakenThem)
+{
+    // Enough samples that a plot is often still on its way when the paint after its request runs.
+    constexpr std::size_t n = 4000000;
+    std::vector<double> wave(n);
+    for (std::size_t i = 0; i < n; ++i)
+        wave[i] = std::sin(double(i) * 1e-4);
+    TestLog log;
+    log.name = "wave.fake";
+    log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Wave", kMs, wave));
+    log.duration = std::int64_t(n) * kMs;
+    openView(log);
+    view->applyLaneConfig({laneOf({L"Wave"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    ryn::LogLane* lane = view->lane(0);
+    int paints = 0;
+    panel->Bind(wxEVT_PAINT,
+                [&](wxPaintEvent& event)
+                {
+                    ++paints;
+                    event.Skip();
+                });
+    const auto finishedThenPainted = [&]
+    {
+        paints = 0;
+        panel->onPlotsFinished();
+        panel->Update();
+        return paints;
+    };
+    EXPECT_EQ(finishedThenPainted(), 0) << "every plot is on the window";
+
+    // Spans painted while their plots are on their way, until a plot finishes after its paint.
+    for (int step = 0; step < 20 && !lane->holdsPlot(); ++step)
+    {
+        view->setViewRange(viewSeconds(100.0 * step, 100.0 * step + 3000.0));
+        panel->Refresh(false);
+        panel->Update();
+        view->service().awaitTraces([&] { return !lane->isPlotting(); },
+                                    std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(lane->holdsPlot());
+    EXPECT_GT(finishedThenPainted(), 0) << "a finished plot the window does not show yet";
+    EXPECT_FALSE(lane->holdsPlot());
+    EXPECT_EQ(finishedThenPainted(), 0) << "the repaint showed it";
+}
+
 TEST_F(LogViewTest, LayoutPassesAskForPlotsOnlyAtTheWidthPainted)
 {
     openView(carLog(90.0));

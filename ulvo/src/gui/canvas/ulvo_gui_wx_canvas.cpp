@@ -231,6 +231,14 @@ bool Canvas::overlayStillShown(const wxRect& client) const
            m_overlayDrawnSize == client.GetSize() && m_overlayKept();
 }
 
+wxRegion Canvas::shownArea(const OffscreenBitmap& image, bool updateRegionOnly) const
+{
+    wxRegion area(wxRect(image.size()));
+    if (updateRegionOnly)
+        area.Intersect(m_window->GetUpdateRegion().GetBox());
+    return area;
+}
+
 void Canvas::copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionOnly)
 {
     if (!image.bitmap().IsOk())
@@ -238,37 +246,46 @@ void Canvas::copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionO
         dc.Clear();
         return;
     }
+    const wxRegion area = shownArea(image, updateRegionOnly);
+    if (!m_upload.copy(dc, {{&image.bitmap(), area}}))
+        copyBitmapRegion(image.bitmap(), dc, area);
+    fillOutside(image, dc);
+}
+
+void Canvas::copyLimitedToDC(wxDC& dc, bool updateRegionOnly)
+{
+    const OffscreenBitmap& base = m_base.image;
+    const OffscreenBitmap& overlay = m_overlay.image;
+    if (!base.bitmap().IsOk() || !overlay.bitmap().IsOk())
+    {
+        copyToDC(base, dc, updateRegionOnly);
+        return;
+    }
+    const wxRegion area = shownArea(base, updateRegionOnly);
+    wxRegion marks(m_overlayArea);
+    marks.Intersect(wxRect(overlay.size()));
+    if (updateRegionOnly)
+        marks.Intersect(m_window->GetUpdateRegion().GetBox());
+    if (base.capacity() != overlay.capacity() ||
+        !m_upload.copy(dc, {{&base.bitmap(), area}, {&overlay.bitmap(), marks}}))
+    {
+        copyBitmapRegion(base.bitmap(), dc, area);
+        if (!marks.IsEmpty())
+            copyBitmapRegion(overlay.bitmap(), dc, marks);
+    }
+    fillOutside(base, dc);
+}
+
+void Canvas::fillOutside(const OffscreenBitmap& image, wxDC& dc) const
+{
     const wxSize shown = image.size();
     const wxSize client = clientSize();
-    if (updateRegionOnly)
-    {
-        const wxRect box = m_window->GetUpdateRegion().GetBox();
-        if (hasArea(box))
-            copyBitmapRect(image.bitmap(), dc, box);
-    }
-    else
-    {
-        copyBitmapRect(image.bitmap(), dc, wxRect(shown));
-    }
     if (shown == client)
         return;
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(m_window->GetBackgroundColour()));
     dc.DrawRectangle(0, shown.y, shown.x, client.y - shown.y);
     dc.DrawRectangle(shown.x, 0, client.x - shown.x, client.y);
-}
-
-void Canvas::copyLimitedToDC(wxDC& dc, bool updateRegionOnly)
-{
-    copyToDC(m_base.image, dc, updateRegionOnly);
-    if (!m_overlay.image.bitmap().IsOk())
-        return;
-    wxRegion marks(m_overlayArea);
-    marks.Intersect(wxRect(m_overlay.image.size()));
-    if (updateRegionOnly)
-        marks.Intersect(m_window->GetUpdateRegion().GetBox());
-    if (!marks.IsEmpty())
-        copyBitmapRegion(m_overlay.image.bitmap(), dc, marks);
 }
 
 void Canvas::onSize(wxSizeEvent& event)

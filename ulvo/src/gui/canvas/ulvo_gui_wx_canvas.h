@@ -4,6 +4,7 @@
 // over it. Paint events only copy images to the screen. The owner embeds one canvas, attaches it
 // once and from then on only says what became stale. GUI thread only.
 #include "ulvo_gui_wx_offscreenbitmap.h"
+#include "ulvo_gui_wx_screenupload.h"
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -87,9 +88,13 @@ private:
     void refreshOverlayFromBase(const wxRect& client, const wxRegion& area, bool& full);
     // The overlay image as its delegate last left it, over the base image still as it was then.
     bool overlayStillShown(const wxRect& client) const;
+    // The image's shown area, or the part of it inside the update region's box.
+    wxRegion shownArea(const OffscreenBitmap& image, bool updateRegionOnly) const;
     void copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionOnly);
     // The base image with the overlay image over its extent.
     void copyLimitedToDC(wxDC& dc, bool updateRegionOnly);
+    // Clears the client area the image does not cover.
+    void fillOutside(const OffscreenBitmap& image, wxDC& dc) const;
 
     void onSize(wxSizeEvent& event);
     void onPaint(wxPaintEvent& event);
@@ -98,6 +103,7 @@ private:
     wxWindow* m_window = nullptr;
     Layer m_base;
     Layer m_overlay;
+    ScreenUpload m_upload;
     OverlayCheck m_overlayKept;
     OverlayExtent m_overlayExtent;
     // Where the overlay image holds the base with the marks last drawn, with an extent set.

@@ -1,0 +1,107 @@
+#include "ulvo_gui_wx_screenupload.h"
+
+#include "ulvo_gui_wx_dcpixels.h"
+
+#include <wx/dcmemory.h>
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace ulvo::gui::wx
+{
+
+ScreenUpload::~ScreenUpload()
+{
+    release();
+}
+
+void ScreenUpload::release()
+{
+    if (m_store)
+        cairo_surface_destroy(m_store);
+    m_store = nullptr;
+}
+
+bool ScreenUpload::ensureStore(cairo_surface_t* target, int width, int height)
+{
+    if (m_store && cairo_surface_get_device(m_store) == cairo_surface_get_device(target) &&
+        cairo_image_surface_get_width(m_store) >= width && cairo_image_surface_get_height(m_store) >= height)
+        return true;
+    release();
+    cairo_surface_t* store = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, width, height);
+    // Without shared memory the store would only add a copy to cairo's own.
+    if (cairo_surface_status(store) != CAIRO_STATUS_SUCCESS || !cairo_surface_get_device(store))
+    {
+        cairo_surface_destroy(store);
+        return false;
+    }
+    m_store = store;
+    return true;
+}
+
+cairo_t* ScreenUpload::xlibContext(wxDC& dc)
+{
+    wxDCImpl* impl = dc.GetImpl();
+    auto* cr = impl ? static_cast<cairo_t*>(impl->GetCairoContext()) : nullptr;
+    cairo_surface_t* target = cr ? cairo_get_target(cr) : nullptr;
+    return target && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_XLIB ? cr : nullptr;
+}
+
+bool ScreenUpload::copy(wxDC& dc, std::initializer_list<Piece> pieces)
+{
+    cairo_t* cr = xlibContext(dc);
+    if (!cr || pieces.size() == 0 || !pieces.begin()->image->IsOk())
+        return false;
+    const wxSize size = pieces.begin()->image->GetSize();
+    if (!ensureStore(cairo_get_target(cr), size.x, size.y))
+        return false;
+    // Waits for the server to finish reading the last copy before the store is written again.
+    cairo_surface_flush(m_store);
+    cairo_new_path(cr);
+    for (const Piece& piece : pieces)
+        if (!put(piece, cr))
+        {
+            cairo_new_path(cr);
+            return false;
+        }
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, m_store, 0, 0);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+bool ScreenUpload::put(const Piece& piece, cairo_t* cr)
+{
+    if (piece.region.IsEmpty())
+        return true;
+    wxMemoryDC source;
+    source.SelectObjectAsSource(*piece.image);
+    const DCPixels pixels(source);
+    if (!pixels || pixels.width() > cairo_image_surface_get_width(m_store) ||
+        pixels.height() > cairo_image_surface_get_height(m_store))
+        return false;
+    unsigned char* store = cairo_image_surface_get_data(m_store);
+    const int storeStride = cairo_image_surface_get_stride(m_store);
+    const wxRect bounds(0, 0, pixels.width(), pixels.height());
+    constexpr int kBytes = DCPixels::kBytesPerPixel;
+    for (wxRegionIterator it(piece.region); it; ++it)
+    {
+        const wxRect rect = it.GetRect().Intersect(bounds);
+        if (rect.width <= 0 || rect.height <= 0)
+            continue;
+        const std::size_t bytes = static_cast<std::size_t>(rect.width) * kBytes;
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+            std::memcpy(store + static_cast<std::ptrdiff_t>(y) * storeStride + rect.x * kBytes,
+                        pixels.data() + static_cast<std::ptrdiff_t>(y) * pixels.stride() + rect.x * kBytes,
+                        bytes);
+        cairo_surface_mark_dirty_rectangle(m_store, rect.x, rect.y, rect.width, rect.height);
+        cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    }
+    return true;
+}
+
+} // namespace ulvo::gui::wx

@@ -1,0 +1,48 @@
+#pragma once
+// Copies of an image onto a window's paint context through a pixel store kept for the window.
+// On X the store is shared memory the server reads in place: a plain blit has cairo copy the
+// pixels into a new shared segment, faulted in, filled and dropped again on every paint.
+#include <wx/bitmap.h>
+#include <wx/region.h>
+
+#include <initializer_list>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+class wxDC;
+
+namespace ulvo::gui::wx
+{
+
+class ScreenUpload
+{
+public:
+    ScreenUpload() = default;
+    ~ScreenUpload();
+    ScreenUpload(const ScreenUpload&) = delete;
+    ScreenUpload& operator=(const ScreenUpload&) = delete;
+
+    struct Piece
+    {
+        const wxBitmap* image;
+        wxRegion region;
+    };
+
+    // Copies each piece's region of its image to `dc`, later pieces over earlier ones, when `dc`
+    // draws onto an X drawable; false, with nothing drawn, for any other context. The images are
+    // all of one size.
+    bool copy(wxDC& dc, std::initializer_list<Piece> pieces);
+    void release();
+
+private:
+    bool ensureStore(cairo_surface_t* target, int width, int height);
+    // Writes the region of the image into the store; false when its pixels are out of reach.
+    bool put(const Piece& piece, cairo_t* cr);
+
+    // Where a dc draws onto an X drawable, null for any other context.
+    static cairo_t* xlibContext(wxDC& dc);
+
+    cairo_surface_t* m_store = nullptr;
+};
+
+} // namespace ulvo::gui::wx
