@@ -19,7 +19,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -454,12 +453,29 @@ struct ChannelLimitsJob::SharedGroup
     bool inPieces = false;
     // The two slots.
     std::vector<SharedSlot> slots;
-    // Pieces: the slots each thread reads into, its own so that their lines stay in the cache of
-    // the core that fills them; how many of them each thread took this round; and the slot each
-    // piece of the round went to.
-    std::vector<std::deque<SharedSlot>> threadSlots;
-    std::vector<std::size_t> threadTaken;
-    std::vector<SharedSlot*> pieceSlots;
+    // A piece of a round: where it starts, how many samples of each member it holds, and what
+    // went wrong with its read.
+    struct Piece
+    {
+        std::uint64_t start = ChannelColumnReader::kNoIndex;
+        std::vector<std::uint64_t> counts;
+        std::exception_ptr failure;
+        // Member j's values, `size` of them, at values + j * size.
+        const double* values = nullptr;
+    };
+    // Pieces: a column reader for each thread, reading straight into the thread's own storage,
+    // room for as many pieces as a round has, made once: the lines stay with the core that
+    // fills them, and however many pieces a thread takes, no read waits for a reader or buffers
+    // to be made and mapped.
+    struct PieceReader
+    {
+        std::unique_ptr<ChannelColumnReader> columns;
+        std::unique_ptr<double[]> values;
+        std::size_t taken = 0;
+        std::vector<double*> outs;
+    };
+    std::vector<PieceReader> threadReaders;
+    std::vector<Piece> pieces;
     std::vector<LogChannelPtr> channels;
     // The start of the next stretch to add, and of the next to read (slots: at most one ahead).
     std::uint64_t nextAdd = 0;
@@ -471,14 +487,9 @@ struct ChannelLimitsJob::SharedGroup
     std::size_t roundPieces = 0;
 
     SharedSlot& slotOf(std::uint64_t start) { return slots[start / size % 2]; }
-    // A thread's next slot of the round; one more is made (at its first read) when the thread
-    // took all it has.
-    SharedSlot& takeSlot(std::size_t thread)
+    std::span<const double> pieceColumn(std::size_t piece, std::size_t member) const
     {
-        std::deque<SharedSlot>& own = threadSlots[thread];
-        if (threadTaken[thread] == own.size())
-            own.emplace_back();
-        return own[threadTaken[thread]++];
+        return {pieces[piece].values + member * size, pieces[piece].counts[member]};
     }
 };
 
@@ -930,7 +941,7 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     if (sharedSamples >= kLimitsHelpedSamples && !m_helpers)
         m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
     const std::size_t threads = m_helpers ? m_helpers->helpers() + 1 : 1;
-    std::vector<std::pair<SharedGroup*, SharedSlot*>> slots;
+    std::vector<std::pair<SharedGroup*, std::unique_ptr<ChannelColumnReader>*>> readers;
     for (SharedGroup& group : m_groups)
     {
         // Blocks of the same size as each run's own, so that the statistics take the same steps.
@@ -942,39 +953,41 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
             group.channels.push_back(runs[k]->channel);
         if (group.inPieces)
         {
-            group.threadSlots.resize(threads);
-            group.threadTaken.assign(threads, 0);
-            group.pieceSlots.assign(threads * kLimitsPiecesPerThread, nullptr);
-            for (std::deque<SharedSlot>& own : group.threadSlots)
-                own.resize(kLimitsPiecesPerThread);
-            for (std::deque<SharedSlot>& own : group.threadSlots)
-                for (SharedSlot& slot : own)
-                    slots.emplace_back(&group, &slot);
+            group.threadReaders.resize(threads);
+            for (SharedGroup::PieceReader& reader : group.threadReaders)
+                readers.emplace_back(&group, &reader.columns);
+            group.pieces.resize(threads * kLimitsPiecesPerThread);
+            for (SharedGroup::Piece& piece : group.pieces)
+                piece.counts.assign(group.members.size(), 0);
+            // Left unset: a thread's reads fill only what it takes, each page first by that thread.
+            for (SharedGroup::PieceReader& reader : group.threadReaders)
+                reader.values = std::make_unique_for_overwrite<double[]>(group.pieces.size() *
+                                                                         group.members.size() * group.size);
         }
         else
         {
             group.slots.resize(2);
             for (SharedSlot& slot : group.slots)
-                slots.emplace_back(&group, &slot);
+                readers.emplace_back(&group, &slot.columns);
         }
         group.taking.assign(group.members.size(), 0);
         group.begun.assign(group.members.size(), 0);
     }
-    // Each slot's readers fill their buffers and look up their sources: made side by side.
-    std::vector<std::exception_ptr> failures(slots.size());
+    // Each column reader looks up its sources: made side by side.
+    std::vector<std::exception_ptr> failures(readers.size());
     const auto make = [&](std::size_t s)
     {
-        const SharedGroup& group = *slots[s].first;
+        const SharedGroup& group = *readers[s].first;
         try
         {
-            slots[s].second->columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
+            *readers[s].second = std::make_unique<ChannelColumnReader>(group.channels, group.size);
         }
         catch (...)
         {
             failures[s] = std::current_exception();
         }
     };
-    runOnHelpers(m_helpers.get(), slots.size(), make);
+    runOnHelpers(m_helpers.get(), readers.size(), make);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
@@ -1010,7 +1023,8 @@ void ChannelLimitsJob::advanceSharedReads()
         if (group.inPieces)
         {
             planPieces(group);
-            std::fill(group.threadTaken.begin(), group.threadTaken.end(), 0);
+            for (SharedGroup::PieceReader& reader : group.threadReaders)
+                reader.taken = 0;
             for (std::size_t p = 0; p < group.roundPieces; ++p)
                 tasks.push_back({&group, Work::Piece, p, group.nextAdd + p * group.size});
             folded.push_back(&group);
@@ -1034,13 +1048,9 @@ void ChannelLimitsJob::advanceSharedReads()
         switch (task.work)
         {
         case Work::Piece:
-        {
-            SharedSlot& slot = group.takeSlot(thread);
-            group.pieceSlots[task.index] = &slot;
-            readSharedSlot(group, slot, task.start);
+            readPiece(group, task.index, thread, task.start);
             summarisePiece(group, task.index);
             break;
-        }
         case Work::Read:
             readSharedSlot(group, group.slotOf(task.start), task.start);
             break;
@@ -1087,6 +1097,33 @@ void ChannelLimitsJob::readSharedSlot(const SharedGroup& group, SharedSlot& slot
     }
 }
 
+void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::size_t thread,
+                                 std::uint64_t start)
+{
+    SharedGroup::Piece& into = group.pieces[piece];
+    SharedGroup::PieceReader& reader = group.threadReaders[thread];
+    into.start = start;
+    into.failure = nullptr;
+    std::fill(into.counts.begin(), into.counts.end(), 0);
+    double* values = reader.values.get() + reader.taken++ * group.members.size() * group.size;
+    into.values = values;
+    try
+    {
+        if (!reader.columns)
+            reader.columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
+        reader.outs.resize(group.members.size());
+        for (std::size_t j = 0; j < reader.outs.size(); ++j)
+            reader.outs[j] = values + j * group.size;
+        reader.columns->readInto(start, reader.outs);
+        for (std::size_t j = 0; j < into.counts.size(); ++j)
+            into.counts[j] = reader.columns->column(j).size();
+    }
+    catch (...)
+    {
+        into.failure = std::current_exception();
+    }
+}
+
 void ChannelLimitsJob::addSharedSlot(SharedGroup& group, SharedSlot& slot, std::size_t member)
 {
     Run& run = *m_runs[group.members[member]];
@@ -1117,7 +1154,7 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
 {
     const std::uint64_t left = group.total - group.nextAdd;
     group.roundPieces = static_cast<std::size_t>(
-        std::min<std::uint64_t>(group.pieceSlots.size(), (left + group.size - 1) / group.size));
+        std::min<std::uint64_t>(group.pieces.size(), (left + group.size - 1) / group.size));
     const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
@@ -1141,8 +1178,7 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
 
 void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
 {
-    const SharedSlot& slot = *group.pieceSlots[piece];
-    if (slot.failure)
+    if (group.pieces[piece].failure)
         return;
     const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
     const std::size_t first = piece * perPiece;
@@ -1151,7 +1187,7 @@ void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
         if (!group.taking[j] || group.begun[j] <= first || m_runs[group.members[j]]->addFailure)
             continue;
         LimitsPass& pass = *m_runs[group.members[j]]->pass;
-        const std::span<const double> column = slot.columns->column(j);
+        const std::span<const double> column = group.pieceColumn(piece, j);
         const std::size_t blocks = std::min(column.size() / group.blockSize, group.begun[j] - first);
         pass.summariseBlocks(first, column.first(blocks * group.blockSize));
     }
@@ -1167,15 +1203,15 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
     std::size_t summarised = 0;
     for (; pieces < group.roundPieces && !run.addFailure; ++pieces)
     {
-        const SharedSlot& slot = *group.pieceSlots[pieces];
-        if (slot.failure)
+        const SharedGroup::Piece& piece = group.pieces[pieces];
+        if (piece.failure)
         {
-            run.addFailure = slot.failure;
+            run.addFailure = piece.failure;
             break;
         }
-        const std::uint64_t size = slot.columns->column(member).size();
+        const std::uint64_t size = piece.counts[member];
         summarised = std::min(begun, pieces * perPiece + static_cast<std::size_t>(size / group.blockSize));
-        if (size < std::min(group.size, run.total - slot.start))
+        if (size < std::min(group.size, run.total - piece.start))
         {
             run.ended = true;
             ++pieces;
@@ -1186,23 +1222,21 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
     {
         if (begun != 0)
             run.pass->endBlocks(run.addFailure ? 0 : summarised,
-                                [&](std::size_t b)
-                                {
-                                    return group.pieceSlots[b / perPiece]->columns->column(member).subspan(
-                                        b % perPiece * group.blockSize, group.blockSize);
+                                [&](std::size_t b) {
+                                    return group.pieceColumn(b / perPiece, member)
+                                        .subspan(b % perPiece * group.blockSize, group.blockSize);
                                 });
         if (run.addFailure)
             return;
         // What the summaries left of the last piece, or all pieces of a pass taking blocks one by one.
         for (std::size_t p = begun != 0 && pieces != 0 ? pieces - 1 : 0; p < pieces; ++p)
         {
-            const SharedSlot& slot = *group.pieceSlots[p];
-            const std::span<const double> column = slot.columns->column(member);
+            const std::span<const double> column = group.pieceColumn(p, member);
             const std::uint64_t from =
                 std::max<std::uint64_t>(p * group.size, summarised * group.blockSize) - p * group.size;
             for (std::uint64_t at = from; at < column.size(); at += run.blockSize)
                 run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
-            run.addedUpTo = slot.start + column.size();
+            run.addedUpTo = group.pieces[p].start + column.size();
         }
     }
     catch (...)

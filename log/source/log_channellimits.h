@@ -97,6 +97,8 @@ private:
     void advanceSharedReads();
     // Makes the slot's column reader first when it has none.
     static void readSharedSlot(const SharedGroup& group, SharedSlot& slot, std::uint64_t start);
+    // Reads the round's piece with the thread's own column reader, into the thread's storage.
+    static void readPiece(SharedGroup& group, std::size_t piece, std::size_t thread, std::uint64_t start);
     void addSharedSlot(SharedGroup& group, SharedSlot& slot, std::size_t member);
     // A round of pieces: each run's pass begins to take the stretch's blocks; each piece read
     // is summarised on its thread; then each run folds the pieces in order.
