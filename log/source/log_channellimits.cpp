@@ -429,19 +429,9 @@ struct ChannelLimitsJob::Run
     bool claimed;
 };
 
-// A column read of a stretch of every channel of a group, and what went wrong with it.
-struct ChannelLimitsJob::SharedSlot
-{
-    std::unique_ptr<ChannelColumnReader> columns;
-    std::uint64_t start = ChannelColumnReader::kNoIndex;
-    std::exception_ptr failure;
-};
-
-// Runs of one block size and length whose channels are read in their sources' one pass. With
-// fewer runs than threads, each round reads a stretch in pieces side by side, each piece's blocks
-// summarised on the thread that read it while they are in its cache, and folded into the passes
-// in order afterwards. With more, two slots of long reads are taken in turn: the next stretch is
-// read while the runs' statistics take the one before, a run on each thread.
+// Runs of one block size and length whose channels are read in their sources' one pass. Each
+// round reads a stretch in pieces side by side, each piece's blocks summarised on the thread that
+// read it while they are in its cache, and folded into the passes in order afterwards.
 struct ChannelLimitsJob::SharedGroup
 {
     std::uint64_t blockSize = 0;
@@ -450,9 +440,6 @@ struct ChannelLimitsJob::SharedGroup
     std::uint64_t size = 0;
     // The runs' places in the job's list; the run at members[j] takes column j.
     std::vector<std::size_t> members;
-    bool inPieces = false;
-    // The two slots.
-    std::vector<SharedSlot> slots;
     // A piece of a round: where it starts, how many samples of each member it holds, and what
     // went wrong with its read.
     struct Piece
@@ -477,16 +464,14 @@ struct ChannelLimitsJob::SharedGroup
     std::vector<PieceReader> threadReaders;
     std::vector<Piece> pieces;
     std::vector<LogChannelPtr> channels;
-    // The start of the next stretch to add, and of the next to read (slots: at most one ahead).
+    // The start of the next stretch to add.
     std::uint64_t nextAdd = 0;
-    std::uint64_t nextRead = 0;
     // Pieces: the runs that take this round (not ended nor failed before it), and the blocks
     // each one's pass has begun to take (0: added one by one).
     std::vector<char> taking;
     std::vector<std::size_t> begun;
     std::size_t roundPieces = 0;
 
-    SharedSlot& slotOf(std::uint64_t start) { return slots[start / size % 2]; }
     std::span<const double> pieceColumn(std::size_t piece, std::size_t member) const
     {
         return {pieces[piece].values + member * size, pieces[piece].counts[member]};
@@ -543,10 +528,9 @@ namespace
 
 using LimitsRun = ChannelLimitsJob::Run;
 
-// Each slot of a group's reads holds as many blocks of its channels as fit this many bytes of
-// doubles (up to a bound): few rounds of helpers, each worth its start. A piece holds what fits
-// a thread's cache, and a round reads a few pieces for each thread.
-constexpr std::uint64_t kLimitsSlotBytes = 16 << 20;
+// A piece of a group's reads holds as many blocks of its channels as fit this many bytes of
+// doubles, what fits a thread's cache (up to a bound), and a round reads a few pieces for each
+// thread.
 constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
 constexpr std::size_t kLimitsPiecesPerThread = 4;
@@ -946,30 +930,20 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     {
         // Blocks of the same size as each run's own, so that the statistics take the same steps.
         const std::uint64_t bytes = group.blockSize * group.members.size() * sizeof(double);
-        group.inPieces = group.members.size() < threads;
-        const std::uint64_t blocks = group.inPieces ? kLimitsPieceBytes / bytes : kLimitsSlotBytes / bytes;
-        group.size = group.blockSize * std::clamp<std::uint64_t>(blocks, 1, kLimitsMostSharedBlocks);
+        group.size = group.blockSize *
+                     std::clamp<std::uint64_t>(kLimitsPieceBytes / bytes, 1, kLimitsMostSharedBlocks);
         for (const std::size_t k : group.members)
             group.channels.push_back(runs[k]->channel);
-        if (group.inPieces)
-        {
-            group.threadReaders.resize(threads);
-            for (SharedGroup::PieceReader& reader : group.threadReaders)
-                readers.emplace_back(&group, &reader.columns);
-            group.pieces.resize(threads * kLimitsPiecesPerThread);
-            for (SharedGroup::Piece& piece : group.pieces)
-                piece.counts.assign(group.members.size(), 0);
-            // Left unset: a thread's reads fill only what it takes, each page first by that thread.
-            for (SharedGroup::PieceReader& reader : group.threadReaders)
-                reader.values = std::make_unique_for_overwrite<double[]>(group.pieces.size() *
-                                                                         group.members.size() * group.size);
-        }
-        else
-        {
-            group.slots.resize(2);
-            for (SharedSlot& slot : group.slots)
-                readers.emplace_back(&group, &slot.columns);
-        }
+        group.threadReaders.resize(threads);
+        for (SharedGroup::PieceReader& reader : group.threadReaders)
+            readers.emplace_back(&group, &reader.columns);
+        group.pieces.resize(threads * kLimitsPiecesPerThread);
+        for (SharedGroup::Piece& piece : group.pieces)
+            piece.counts.assign(group.members.size(), 0);
+        // Left unset: a thread's reads fill only what it takes, each page first by that thread.
+        for (SharedGroup::PieceReader& reader : group.threadReaders)
+            reader.values = std::make_unique_for_overwrite<double[]>(group.pieces.size() *
+                                                                     group.members.size() * group.size);
         group.taking.assign(group.members.size(), 0);
         group.begun.assign(group.members.size(), 0);
     }
@@ -995,23 +969,14 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 
 void ChannelLimitsJob::advanceSharedReads()
 {
-    // A task reads a piece and summarises its blocks, reads a slot, or adds a slot's stretch to
-    // one run's statistics. The reads go first, being the longest.
-    enum class Work
-    {
-        Piece,
-        Read,
-        Add,
-    };
-    struct SharedTask
+    // A task reads a piece and summarises its blocks.
+    struct PieceTask
     {
         SharedGroup* group;
-        Work work;
-        std::size_t index;
+        std::size_t piece;
         std::uint64_t start;
     };
-    std::vector<SharedTask> tasks;
-    std::vector<SharedTask> adds;
+    std::vector<PieceTask> tasks;
     std::vector<SharedGroup*> folded;
     for (SharedGroup& group : m_groups)
     {
@@ -1020,80 +985,26 @@ void ChannelLimitsJob::advanceSharedReads()
                         [&](std::size_t k) { return m_runs[k] && limitsRunAwaitsReads(*m_runs[k]); });
         if (!awaited)
             continue;
-        if (group.inPieces)
-        {
-            planPieces(group);
-            for (SharedGroup::PieceReader& reader : group.threadReaders)
-                reader.taken = 0;
-            for (std::size_t p = 0; p < group.roundPieces; ++p)
-                tasks.push_back({&group, Work::Piece, p, group.nextAdd + p * group.size});
-            folded.push_back(&group);
-            continue;
-        }
-        if (group.slotOf(group.nextAdd).start == group.nextAdd)
-        {
-            folded.push_back(&group);
-            for (std::size_t j = 0; j < group.members.size(); ++j)
-                if (m_runs[group.members[j]] && limitsRunAwaitsReads(*m_runs[group.members[j]]))
-                    adds.push_back({&group, Work::Add, j, group.nextAdd});
-        }
-        if (group.nextRead < group.total)
-            tasks.push_back({&group, Work::Read, 0, group.nextRead});
+        planPieces(group);
+        for (SharedGroup::PieceReader& reader : group.threadReaders)
+            reader.taken = 0;
+        for (std::size_t p = 0; p < group.roundPieces; ++p)
+            tasks.push_back({&group, p, group.nextAdd + p * group.size});
+        folded.push_back(&group);
     }
-    tasks.insert(tasks.end(), adds.begin(), adds.end());
     const auto perform = [&](std::size_t t, std::size_t thread)
     {
-        const SharedTask& task = tasks[t];
-        SharedGroup& group = *task.group;
-        switch (task.work)
-        {
-        case Work::Piece:
-            readPiece(group, task.index, thread, task.start);
-            summarisePiece(group, task.index);
-            break;
-        case Work::Read:
-            readSharedSlot(group, group.slotOf(task.start), task.start);
-            break;
-        case Work::Add:
-            addSharedSlot(group, group.slotOf(task.start), task.index);
-            break;
-        }
+        const PieceTask& task = tasks[t];
+        readPiece(*task.group, task.piece, thread, task.start);
+        summarisePiece(*task.group, task.piece);
     };
     runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
     for (SharedGroup* group : folded)
     {
-        if (group->inPieces)
-        {
-            for (std::size_t j = 0; j < group->members.size(); ++j)
-                if (group->taking[j])
-                    foldPieces(*group, j);
-            group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
-            continue;
-        }
-        group->slotOf(group->nextAdd).start = ChannelColumnReader::kNoIndex;
-        group->nextAdd += group->size;
-    }
-    for (const SharedTask& task : tasks)
-        if (task.work == Work::Read)
-        {
-            task.group->slotOf(task.start).start = task.start;
-            task.group->nextRead = task.start + task.group->size;
-        }
-}
-
-void ChannelLimitsJob::readSharedSlot(const SharedGroup& group, SharedSlot& slot, std::uint64_t start)
-{
-    slot.failure = nullptr;
-    slot.start = start;
-    try
-    {
-        if (!slot.columns)
-            slot.columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
-        slot.columns->read(start);
-    }
-    catch (...)
-    {
-        slot.failure = std::current_exception();
+        for (std::size_t j = 0; j < group->members.size(); ++j)
+            if (group->taking[j])
+                foldPieces(*group, j);
+        group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
     }
 }
 
@@ -1109,8 +1020,6 @@ void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::siz
     into.values = values;
     try
     {
-        if (!reader.columns)
-            reader.columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
         reader.outs.resize(group.members.size());
         for (std::size_t j = 0; j < reader.outs.size(); ++j)
             reader.outs[j] = values + j * group.size;
@@ -1121,32 +1030,6 @@ void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::siz
     catch (...)
     {
         into.failure = std::current_exception();
-    }
-}
-
-void ChannelLimitsJob::addSharedSlot(SharedGroup& group, SharedSlot& slot, std::size_t member)
-{
-    Run& run = *m_runs[group.members[member]];
-    if (slot.failure)
-    {
-        run.addFailure = slot.failure;
-        return;
-    }
-    const std::span<const double> column = slot.columns->column(member);
-    try
-    {
-        for (std::uint64_t at = 0; at < column.size(); at += run.blockSize)
-        {
-            run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
-            run.addedUpTo = slot.start + std::min<std::uint64_t>(at + run.blockSize, column.size());
-        }
-        // A read cut short: the channel's data ends there.
-        if (column.size() < std::min(group.size, run.total - slot.start))
-            run.ended = true;
-    }
-    catch (...)
-    {
-        run.addFailure = std::current_exception();
     }
 }
 
