@@ -18,9 +18,6 @@ ChannelColumnReader::ChannelColumnReader(std::vector<LogChannelPtr> channels, st
         lane.reader = ChannelSampleReader(std::move(channels[k]), m_blockSize);
         lane.reader.useRealBlocks();
         lane.reader.readWithoutTimes();
-        // Left unset: the reads fill what they give, on the threads that read, and a pass's many
-        // slots need not each clear megabytes first.
-        lane.values = std::make_unique_for_overwrite<double[]>(m_blockSize);
     }
     plan();
 }
@@ -77,6 +74,25 @@ std::optional<SourceColumn> sourceColumnOf(ChannelSampleReader& reader)
 
 bool ChannelColumnReader::read(std::uint64_t first)
 {
+    for (Lane& lane : m_lanes)
+    {
+        // Left unset: the reads fill what they give, on the threads that read.
+        if (!lane.values)
+            lane.values = std::make_unique_for_overwrite<double[]>(m_blockSize);
+        lane.out = lane.values.get();
+    }
+    return readLanes(first);
+}
+
+bool ChannelColumnReader::readInto(std::uint64_t first, std::span<double* const> outs)
+{
+    for (std::size_t k = 0; k < m_lanes.size(); ++k)
+        m_lanes[k].out = outs[k];
+    return readLanes(first);
+}
+
+bool ChannelColumnReader::readLanes(std::uint64_t first)
+{
     if (changed())
         plan();
     m_first = kNoIndex;
@@ -118,7 +134,7 @@ void ChannelColumnReader::readOnePass(std::uint64_t first)
         std::uint64_t most = 0;
         for (const std::size_t k : group.lanes)
         {
-            m_columns.push_back(m_lanes[k].onePass->column(m_lanes[k].values.get()));
+            m_columns.push_back(m_lanes[k].onePass->column(m_lanes[k].out));
             most = std::max(most, m_lanes[k].reader.sampleCount() - first);
         }
         std::uint64_t n = 0;
@@ -142,8 +158,7 @@ void ChannelColumnReader::readOwn(Lane& lane, std::uint64_t first)
         const SampleBlock& block = reader.block();
         const std::uint64_t from = reader.position();
         const std::uint64_t n = std::min<std::uint64_t>(m_blockSize - lane.count, block.count - from);
-        std::copy_n(block.reals.begin() + static_cast<std::ptrdiff_t>(from), n,
-                    lane.values.get() + lane.count);
+        std::copy_n(block.reals.begin() + static_cast<std::ptrdiff_t>(from), n, lane.out + lane.count);
         lane.count += n;
         if (lane.count < m_blockSize && !reader.nextBlock())
             break;

@@ -50,14 +50,14 @@ public:
     // Reads samples first to first + blockSize - 1 of every channel, indexes counted as a
     // ChannelSampleReader counts them; false when no channel has a sample there.
     bool read(std::uint64_t first);
+    // As read, channel k's samples going to outs[k] (blockSize values each), where column(k)
+    // then finds them: a caller's storage, so that no reader needs buffers of its own.
+    bool readInto(std::uint64_t first, std::span<double* const> outs);
     // The first index of the block read; kNoIndex before a read and after a failed one.
     std::uint64_t first() const { return m_first; }
 
     std::size_t size() const { return m_lanes.size(); }
-    std::span<const double> column(std::size_t k) const
-    {
-        return {m_lanes[k].values.get(), m_lanes[k].count};
-    }
+    std::span<const double> column(std::size_t k) const { return {m_lanes[k].out, m_lanes[k].count}; }
     std::uint64_t sampleCount(std::size_t k) const { return m_lanes[k].reader.sampleCount(); }
     // Whether channel k is read in its source's one pass.
     bool readsInOnePass(std::size_t k) const { return m_lanes[k].onePass.has_value(); }
@@ -68,7 +68,10 @@ private:
     struct Lane
     {
         ChannelSampleReader reader;
+        // Made at the first read into the reader's own buffers.
         std::unique_ptr<double[]> values;
+        // Where the last read put the lane's samples.
+        double* out = nullptr;
         std::uint64_t count = 0;
         // Set for channels read in their source's one pass.
         std::optional<SourceColumn> onePass;
@@ -78,6 +81,7 @@ private:
     // Decides again which channels go in one pass, after any channel changed.
     void plan();
     bool changed() const;
+    bool readLanes(std::uint64_t first);
     void readOnePass(std::uint64_t first);
     void readOwn(Lane& lane, std::uint64_t first);
 

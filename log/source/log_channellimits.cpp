@@ -19,7 +19,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -430,19 +429,9 @@ struct ChannelLimitsJob::Run
     bool claimed;
 };
 
-// A column read of a stretch of every channel of a group, and what went wrong with it.
-struct ChannelLimitsJob::SharedSlot
-{
-    std::unique_ptr<ChannelColumnReader> columns;
-    std::uint64_t start = ChannelColumnReader::kNoIndex;
-    std::exception_ptr failure;
-};
-
-// Runs of one block size and length whose channels are read in their sources' one pass. With
-// fewer runs than threads, each round reads a stretch in pieces side by side, each piece's blocks
-// summarised on the thread that read it while they are in its cache, and folded into the passes
-// in order afterwards. With more, two slots of long reads are taken in turn: the next stretch is
-// read while the runs' statistics take the one before, a run on each thread.
+// Runs of one block size and length whose channels are read in their sources' one pass. Each
+// round reads a stretch in pieces side by side, each piece's blocks summarised on the thread that
+// read it while they are in its cache, and folded into the passes in order afterwards.
 struct ChannelLimitsJob::SharedGroup
 {
     std::uint64_t blockSize = 0;
@@ -451,34 +440,41 @@ struct ChannelLimitsJob::SharedGroup
     std::uint64_t size = 0;
     // The runs' places in the job's list; the run at members[j] takes column j.
     std::vector<std::size_t> members;
-    bool inPieces = false;
-    // The two slots.
-    std::vector<SharedSlot> slots;
-    // Pieces: the slots each thread reads into, its own so that their lines stay in the cache of
-    // the core that fills them; how many of them each thread took this round; and the slot each
-    // piece of the round went to.
-    std::vector<std::deque<SharedSlot>> threadSlots;
-    std::vector<std::size_t> threadTaken;
-    std::vector<SharedSlot*> pieceSlots;
+    // A piece of a round: where it starts, how many samples of each member it holds, and what
+    // went wrong with its read.
+    struct Piece
+    {
+        std::uint64_t start = ChannelColumnReader::kNoIndex;
+        std::vector<std::uint64_t> counts;
+        std::exception_ptr failure;
+        // Member j's values, `size` of them, at values + j * size.
+        const double* values = nullptr;
+    };
+    // Pieces: a column reader for each thread, reading straight into the thread's own storage,
+    // room for as many pieces as a round has, made once: the lines stay with the core that
+    // fills them, and however many pieces a thread takes, no read waits for a reader or buffers
+    // to be made and mapped.
+    struct PieceReader
+    {
+        std::unique_ptr<ChannelColumnReader> columns;
+        std::unique_ptr<double[]> values;
+        std::size_t taken = 0;
+        std::vector<double*> outs;
+    };
+    std::vector<PieceReader> threadReaders;
+    std::vector<Piece> pieces;
     std::vector<LogChannelPtr> channels;
-    // The start of the next stretch to add, and of the next to read (slots: at most one ahead).
+    // The start of the next stretch to add.
     std::uint64_t nextAdd = 0;
-    std::uint64_t nextRead = 0;
     // Pieces: the runs that take this round (not ended nor failed before it), and the blocks
     // each one's pass has begun to take (0: added one by one).
     std::vector<char> taking;
     std::vector<std::size_t> begun;
     std::size_t roundPieces = 0;
 
-    SharedSlot& slotOf(std::uint64_t start) { return slots[start / size % 2]; }
-    // A thread's next slot of the round; one more is made (at its first read) when the thread
-    // took all it has.
-    SharedSlot& takeSlot(std::size_t thread)
+    std::span<const double> pieceColumn(std::size_t piece, std::size_t member) const
     {
-        std::deque<SharedSlot>& own = threadSlots[thread];
-        if (threadTaken[thread] == own.size())
-            own.emplace_back();
-        return own[threadTaken[thread]++];
+        return {pieces[piece].values + member * size, pieces[piece].counts[member]};
     }
 };
 
@@ -532,10 +528,9 @@ namespace
 
 using LimitsRun = ChannelLimitsJob::Run;
 
-// Each slot of a group's reads holds as many blocks of its channels as fit this many bytes of
-// doubles (up to a bound): few rounds of helpers, each worth its start. A piece holds what fits
-// a thread's cache, and a round reads a few pieces for each thread.
-constexpr std::uint64_t kLimitsSlotBytes = 16 << 20;
+// A piece of a group's reads holds as many blocks of its channels as fit this many bytes of
+// doubles, what fits a thread's cache (up to a bound), and a round reads a few pieces for each
+// thread.
 constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
 constexpr std::size_t kLimitsPiecesPerThread = 4;
@@ -930,51 +925,43 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     if (sharedSamples >= kLimitsHelpedSamples && !m_helpers)
         m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
     const std::size_t threads = m_helpers ? m_helpers->helpers() + 1 : 1;
-    std::vector<std::pair<SharedGroup*, SharedSlot*>> slots;
+    std::vector<std::pair<SharedGroup*, std::unique_ptr<ChannelColumnReader>*>> readers;
     for (SharedGroup& group : m_groups)
     {
         // Blocks of the same size as each run's own, so that the statistics take the same steps.
         const std::uint64_t bytes = group.blockSize * group.members.size() * sizeof(double);
-        group.inPieces = group.members.size() < threads;
-        const std::uint64_t blocks = group.inPieces ? kLimitsPieceBytes / bytes : kLimitsSlotBytes / bytes;
-        group.size = group.blockSize * std::clamp<std::uint64_t>(blocks, 1, kLimitsMostSharedBlocks);
+        group.size = group.blockSize *
+                     std::clamp<std::uint64_t>(kLimitsPieceBytes / bytes, 1, kLimitsMostSharedBlocks);
         for (const std::size_t k : group.members)
             group.channels.push_back(runs[k]->channel);
-        if (group.inPieces)
-        {
-            group.threadSlots.resize(threads);
-            group.threadTaken.assign(threads, 0);
-            group.pieceSlots.assign(threads * kLimitsPiecesPerThread, nullptr);
-            for (std::deque<SharedSlot>& own : group.threadSlots)
-                own.resize(kLimitsPiecesPerThread);
-            for (std::deque<SharedSlot>& own : group.threadSlots)
-                for (SharedSlot& slot : own)
-                    slots.emplace_back(&group, &slot);
-        }
-        else
-        {
-            group.slots.resize(2);
-            for (SharedSlot& slot : group.slots)
-                slots.emplace_back(&group, &slot);
-        }
+        group.threadReaders.resize(threads);
+        for (SharedGroup::PieceReader& reader : group.threadReaders)
+            readers.emplace_back(&group, &reader.columns);
+        group.pieces.resize(threads * kLimitsPiecesPerThread);
+        for (SharedGroup::Piece& piece : group.pieces)
+            piece.counts.assign(group.members.size(), 0);
+        // Left unset: a thread's reads fill only what it takes, each page first by that thread.
+        for (SharedGroup::PieceReader& reader : group.threadReaders)
+            reader.values = std::make_unique_for_overwrite<double[]>(group.pieces.size() *
+                                                                     group.members.size() * group.size);
         group.taking.assign(group.members.size(), 0);
         group.begun.assign(group.members.size(), 0);
     }
-    // Each slot's readers fill their buffers and look up their sources: made side by side.
-    std::vector<std::exception_ptr> failures(slots.size());
+    // Each column reader looks up its sources: made side by side.
+    std::vector<std::exception_ptr> failures(readers.size());
     const auto make = [&](std::size_t s)
     {
-        const SharedGroup& group = *slots[s].first;
+        const SharedGroup& group = *readers[s].first;
         try
         {
-            slots[s].second->columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
+            *readers[s].second = std::make_unique<ChannelColumnReader>(group.channels, group.size);
         }
         catch (...)
         {
             failures[s] = std::current_exception();
         }
     };
-    runOnHelpers(m_helpers.get(), slots.size(), make);
+    runOnHelpers(m_helpers.get(), readers.size(), make);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
@@ -982,23 +969,14 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 
 void ChannelLimitsJob::advanceSharedReads()
 {
-    // A task reads a piece and summarises its blocks, reads a slot, or adds a slot's stretch to
-    // one run's statistics. The reads go first, being the longest.
-    enum class Work
-    {
-        Piece,
-        Read,
-        Add,
-    };
-    struct SharedTask
+    // A task reads a piece and summarises its blocks.
+    struct PieceTask
     {
         SharedGroup* group;
-        Work work;
-        std::size_t index;
+        std::size_t piece;
         std::uint64_t start;
     };
-    std::vector<SharedTask> tasks;
-    std::vector<SharedTask> adds;
+    std::vector<PieceTask> tasks;
     std::vector<SharedGroup*> folded;
     for (SharedGroup& group : m_groups)
     {
@@ -1007,109 +985,51 @@ void ChannelLimitsJob::advanceSharedReads()
                         [&](std::size_t k) { return m_runs[k] && limitsRunAwaitsReads(*m_runs[k]); });
         if (!awaited)
             continue;
-        if (group.inPieces)
-        {
-            planPieces(group);
-            std::fill(group.threadTaken.begin(), group.threadTaken.end(), 0);
-            for (std::size_t p = 0; p < group.roundPieces; ++p)
-                tasks.push_back({&group, Work::Piece, p, group.nextAdd + p * group.size});
-            folded.push_back(&group);
-            continue;
-        }
-        if (group.slotOf(group.nextAdd).start == group.nextAdd)
-        {
-            folded.push_back(&group);
-            for (std::size_t j = 0; j < group.members.size(); ++j)
-                if (m_runs[group.members[j]] && limitsRunAwaitsReads(*m_runs[group.members[j]]))
-                    adds.push_back({&group, Work::Add, j, group.nextAdd});
-        }
-        if (group.nextRead < group.total)
-            tasks.push_back({&group, Work::Read, 0, group.nextRead});
+        planPieces(group);
+        for (SharedGroup::PieceReader& reader : group.threadReaders)
+            reader.taken = 0;
+        for (std::size_t p = 0; p < group.roundPieces; ++p)
+            tasks.push_back({&group, p, group.nextAdd + p * group.size});
+        folded.push_back(&group);
     }
-    tasks.insert(tasks.end(), adds.begin(), adds.end());
     const auto perform = [&](std::size_t t, std::size_t thread)
     {
-        const SharedTask& task = tasks[t];
-        SharedGroup& group = *task.group;
-        switch (task.work)
-        {
-        case Work::Piece:
-        {
-            SharedSlot& slot = group.takeSlot(thread);
-            group.pieceSlots[task.index] = &slot;
-            readSharedSlot(group, slot, task.start);
-            summarisePiece(group, task.index);
-            break;
-        }
-        case Work::Read:
-            readSharedSlot(group, group.slotOf(task.start), task.start);
-            break;
-        case Work::Add:
-            addSharedSlot(group, group.slotOf(task.start), task.index);
-            break;
-        }
+        const PieceTask& task = tasks[t];
+        readPiece(*task.group, task.piece, thread, task.start);
+        summarisePiece(*task.group, task.piece);
     };
     runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
     for (SharedGroup* group : folded)
     {
-        if (group->inPieces)
-        {
-            for (std::size_t j = 0; j < group->members.size(); ++j)
-                if (group->taking[j])
-                    foldPieces(*group, j);
-            group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
-            continue;
-        }
-        group->slotOf(group->nextAdd).start = ChannelColumnReader::kNoIndex;
-        group->nextAdd += group->size;
-    }
-    for (const SharedTask& task : tasks)
-        if (task.work == Work::Read)
-        {
-            task.group->slotOf(task.start).start = task.start;
-            task.group->nextRead = task.start + task.group->size;
-        }
-}
-
-void ChannelLimitsJob::readSharedSlot(const SharedGroup& group, SharedSlot& slot, std::uint64_t start)
-{
-    slot.failure = nullptr;
-    slot.start = start;
-    try
-    {
-        if (!slot.columns)
-            slot.columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
-        slot.columns->read(start);
-    }
-    catch (...)
-    {
-        slot.failure = std::current_exception();
+        for (std::size_t j = 0; j < group->members.size(); ++j)
+            if (group->taking[j])
+                foldPieces(*group, j);
+        group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
     }
 }
 
-void ChannelLimitsJob::addSharedSlot(SharedGroup& group, SharedSlot& slot, std::size_t member)
+void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::size_t thread,
+                                 std::uint64_t start)
 {
-    Run& run = *m_runs[group.members[member]];
-    if (slot.failure)
-    {
-        run.addFailure = slot.failure;
-        return;
-    }
-    const std::span<const double> column = slot.columns->column(member);
+    SharedGroup::Piece& into = group.pieces[piece];
+    SharedGroup::PieceReader& reader = group.threadReaders[thread];
+    into.start = start;
+    into.failure = nullptr;
+    std::fill(into.counts.begin(), into.counts.end(), 0);
+    double* values = reader.values.get() + reader.taken++ * group.members.size() * group.size;
+    into.values = values;
     try
     {
-        for (std::uint64_t at = 0; at < column.size(); at += run.blockSize)
-        {
-            run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
-            run.addedUpTo = slot.start + std::min<std::uint64_t>(at + run.blockSize, column.size());
-        }
-        // A read cut short: the channel's data ends there.
-        if (column.size() < std::min(group.size, run.total - slot.start))
-            run.ended = true;
+        reader.outs.resize(group.members.size());
+        for (std::size_t j = 0; j < reader.outs.size(); ++j)
+            reader.outs[j] = values + j * group.size;
+        reader.columns->readInto(start, reader.outs);
+        for (std::size_t j = 0; j < into.counts.size(); ++j)
+            into.counts[j] = reader.columns->column(j).size();
     }
     catch (...)
     {
-        run.addFailure = std::current_exception();
+        into.failure = std::current_exception();
     }
 }
 
@@ -1117,7 +1037,7 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
 {
     const std::uint64_t left = group.total - group.nextAdd;
     group.roundPieces = static_cast<std::size_t>(
-        std::min<std::uint64_t>(group.pieceSlots.size(), (left + group.size - 1) / group.size));
+        std::min<std::uint64_t>(group.pieces.size(), (left + group.size - 1) / group.size));
     const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
@@ -1141,8 +1061,7 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
 
 void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
 {
-    const SharedSlot& slot = *group.pieceSlots[piece];
-    if (slot.failure)
+    if (group.pieces[piece].failure)
         return;
     const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
     const std::size_t first = piece * perPiece;
@@ -1151,7 +1070,7 @@ void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
         if (!group.taking[j] || group.begun[j] <= first || m_runs[group.members[j]]->addFailure)
             continue;
         LimitsPass& pass = *m_runs[group.members[j]]->pass;
-        const std::span<const double> column = slot.columns->column(j);
+        const std::span<const double> column = group.pieceColumn(piece, j);
         const std::size_t blocks = std::min(column.size() / group.blockSize, group.begun[j] - first);
         pass.summariseBlocks(first, column.first(blocks * group.blockSize));
     }
@@ -1167,15 +1086,15 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
     std::size_t summarised = 0;
     for (; pieces < group.roundPieces && !run.addFailure; ++pieces)
     {
-        const SharedSlot& slot = *group.pieceSlots[pieces];
-        if (slot.failure)
+        const SharedGroup::Piece& piece = group.pieces[pieces];
+        if (piece.failure)
         {
-            run.addFailure = slot.failure;
+            run.addFailure = piece.failure;
             break;
         }
-        const std::uint64_t size = slot.columns->column(member).size();
+        const std::uint64_t size = piece.counts[member];
         summarised = std::min(begun, pieces * perPiece + static_cast<std::size_t>(size / group.blockSize));
-        if (size < std::min(group.size, run.total - slot.start))
+        if (size < std::min(group.size, run.total - piece.start))
         {
             run.ended = true;
             ++pieces;
@@ -1186,23 +1105,21 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
     {
         if (begun != 0)
             run.pass->endBlocks(run.addFailure ? 0 : summarised,
-                                [&](std::size_t b)
-                                {
-                                    return group.pieceSlots[b / perPiece]->columns->column(member).subspan(
-                                        b % perPiece * group.blockSize, group.blockSize);
+                                [&](std::size_t b) {
+                                    return group.pieceColumn(b / perPiece, member)
+                                        .subspan(b % perPiece * group.blockSize, group.blockSize);
                                 });
         if (run.addFailure)
             return;
         // What the summaries left of the last piece, or all pieces of a pass taking blocks one by one.
         for (std::size_t p = begun != 0 && pieces != 0 ? pieces - 1 : 0; p < pieces; ++p)
         {
-            const SharedSlot& slot = *group.pieceSlots[p];
-            const std::span<const double> column = slot.columns->column(member);
+            const std::span<const double> column = group.pieceColumn(p, member);
             const std::uint64_t from =
                 std::max<std::uint64_t>(p * group.size, summarised * group.blockSize) - p * group.size;
             for (std::uint64_t at = from; at < column.size(); at += run.blockSize)
                 run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
-            run.addedUpTo = slot.start + column.size();
+            run.addedUpTo = group.pieces[p].start + column.size();
         }
     }
     catch (...)

@@ -44,8 +44,8 @@ public:
 
 // A job computes its channel's limits and envelope, and in the same pass those of the other
 // logged channels of its source whose limits are still unknown and that no other job reads, the
-// one furthest behind first. Channels its source reads in one pass share reads of long stretches,
-// the next read while the statistics take the last; the others go a block of each in turn. A job whose
+// one furthest behind first. Channels its source reads in one pass share reads of pieces that fit
+// a thread's cache, read side by side; the others go a block of each in turn. A job whose
 // channel another pass holds leaves it to that pass, which queues it again if it lets it go without its
 // limits; a pass that is abandoned queues its other channels again.
 class ChannelLimitsJob : public LimitThreadTask
@@ -70,7 +70,6 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct SharedGroup;
-    struct SharedSlot;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
     // `finishCached`: those the limits cache finishes are done.
@@ -92,12 +91,10 @@ private:
     // Runs whose channels a source reads in one pass share one column read of each stretch with
     // the runs of the same block size and length (a run alone reads its own one).
     void shareColumns(std::vector<std::unique_ptr<Run>>& runs);
-    // One round of every group's shared reads, side by side: the stretch each holds is added to
-    // its runs' statistics while the next one is read.
+    // One round of every group's shared reads: its pieces side by side, then each run's fold.
     void advanceSharedReads();
-    // Makes the slot's column reader first when it has none.
-    static void readSharedSlot(const SharedGroup& group, SharedSlot& slot, std::uint64_t start);
-    void addSharedSlot(SharedGroup& group, SharedSlot& slot, std::size_t member);
+    // Reads the round's piece with the thread's own column reader, into the thread's storage.
+    static void readPiece(SharedGroup& group, std::size_t piece, std::size_t thread, std::uint64_t start);
     // A round of pieces: each run's pass begins to take the stretch's blocks; each piece read
     // is summarised on its thread; then each run folds the pieces in order.
     void planPieces(SharedGroup& group);

@@ -139,6 +139,53 @@ TEST(ChannelColumns, FixtureWnlogChannelsOfBothByteOrdersMatchThePerSampleReader
     }
 }
 
+// A read into the caller's storage holds, block by block, the bits a read into the reader's own
+// buffers holds, for the channels of a source's one pass and those read on their own alike.
+TEST(ChannelColumns, ReadsIntoTheCallersStorageHoldWhatReadsIntoItsOwnHold)
+{
+    ulvo::testing::FixtureFolder wnlogs;
+    ASSERT_TRUE(wnlogs.generate("wnlog", {}, "make_wnlog.py"));
+    ulvo::testing::FixtureFolder kpos;
+    ASSERT_TRUE(kpos.generate("kpo"));
+    constexpr std::uint64_t kBlock = 97;
+    for (const std::string& path : {wnlogs.path("little.wnlog"), kpos.path("log.kpo")})
+    {
+        SCOPED_TRACE(path);
+        const LogDataSourcePtr source = openColumnSource(path);
+        const std::vector<LogChannelPtr> channels = columnChannels(*source);
+        ChannelColumnReader own(channels, kBlock);
+        ChannelColumnReader into(channels, kBlock);
+        std::vector<std::vector<double>> storage(channels.size(), std::vector<double>(kBlock));
+        std::vector<double*> outs;
+        std::size_t onePass = 0;
+        std::uint64_t end = 0;
+        for (std::size_t k = 0; k < channels.size(); ++k)
+        {
+            outs.push_back(storage[k].data());
+            onePass += into.readsInOnePass(k) ? 1 : 0;
+            end = std::max(end, into.sampleCount(k));
+        }
+        ASSERT_GT(onePass, 0u);
+        ASSERT_LT(onePass, channels.size());
+        for (std::uint64_t first = 0; first < end; first += kBlock)
+        {
+            ASSERT_TRUE(own.read(first));
+            ASSERT_TRUE(into.readInto(first, outs));
+            for (std::size_t k = 0; k < channels.size(); ++k)
+            {
+                const std::span<const double> expected = own.column(k);
+                const std::span<const double> column = into.column(k);
+                ASSERT_EQ(column.data(), outs[k]);
+                ASSERT_EQ(column.size(), expected.size()) << k << " at " << first;
+                for (std::size_t i = 0; i < column.size(); ++i)
+                    ASSERT_EQ(columnBits(column[i]), columnBits(expected[i])) << k << " at " << first + i;
+            }
+        }
+        EXPECT_FALSE(into.readInto(end, outs));
+        source->close();
+    }
+}
+
 constexpr std::size_t kAwkwardChannels = 6;
 constexpr std::size_t kAwkwardRecords = 151;
 
