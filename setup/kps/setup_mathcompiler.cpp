@@ -140,23 +140,12 @@ void coCollectScaledReferences(const AstNode* node, std::vector<std::string>& sc
         coCollectScaledReferences(child, scaled);
 }
 
-// Most trees were made on helper threads, so generating waits on memory for nearly every node.
-// Fetching a few programs ahead hides most of that: first the nodes, then what they point to.
+// A tree a helper made is far from this core; its nodes are fetched while its inputs compile.
 void coPrefetchNodes(const std::shared_ptr<LoggerMathsScript>& script)
 {
     if (script)
         for (const AstNode& node : script->tree().nodes())
             __builtin_prefetch(&node);
-}
-
-void coPrefetchNodeData(const std::shared_ptr<LoggerMathsScript>& script)
-{
-    if (script)
-        for (const AstNode& node : script->tree().nodes())
-        {
-            __builtin_prefetch(node.children.data());
-            __builtin_prefetch(node.name.wx_str());
-        }
 }
 
 } // namespace
@@ -307,13 +296,29 @@ void MathCompiler::reportResult(const GenerationResult& result, const Item& item
 {
     if (result.ok)
         return;
-    ulvo::String text = *result.message;
-    if (m_current)
-        text = ulvo::translate("Compiling Channel '%0': %1")
-                   .arg(ulvo::fromUtf8(m_current->name.c_str()))
-                   .arg(*result.message);
-    addErrorIssue(*m_issues, text, item);
+    addErrorIssue(*m_issues, *result.message, item);
     m_result = false;
+}
+
+void MathCompiler::reportGeneration(const GenerationResult& result, const CompileUnit& unit)
+{
+    if (!result.ok)
+        reportResult(GenerationResult::failure(ulvo::translate("Compiling Channel '%0': %1")
+                                                   .arg(ulvo::fromUtf8(unit.name.c_str()))
+                                                   .arg(*result.message)),
+                     unit.item);
+}
+
+const MathCompilerDataStoreRead* MathCompiler::readNamed(const ulvo::String& name) const
+{
+    const auto found = m_readsByName.find(name);
+    return found == m_readsByName.end() ? nullptr : found->second;
+}
+
+const MathCompilerFunctionTable* MathCompiler::tableNamed(const ulvo::String& name) const
+{
+    const auto found = m_tablesByName.find(name);
+    return found == m_tablesByName.end() ? nullptr : found->second;
 }
 
 CompileUnit* MathCompiler::findUnit(const Item& item)
@@ -324,21 +329,8 @@ CompileUnit* MathCompiler::findUnit(const Item& item)
 
 CompileUnit* MathCompiler::findUnitByName(std::string_view name)
 {
-    if (m_alone)
-        return findAloneUnit(name);
     const auto found = m_unitsByName.find(name);
     return found == m_unitsByName.end() ? nullptr : found->second.first;
-}
-
-CompileUnit* MathCompiler::findAloneUnit(std::string_view name)
-{
-    const auto found = m_unitsByName.find(name);
-    CompileUnit* first = nullptr;
-    for (CompileUnit* unit = found == m_unitsByName.end() ? nullptr : found->second.first; unit;
-         unit = unit->sameName)
-        if (unit->aloneMark == m_aloneMark && (!first || unit->alonePlace < first->alonePlace))
-            first = unit;
-    return first;
 }
 
 MathCompiler::ParsedText MathCompiler::parseText(const SharedText& text, const std::string& name) const
@@ -520,6 +512,15 @@ void MathCompiler::endParseAhead() noexcept
     m_ahead.reset();
 }
 
+ulvo::HelperThreads* MathCompiler::idleHelpers()
+{
+    if (!m_ahead)
+        return nullptr;
+    if (m_ahead->round.joinable())
+        m_ahead->round.join();
+    return m_ahead->helpers.get();
+}
+
 void MathCompiler::parseUnit(CompileUnit& unit, const SharedText& text)
 {
     ParsedText& parsed = m_parsed[unit.item.handle()];
@@ -556,6 +557,7 @@ void MathCompiler::compileChannel(const Item& item)
     auto unit = std::make_unique<CompileUnit>();
     unit->name = item.name();
     unit->item = item;
+    unit->readsInput = hasMathsScaling(item) && item.type() != kCoTidMathsChannel;
     const SharedText text = hasMathsScaling(item)
                                 ? scriptOf(item)
                                 : std::make_shared<const ulvo::String>(cachedInputExpression(*unit));
@@ -708,16 +710,7 @@ bool MathCompiler::compileAll()
             for (const Item& source : coChildrenOf(group, kCoTidSourceReference))
                 if (const Item logged = source.reference(1); coIsLive(logged))
                     compileChannel(logged);
-    constexpr std::size_t nodesAhead = 4;
-    constexpr std::size_t dataAhead = 2;
-    for (std::size_t i = 0; i < m_units.size(); ++i)
-    {
-        if (i + nodesAhead < m_units.size())
-            coPrefetchNodes(m_units[i + nodesAhead]->script);
-        if (i + dataAhead < m_units.size())
-            coPrefetchNodeData(m_units[i + dataAhead]->script);
-        generateProgram(*m_units[i]);
-    }
+    generatePrograms();
     for (const IndexProperty& property : properties)
     {
         if (!coIsLive(property.item))
@@ -763,8 +756,7 @@ void MathCompiler::updateDependencies()
     }
     m_deferInputs = false;
     parseDeferredInputs();
-    for (const Item& maths : present)
-        writeDependenciesOf(maths);
+    writePresentDependencies(present);
     // The full compile starts with these channels and would make the same units of them: their
     // texts and inputs read nothing the update writes. Without an issue or a function table,
     // compiling them again would report nothing and rebuild no state either.
@@ -798,42 +790,6 @@ bool MathCompiler::updateChannelDependencies(const Item& channel)
     return updateDependenciesOf(channel);
 }
 
-void MathCompiler::collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order)
-{
-    if (unit->aloneMark == m_aloneMark)
-        return;
-    unit->aloneMark = m_aloneMark;
-    if (!unit->inputsKnown)
-    {
-        unit->inputsKnown = true;
-        for (const Item& channel : unit->references->scaledChannels)
-            if (channel.handle())
-                if (CompileUnit* used = findUnit(channel))
-                    unit->inputs.push_back(used);
-    }
-    for (CompileUnit* used : unit->inputs)
-        collectAloneUnits(used, order);
-    unit->alonePlace = static_cast<std::uint32_t>(order.size());
-    order.push_back(unit);
-}
-
-bool MathCompiler::generatesAlone(CompileUnit& unit)
-{
-    m_alone = true;
-    const std::size_t start = m_code.size();
-    const bool result = m_result;
-    m_result = true;
-    generateProgram(unit);
-    const bool generated = m_result;
-    m_result = result;
-    m_code.resize(start);
-    unit.programStart.reset();
-    unit.resultType.reset();
-    unit.generated = false;
-    m_alone = false;
-    return generated;
-}
-
 bool MathCompiler::updateDependenciesOf(const Item& channel)
 {
     if (!hasMathsScaling(channel))
@@ -860,25 +816,23 @@ void MathCompiler::parseDeferredInputs()
         return;
     std::vector<std::optional<ParsedText>> parsed(inputs.size());
     // The helpers have ended their own round: every maths channel's parse was taken in the walk.
-    if (m_ahead->round.joinable())
-        m_ahead->round.join();
     constexpr std::size_t batch = ParseAhead::kBatch;
-    m_ahead->helpers->run((inputs.size() + batch - 1) / batch,
-                          [this, &inputs, &parsed](std::size_t task)
-                          {
-                              for (std::size_t i = task * batch;
-                                   i < std::min(inputs.size(), (task + 1) * batch); ++i)
-                              {
-                                  try
-                                  {
-                                      parsed[i] = parseText(inputs[i].second, inputs[i].first->name);
-                                  }
-                                  catch (...)
-                                  {
-                                      // Parsed again below, where the failure is reported as before.
-                                  }
-                              }
-                          });
+    idleHelpers()->run((inputs.size() + batch - 1) / batch,
+                       [this, &inputs, &parsed](std::size_t task)
+                       {
+                           for (std::size_t i = task * batch; i < std::min(inputs.size(), (task + 1) * batch);
+                                ++i)
+                           {
+                               try
+                               {
+                                   parsed[i] = parseText(inputs[i].second, inputs[i].first->name);
+                               }
+                               catch (...)
+                               {
+                                   // Parsed again below, where the failure is reported as before.
+                               }
+                           }
+                       });
     const std::size_t issues = m_issues->issues().size();
     for (std::size_t i = 0; i < inputs.size(); ++i)
     {
@@ -892,53 +846,6 @@ void MathCompiler::parseDeferredInputs()
         parseUnit(*unit, text);
     }
     m_compileIssues += m_issues->issues().size() - issues;
-}
-
-bool MathCompiler::writeDependenciesOf(const Item& channel)
-{
-    bool compiled = false;
-    if (CompileUnit* unit = findUnit(channel))
-    {
-        coPrefetchNodeData(unit->script);
-        ++m_aloneMark;
-        m_aloneOrder.clear();
-        collectAloneUnits(unit, m_aloneOrder);
-        compiled = true;
-        for (CompileUnit* used : m_aloneOrder)
-            compiled = compiled && !used->parseFailed;
-        compiled = generatesAlone(*unit) && compiled;
-    }
-    CompileUnit* unit = findUnit(channel);
-    if (!unit)
-        return false;
-    bool result = compiled;
-    if (compiled)
-    {
-        std::vector<Item> dependencies;
-        for (const std::string& name : unit->references->source)
-        {
-            const CompileUnit* used = findAloneUnit(name);
-            if (!used)
-            {
-                result = false;
-                continue;
-            }
-            if (std::find(dependencies.begin(), dependencies.end(), used->item) == dependencies.end())
-                dependencies.push_back(used->item);
-        }
-        if (channel.type() == kCoTidChannel || channel.type() == kCoTidMathsChannel)
-            writeDependencies(channel, dependencies);
-        else if (!dependencies.empty())
-            result = false;
-    }
-    else
-    {
-        const std::unique_ptr<SetupUndoScope> scope = openDependencyUpdateScope(channel);
-        for (std::uint16_t slot = 1; slot <= kCoDependencyLimit; ++slot)
-            channel.removeReferenceRecord(slot);
-        scope->close();
-    }
-    return result;
 }
 
 } // namespace ryn::kps

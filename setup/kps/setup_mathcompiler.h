@@ -5,6 +5,7 @@
 #include "setup_item.h"
 #include "setup_mathblocks.h"
 #include "setup_mathcode.h"
+#include "setup_mathgenerator.h"
 
 #include "maths_functionmodel.h"
 #include "maths_loggerscript.h"
@@ -23,6 +24,11 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+namespace ulvo
+{
+class HelperThreads;
+}
 
 namespace ryn::kps
 {
@@ -56,18 +62,8 @@ struct CompileUnit
     // The units the scaled references compiled to, once this unit and they are done.
     std::vector<CompileUnit*> inputs;
     bool inputsKnown = false;
-    // Which channel's alone compile last took this unit in, and its place there.
-    std::uint32_t aloneMark = 0;
-    std::uint32_t alonePlace = 0;
-};
-
-struct GenerationResult
-{
-    bool ok = true;
-    // A failure's text; most results are successes and build none.
-    std::optional<ulvo::String> message;
-
-    static GenerationResult failure(const ulvo::String& text) { return {false, text}; }
+    // Generating may register the item's datastore read: its text is a sensor's script.
+    bool readsInput = false;
 };
 
 // "rational1(x, a, b, c, d)", or the text alone for the identity.
@@ -101,14 +97,16 @@ public:
     ulvo::String functionTableFor(const Item& tableItem);
     ulvo::String inputExpression(const CompileUnit& unit);
 
-    // Code generation.
-    GenerationResult generate(BrindleMath::AstNode* node);
-    void generateProgram(CompileUnit& unit);
+    // The registered reads and tables of "__dsr_N" and "__ft_N"; null for other names.
+    const MathCompilerDataStoreRead* readNamed(const ulvo::String& name) const;
+    const MathCompilerFunctionTable* tableNamed(const ulvo::String& name) const;
 
     // Compile steps.
     void compileChannel(const Item& item);
     void reset();
     void reportResult(const GenerationResult& result, const Item& item);
+    // A generation failure, named after the unit.
+    void reportGeneration(const GenerationResult& result, const CompileUnit& unit);
     CompileUnit* findUnit(const Item& item);
     CompileUnit* findUnitByName(std::string_view name);
     const std::vector<std::unique_ptr<CompileUnit>>& units() const { return m_units; }
@@ -141,12 +139,13 @@ private:
         bool forceCompile = false;
         SharedText text;
     };
-    struct Coefficient
-    {
-        BrindleMath::AstNode* node = nullptr;
-        double value = 0;
-        bool known = false;
-    };
+    // The units compiling one channel alone would make, in that order.
+    class AloneUnits;
+    // What one maths channel's dependency references come to, found on any thread.
+    struct DependencyPlan;
+    struct DependencyWork;
+    // The units a program calls, as generating the programs one after another sees them.
+    class OrderedUnits;
 
     void buildMathInfo();
     void addFunction(const ulvo::String& name, int arity);
@@ -166,6 +165,8 @@ private:
     // pass parses it itself) or when it was never given to them.
     std::optional<ParsedText> takeParsedAhead(BL5_Item item);
     void endParseAhead() noexcept;
+    // The parse helpers once their own round has ended; none without them.
+    ulvo::HelperThreads* idleHelpers();
     ulvo::String cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's;
     // drops the program index of each one no unit was made for so far.
@@ -185,31 +186,22 @@ private:
     // Parses the inputs whose parse was put off, on the helpers, and settles their units in the
     // order they were made.
     void parseDeferredInputs();
-    // The units compiling the channel alone would make, in the order it would make them; each
-    // is marked with the current alone mark and its place.
-    void collectAloneUnits(CompileUnit* unit, std::vector<CompileUnit*>& order);
-    // Of the units named so, the first the channel's alone compile made.
-    CompileUnit* findAloneUnit(std::string_view name);
-    // Generates as a compile of the channel alone would: only its own units in sight, none of
-    // them generated; the code is dropped again.
-    bool generatesAlone(CompileUnit& unit);
-
-    // The name in UTF-8, valid until the next call.
-    std::string_view utf8Name(const ulvo::String& name);
-    void toReal(MathValueType type);
-    GenerationResult generateBinary(BrindleMath::AstNode* node);
-    GenerationResult generateBitwise(BrindleMath::AstNode* node);
-    GenerationResult generateShift(BrindleMath::AstNode* node);
-    GenerationResult generateUnary(BrindleMath::AstNode* node);
-    GenerationResult generateInput(BrindleMath::AstNode* node);
-    GenerationResult generateCall(BrindleMath::AstNode* node);
-    GenerationResult generateIf(BrindleMath::AstNode* node);
-    GenerationResult generateMinMax(BrindleMath::AstNode* node, bool isMin);
-    GenerationResult generateRational(BrindleMath::AstNode* x, bool xEmitted, const Coefficient (&c)[4]);
-    GenerationResult generateCoefficient(const Coefficient& c);
-    // Merges the right operand's type, just generated, into the left's; may cut the code back to
-    // `split` and generate the right operand again.
-    GenerationResult mergeTypes(MathValueType& left, BrindleMath::AstNode* right, std::size_t split);
+    // The units the unit's scaled references compiled to.
+    void settleInputsOf(CompileUnit& unit) const;
+    // Reads the units and the trees only: safe on any thread while the units stay.
+    void planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan);
+    void applyDependencies(const Item& channel, DependencyPlan& plan);
+    // The present maths channels' plans are found on the helpers, then written in their order.
+    void writePresentDependencies(const std::vector<Item>& present);
+    template<class Use>
+    void forEachEarlierCall(std::size_t index, Use&& use) const;
+    // How deep each unit lies below the first units that call none before them.
+    std::vector<std::uint32_t> programLevels(ulvo::HelperThreads& helpers) const;
+    // Every unit's program, in the order of the units.
+    void generatePrograms();
+    // Appends the unit's program and reports its failure.
+    void placeProgram(CompileUnit& unit, const CodeBytes& code, std::size_t begin, std::size_t end,
+                      const GenerationResult& result);
 
     Item m_logger;
     IssueList* m_issues;
@@ -229,10 +221,6 @@ private:
         CompileUnit* last;
     };
     std::unordered_map<std::string_view, NamedUnits> m_unitsByName;
-    // While set, names find only the units of the current alone compile.
-    bool m_alone = false;
-    std::uint32_t m_aloneMark = 0;
-    std::string m_nameScratch;
     std::unordered_set<BL5_Item> m_inProgress;
     std::vector<IndexProperty> m_indexProperties;
     std::unordered_map<std::string, Item> m_channelNames;
@@ -246,8 +234,8 @@ private:
     std::map<BL5_Item, ulvo::String> m_inputTexts;
     std::size_t m_tableLookups = 0;
     bool m_result = true;
-    // A channel's alone units, kept between channels for its room.
-    std::vector<CompileUnit*> m_aloneOrder;
+    // The serial passes' alone units, kept between channels for their room.
+    std::shared_ptr<DependencyWork> m_dependencyWork;
     // While set, an input text that can name no channel is parsed later, with the others.
     bool m_deferInputs = false;
     std::vector<std::pair<CompileUnit*, SharedText>> m_deferredInputs;
@@ -255,9 +243,6 @@ private:
     // compile keeps.
     std::size_t m_compileIssues = 0;
     std::size_t m_reusableUnits = 0;
-    CompileUnit* m_current = nullptr;
-    // The value type of the node generated last.
-    MathValueType m_type = MathValueType::None;
 
     std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
     std::map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem;

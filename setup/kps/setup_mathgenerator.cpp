@@ -1,4 +1,6 @@
 // Turns one channel's syntax tree into a logger program, tracking the value type of every node.
+#include "setup_mathgenerator.h"
+
 #include "setup_mathcompiler.h"
 
 #include "ulvo_narrowcast.h"
@@ -106,7 +108,7 @@ std::int64_t genSettledOffset(std::int64_t distance)
 } // namespace
 
 // Channel names are nearly always ASCII, which reads as UTF-8 byte for byte.
-std::string_view MathCompiler::utf8Name(const ulvo::String& name)
+std::string_view MathGenerator::utf8Name(const ulvo::String& name)
 {
     const wchar_t* text = name.wx_str();
     const std::size_t length = name.length();
@@ -123,7 +125,7 @@ std::string_view MathCompiler::utf8Name(const ulvo::String& name)
     return m_nameScratch;
 }
 
-void MathCompiler::toReal(MathValueType type)
+void MathGenerator::toReal(MathValueType type)
 {
     if (type == MathValueType::Int)
         m_code.push_back(op::IntToReal);
@@ -131,11 +133,15 @@ void MathCompiler::toReal(MathValueType type)
         m_code.push_back(op::UIntToReal);
 }
 
-void MathCompiler::generateProgram(CompileUnit& unit)
+MathGenerator::MathGenerator(MathCompiler& compiler, CodeBytes& code, const MathUnitLookup& units)
+    : m_compiler(compiler), m_code(code), m_units(units)
+{
+}
+
+GenerationResult MathGenerator::generateProgram(const CompileUnit& unit)
 {
     m_current = &unit;
     m_type = MathValueType::None;
-    unit.programStart = static_cast<std::uint32_t>(m_code.size());
     AstNode* root = unit.script ? unit.script->root() : nullptr;
     GenerationResult result;
     if (!root)
@@ -144,20 +150,12 @@ void MathCompiler::generateProgram(CompileUnit& unit)
     else
         result = generate(root);
     if (result.ok)
-    {
-        const MathValueType type = m_type;
-        emitProgramEnd(m_code, type);
-        unit.resultType = type;
-        unit.generated = true;
-    }
-    else
-    {
-        reportResult(result, unit.item);
-    }
+        emitProgramEnd(m_code, m_type);
     m_current = nullptr;
+    return result;
 }
 
-GenerationResult MathCompiler::generate(AstNode* node)
+GenerationResult MathGenerator::generate(AstNode* node)
 {
     switch (node->kind)
     {
@@ -184,13 +182,13 @@ GenerationResult MathCompiler::generate(AstNode* node)
     case MathOp::ChannelRef:
     case MathOp::RawChannel:
     {
-        CompileUnit* unit = findUnitByName(utf8Name(node->name));
+        const CompileUnit* unit = m_units.unitNamed(utf8Name(node->name));
         if (!unit || !unit->programIndex)
             return GenerationResult::failure(ulvo::translate("Channel not found: %0").arg(node->name));
         m_code.push_back(op::CallProgram);
         m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex));
         m_code.push_back(static_cast<std::uint8_t>(*unit->programIndex >> 8));
-        m_type = unit->resultType.value_or(MathValueType::None);
+        m_type = m_units.typeOf(*unit);
         return {};
     }
     case MathOp::Argument:
@@ -227,7 +225,7 @@ GenerationResult MathCompiler::generate(AstNode* node)
     }
 }
 
-GenerationResult MathCompiler::generateUnary(AstNode* node)
+GenerationResult MathGenerator::generateUnary(AstNode* node)
 {
     AstNode* operand = node->children.at(0);
     if (GenerationResult result = generate(operand); !result.ok)
@@ -250,7 +248,7 @@ GenerationResult MathCompiler::generateUnary(AstNode* node)
     return {};
 }
 
-GenerationResult MathCompiler::mergeTypes(MathValueType& left, AstNode* right, std::size_t split)
+GenerationResult MathGenerator::mergeTypes(MathValueType& left, AstNode* right, std::size_t split)
 {
     const MathValueType rightType = m_type;
     if (left == rightType || left == MathValueType::None)
@@ -277,7 +275,7 @@ GenerationResult MathCompiler::mergeTypes(MathValueType& left, AstNode* right, s
     return {};
 }
 
-GenerationResult MathCompiler::generateBinary(AstNode* node)
+GenerationResult MathGenerator::generateBinary(AstNode* node)
 {
     AstNode* left = node->children.at(0);
     AstNode* right = node->children.at(1);
@@ -308,7 +306,7 @@ GenerationResult MathCompiler::generateBinary(AstNode* node)
     return {};
 }
 
-GenerationResult MathCompiler::generateBitwise(AstNode* node)
+GenerationResult MathGenerator::generateBitwise(AstNode* node)
 {
     AstNode* left = node->children.at(0);
     AstNode* right = node->children.at(1);
@@ -341,7 +339,7 @@ GenerationResult MathCompiler::generateBitwise(AstNode* node)
     return {};
 }
 
-GenerationResult MathCompiler::generateShift(AstNode* node)
+GenerationResult MathGenerator::generateShift(AstNode* node)
 {
     AstNode* left = node->children.at(0);
     AstNode* right = node->children.at(1);
@@ -371,7 +369,7 @@ GenerationResult MathCompiler::generateShift(AstNode* node)
     return {};
 }
 
-GenerationResult MathCompiler::generateInput(AstNode* node)
+GenerationResult MathGenerator::generateInput(AstNode* node)
 {
     const Item item = m_current ? m_current->item : Item();
     const auto failure = [node]
@@ -382,12 +380,11 @@ GenerationResult MathCompiler::generateInput(AstNode* node)
     if (node->payload != 0 || !item.isAttached() || item.type() == kMgTidChannel ||
         item.type() == kMgTidMathsChannel)
         return failure();
-    const ulvo::String name = dataStoreReadFor(item);
-    const auto read = m_readsByName.find(name);
-    if (read == m_readsByName.end())
+    const MathCompilerDataStoreRead* read = m_compiler.readNamed(m_compiler.dataStoreReadFor(item));
+    if (!read)
         return failure();
-    read->second->emit(m_code);
-    MathValueType type = read->second->valueType();
+    read->emit(m_code);
+    MathValueType type = read->valueType();
     if (const RationalScaling scaling = rationalScaling(item); !scaling.isIdentity())
     {
         toReal(type);
@@ -403,7 +400,7 @@ GenerationResult MathCompiler::generateInput(AstNode* node)
     return {};
 }
 
-GenerationResult MathCompiler::generateCoefficient(const Coefficient& c)
+GenerationResult MathGenerator::generateCoefficient(const Coefficient& c)
 {
     if (!c.node)
     {
@@ -416,7 +413,7 @@ GenerationResult MathCompiler::generateCoefficient(const Coefficient& c)
     return {};
 }
 
-GenerationResult MathCompiler::generateRational(AstNode* x, bool xEmitted, const Coefficient (&c)[4])
+GenerationResult MathGenerator::generateRational(AstNode* x, bool xEmitted, const Coefficient (&c)[4])
 {
     const auto isZero = [](const Coefficient& k) { return k.known && k.value == 0; };
     const auto isOne = [](const Coefficient& k) { return k.known && k.value == 1; };
@@ -471,7 +468,7 @@ GenerationResult MathCompiler::generateRational(AstNode* x, bool xEmitted, const
     return {};
 }
 
-GenerationResult MathCompiler::generateIf(AstNode* node)
+GenerationResult MathGenerator::generateIf(AstNode* node)
 {
     if (node->children.size() != 3)
         return genFail("if: expected 3 arguments");
@@ -502,7 +499,7 @@ GenerationResult MathCompiler::generateIf(AstNode* node)
     return {};
 }
 
-GenerationResult MathCompiler::generateMinMax(AstNode* node, bool isMin)
+GenerationResult MathGenerator::generateMinMax(AstNode* node, bool isMin)
 {
     if (node->children.size() != 2)
         return genFail(isMin ? "min: expected 2 arguments" : "max: expected 2 arguments");
@@ -521,7 +518,7 @@ GenerationResult MathCompiler::generateMinMax(AstNode* node, bool isMin)
     return {};
 }
 
-GenerationResult MathCompiler::generateCall(AstNode* node)
+GenerationResult MathGenerator::generateCall(AstNode* node)
 {
     using namespace std::literals;
     const ulvo::String& name = node->name;
@@ -536,19 +533,17 @@ GenerationResult MathCompiler::generateCall(AstNode* node)
     };
     // Function tables and datastore reads are named "__ft_N" and "__dsr_N".
     const bool registered = name.length() > 2 && name[0] == L'_' && name[1] == L'_';
-    if (const auto table = registered ? m_tablesByName.find(name) : m_tablesByName.end();
-        table != m_tablesByName.end())
+    if (const MathCompilerFunctionTable* table = registered ? m_compiler.tableNamed(name) : nullptr)
     {
         if (GenerationResult result = single("function table: expected an input"); !result.ok)
             return result;
-        m_type = table->second->emitLookup(m_type, m_code);
+        m_type = table->emitLookup(m_type, m_code);
         return {};
     }
-    if (const auto read = registered ? m_readsByName.find(name) : m_readsByName.end();
-        read != m_readsByName.end())
+    if (const MathCompilerDataStoreRead* read = registered ? m_compiler.readNamed(name) : nullptr)
     {
-        read->second->emit(m_code);
-        m_type = read->second->valueType();
+        read->emit(m_code);
+        m_type = read->valueType();
         return {};
     }
     if (called == L"abs"sv)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <tuple>
 
 namespace ryn::testing
 {
@@ -352,6 +353,84 @@ TEST(MathCompilerParsing, ManyPresentChannelsCompileAsAChainReachedFromItsEnd)
     EXPECT_NE(std::find(ahead.issues.begin(), ahead.issues.end(),
                         "Expected: <term>, while parsing channel: Broken"),
               ahead.issues.end());
+}
+
+// Programs generated together on the helpers call one another as when generated one after
+// another: many chains whose value types change along them (a call left untyped would skip a
+// conversion or pick another opcode), one channel read by every chain, and a loop.
+TEST(MathCompilerParsing, ChainsGeneratedTogetherCallEachOtherAsInTurn)
+{
+    constexpr int kChains = 12;
+    constexpr int kDepth = 8;
+    const auto compile = [](bool allPresent)
+    {
+        kps::SetupFile setup;
+        const Node logger(setup.createLoggerItem());
+        logger.add(kps::TID_SOURCE)
+            .add(245, "S")
+            .u8(kps::VID_LOGGING_UNIT, 1)
+            .u16(1044, 4)
+            .add(246, "F")
+            .u16(8054, 0)
+            .u8(6074, 16);
+        logger.add(kMathsChannel, "Shared").wide(kScript, u"'F' * 0.5");
+        const char* const steps[] = {"'%' + 0x1", "'%' * 2.5", "uint('%') >> 1", "int('%') - 'Shared'"};
+        for (int chain = 0; chain < kChains; ++chain)
+            for (int depth = 0; depth < kDepth; ++depth)
+            {
+                const std::string previous = "C" + std::to_string(chain) + "_" + std::to_string(depth - 1);
+                std::string script = chain % 2 == 0 ? "0x2" : "'Shared'";
+                if (depth > 0)
+                {
+                    script = steps[(chain + depth) % 4];
+                    script.replace(script.find('%'), 1, previous);
+                }
+                const Node maths =
+                    logger.add(kMathsChannel, "C" + std::to_string(chain) + "_" + std::to_string(depth))
+                        .wide(kScript, wideOf(script));
+                if (allPresent || depth == kDepth - 1)
+                    maths.u8(kps::VID_PRESENT, 1);
+            }
+        logger.add(kMathsChannel, "LoopA").wide(kScript, u"'LoopB' + 'C3_2'").u8(kps::VID_PRESENT, 1);
+        logger.add(kMathsChannel, "LoopB").wide(kScript, u"'LoopA' * 2.0").u8(kps::VID_PRESENT, 1);
+        kps::IssueList issues;
+        kps::MathCompiler compiler(Item(logger.item()), issues);
+        compiler.compileAll();
+        std::vector<std::pair<std::string, std::uint32_t>> units;
+        for (const auto& unit : compiler.units())
+            units.emplace_back(unit->name, unit->programStart.value_or(0));
+        std::vector<std::string> texts;
+        for (const kps::Issue& issue : issues.issues())
+            texts.push_back(ulvo::toUtf8(issue.text));
+        return std::make_tuple(units, compiler.code(), texts);
+    };
+    const auto together = compile(true);
+    const auto inTurn = compile(false);
+    ASSERT_EQ(std::get<0>(together).size(), 2u + kChains * kDepth + 2u);
+    EXPECT_EQ(std::get<0>(together), std::get<0>(inTurn));
+    EXPECT_EQ(std::get<1>(together), std::get<1>(inTurn));
+    EXPECT_EQ(std::get<2>(together), std::get<2>(inTurn));
+    // Chain 1 starts real: its shift converts what it calls first, and the sum after a real
+    // difference converts its literal.
+    const auto& units = std::get<0>(together);
+    const auto at = [&units](const std::string& name)
+    {
+        return std::find_if(units.begin(), units.end(), [&](const auto& u) { return u.first == name; }) -
+               units.begin();
+    };
+    const CodeBytes& code = std::get<1>(together);
+    const auto program = [&](const std::string& name)
+    {
+        const auto index = static_cast<std::size_t>(at(name));
+        return CodeBytes(code.begin() + units[index].second, code.begin() + units[index + 1].second);
+    };
+    const auto calls = [&](const std::string& name)
+    {
+        const auto index = static_cast<std::uint16_t>(at(name));
+        return CodeBytes{27, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8)};
+    };
+    EXPECT_EQ(program("C1_1"), join({calls("C1_0"), {68, 89, 1, 3, 3}}));
+    EXPECT_EQ(program("C1_3"), join({calls("C1_2"), {16, 1, 70, 134, 3, 11}}));
 }
 
 // One compile for the whole dependency pass must write what compiling each channel alone writes:

@@ -1,0 +1,433 @@
+// The compile steps that run on the helper threads: the alone compiles of the dependency update
+// and the generation of every program. Only the writes into the item tree and the issue list
+// stay on the compiling thread, in the order a serial compile gives them.
+#include "setup_mathcompiler.h"
+
+#include "setup_issuelist.h"
+#include "setup_undoscope.h"
+
+#include "ulvo_helperthreads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <numeric>
+
+namespace ryn::kps
+{
+
+namespace
+{
+
+constexpr std::uint16_t kPassTidChannel = 107;
+constexpr std::uint16_t kPassTidMathsChannel = 269;
+constexpr std::size_t kPassDependencyLimit = 64;
+// Enough programs per task that claiming one costs little against generating them.
+constexpr std::size_t kPassPlansPerTask = 16;
+constexpr std::size_t kPassProgramsPerTask = 8;
+constexpr std::size_t kPassCodePerProgram = 64;
+constexpr std::size_t kPassUnitsPerTask = 64;
+// The callers' calls kept in place; the few units calling more are looked at again.
+constexpr std::size_t kPassCallsKept = 6;
+
+// Most trees were made on helper threads, so generating one after another waits on memory for
+// nearly every node. Fetching a few programs ahead hides most of that: first the nodes, then
+// what they point to.
+void passPrefetchNodes(const std::shared_ptr<LoggerMathsScript>& script)
+{
+    if (script)
+        for (const BrindleMath::AstNode& node : script->tree().nodes())
+            __builtin_prefetch(&node);
+}
+
+void passPrefetchNodeData(const std::shared_ptr<LoggerMathsScript>& script)
+{
+    if (script)
+        for (const BrindleMath::AstNode& node : script->tree().nodes())
+        {
+            __builtin_prefetch(node.children.data());
+            __builtin_prefetch(node.name.wx_str());
+        }
+}
+
+std::size_t passIndex(const CompileUnit& unit)
+{
+    return *unit.programIndex;
+}
+
+} // namespace
+
+class MathCompiler::AloneUnits final : public MathUnitLookup
+{
+public:
+    explicit AloneUnits(const MathCompiler& compiler) : m_compiler(compiler) {}
+
+    // Starts again from the unit.
+    void collect(CompileUnit* unit)
+    {
+        m_places.resize(m_compiler.m_units.size(), 0);
+        m_marks.resize(m_compiler.m_units.size(), 0);
+        ++m_mark;
+        m_order.clear();
+        add(unit);
+    }
+    const std::vector<CompileUnit*>& order() const { return m_order; }
+
+    // Of the units named so, the first the alone compile made.
+    const CompileUnit* unitNamed(std::string_view name) const override
+    {
+        const auto found = m_compiler.m_unitsByName.find(name);
+        const CompileUnit* first = nullptr;
+        for (const CompileUnit* unit = found == m_compiler.m_unitsByName.end() ? nullptr
+                                                                               : found->second.first;
+             unit; unit = unit->sameName)
+            if (m_marks[passIndex(*unit)] == m_mark &&
+                (!first || m_places[passIndex(*unit)] < m_places[passIndex(*first)]))
+                first = unit;
+        return first;
+    }
+    // None of them is generated.
+    MathValueType typeOf(const CompileUnit& unit) const override
+    {
+        return unit.resultType.value_or(MathValueType::None);
+    }
+
+private:
+    void add(CompileUnit* unit)
+    {
+        const std::size_t index = passIndex(*unit);
+        if (m_marks[index] == m_mark)
+            return;
+        m_marks[index] = m_mark;
+        if (!unit->inputsKnown)
+            m_compiler.settleInputsOf(*unit);
+        for (CompileUnit* used : unit->inputs)
+            add(used);
+        m_places[index] = static_cast<std::uint32_t>(m_order.size());
+        m_order.push_back(unit);
+    }
+
+    const MathCompiler& m_compiler;
+    std::vector<CompileUnit*> m_order;
+    std::vector<std::uint32_t> m_marks;
+    std::vector<std::uint32_t> m_places;
+    std::uint32_t m_mark = 0;
+};
+
+struct MathCompiler::DependencyWork
+{
+    explicit DependencyWork(const MathCompiler& compiler) : alone(compiler) {}
+
+    AloneUnits alone;
+    CodeBytes code;
+};
+
+struct MathCompiler::DependencyPlan
+{
+    bool result = false;
+    bool compiled = false;
+    std::vector<Item> dependencies;
+    // The alone compile's failure, reported when the plan is written.
+    GenerationResult generation;
+    std::exception_ptr failure;
+};
+
+void MathCompiler::settleInputsOf(CompileUnit& unit) const
+{
+    unit.inputsKnown = true;
+    for (const Item& channel : unit.references->scaledChannels)
+        if (channel.handle())
+            if (const auto found = m_unitsByItem.find(channel.handle()); found != m_unitsByItem.end())
+                unit.inputs.push_back(found->second);
+}
+
+void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan)
+{
+    const auto found = m_unitsByItem.find(channel.handle());
+    if (found == m_unitsByItem.end())
+        return;
+    CompileUnit& unit = *found->second;
+    try
+    {
+        passPrefetchNodeData(unit.script);
+        work.alone.collect(&unit);
+        plan.compiled = std::none_of(work.alone.order().begin(), work.alone.order().end(),
+                                     [](const CompileUnit* used) { return used->parseFailed; });
+        // Generated as a compile of the channel alone would: only its own units in sight, none
+        // of them generated; the code is dropped.
+        work.code.clear();
+        plan.generation = MathGenerator(*this, work.code, work.alone).generateProgram(unit);
+        plan.compiled = plan.generation.ok && plan.compiled;
+        plan.result = plan.compiled;
+        if (!plan.compiled)
+            return;
+        for (const std::string& name : unit.references->source)
+        {
+            const CompileUnit* used = work.alone.unitNamed(name);
+            if (!used)
+            {
+                plan.result = false;
+                continue;
+            }
+            if (std::find(plan.dependencies.begin(), plan.dependencies.end(), used->item) ==
+                plan.dependencies.end())
+                plan.dependencies.push_back(used->item);
+        }
+    }
+    catch (...)
+    {
+        plan.failure = std::current_exception();
+    }
+}
+
+void MathCompiler::applyDependencies(const Item& channel, DependencyPlan& plan)
+{
+    if (plan.failure)
+        std::rethrow_exception(plan.failure);
+    const CompileUnit* unit = findUnit(channel);
+    if (!unit)
+        return;
+    if (!plan.generation.ok)
+        addErrorIssue(*m_issues,
+                      ulvo::translate("Compiling Channel '%0': %1")
+                          .arg(ulvo::fromUtf8(unit->name.c_str()))
+                          .arg(*plan.generation.message),
+                      unit->item);
+    if (plan.compiled)
+    {
+        if (channel.type() == kPassTidChannel || channel.type() == kPassTidMathsChannel)
+            writeDependencies(channel, plan.dependencies);
+        else if (!plan.dependencies.empty())
+            plan.result = false;
+        return;
+    }
+    const std::unique_ptr<SetupUndoScope> scope = openDependencyUpdateScope(channel);
+    for (std::uint16_t slot = 1; slot <= kPassDependencyLimit; ++slot)
+        channel.removeReferenceRecord(slot);
+    scope->close();
+}
+
+bool MathCompiler::writeDependenciesOf(const Item& channel)
+{
+    if (!m_dependencyWork)
+        m_dependencyWork = std::make_shared<DependencyWork>(*this);
+    DependencyPlan plan;
+    planDependencies(channel, *m_dependencyWork, plan);
+    applyDependencies(channel, plan);
+    return plan.result;
+}
+
+void MathCompiler::writePresentDependencies(const std::vector<Item>& present)
+{
+    ulvo::HelperThreads* helpers = idleHelpers();
+    if (!helpers)
+    {
+        for (const Item& maths : present)
+            writeDependenciesOf(maths);
+        return;
+    }
+    // The plans only read the units' inputs once every one is known.
+    helpers->run((m_units.size() + kPassUnitsPerTask - 1) / kPassUnitsPerTask,
+                 [this](std::size_t task)
+                 {
+                     const std::size_t end = std::min(m_units.size(), (task + 1) * kPassUnitsPerTask);
+                     for (std::size_t i = task * kPassUnitsPerTask; i < end; ++i)
+                         if (CompileUnit& unit = *m_units[i]; !unit.inputsKnown && unit.references)
+                             settleInputsOf(unit);
+                 });
+    std::vector<DependencyPlan> plans(present.size());
+    std::vector<std::unique_ptr<DependencyWork>> works;
+    for (std::size_t thread = 0; thread <= helpers->helpers(); ++thread)
+        works.push_back(std::make_unique<DependencyWork>(*this));
+    helpers->runOnThreads((present.size() + kPassPlansPerTask - 1) / kPassPlansPerTask,
+                          [&](std::size_t task, std::size_t thread)
+                          {
+                              const std::size_t end =
+                                  std::min(present.size(), (task + 1) * kPassPlansPerTask);
+                              for (std::size_t i = task * kPassPlansPerTask; i < end; ++i)
+                                  planDependencies(present[i], *works[thread], plans[i]);
+                          });
+    for (std::size_t i = 0; i < present.size(); ++i)
+        applyDependencies(present[i], plans[i]);
+}
+
+// A program calls the units before it as generated and the others as not yet generated, as
+// when the programs are generated one after another; it waits for those still being generated.
+class MathCompiler::OrderedUnits final : public MathUnitLookup
+{
+public:
+    OrderedUnits(const MathCompiler& compiler, const std::atomic<bool>* done)
+        : m_compiler(compiler), m_done(done)
+    {
+    }
+
+    void setCurrent(std::size_t index) { m_current = index; }
+    const CompileUnit* unitNamed(std::string_view name) const override
+    {
+        const auto found = m_compiler.m_unitsByName.find(name);
+        return found == m_compiler.m_unitsByName.end() ? nullptr : found->second.first;
+    }
+    MathValueType typeOf(const CompileUnit& unit) const override
+    {
+        const std::size_t index = passIndex(unit);
+        if (index >= m_current)
+            return MathValueType::None;
+        if (m_done)
+            m_done[index].wait(false, std::memory_order_acquire);
+        return unit.resultType.value_or(MathValueType::None);
+    }
+
+private:
+    const MathCompiler& m_compiler;
+    const std::atomic<bool>* m_done;
+    std::size_t m_current = 0;
+};
+
+void MathCompiler::placeProgram(CompileUnit& unit, const CodeBytes& code, std::size_t begin, std::size_t end,
+                                const GenerationResult& result)
+{
+    unit.programStart = static_cast<std::uint32_t>(m_code.size());
+    m_code.insert(m_code.end(), code.begin() + static_cast<std::ptrdiff_t>(begin),
+                  code.begin() + static_cast<std::ptrdiff_t>(end));
+    unit.generated = result.ok;
+    reportGeneration(result, unit);
+}
+
+// The units each unit calls before it: what their names find, as the generator looks them up.
+template<class Use>
+void MathCompiler::forEachEarlierCall(std::size_t index, Use&& use) const
+{
+    if (const CompileReferences* references = m_units[index]->references.get())
+        for (const std::string& name : references->source)
+            if (const auto found = m_unitsByName.find(name);
+                found != m_unitsByName.end() && passIndex(*found->second.first) < index)
+                use(static_cast<std::uint32_t>(passIndex(*found->second.first)));
+}
+
+std::vector<std::uint32_t> MathCompiler::programLevels(ulvo::HelperThreads& helpers) const
+{
+    struct Calls
+    {
+        std::uint32_t count = 0;
+        std::uint32_t units[kPassCallsKept];
+    };
+    const std::size_t count = m_units.size();
+    // Finding the names waits on memory the parse helpers wrote, so the helpers do it.
+    std::vector<Calls> calls(count);
+    helpers.run((count + kPassUnitsPerTask - 1) / kPassUnitsPerTask,
+                [&](std::size_t task)
+                {
+                    const std::size_t end = std::min(count, (task + 1) * kPassUnitsPerTask);
+                    for (std::size_t i = task * kPassUnitsPerTask; i < end; ++i)
+                        forEachEarlierCall(i,
+                                           [&calls, i](std::uint32_t used)
+                                           {
+                                               if (calls[i].count < kPassCallsKept)
+                                                   calls[i].units[calls[i].count] = used;
+                                               ++calls[i].count;
+                                           });
+                });
+    std::vector<std::uint32_t> levels(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto after = [&levels, i](std::uint32_t used)
+        { levels[i] = std::max(levels[i], levels[used] + 1); };
+        if (calls[i].count > kPassCallsKept)
+            forEachEarlierCall(i, after);
+        else
+            std::for_each(calls[i].units, calls[i].units + calls[i].count, after);
+    }
+    return levels;
+}
+
+void MathCompiler::generatePrograms()
+{
+    const std::size_t count = m_units.size();
+    ulvo::HelperThreads* helpers = idleHelpers();
+    // A sensor's script may register a datastore read while it is generated, in its turn.
+    const bool serial =
+        !helpers || count <= kPassProgramsPerTask ||
+        std::any_of(m_units.begin(), m_units.end(), [](const auto& unit) { return unit->readsInput; });
+    if (serial)
+    {
+        OrderedUnits units(*this, nullptr);
+        CodeBytes code;
+        constexpr std::size_t nodesAhead = 4;
+        constexpr std::size_t dataAhead = 2;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (i + nodesAhead < count)
+                passPrefetchNodes(m_units[i + nodesAhead]->script);
+            if (i + dataAhead < count)
+                passPrefetchNodeData(m_units[i + dataAhead]->script);
+            CompileUnit& unit = *m_units[i];
+            units.setCurrent(i);
+            code.clear();
+            MathGenerator generator(*this, code, units);
+            const GenerationResult result = generator.generateProgram(unit);
+            if (result.ok)
+                unit.resultType = generator.type();
+            placeProgram(unit, code, 0, code.size(), result);
+        }
+        return;
+    }
+    // A program is generated after every one it calls, so helpers taking them in this order
+    // wait only for programs already taken.
+    const std::vector<std::uint32_t> levels = programLevels(*helpers);
+    const std::uint32_t deepest = *std::max_element(levels.begin(), levels.end());
+    std::vector<std::size_t> firsts(deepest + 2, 0);
+    for (const std::uint32_t level : levels)
+        ++firsts[level + 1];
+    std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[firsts[levels[i]]++] = static_cast<std::uint32_t>(i);
+    const std::size_t tasks = (count + kPassProgramsPerTask - 1) / kPassProgramsPerTask;
+    std::vector<CodeBytes> codes(tasks);
+    for (CodeBytes& code : codes)
+        code.reserve(kPassProgramsPerTask * kPassCodePerProgram);
+    std::vector<std::size_t> ends(count);
+    std::vector<GenerationResult> results(count);
+    std::vector<std::exception_ptr> failures(count);
+    const auto done = std::make_unique<std::atomic<bool>[]>(count);
+    helpers->run(tasks,
+                 [&](std::size_t task)
+                 {
+                     OrderedUnits units(*this, done.get());
+                     const std::size_t end = std::min(count, (task + 1) * kPassProgramsPerTask);
+                     for (std::size_t at = task * kPassProgramsPerTask; at < end; ++at)
+                     {
+                         const std::size_t i = order[at];
+                         CompileUnit& unit = *m_units[i];
+                         units.setCurrent(i);
+                         try
+                         {
+                             MathGenerator generator(*this, codes[task], units);
+                             results[i] = generator.generateProgram(unit);
+                             if (results[i].ok)
+                                 unit.resultType = generator.type();
+                         }
+                         catch (...)
+                         {
+                             failures[i] = std::current_exception();
+                         }
+                         ends[i] = codes[task].size();
+                         done[i].store(true, std::memory_order_release);
+                         done[i].notify_all();
+                     }
+                 });
+    std::vector<std::size_t> places(count);
+    for (std::size_t at = 0; at < count; ++at)
+        places[order[at]] = at;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (failures[i])
+            std::rethrow_exception(failures[i]);
+        const std::size_t at = places[i];
+        const std::size_t task = at / kPassProgramsPerTask;
+        const std::size_t begin = at % kPassProgramsPerTask == 0 ? 0 : ends[order[at - 1]];
+        placeProgram(*m_units[i], codes[task], begin, ends[i], results[i]);
+    }
+}
+
+} // namespace ryn::kps
