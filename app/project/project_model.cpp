@@ -123,17 +123,33 @@ ProjectModel::~ProjectModel()
 ryn::LogFilePtr ProjectModel::createLogFile(const ulvo::String& path)
 {
     ryn::LogFilePtr logFile = m_project->logFileModel().createLogFile(path);
-    UserSettings& settings = UserSettings::instance();
-    logFile->setFileActivation(settings.enableFileActivation);
-    logFile->setKeepOpen(settings.logFileOption);
+    applyUserSettings(*logFile);
     return logFile;
+}
+
+void ProjectModel::applyUserSettings(ryn::LogFile& logFile)
+{
+    UserSettings& settings = UserSettings::instance();
+    logFile.setFileActivation(settings.enableFileActivation);
+    logFile.setKeepOpen(settings.logFileOption);
+}
+
+void ProjectModel::startLoader(ryn::LogFile& logFile)
+{
+    // The loader's first question is the maths context, which only this thread builds: asked
+    // now, the loader need not wait for the event loop to come round.
+    logFile.getMathInfo();
+    logFile.impl().open();
 }
 
 ryn::LogFilePtr ProjectModel::addLogFile(const ulvo::String& path)
 {
     auto entry = std::make_unique<ProjectLogEntry>();
-    entry->logFile = createLogFile(path);
-    entry->logFile->impl().open();
+    entry->logFile = m_project->logFileModel().createLogFile(path);
+    // The loader does not wait for the store either, whose first use builds every theme: the
+    // options reach its source whether it is installed by then or not.
+    startLoader(*entry->logFile);
+    applyUserSettings(*entry->logFile);
     entry->loading = true;
     ProjectLogEntry& added = *entry;
     m_entries.push_back(std::move(entry));
@@ -477,7 +493,7 @@ void ProjectModel::readFiles(ulvo::Archive& archive, int version)
     {
         ProjectLogEntry& entry = *m_entries[i];
         entry.logFile->setPrimary(entry.isPrimary);
-        entry.logFile->impl().open();
+        startLoader(*entry.logFile);
         entry.loading = true;
         if (entry.item)
             entry.item->setExpanded(entry.expanded);

@@ -40,7 +40,7 @@ public:
 
     // A new file of the log file model with the user's two per-file options; not loading yet.
     ryn::LogFilePtr createLogFile(const ulvo::String& path);
-    // Creates the file, starts its loader and adds its item.
+    // Creates the file, starts its loader, hands it the user's options and adds its item.
     ryn::LogFilePtr addLogFile(const ulvo::String& path);
     void addLogItem(ProjectLogEntry& entry);
     // By file identity: first the files' current paths, then the paths they were opened from.
@@ -84,6 +84,8 @@ public:
     void setExpanded(const ulvo::ModelIndex& index, bool expanded) override;
 
 private:
+    void applyUserSettings(ryn::LogFile& logFile);
+    void startLoader(ryn::LogFile& logFile);
     ProjectLogEntry* entryOf(const ryn::LogFile* logFile) const;
     void writeFiles(ulvo::Archive& archive);
     void readFiles(ulvo::Archive& archive, int version);

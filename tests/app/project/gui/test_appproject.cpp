@@ -96,6 +96,22 @@ TEST_F(ProjectLogTest, AnOpenedLogLoadsIntoTheTreeWithItsLapsAndSetsTheView)
     EXPECT_EQ(view.end.count(), whole.second);
 }
 
+// The GUI thread stays away from its event loop, as while it builds the log's windows: the
+// loader gets on without it.
+TEST_F(ProjectLogTest, ALogLoadsWhileTheGuiThreadIsBusyElsewhere)
+{
+    ASSERT_TRUE(logs_.ok());
+    ASSERT_TRUE(project_.openLogFile(text(logs_.sized())));
+    ASSERT_EQ(project_.logFileCount(), 1u);
+    const ryn::LogFile* log = project_.logFileAt(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!log->isLoaded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(log->isLoaded());
+    ASSERT_TRUE(awaitLoads(1));
+    EXPECT_EQ(loaded_, 1);
+}
+
 TEST_F(ProjectLogTest, OneFileOpenedAgainUnderAnotherNameKeepsOneEntry)
 {
     ASSERT_TRUE(logs_.ok());
