@@ -54,6 +54,9 @@ int main(int argc, char** argv)
     ryn::skipToolkitGlProbe();
     wxDisableAsserts();
     wxLog::SetLogLevel(wxLOG_Info);
+    // Until the application installs its own log, and after it: a toolkit that cannot start (no
+    // display) says why on the terminal instead of failing to open a message box.
+    wxLog::SetActiveTarget(new wxLogStderr);
     wxApp::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
     // Made here rather than by a static initialiser; the toolkit's entry takes it over.
     wxApp::SetInstance(new ryn::App(arguments));
