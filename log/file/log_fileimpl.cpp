@@ -645,8 +645,6 @@ void LogFileImpl::serviceRequests()
         runStep("maths update", [this] { compileStaleChannels(); });
         worked = true;
     }
-    if (pass.cursor && m_running.load() != 0)
-        runStep("cursor values", [this] { computeCursorData(); });
     if (pass.laps)
     {
         if (m_running.load() != 0)
@@ -655,6 +653,10 @@ void LogFileImpl::serviceRequests()
     }
     if (pass.serveRequest && m_running.load() != 0)
         runStep("range request", [this] { serveRangeRequest(); });
+    // Last: the cursor's values read samples of every channel, which may wait on the storage's
+    // checks of whole blocks, and the laps and ranges a new view lays itself out by would wait too.
+    if (pass.cursor && m_running.load() != 0)
+        runStep("cursor values", [this] { computeCursorData(); });
     if (!worked)
         worked = pass.source && pass.source->isBusy();
     if (m_running.load() != 0)
