@@ -301,6 +301,28 @@ TEST_F(MathCompilerTest, DependenciesComeFirst)
     EXPECT_EQ(Item(b.item()).reference(1), Item(c.item()));
 }
 
+// A logger whose source logs a 16-bit field "F".
+Node loggerLoggingF(kps::SetupFile& setup)
+{
+    const Node logger(setup.createLoggerItem());
+    logger.add(kps::TID_SOURCE)
+        .add(245, "S")
+        .u8(kps::VID_LOGGING_UNIT, 1)
+        .u16(1044, 4)
+        .add(246, "F")
+        .u16(8054, 0)
+        .u8(6074, 16);
+    return logger;
+}
+
+std::vector<std::string> issueTexts(const kps::IssueList& issues)
+{
+    std::vector<std::string> texts;
+    for (const kps::Issue& issue : issues.issues())
+        texts.push_back(ulvo::toUtf8(issue.text));
+    return texts;
+}
+
 // Texts of present channels are parsed ahead on helper threads while the passes run (the thread
 // sanitizer lane watches them): a long chain, a syntax error and a missing input compile as when
 // each text is parsed where the compile reaches it.
@@ -315,14 +337,7 @@ TEST(MathCompilerParsing, ManyPresentChannelsCompileAsAChainReachedFromItsEnd)
     const auto compile = [](bool allPresent)
     {
         kps::SetupFile setup;
-        const Node logger(setup.createLoggerItem());
-        logger.add(kps::TID_SOURCE)
-            .add(245, "S")
-            .u8(kps::VID_LOGGING_UNIT, 1)
-            .u16(1044, 4)
-            .add(246, "F")
-            .u16(8054, 0)
-            .u8(6074, 16);
+        const Node logger = loggerLoggingF(setup);
         constexpr int kChain = 60;
         for (int i = 0; i < kChain; ++i)
         {
@@ -337,11 +352,9 @@ TEST(MathCompilerParsing, ManyPresentChannelsCompileAsAChainReachedFromItsEnd)
         kps::IssueList issues;
         kps::MathCompiler compiler(Item(logger.item()), issues);
         compiler.compileAll();
-        Compiled result{{}, compiler.code(), {}};
+        Compiled result{{}, compiler.code(), issueTexts(issues)};
         for (const auto& unit : compiler.units())
             result.names.push_back(unit->name);
-        for (const kps::Issue& issue : issues.issues())
-            result.issues.push_back(ulvo::toUtf8(issue.text));
         return result;
     };
     const Compiled ahead = compile(true);
@@ -365,14 +378,7 @@ TEST(MathCompilerParsing, ChainsGeneratedTogetherCallEachOtherAsInTurn)
     const auto compile = [](bool allPresent)
     {
         kps::SetupFile setup;
-        const Node logger(setup.createLoggerItem());
-        logger.add(kps::TID_SOURCE)
-            .add(245, "S")
-            .u8(kps::VID_LOGGING_UNIT, 1)
-            .u16(1044, 4)
-            .add(246, "F")
-            .u16(8054, 0)
-            .u8(6074, 16);
+        const Node logger = loggerLoggingF(setup);
         logger.add(kMathsChannel, "Shared").wide(kScript, u"'F' * 0.5");
         const char* const steps[] = {"'%' + 0x1", "'%' * 2.5", "uint('%') >> 1", "int('%') - 'Shared'"};
         for (int chain = 0; chain < kChains; ++chain)
@@ -399,10 +405,7 @@ TEST(MathCompilerParsing, ChainsGeneratedTogetherCallEachOtherAsInTurn)
         std::vector<std::pair<std::string, std::uint32_t>> units;
         for (const auto& unit : compiler.units())
             units.emplace_back(unit->name, unit->programStart.value_or(0));
-        std::vector<std::string> texts;
-        for (const kps::Issue& issue : issues.issues())
-            texts.push_back(ulvo::toUtf8(issue.text));
-        return std::make_tuple(units, compiler.code(), texts);
+        return std::make_tuple(units, compiler.code(), issueTexts(issues));
     };
     const auto together = compile(true);
     const auto inTurn = compile(false);
