@@ -625,7 +625,6 @@ void LogFileImpl::serviceRequests()
         runStep("activation", [&] { applyActivation(pass.source, *pass.activation); });
         return;
     }
-    bool worked = false;
     if (pass.cacheClear)
         runStep("distance cache",
                 [this]
@@ -634,34 +633,35 @@ void LogFileImpl::serviceRequests()
                     updateDistanceMapping();
                 });
     if (!pass.ready)
-    {
-        m_busyHint.exchange(0);
         return;
-    }
-    worked |= runMathsAndDistance(pass);
-    worked |= refreshChannelSet(pass.listChanged);
+    runMathsAndDistance(pass);
+    refreshChannelSet(pass.listChanged);
     if (pass.mathsUpdate && m_running.load() != 0)
-    {
         runStep("maths update", [this] { compileStaleChannels(); });
-        worked = true;
-    }
-    if (pass.laps)
-    {
-        if (m_running.load() != 0)
-            runStep("laps", [this] { computeLaps(); });
-        worked = true;
-    }
+    if (pass.laps && m_running.load() != 0)
+        runStep("laps", [this] { computeLaps(); });
     if (pass.serveRequest && m_running.load() != 0)
         runStep("range request", [this] { serveRangeRequest(); });
     // Last: the cursor's values read samples of every channel, which may wait on the storage's
     // checks of whole blocks, and the laps and ranges a new view lays itself out by would wait too.
     if (pass.cursor && m_running.load() != 0)
         runStep("cursor values", [this] { computeCursorData(); });
-    if (!worked)
-        worked = pass.source && pass.source->isBusy();
     if (m_running.load() != 0)
         postNotify();
-    m_busyHint.exchange(worked ? 1 : 0);
+}
+
+bool LogFileImpl::isIdle()
+{
+    LogDataSourcePtr source;
+    {
+        Hold hold(*this);
+        // Inactive data keeps its work until it is shown.
+        if (!m_serviceWaiting || m_busyCount.load() != 0 || (m_dataActive && anyServiceWork()) ||
+            rangeRequestQueued() || m_activationRequest || m_notificationPosted || somethingPending())
+            return false;
+        source = m_dataSource;
+    }
+    return !(source && source->isBusy());
 }
 
 bool LogFileImpl::anyServiceWork() const
@@ -690,7 +690,11 @@ bool LogFileImpl::takeServiceWork(ServicePass& pass)
     if (!(work && pass.ready))
     {
         if (!(pass.ready && rangeRequestQueued()) && m_running.load() != 0)
+        {
+            m_serviceWaiting = true;
             m_wake.waitFor(hold.scoped(), kIdleWait);
+            m_serviceWaiting = false;
+        }
         if (!m_dataSource)
             return false;
         if (takeActivation(pass))
@@ -727,10 +731,10 @@ bool LogFileImpl::takeActivation(ServicePass& pass)
     return true;
 }
 
-bool LogFileImpl::runMathsAndDistance(const ServicePass& pass)
+void LogFileImpl::runMathsAndDistance(const ServicePass& pass)
 {
     if (!(pass.localMaths || pass.globalMaths || pass.adjustmentMaths || pass.recheck))
-        return false;
+        return;
     BusyScope busy(m_busyCount);
     if (pass.localMaths && m_running.load() != 0)
         runStep("local maths", [this] { applyLocalMaths(); });
@@ -746,13 +750,12 @@ bool LogFileImpl::runMathsAndDistance(const ServicePass& pass)
     if (recheck)
         runStep("distance mapping", [this] { updateDistanceMapping(); });
     m_channelSetChanged.store(1);
-    return true;
 }
 
-bool LogFileImpl::refreshChannelSet(bool listChanged)
+void LogFileImpl::refreshChannelSet(bool listChanged)
 {
     if (!listChanged && m_channelSetChanged.load() != 1)
-        return false;
+        return;
     const auto refresh = [this]
     {
         runStep("channel refresh", [this] { refreshSourceChannels(); });
@@ -769,7 +772,6 @@ bool LogFileImpl::refreshChannelSet(bool listChanged)
         if (again)
             refresh();
     }
-    return true;
 }
 
 } // namespace ryn

@@ -116,8 +116,8 @@ public:
     const ulvo::String& displayName() const { return m_displayName; }
     const ulvo::String& openedPath() const { return m_openedPath; }
     LogFile* parent() const { return m_parent.get(); }
-    // Whether the last service pass worked or the data source still has work outstanding.
-    bool busyHint() const { return m_busyHint.load() != 0; }
+    // Whether the service thread waits for work and has delivered all it made.
+    bool isIdle();
 
     // Reports of the data source, from any thread.
     void notifyChannelsChanged();
@@ -282,8 +282,8 @@ private:
     bool takeServiceWork(ServicePass& pass);
     // Caller holds `m_lock`: moves a waiting activation into the pass.
     bool takeActivation(ServicePass& pass);
-    bool runMathsAndDistance(const ServicePass& pass);
-    bool refreshChannelSet(bool listChanged);
+    void runMathsAndDistance(const ServicePass& pass);
+    void refreshChannelSet(bool listChanged);
     // Runs one step of the loader; a step that throws is logged and the loader goes on.
     template<class Step>
     void runStep(const char* what, Step&& step);
@@ -362,7 +362,7 @@ private:
     ulvo::RecursiveLock::Condition m_wake;
     std::atomic<std::uint8_t> m_running{0};
     std::atomic<std::uint8_t> m_closed{0};
-    std::atomic<std::uint8_t> m_busyHint{1};
+    bool m_serviceWaiting = false;
     std::unique_ptr<std::thread> m_thread;
     bool m_lowPriority = false;
     // Written under `m_lock` and `m_sourceMutex`; readers need only the second, a leaf lock, so

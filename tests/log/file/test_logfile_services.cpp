@@ -258,7 +258,7 @@ TEST_F(LogFileServicesTest, MathsInformationIsBuiltOnTheGuiThreadOnceForConcurre
     for (int i = 0; i < 250; ++i)
     {
         const ulvo::RCPtrConst<ryn::MathInfo> now = file->impl().getMathInfo();
-        if (now && now.get() == quiet.get() && !file->impl().busyHint())
+        if (now && now.get() == quiet.get() && file->impl().isIdle())
             break;
         quiet = now;
         ulvo::testing::runEventLoopFor(std::chrono::milliseconds(20));

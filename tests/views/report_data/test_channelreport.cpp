@@ -60,6 +60,9 @@ protected:
         main = open("main.fake", {ryn::testing::fakeFixedRateChannel(L"Speed", kStatPeriod, speed), gear,
                                   ryn::testing::fakeFixedRateChannel(L"Distance", kStatPeriod, distance)});
         project.model().getLayers().setMainLayer(main, -1);
+        // Shown, the log runs its passes (laps again once the distance is known, channel
+        // refreshes); each would ask for an update were it to land during a test.
+        EXPECT_TRUE(project.pumpUntil([&] { return main->impl().isIdle(); }));
         model.setContext(&project);
     }
     void TearDown() override { model.setContext(nullptr); }
