@@ -1,5 +1,7 @@
 #include "shell_toolkitenv.h"
 
+#include <pango/pangocairo.h>
+
 #include <cstdlib>
 
 namespace ryn
@@ -18,6 +20,11 @@ void skipToolkitGlProbe()
     if (std::getenv(kGlFlags) != nullptr)
         return;
     g_glProbeSkipped = ::setenv(kGlFlags, "disable", 1) == 0;
+}
+
+void startFontConfiguration()
+{
+    pango_cairo_font_map_get_default();
 }
 
 void restoreToolkitEnvironment()

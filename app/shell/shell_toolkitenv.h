@@ -9,6 +9,10 @@ namespace ryn
 // and picks a visual for GL, all before the first window. A GDK_GL of the user's own is kept.
 void skipToolkitGlProbe();
 
+// Before the toolkit starts: the font map reads the font configuration on a thread of its own,
+// which then runs beside the toolkit's start instead of holding up the first text measured.
+void startFontConfiguration();
+
 // Once the toolkit has started: programs started from here get the user's own environment.
 void restoreToolkitEnvironment();
 
