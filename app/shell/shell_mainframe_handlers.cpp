@@ -142,8 +142,12 @@ void AppMainFrame::setPlaybackLoop(bool loop)
 {
     ryn::logInfo("setPlaybackLoop: ", ulvo::String(loop ? L"1" : L"0"));
     UserSettings& settings = UserSettings::instance();
-    settings.playbackLoop = loop;
-    settings.save();
+    // The action is checked from the stored flag at every state update; only a change is written.
+    if (settings.playbackLoop != loop)
+    {
+        settings.playbackLoop = loop;
+        settings.save();
+    }
     playbackSettingsChanged();
 }
 

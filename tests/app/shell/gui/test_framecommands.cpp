@@ -28,6 +28,9 @@
 #include <wx/menu.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -240,6 +243,27 @@ TEST_F(FrameCommandsTest, PlaybackRatesAndRanges)
         settle();
         EXPECT_EQ(UserSettings::instance().playbackRange, range);
         EXPECT_EQ(action(A::ToolPlaybackRange).label(), action(shown).label());
+    }
+}
+
+TEST_F(FrameCommandsTest, LoopIsWrittenWhenTheUserTogglesItAndNotWhenTheFrameShowsTheStoredFlag)
+{
+    UserSettings& settings = UserSettings::instance();
+    const std::string file = ulvo::toUtf8(UserSettings::userSettingsPath());
+    for (const bool stored : {false, true})
+    {
+        settings.playbackLoop = stored;
+        std::filesystem::remove(file);
+        settle();
+        EXPECT_EQ(action(A::PlaybackLoop).isChecked(), stored);
+        EXPECT_FALSE(std::filesystem::exists(file)) << stored;
+
+        run(A::PlaybackLoop);
+        EXPECT_EQ(settings.playbackLoop, !stored);
+        std::ifstream written(file);
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(stored ? "playback_loop=\"0\"" : "playback_loop=\"1\""), std::string::npos)
+            << stored;
     }
 }
 
