@@ -256,6 +256,60 @@ TEST_F(NotificationTest, PopupsStackBottomUpInOrderOfAddition)
     EXPECT_EQ(panelOf(third)->popupFrame()->GetRect().GetBottom() + 1 + gap, a.y);
 }
 
+// Counts the questions of where it is on screen, each a round trip to the display.
+class ScreenPositionCountingFrame : public wxFrame
+{
+public:
+    ScreenPositionCountingFrame() : wxFrame(nullptr, wxID_ANY, "main", wxDefaultPosition, wxSize(400, 300)) {}
+    mutable int asked = 0;
+
+protected:
+    void DoClientToScreen(int* x, int* y) const override
+    {
+        ++asked;
+        wxFrame::DoClientToScreen(x, y);
+    }
+};
+
+TEST_F(NotificationTest, TheMainWindowIsAskedWhereItIsOnlyWhilePopupsFollowIt)
+{
+    controller().reset();
+    auto* main = new ScreenPositionCountingFrame;
+    main->Show();
+    settle();
+    controller().setMainWindow(main);
+    const auto sendMainWindowEvents = [main]
+    {
+        wxMoveEvent moved(wxPoint(20, 30), main->GetId());
+        wxActivateEvent activated(wxEVT_ACTIVATE, true, main->GetId());
+        wxSizeEvent sized(main->GetSize(), main->GetId());
+        for (wxEvent* event : std::initializer_list<wxEvent*>{&moved, &activated, &sized})
+        {
+            event->SetEventObject(main);
+            main->GetEventHandler()->ProcessEvent(*event);
+        }
+        runPosted();
+    };
+    sendMainWindowEvents();
+    EXPECT_EQ(main->asked, 0);
+
+    auto shown = uw::showInfoNotification("placed");
+    ASSERT_NE(panelOf(shown), nullptr);
+    const int gap = static_cast<int>(uw::ScaleForDpi(main, 10));
+    const wxSize client = main->GetClientSize();
+    const wxPoint corner = main->ClientToScreen(wxPoint(client.x - 1, client.y - 1));
+    EXPECT_EQ(panelOf(shown)->popupFrame()->GetRect().GetBottomRight() + wxPoint(1, 1),
+              corner - wxPoint(gap, gap));
+    const int placing = main->asked;
+    sendMainWindowEvents();
+    EXPECT_GT(main->asked, placing);
+
+    controller().reset();
+    runPosted();
+    main->Destroy();
+    runPosted();
+}
+
 TEST_F(NotificationTest, TimeoutCountsFromTheEndOfTheFadeIn)
 {
     auto n = uw::showInfoNotification("timed");

@@ -188,7 +188,10 @@ void NotificationController::layoutPopups()
 {
     m_relayoutPosted = false;
     wxWindow* main = m_mainWindow.get();
-    if (!main)
+    // Where the window is on screen is a round trip to the display, asked at each of its paints.
+    const auto placed = [](const std::shared_ptr<Notification>& notification)
+    { return notification->panel && notification->panel->popupFrame(); };
+    if (!main || std::none_of(m_notifications.begin(), m_notifications.end(), placed))
         return;
     const wxSize client = main->GetClientSize();
     const wxPoint corner = main->ClientToScreen(wxPoint(client.x - 1, client.y - 1));
@@ -230,8 +233,8 @@ NotificationPopupFrame::NotificationPopupFrame(wxWindow* parent)
 
 NotificationPanel::NotificationPanel(NotificationPopupFrame* frame, NotificationController* controller,
                                      const std::shared_ptr<Notification>& notification)
-    : Panel(frame, 0), m_notification(notification), m_popupFrame(frame),
-      m_timer(this), m_clock(controller->clock())
+    : Panel(frame, 0), m_notification(notification), m_popupFrame(frame), m_timer(this),
+      m_clock(controller->clock())
 {
     m_stopwatchStart = m_clock();
     setBackground(SmartColour(wxSYS_COLOUR_WINDOW));
