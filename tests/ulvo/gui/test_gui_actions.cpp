@@ -271,6 +271,45 @@ TEST_F(ActionTest, CheckedToolFollowsTheAction)
     handler().unregisterToolBar(bar);
 }
 
+TEST_F(ActionTest, PassesRepaintTheToolBarsAndNotTheFramesOtherWindows)
+{
+    auto* bar = new wxAuiToolBar(frame, wxID_ANY);
+    auto* beside = new wxPanel(frame, wxID_ANY, wxPoint(0, 60), wxSize(200, 100));
+    int barPaints = 0;
+    int besidePaints = 0;
+    bar->Bind(wxEVT_PAINT,
+              [&barPaints](wxPaintEvent& event)
+              {
+                  ++barPaints;
+                  event.Skip();
+              });
+    beside->Bind(wxEVT_PAINT,
+                 [&besidePaints, beside](wxPaintEvent&)
+                 {
+                     ++besidePaints;
+                     wxPaintDC dc(beside);
+                 });
+    uw::Action action;
+    action.define(frame, "&Snap");
+    action.setCheckable();
+    action.addToToolBar(*bar);
+    runPosted();
+    settle();
+    // A state pass and a full one.
+    for (const auto change : {+[](uw::Action& a) { a.setEnabled(!a.isEnabled()); },
+                              +[](uw::Action& a) { a.setChecked(!a.isChecked()); }})
+    {
+        barPaints = 0;
+        besidePaints = 0;
+        change(action);
+        runPosted();
+        settle();
+        EXPECT_GT(barPaints, 0);
+        EXPECT_EQ(besidePaints, 0);
+    }
+    handler().unregisterToolBar(bar);
+}
+
 class ShortcutTest : public ActionTest
 {
 protected:

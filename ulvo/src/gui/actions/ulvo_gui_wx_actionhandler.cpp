@@ -2,7 +2,6 @@
 
 #include "ulvo_gui_wx_action.h"
 #include "ulvo_gui_wx_menu.h"
-#include "ulvo_gui_wx_windowupdatelock.h"
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -48,6 +47,30 @@ wxWindow* applicationTopWindow()
 {
     return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
 }
+
+// The tool bars are the windows a pass changes: a frozen frame repaints every window in it once
+// it is thawed.
+class ToolBarsLock
+{
+public:
+    explicit ToolBarsLock(const std::vector<wxWeakRef<wxAuiToolBar>>& bars) : m_bars(bars)
+    {
+        for (const wxWeakRef<wxAuiToolBar>& bar : m_bars)
+            if (bar)
+                bar->Freeze();
+    }
+    ~ToolBarsLock()
+    {
+        for (const wxWeakRef<wxAuiToolBar>& bar : m_bars)
+            if (bar && bar->IsFrozen())
+                bar->Thaw();
+    }
+    ToolBarsLock(const ToolBarsLock&) = delete;
+    ToolBarsLock& operator=(const ToolBarsLock&) = delete;
+
+private:
+    std::vector<wxWeakRef<wxAuiToolBar>> m_bars;
+};
 
 } // namespace
 
@@ -277,7 +300,7 @@ void ActionHandler::fullPass()
     if (freezeBar)
         menuBar->Freeze();
     {
-        const WindowUpdateLock lock(top);
+        const ToolBarsLock lock(m_toolBars);
         m_needsRebuild = false;
         m_statePending = false;
         for (auto& [owner, table] : m_accelerators)
@@ -313,7 +336,7 @@ void ActionHandler::flushStateUpdates()
     if (!m_statePending)
         return;
     ++m_passCount;
-    const WindowUpdateLock lock(applicationTopWindow());
+    const ToolBarsLock lock(m_toolBars);
     m_statePending = false;
     dropDeadControls();
     stateRefreshAll();
@@ -348,7 +371,7 @@ void ActionHandler::updateToolBars()
 {
     if (!m_needsRebuild)
         return;
-    const WindowUpdateLock lock(applicationTopWindow());
+    const ToolBarsLock lock(m_toolBars);
     m_needsRebuild = false;
     dropDeadControls();
     for (Action* action : m_actions)
