@@ -117,6 +117,8 @@ public:
     // bitWidth is the width of the block's raw samples.
     void applyInPlace(std::span<ulvocom::Var> values, int bitWidth) const;
     void applyInPlace(std::span<PackedVar> values, int bitWidth) const;
+    // Whether applyInPlace changes any value: false with nothing to mask, scale or look up.
+    bool changesValues() const { return bitmask != 0 || !scaling.isIdentity() || hasTable(); }
     // Decodes raw words of the layout's raw type and record size (the low bytes of each word) into
     // `out`, one per word, then scales them. A size outside 1 to 8 leaves nothing readable: every
     // value is invalid. The layout's arithmetic also types integer words: Signed reads them signed

@@ -18,8 +18,7 @@ constexpr std::size_t kSensorStretch = 256;
 
 void LogSensorInfo::applyInPlace(std::span<PackedVar> values, int bitWidth) const
 {
-    // Nothing to mask, scale or look up leaves every value as it is.
-    if (bitmask == 0 && scaling.isIdentity() && !hasTable())
+    if (!changesValues())
         return;
     std::array<ulvocom::Var, kSensorStretch> buffer;
     for (std::size_t start = 0; start < values.size(); start += kSensorStretch)

@@ -189,8 +189,8 @@ void ChannelSampleReader::readBlock()
     const ulvo::RCPtr<LogSensorInfo> sensor =
         m_block.hasAccessor() || !m_info ? ulvo::RCPtr<LogSensorInfo>() : m_info->sensor();
     // Samples that need a sensor after the read arrive packed; raw words may be decoded straight
-    // into doubles.
-    const bool direct = m_realBlocks && !sensor;
+    // into doubles, and so may samples of a sensor that changes nothing.
+    const bool direct = m_realBlocks && !(sensor && sensor->changesValues());
     m_block.setForm(direct ? SampleForm::Reals : SampleForm::Packed);
     m_block.resize(n, withTimes);
     m_block.firstIndex = m_placeholder ? first - 1 : first;

@@ -28,21 +28,33 @@ PackedVar packedDouble(double value)
     return PackedVar(static_cast<std::uint8_t>(ulvocom::Var::kDouble), std::bit_cast<std::uint64_t>(value));
 }
 
-void fillSeconds(std::int64_t start, std::int64_t period, std::span<PackedVar> values)
+// A value of a time channel as the block holds it: packed, or straight as a double.
+void putSeconds(PackedVar& to, double seconds)
+{
+    to = packedDouble(seconds);
+}
+
+void putSeconds(double& to, double seconds)
+{
+    to = seconds;
+}
+
+template<class Item>
+void fillSeconds(std::int64_t start, std::int64_t period, std::span<Item> values)
 {
     std::int64_t time = start;
-    for (PackedVar& value : values)
+    for (Item& value : values)
     {
-        value = packedDouble(static_cast<double>(time) / 1e9);
+        putSeconds(value, static_cast<double>(time) / 1e9);
         time += period;
     }
 }
 
 // Calls fill(lap, values) for each run of the values, one period apart from time `start` on, that
 // lie in one lap as lapAt finds it: one search a read rather than one a sample.
-template<class Fill>
+template<class Item, class Fill>
 void forEachLapRun(const LogDataLapInfo& laps, std::int64_t start, std::int64_t period,
-                   std::span<PackedVar> values, Fill&& fill)
+                   std::span<Item> values, Fill&& fill)
 {
     const int count = static_cast<int>(laps.laps.size());
     int lap = laps.lapAt(start);
@@ -58,6 +70,37 @@ void forEachLapRun(const LogDataLapInfo& laps, std::int64_t start, std::int64_t 
         from = i;
     }
     fill(lap, values.subspan(from));
+}
+
+// Seconds since the start of each value's lap; 0 before the first lap, since the log's start
+// without laps.
+template<class Item>
+void fillLapSeconds(std::int64_t start, std::int64_t period, std::span<Item> values,
+                    const LogDataLapInfo* laps)
+{
+    if (!laps)
+    {
+        fillSeconds(start, period, values);
+        return;
+    }
+    std::int64_t time = start;
+    forEachLapRun(*laps, start, period, values,
+                  [&](int lap, std::span<Item> run)
+                  {
+                      if (lap < 0)
+                      {
+                          for (Item& value : run)
+                              putSeconds(value, 0.0);
+                          time += static_cast<std::int64_t>(run.size()) * period;
+                          return;
+                      }
+                      const std::int64_t lapStart = laps->laps[lap].start;
+                      for (Item& value : run)
+                      {
+                          putSeconds(value, static_cast<double>(time - lapStart) / 1e9);
+                          time += period;
+                      }
+                  });
 }
 
 LogChannelInfoPtr internalChannelDefinition(LogDataSource* source, const wchar_t* name, std::int64_t period)
@@ -152,7 +195,12 @@ std::uint64_t InternalChannelFixedRate::readSamples(SampleBlock& block, std::uin
         for (std::uint64_t i = 0; i < n; ++i, time += m_period)
             block.times[i] = time;
     }
-    fillValues(*start, std::span<PackedVar>(block.values.data(), n), laps.get());
+    // Passes that want doubles get them without the packed copy, where the values are doubles.
+    if (block.wantsReals() && n <= block.reals.size() &&
+        fillReals(*start, std::span<double>(block.reals.data(), n), laps.get()))
+        block.realsFilled = true;
+    else
+        fillValues(*start, std::span<PackedVar>(block.values.data(), n), laps.get());
     return n;
 }
 
@@ -221,6 +269,12 @@ void InternalChannelTime::fillValues(std::int64_t start, std::span<PackedVar> va
     fillSeconds(start, period(), values);
 }
 
+bool InternalChannelTime::fillReals(std::int64_t start, std::span<double> reals, const LogDataLapInfo*) const
+{
+    fillSeconds(start, period(), reals);
+    return true;
+}
+
 InternalChannelLapTime::InternalChannelLapTime(LogDataSource* source, std::int64_t period)
     : InternalChannelFixedRate(source, L":LapTime", period)
 {
@@ -229,28 +283,14 @@ InternalChannelLapTime::InternalChannelLapTime(LogDataSource* source, std::int64
 void InternalChannelLapTime::fillValues(std::int64_t start, std::span<PackedVar> values,
                                         const LogDataLapInfo* laps) const
 {
-    if (!laps)
-    {
-        fillSeconds(start, period(), values);
-        return;
-    }
-    std::int64_t time = start;
-    forEachLapRun(*laps, start, period(), values,
-                  [&](int lap, std::span<PackedVar> run)
-                  {
-                      if (lap < 0)
-                      {
-                          std::fill(run.begin(), run.end(), packedDouble(0.0));
-                          time += static_cast<std::int64_t>(run.size()) * period();
-                          return;
-                      }
-                      const std::int64_t lapStart = laps->laps[lap].start;
-                      for (PackedVar& value : run)
-                      {
-                          value = packedDouble(static_cast<double>(time - lapStart) / 1e9);
-                          time += period();
-                      }
-                  });
+    fillLapSeconds(start, period(), values, laps);
+}
+
+bool InternalChannelLapTime::fillReals(std::int64_t start, std::span<double> reals,
+                                       const LogDataLapInfo* laps) const
+{
+    fillLapSeconds(start, period(), reals, laps);
+    return true;
 }
 
 InternalChannelLap::InternalChannelLap(LogDataSource* source, std::int64_t period)

@@ -50,6 +50,8 @@ protected:
     // information taken once per read.
     virtual void fillValues(std::int64_t start, std::span<PackedVar> values,
                             const LogDataLapInfo* laps) const = 0;
+    // The same values as doubles, for channels whose values are doubles; false for the others.
+    virtual bool fillReals(std::int64_t, std::span<double>, const LogDataLapInfo*) const { return false; }
     virtual bool followsLaps() const { return true; }
 
 private:
@@ -74,6 +76,7 @@ public:
 private:
     void fillValues(std::int64_t start, std::span<PackedVar> values,
                     const LogDataLapInfo* laps) const override;
+    bool fillReals(std::int64_t start, std::span<double> reals, const LogDataLapInfo* laps) const override;
     bool followsLaps() const override { return false; }
 };
 
@@ -85,6 +88,7 @@ public:
 private:
     void fillValues(std::int64_t start, std::span<PackedVar> values,
                     const LogDataLapInfo* laps) const override;
+    bool fillReals(std::int64_t start, std::span<double> reals, const LogDataLapInfo* laps) const override;
 };
 
 class InternalChannelLap : public InternalChannelFixedRate

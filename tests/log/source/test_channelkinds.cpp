@@ -1,10 +1,12 @@
 #include "fake_log_source.h"
+#include "log_channelsamplereader.h"
 #include "log_datachannel.h"
 #include "log_internalchannel.h"
 #include "memory_log.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +199,37 @@ TEST_F(InternalChannelTest, ABlockAcrossLapsReadsWhatEachSampleReadsAlone)
             ASSERT_EQ(block.values[i].payload(), alone.payload()) << ulvo::toUtf8(name) << " " << i;
         }
     }
+}
+
+// Passes that read doubles (limits, plots) see the values a packed read gives, bit for bit,
+// with and without laps, across laps that start between samples and within one period.
+TEST_F(InternalChannelTest, RealBlocksHoldThePackedValues)
+{
+    ryn::testing::RecordingSourceHost host; // hands out no laps
+    ulvo::RCPtr<ryn::testing::FakeLogSource> lapless(new ryn::testing::FakeLogSource(&host));
+    lapless->setDuration(100000000000);
+    ulvo::String error;
+    ASSERT_TRUE(lapless->open(L"fake", &error));
+    const ryn::LogDataSourcePtr sources[] = {
+        openWithLapMarkers({10000500000, 10000700000, 20000000000, 99999900000}), lapless};
+    for (const ryn::LogDataSourcePtr& source : sources)
+        for (const wchar_t* name : {L":Lap", L":LapTime", L":Time"})
+        {
+            const ryn::LogChannelPtr channel = source->findChannel(name);
+            ryn::ChannelSampleReader reals(channel, 4096);
+            reals.useRealBlocks();
+            reals.readWithoutTimes();
+            reals.rewind();
+            ryn::ChannelSampleReader packed(channel, 1000);
+            packed.rewind();
+            std::uint64_t n = 0;
+            for (; reals.isValid() && packed.isValid(); reals.next(), packed.next(), ++n)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(reals.currentAsReal()),
+                          std::bit_cast<std::uint64_t>(packed.currentValue().toDouble()))
+                    << ulvo::toUtf8(name) << " " << n;
+            EXPECT_EQ(n, channel->sampleCount()) << ulvo::toUtf8(name);
+            EXPECT_FALSE(reals.isValid() || packed.isValid()) << ulvo::toUtf8(name);
+        }
 }
 
 TEST_F(InternalChannelTest, TimesShowAsLogTimesAndLapsByName)
