@@ -36,19 +36,41 @@ private:
     std::uint64_t m_size;
 };
 
+// Data kept on disk: its file, offset and size, and the check of its bytes when the file is a
+// saved document.
+struct DiskExtent
+{
+    std::shared_ptr<const FileSource> file;
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+    std::shared_ptr<const ExtentCheck> check;
+};
+
+// Few values live on disk, so their extent is held apart: every item's values take less room.
 struct Value
 {
-    std::uint16_t vid = 0;
-    // Data kept on disk: its file, offset and size, and the check of its bytes when the file is
-    // a saved document.
-    std::uint32_t fileSize = 0;
-    std::string bytes;
-    std::shared_ptr<const FileSource> file;
-    std::uint64_t fileOffset = 0;
-    std::shared_ptr<const ExtentCheck> check;
+    Value() = default;
+    Value(const Value& other)
+        : vid(other.vid), bytes(other.bytes),
+          disk(other.disk ? std::make_unique<DiskExtent>(*other.disk) : nullptr)
+    {
+    }
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value& other)
+    {
+        if (this != &other)
+            *this = Value(other);
+        return *this;
+    }
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
 
-    std::uint64_t size() const { return file ? fileSize : bytes.size(); }
-    bool onDisk() const { return file != nullptr; }
+    std::uint16_t vid = 0;
+    std::string bytes;
+    std::unique_ptr<DiskExtent> disk;
+
+    std::uint64_t size() const { return disk ? disk->size : bytes.size(); }
+    bool onDisk() const { return disk != nullptr; }
 };
 
 class Session;
