@@ -79,6 +79,12 @@ struct Group;
 // Value lists of items a session made take their room from its arena.
 using ValueList = std::vector<Value, RoomAllocator<Value>>;
 
+// A group made in its session's arena is only destroyed: the arena frees the room.
+struct GroupDelete
+{
+    void operator()(Group* group) const noexcept;
+};
+
 struct Item
 {
     Session* session = nullptr;
@@ -103,7 +109,7 @@ struct Item
     // Non-empty groups in their place order. Most items hold one or two child types: those need
     // no allocation of their own.
     boost::container::small_vector<Group*, 2> order;
-    boost::container::small_vector<std::unique_ptr<Group>, 2> groups;
+    boost::container::small_vector<std::unique_ptr<Group, GroupDelete>, 2> groups;
     void* client = nullptr;
     std::uint64_t recordSize = 0;
 
@@ -135,6 +141,7 @@ struct Group
     // Small groups are the common case: up to two items need no allocation of their own.
     boost::container::small_vector<Item*, 2> items;
     bool indexValid = true;
+    bool inArena = false;
     std::atomic<std::uint64_t> handle{0};
 
     void renumber();
@@ -172,6 +179,8 @@ public:
     std::mutex slotsMutex;
 
     Item* newItem(Item* parent, std::uint16_t tid);
+    // A group of one of its items, in the arena beside them.
+    Group* newGroup();
     // Takes over the nodes of `other` (a tree read for this session) and makes its root ours.
     void adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot);
     void resetTree();
