@@ -316,8 +316,8 @@ extern "C"
         const std::uint64_t size = location->size ? location->size : file->size();
         if (size > file->size() || size > 0xFFFFFFFFu)
             return bl5Result(node, size > file->size() ? BL5_ERR_SIZE_PAST_END : BL5_ERR_TOO_LARGE);
-        data.file = file;
-        data.fileSize = static_cast<std::uint32_t>(size);
+        data.disk = std::make_unique<bl5::DiskExtent>(
+            bl5::DiskExtent{file, 0, static_cast<std::uint32_t>(size), nullptr});
         return bl5Result(node, bl5::storeData(node, std::move(data)));
     }
 
@@ -339,8 +339,7 @@ extern "C"
             if (const int result = bl5::readWholeValue(*value, bytes); result != BL5_OK)
                 return bl5Result(node, result);
             value->bytes.swap(bytes);
-            value->file.reset();
-            value->check.reset();
+            value->disk.reset();
         }
         if (size > 0)
             std::memcpy(value->bytes.data() + offset, data, size);
@@ -370,9 +369,10 @@ extern "C"
             return node && !node->deleted ? bl5Result(node, error) : error;
         if (!value->onDisk() || !descriptor || !offset || !ownCheck)
             return bl5Result(node, BL5_ERR_INVALID_ARGUMENT);
-        *descriptor = value->file->descriptor();
-        *offset = value->fileOffset;
-        *ownCheck = value->check && value->check->isExactly(value->fileOffset, value->fileSize) ? 1 : 0;
+        const bl5::DiskExtent& disk = *value->disk;
+        *descriptor = disk.file->descriptor();
+        *offset = disk.offset;
+        *ownCheck = disk.check && disk.check->isExactly(disk.offset, disk.size) ? 1 : 0;
         return BL5_OK;
     }
 
@@ -383,9 +383,10 @@ extern "C"
         const bl5::Value* value = bl5HandleValue(session, handle, node, error);
         if (!value)
             return node && !node->deleted ? bl5Result(node, error) : error;
-        if (!value->onDisk() || !value->check || !value->check->isExactly(value->fileOffset, value->fileSize))
+        if (!value->onDisk() || !value->disk->check ||
+            !value->disk->check->isExactly(value->disk->offset, value->disk->size))
             return bl5Result(node, BL5_ERR_INVALID_ARGUMENT);
-        const int result = value->check->settle(hash);
+        const int result = value->disk->check->settle(hash);
         return result == BL5_OK ? BL5_OK : bl5Result(node, result);
     }
 

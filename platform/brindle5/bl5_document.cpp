@@ -118,9 +118,10 @@ void switchToSavedFile(Session& session, int descriptor, std::uint64_t size,
     {
         if (!data.value->onDisk())
             continue;
-        released.push_back(std::exchange(data.value->file, file));
-        data.value->fileOffset = data.offset;
-        data.value->check = std::make_shared<const ExtentCheck>(data.offset, data.value->fileSize, data.hash);
+        DiskExtent& disk = *data.value->disk;
+        released.push_back(std::exchange(disk.file, file));
+        disk.offset = data.offset;
+        disk.check = std::make_shared<const ExtentCheck>(data.offset, disk.size, data.hash);
     }
     if (session.streamSource)
         released.push_back(std::exchange(session.streamSource, file));
@@ -275,8 +276,7 @@ int moveDocumentToRam(Session& session)
                 if (result != BL5_OK)
                     return;
                 value.bytes.swap(bytes);
-                value.file.reset();
-                value.check.reset();
+                value.disk.reset();
             }
         });
     if (result != BL5_OK)

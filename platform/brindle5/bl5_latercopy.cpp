@@ -43,7 +43,7 @@ std::size_t countLargeDiskValues(const Item& root)
         const Item* item = stack.back();
         stack.pop_back();
         for (const Value& value : item->values)
-            count += value.onDisk() && value.fileSize >= laterCopyFrom;
+            count += value.onDisk() && value.disk->size >= laterCopyFrom;
         for (const Group* group : item->order)
             stack.insert(stack.end(), group->items.begin(), group->items.end());
     }
@@ -102,19 +102,20 @@ int LaterCopies::prepare(const Item& root, std::uint64_t imageSize)
 
 bool LaterCopies::takes(const Value& value) const
 {
-    return m_taking && value.onDisk() && value.fileSize >= laterCopyFrom;
+    return m_taking && value.onDisk() && value.disk->size >= laterCopyFrom;
 }
 
 // As the walk checks a payload: one with its own check is settled by the hash of the bytes
 // copied, others are checked before.
 int LaterCopies::add(const Value& value, ImageOutput& output, std::size_t index)
 {
-    const bool ownCheck = value.check && value.check->isExactly(value.fileOffset, value.fileSize);
+    const bool ownCheck =
+        value.disk->check && value.disk->check->isExactly(value.disk->offset, value.disk->size);
     if (!ownCheck)
         if (const int checked = checkDiskValue(value); checked != BL5_OK)
             return checked;
     const std::uint64_t offset = output.position();
-    if (!output.leaveGap(value.fileSize))
+    if (!output.leaveGap(value.disk->size))
         return BL5_ERR_IO;
     m_copies.push_back({&value, offset, index, ownCheck});
     return BL5_OK;
@@ -127,7 +128,7 @@ int LaterCopies::copy(std::vector<WrittenData>& written) const
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b)
-                     { return m_copies[a].value->fileSize > m_copies[b].value->fileSize; });
+                     { return m_copies[a].value->disk->size > m_copies[b].value->disk->size; });
     std::vector<int> results(m_copies.size(), BL5_OK);
     runSideBySide(order.size(), laterCopyThreads,
                   [&](std::size_t i)
@@ -150,7 +151,7 @@ int LaterCopies::copyOne(const Copy& copy, std::uint64_t& hash) const
     XXH64_reset(state.get(), 0);
     const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t start = copy.offset / page * page;
-    const auto length = static_cast<std::size_t>(copy.offset - start + value.fileSize);
+    const auto length = static_cast<std::size_t>(copy.offset - start + value.disk->size);
     void* mapped =
         ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, m_descriptor, static_cast<off_t>(start));
     if (mapped == MAP_FAILED)
@@ -159,19 +160,19 @@ int LaterCopies::copyOne(const Copy& copy, std::uint64_t& hash) const
     char* const out = base + (copy.offset - start);
     int result = BL5_OK;
     std::uint64_t windowFrom = 0;
-    for (std::uint64_t done = 0; done < value.fileSize;)
+    for (std::uint64_t done = 0; done < value.disk->size;)
     {
         const auto piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(laterCopyPiece, value.fileSize - done));
+            static_cast<std::size_t>(std::min<std::uint64_t>(laterCopyPiece, value.disk->size - done));
         // Read by the kernel straight into the mapping: a page it cannot get fails the read.
-        if (!value.file->read(value.fileOffset + done, out + done, piece))
+        if (!value.disk->file->read(value.disk->offset + done, out + done, piece))
         {
             result = BL5_ERR_IO;
             break;
         }
         XXH64_update(state.get(), out + done, piece);
         done += piece;
-        if (done - windowFrom < laterCopyWindow && done < value.fileSize)
+        if (done - windowFrom < laterCopyWindow && done < value.disk->size)
             continue;
         // Mapped pages count as the process's own: the filled ones are let go as the copy moves
         // on (they stay in the file), and remapping instead would stall every thread's faults.
@@ -188,7 +189,7 @@ int LaterCopies::copyOne(const Copy& copy, std::uint64_t& hash) const
     if (result != BL5_OK)
         return result;
     hash = XXH64_digest(state.get());
-    return copy.ownCheck ? value.check->settle(hash) : BL5_OK;
+    return copy.ownCheck ? value.disk->check->settle(hash) : BL5_OK;
 }
 
 void releaseSources(std::vector<std::shared_ptr<const FileSource>>& sources)

@@ -116,14 +116,24 @@ Group* Item::groupFor(std::uint16_t type)
     Group* group = findGroup(type);
     if (!group)
     {
-        groups.push_back(std::make_unique<Group>());
-        group = groups.back().get();
+        // Items a reader makes have no session until it hands them over.
+        std::unique_ptr<Group, GroupDelete> made(session ? session->newGroup() : new Group);
+        group = made.get();
+        groups.push_back(std::move(made));
         group->parent = this;
         group->tid = type;
     }
     if (std::find(order.begin(), order.end(), group) == order.end())
         order.push_back(group);
     return group;
+}
+
+void GroupDelete::operator()(Group* group) const noexcept
+{
+    if (group->inArena)
+        std::destroy_at(group);
+    else
+        delete group;
 }
 
 void Group::renumber()
@@ -158,6 +168,13 @@ Item* Session::newItem(Item* parent, std::uint16_t type)
     item->tid = type;
     item->values = ValueList(RoomAllocator<Value>(&m_arena));
     return item;
+}
+
+Group* Session::newGroup()
+{
+    Group* group = new (m_arena.allocate(sizeof(Group), alignof(Group))) Group;
+    group->inArena = true;
+    return group;
 }
 
 void Session::adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot)

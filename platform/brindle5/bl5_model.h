@@ -36,19 +36,41 @@ private:
     std::uint64_t m_size;
 };
 
+// Data kept on disk: its file, offset and size, and the check of its bytes when the file is a
+// saved document.
+struct DiskExtent
+{
+    std::shared_ptr<const FileSource> file;
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+    std::shared_ptr<const ExtentCheck> check;
+};
+
+// Few values live on disk, so their extent is held apart: every item's values take less room.
 struct Value
 {
-    std::uint16_t vid = 0;
-    // Data kept on disk: its file, offset and size, and the check of its bytes when the file is
-    // a saved document.
-    std::uint32_t fileSize = 0;
-    std::string bytes;
-    std::shared_ptr<const FileSource> file;
-    std::uint64_t fileOffset = 0;
-    std::shared_ptr<const ExtentCheck> check;
+    Value() = default;
+    Value(const Value& other)
+        : vid(other.vid), bytes(other.bytes),
+          disk(other.disk ? std::make_unique<DiskExtent>(*other.disk) : nullptr)
+    {
+    }
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value& other)
+    {
+        if (this != &other)
+            *this = Value(other);
+        return *this;
+    }
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
 
-    std::uint64_t size() const { return file ? fileSize : bytes.size(); }
-    bool onDisk() const { return file != nullptr; }
+    std::uint16_t vid = 0;
+    std::string bytes;
+    std::unique_ptr<DiskExtent> disk;
+
+    std::uint64_t size() const { return disk ? disk->size : bytes.size(); }
+    bool onDisk() const { return disk != nullptr; }
 };
 
 class Session;
@@ -56,6 +78,12 @@ struct Group;
 
 // Value lists of items a session made take their room from its arena.
 using ValueList = std::vector<Value, RoomAllocator<Value>>;
+
+// A group made in its session's arena is only destroyed: the arena frees the room.
+struct GroupDelete
+{
+    void operator()(Group* group) const noexcept;
+};
 
 struct Item
 {
@@ -81,7 +109,7 @@ struct Item
     // Non-empty groups in their place order. Most items hold one or two child types: those need
     // no allocation of their own.
     boost::container::small_vector<Group*, 2> order;
-    boost::container::small_vector<std::unique_ptr<Group>, 2> groups;
+    boost::container::small_vector<std::unique_ptr<Group, GroupDelete>, 2> groups;
     void* client = nullptr;
     std::uint64_t recordSize = 0;
 
@@ -113,6 +141,7 @@ struct Group
     // Small groups are the common case: up to two items need no allocation of their own.
     boost::container::small_vector<Item*, 2> items;
     bool indexValid = true;
+    bool inArena = false;
     std::atomic<std::uint64_t> handle{0};
 
     void renumber();
@@ -150,6 +179,8 @@ public:
     std::mutex slotsMutex;
 
     Item* newItem(Item* parent, std::uint16_t tid);
+    // A group of one of its items, in the arena beside them.
+    Group* newGroup();
     // Takes over the nodes of `other` (a tree read for this session) and makes its root ours.
     void adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot);
     void resetTree();

@@ -99,9 +99,8 @@ int ImageReader::readValue(ReaderFrame& frame, std::uint16_t vid, std::uint32_t&
     value.vid = vid;
     if (type == Brindle5::TypeData && m_streamed && m_input.isFile())
     {
-        value.file = m_input.file();
-        value.fileOffset = m_input.position();
-        value.fileSize = static_cast<std::uint32_t>(length);
+        value.disk = std::make_unique<DiskExtent>(
+            DiskExtent{m_input.file(), m_input.position(), static_cast<std::uint32_t>(length), nullptr});
         if (!m_input.skip(length))
             return BL5_ERR_SIZE_PAST_END;
     }
@@ -220,7 +219,8 @@ int ImageReader::checkWholeTrailer(std::uint64_t imageEnd, std::uint64_t imageHa
                    : BL5_ERR_BAD_TRAILER;
     const auto whole = std::make_shared<const ExtentCheck>(0, imageEnd, full);
     for (Item* item : m_data)
-        item->findValue(Brindle5::VID_DATA)->check = whole;
+        if (Value& value = *item->findValue(Brindle5::VID_DATA); value.onDisk())
+            value.disk->check = whole;
     return BL5_OK;
 }
 
@@ -246,7 +246,8 @@ int ImageReader::checkPayloadTrailer()
     {
         Value& value = *m_data[i]->findValue(Brindle5::VID_DATA);
         if (value.onDisk())
-            value.check = std::make_shared<const ExtentCheck>(value.fileOffset, value.fileSize, hashes[i]);
+            value.disk->check =
+                std::make_shared<const ExtentCheck>(value.disk->offset, value.disk->size, hashes[i]);
         else if (XXH64(value.bytes.data(), value.bytes.size(), 0) != hashes[i])
             return BL5_ERR_BAD_TRAILER;
     }

@@ -121,10 +121,7 @@ int storeBytes(Item* item, std::uint16_t vid, std::string_view stored)
     if (Value* existing = item->findValue(vid))
     {
         existing->bytes.assign(stored);
-        existing->fileSize = 0;
-        existing->file.reset();
-        existing->fileOffset = 0;
-        existing->check.reset();
+        existing->disk.reset();
         return BL5_OK;
     }
     Value value;
@@ -136,7 +133,7 @@ int storeBytes(Item* item, std::uint16_t vid, std::string_view stored)
 
 int checkDiskValue(const Value& value)
 {
-    return value.onDisk() && value.check ? value.check->verify(*value.file) : BL5_OK;
+    return value.onDisk() && value.disk->check ? value.disk->check->verify(*value.disk->file) : BL5_OK;
 }
 
 int readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::size_t size)
@@ -148,7 +145,7 @@ int readValueBytes(const Value& value, std::uint64_t offset, void* buffer, std::
         const int checked = checkDiskValue(value);
         if (checked != BL5_OK)
             return checked;
-        return value.file->read(value.fileOffset + offset, buffer, size) ? BL5_OK : BL5_ERR_IO;
+        return value.disk->file->read(value.disk->offset + offset, buffer, size) ? BL5_OK : BL5_ERR_IO;
     }
     if (size > 0)
         std::memcpy(buffer, value.bytes.data() + offset, size);
@@ -162,13 +159,14 @@ int readWholeValue(const Value& value, std::string& bytes)
         bytes = value.bytes;
         return BL5_OK;
     }
-    bytes.resize(value.fileSize);
-    if (!value.check || !value.check->isExactly(value.fileOffset, value.fileSize))
+    const DiskExtent& disk = *value.disk;
+    bytes.resize(disk.size);
+    if (!disk.check || !disk.check->isExactly(disk.offset, disk.size))
         return readValueBytes(value, 0, bytes.data(), bytes.size());
     // Its own check: one read serves both.
-    if (!value.file->read(value.fileOffset, bytes.data(), bytes.size()))
+    if (!disk.file->read(disk.offset, bytes.data(), bytes.size()))
         return BL5_ERR_IO;
-    return value.check->settle(XXH64(bytes.data(), bytes.size(), 0));
+    return disk.check->settle(XXH64(bytes.data(), bytes.size(), 0));
 }
 
 bool valueText(const Value& value, std::string& utf8)

@@ -106,7 +106,7 @@ public:
     PayloadPieces(const Value& value, PayloadHash& hash) : m_value(value), m_hash(hash)
     {
         for (std::vector<char>& buffer : m_buffers)
-            buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(value.fileSize, payloadPiece)));
+            buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(value.disk->size, payloadPiece)));
         m_thread = std::thread([this] { readAll(); });
     }
     ~PayloadPieces()
@@ -141,7 +141,8 @@ public:
 private:
     void readAll()
     {
-        for (std::uint64_t offset = 0, index = 0; offset < m_value.fileSize; offset += payloadPiece, ++index)
+        for (std::uint64_t offset = 0, index = 0; offset < m_value.disk->size;
+             offset += payloadPiece, ++index)
         {
             {
                 std::unique_lock lock(m_mutex);
@@ -151,8 +152,8 @@ private:
             }
             std::vector<char>& buffer = m_buffers[index % 2];
             const auto size =
-                static_cast<std::size_t>(std::min<std::uint64_t>(payloadPiece, m_value.fileSize - offset));
-            const bool read = m_value.file->read(m_value.fileOffset + offset, buffer.data(), size);
+                static_cast<std::size_t>(std::min<std::uint64_t>(payloadPiece, m_value.disk->size - offset));
+            const bool read = m_value.disk->file->read(m_value.disk->offset + offset, buffer.data(), size);
             if (read)
                 m_hash.add(buffer.data(), size);
             {
@@ -182,12 +183,13 @@ private:
 // Piece after piece on this thread: for payloads of one piece, or without a thread to spare.
 int copyPiecesInTurn(const Value& value, ImageOutput& output, PayloadHash& hash)
 {
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(value.fileSize, payloadPiece)));
-    for (std::uint64_t done = 0; done < value.fileSize;)
+    std::vector<char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(value.disk->size, payloadPiece)));
+    for (std::uint64_t done = 0; done < value.disk->size;)
     {
         const auto size =
-            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), value.fileSize - done));
-        if (!value.file->read(value.fileOffset + done, buffer.data(), size))
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), value.disk->size - done));
+        if (!value.disk->file->read(value.disk->offset + done, buffer.data(), size))
             return BL5_ERR_IO;
         hash.add(buffer.data(), size);
         if (!output.write(buffer.data(), size, true))
@@ -199,7 +201,7 @@ int copyPiecesInTurn(const Value& value, ImageOutput& output, PayloadHash& hash)
 
 int copyDiskPayload(const Value& value, ImageOutput& output, PayloadHash& hash)
 {
-    if (value.fileSize <= payloadPiece)
+    if (value.disk->size <= payloadPiece)
         return copyPiecesInTurn(value, output, hash);
     std::unique_ptr<PayloadPieces> pieces;
     try
@@ -211,11 +213,11 @@ int copyDiskPayload(const Value& value, ImageOutput& output, PayloadHash& hash)
         return copyPiecesInTurn(value, output, hash);
     }
     std::size_t index = 0;
-    for (std::uint64_t done = 0; done < value.fileSize; done += payloadPiece, ++index)
+    for (std::uint64_t done = 0; done < value.disk->size; done += payloadPiece, ++index)
     {
         const char* piece = pieces->wait(index);
         const auto size =
-            static_cast<std::size_t>(std::min<std::uint64_t>(payloadPiece, value.fileSize - done));
+            static_cast<std::size_t>(std::min<std::uint64_t>(payloadPiece, value.disk->size - done));
         if (!piece || !output.write(piece, size, true))
             return BL5_ERR_IO;
         pieces->done(index);
@@ -227,8 +229,8 @@ int copyDiskPayload(const Value& value, ImageOutput& output, PayloadHash& hash)
 // own check is checked by the hash of the bytes copied, others before.
 int writePayload(const Value& value, ImageOutput& output, std::uint64_t* hashOut)
 {
-    const bool ownCheck =
-        value.onDisk() && value.check && value.check->isExactly(value.fileOffset, value.fileSize);
+    const bool ownCheck = value.onDisk() && value.disk->check &&
+                          value.disk->check->isExactly(value.disk->offset, value.disk->size);
     PayloadHash hash(hashOut != nullptr || ownCheck);
     if (!value.onDisk())
     {
@@ -244,7 +246,7 @@ int writePayload(const Value& value, ImageOutput& output, std::uint64_t* hashOut
             return copied;
     }
     if (ownCheck)
-        if (const int checked = value.check->settle(hash.digest()); checked != BL5_OK)
+        if (const int checked = value.disk->check->settle(hash.digest()); checked != BL5_OK)
             return checked;
     if (hashOut)
         *hashOut = hash.digest();

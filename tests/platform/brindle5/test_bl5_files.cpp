@@ -259,6 +259,39 @@ TEST_F(Bl5Files, SavingOntoTheStreamedFileKeepsEveryReaderCorrect)
     EXPECT_EQ(BL5_destroyStream(stream), BL5_ERR_INVALID_HANDLE);
 }
 
+// A copy of a value still on disk has an extent of its own: rewriting the original, or saving
+// onto the file, leaves the copy reading its bytes.
+TEST_F(Bl5Files, ACopyOfDataOnDiskKeepsItsBytesWhenTheOriginalIsRewritten)
+{
+    ScopedSession source;
+    const std::string payload(1 << 20, 'p');
+    bl5InsertBytes(appendChild(source.root(), 5), payload);
+    ASSERT_EQ(bl5test::savePath(source.get(), m_path), BL5_OK);
+
+    ScopedSession streamed;
+    ASSERT_EQ(bl5test::openPath(streamed.get(), m_path), BL5_OK);
+    BL5_Item original = BL5_getItem(streamed.root(), 5, 0);
+    BL5_Item copy = appendChild(streamed.root(), 5);
+    ASSERT_EQ(BL5_copyValue(1063, original, copy), BL5_OK);
+    int descriptor = -1;
+    std::uint64_t offset = 0;
+    int ownCheck = 0;
+    EXPECT_EQ(BL5_getValueFile(streamed.get(), BL5_valueHandle(copy, 1063), &descriptor, &offset, &ownCheck),
+              BL5_OK);
+    ASSERT_EQ(BL5_writeValue(streamed.get(), BL5_valueHandle(original, 1063), 0, "q", 1), BL5_OK);
+    std::string rewritten = payload;
+    rewritten[0] = 'q';
+    EXPECT_EQ(bl5test::readAllValue(original, 1063), rewritten);
+    EXPECT_EQ(bl5test::readAllValue(copy, 1063), payload);
+    ASSERT_EQ(bl5test::savePath(streamed.get(), m_path), BL5_OK);
+    EXPECT_EQ(bl5test::readAllValue(copy, 1063), payload);
+
+    ScopedSession reopened;
+    ASSERT_EQ(bl5test::openPath(reopened.get(), m_path), BL5_OK);
+    EXPECT_EQ(bl5test::readAllValue(BL5_getItem(reopened.root(), 5, 0), 1063), rewritten);
+    EXPECT_EQ(bl5test::readAllValue(BL5_getItem(reopened.root(), 5, 1), 1063), payload);
+}
+
 TEST_F(Bl5Files, DamagedFilesFailTheirIntegrityCheck)
 {
     ScopedSession source;
