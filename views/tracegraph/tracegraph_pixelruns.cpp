@@ -27,7 +27,11 @@ int aboveFrom(const std::uint32_t* row, const std::uint32_t* above, int from, in
 {
     if (!above)
         return 0;
+    // Most rows repeat the one above over most of their width: compared in blocks first.
+    constexpr int kBlock = 64;
     int x = from;
+    while (x + kBlock <= end && std::memcmp(row + x, above + x, kBlock * sizeof(std::uint32_t)) == 0)
+        x += kBlock;
     while (x < end && row[x] == above[x])
         ++x;
     return x - from;
