@@ -3,14 +3,12 @@
 #include "tracegraph_backdropstepcache.h"
 
 #include "ulvo_gui_wx_dcpixels.h"
-#include "ulvo_gui_wx_pixelpool.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
 #include <wx/math.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace ryn
@@ -240,12 +238,8 @@ void LaneBackdrop::setKeeping(bool on)
 LaneBackdrop::~LaneBackdrop()
 {
     if (!m_keeping || m_what != Kept::Whole)
-    {
-        ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
         return;
-    }
     Handed& slot = handed();
-    ulvo::gui::wx::PixelPool::instance().givePixels(std::move(slot.pixels));
     slot.steps = std::move(m_kept);
     slot.pixels = std::move(m_pixels);
     slot.width = m_width;
@@ -267,7 +261,6 @@ void LaneBackdrop::takeHanded(const wxSize& size, double scale)
     if (size == wxSize(slot.width, slot.height) && scale == slot.scale && m_current.sameBase(slot.steps) &&
         m_current.sameColumns(slot.steps))
     {
-        ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
         m_kept = std::move(slot.steps);
         m_pixels = std::move(slot.pixels);
         m_width = slot.width;
@@ -275,11 +268,6 @@ void LaneBackdrop::takeHanded(const wxSize& size, double scale)
         m_scale = slot.scale;
         m_what = Kept::Whole;
         m_stripsTried = false;
-    }
-    else
-    {
-        // Back to the pool, where this view's own background finds storage already mapped.
-        ulvo::gui::wx::PixelPool::instance().givePixels(std::move(slot.pixels));
     }
     slot = Handed{};
 }
@@ -289,8 +277,7 @@ void LaneBackdrop::release()
     m_what = Kept::Nothing;
     m_kept.clear();
     m_painted = false;
-    ulvo::gui::wx::PixelPool::instance().givePixels(std::move(m_pixels));
-    m_pixels = {};
+    m_pixels.release();
     std::vector<std::uint32_t>().swap(m_stripPixels);
     m_strips.clear();
 }
@@ -794,12 +781,7 @@ void LaneBackdrop::keepPixels(wxDC& dc, Kept what)
     m_width = pixels.width();
     m_height = pixels.height();
     m_scale = dc.GetContentScaleFactor();
-    const std::size_t count = static_cast<std::size_t>(m_width) * m_height;
-    if (m_pixels.size() < count)
-        m_pixels = ulvo::gui::wx::PixelPool::instance().takePixels(count);
-    for (int y = 0; y < m_height; ++y)
-        std::memcpy(m_pixels.data() + static_cast<std::size_t>(y) * m_width, backdropRow(pixels, y),
-                    static_cast<std::size_t>(m_width) * 4);
+    m_pixels.keep(pixels.data(), pixels.stride(), m_width, m_height);
     m_what = what;
 }
 
@@ -859,12 +841,14 @@ void LaneBackdrop::placeKept(wxDC& dc)
             m_placedEnds.push_back(m_placed.size());
         }
     }
-    // Row by row, each row's grid columns put in while it is at hand.
+    // Row by row, each row's grid columns put in while it is at hand. The kept rows come out into
+    // a row of their own, which holds the row before as kept.
+    m_row.resize(static_cast<std::size_t>(m_width));
     for (int y = 0; y < m_height; ++y)
     {
         std::uint32_t* row = backdropRow(pixels, y);
-        std::memcpy(row, m_pixels.data() + static_cast<std::size_t>(y) * m_width,
-                    static_cast<std::size_t>(m_width) * 4);
+        m_pixels.putRow(y, m_row.data());
+        std::copy(m_row.begin(), m_row.end(), row);
         for (std::size_t g = 0; grids && g < r.grids.size(); ++g)
         {
             const Strip& minorStrip = m_strips[2 * g];

@@ -11,6 +11,7 @@
 // backdrop let go hands its kept background on; the next one to start with the same steps copies it.
 #include "tracegraph_backdroppen.h"
 #include "tracegraph_backdropstepcache.h"
+#include "tracegraph_pixelruns.h"
 
 #include "ulvo_string.h"
 
@@ -35,7 +36,7 @@ class LaneBackdrop
 {
 public:
     LaneBackdrop() = default;
-    // Hands the kept background, or else its pixels' storage, to the next view's backdrop.
+    // Hands the kept background to the next view's backdrop.
     ~LaneBackdrop();
     LaneBackdrop(const LaneBackdrop&) = delete;
     LaneBackdrop& operator=(const LaneBackdrop&) = delete;
@@ -178,7 +179,7 @@ private:
     struct Handed
     {
         Recording steps;
-        std::vector<std::uint32_t> pixels;
+        PixelRuns pixels;
         int width = 0;
         int height = 0;
         double scale = 0.0;
@@ -234,7 +235,8 @@ private:
     int m_height = 0;
     // The content scale of the image the kept pixels came from.
     double m_scale = 0.0;
-    std::vector<std::uint32_t> m_pixels;
+    PixelRuns m_pixels;
+    std::vector<std::uint32_t> m_row;
     // Per kept grid: minor, then major.
     std::vector<Strip> m_strips;
     std::vector<std::uint32_t> m_stripPixels;

@@ -74,17 +74,4 @@ TEST_F(PixelPoolTest, GrowingAndReleasingGiveBackAndTheKeptBytesStayCapped)
     EXPECT_EQ(pool.keptBytes(), 0u);
 }
 
-TEST_F(PixelPoolTest, PixelBuffersComeBackAtLeastAsLargeAsAsked)
-{
-    uw::PixelPool& pool = uw::PixelPool::instance();
-    std::vector<std::uint32_t> pixels = pool.takePixels(500000);
-    ASSERT_EQ(pixels.size(), 500000u);
-    const std::uint32_t* data = pixels.data();
-    pool.givePixels(std::move(pixels));
-    EXPECT_EQ(pool.takePixels(600000).size(), 600000u) << "too small: a new one";
-    const std::vector<std::uint32_t> again = pool.takePixels(400000);
-    EXPECT_EQ(again.data(), data);
-    EXPECT_GE(again.size(), 400000u);
-}
-
 } // namespace

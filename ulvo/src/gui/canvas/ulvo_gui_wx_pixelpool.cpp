@@ -10,10 +10,9 @@ namespace ulvo::gui::wx
 namespace
 {
 
-// A view's full-screen images and backdrop, twice at most: enough to reopen a view.
+// A view's full-screen images, twice at most: enough to reopen a view.
 constexpr std::size_t kMaxKeptBytes = 64u << 20;
 constexpr std::size_t kMaxKeptBitmaps = 4;
-constexpr std::size_t kMaxKeptBuffers = 2;
 // Small stores fault in a few pages only: not worth keeping.
 constexpr std::size_t kMinKeptBytes = 256u << 10;
 
@@ -82,38 +81,9 @@ void PixelPool::giveBitmap(wxBitmap&& bitmap, int width, int height, int scalePe
     trim();
 }
 
-std::vector<std::uint32_t> PixelPool::takePixels(std::size_t count)
-{
-    if (wxIsMainThread())
-    {
-        const auto kept =
-            std::find_if(m_buffers.begin(), m_buffers.end(),
-                         [&](const std::vector<std::uint32_t>& b) { return b.size() >= count; });
-        if (kept != m_buffers.end())
-        {
-            std::vector<std::uint32_t> pixels = std::move(*kept);
-            m_bytes -= pixels.size() * 4;
-            m_buffers.erase(kept);
-            return pixels;
-        }
-    }
-    return std::vector<std::uint32_t>(count);
-}
-
-void PixelPool::givePixels(std::vector<std::uint32_t>&& pixels)
-{
-    const std::size_t bytes = pixels.size() * 4;
-    if (!wxIsMainThread() || bytes < kMinKeptBytes || bytes > kMaxKeptBytes)
-        return;
-    m_buffers.insert(m_buffers.begin(), std::move(pixels));
-    m_bytes += bytes;
-    trim();
-}
-
 void PixelPool::clear()
 {
     m_bitmaps.clear();
-    m_buffers.clear();
     m_bytes = 0;
 }
 
@@ -124,11 +94,6 @@ void PixelPool::trim()
     {
         m_bytes -= m_bitmaps.back().bytes;
         m_bitmaps.pop_back();
-    }
-    while (!m_buffers.empty() && (m_buffers.size() > kMaxKeptBuffers || m_bytes > kMaxKeptBytes))
-    {
-        m_bytes -= m_buffers.back().size() * 4;
-        m_buffers.pop_back();
     }
 }
 

@@ -5,7 +5,6 @@
 #include <wx/bitmap.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace ulvo::gui::wx
@@ -21,10 +20,6 @@ public:
     wxBitmap takeBitmap(int width, int height, int scalePercent, int depth);
     // Keeps the bitmap when nothing else shares its storage.
     void giveBitmap(wxBitmap&& bitmap, int width, int height, int scalePercent, int depth);
-
-    // A buffer of at least `count` pixels; its content is undefined.
-    std::vector<std::uint32_t> takePixels(std::size_t count);
-    void givePixels(std::vector<std::uint32_t>&& pixels);
 
     // Frees everything kept; the application calls it while the toolkit still runs.
     void clear();
@@ -45,7 +40,6 @@ private:
     void trim();
 
     std::vector<KeptBitmap> m_bitmaps;
-    std::vector<std::vector<std::uint32_t>> m_buffers;
     std::size_t m_bytes = 0;
 };
 
