@@ -168,23 +168,27 @@ void LogDataSource::prioritiseLimits(LogChannel* channel)
 
 void LogDataSource::queueLimits(LogChannel* channel)
 {
+    // Let go after the lock, which the jobs' channels queued again take.
+    ReleasedLimitsJobs released;
     SourceWriteLock guard(*this);
-    queueLimitsIfAllowed(channel);
+    released = queueLimitsIfAllowed(channel);
 }
 
 void LogDataSource::cancelLimits(LogChannel* channel)
 {
+    ReleasedLimitsJobs released;
     SourceWriteLock guard(*this);
     if (LimitsScheduler* scheduler = limitsScheduler())
-        scheduler->remove(channel);
+        released = scheduler->remove(channel);
 }
 
-void LogDataSource::queueLimitsIfAllowed(LogChannel* channel)
+ReleasedLimitsJobs LogDataSource::queueLimitsIfAllowed(LogChannel* channel)
 {
     if (!m_open || !(isActive() || !m_activationEnabled))
-        return;
+        return {};
     if (LimitsScheduler* scheduler = limitsScheduler())
-        scheduler->enqueue(channel);
+        return scheduler->enqueue(channel);
+    return {};
 }
 
 bool LogDataSource::readsRealColumn(std::uint64_t, const RawSampleLayout&)

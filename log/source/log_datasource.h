@@ -16,6 +16,7 @@
 #include "log_channel.h"
 #include "log_datasourcehost.h"
 #include "log_laps.h"
+#include "log_limitsscheduler.h"
 #include "log_marker.h"
 #include "log_rawsamplelayout.h"
 #include "log_realcolumn.h"
@@ -318,7 +319,8 @@ private:
     template<class Edit>
     void editMarkers(bool fromSaved, Edit&& edit);
     void publishLaps(ulvo::RCPtr<LogDataLapInfo> laps);
-    void queueLimitsIfAllowed(LogChannel* channel);
+    // Caller holds the write lock.
+    [[nodiscard]] ReleasedLimitsJobs queueLimitsIfAllowed(LogChannel* channel);
 
     LogDataSourceHost* m_host;
     std::shared_ptr<SourceAnchor> m_anchor;

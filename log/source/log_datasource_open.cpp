@@ -273,10 +273,12 @@ void LogDataSource::queueAllLimits()
 {
     // Queued together, so that channels read in one pass start in one.
     LimitsBatch batch;
+    ReleasedLimitsJobs released;
     SourceWriteLock guard(*this);
     const StateConstPtr state = loadChannelsState();
     for (const LogChannelPtr& channel : state->all)
-        queueLimitsIfAllowed(channel.get());
+        for (auto& job : queueLimitsIfAllowed(channel.get()))
+            released.push_back(std::move(job));
 }
 
 void LogDataSource::addChannel(const LogChannelPtr& channel)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace ryn
 {
@@ -65,12 +66,11 @@ void LimitsQueue::shutdown()
     workers.clear();
 }
 
-void LimitsQueue::enqueue(LimitThreadTaskPtr job)
+ReleasedLimitsJobs LimitsQueue::enqueue(LimitThreadTaskPtr job)
 {
-    std::vector<LimitThreadTaskPtr> retired;
     RankedLock hold(m_mutex, LockRank::LimitsQueue);
     if (!m_enabled || !job)
-        return;
+        return {};
     const void* subject = job->subject();
     retire(subject);
     if (job->wantsPeakData())
@@ -79,7 +79,7 @@ void LimitsQueue::enqueue(LimitThreadTaskPtr job)
         m_queue.push_back(std::move(job));
     stopWorkers(subject);
     dispatch();
-    retired.swap(m_retired);
+    return std::exchange(m_retired, {});
 }
 
 void LimitsQueue::prioritise(const void* subject)
@@ -100,16 +100,15 @@ void LimitsQueue::prioritise(const void* subject)
     retired.swap(m_retired);
 }
 
-void LimitsQueue::remove(const void* subject)
+ReleasedLimitsJobs LimitsQueue::remove(const void* subject)
 {
-    std::vector<LimitThreadTaskPtr> retired;
     RankedLock hold(m_mutex, LockRank::LimitsQueue);
     if (!m_enabled)
-        return;
+        return {};
     retire(subject);
     stopWorkers(subject);
     dispatch();
-    retired.swap(m_retired);
+    return std::exchange(m_retired, {});
 }
 
 void LimitsQueue::workerFinished()
@@ -138,11 +137,12 @@ void LimitsQueue::retire(const void* subject)
     }
 }
 
-void LimitsQueue::enqueue(LogChannel* channel)
+ReleasedLimitsJobs LimitsQueue::enqueue(LogChannel* channel)
 {
     // The job registers a visible task: none is made for a queue that would drop it.
     if (channel && isEnabled())
-        enqueue(std::make_shared<ChannelLimitsJob>(LogChannelPtr(channel)));
+        return enqueue(std::make_shared<ChannelLimitsJob>(LogChannelPtr(channel)));
+    return {};
 }
 
 void LimitsQueue::prioritise(LogChannel* channel)
@@ -150,9 +150,9 @@ void LimitsQueue::prioritise(LogChannel* channel)
     prioritise(static_cast<const void*>(channel));
 }
 
-void LimitsQueue::remove(LogChannel* channel)
+ReleasedLimitsJobs LimitsQueue::remove(LogChannel* channel)
 {
-    remove(static_cast<const void*>(channel));
+    return remove(static_cast<const void*>(channel));
 }
 
 bool LimitsQueue::hasJobFor(std::vector<const LogChannel*> channels)

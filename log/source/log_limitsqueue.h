@@ -35,16 +35,17 @@ public:
     void shutdown();
 
     // Replaces a queued job of the same channel; a worker computing that channel abandons it.
-    void enqueue(LimitThreadTaskPtr job);
+    // Both hand back the jobs they took out.
+    ReleasedLimitsJobs enqueue(LimitThreadTaskPtr job);
     void prioritise(const void* subject);
-    void remove(const void* subject);
+    ReleasedLimitsJobs remove(const void* subject);
     // From a worker's thread after each pass of its loop.
     void workerFinished();
 
     // The data sources' side: one limits job per channel.
-    void enqueue(LogChannel* channel) override;
+    ReleasedLimitsJobs enqueue(LogChannel* channel) override;
     void prioritise(LogChannel* channel) override;
-    void remove(LogChannel* channel) override;
+    ReleasedLimitsJobs remove(LogChannel* channel) override;
     bool hasJobFor(std::vector<const LogChannel*> channels) override;
     bool takeQueued(LogChannel* channel) override;
     void holdStarts(bool held) override;

@@ -2,22 +2,28 @@
 // The process-wide background computation of channel limits as data sources reach it. The
 // limits queue installs itself at start and removes itself at shutdown; while none is installed
 // sources queue nothing.
+#include <memory>
 #include <vector>
 
 namespace ryn
 {
 
 class LogChannel;
+class LimitThreadTask;
+
+// Jobs a call took out of the scheduler, for the caller to let go once it holds no lock of the
+// channels' source: a job let go may queue the channels it took over again.
+using ReleasedLimitsJobs = std::vector<std::shared_ptr<LimitThreadTask>>;
 
 class LimitsScheduler
 {
 public:
     virtual ~LimitsScheduler() = default;
-    virtual void enqueue(LogChannel* channel) = 0;
+    [[nodiscard]] virtual ReleasedLimitsJobs enqueue(LogChannel* channel) = 0;
     // Moves the channel's queued job to the front.
     virtual void prioritise(LogChannel* channel) = 0;
     // Drops the channel's queued job and stops a worker computing it.
-    virtual void remove(LogChannel* channel) = 0;
+    [[nodiscard]] virtual ReleasedLimitsJobs remove(LogChannel* channel) = 0;
     // Whether a job of one of the channels is queued or running.
     virtual bool hasJobFor(std::vector<const LogChannel*> channels) = 0;
     // Drops the channel's queued job for a running job that computes the channel with its own, the

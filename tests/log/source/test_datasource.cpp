@@ -15,6 +15,8 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -323,12 +325,42 @@ class RecordingLimitsScheduler : public ryn::LimitsScheduler
 public:
     RecordingLimitsScheduler() { ryn::installLimitsScheduler(this); }
     ~RecordingLimitsScheduler() override { ryn::installLimitsScheduler(nullptr); }
-    void enqueue(ryn::LogChannel* channel) override { queued.push_back(channel); }
+    ryn::ReleasedLimitsJobs enqueue(ryn::LogChannel* channel) override
+    {
+        queued.push_back(channel);
+        return released();
+    }
     void prioritise(ryn::LogChannel* channel) override { prioritised.push_back(channel); }
-    void remove(ryn::LogChannel* channel) override { removed.push_back(channel); }
+    ryn::ReleasedLimitsJobs remove(ryn::LogChannel* channel) override
+    {
+        removed.push_back(channel);
+        return released();
+    }
     bool hasJobFor(std::vector<const ryn::LogChannel*>) override { return false; }
 
     std::vector<ryn::LogChannel*> queued, prioritised, removed;
+    // The next call hands back a job that, let go, queues this channel again, as a cancelled pass
+    // does with the channels it took over.
+    ryn::LogChannel* requeuedOnRelease = nullptr;
+
+private:
+    struct RequeuingJob : ryn::LimitThreadTask
+    {
+        explicit RequeuingJob(ryn::LogChannel* channel) : channel(channel) {}
+        ~RequeuingJob() override { channel->queueLimits(); }
+        const void* subject() const override { return channel; }
+        bool isFinished() const override { return false; }
+        bool wantsPeakData() const override { return false; }
+        void compute(const ryn::LimitsJobControl&) override {}
+        ryn::LogChannel* channel;
+    };
+    ryn::ReleasedLimitsJobs released()
+    {
+        ryn::ReleasedLimitsJobs jobs;
+        if (ryn::LogChannel* channel = std::exchange(requeuedOnRelease, nullptr))
+            jobs.push_back(std::make_shared<RequeuingJob>(channel));
+        return jobs;
+    }
 };
 
 // Answers as a queue does when a pass on another thread takes the channel's job over while it is
@@ -385,6 +417,34 @@ TEST(DataSourceTest, LimitsAreQueuedForOpenSourcesThatAreActiveOrCannotBeDeactiv
     scheduler.queued.clear();
     source->queueLimits(all.front().get());
     EXPECT_TRUE(scheduler.queued.empty()) << "a closed source queues nothing";
+}
+
+TEST(DataSourceTest, JobsLetGoByAQueueOrCancelCallMayQueueTheirChannelsAgain)
+{
+    RecordingLimitsScheduler scheduler;
+    auto source = openedSourceOf(
+        {fakeFixedRateChannel(L"Speed", 1000000, {1, 2}), fakeFixedRateChannel(L"Brake", 1000000, {3, 4})});
+    const ryn::LogChannelPtr speed = source->findChannel(L"Speed");
+    const ryn::LogChannelPtr brake = source->findChannel(L"Brake");
+    ASSERT_TRUE(speed && brake);
+    using Channels = std::vector<ryn::LogChannel*>;
+
+    scheduler.queued.clear();
+    scheduler.requeuedOnRelease = brake.get();
+    EXPECT_NO_THROW(speed->queueLimits());
+    EXPECT_EQ(scheduler.queued, (Channels{speed.get(), brake.get()}));
+
+    scheduler.queued.clear();
+    scheduler.requeuedOnRelease = brake.get();
+    EXPECT_NO_THROW(speed->cancelLimits());
+    EXPECT_EQ(scheduler.queued, Channels{brake.get()});
+
+    // Hiding the log cancels every channel's job; what those let go queues nothing for it.
+    scheduler.queued.clear();
+    scheduler.requeuedOnRelease = brake.get();
+    EXPECT_NO_THROW(source->setActive(false));
+    EXPECT_FALSE(source->isActive());
+    EXPECT_TRUE(scheduler.queued.empty());
 }
 
 // A limits job of one channel that runs until released.
