@@ -53,6 +53,14 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
+    // A file of one item whose payload is large enough to stay on disk when opened.
+    int savePayloadFile(const std::string& payload) const
+    {
+        ScopedSession source;
+        bl5InsertBytes(appendChild(source.root(), 5), payload);
+        return bl5test::savePath(source.get(), m_path);
+    }
+
     size_t fileCount() const
     {
         return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_folder), {}));
@@ -231,11 +239,8 @@ TEST_F(Bl5Files, ManyLargeDataFilesSaveTheSameBytesAsFromMemory)
 
 TEST_F(Bl5Files, SavingOntoTheStreamedFileKeepsEveryReaderCorrect)
 {
-    ScopedSession source;
     const std::string payload(1 << 20, 'p');
-    bl5InsertBytes(appendChild(source.root(), 5), payload);
-    ASSERT_EQ(bl5test::savePath(source.get(), m_path), BL5_OK);
-
+    ASSERT_EQ(savePayloadFile(payload), BL5_OK);
     ScopedSession streamed;
     ASSERT_EQ(bl5test::openPath(streamed.get(), m_path), BL5_OK);
     BL5_Item item = BL5_getItem(streamed.root(), 5, 0);
@@ -263,11 +268,8 @@ TEST_F(Bl5Files, SavingOntoTheStreamedFileKeepsEveryReaderCorrect)
 // onto the file, leaves the copy reading its bytes.
 TEST_F(Bl5Files, ACopyOfDataOnDiskKeepsItsBytesWhenTheOriginalIsRewritten)
 {
-    ScopedSession source;
     const std::string payload(1 << 20, 'p');
-    bl5InsertBytes(appendChild(source.root(), 5), payload);
-    ASSERT_EQ(bl5test::savePath(source.get(), m_path), BL5_OK);
-
+    ASSERT_EQ(savePayloadFile(payload), BL5_OK);
     ScopedSession streamed;
     ASSERT_EQ(bl5test::openPath(streamed.get(), m_path), BL5_OK);
     BL5_Item original = BL5_getItem(streamed.root(), 5, 0);
