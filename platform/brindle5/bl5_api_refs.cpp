@@ -86,6 +86,28 @@ int bl5RemoveReference(bl5::Item* item, std::uint16_t slot)
     return BL5_OK;
 }
 
+// The reference of a new item holding none yet: the slot, then the target's key copied.
+int bl5AddReference(bl5::Item* node, const bl5::Item* to, std::uint16_t slot, std::uint16_t keyVid)
+{
+    if (to->session != node->session)
+        return BL5_ERR_OTHER_SESSION;
+    const bl5::Value* key = to->findValue(keyVid);
+    if (!key || keyVid == Brindle5::VID_REFERENCE_SLOT)
+        return BL5_ERR_NOT_FOUND;
+    bl5::Value keyCopy = *key;
+    bl5RemoveReference(node, slot);
+    if (const int result = bl5::appendChildren(node, Brindle5::TID_REFERENCE, 1); result != BL5_OK)
+        return result;
+    bl5::Item* reference = node->findGroup(Brindle5::TID_REFERENCE)->items.back();
+    // A new item: neither id is there yet, and they differ.
+    bl5::Value slotValue;
+    slotValue.vid = Brindle5::VID_REFERENCE_SLOT;
+    slotValue.bytes.assign(reinterpret_cast<const char*>(&slot), sizeof slot);
+    reference->putNewValue(std::move(slotValue));
+    reference->putNewValue(std::move(keyCopy));
+    return BL5_OK;
+}
+
 } // namespace
 
 extern "C"
@@ -128,34 +150,30 @@ extern "C"
             return nullptr;
         if (const BL5_UndoHook* hook = bl5::recordingHook(node); hook && hook->createReference)
             return hook->createReference(hook->context, item, slot, keyVid, target);
-        if (to->session != node->session)
-        {
-            node->session->setError(BL5_ERR_OTHER_SESSION);
+        if (node->session->setError(bl5AddReference(node, to, slot, keyVid)) != BL5_OK)
             return nullptr;
-        }
-        const bl5::Value* key = to->findValue(keyVid);
-        if (!key || keyVid == Brindle5::VID_REFERENCE_SLOT)
+        return bl5::handleOf(node->findGroup(Brindle5::TID_REFERENCE)->items.back());
+    }
+
+    int BL5_appendReferringItem(BL5_Item parent, uint16_t tid, uint16_t slot, uint16_t keyVid,
+                                BL5_Item target)
+    {
+        bl5::Item* node = bl5::nodeOf(parent);
+        bl5::Item* to = bl5::nodeOf(target);
+        if (!node || !to)
+            return BL5_ERR_INVALID_HANDLE;
+        // Recorded as the two steps it stands for, so that undo knows both.
+        if (bl5::recordingHook(node))
         {
-            node->session->setError(BL5_ERR_NOT_FOUND);
-            return nullptr;
+            if (const int appended = BL5_appendItems(parent, tid, 1); appended != BL5_OK)
+                return appended;
+            return BL5_createReference(BL5_getItem(parent, tid, -1), slot, keyVid, target)
+                       ? BL5_OK
+                       : BL5_lastError(BL5_getItemSession(parent));
         }
-        bl5::Value keyCopy = *key;
-        bl5RemoveReference(node, slot);
-        int result = bl5::appendChildren(node, Brindle5::TID_REFERENCE, 1);
-        if (result != BL5_OK)
-        {
-            node->session->setError(result);
-            return nullptr;
-        }
-        bl5::Item* reference = node->findGroup(Brindle5::TID_REFERENCE)->items.back();
-        // A new item: neither id is there yet, and they differ.
-        bl5::Value slotValue;
-        slotValue.vid = Brindle5::VID_REFERENCE_SLOT;
-        slotValue.bytes.assign(reinterpret_cast<const char*>(&slot), sizeof slot);
-        reference->putNewValue(std::move(slotValue));
-        reference->putNewValue(std::move(keyCopy));
-        node->session->setError(BL5_OK);
-        return bl5::handleOf(reference);
+        if (const int appended = bl5::appendChildren(node, tid, 1); appended != BL5_OK)
+            return node->session->setError(appended);
+        return node->session->setError(bl5AddReference(node->findGroup(tid)->items.back(), to, slot, keyVid));
     }
 
     BL5_Item BL5_getReference(BL5_Item item, uint16_t slot)

@@ -33,6 +33,9 @@ constexpr std::uint16_t kRtVidFormGeneration = 8038;
 constexpr std::uint16_t kRtVidDivider = 13514;
 constexpr std::uint16_t kRtVidClockOffset = 13522;
 constexpr std::uint16_t kRtVidSize = 1044;
+constexpr std::uint16_t kRtVidDatastore = 8058;
+constexpr std::uint16_t kRtVidByteMask = 10035;
+constexpr std::uint16_t kRtVidOffset = 8005;
 constexpr std::uint16_t kRtVidBytes = 1065;
 constexpr std::uint16_t kRtVidClocksPerCycle = 13526;
 constexpr std::uint16_t kRtVidGranularity = 13527;
@@ -385,7 +388,7 @@ bool RecordTableBuilder::planRecords(PlannedRecordTable& table, const std::vecto
                                     0,
                                     {}});
         previous = &entry.logGroup;
-        const auto& [datastore, capacity] = datastoreAt(entry.datastore);
+        const auto& [datastore, capacity, index] = datastoreAt(entry.datastore);
         const Placement placement = placementOf(entry, capacity);
         const bool attached = std::all_of(entry.channels.begin(), entry.channels.end(),
                                           [](const Item& channel) { return channel.isAttached(); });
@@ -393,8 +396,7 @@ bool RecordTableBuilder::planRecords(PlannedRecordTable& table, const std::vecto
             placement.size == 0 || placement.size > 0xFFFF)
             return false;
         PlannedRecordGroup& group = table.groups.back();
-        group.records.push_back({static_cast<std::uint16_t>(datastore.indexInType()), placement.mask,
-                                 static_cast<std::uint16_t>(placement.size),
+        group.records.push_back({index, placement.mask, static_cast<std::uint16_t>(placement.size),
                                  static_cast<std::uint16_t>(placement.offset), entry.source, entry.channels});
         group.bytes += placement.size;
     }
@@ -508,8 +510,25 @@ const RecordTableBuilder::Datastore& RecordTableBuilder::datastoreAt(std::uint16
     {
         at->second.item = m_logger.child(TID_DATASTORE, index);
         at->second.capacity = at->second.item.valueOr<std::uint16_t>(kRtVidSize, 0);
+        at->second.index = at->second.item.indexInType();
     }
     return at->second;
+}
+
+// The values RecordGroup::fillRecord writes, in its order, on a record that holds none.
+void RecordTableBuilder::writeBareRecord(BL5_Item record, std::uint16_t datastore, std::uint8_t mask,
+                                         std::uint16_t offset, std::uint16_t size)
+{
+    BL5_setValue(record, kRtVidDatastore, &datastore, sizeof datastore);
+    if (mask != 0)
+    {
+        const std::int32_t stored = mask;
+        BL5_setValue(record, kRtVidByteMask, &stored, sizeof stored);
+        size = static_cast<std::uint16_t>(__builtin_popcount(mask));
+    }
+    BL5_setValue(record, kRtVidSize, &size, sizeof size);
+    if (offset != 0)
+        BL5_setValue(record, kRtVidOffset, &offset, sizeof offset);
 }
 
 Item RecordTableBuilder::addRecordGroup(const Item& table, const Item& logGroup)
@@ -527,7 +546,7 @@ Item RecordTableBuilder::addRecordGroup(const Item& table, const Item& logGroup)
 
 std::uint16_t RecordTableBuilder::addRecord(const Item& group, const Entry& entry)
 {
-    const auto& [datastore, capacity] = datastoreAt(entry.datastore);
+    const auto& [datastore, capacity, datastoreIndex] = datastoreAt(entry.datastore);
     const Item issueItem = entry.source.isAttached() ? entry.source : datastore;
     const auto [mask, offset, size] = placementOf(entry, capacity);
     if (m_records + 1 == m_recordLimit)
@@ -537,7 +556,12 @@ std::uint16_t RecordTableBuilder::addRecord(const Item& group, const Entry& entr
     const auto recordSize = ulvo::narrow_cast<std::uint16_t>(size);
     bool plainRecord = false;
     const Item record = appendWithDefaults(group, kRtTidRecord, &plainRecord);
-    RecordGroup::fillRecord(record, datastore, mask, recordOffset, recordSize);
+    // Nothing made below a logger without a class takes defaults: a new record holds nothing yet.
+    const bool bare = record.isAttached() && !m_loggerClass && (mask != 0 || recordSize != 0);
+    if (bare)
+        writeBareRecord(record.handle(), datastoreIndex, mask, recordOffset, recordSize);
+    else
+        RecordGroup::fillRecord(record, datastore, mask, recordOffset, recordSize);
     ++m_records;
     if (isEventBased(group))
     {
@@ -552,6 +576,13 @@ std::uint16_t RecordTableBuilder::addRecord(const Item& group, const Entry& entr
                       issueItem));
     }
     // The channels differ from each other and from the source's type of child.
+    if (bare)
+    {
+        appendReferringById(record, kRtTidLoggedItem, 1, entry.source);
+        for (const Item& channel : entry.channels)
+            appendReferringById(record, kRtTidRecordChannel, 1, channel);
+        return mask != 0 ? static_cast<std::uint16_t>(__builtin_popcount(mask)) : recordSize;
+    }
     if (plainRecord)
     {
         appendReferringToPlain(record, kRtTidLoggedItem, entry.source);

@@ -48,6 +48,8 @@ private:
     {
         Item item;
         std::uint16_t capacity = 0;
+        // Its place among the datastores: the build moves none.
+        std::uint16_t index = 0;
     };
     // A record group's bytes as its records add them, written once it has them all.
     struct GroupBytes
@@ -79,6 +81,8 @@ private:
     // The record's size, which its group's bytes count.
     std::uint16_t addRecord(const Item& group, const Entry& entry);
     const Datastore& datastoreAt(std::uint16_t index);
+    static void writeBareRecord(BL5_Item record, std::uint16_t datastore, std::uint8_t mask,
+                                std::uint16_t offset, std::uint16_t size);
     void legacyPass();
     // An item's class resolved down from the logger's, as it stands now.
     const Class* classOf(const Item& item);

@@ -3,6 +3,7 @@
 #include "setup_kpsids.h"
 #include "setup_referenceindex.h"
 
+#include "ulvo_brindleitem.h"
 #include "ulvo_uuid.h"
 
 #include <functional>
@@ -41,6 +42,11 @@ std::string idsNewGuidKey()
     char text[33] = {};
     ulvo::digestToHex(uuid.data(), text);
     return text;
+}
+
+std::uint16_t idKeyVid(std::uint32_t id)
+{
+    return id < 0x10000 ? VID_UNIQUE_ID16 : VID_UNIQUE_ID32;
 }
 
 bool idsIsRecord(const Item& item)
@@ -107,8 +113,18 @@ std::uint32_t ensureUniqueId(const Item& item)
 void createReferenceById(const Item& item, std::uint16_t slot, const Item& target)
 {
     const std::uint32_t id = ensureUniqueId(target);
-    BL5_createReference(item.handle(), slot, id < 0x10000 ? VID_UNIQUE_ID16 : VID_UNIQUE_ID32,
-                        target.handle());
+    BL5_createReference(item.handle(), slot, idKeyVid(id), target.handle());
+}
+
+void appendReferringById(const Item& parent, std::uint16_t type, std::uint16_t slot, const Item& target)
+{
+    if (!target.isAttached() || !parent.isAttached())
+    {
+        Brindle5::Item::appendItem(parent.handle(), type);
+        return;
+    }
+    const std::uint32_t id = ensureUniqueId(target);
+    BL5_appendReferringItem(parent.handle(), type, slot, idKeyVid(id), target.handle());
 }
 
 std::uint32_t renumberCopy(const Item& rootItem, std::uint32_t start)

@@ -15,6 +15,8 @@ void setUniqueId(const Item& item, std::uint32_t id);
 // Throws std::runtime_error "Unique ID counter overflow" when the counter is exhausted.
 std::uint32_t ensureUniqueId(const Item& item);
 void createReferenceById(const Item& item, std::uint16_t slot, const Item& target);
+// A new child of `parent` referring to the target by id; with no attached target, a child alone.
+void appendReferringById(const Item& parent, std::uint16_t type, std::uint16_t slot, const Item& target);
 std::uint32_t uniqueIdCounter(BL5_Session session);
 void setUniqueIdCounter(BL5_Session session, std::uint32_t value);
 // Fresh GUID keys and ids drawn from `start` for a copied subtree; answers the counter reached.

@@ -773,6 +773,52 @@ TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)
     EXPECT_EQ(BL5_createBookmark(nullptr), -1);
 }
 
+// Both ways on a fresh session: the parent, a target holding key 1002 and one holding no key.
+struct ReferringItems
+{
+    ScopedSession session;
+    BL5_Item parent = appendChild(session.root(), 103);
+    BL5_Item target = appendChild(session.root(), 107);
+    BL5_Item keyless = appendChild(session.root(), 108);
+
+    ReferringItems() { BL5_setUtf8(target, 1002, "Target"); }
+
+    int append(bool inOneCall, uint16_t tid, BL5_Item to) const
+    {
+        if (inOneCall)
+            return BL5_appendReferringItem(parent, tid, 3, 1002, to);
+        if (const int appended = BL5_appendItems(parent, tid, 1); appended != BL5_OK)
+            return appended;
+        return BL5_createReference(BL5_getItem(parent, tid, -1), 3, 1002, to) ? BL5_OK
+                                                                              : BL5_lastError(session.get());
+    }
+};
+
+TEST(Bl5References, AppendingAReferringItemMakesWhatAppendingAndReferringMake)
+{
+    ScopedSession foreign;
+    BL5_Item stranger = appendChild(foreign.root(), 107);
+    BL5_setUtf8(stranger, 1002, "Stranger");
+    std::vector<unsigned char> images[2];
+    std::vector<int> results[2];
+    for (const bool inOneCall : {false, true})
+    {
+        ReferringItems items;
+        results[inOneCall] = {
+            items.append(inOneCall, 100, items.target), items.append(inOneCall, 244, items.target),
+            items.append(inOneCall, 244, items.keyless), items.append(inOneCall, 244, stranger),
+            items.append(inOneCall, 1000, items.target)};
+        EXPECT_EQ(BL5_getReference(BL5_getItem(items.parent, 244, 0), 3), items.target) << inOneCall;
+        EXPECT_EQ(BL5_getItemCount(items.parent, 244), 3) << "a child stays when its reference fails";
+        images[inOneCall] = bl5test::saveToMemory(items.session.get());
+    }
+    EXPECT_EQ(results[1], (std::vector<int>{BL5_OK, BL5_OK, BL5_ERR_NOT_FOUND, BL5_ERR_OTHER_SESSION,
+                                            BL5_ERR_INVALID_ARGUMENT}));
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(images[1], images[0]);
+    EXPECT_EQ(BL5_appendReferringItem(nullptr, 100, 3, 1002, stranger), BL5_ERR_INVALID_HANDLE);
+}
+
 struct HookLog
 {
     std::vector<std::string> calls;
@@ -807,6 +853,37 @@ TEST(Bl5Undo, MutationsGoThroughTheHookWhileUndoIsOn)
     EXPECT_EQ(BL5_getItemCount(session.root(), 5), 1);
     EXPECT_EQ(bl5test::getNumber<uint16_t>(session.root(), 8000), 3);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"setValue", "appendItems"}));
+}
+
+TEST(Bl5Undo, AReferringItemIsRecordedAsItsAppendAndItsReference)
+{
+    ReferringItems items;
+    HookLog log;
+    BL5_UndoHook hook{};
+    hook.context = &log;
+    hook.appendItems = [](void* context, BL5_Item parent, uint16_t tid, int count)
+    {
+        static_cast<HookLog*>(context)->calls.push_back("appendItems");
+        BL5_Session owner = BL5_getItemSession(parent);
+        BL5_enableUndo(owner, 0);
+        const int result = BL5_appendItems(parent, tid, count);
+        BL5_enableUndo(owner, 1);
+        return result;
+    };
+    hook.createReference = [](void* context, BL5_Item item, uint16_t slot, uint16_t keyVid, BL5_Item target)
+    {
+        static_cast<HookLog*>(context)->calls.push_back("createReference");
+        BL5_Session owner = BL5_getItemSession(item);
+        BL5_enableUndo(owner, 0);
+        BL5_Item made = BL5_createReference(item, slot, keyVid, target);
+        BL5_enableUndo(owner, 1);
+        return made;
+    };
+    ASSERT_EQ(BL5_setUndoHook(items.session.get(), &hook), BL5_OK);
+    ASSERT_EQ(BL5_enableUndo(items.session.get(), 1), BL5_OK);
+    EXPECT_EQ(BL5_appendReferringItem(items.parent, 100, 3, 1002, items.target), BL5_OK);
+    EXPECT_EQ(BL5_getReference(BL5_getItem(items.parent, 100, 0), 3), items.target);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"appendItems", "createReference"}));
 }
 
 } // namespace
