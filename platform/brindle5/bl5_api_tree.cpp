@@ -55,36 +55,6 @@ int bl5VisitValuesOfItem(bl5::Item* item, const uint16_t* vids, int vidCount,
     return visited;
 }
 
-// Each item below `top` in document order, each before its children.
-template<class Visit>
-void bl5WalkBelow(const bl5::Item* top, Visit visit)
-{
-    std::vector<bl5::Item*> stack;
-    const auto pushChildren = [&stack](const bl5::Item* item)
-    {
-        for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
-            stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
-    };
-    pushChildren(top);
-    while (!stack.empty())
-    {
-        bl5::Item* item = stack.back();
-        stack.pop_back();
-        visit(item);
-        pushChildren(item);
-    }
-}
-
-// A one-byte flag decides; an item without one is marked by its type.
-bool bl5IsMarked(const bl5::Item& item, std::uint16_t flagVid, const uint16_t* tids, int tidCount)
-{
-    unsigned char flag = 0;
-    if (const bl5::Value* value = item.findValue(flagVid);
-        value && value->size() == 1 && bl5::readValueBytes(*value, 0, &flag, 1) == BL5_OK)
-        return flag != 0;
-    return std::find(tids, tids + tidCount, item.tid) != tids + tidCount;
-}
-
 int bl5Mutated(bl5::Item* item, int result)
 {
     return item->session->setError(result);
@@ -432,30 +402,21 @@ extern "C"
         if (!top || !visit)
             return 0;
         int visited = 0;
-        bl5WalkBelow(top,
-                     [&](bl5::Item* item)
-                     {
-                         visit(context, bl5::handleOf(item), item->tid);
-                         ++visited;
-                     });
-        return visited;
-    }
-
-    int BL5_visitMarkedItems(BL5_Item scope, uint16_t flagVid, const uint16_t* tids, int tidCount,
-                             BL5_ItemVisitor visit, void* context)
-    {
-        bl5::Item* top = bl5::attachedNodeOf(scope);
-        if (!top || !visit || tidCount < 0 || (tidCount > 0 && !tids))
-            return 0;
-        int visited = 0;
-        bl5WalkBelow(top,
-                     [&](bl5::Item* item)
-                     {
-                         if (!bl5IsMarked(*item, flagVid, tids, tidCount))
-                             return;
-                         visit(context, bl5::handleOf(item), item->tid);
-                         ++visited;
-                     });
+        std::vector<bl5::Item*> stack;
+        const auto pushChildren = [&stack](const bl5::Item* item)
+        {
+            for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
+                stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
+        };
+        pushChildren(top);
+        while (!stack.empty())
+        {
+            bl5::Item* item = stack.back();
+            stack.pop_back();
+            visit(context, bl5::handleOf(item), item->tid);
+            ++visited;
+            pushChildren(item);
+        }
         return visited;
     }
 

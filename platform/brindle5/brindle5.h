@@ -197,10 +197,6 @@ extern "C"
     // values but must not add, remove or move items. Answers how many were visited.
     typedef void (*BL5_ItemVisitor)(void* context, BL5_Item item, uint16_t tid);
     int BL5_visitItems(BL5_Item scope, BL5_ItemVisitor visit, void* context);
-    // The same for the items a one-byte value `flagVid` marks (non-zero) or, without such a value,
-    // whose type is one of `tids`: the others are passed over inside the walk, without a call.
-    int BL5_visitMarkedItems(BL5_Item scope, uint16_t flagVid, const uint16_t* tids, int tidCount,
-                             BL5_ItemVisitor visit, void* context);
 
     // Groups: the children of one type under one parent.
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid);

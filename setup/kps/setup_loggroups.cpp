@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <iterator>
 
 namespace ryn::kps
 {
@@ -41,8 +40,6 @@ constexpr std::uint16_t kLgVidDbcStart = 8054;
 constexpr std::uint16_t kLgVidDbcLength = 6074;
 constexpr std::uint16_t kLgVidByteOrder = 6055;
 constexpr std::uint16_t kLgVidBitMask = 13500;
-// The types that carry a sample format unless their flag says otherwise.
-constexpr std::uint16_t kLgFormatTypes[] = {107, 233, 244, 246};
 
 bool lgFlagOr(const Item& item, std::uint16_t vid, bool fallback)
 {
@@ -399,19 +396,14 @@ std::uint16_t sourceSize(const Item& item)
 // Asked of every item of a logger: its attachment is checked once.
 bool carriesSampleFormat(const Item& item)
 {
-    if (!item.isAttached())
-        return false;
-    const BL5_Item handle = item.handle();
-    if (std::uint8_t flag = 0; BL5_getValue(handle, kLgVidCarriesFormat, &flag, sizeof flag) == sizeof flag)
-        return flag != 0;
-    const std::uint16_t type = BL5_getTid(handle, nullptr);
-    return std::find(std::begin(kLgFormatTypes), std::end(kLgFormatTypes), type) != std::end(kLgFormatTypes);
+    return item.isAttached() && carriesSampleFormat(item.handle(), BL5_getTid(item.handle(), nullptr));
 }
 
-void visitSampleFormatCarriers(const Item& scope, BL5_ItemVisitor visit, void* context)
+bool carriesSampleFormat(BL5_Item attached, std::uint16_t type)
 {
-    BL5_visitMarkedItems(scope.handle(), kLgVidCarriesFormat, kLgFormatTypes,
-                         static_cast<int>(std::size(kLgFormatTypes)), visit, context);
+    if (std::uint8_t flag = 0; BL5_getValue(attached, kLgVidCarriesFormat, &flag, sizeof flag) == sizeof flag)
+        return flag != 0;
+    return type == 107 || type == 233 || type == 244 || type == 246;
 }
 
 LoggedByteSet loggedBytes(const ItemPath& path, const Item&)

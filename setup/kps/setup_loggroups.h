@@ -123,7 +123,7 @@ std::uint16_t sourceSize(const Item& item);
 LoggedByteSet loggedBytes(const ItemPath& path, const Item& loggerItem);
 Item firstClassChild(const Item& item);
 bool carriesSampleFormat(const Item& item);
-// Each item below the scope that carries a sample format, in tree order, in one walk.
-void visitSampleFormatCarriers(const Item& scope, BL5_ItemVisitor visit, void* context);
+// The same for an attached item whose type is known, as a walk of the tree gives it.
+bool carriesSampleFormat(BL5_Item attached, std::uint16_t type);
 
 } // namespace ryn::kps

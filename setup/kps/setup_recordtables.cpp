@@ -677,12 +677,14 @@ void RecordTableBuilder::finalise(const Item& table, int position)
 
 ChannelNamesModel::ChannelNamesModel(const Item& loggerItem)
 {
-    // The storage walks the tree and passes over the rest itself: a logger holds tens of thousands
-    // of items, its record tables most of them.
-    visitSampleFormatCarriers(
-        loggerItem,
-        [](void* rows, BL5_Item item, std::uint16_t)
-        { static_cast<std::vector<Item>*>(rows)->push_back(Item(item)); },
+    // The storage walks the tree itself: a logger holds thousands of items.
+    BL5_visitItems(
+        loggerItem.handle(),
+        [](void* rows, BL5_Item item, std::uint16_t type)
+        {
+            if (carriesSampleFormat(item, type))
+                static_cast<std::vector<Item>*>(rows)->push_back(Item(item));
+        },
         &m_rows);
 }
 

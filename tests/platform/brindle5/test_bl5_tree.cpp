@@ -718,32 +718,6 @@ TEST(Bl5Tree, VisitItemsWalksInDocumentOrderAsTheChildListsDo)
         << "a detached scope";
 }
 
-TEST(Bl5Tree, VisitMarkedItemsGivesTheFlaggedAndTheListedTypesInDocumentOrder)
-{
-    ScopedSession session;
-    BL5_Item root = session.root();
-    BL5_Item listed = appendChild(root, 107);
-    BL5_Item group = appendChild(root, 50);
-    BL5_Item flagged = appendChild(group, 51);
-    bl5test::setNumber<uint8_t>(flagged, 6137, 1);
-    bl5test::setNumber<uint8_t>(appendChild(group, 244), 6137, 0);
-    BL5_Item deep = appendChild(appendChild(group, 52), 246);
-    BL5_setUtf8(listed, 1002, "Listed");
-    ASSERT_NE(BL5_createReference(appendChild(root, 70), 1, 1002, listed), nullptr);
-    ASSERT_EQ(BL5_detachItem(appendChild(root, 107)), BL5_OK);
-
-    std::vector<BL5_Item> seen;
-    const auto visit = [](void* context, BL5_Item item, uint16_t)
-    { static_cast<std::vector<BL5_Item>*>(context)->push_back(item); };
-    const uint16_t types[] = {107, 244, 246};
-    EXPECT_EQ(BL5_visitMarkedItems(root, 6137, types, 3, visit, &seen), 3);
-    EXPECT_EQ(seen, (std::vector<BL5_Item>{listed, flagged, deep})) << "a zero flag leaves out";
-    seen.clear();
-    EXPECT_EQ(BL5_visitMarkedItems(group, 6137, nullptr, 0, visit, &seen), 1);
-    EXPECT_EQ(seen, std::vector<BL5_Item>{flagged});
-    EXPECT_EQ(BL5_visitMarkedItems(root, 6137, nullptr, 2, visit, &seen), 0);
-}
-
 TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)
 {
     ScopedSession session;
