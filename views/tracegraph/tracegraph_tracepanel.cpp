@@ -630,7 +630,10 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     {
         m_backdrop.paint(dc);
         if (first)
+        {
+            m_canvas.prepareUpload();
             awaitEnvelopePlots();
+        }
     }
     bool gathered = gatherLanes(dc, context, size);
     // A pass that repeats the last one over the pixels it left: those are already its frame.
@@ -659,7 +662,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
         {
             for (std::size_t i = 0; i < m_lanes.size(); ++i)
                 m_lanes[i]->paintPixels(context, m_steps[i]);
-            strokeWorkers().run(m_strokes);
+            strokeWorkers().run(m_strokes, [this] { m_canvas.prepareUpload(); });
         }
     }
     for (std::size_t i = 0; i < m_lanes.size(); ++i)
