@@ -631,7 +631,9 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
         m_backdrop.paint(dc);
         if (first)
         {
-            m_canvas.prepareUpload();
+            // Plots done by now leave the store to the stroke helpers' time.
+            if (anyLanePlotting())
+                m_canvas.prepareUpload();
             awaitEnvelopePlots();
         }
     }
