@@ -347,7 +347,7 @@ LaneStrokeWorkers::~LaneStrokeWorkers()
         thread.join();
 }
 
-void LaneStrokeWorkers::run(const std::vector<LaneStrokes>& lanes)
+void LaneStrokeWorkers::run(const std::vector<LaneStrokes>& lanes, const std::function<void()>& besides)
 {
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t helpers = std::min(hardware - 1, kMaxStrokeThreads);
@@ -371,6 +371,8 @@ void LaneStrokeWorkers::run(const std::vector<LaneStrokes>& lanes)
     }
     if (m_tasks.size() < 2 || helpers == 0)
     {
+        if (besides)
+            besides();
         for (const Task& task : m_tasks)
             rasteriseLaneStrokes(*task.lane, task.x0, task.x1);
         return;
@@ -382,6 +384,8 @@ void LaneStrokeWorkers::run(const std::vector<LaneStrokes>& lanes)
         ++m_generation;
     }
     m_wake.notify_all();
+    if (besides)
+        besides();
     drain();
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [&] { return m_next >= m_tasks.size() && m_busy == 0; });

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -77,8 +78,9 @@ public:
     LaneStrokeWorkers(const LaneStrokeWorkers&) = delete;
     LaneStrokeWorkers& operator=(const LaneStrokeWorkers&) = delete;
 
-    // Returns when every lane is drawn.
-    void run(const std::vector<LaneStrokes>& lanes);
+    // Returns when every lane is drawn; `besides`, when set, runs on the calling thread once the
+    // helpers are at work, before it draws lanes itself.
+    void run(const std::vector<LaneStrokes>& lanes, const std::function<void()>& besides = {});
 
 private:
     void work();

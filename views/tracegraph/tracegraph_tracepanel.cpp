@@ -630,7 +630,12 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     {
         m_backdrop.paint(dc);
         if (first)
+        {
+            // Plots done by now leave the store to the stroke helpers' time.
+            if (anyLanePlotting())
+                m_canvas.prepareUpload();
             awaitEnvelopePlots();
+        }
     }
     bool gathered = gatherLanes(dc, context, size);
     // A pass that repeats the last one over the pixels it left: those are already its frame.
@@ -659,7 +664,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
         {
             for (std::size_t i = 0; i < m_lanes.size(); ++i)
                 m_lanes[i]->paintPixels(context, m_steps[i]);
-            strokeWorkers().run(m_strokes);
+            strokeWorkers().run(m_strokes, [this] { m_canvas.prepareUpload(); });
         }
     }
     for (std::size_t i = 0; i < m_lanes.size(); ++i)

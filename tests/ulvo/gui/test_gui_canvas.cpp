@@ -151,6 +151,8 @@ protected:
             [this](uw::OffscreenBitmap& image)
             {
                 ++baseRuns;
+                if (mapStoreInBase)
+                    canvas->prepareUpload();
                 wxMemoryDC dc(image.bitmap());
                 drawBase(dc, image.size());
             },
@@ -204,6 +206,8 @@ protected:
     // What the owner answers when asked whether the overlay image still holds the frame.
     bool overlayKept = false;
     int keptAsked = 0;
+    // The base delegate maps the screen store while it draws, as one waiting on helpers does.
+    bool mapStoreInBase = false;
 };
 
 TEST_F(CanvasTest, BaseAloneIsShownAndAnOverlayChangeRunsNoDelegate)
@@ -517,6 +521,27 @@ TEST_F(CanvasTest, PaintsPutTheImagesOnTheScreen)
     window->Update();
     settle();
     EXPECT_EQ(firstDifference(onScreen(window, {60, 30}), expected({60, 30})), "") << "larger";
+}
+
+// A store mapped while the base is drawn is the one the copy puts on the screen, and it still
+// grows with the window; mapped outside a paint there is nothing to map it for.
+TEST_F(CanvasTest, AStoreMappedWhileTheBaseIsDrawnShowsTheSameFrames)
+{
+    mapStoreInBase = true;
+    attach({40, 20}, false);
+    canvas->prepareUpload();
+    window->SetSize(40, 20);
+    window->Refresh();
+    window->Update();
+    settle();
+    EXPECT_EQ(firstDifference(onScreen(window, {40, 20}), basePicture({40, 20})), "") << "first";
+
+    window->client = wxSize(60, 30);
+    window->SetSize(60, 30);
+    window->Refresh();
+    window->Update();
+    settle();
+    EXPECT_EQ(firstDifference(onScreen(window, {60, 30}), basePicture({60, 30})), "") << "larger";
 }
 
 } // namespace

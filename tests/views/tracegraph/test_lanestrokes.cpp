@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -225,8 +226,17 @@ TEST(LaneStrokes, LanesDrawnSideBySideMatchLanesDrawnInTurn)
         std::vector<unsigned char> again = sideBySide;
         for (int i = 0; i < kLanes; ++i)
             lanes[i].first = again.data() + static_cast<std::size_t>(i) * kStride * kHeight;
-        workers.run(lanes);
+        // Odd passes give the calling thread a job of its own beside the lanes.
+        std::vector<std::thread::id> besides;
+        if (pass % 2 == 1)
+            workers.run(lanes, [&] { besides.push_back(std::this_thread::get_id()); });
+        else
+            workers.run(lanes);
         EXPECT_EQ(differingBytes(again, inTurn), 0) << "pass " << pass;
+        if (pass % 2 == 1)
+        {
+            EXPECT_EQ(besides, std::vector<std::thread::id>{std::this_thread::get_id()}) << "pass " << pass;
+        }
     }
 }
 

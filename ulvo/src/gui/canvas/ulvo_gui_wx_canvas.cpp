@@ -103,6 +103,7 @@ void Canvas::paint(wxDC& dc, bool useUpdateRegion)
     }
     bool full = false;
     const OffscreenBitmap* shown = &m_base.image;
+    m_paintDC = &dc;
     if (!m_overlay.delegate)
     {
         full = runDelegate(m_base);
@@ -138,11 +139,18 @@ void Canvas::paint(wxDC& dc, bool useUpdateRegion)
         }
         shown = &m_overlay.image;
     }
+    m_paintDC = nullptr;
     if (shown == &m_overlay.image && m_overlayExtent && m_base.delegate)
         copyLimitedToDC(dc, useUpdateRegion && !full);
     else
         copyToDC(*shown, dc, useUpdateRegion && !full);
     m_damage = wxRect(0, 0, 0, 0);
+}
+
+void Canvas::prepareUpload()
+{
+    if (m_paintDC && m_base.image.bitmap().IsOk())
+        m_upload.prepare(*m_paintDC, m_base.image.bitmap().GetSize());
 }
 
 void Canvas::blitBaseRect(const wxRect& rect, wxDC&)

@@ -68,6 +68,10 @@ public:
     // the image last shown; `dc` is not drawn on.
     void restoreColumn(wxDC& dc, int x, int y, int height);
 
+    // Maps the screen store the running paint copies through, at most once per store; a delegate
+    // calls it while other threads work for it, so that a new store is faulted in meanwhile.
+    void prepareUpload();
+
     wxWindow* window() const { return m_window; }
     // The base layer's image, for an owner that draws some of it ahead of a paint it marked stale.
     OffscreenBitmap& baseImage() { return m_base.image; }
@@ -112,6 +116,8 @@ private:
     std::uint64_t m_overlayDrawnGeneration = 0;
     wxSize m_overlayDrawnSize;
     wxRect m_damage{0, 0, 0, 0};
+    // The context of the paint whose delegates run, null outside them.
+    wxDC* m_paintDC = nullptr;
     bool m_eraseOnce = false;
 };
 

@@ -49,6 +49,12 @@ cairo_t* ScreenUpload::xlibContext(wxDC& dc)
     return target && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_XLIB ? cr : nullptr;
 }
 
+void ScreenUpload::prepare(wxDC& dc, const wxSize& size)
+{
+    if (cairo_t* cr = xlibContext(dc); cr && size.x > 0 && size.y > 0)
+        ensureStore(cairo_get_target(cr), size.x, size.y);
+}
+
 bool ScreenUpload::copy(wxDC& dc, std::initializer_list<Piece> pieces)
 {
     cairo_t* cr = xlibContext(dc);

@@ -32,6 +32,9 @@ public:
     // draws onto an X drawable; false, with nothing drawn, for any other context. The images are
     // all of one size.
     bool copy(wxDC& dc, std::initializer_list<Piece> pieces);
+    // Makes the store ready for images of `size` copied to `dc`, so that a copy to come finds it
+    // mapped; nothing when `dc` draws onto no X drawable.
+    void prepare(wxDC& dc, const wxSize& size);
     void release();
 
 private:
