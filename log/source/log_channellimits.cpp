@@ -429,53 +429,73 @@ struct ChannelLimitsJob::Run
     bool claimed;
 };
 
-// Runs of one block size and length whose channels are read in their sources' one pass. Each
-// round reads a stretch in pieces side by side, each piece's blocks summarised on the thread that
-// read it while they are in its cache, and folded into the passes in order afterwards.
+// Runs of one block size and length whose channels are read in their sources' one pass. The
+// group's stretch is read in pieces on the helpers, each piece's blocks summarised on the thread
+// that read it while they are in its cache, and folded into the passes in order by the job.
 struct ChannelLimitsJob::SharedGroup
 {
+    static constexpr std::uint64_t kNoPiece = ~std::uint64_t(0);
+
     std::uint64_t blockSize = 0;
     std::uint64_t total = 0;
-    // Samples of each read, a whole number of blocks.
+    // Samples of each piece, a whole number of blocks.
     std::uint64_t size = 0;
     // The runs' places in the job's list; the run at members[j] takes column j.
     std::vector<std::size_t> members;
-    // A piece of a round: where it starts, how many samples of each member it holds, and what
-    // went wrong with its read.
-    struct Piece
+    // A piece read and not yet folded: which one, how many samples of each member it holds, and
+    // what went wrong with its read. Member j's values, `size` of them, at values + j * size.
+    struct Slot
     {
-        std::uint64_t start = ChannelColumnReader::kNoIndex;
+        std::uint64_t piece = kNoPiece;
+        bool read = false;
         std::vector<std::uint64_t> counts;
         std::exception_ptr failure;
-        // Member j's values, `size` of them, at values + j * size.
-        const double* values = nullptr;
+        double* values = nullptr;
     };
-    // Pieces: a column reader for each thread, reading straight into the thread's own storage,
-    // room for as many pieces as a round has, made once: the lines stay with the core that
-    // fills them, and however many pieces a thread takes, no read waits for a reader or buffers
-    // to be made and mapped.
+    // A column reader for each thread, made once: however many pieces a thread takes, no read
+    // waits for a reader to be made.
     struct PieceReader
     {
         std::unique_ptr<ChannelColumnReader> columns;
-        std::unique_ptr<double[]> values;
-        std::size_t taken = 0;
         std::vector<double*> outs;
+        std::vector<LimitsPass::SummaryLook> looks;
     };
     std::vector<PieceReader> threadReaders;
-    std::vector<Piece> pieces;
+    // Room for the pieces read ahead of the fold, left unset: each page is first touched by the
+    // thread that reads into it.
+    std::vector<Slot> slots;
+    std::unique_ptr<double[]> values;
     std::vector<LogChannelPtr> channels;
-    // The start of the next stretch to add.
-    std::uint64_t nextAdd = 0;
-    // Pieces: the runs that take this round (not ended nor failed before it), and the blocks
-    // each one's pass has begun to take (0: added one by one).
+    std::uint64_t pieceCount = 0;
+    std::uint64_t nextClaim = 0;
+    std::uint64_t nextFold = 0;
+    // Whether any member still takes pieces; read by the helpers under the reads' lock.
+    bool active = false;
+    // Members: whether the run takes the pieces; the pass taking all its blocks at once (null:
+    // added one by one), from which piece, how many blocks; the look of its last fold.
     std::vector<char> taking;
-    std::vector<std::size_t> begun;
-    std::size_t roundPieces = 0;
+    std::vector<char> batchOpen;
+    std::vector<LimitsPass*> batchPasses;
+    std::vector<std::uint64_t> batchFirstPiece;
+    std::vector<std::size_t> batchBlocks;
+    std::vector<LimitsPass::SummaryLook> looks;
 
-    std::span<const double> pieceColumn(std::size_t piece, std::size_t member) const
+    Slot& slotOf(std::uint64_t piece) { return slots[static_cast<std::size_t>(piece % slots.size())]; }
+    std::span<const double> column(const Slot& slot, std::size_t member) const
     {
-        return {pieces[piece].values + member * size, pieces[piece].counts[member]};
+        return {slot.values + member * size, slot.counts[member]};
     }
+    bool complete() const { return nextFold >= pieceCount; }
+};
+
+// While the helpers read a job's pieces.
+struct ChannelLimitsJob::PieceReads
+{
+    std::mutex mutex;
+    std::condition_variable read;
+    std::condition_variable folded;
+    bool stop = false;
+    std::thread driver;
 };
 
 // After the groups' definition: the member list of groups needs the whole type here.
@@ -505,6 +525,7 @@ bool ChannelLimitsJob::adopt(const LimitThreadTask& queued)
 
 ChannelLimitsJob::~ChannelLimitsJob()
 {
+    stopPieceReads();
     requeueAdopted(false);
 }
 
@@ -634,17 +655,6 @@ void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
     else
         for (std::size_t k = 0; k < count; ++k)
             call(k);
-}
-
-// As runOnHelpers, each call also told its thread (0 here).
-void runOnHelperThreads(ulvo::HelperThreads* helpers, std::size_t count,
-                        const std::function<void(std::size_t, std::size_t)>& call)
-{
-    if (helpers && count > 1)
-        helpers->runOnThreads(count, call);
-    else
-        for (std::size_t k = 0; k < count; ++k)
-            call(k, 0);
 }
 
 void logCompanionLimitsFailure(const std::exception& error)
@@ -896,6 +906,7 @@ std::vector<std::unique_ptr<ChannelLimitsJob::Run>> ChannelLimitsJob::startRuns(
 
 void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 {
+    stopPieceReads();
     m_groups.clear();
     std::vector<LogChannelPtr> channels;
     for (const std::unique_ptr<Run>& run : runs)
@@ -937,15 +948,21 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
         group.threadReaders.resize(threads);
         for (SharedGroup::PieceReader& reader : group.threadReaders)
             readers.emplace_back(&group, &reader.columns);
-        group.pieces.resize(threads * kLimitsPiecesPerThread);
-        for (SharedGroup::Piece& piece : group.pieces)
-            piece.counts.assign(group.members.size(), 0);
-        // Left unset: a thread's reads fill only what it takes, each page first by that thread.
-        for (SharedGroup::PieceReader& reader : group.threadReaders)
-            reader.values = std::make_unique_for_overwrite<double[]>(group.pieces.size() *
-                                                                     group.members.size() * group.size);
-        group.taking.assign(group.members.size(), 0);
-        group.begun.assign(group.members.size(), 0);
+        const std::size_t members = group.members.size();
+        group.slots.resize(threads * kLimitsPiecesPerThread);
+        group.values = std::make_unique_for_overwrite<double[]>(group.slots.size() * members * group.size);
+        for (std::size_t s = 0; s < group.slots.size(); ++s)
+        {
+            group.slots[s].counts.assign(members, 0);
+            group.slots[s].values = group.values.get() + s * members * group.size;
+        }
+        group.pieceCount = (group.total + group.size - 1) / group.size;
+        group.taking.assign(members, 0);
+        group.batchOpen.assign(members, 0);
+        group.batchPasses.assign(members, nullptr);
+        group.batchFirstPiece.assign(members, 0);
+        group.batchBlocks.assign(members, 0);
+        group.looks.assign(members, {});
     }
     // Each column reader looks up its sources: made side by side.
     std::vector<std::exception_ptr> failures(readers.size());
@@ -969,158 +986,272 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 
 void ChannelLimitsJob::advanceSharedReads()
 {
-    // A task reads a piece and summarises its blocks.
-    struct PieceTask
+    if (!m_reads)
+        startPieceReads();
+    std::unique_lock lock(m_reads->mutex);
+    if (!m_helpers)
     {
-        SharedGroup* group;
-        std::size_t piece;
-        std::uint64_t start;
-    };
-    std::vector<PieceTask> tasks;
-    std::vector<SharedGroup*> folded;
-    for (SharedGroup& group : m_groups)
-    {
-        const bool awaited =
-            std::any_of(group.members.begin(), group.members.end(),
-                        [&](std::size_t k) { return m_runs[k] && limitsRunAwaitsReads(*m_runs[k]); });
-        if (!awaited)
-            continue;
-        planPieces(group);
-        for (SharedGroup::PieceReader& reader : group.threadReaders)
-            reader.taken = 0;
-        for (std::size_t p = 0; p < group.roundPieces; ++p)
-            tasks.push_back({&group, p, group.nextAdd + p * group.size});
-        folded.push_back(&group);
+        // Without helpers the job reads a piece of a group itself before it folds.
+        SharedGroup* group = nullptr;
+        std::uint64_t piece = 0;
+        if (claimPiece(lock, false, 0, group, piece))
+        {
+            lock.unlock();
+            readPiece(*group, piece, 0);
+            lock.lock();
+            group->slotOf(piece).read = true;
+        }
     }
-    const auto perform = [&](std::size_t t, std::size_t thread)
+    const auto outstanding = [this]
     {
-        const PieceTask& task = tasks[t];
-        readPiece(*task.group, task.piece, thread, task.start);
-        summarisePiece(*task.group, task.piece);
+        return std::any_of(m_groups.begin(), m_groups.end(),
+                           [](const SharedGroup& g) { return g.active && !g.complete(); });
     };
-    runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
-    for (SharedGroup* group : folded)
+    for (;;)
     {
-        for (std::size_t j = 0; j < group->members.size(); ++j)
-            if (group->taking[j])
-                foldPieces(*group, j);
-        group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
+        const PieceFold fold = foldReadPieces(lock);
+        if (fold != PieceFold::None || !outstanding())
+            return;
+        m_reads->read.wait(lock);
     }
 }
 
-void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::size_t thread,
-                                 std::uint64_t start)
+void ChannelLimitsJob::startPieceReads()
 {
-    SharedGroup::Piece& into = group.pieces[piece];
+    for (SharedGroup& group : m_groups)
+    {
+        group.nextClaim = group.nextFold;
+        for (SharedGroup::Slot& slot : group.slots)
+            slot = {SharedGroup::kNoPiece, false, std::move(slot.counts), nullptr, slot.values};
+        group.active = false;
+        for (std::size_t j = 0; j < group.members.size(); ++j)
+        {
+            Run* run = m_runs[group.members[j]].get();
+            group.taking[j] = run && limitsRunAwaitsReads(*run);
+            group.batchPasses[j] = nullptr;
+            if (!group.taking[j])
+                continue;
+            group.active = true;
+            if (!group.batchOpen[j] && group.nextFold == 0)
+            {
+                const auto blocks = static_cast<std::size_t>(group.total / group.blockSize);
+                try
+                {
+                    group.batchOpen[j] = run->pass->beginBlocks(blocks, group.blockSize);
+                }
+                catch (...)
+                {
+                    run->addFailure = std::current_exception();
+                    group.taking[j] = 0;
+                    continue;
+                }
+                group.batchFirstPiece[j] = group.nextFold;
+                group.batchBlocks[j] = blocks;
+            }
+            if (group.batchOpen[j])
+                group.batchPasses[j] = &*run->pass;
+            group.looks[j] = run->pass->summaryLook();
+        }
+    }
+    m_reads = std::make_unique<PieceReads>();
+    if (!m_helpers)
+        return;
+    const std::size_t threads = m_helpers->helpers() + 1;
+    m_reads->driver = std::thread(
+        [this, threads] {
+            m_helpers->runOnThreads(threads, [this](std::size_t, std::size_t thread) { readPieces(thread); });
+        });
+}
+
+void ChannelLimitsJob::stopPieceReads()
+{
+    if (!m_reads)
+        return;
+    {
+        std::lock_guard lock(m_reads->mutex);
+        m_reads->stop = true;
+    }
+    m_reads->folded.notify_all();
+    if (m_reads->driver.joinable())
+        m_reads->driver.join();
+    m_reads.reset();
+}
+
+void ChannelLimitsJob::readPieces(std::size_t thread)
+{
+    std::unique_lock lock(m_reads->mutex);
+    SharedGroup* group = nullptr;
+    std::uint64_t piece = 0;
+    while (claimPiece(lock, true, thread, group, piece))
+    {
+        lock.unlock();
+        readPiece(*group, piece, thread);
+        lock.lock();
+        group->slotOf(piece).read = true;
+        m_reads->read.notify_one();
+    }
+}
+
+bool ChannelLimitsJob::claimPiece(std::unique_lock<std::mutex>& lock, bool wait, std::size_t thread,
+                                  SharedGroup*& group, std::uint64_t& piece)
+{
+    for (;;)
+    {
+        if (m_reads->stop)
+            return false;
+        // The group furthest behind with room for its next piece.
+        group = nullptr;
+        bool left = false;
+        double least = 2.0;
+        for (SharedGroup& g : m_groups)
+        {
+            if (!g.active || g.nextClaim >= g.pieceCount)
+                continue;
+            left = true;
+            const double done = static_cast<double>(g.nextClaim) / static_cast<double>(g.pieceCount);
+            if (g.nextClaim < g.nextFold + g.slots.size() && done < least)
+            {
+                least = done;
+                group = &g;
+            }
+        }
+        if (group)
+        {
+            piece = group->nextClaim++;
+            SharedGroup::Slot& slot = group->slotOf(piece);
+            slot.piece = piece;
+            slot.read = false;
+            // The looks of the last fold, for the summaries of this piece.
+            group->threadReaders[thread].looks = group->looks;
+            return true;
+        }
+        if (!left || !wait)
+            return false;
+        m_reads->folded.wait(lock);
+    }
+}
+
+void ChannelLimitsJob::readPiece(SharedGroup& group, std::uint64_t piece, std::size_t thread)
+{
+    SharedGroup::Slot& slot = group.slotOf(piece);
     SharedGroup::PieceReader& reader = group.threadReaders[thread];
-    into.start = start;
-    into.failure = nullptr;
-    std::fill(into.counts.begin(), into.counts.end(), 0);
-    double* values = reader.values.get() + reader.taken++ * group.members.size() * group.size;
-    into.values = values;
+    slot.failure = nullptr;
+    std::fill(slot.counts.begin(), slot.counts.end(), 0);
     try
     {
         reader.outs.resize(group.members.size());
         for (std::size_t j = 0; j < reader.outs.size(); ++j)
-            reader.outs[j] = values + j * group.size;
-        reader.columns->readInto(start, reader.outs);
-        for (std::size_t j = 0; j < into.counts.size(); ++j)
-            into.counts[j] = reader.columns->column(j).size();
+            reader.outs[j] = slot.values + j * group.size;
+        reader.columns->readInto(piece * group.size, reader.outs);
+        for (std::size_t j = 0; j < slot.counts.size(); ++j)
+            slot.counts[j] = reader.columns->column(j).size();
     }
     catch (...)
     {
-        into.failure = std::current_exception();
-    }
-}
-
-void ChannelLimitsJob::planPieces(SharedGroup& group)
-{
-    const std::uint64_t left = group.total - group.nextAdd;
-    group.roundPieces = static_cast<std::size_t>(
-        std::min<std::uint64_t>(group.pieces.size(), (left + group.size - 1) / group.size));
-    const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
-    for (std::size_t j = 0; j < group.members.size(); ++j)
-    {
-        group.begun[j] = 0;
-        group.taking[j] = m_runs[group.members[j]] && limitsRunAwaitsReads(*m_runs[group.members[j]]);
-        if (!group.taking[j])
-            continue;
-        Run& run = *m_runs[group.members[j]];
-        try
-        {
-            const std::size_t blocks = static_cast<std::size_t>(stretch / group.blockSize);
-            if (run.pass->beginBlocks(blocks, group.blockSize))
-                group.begun[j] = blocks;
-        }
-        catch (...)
-        {
-            run.addFailure = std::current_exception();
-        }
-    }
-}
-
-void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
-{
-    if (group.pieces[piece].failure)
+        slot.failure = std::current_exception();
         return;
+    }
     const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
-    const std::size_t first = piece * perPiece;
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
-        if (!group.taking[j] || group.begun[j] <= first || m_runs[group.members[j]]->addFailure)
+        LimitsPass* pass = group.batchPasses[j];
+        const std::size_t first = static_cast<std::size_t>(piece - group.batchFirstPiece[j]) * perPiece;
+        if (!pass || first >= group.batchBlocks[j])
             continue;
-        LimitsPass& pass = *m_runs[group.members[j]]->pass;
-        const std::span<const double> column = group.pieceColumn(piece, j);
-        const std::size_t blocks = std::min(column.size() / group.blockSize, group.begun[j] - first);
-        pass.summariseBlocks(first, column.first(blocks * group.blockSize));
+        const std::span<const double> column = group.column(slot, j);
+        const std::size_t blocks =
+            std::min(static_cast<std::size_t>(column.size() / group.blockSize), group.batchBlocks[j] - first);
+        pass->summariseBlocks(first, column.first(blocks * group.blockSize), reader.looks[j]);
     }
 }
 
-void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
+ChannelLimitsJob::PieceFold ChannelLimitsJob::foldReadPieces(std::unique_lock<std::mutex>& lock)
+{
+    bool folded = false;
+    for (SharedGroup& group : m_groups)
+        while (!group.complete() && group.nextFold < group.nextClaim)
+        {
+            const std::uint64_t piece = group.nextFold;
+            const SharedGroup::Slot& slot = group.slotOf(piece);
+            if (slot.piece != piece || !slot.read)
+                break;
+            lock.unlock();
+            // A read that came short before the last piece ends its run's pass while the helpers may
+            // still summarise later pieces into it: they stop first, and start again after.
+            bool early = false;
+            for (std::size_t j = 0; j < group.members.size(); ++j)
+                early = early || (group.taking[j] && group.batchOpen[j] && !slot.failure &&
+                                  piece + 1 < group.pieceCount && slot.counts[j] < group.size);
+            if (early)
+                stopPieceReads();
+            for (std::size_t j = 0; j < group.members.size(); ++j)
+                if (group.taking[j] && !m_runs[group.members[j]]->addFailure)
+                    foldPiece(group, piece, j);
+            if (early)
+            {
+                ++group.nextFold;
+                lock.release();
+                return PieceFold::Stopped;
+            }
+            lock.lock();
+            ++group.nextFold;
+            for (std::size_t j = 0; j < group.members.size(); ++j)
+                if (Run* run = m_runs[group.members[j]].get(); run && group.taking[j])
+                {
+                    group.looks[j] = run->pass->summaryLook();
+                    group.taking[j] = limitsRunAwaitsReads(*run);
+                }
+            group.active =
+                std::any_of(group.taking.begin(), group.taking.end(), [](char t) { return t != 0; });
+            group.slotOf(piece).piece = SharedGroup::kNoPiece;
+            folded = true;
+        }
+    if (!folded)
+        return PieceFold::None;
+    m_reads->folded.notify_all();
+    return PieceFold::Folded;
+}
+
+void ChannelLimitsJob::foldPiece(SharedGroup& group, std::uint64_t piece, std::size_t member)
 {
     Run& run = *m_runs[group.members[member]];
-    const std::size_t begun = group.begun[member];
-    const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
-    // The pieces up to the first that failed or came short, whose blocks were summarised.
-    std::size_t pieces = 0;
-    std::size_t summarised = 0;
-    for (; pieces < group.roundPieces && !run.addFailure; ++pieces)
+    const SharedGroup::Slot& slot = group.slotOf(piece);
+    if (slot.failure)
     {
-        const SharedGroup::Piece& piece = group.pieces[pieces];
-        if (piece.failure)
-        {
-            run.addFailure = piece.failure;
-            break;
-        }
-        const std::uint64_t size = piece.counts[member];
-        summarised = std::min(begun, pieces * perPiece + static_cast<std::size_t>(size / group.blockSize));
-        if (size < std::min(group.size, run.total - piece.start))
-        {
-            run.ended = true;
-            ++pieces;
-            break;
-        }
+        run.addFailure = slot.failure;
+        return;
     }
+    const std::uint64_t start = piece * group.size;
+    const std::span<const double> column = group.column(slot, member);
+    const bool ended = column.size() < std::min(group.size, run.total - start);
+    const bool last = ended || start + column.size() >= run.total;
     try
     {
-        if (begun != 0)
-            run.pass->endBlocks(run.addFailure ? 0 : summarised,
-                                [&](std::size_t b) {
-                                    return group.pieceColumn(b / perPiece, member)
-                                        .subspan(b % perPiece * group.blockSize, group.blockSize);
-                                });
-        if (run.addFailure)
-            return;
-        // What the summaries left of the last piece, or all pieces of a pass taking blocks one by one.
-        for (std::size_t p = begun != 0 && pieces != 0 ? pieces - 1 : 0; p < pieces; ++p)
+        std::uint64_t from = 0;
+        if (group.batchOpen[member])
         {
-            const std::span<const double> column = group.pieceColumn(p, member);
-            const std::uint64_t from =
-                std::max<std::uint64_t>(p * group.size, summarised * group.blockSize) - p * group.size;
-            for (std::uint64_t at = from; at < column.size(); at += run.blockSize)
-                run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
-            run.addedUpTo = group.pieces[p].start + column.size();
+            const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
+            const std::size_t first =
+                static_cast<std::size_t>(piece - group.batchFirstPiece[member]) * perPiece;
+            const std::size_t upTo = std::min(
+                group.batchBlocks[member], first + static_cast<std::size_t>(column.size() / group.blockSize));
+            const auto valuesOf = [&](std::size_t b)
+            { return column.subspan((b - first) * group.blockSize, group.blockSize); };
+            if (last)
+            {
+                run.pass->endBlocks(upTo, valuesOf);
+                group.batchOpen[member] = 0;
+            }
+            else
+                run.pass->foldBlocks(upTo, valuesOf);
+            from = std::max(upTo, first) - first;
+            from *= group.blockSize;
         }
+        // What the batch left of the last piece, or all of a pass taking blocks one by one.
+        for (std::uint64_t at = from; at < column.size(); at += run.blockSize)
+            run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
+        run.ended = ended;
+        run.addedUpTo = start + column.size();
     }
     catch (...)
     {
@@ -1128,14 +1259,27 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
     }
 }
 
+void ChannelLimitsJob::dropRun(std::unique_ptr<Run>& run)
+{
+    if (run && run->group != Run::kNoGroup && !m_groups[run->group].complete())
+        stopPieceReads();
+    run.reset();
+}
+
 void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control)
 {
+    struct ReadsEnd
+    {
+        ChannelLimitsJob& job;
+        ~ReadsEnd() { job.stopPieceReads(); }
+    } readsEnd{*this};
     m_runs = runs;
     shareColumns(runs);
     for (std::ptrdiff_t k = limitsRunBehind(runs); k >= 0; k = limitsRunBehind(runs))
     {
         if (shouldAbandon(control))
         {
+            stopPieceReads();
             requeueLimitsRuns(runs);
             return;
         }
@@ -1155,10 +1299,11 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
             if (!run.finished)
             {
                 // Gone or changed under the pass: as the job of this channel alone would.
+                stopPieceReads();
                 requeueLimitsRuns(runs);
                 return;
             }
-            runs.front().reset();
+            dropRun(runs.front());
             continue;
         }
         bool kept = false;
@@ -1169,11 +1314,11 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
         catch (const std::exception& error)
         {
             logCompanionLimitsFailure(error);
-            runs[static_cast<std::size_t>(k)].reset();
+            dropRun(runs[static_cast<std::size_t>(k)]);
             continue;
         }
         if (!kept)
-            runs[static_cast<std::size_t>(k)].reset();
+            dropRun(runs[static_cast<std::size_t>(k)]);
     }
     m_progress.report(1, 1);
 }
@@ -1211,6 +1356,8 @@ bool ChannelLimitsJob::separateShownRuns(std::vector<std::unique_ptr<Run>>& runs
             kept.push_back(std::move(fresh));
         }
     }
+    // The helpers may still take the runs that go.
+    stopPieceReads();
     {
         // Queued together, so that they go on in one pass.
         LimitsBatch batch;
