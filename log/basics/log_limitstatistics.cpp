@@ -894,6 +894,14 @@ void LimitsPass::summariseBlocks(std::size_t first, std::span<const double> valu
         summariseBatchBlocks<1>(first + b, values.subspan(b * size, size), look);
 }
 
+bool LimitsPass::summariesNeedValues(std::size_t first, std::size_t count) const
+{
+    const auto begin = m_batch.summaries.begin() + static_cast<std::ptrdiff_t>(first);
+    return std::any_of(begin, begin + static_cast<std::ptrdiff_t>(count),
+                       [](const BlockSummary& summary)
+                       { return !summary.finiteMoments || (summary.scale > 0 && !summary.fitsDecimals); });
+}
+
 template<std::size_t blocks>
 void LimitsPass::summariseBatchBlocks(std::size_t first, std::span<const double> values, SummaryLook look)
 {

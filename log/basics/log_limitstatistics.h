@@ -118,6 +118,9 @@ public:
     };
     SummaryLook summaryLook() const { return {m_statistics.decimals.wholeScale(), m_nearLook}; }
     void summariseBlocks(std::size_t first, std::span<const double> values, SummaryLook look);
+    // Whether folding blocks first .. first + count - 1 at the places they were summarised with
+    // looks at their values again: the values need not be kept for the fold otherwise.
+    bool summariesNeedValues(std::size_t first, std::size_t count) const;
     // Folds the begun blocks after those folded so far, up to `upTo`, in order; endBlocks then
     // goes on from there.
     void foldBlocks(std::size_t upTo, const std::function<std::span<const double>(std::size_t)>& valuesOf);

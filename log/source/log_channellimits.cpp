@@ -429,6 +429,15 @@ struct ChannelLimitsJob::Run
     bool claimed;
 };
 
+// A piece's values: how many samples of each member of its group, what went wrong with the read,
+// and member j's values, the group's piece size of them, at values + j * size.
+struct ChannelLimitsJob::PieceSlot
+{
+    std::vector<std::uint64_t> counts;
+    std::exception_ptr failure;
+    double* values = nullptr;
+};
+
 // Runs of one block size and length whose channels are read in their sources' one pass. The
 // group's stretch is read in pieces on the helpers, each piece's blocks summarised on the thread
 // that read it while they are in its cache, and folded into the passes in order by the job.
@@ -442,35 +451,42 @@ struct ChannelLimitsJob::SharedGroup
     std::uint64_t size = 0;
     // The runs' places in the job's list; the run at members[j] takes column j.
     std::vector<std::size_t> members;
-    // A piece read and not yet folded: which one, how many samples of each member it holds, and
-    // what went wrong with its read. Member j's values, `size` of them, at values + j * size.
-    struct Slot
-    {
-        std::uint64_t piece = kNoPiece;
-        bool read = false;
-        std::vector<std::uint64_t> counts;
-        std::exception_ptr failure;
-        double* values = nullptr;
-    };
-    // A column reader for each thread, made once: however many pieces a thread takes, no read
-    // waits for a reader to be made.
+    using Slot = PieceSlot;
+    // A thread's column reader, made once, and the piece it read last, in its own storage.
     struct PieceReader
     {
         std::unique_ptr<ChannelColumnReader> columns;
         std::vector<double*> outs;
         std::vector<LimitsPass::SummaryLook> looks;
+        std::unique_ptr<double[]> storage;
+        Slot read;
     };
     std::vector<PieceReader> threadReaders;
-    // Room for the pieces read ahead of the fold, left unset: each page is first touched by the
-    // thread that reads into it.
+    // What became of each piece: not read yet; read whole and summarised, its values let go
+    // (read again should the fold need them); or its values kept in its slot for the fold.
+    enum class PieceState : std::uint8_t
+    {
+        Unread,
+        Summarised,
+        Kept
+    };
+    std::vector<PieceState> states;
+    // Pieces whose fold needs their values keep them in slot piece % slots, once the piece before
+    // in it is folded.
     std::vector<Slot> slots;
-    std::unique_ptr<double[]> values;
+    std::vector<std::uint64_t> slotPieces;
+    std::unique_ptr<double[]> slotValues;
+    // The fold's own reader, made when a piece is first read again, and the piece it holds.
+    PieceReader foldReader;
+    std::uint64_t foldReaderPiece = kNoPiece;
     std::vector<LogChannelPtr> channels;
     std::uint64_t pieceCount = 0;
     std::uint64_t nextClaim = 0;
     std::uint64_t nextFold = 0;
     // Whether any member still takes pieces; read by the helpers under the reads' lock.
     bool active = false;
+    // Whether a member that takes the pieces adds them one by one: every piece is kept then.
+    bool keepsAll = false;
     // Members: whether the run takes the pieces; the pass taking all its blocks at once (null:
     // added one by one), from which piece, how many blocks; the look of its last fold.
     std::vector<char> taking;
@@ -480,12 +496,74 @@ struct ChannelLimitsJob::SharedGroup
     std::vector<std::size_t> batchBlocks;
     std::vector<LimitsPass::SummaryLook> looks;
 
-    Slot& slotOf(std::uint64_t piece) { return slots[static_cast<std::size_t>(piece % slots.size())]; }
+    std::size_t slotIndex(std::uint64_t piece) const
+    {
+        return static_cast<std::size_t>(piece % slots.size());
+    }
+    std::uint64_t pieceSamples(std::uint64_t piece) const { return std::min(size, total - piece * size); }
     std::span<const double> column(const Slot& slot, std::size_t member) const
     {
         return {slot.values + member * size, slot.counts[member]};
     }
     bool complete() const { return nextFold >= pieceCount; }
+
+    // Reads the piece with the reader's columns into its storage.
+    void read(std::uint64_t piece, PieceReader& reader) const
+    {
+        Slot& into = reader.read;
+        into.failure = nullptr;
+        std::fill(into.counts.begin(), into.counts.end(), 0);
+        try
+        {
+            reader.outs.resize(members.size());
+            for (std::size_t j = 0; j < reader.outs.size(); ++j)
+                reader.outs[j] = into.values + j * size;
+            reader.columns->readInto(piece * size, reader.outs);
+            for (std::size_t j = 0; j < into.counts.size(); ++j)
+                into.counts[j] = reader.columns->column(j).size();
+        }
+        catch (...)
+        {
+            into.failure = std::current_exception();
+        }
+    }
+    // The first block of the piece in member j's batch and how many of the slot's it takes.
+    std::pair<std::size_t, std::size_t> batchBlocksOf(std::uint64_t piece, const Slot& slot,
+                                                      std::size_t j) const
+    {
+        const auto perPiece = static_cast<std::size_t>(size / blockSize);
+        const std::size_t first = static_cast<std::size_t>(piece - batchFirstPiece[j]) * perPiece;
+        if (first >= batchBlocks[j])
+            return {first, 0};
+        return {first,
+                std::min(static_cast<std::size_t>(slot.counts[j] / blockSize), batchBlocks[j] - first)};
+    }
+    void summarise(std::uint64_t piece, const Slot& slot, std::span<const LimitsPass::SummaryLook> with) const
+    {
+        if (slot.failure)
+            return;
+        for (std::size_t j = 0; j < members.size(); ++j)
+            if (LimitsPass* pass = batchPasses[j])
+            {
+                const auto [first, blocks] = batchBlocksOf(piece, slot, j);
+                pass->summariseBlocks(first, column(slot, j).first(blocks * blockSize), with[j]);
+            }
+    }
+    // Whether the fold looks at the values of the piece as summarised.
+    bool foldNeedsValues(std::uint64_t piece, const Slot& slot) const
+    {
+        if (keepsAll || slot.failure || piece + 1 >= pieceCount)
+            return true;
+        for (std::size_t j = 0; j < members.size(); ++j)
+        {
+            if (slot.counts[j] < pieceSamples(piece))
+                return true;
+            const auto [first, blocks] = batchBlocksOf(piece, slot, j);
+            if (batchPasses[j] && batchPasses[j]->summariesNeedValues(first, blocks))
+                return true;
+        }
+        return false;
+    }
 };
 
 // While the helpers read a job's pieces.
@@ -949,14 +1027,23 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
         for (SharedGroup::PieceReader& reader : group.threadReaders)
             readers.emplace_back(&group, &reader.columns);
         const std::size_t members = group.members.size();
+        const std::size_t values = members * static_cast<std::size_t>(group.size);
         group.slots.resize(threads * kLimitsPiecesPerThread);
-        group.values = std::make_unique_for_overwrite<double[]>(group.slots.size() * members * group.size);
+        group.slotPieces.assign(group.slots.size(), SharedGroup::kNoPiece);
+        group.slotValues = std::make_unique_for_overwrite<double[]>(group.slots.size() * values);
         for (std::size_t s = 0; s < group.slots.size(); ++s)
         {
             group.slots[s].counts.assign(members, 0);
-            group.slots[s].values = group.values.get() + s * members * group.size;
+            group.slots[s].values = group.slotValues.get() + s * values;
+        }
+        for (SharedGroup::PieceReader& reader : group.threadReaders)
+        {
+            reader.storage = std::make_unique_for_overwrite<double[]>(values);
+            reader.read.counts.assign(members, 0);
+            reader.read.values = reader.storage.get();
         }
         group.pieceCount = (group.total + group.size - 1) / group.size;
+        group.states.assign(static_cast<std::size_t>(group.pieceCount), SharedGroup::PieceState::Unread);
         group.taking.assign(members, 0);
         group.batchOpen.assign(members, 0);
         group.batchPasses.assign(members, nullptr);
@@ -991,16 +1078,11 @@ void ChannelLimitsJob::advanceSharedReads()
     std::unique_lock lock(m_reads->mutex);
     if (!m_helpers)
     {
-        // Without helpers the job reads a piece of a group itself before it folds.
+        // Without helpers the job reads a piece itself before it folds.
         SharedGroup* group = nullptr;
         std::uint64_t piece = 0;
-        if (claimPiece(lock, false, 0, group, piece))
-        {
-            lock.unlock();
-            readPiece(*group, piece, 0);
-            lock.lock();
-            group->slotOf(piece).read = true;
-        }
+        if (claimPiece(lock, 0, group, piece))
+            takePiece(lock, *group, piece, 0);
     }
     const auto outstanding = [this]
     {
@@ -1021,9 +1103,12 @@ void ChannelLimitsJob::startPieceReads()
     for (SharedGroup& group : m_groups)
     {
         group.nextClaim = group.nextFold;
-        for (SharedGroup::Slot& slot : group.slots)
-            slot = {SharedGroup::kNoPiece, false, std::move(slot.counts), nullptr, slot.values};
+        std::fill(group.states.begin() + static_cast<std::ptrdiff_t>(group.nextFold), group.states.end(),
+                  SharedGroup::PieceState::Unread);
+        std::fill(group.slotPieces.begin(), group.slotPieces.end(), SharedGroup::kNoPiece);
+        group.foldReaderPiece = SharedGroup::kNoPiece;
         group.active = false;
+        group.keepsAll = false;
         for (std::size_t j = 0; j < group.members.size(); ++j)
         {
             Run* run = m_runs[group.members[j]].get();
@@ -1050,6 +1135,7 @@ void ChannelLimitsJob::startPieceReads()
             }
             if (group.batchOpen[j])
                 group.batchPasses[j] = &*run->pass;
+            group.keepsAll = group.keepsAll || !group.batchOpen[j];
             group.looks[j] = run->pass->summaryLook();
         }
     }
@@ -1082,111 +1168,93 @@ void ChannelLimitsJob::readPieces(std::size_t thread)
     std::unique_lock lock(m_reads->mutex);
     SharedGroup* group = nullptr;
     std::uint64_t piece = 0;
-    while (claimPiece(lock, true, thread, group, piece))
-    {
-        lock.unlock();
-        readPiece(*group, piece, thread);
-        lock.lock();
-        group->slotOf(piece).read = true;
-        m_reads->read.notify_one();
-    }
+    while (claimPiece(lock, thread, group, piece))
+        takePiece(lock, *group, piece, thread);
 }
 
-bool ChannelLimitsJob::claimPiece(std::unique_lock<std::mutex>& lock, bool wait, std::size_t thread,
-                                  SharedGroup*& group, std::uint64_t& piece)
+bool ChannelLimitsJob::claimPiece(std::unique_lock<std::mutex>&, std::size_t thread, SharedGroup*& group,
+                                  std::uint64_t& piece)
 {
-    for (;;)
+    if (m_reads->stop)
+        return false;
+    // The group furthest behind.
+    group = nullptr;
+    double least = 2.0;
+    for (SharedGroup& g : m_groups)
     {
-        if (m_reads->stop)
-            return false;
-        // The group furthest behind with room for its next piece.
-        group = nullptr;
-        bool left = false;
-        double least = 2.0;
-        for (SharedGroup& g : m_groups)
+        const double done = static_cast<double>(g.nextClaim) / static_cast<double>(g.pieceCount);
+        if (g.active && g.nextClaim < g.pieceCount && done < least)
         {
-            if (!g.active || g.nextClaim >= g.pieceCount)
-                continue;
-            left = true;
-            const double done = static_cast<double>(g.nextClaim) / static_cast<double>(g.pieceCount);
-            if (g.nextClaim < g.nextFold + g.slots.size() && done < least)
-            {
-                least = done;
-                group = &g;
-            }
+            least = done;
+            group = &g;
         }
-        if (group)
-        {
-            piece = group->nextClaim++;
-            SharedGroup::Slot& slot = group->slotOf(piece);
-            slot.piece = piece;
-            slot.read = false;
-            // The looks of the last fold, for the summaries of this piece.
-            group->threadReaders[thread].looks = group->looks;
-            return true;
-        }
-        if (!left || !wait)
-            return false;
-        m_reads->folded.wait(lock);
     }
+    if (!group)
+        return false;
+    piece = group->nextClaim++;
+    // The looks of the last fold, for the summaries of this piece.
+    group->threadReaders[thread].looks = group->looks;
+    return true;
 }
 
-void ChannelLimitsJob::readPiece(SharedGroup& group, std::uint64_t piece, std::size_t thread)
+void ChannelLimitsJob::takePiece(std::unique_lock<std::mutex>& lock, SharedGroup& group, std::uint64_t piece,
+                                 std::size_t thread)
 {
-    SharedGroup::Slot& slot = group.slotOf(piece);
+    using State = SharedGroup::PieceState;
     SharedGroup::PieceReader& reader = group.threadReaders[thread];
-    slot.failure = nullptr;
-    std::fill(slot.counts.begin(), slot.counts.end(), 0);
-    try
+    lock.unlock();
+    group.read(piece, reader);
+    group.summarise(piece, reader.read, reader.looks);
+    const bool needed = group.foldNeedsValues(piece, reader.read);
+    lock.lock();
+    State& state = group.states[static_cast<std::size_t>(piece)];
+    if (!needed)
+        state = State::Summarised;
+    else
     {
-        reader.outs.resize(group.members.size());
-        for (std::size_t j = 0; j < reader.outs.size(); ++j)
-            reader.outs[j] = slot.values + j * group.size;
-        reader.columns->readInto(piece * group.size, reader.outs);
+        // Only once the piece before in the slot is folded: a piece read ahead of one before it
+        // never takes its slot, so the fold never waits for a piece that waits for the fold.
+        const std::size_t s = group.slotIndex(piece);
+        m_reads->folded.wait(lock,
+                             [&] { return m_reads->stop || piece < group.nextFold + group.slots.size(); });
+        if (m_reads->stop)
+            return;
+        group.slotPieces[s] = piece;
+        lock.unlock();
+        SharedGroup::Slot& slot = group.slots[s];
+        slot.counts = reader.read.counts;
+        slot.failure = reader.read.failure;
         for (std::size_t j = 0; j < slot.counts.size(); ++j)
-            slot.counts[j] = reader.columns->column(j).size();
+            std::copy_n(reader.read.values + j * group.size, slot.counts[j], slot.values + j * group.size);
+        lock.lock();
+        state = State::Kept;
     }
-    catch (...)
-    {
-        slot.failure = std::current_exception();
-        return;
-    }
-    const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
-    for (std::size_t j = 0; j < group.members.size(); ++j)
-    {
-        LimitsPass* pass = group.batchPasses[j];
-        const std::size_t first = static_cast<std::size_t>(piece - group.batchFirstPiece[j]) * perPiece;
-        if (!pass || first >= group.batchBlocks[j])
-            continue;
-        const std::span<const double> column = group.column(slot, j);
-        const std::size_t blocks =
-            std::min(static_cast<std::size_t>(column.size() / group.blockSize), group.batchBlocks[j] - first);
-        pass->summariseBlocks(first, column.first(blocks * group.blockSize), reader.looks[j]);
-    }
+    m_reads->read.notify_one();
 }
 
 ChannelLimitsJob::PieceFold ChannelLimitsJob::foldReadPieces(std::unique_lock<std::mutex>& lock)
 {
+    using State = SharedGroup::PieceState;
     bool folded = false;
     for (SharedGroup& group : m_groups)
-        while (!group.complete() && group.nextFold < group.nextClaim)
+        while (!group.complete() && group.states[static_cast<std::size_t>(group.nextFold)] != State::Unread)
         {
             const std::uint64_t piece = group.nextFold;
-            const SharedGroup::Slot& slot = group.slotOf(piece);
-            if (slot.piece != piece || !slot.read)
-                break;
+            const State state = group.states[static_cast<std::size_t>(piece)];
             lock.unlock();
+            const SharedGroup::Slot* slot =
+                state == State::Kept ? &group.slots[group.slotIndex(piece)] : nullptr;
             // A read that came short before the last piece ends its run's pass while the helpers may
             // still summarise later pieces into it: they stop first, and start again after.
             bool early = false;
             for (std::size_t j = 0; j < group.members.size(); ++j)
-                early = early || (group.taking[j] && group.batchOpen[j] && !slot.failure &&
-                                  piece + 1 < group.pieceCount && slot.counts[j] < group.size);
+                early = early || (slot && group.taking[j] && group.batchOpen[j] && !slot->failure &&
+                                  piece + 1 < group.pieceCount && slot->counts[j] < group.size);
             if (early)
                 stopPieceReads();
             for (std::size_t j = 0; j < group.members.size(); ++j)
                 if (group.taking[j] && !m_runs[group.members[j]]->addFailure)
-                    foldPiece(group, piece, j);
+                    foldPiece(group, piece, j, slot);
             if (early)
             {
                 ++group.nextFold;
@@ -1195,6 +1263,8 @@ ChannelLimitsJob::PieceFold ChannelLimitsJob::foldReadPieces(std::unique_lock<st
             }
             lock.lock();
             ++group.nextFold;
+            if (state == State::Kept)
+                group.slotPieces[group.slotIndex(piece)] = SharedGroup::kNoPiece;
             for (std::size_t j = 0; j < group.members.size(); ++j)
                 if (Run* run = m_runs[group.members[j]].get(); run && group.taking[j])
                 {
@@ -1203,7 +1273,6 @@ ChannelLimitsJob::PieceFold ChannelLimitsJob::foldReadPieces(std::unique_lock<st
                 }
             group.active =
                 std::any_of(group.taking.begin(), group.taking.end(), [](char t) { return t != 0; });
-            group.slotOf(piece).piece = SharedGroup::kNoPiece;
             folded = true;
         }
     if (!folded)
@@ -1212,19 +1281,54 @@ ChannelLimitsJob::PieceFold ChannelLimitsJob::foldReadPieces(std::unique_lock<st
     return PieceFold::Folded;
 }
 
-void ChannelLimitsJob::foldPiece(SharedGroup& group, std::uint64_t piece, std::size_t member)
+const ChannelLimitsJob::PieceSlot& ChannelLimitsJob::readAgain(SharedGroup& group, std::uint64_t piece)
+{
+    SharedGroup::PieceReader& reader = group.foldReader;
+    if (group.foldReaderPiece == piece)
+        return reader.read;
+    group.foldReaderPiece = SharedGroup::kNoPiece;
+    if (!reader.columns)
+    {
+        const std::size_t values = group.members.size() * static_cast<std::size_t>(group.size);
+        reader.storage = std::make_unique_for_overwrite<double[]>(values);
+        reader.read.counts.assign(group.members.size(), 0);
+        reader.read.values = reader.storage.get();
+        try
+        {
+            reader.columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
+        }
+        catch (...)
+        {
+            reader.read.failure = std::current_exception();
+            return reader.read;
+        }
+    }
+    group.read(piece, reader);
+    group.foldReaderPiece = piece;
+    return reader.read;
+}
+
+void ChannelLimitsJob::foldPiece(SharedGroup& group, std::uint64_t piece, std::size_t member,
+                                 const PieceSlot* slot)
 {
     Run& run = *m_runs[group.members[member]];
-    const SharedGroup::Slot& slot = group.slotOf(piece);
-    if (slot.failure)
+    if (slot && slot->failure)
     {
-        run.addFailure = slot.failure;
+        run.addFailure = slot->failure;
         return;
     }
     const std::uint64_t start = piece * group.size;
-    const std::span<const double> column = group.column(slot, member);
-    const bool ended = column.size() < std::min(group.size, run.total - start);
-    const bool last = ended || start + column.size() >= run.total;
+    // A piece summarised whole without its values kept: read again only if the fold looks at them.
+    const std::uint64_t count = slot ? slot->counts[member] : group.size;
+    const auto column = [&]
+    {
+        const SharedGroup::Slot& values = slot ? *slot : readAgain(group, piece);
+        if (values.failure)
+            std::rethrow_exception(values.failure);
+        return group.column(values, member);
+    };
+    const bool ended = count < std::min(group.size, run.total - start);
+    const bool last = ended || start + count >= run.total;
     try
     {
         std::uint64_t from = 0;
@@ -1233,10 +1337,10 @@ void ChannelLimitsJob::foldPiece(SharedGroup& group, std::uint64_t piece, std::s
             const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
             const std::size_t first =
                 static_cast<std::size_t>(piece - group.batchFirstPiece[member]) * perPiece;
-            const std::size_t upTo = std::min(
-                group.batchBlocks[member], first + static_cast<std::size_t>(column.size() / group.blockSize));
+            const std::size_t upTo = std::min(group.batchBlocks[member],
+                                              first + static_cast<std::size_t>(count / group.blockSize));
             const auto valuesOf = [&](std::size_t b)
-            { return column.subspan((b - first) * group.blockSize, group.blockSize); };
+            { return column().subspan((b - first) * group.blockSize, group.blockSize); };
             if (last)
             {
                 run.pass->endBlocks(upTo, valuesOf);
@@ -1244,14 +1348,17 @@ void ChannelLimitsJob::foldPiece(SharedGroup& group, std::uint64_t piece, std::s
             }
             else
                 run.pass->foldBlocks(upTo, valuesOf);
-            from = std::max(upTo, first) - first;
-            from *= group.blockSize;
+            from = (std::max(upTo, first) - first) * group.blockSize;
         }
         // What the batch left of the last piece, or all of a pass taking blocks one by one.
-        for (std::uint64_t at = from; at < column.size(); at += run.blockSize)
-            run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
+        if (from < count)
+        {
+            const std::span<const double> values = column();
+            for (std::uint64_t at = from; at < count; at += run.blockSize)
+                run.pass->add(values.subspan(at, std::min<std::uint64_t>(run.blockSize, count - at)));
+        }
         run.ended = ended;
-        run.addedUpTo = start + column.size();
+        run.addedUpTo = start + count;
     }
     catch (...)
     {

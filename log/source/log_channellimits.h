@@ -71,6 +71,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct SharedGroup;
+    struct PieceSlot;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
     // `finishCached`: those the limits cache finishes are done.
@@ -103,12 +104,13 @@ private:
     void stopPieceReads();
     // A helper's reads until every piece is read or the reads stop.
     void readPieces(std::size_t thread);
-    // Claims the next piece of a group with room for it for the thread; false when none is left
-    // (or, without `wait`, none could be claimed without waiting for the fold).
-    bool claimPiece(std::unique_lock<std::mutex>& lock, bool wait, std::size_t thread, SharedGroup*& group,
+    // Claims the next piece of the group furthest behind for the thread; false when none is left.
+    bool claimPiece(std::unique_lock<std::mutex>& lock, std::size_t thread, SharedGroup*& group,
                     std::uint64_t& piece);
-    // Reads the piece with the thread's own column reader into its slot and summarises its blocks.
-    void readPiece(SharedGroup& group, std::uint64_t piece, std::size_t thread);
+    // Reads and summarises the piece on the thread, its values kept for the fold only where it
+    // needs them; called with the lock held, let go meanwhile.
+    void takePiece(std::unique_lock<std::mutex>& lock, SharedGroup& group, std::uint64_t piece,
+                   std::size_t thread);
     // Folds the pieces of the groups that are read, in order; `Stopped` when a run's reads ended
     // early and the helpers' reads were stopped for it (the lock let go then).
     enum class PieceFold
@@ -118,7 +120,10 @@ private:
         Stopped
     };
     PieceFold foldReadPieces(std::unique_lock<std::mutex>& lock);
-    void foldPiece(SharedGroup& group, std::uint64_t piece, std::size_t member);
+    // `slot`: the piece's values, null for a piece summarised whole whose values went.
+    void foldPiece(SharedGroup& group, std::uint64_t piece, std::size_t member, const PieceSlot* slot);
+    // The piece read again by the fold's own reader (kept until another is).
+    static const PieceSlot& readAgain(SharedGroup& group, std::uint64_t piece);
     // Lets a run go, its group's reads stopped first while they may still take it.
     void dropRun(std::unique_ptr<Run>& run);
     // Once views draw some of the pass's channels but not all, the drawn ones go on alone and the
