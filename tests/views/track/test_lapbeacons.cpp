@@ -198,25 +198,23 @@ TEST_F(LapBeacons, TheWorkerHandsBackOnlyTheNewestJob)
     ryn::LapBeaconJob split = lap;
     split.beacons = {beaconAt(180, true)};
     ryn::LapBeaconThread worker;
-    int finished = 0;
-    worker.finished().connect(&worker, [&finished] { ++finished; });
+    // What each finished run handed back, taken as its signal arrives.
+    std::vector<std::deque<ryn::Marker>> handed;
+    worker.finished().connect(&worker, [&] { worker.takeResults(handed.emplace_back()); });
+    const auto lastIsSplit = [&]
+    { return !handed.empty() && !handed.back().empty() && handed.back().front().isSplit; };
     worker.post(lap);
     worker.post(split);
-    ASSERT_TRUE(project.pumpUntil([&finished] { return finished > 0; }));
-    std::deque<ryn::Marker> markers;
-    worker.takeResults(markers);
-    ASSERT_FALSE(markers.empty());
-    EXPECT_TRUE(markers.front().isSplit) << "the newer job's markers";
-    EXPECT_LE(finished, 2);
+    // The lap run stands only when it ended before the split came; the split's markers always do.
+    ASSERT_TRUE(project.pumpUntil(lastIsSplit));
+    EXPECT_LE(handed.size(), 2u);
+    EXPECT_FALSE(handed.front().empty()) << "a run that stood found its pass";
 
-    // An empty latitude channel completes with no markers.
+    // An empty latitude channel completes with no markers, after any signal the split's run left.
     ryn::LapBeaconJob empty = jobFor(traceLog({}, "empty.fake"));
     empty.beacons = {beaconAt(0, false)};
-    const int before = finished;
     worker.post(empty);
-    ASSERT_TRUE(project.pumpUntil([&] { return finished > before; }));
-    worker.takeResults(markers);
-    EXPECT_TRUE(markers.empty());
+    ASSERT_TRUE(project.pumpUntil([&] { return handed.back().empty(); }));
 }
 
 } // namespace

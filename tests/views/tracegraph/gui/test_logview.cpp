@@ -29,10 +29,13 @@
 #include <wx/panel.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 
 namespace
@@ -299,6 +302,50 @@ TEST_F(LogViewTest, AZoomStepWaitsForItsPlotsAndPaintsOnce)
               draw.width / 4);
 }
 
+// Stops the plotting threads of a view at the clock they read before their first column, until let
+// go: a plot asked for meanwhile is still on its way whenever the panel looks.
+class HeldPlotClock
+{
+public:
+    explicit HeldPlotClock(ryn::LogViewAsync& service) : m_service(service)
+    {
+        // Shared with the clock: a thread that took it before it was put back still finds the gate.
+        m_service.setClock(
+            [gate = m_gate]
+            {
+                std::unique_lock lock(gate->mutex);
+                gate->changed.wait(lock, [&] { return !gate->held; });
+                return ryn::LogViewAsync::Clock::now();
+            });
+    }
+    ~HeldPlotClock()
+    {
+        release();
+        m_service.setClock({});
+    }
+    HeldPlotClock(const HeldPlotClock&) = delete;
+    HeldPlotClock& operator=(const HeldPlotClock&) = delete;
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_gate->mutex);
+            m_gate->held = false;
+        }
+        m_gate->changed.notify_all();
+    }
+
+private:
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = true;
+    };
+    ryn::LogViewAsync& m_service;
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
+
 // A paint of the whole window while a repaint waits for plots shows all there is: the wait ends,
 // as the plots still to come repaint on arrival.
 TEST_F(LogViewTest, AWholeWindowPaintEndsTheWaitForPlots)
@@ -308,13 +355,14 @@ TEST_F(LogViewTest, AWholeWindowPaintEndsTheWaitForPlots)
     view->zoomToAll();
     ASSERT_TRUE(awaitPlots());
     ryn::LogTracePanel* panel = view->tracePanel();
-    // A plot done on a worker before the panel looked needs no wait: zoom again until one does.
-    for (int step = 0; step < 8 && !panel->holdingForPlots(); ++step)
-        view->zoomAbout(0.25, view->cursor());
+    HeldPlotClock held(view->service());
+    view->zoomAbout(0.25, view->cursor());
     ASSERT_TRUE(panel->holdingForPlots());
     // The zoom left the whole window to paint.
     panel->Update();
     EXPECT_FALSE(panel->holdingForPlots());
+    held.release();
+    ASSERT_TRUE(awaitPlots());
 }
 
 // Plots reported finished repaint the panel when its last pass did not take them, and only then.
