@@ -1436,18 +1436,21 @@ bool ChannelLimitsJob::separateShownRuns(std::vector<std::unique_ptr<Run>>& runs
         return false;
     const bool ownShown = runs.front()->channel->isShown();
     // Those no view draws leave a pass whose own channel is drawn; else the drawn ones leave,
-    // going first in jobs of their own.
-    const auto leaves = [ownShown](const std::unique_ptr<Run>& run)
-    { return run && run->channel->isShown() != ownShown; };
-    if (std::none_of(runs.begin() + 1, runs.end(), leaves))
+    // going first in jobs of their own. Decided once: views mark channels drawn meanwhile, and a
+    // run restarted must not leave too. The own channel never leaves its pass.
+    std::vector<char> leaves(runs.size(), 0);
+    for (std::size_t k = 1; k < runs.size(); ++k)
+        leaves[k] = runs[k] && runs[k]->channel->isShown() != ownShown;
+    if (std::find(leaves.begin(), leaves.end(), 1) == leaves.end())
         return false;
     std::vector<std::unique_ptr<Run>> kept;
     if (ownShown)
     {
         // The drawn channels start again without the others: as a pass of their own would.
-        for (std::unique_ptr<Run>& run : runs)
+        for (std::size_t k = 0; k < runs.size(); ++k)
         {
-            const LogChannelInfoPtr info = run && !leaves(run) ? run->channel->getInfo() : nullptr;
+            std::unique_ptr<Run>& run = runs[k];
+            const LogChannelInfoPtr info = run && !leaves[k] ? run->channel->getInfo() : nullptr;
             std::unique_ptr<Run> fresh =
                 info ? startLimitsRun(run->channel, *info, run->blockSize, false) : nullptr;
             if (!fresh)
@@ -1468,15 +1471,15 @@ bool ChannelLimitsJob::separateShownRuns(std::vector<std::unique_ptr<Run>>& runs
     {
         // Queued together, so that they go on in one pass.
         LimitsBatch batch;
-        for (std::unique_ptr<Run>& run : runs)
-            if (leaves(run))
+        for (std::size_t k = 1; k < runs.size(); ++k)
+            if (leaves[k])
             {
-                run->channel->queueLimits();
-                run.reset();
+                runs[k]->channel->queueLimits();
+                runs[k].reset();
             }
     }
     if (!ownShown)
-        return false;
+        return true;
     runs = std::move(kept);
     m_runs = runs;
     shareColumns(runs);

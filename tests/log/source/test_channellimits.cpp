@@ -572,6 +572,39 @@ TEST_F(ChannelLimitsTest, ShownChannelsLeaveTheirPassAndComeOutAsAlone)
     EXPECT_TRUE(ryn::hasDataLimits(*other->getInfo()));
 }
 
+// A view drawing the other channels of a pass whose own channel it does not draw: they leave
+// while the pass is mostly stepping them, the pass goes on with its own channel alone, and the
+// drawn ones, computed again, come out as alone.
+TEST_F(ChannelLimitsTest, DrawnCompanionsLeaveAPassOverAnUndrawnChannel)
+{
+    openChannels({fakeFixedRateChannel(L"Short", kLimitsMillisecond, rampWithNaNs(9'000)),
+                  fakeFixedRateChannel(L"Long", kLimitsMillisecond / 4, rampWithNaNs(50'000)),
+                  fakeFixedRateChannel(L"Other", kLimitsMillisecond / 2, rampWithNaNs(30'000))});
+    const ryn::LogChannelPtr shortChannel = m_source->findChannel(L"Short");
+    const std::vector<ryn::LogChannelPtr> drawn{m_source->findChannel(L"Long"),
+                                                m_source->findChannel(L"Other")};
+    m_source->onRead = [&](int read)
+    {
+        if (read == 12)
+            for (const ryn::LogChannelPtr& channel : drawn)
+                channel->markShown();
+    };
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    ryn::ChannelLimitsJob(shortChannel).compute(ryn::LimitsJobControl(running, cancelled));
+    m_source->onRead = nullptr;
+
+    expectLimitsAsComputedAlone(shortChannel);
+    for (const ryn::LogChannelPtr& channel : drawn)
+        EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
+    ryn::ChannelLimitsJob(drawn.front()).compute(ryn::LimitsJobControl(running, cancelled));
+    for (const ryn::LogChannelPtr& channel : drawn)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
+        expectLimitsAsComputedAlone(channel);
+    }
+}
+
 // Channels worked out from others that no view draws wait while a pass reads the file, so that a
 // log's drawn traces have the processors, and finish once it ends; a drawn one goes at once.
 TEST_F(ChannelLimitsTest, UndrawnInternalChannelsWaitForPassesOverTheFile)
