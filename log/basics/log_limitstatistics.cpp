@@ -864,7 +864,6 @@ bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
     m_batch.scale = m_statistics.decimals.wholeScale();
     m_batch.near = m_nearLook;
     m_batch.envelopeStart = m_envelope.size();
-    m_batch.folded = 0;
     if (m_bucketSize != 0)
         m_envelope.resize(m_envelope.size() + count * (blockSize / m_bucketSize));
     m_batch.summaries.resize(count);
@@ -873,15 +872,10 @@ bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
 
 void LimitsPass::summariseBlock(std::size_t b, std::span<const double> values)
 {
-    summariseBatchBlocks<1>(b, values, {m_batch.scale, m_batch.near});
+    summariseBatchBlocks<1>(b, values);
 }
 
 void LimitsPass::summariseBlocks(std::size_t first, std::span<const double> values)
-{
-    summariseBlocks(first, values, {m_batch.scale, m_batch.near});
-}
-
-void LimitsPass::summariseBlocks(std::size_t first, std::span<const double> values, SummaryLook look)
 {
     const std::size_t size = m_batch.blockSize;
     const std::size_t count = values.size() / size;
@@ -889,21 +883,13 @@ void LimitsPass::summariseBlocks(std::size_t first, std::span<const double> valu
     // Two at a time where their scans can go side by side.
     if (ulvo::wideVectorsAllowed())
         for (; b + 2 <= count; b += 2)
-            summariseBatchBlocks<2>(first + b, values.subspan(b * size, 2 * size), look);
+            summariseBatchBlocks<2>(first + b, values.subspan(b * size, 2 * size));
     for (; b < count; ++b)
-        summariseBatchBlocks<1>(first + b, values.subspan(b * size, size), look);
-}
-
-bool LimitsPass::summariesNeedValues(std::size_t first, std::size_t count) const
-{
-    const auto begin = m_batch.summaries.begin() + static_cast<std::ptrdiff_t>(first);
-    return std::any_of(begin, begin + static_cast<std::ptrdiff_t>(count),
-                       [](const BlockSummary& summary)
-                       { return !summary.finiteMoments || (summary.scale > 0 && !summary.fitsDecimals); });
+        summariseBatchBlocks<1>(first + b, values.subspan(b * size, size));
 }
 
 template<std::size_t blocks>
-void LimitsPass::summariseBatchBlocks(std::size_t first, std::span<const double> values, SummaryLook look)
+void LimitsPass::summariseBatchBlocks(std::size_t first, std::span<const double> values)
 {
     const std::size_t size = m_batch.blockSize;
     const std::size_t perBlock = m_bucketSize != 0 ? size / m_bucketSize : 0;
@@ -916,7 +902,7 @@ void LimitsPass::summariseBatchBlocks(std::size_t first, std::span<const double>
             m_bucketSize != 0 ? m_envelope.data() + m_batch.envelopeStart + (first + k) * perBlock : nullptr;
     }
     summariseBlocks<blocks>(
-        each, look.scale, look.near, m_bucketSize != 0, m_bucketSize,
+        each, m_batch.scale, m_batch.near, m_bucketSize != 0, m_bucketSize,
         [&entries](std::size_t k, LimitsRange range, std::size_t)
         { *entries[k]++ = EnvelopeEntry::ofBucket(range.first, range.second); },
         m_batch.summaries.data() + first);
@@ -925,22 +911,14 @@ void LimitsPass::summariseBatchBlocks(std::size_t first, std::span<const double>
 void LimitsPass::endBlocks(std::size_t folded,
                            const std::function<std::span<const double>(std::size_t)>& valuesOf)
 {
-    foldBlocks(folded, valuesOf);
-    folded = m_batch.folded;
+    folded = std::min(folded, m_batch.summaries.size());
+    double scale = m_statistics.decimals.wholeScale();
+    for (std::size_t b = 0; b < folded; ++b)
+        foldBlock(
+            m_batch.summaries[b], [&valuesOf, b] { return valuesOf(b); }, scale);
     if (m_bucketSize != 0)
         m_envelope.resize(m_batch.envelopeStart + folded * (m_batch.blockSize / m_bucketSize));
     m_batch.summaries.clear();
-}
-
-void LimitsPass::foldBlocks(std::size_t upTo,
-                            const std::function<std::span<const double>(std::size_t)>& valuesOf)
-{
-    upTo = std::min(upTo, m_batch.summaries.size());
-    double scale = m_statistics.decimals.wholeScale();
-    for (std::size_t b = m_batch.folded; b < upTo; ++b)
-        foldBlock(
-            m_batch.summaries[b], [&valuesOf, b] { return valuesOf(b); }, scale);
-    m_batch.folded = std::max(m_batch.folded, upTo);
 }
 
 void LimitsPass::addWelfordOneByOne(std::span<const double> values)

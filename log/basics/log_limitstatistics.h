@@ -107,24 +107,6 @@ public:
     void summariseBlocks(std::size_t first, std::span<const double> values);
     void endBlocks(std::size_t folded, const std::function<std::span<const double>(std::size_t)>& valuesOf);
 
-    // The decimals' scale and look the pass's own scans would take now. Blocks summarised with
-    // the look of the last fold while later ones are folded are looked at again only where the
-    // places rose since: a batch as long as the channel summarised on threads of its own folds as
-    // one made in rounds.
-    struct SummaryLook
-    {
-        double scale = 0.0;
-        bool near = false;
-    };
-    SummaryLook summaryLook() const { return {m_statistics.decimals.wholeScale(), m_nearLook}; }
-    void summariseBlocks(std::size_t first, std::span<const double> values, SummaryLook look);
-    // Whether folding blocks first .. first + count - 1 at the places they were summarised with
-    // looks at their values again: the values need not be kept for the fold otherwise.
-    bool summariesNeedValues(std::size_t first, std::size_t count) const;
-    // Folds the begun blocks after those folded so far, up to `upTo`, in order; endBlocks then
-    // goes on from there.
-    void foldBlocks(std::size_t upTo, const std::function<std::span<const double>(std::size_t)>& valuesOf);
-
     // The smallest and largest finite values; low > high while none was seen.
     LimitsRange rawRange() const { return {m_low, m_high}; }
     bool hasFiniteValue() const { return m_low <= m_high; }
@@ -159,7 +141,6 @@ private:
         double scale = 0.0;
         bool near = false;
         std::size_t envelopeStart = 0;
-        std::size_t folded = 0;
         std::vector<BlockSummary> summaries;
     };
 
@@ -170,7 +151,7 @@ private:
     void summariseBlocks(const std::span<const double>* values, double scale, bool near, bool withBuckets,
                          std::size_t firstRun, BucketRun&& bucketRun, BlockSummary* summaries) const;
     template<std::size_t blocks>
-    void summariseBatchBlocks(std::size_t first, std::span<const double> values, SummaryLook look);
+    void summariseBatchBlocks(std::size_t first, std::span<const double> values);
     // `scale` is the decimals' scale before the block and after it; `valuesOf()` the block's
     // values, asked for only where the summary does not do.
     template<class Values>

@@ -429,151 +429,53 @@ struct ChannelLimitsJob::Run
     bool claimed;
 };
 
-// A piece's values: how many samples of each member of its group, what went wrong with the read,
-// and member j's values, the group's piece size of them, at values + j * size.
-struct ChannelLimitsJob::PieceSlot
-{
-    std::vector<std::uint64_t> counts;
-    std::exception_ptr failure;
-    double* values = nullptr;
-};
-
-// Runs of one block size and length whose channels are read in their sources' one pass. The
-// group's stretch is read in pieces on the helpers, each piece's blocks summarised on the thread
-// that read it while they are in its cache, and folded into the passes in order by the job.
+// Runs of one block size and length whose channels are read in their sources' one pass. Each
+// round reads a stretch in pieces side by side, each piece's blocks summarised on the thread that
+// read it while they are in its cache, and folded into the passes in order afterwards.
 struct ChannelLimitsJob::SharedGroup
 {
-    static constexpr std::uint64_t kNoPiece = ~std::uint64_t(0);
-
     std::uint64_t blockSize = 0;
     std::uint64_t total = 0;
-    // Samples of each piece, a whole number of blocks.
+    // Samples of each read, a whole number of blocks.
     std::uint64_t size = 0;
     // The runs' places in the job's list; the run at members[j] takes column j.
     std::vector<std::size_t> members;
-    using Slot = PieceSlot;
-    // A thread's column reader, made once, and the piece it read last, in its own storage.
+    // A piece of a round: where it starts, how many samples of each member it holds, and what
+    // went wrong with its read.
+    struct Piece
+    {
+        std::uint64_t start = ChannelColumnReader::kNoIndex;
+        std::vector<std::uint64_t> counts;
+        std::exception_ptr failure;
+        // Member j's values, `size` of them, at values + j * size.
+        const double* values = nullptr;
+    };
+    // Pieces: a column reader for each thread, reading straight into the thread's own storage,
+    // room for as many pieces as a round has, made once: the lines stay with the core that
+    // fills them, and however many pieces a thread takes, no read waits for a reader or buffers
+    // to be made and mapped.
     struct PieceReader
     {
         std::unique_ptr<ChannelColumnReader> columns;
+        std::unique_ptr<double[]> values;
+        std::size_t taken = 0;
         std::vector<double*> outs;
-        std::vector<LimitsPass::SummaryLook> looks;
-        std::unique_ptr<double[]> storage;
-        Slot read;
     };
     std::vector<PieceReader> threadReaders;
-    // What became of each piece: not read yet; read whole and summarised, its values let go
-    // (read again should the fold need them); or its values kept in its slot for the fold.
-    enum class PieceState : std::uint8_t
-    {
-        Unread,
-        Summarised,
-        Kept
-    };
-    std::vector<PieceState> states;
-    // Pieces whose fold needs their values keep them in slot piece % slots, once the piece before
-    // in it is folded.
-    std::vector<Slot> slots;
-    std::vector<std::uint64_t> slotPieces;
-    std::unique_ptr<double[]> slotValues;
-    // The fold's own reader, made when a piece is first read again, and the piece it holds.
-    PieceReader foldReader;
-    std::uint64_t foldReaderPiece = kNoPiece;
+    std::vector<Piece> pieces;
     std::vector<LogChannelPtr> channels;
-    std::uint64_t pieceCount = 0;
-    std::uint64_t nextClaim = 0;
-    std::uint64_t nextFold = 0;
-    // Whether any member still takes pieces; read by the helpers under the reads' lock.
-    bool active = false;
-    // Whether a member that takes the pieces adds them one by one: every piece is kept then.
-    bool keepsAll = false;
-    // Members: whether the run takes the pieces; the pass taking all its blocks at once (null:
-    // added one by one), from which piece, how many blocks; the look of its last fold.
+    // The start of the next stretch to add.
+    std::uint64_t nextAdd = 0;
+    // Pieces: the runs that take this round (not ended nor failed before it), and the blocks
+    // each one's pass has begun to take (0: added one by one).
     std::vector<char> taking;
-    std::vector<char> batchOpen;
-    std::vector<LimitsPass*> batchPasses;
-    std::vector<std::uint64_t> batchFirstPiece;
-    std::vector<std::size_t> batchBlocks;
-    std::vector<LimitsPass::SummaryLook> looks;
+    std::vector<std::size_t> begun;
+    std::size_t roundPieces = 0;
 
-    std::size_t slotIndex(std::uint64_t piece) const
+    std::span<const double> pieceColumn(std::size_t piece, std::size_t member) const
     {
-        return static_cast<std::size_t>(piece % slots.size());
+        return {pieces[piece].values + member * size, pieces[piece].counts[member]};
     }
-    std::uint64_t pieceSamples(std::uint64_t piece) const { return std::min(size, total - piece * size); }
-    std::span<const double> column(const Slot& slot, std::size_t member) const
-    {
-        return {slot.values + member * size, slot.counts[member]};
-    }
-    bool complete() const { return nextFold >= pieceCount; }
-
-    // Reads the piece with the reader's columns into its storage.
-    void read(std::uint64_t piece, PieceReader& reader) const
-    {
-        Slot& into = reader.read;
-        into.failure = nullptr;
-        std::fill(into.counts.begin(), into.counts.end(), 0);
-        try
-        {
-            reader.outs.resize(members.size());
-            for (std::size_t j = 0; j < reader.outs.size(); ++j)
-                reader.outs[j] = into.values + j * size;
-            reader.columns->readInto(piece * size, reader.outs);
-            for (std::size_t j = 0; j < into.counts.size(); ++j)
-                into.counts[j] = reader.columns->column(j).size();
-        }
-        catch (...)
-        {
-            into.failure = std::current_exception();
-        }
-    }
-    // The first block of the piece in member j's batch and how many of the slot's it takes.
-    std::pair<std::size_t, std::size_t> batchBlocksOf(std::uint64_t piece, const Slot& slot,
-                                                      std::size_t j) const
-    {
-        const auto perPiece = static_cast<std::size_t>(size / blockSize);
-        const std::size_t first = static_cast<std::size_t>(piece - batchFirstPiece[j]) * perPiece;
-        if (first >= batchBlocks[j])
-            return {first, 0};
-        return {first,
-                std::min(static_cast<std::size_t>(slot.counts[j] / blockSize), batchBlocks[j] - first)};
-    }
-    void summarise(std::uint64_t piece, const Slot& slot, std::span<const LimitsPass::SummaryLook> with) const
-    {
-        if (slot.failure)
-            return;
-        for (std::size_t j = 0; j < members.size(); ++j)
-            if (LimitsPass* pass = batchPasses[j])
-            {
-                const auto [first, blocks] = batchBlocksOf(piece, slot, j);
-                pass->summariseBlocks(first, column(slot, j).first(blocks * blockSize), with[j]);
-            }
-    }
-    // Whether the fold looks at the values of the piece as summarised.
-    bool foldNeedsValues(std::uint64_t piece, const Slot& slot) const
-    {
-        if (keepsAll || slot.failure || piece + 1 >= pieceCount)
-            return true;
-        for (std::size_t j = 0; j < members.size(); ++j)
-        {
-            if (slot.counts[j] < pieceSamples(piece))
-                return true;
-            const auto [first, blocks] = batchBlocksOf(piece, slot, j);
-            if (batchPasses[j] && batchPasses[j]->summariesNeedValues(first, blocks))
-                return true;
-        }
-        return false;
-    }
-};
-
-// While the helpers read a job's pieces.
-struct ChannelLimitsJob::PieceReads
-{
-    std::mutex mutex;
-    std::condition_variable read;
-    std::condition_variable folded;
-    bool stop = false;
-    std::thread driver;
 };
 
 // After the groups' definition: the member list of groups needs the whole type here.
@@ -603,7 +505,6 @@ bool ChannelLimitsJob::adopt(const LimitThreadTask& queued)
 
 ChannelLimitsJob::~ChannelLimitsJob()
 {
-    stopPieceReads();
     requeueAdopted(false);
 }
 
@@ -733,6 +634,17 @@ void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
     else
         for (std::size_t k = 0; k < count; ++k)
             call(k);
+}
+
+// As runOnHelpers, each call also told its thread (0 here).
+void runOnHelperThreads(ulvo::HelperThreads* helpers, std::size_t count,
+                        const std::function<void(std::size_t, std::size_t)>& call)
+{
+    if (helpers && count > 1)
+        helpers->runOnThreads(count, call);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            call(k, 0);
 }
 
 void logCompanionLimitsFailure(const std::exception& error)
@@ -984,7 +896,6 @@ std::vector<std::unique_ptr<ChannelLimitsJob::Run>> ChannelLimitsJob::startRuns(
 
 void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 {
-    stopPieceReads();
     m_groups.clear();
     std::vector<LogChannelPtr> channels;
     for (const std::unique_ptr<Run>& run : runs)
@@ -1026,30 +937,15 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
         group.threadReaders.resize(threads);
         for (SharedGroup::PieceReader& reader : group.threadReaders)
             readers.emplace_back(&group, &reader.columns);
-        const std::size_t members = group.members.size();
-        const std::size_t values = members * static_cast<std::size_t>(group.size);
-        group.slots.resize(threads * kLimitsPiecesPerThread);
-        group.slotPieces.assign(group.slots.size(), SharedGroup::kNoPiece);
-        group.slotValues = std::make_unique_for_overwrite<double[]>(group.slots.size() * values);
-        for (std::size_t s = 0; s < group.slots.size(); ++s)
-        {
-            group.slots[s].counts.assign(members, 0);
-            group.slots[s].values = group.slotValues.get() + s * values;
-        }
+        group.pieces.resize(threads * kLimitsPiecesPerThread);
+        for (SharedGroup::Piece& piece : group.pieces)
+            piece.counts.assign(group.members.size(), 0);
+        // Left unset: a thread's reads fill only what it takes, each page first by that thread.
         for (SharedGroup::PieceReader& reader : group.threadReaders)
-        {
-            reader.storage = std::make_unique_for_overwrite<double[]>(values);
-            reader.read.counts.assign(members, 0);
-            reader.read.values = reader.storage.get();
-        }
-        group.pieceCount = (group.total + group.size - 1) / group.size;
-        group.states.assign(static_cast<std::size_t>(group.pieceCount), SharedGroup::PieceState::Unread);
-        group.taking.assign(members, 0);
-        group.batchOpen.assign(members, 0);
-        group.batchPasses.assign(members, nullptr);
-        group.batchFirstPiece.assign(members, 0);
-        group.batchBlocks.assign(members, 0);
-        group.looks.assign(members, {});
+            reader.values = std::make_unique_for_overwrite<double[]>(group.pieces.size() *
+                                                                     group.members.size() * group.size);
+        group.taking.assign(group.members.size(), 0);
+        group.begun.assign(group.members.size(), 0);
     }
     // Each column reader looks up its sources: made side by side.
     std::vector<std::exception_ptr> failures(readers.size());
@@ -1073,292 +969,158 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
 
 void ChannelLimitsJob::advanceSharedReads()
 {
-    if (!m_reads)
-        startPieceReads();
-    std::unique_lock lock(m_reads->mutex);
-    if (!m_helpers)
+    // A task reads a piece and summarises its blocks.
+    struct PieceTask
     {
-        // Without helpers the job reads a piece itself before it folds.
-        SharedGroup* group = nullptr;
-        std::uint64_t piece = 0;
-        if (claimPiece(lock, 0, group, piece))
-            takePiece(lock, *group, piece, 0);
-    }
-    const auto outstanding = [this]
-    {
-        return std::any_of(m_groups.begin(), m_groups.end(),
-                           [](const SharedGroup& g) { return g.active && !g.complete(); });
+        SharedGroup* group;
+        std::size_t piece;
+        std::uint64_t start;
     };
-    for (;;)
-    {
-        const PieceFold fold = foldReadPieces(lock);
-        if (fold != PieceFold::None || !outstanding())
-            return;
-        m_reads->read.wait(lock);
-    }
-}
-
-void ChannelLimitsJob::startPieceReads()
-{
+    std::vector<PieceTask> tasks;
+    std::vector<SharedGroup*> folded;
     for (SharedGroup& group : m_groups)
     {
-        group.nextClaim = group.nextFold;
-        std::fill(group.states.begin() + static_cast<std::ptrdiff_t>(group.nextFold), group.states.end(),
-                  SharedGroup::PieceState::Unread);
-        std::fill(group.slotPieces.begin(), group.slotPieces.end(), SharedGroup::kNoPiece);
-        group.foldReaderPiece = SharedGroup::kNoPiece;
-        group.active = false;
-        group.keepsAll = false;
-        for (std::size_t j = 0; j < group.members.size(); ++j)
-        {
-            Run* run = m_runs[group.members[j]].get();
-            group.taking[j] = run && limitsRunAwaitsReads(*run);
-            group.batchPasses[j] = nullptr;
-            if (!group.taking[j])
-                continue;
-            group.active = true;
-            if (!group.batchOpen[j] && group.nextFold == 0)
-            {
-                const auto blocks = static_cast<std::size_t>(group.total / group.blockSize);
-                try
-                {
-                    group.batchOpen[j] = run->pass->beginBlocks(blocks, group.blockSize);
-                }
-                catch (...)
-                {
-                    run->addFailure = std::current_exception();
-                    group.taking[j] = 0;
-                    continue;
-                }
-                group.batchFirstPiece[j] = group.nextFold;
-                group.batchBlocks[j] = blocks;
-            }
-            if (group.batchOpen[j])
-                group.batchPasses[j] = &*run->pass;
-            group.keepsAll = group.keepsAll || !group.batchOpen[j];
-            group.looks[j] = run->pass->summaryLook();
-        }
+        const bool awaited =
+            std::any_of(group.members.begin(), group.members.end(),
+                        [&](std::size_t k) { return m_runs[k] && limitsRunAwaitsReads(*m_runs[k]); });
+        if (!awaited)
+            continue;
+        planPieces(group);
+        for (SharedGroup::PieceReader& reader : group.threadReaders)
+            reader.taken = 0;
+        for (std::size_t p = 0; p < group.roundPieces; ++p)
+            tasks.push_back({&group, p, group.nextAdd + p * group.size});
+        folded.push_back(&group);
     }
-    m_reads = std::make_unique<PieceReads>();
-    if (!m_helpers)
-        return;
-    const std::size_t threads = m_helpers->helpers() + 1;
-    m_reads->driver = std::thread(
-        [this, threads] {
-            m_helpers->runOnThreads(threads, [this](std::size_t, std::size_t thread) { readPieces(thread); });
-        });
-}
-
-void ChannelLimitsJob::stopPieceReads()
-{
-    if (!m_reads)
-        return;
+    const auto perform = [&](std::size_t t, std::size_t thread)
     {
-        std::lock_guard lock(m_reads->mutex);
-        m_reads->stop = true;
-    }
-    m_reads->folded.notify_all();
-    if (m_reads->driver.joinable())
-        m_reads->driver.join();
-    m_reads.reset();
-}
-
-void ChannelLimitsJob::readPieces(std::size_t thread)
-{
-    std::unique_lock lock(m_reads->mutex);
-    SharedGroup* group = nullptr;
-    std::uint64_t piece = 0;
-    while (claimPiece(lock, thread, group, piece))
-        takePiece(lock, *group, piece, thread);
-}
-
-bool ChannelLimitsJob::claimPiece(std::unique_lock<std::mutex>&, std::size_t thread, SharedGroup*& group,
-                                  std::uint64_t& piece)
-{
-    if (m_reads->stop)
-        return false;
-    // The group furthest behind.
-    group = nullptr;
-    double least = 2.0;
-    for (SharedGroup& g : m_groups)
+        const PieceTask& task = tasks[t];
+        readPiece(*task.group, task.piece, thread, task.start);
+        summarisePiece(*task.group, task.piece);
+    };
+    runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
+    for (SharedGroup* group : folded)
     {
-        const double done = static_cast<double>(g.nextClaim) / static_cast<double>(g.pieceCount);
-        if (g.active && g.nextClaim < g.pieceCount && done < least)
-        {
-            least = done;
-            group = &g;
-        }
+        for (std::size_t j = 0; j < group->members.size(); ++j)
+            if (group->taking[j])
+                foldPieces(*group, j);
+        group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
     }
-    if (!group)
-        return false;
-    piece = group->nextClaim++;
-    // The looks of the last fold, for the summaries of this piece.
-    group->threadReaders[thread].looks = group->looks;
-    return true;
 }
 
-void ChannelLimitsJob::takePiece(std::unique_lock<std::mutex>& lock, SharedGroup& group, std::uint64_t piece,
-                                 std::size_t thread)
+void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::size_t thread,
+                                 std::uint64_t start)
 {
-    using State = SharedGroup::PieceState;
+    SharedGroup::Piece& into = group.pieces[piece];
     SharedGroup::PieceReader& reader = group.threadReaders[thread];
-    lock.unlock();
-    group.read(piece, reader);
-    group.summarise(piece, reader.read, reader.looks);
-    const bool needed = group.foldNeedsValues(piece, reader.read);
-    lock.lock();
-    State& state = group.states[static_cast<std::size_t>(piece)];
-    if (!needed)
-        state = State::Summarised;
-    else
+    into.start = start;
+    into.failure = nullptr;
+    std::fill(into.counts.begin(), into.counts.end(), 0);
+    double* values = reader.values.get() + reader.taken++ * group.members.size() * group.size;
+    into.values = values;
+    try
     {
-        // Only once the piece before in the slot is folded: a piece read ahead of one before it
-        // never takes its slot, so the fold never waits for a piece that waits for the fold.
-        const std::size_t s = group.slotIndex(piece);
-        m_reads->folded.wait(lock,
-                             [&] { return m_reads->stop || piece < group.nextFold + group.slots.size(); });
-        if (m_reads->stop)
-            return;
-        group.slotPieces[s] = piece;
-        lock.unlock();
-        SharedGroup::Slot& slot = group.slots[s];
-        slot.counts = reader.read.counts;
-        slot.failure = reader.read.failure;
-        for (std::size_t j = 0; j < slot.counts.size(); ++j)
-            std::copy_n(reader.read.values + j * group.size, slot.counts[j], slot.values + j * group.size);
-        lock.lock();
-        state = State::Kept;
+        reader.outs.resize(group.members.size());
+        for (std::size_t j = 0; j < reader.outs.size(); ++j)
+            reader.outs[j] = values + j * group.size;
+        reader.columns->readInto(start, reader.outs);
+        for (std::size_t j = 0; j < into.counts.size(); ++j)
+            into.counts[j] = reader.columns->column(j).size();
     }
-    m_reads->read.notify_one();
-}
-
-ChannelLimitsJob::PieceFold ChannelLimitsJob::foldReadPieces(std::unique_lock<std::mutex>& lock)
-{
-    using State = SharedGroup::PieceState;
-    bool folded = false;
-    for (SharedGroup& group : m_groups)
-        while (!group.complete() && group.states[static_cast<std::size_t>(group.nextFold)] != State::Unread)
-        {
-            const std::uint64_t piece = group.nextFold;
-            const State state = group.states[static_cast<std::size_t>(piece)];
-            lock.unlock();
-            const SharedGroup::Slot* slot =
-                state == State::Kept ? &group.slots[group.slotIndex(piece)] : nullptr;
-            // A read that came short before the last piece ends its run's pass while the helpers may
-            // still summarise later pieces into it: they stop first, and start again after.
-            bool early = false;
-            for (std::size_t j = 0; j < group.members.size(); ++j)
-                early = early || (slot && group.taking[j] && group.batchOpen[j] && !slot->failure &&
-                                  piece + 1 < group.pieceCount && slot->counts[j] < group.size);
-            if (early)
-                stopPieceReads();
-            for (std::size_t j = 0; j < group.members.size(); ++j)
-                if (group.taking[j] && !m_runs[group.members[j]]->addFailure)
-                    foldPiece(group, piece, j, slot);
-            if (early)
-            {
-                ++group.nextFold;
-                lock.release();
-                return PieceFold::Stopped;
-            }
-            lock.lock();
-            ++group.nextFold;
-            if (state == State::Kept)
-                group.slotPieces[group.slotIndex(piece)] = SharedGroup::kNoPiece;
-            for (std::size_t j = 0; j < group.members.size(); ++j)
-                if (Run* run = m_runs[group.members[j]].get(); run && group.taking[j])
-                {
-                    group.looks[j] = run->pass->summaryLook();
-                    group.taking[j] = limitsRunAwaitsReads(*run);
-                }
-            group.active =
-                std::any_of(group.taking.begin(), group.taking.end(), [](char t) { return t != 0; });
-            folded = true;
-        }
-    if (!folded)
-        return PieceFold::None;
-    m_reads->folded.notify_all();
-    return PieceFold::Folded;
-}
-
-const ChannelLimitsJob::PieceSlot& ChannelLimitsJob::readAgain(SharedGroup& group, std::uint64_t piece)
-{
-    SharedGroup::PieceReader& reader = group.foldReader;
-    if (group.foldReaderPiece == piece)
-        return reader.read;
-    group.foldReaderPiece = SharedGroup::kNoPiece;
-    if (!reader.columns)
+    catch (...)
     {
-        const std::size_t values = group.members.size() * static_cast<std::size_t>(group.size);
-        reader.storage = std::make_unique_for_overwrite<double[]>(values);
-        reader.read.counts.assign(group.members.size(), 0);
-        reader.read.values = reader.storage.get();
+        into.failure = std::current_exception();
+    }
+}
+
+void ChannelLimitsJob::planPieces(SharedGroup& group)
+{
+    const std::uint64_t left = group.total - group.nextAdd;
+    group.roundPieces = static_cast<std::size_t>(
+        std::min<std::uint64_t>(group.pieces.size(), (left + group.size - 1) / group.size));
+    const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
+    for (std::size_t j = 0; j < group.members.size(); ++j)
+    {
+        group.begun[j] = 0;
+        group.taking[j] = m_runs[group.members[j]] && limitsRunAwaitsReads(*m_runs[group.members[j]]);
+        if (!group.taking[j])
+            continue;
+        Run& run = *m_runs[group.members[j]];
         try
         {
-            reader.columns = std::make_unique<ChannelColumnReader>(group.channels, group.size);
+            const std::size_t blocks = static_cast<std::size_t>(stretch / group.blockSize);
+            if (run.pass->beginBlocks(blocks, group.blockSize))
+                group.begun[j] = blocks;
         }
         catch (...)
         {
-            reader.read.failure = std::current_exception();
-            return reader.read;
+            run.addFailure = std::current_exception();
         }
     }
-    group.read(piece, reader);
-    group.foldReaderPiece = piece;
-    return reader.read;
 }
 
-void ChannelLimitsJob::foldPiece(SharedGroup& group, std::uint64_t piece, std::size_t member,
-                                 const PieceSlot* slot)
+void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
+{
+    if (group.pieces[piece].failure)
+        return;
+    const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
+    const std::size_t first = piece * perPiece;
+    for (std::size_t j = 0; j < group.members.size(); ++j)
+    {
+        if (!group.taking[j] || group.begun[j] <= first || m_runs[group.members[j]]->addFailure)
+            continue;
+        LimitsPass& pass = *m_runs[group.members[j]]->pass;
+        const std::span<const double> column = group.pieceColumn(piece, j);
+        const std::size_t blocks = std::min(column.size() / group.blockSize, group.begun[j] - first);
+        pass.summariseBlocks(first, column.first(blocks * group.blockSize));
+    }
+}
+
+void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
 {
     Run& run = *m_runs[group.members[member]];
-    if (slot && slot->failure)
+    const std::size_t begun = group.begun[member];
+    const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
+    // The pieces up to the first that failed or came short, whose blocks were summarised.
+    std::size_t pieces = 0;
+    std::size_t summarised = 0;
+    for (; pieces < group.roundPieces && !run.addFailure; ++pieces)
     {
-        run.addFailure = slot->failure;
-        return;
+        const SharedGroup::Piece& piece = group.pieces[pieces];
+        if (piece.failure)
+        {
+            run.addFailure = piece.failure;
+            break;
+        }
+        const std::uint64_t size = piece.counts[member];
+        summarised = std::min(begun, pieces * perPiece + static_cast<std::size_t>(size / group.blockSize));
+        if (size < std::min(group.size, run.total - piece.start))
+        {
+            run.ended = true;
+            ++pieces;
+            break;
+        }
     }
-    const std::uint64_t start = piece * group.size;
-    // A piece summarised whole without its values kept: read again only if the fold looks at them.
-    const std::uint64_t count = slot ? slot->counts[member] : group.size;
-    const auto column = [&]
-    {
-        const SharedGroup::Slot& values = slot ? *slot : readAgain(group, piece);
-        if (values.failure)
-            std::rethrow_exception(values.failure);
-        return group.column(values, member);
-    };
-    const bool ended = count < std::min(group.size, run.total - start);
-    const bool last = ended || start + count >= run.total;
     try
     {
-        std::uint64_t from = 0;
-        if (group.batchOpen[member])
+        if (begun != 0)
+            run.pass->endBlocks(run.addFailure ? 0 : summarised,
+                                [&](std::size_t b) {
+                                    return group.pieceColumn(b / perPiece, member)
+                                        .subspan(b % perPiece * group.blockSize, group.blockSize);
+                                });
+        if (run.addFailure)
+            return;
+        // What the summaries left of the last piece, or all pieces of a pass taking blocks one by one.
+        for (std::size_t p = begun != 0 && pieces != 0 ? pieces - 1 : 0; p < pieces; ++p)
         {
-            const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
-            const std::size_t first =
-                static_cast<std::size_t>(piece - group.batchFirstPiece[member]) * perPiece;
-            const std::size_t upTo = std::min(group.batchBlocks[member],
-                                              first + static_cast<std::size_t>(count / group.blockSize));
-            const auto valuesOf = [&](std::size_t b)
-            { return column().subspan((b - first) * group.blockSize, group.blockSize); };
-            if (last)
-            {
-                run.pass->endBlocks(upTo, valuesOf);
-                group.batchOpen[member] = 0;
-            }
-            else
-                run.pass->foldBlocks(upTo, valuesOf);
-            from = (std::max(upTo, first) - first) * group.blockSize;
+            const std::span<const double> column = group.pieceColumn(p, member);
+            const std::uint64_t from =
+                std::max<std::uint64_t>(p * group.size, summarised * group.blockSize) - p * group.size;
+            for (std::uint64_t at = from; at < column.size(); at += run.blockSize)
+                run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
+            run.addedUpTo = group.pieces[p].start + column.size();
         }
-        // What the batch left of the last piece, or all of a pass taking blocks one by one.
-        if (from < count)
-        {
-            const std::span<const double> values = column();
-            for (std::uint64_t at = from; at < count; at += run.blockSize)
-                run.pass->add(values.subspan(at, std::min<std::uint64_t>(run.blockSize, count - at)));
-        }
-        run.ended = ended;
-        run.addedUpTo = start + count;
     }
     catch (...)
     {
@@ -1366,27 +1128,14 @@ void ChannelLimitsJob::foldPiece(SharedGroup& group, std::uint64_t piece, std::s
     }
 }
 
-void ChannelLimitsJob::dropRun(std::unique_ptr<Run>& run)
-{
-    if (run && run->group != Run::kNoGroup && !m_groups[run->group].complete())
-        stopPieceReads();
-    run.reset();
-}
-
 void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control)
 {
-    struct ReadsEnd
-    {
-        ChannelLimitsJob& job;
-        ~ReadsEnd() { job.stopPieceReads(); }
-    } readsEnd{*this};
     m_runs = runs;
     shareColumns(runs);
     for (std::ptrdiff_t k = limitsRunBehind(runs); k >= 0; k = limitsRunBehind(runs))
     {
         if (shouldAbandon(control))
         {
-            stopPieceReads();
             requeueLimitsRuns(runs);
             return;
         }
@@ -1406,11 +1155,10 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
             if (!run.finished)
             {
                 // Gone or changed under the pass: as the job of this channel alone would.
-                stopPieceReads();
                 requeueLimitsRuns(runs);
                 return;
             }
-            dropRun(runs.front());
+            runs.front().reset();
             continue;
         }
         bool kept = false;
@@ -1421,11 +1169,11 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
         catch (const std::exception& error)
         {
             logCompanionLimitsFailure(error);
-            dropRun(runs[static_cast<std::size_t>(k)]);
+            runs[static_cast<std::size_t>(k)].reset();
             continue;
         }
         if (!kept)
-            dropRun(runs[static_cast<std::size_t>(k)]);
+            runs[static_cast<std::size_t>(k)].reset();
     }
     m_progress.report(1, 1);
 }
@@ -1466,8 +1214,6 @@ bool ChannelLimitsJob::separateShownRuns(std::vector<std::unique_ptr<Run>>& runs
             kept.push_back(std::move(fresh));
         }
     }
-    // The helpers may still take the runs that go.
-    stopPieceReads();
     {
         // Queued together, so that they go on in one pass.
         LimitsBatch batch;

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <vector>
 
@@ -71,7 +70,6 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct SharedGroup;
-    struct PieceSlot;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
     // `finishCached`: those the limits cache finishes are done.
@@ -93,39 +91,15 @@ private:
     // Runs whose channels a source reads in one pass share one column read of each stretch with
     // the runs of the same block size and length (a run alone reads its own one).
     void shareColumns(std::vector<std::unique_ptr<Run>>& runs);
-    // Folds the groups' pieces read so far in order, waiting for the next one when none is there;
-    // starts the pieces' reads first if they are not going on.
+    // One round of every group's shared reads: its pieces side by side, then each run's fold.
     void advanceSharedReads();
-    // The pieces of every group are read and summarised on the helpers one after another without
-    // a round to wait for, each group's pass taking all its blocks at once; the job's thread
-    // folds them in order meanwhile. Stopped before a run or group goes, and again started from
-    // the pieces folded so far.
-    void startPieceReads();
-    void stopPieceReads();
-    // A helper's reads until every piece is read or the reads stop.
-    void readPieces(std::size_t thread);
-    // Claims the next piece of the group furthest behind for the thread; false when none is left.
-    bool claimPiece(std::unique_lock<std::mutex>& lock, std::size_t thread, SharedGroup*& group,
-                    std::uint64_t& piece);
-    // Reads and summarises the piece on the thread, its values kept for the fold only where it
-    // needs them; called with the lock held, let go meanwhile.
-    void takePiece(std::unique_lock<std::mutex>& lock, SharedGroup& group, std::uint64_t piece,
-                   std::size_t thread);
-    // Folds the pieces of the groups that are read, in order; `Stopped` when a run's reads ended
-    // early and the helpers' reads were stopped for it (the lock let go then).
-    enum class PieceFold
-    {
-        None,
-        Folded,
-        Stopped
-    };
-    PieceFold foldReadPieces(std::unique_lock<std::mutex>& lock);
-    // `slot`: the piece's values, null for a piece summarised whole whose values went.
-    void foldPiece(SharedGroup& group, std::uint64_t piece, std::size_t member, const PieceSlot* slot);
-    // The piece read again by the fold's own reader (kept until another is).
-    static const PieceSlot& readAgain(SharedGroup& group, std::uint64_t piece);
-    // Lets a run go, its group's reads stopped first while they may still take it.
-    void dropRun(std::unique_ptr<Run>& run);
+    // Reads the round's piece with the thread's own column reader, into the thread's storage.
+    static void readPiece(SharedGroup& group, std::size_t piece, std::size_t thread, std::uint64_t start);
+    // A round of pieces: each run's pass begins to take the stretch's blocks; each piece read
+    // is summarised on its thread; then each run folds the pieces in order.
+    void planPieces(SharedGroup& group);
+    void summarisePiece(SharedGroup& group, std::size_t piece);
+    void foldPieces(SharedGroup& group, std::size_t member);
     // Once views draw some of the pass's channels but not all, the drawn ones go on alone and the
     // others wait for jobs of their own; true when the runs changed.
     bool separateShownRuns(std::vector<std::unique_ptr<Run>>& runs);
@@ -145,8 +119,6 @@ private:
     TaskProgress m_progress;
     std::vector<SharedGroup> m_groups;
     std::unique_ptr<ulvo::HelperThreads> m_helpers;
-    struct PieceReads;
-    std::unique_ptr<PieceReads> m_reads;
     std::span<const std::unique_ptr<Run>> m_runs;
     struct Unsaved
     {

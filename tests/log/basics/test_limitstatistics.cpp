@@ -505,23 +505,6 @@ TEST(LimitsPassTest, MatchesThePlainPassBitForBitOverRandomSeriesAndBlockSizes)
     }
 }
 
-void expectSamePass(ryn::LimitsPass& pass, ryn::LimitsPass& reference)
-{
-    expectSameBits(pass.rawRange().first, reference.rawRange().first, "low");
-    expectSameBits(pass.rawRange().second, reference.rawRange().second, "high");
-    EXPECT_EQ(pass.statistics().count, reference.statistics().count);
-    expectSameBits(pass.statistics().mean, reference.statistics().mean, "mean");
-    expectSameBits(pass.statistics().sumSquares, reference.statistics().sumSquares, "squares");
-    EXPECT_EQ(pass.statistics().decimals.result(), reference.statistics().decimals.result());
-    ASSERT_EQ(pass.envelope().size(), reference.envelope().size());
-    if (!reference.envelope().empty())
-    {
-        EXPECT_EQ(std::memcmp(pass.envelope().data(), reference.envelope().data(),
-                              reference.envelope().size() * sizeof(ryn::EnvelopeEntry)),
-                  0);
-    }
-}
-
 // Passes fed whole blocks summarised side by side, in any order and on several threads, end as
 // passes fed the same blocks one by one: every bit of the limits, moments, decimals and buckets.
 TEST(LimitsPassTest, BlocksSummarisedSideBySideEndAsBlocksAddedInTurn)
@@ -586,54 +569,20 @@ TEST(LimitsPassTest, BlocksSummarisedSideBySideEndAsBlocksAddedInTurn)
         }
         inTurn.finish();
         sideBySide.finish();
-        expectSamePass(sideBySide, inTurn);
-    }
-}
 
-// One batch over a whole channel whose pieces are summarised ahead of the fold, each with the look
-// of the last fold before it, and folded piece by piece, ends as the blocks added in turn.
-TEST(LimitsPassTest, ABatchFoldedPieceByPieceWithLooksBehindEndsAsBlocksAddedInTurn)
-{
-    const WideVectorsRestored restored;
-    std::mt19937_64 random(20261231);
-    const std::uint32_t bucketSizes[] = {0, 8, 64, 256};
-    for (int round = 0; round < 24; ++round)
-    {
-        const std::vector<double> values = randomLimitsSeries(random, 1 + random() % 80000);
-        const std::uint32_t bucketSize = bucketSizes[round % 4];
-        const std::size_t blockSize = 512;
-        ulvo::setWideVectorsAllowed(round % 3 != 2);
-        SCOPED_TRACE(testing::Message() << "round " << round << ", " << values.size() << " values");
-        ryn::LimitsPass inTurn(true, bucketSize, values.size());
-        for (std::size_t b = 0; b < values.size(); b += blockSize)
-            inTurn.add(std::span(values).subspan(b, std::min(blockSize, values.size() - b)));
-        ryn::LimitsPass batched(true, bucketSize, values.size());
-        const std::size_t blocks = values.size() / blockSize;
-        ASSERT_TRUE(batched.beginBlocks(blocks, blockSize));
-        const auto block = [&](std::size_t k) { return std::span(values).subspan(k * blockSize, blockSize); };
-        // Pieces of a few blocks; up to `ahead` of them summarised before the oldest is folded.
-        const std::size_t perPiece = 1 + random() % 6;
-        const std::size_t ahead = 1 + random() % 8;
-        const std::size_t pieces = (blocks + perPiece - 1) / perPiece;
-        std::size_t summarised = 0;
-        for (std::size_t folded = 0; folded < pieces; ++folded)
+        expectSameBits(sideBySide.rawRange().first, inTurn.rawRange().first, "low");
+        expectSameBits(sideBySide.rawRange().second, inTurn.rawRange().second, "high");
+        EXPECT_EQ(sideBySide.statistics().count, inTurn.statistics().count);
+        expectSameBits(sideBySide.statistics().mean, inTurn.statistics().mean, "mean");
+        expectSameBits(sideBySide.statistics().sumSquares, inTurn.statistics().sumSquares, "squares");
+        EXPECT_EQ(sideBySide.statistics().decimals.result(), inTurn.statistics().decimals.result());
+        ASSERT_EQ(sideBySide.envelope().size(), inTurn.envelope().size());
+        if (!inTurn.envelope().empty())
         {
-            for (; summarised < std::min(pieces, folded + ahead); ++summarised)
-            {
-                const std::size_t first = summarised * perPiece;
-                const std::size_t count = std::min(perPiece, blocks - first);
-                batched.summariseBlocks(first,
-                                        std::span(values).subspan(first * blockSize, count * blockSize),
-                                        batched.summaryLook());
-            }
-            batched.foldBlocks(std::min(blocks, (folded + 1) * perPiece), block);
+            EXPECT_EQ(std::memcmp(sideBySide.envelope().data(), inTurn.envelope().data(),
+                                  inTurn.envelope().size() * sizeof(ryn::EnvelopeEntry)),
+                      0);
         }
-        batched.endBlocks(blocks, block);
-        if (values.size() > blocks * blockSize)
-            batched.add(std::span(values).subspan(blocks * blockSize));
-        inTurn.finish();
-        batched.finish();
-        expectSamePass(batched, inTurn);
     }
 }
 

@@ -735,51 +735,6 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
     }
 }
 
-// Sixteen channels of words in bursts, odd ones scaled: a pass of them all keeps the values of
-// far more pieces than it has room for at once, read ahead of its fold on many threads.
-TEST_F(ChannelColumnLimitsTest, AJobKeepingTheValuesOfManyPiecesReadAheadFindsWhatEachPassFinds)
-{
-    constexpr std::uint64_t kSamples = 400000;
-    UlvoLogDocument document;
-    document.logGroups = {UlvoLogLogGroup{1, 1000}};
-    std::vector<std::uint64_t> words(kSamples);
-    UlvoLogRecordSpec record;
-    for (std::uint64_t c = 0; c < 16; ++c)
-    {
-        for (std::uint64_t i = 0; i < kSamples; ++i)
-            words[i] = (i * (c + 1)) & 0xFFFF;
-        UlvoLogChannel channel{.name = "Channel" + std::to_string(c)};
-        if (c % 2 == 1)
-        {
-            channel.sensor = UlvoLogChannel::Sensor::Scalar;
-            channel.gain = 0.01 * static_cast<double>(c);
-            channel.offset = -5.0;
-        }
-        UlvoLogBursts bursts;
-        for (std::uint64_t b = 0; b < 40; ++b)
-            bursts.records.emplace_back(b * 10000 * 1000 + b * 7, b * 10000);
-        record.streams.push_back(UlvoLogStreamSpec{
-            .channels = {std::move(channel)}, .data = packElements(words, 2), .bursts = std::move(bursts)});
-    }
-    UlvoLogRunSpec run;
-    run.durationTicks = kSamples * 1000 + 1000;
-    run.groups.push_back(UlvoLogGroupSpec{0, {std::move(record)}});
-    document.runs.push_back(std::move(run));
-    const std::string path = (m_scratch.path() / "words.ulvolog").string();
-    UlvoLogWriter::write(document, path);
-    const LogDataSourcePtr source = openColumnSource(path);
-    const std::atomic<bool> running{true};
-    const std::atomic<std::int32_t> cancelled{0};
-    ChannelLimitsJob(source->findChannel(L"Channel0")).compute(LimitsJobControl(running, cancelled));
-    for (std::uint64_t c = 0; c < 16; ++c)
-    {
-        SCOPED_TRACE(c);
-        ryn::testing::expectLimitsAsComputedAlone(
-            source->findChannel(ulvo::fromUtf8(("Channel" + std::to_string(c)).c_str())));
-    }
-    source->close();
-}
-
 // A job whose log is cut short before its pass reads the pieces side by side and meets the
 // cut in one of them: the job fails with the read error, and no channel keeps limits of a part.
 TEST_F(ChannelColumnLimitsTest, AJobOverACutKpoLogFailsWithTheReadErrorAndPublishesNoLimits)
