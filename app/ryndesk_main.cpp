@@ -52,7 +52,6 @@ int main(int argc, char** argv)
         return 0;
 
     ryn::skipToolkitGlProbe();
-    ryn::startFontConfiguration();
     wxDisableAsserts();
     wxLog::SetLogLevel(wxLOG_Info);
     // Until the application installs its own log, and after it: a toolkit that cannot start (no

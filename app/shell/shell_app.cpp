@@ -163,6 +163,7 @@ void App::registerResources()
 bool App::OnInit()
 {
     restoreToolkitEnvironment();
+    startFontConfiguration();
     if (!installCrashReporter())
         return false;
     startProgramLog();

@@ -9,8 +9,10 @@ namespace ryn
 // and picks a visual for GL, all before the first window. A GDK_GL of the user's own is kept.
 void skipToolkitGlProbe();
 
-// Before the toolkit starts: the font map reads the font configuration on a thread of its own,
-// which then runs beside the toolkit's start instead of holding up the first text measured.
+// Once the toolkit has started and the environment is restored: the font map reads the font
+// configuration on a thread of its own, beside the settings and the splash, instead of holding up
+// the first text measured. That thread reads the environment, so nothing may write it from then
+// on: the toolkit's own start adds a variable, and a write beside a read can crash.
 void startFontConfiguration();
 
 // Once the toolkit has started: programs started from here get the user's own environment.
