@@ -1,5 +1,6 @@
 #include "tracegraph_lanestrokes.h"
 
+#include "tracegraph_columnsteps.h"
 #include "ulvo_aggsurface.h"
 
 #include <agg_ellipse.h>
@@ -20,7 +21,6 @@ constexpr std::size_t kMaxStrokeThreads = 7;
 // Pixels either side of a line's centre that a vertical segment's covers may reach.
 constexpr int kMaxCoverHalf = 64;
 
-using StrokeLineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::BgrxRenderer>;
 using StrokeLineRasterizer = agg::rasterizer_outline_aa<StrokeLineRenderer>;
 
 // A painter with the outline renderer over its base renderer, one per drawing thread.
@@ -38,6 +38,7 @@ struct StrokePainter
     agg::line_profile_aa profile;
     StrokeLineRenderer renderer;
     StrokeLineRasterizer rasterizer;
+    ColumnSteps steps;
     bool noJoin = true;
 };
 
@@ -85,11 +86,24 @@ void drawVerticalSegment(StrokePainter& painter, const agg::line_parameters& lp)
     }
 }
 
-// The middle segments of a line without joins, which the outline renderer draws one by one.
-void drawMiddleSegment(StrokePainter& painter, agg::line_parameters& lp)
+// A segment's length as the outline rasteriser has it; a vertical one's is its rise.
+int segmentLength(int x1, int y1, int x2, int y2)
 {
+    if (x1 == x2)
+        return std::abs(y2 - y1);
+    agg::line_aa_vertex start(x1, y1);
+    start(agg::line_aa_vertex(x2, y2));
+    return start.len;
+}
+
+// The middle segments of a line without joins, which the outline renderer draws one by one.
+void drawMiddleSegment(StrokePainter& painter, int x1, int y1, int x2, int y2)
+{
+    if (x1 != x2 && painter.steps.draw(painter.renderer, x1, y1, x2, y2))
+        return;
+    agg::line_parameters lp(x1, y1, x2, y2, segmentLength(x1, y1, x2, y2));
     // Within the interpolator's table of distances and uncut: the covers are those of each row.
-    if (lp.dx == 0 && lp.len == lp.dy && lp.len <= agg::line_max_length &&
+    if (lp.dx == 0 && lp.len <= agg::line_max_length &&
         painter.renderer.subpixel_width() + 2 * agg::line_subpixel_scale <
             (kMaxCoverHalf - 1) * agg::line_subpixel_scale)
         drawVerticalSegment(painter, lp);
@@ -113,10 +127,8 @@ void drawUnjoinedLine(StrokePainter& painter, const SubpixelVertex* vertices, st
     agg::line_parameters first = segment(0);
     ren.line1(first, first.x1 + (first.y2 - first.y1), first.y1 - (first.x2 - first.x1));
     for (std::size_t i = 1; i + 2 < count; ++i)
-    {
-        agg::line_parameters lp = segment(i);
-        drawMiddleSegment(painter, lp);
-    }
+        drawMiddleSegment(painter, vertices[i].x - shift, vertices[i].y, vertices[i + 1].x - shift,
+                          vertices[i + 1].y);
     agg::line_parameters last = segment(count - 2);
     ren.line2(last, last.x2 + (last.y2 - last.y1), last.y2 - (last.x2 - last.x1));
 }
@@ -180,6 +192,7 @@ void drawStrokeLines(StrokePainter& painter, const LaneStrokes& lane, const Lane
     const TraceVertices& lines = lane.lines;
     painter.profile.width(width);
     painter.renderer.profile(painter.profile);
+    painter.steps.setWidth(width);
     painter.renderer.color(strokeColour(colour));
     const int reach = strokeReach(width);
     const int shift = x0 * agg::line_subpixel_scale;
