@@ -2,7 +2,7 @@
 // The spans the outline renderer blends for a segment between pixel centres one column apart,
 // kept by shape. An envelope's line steps from column to column with a few such shapes again and
 // again; replaying a kept shape spares the interpolator's set-up, a division a row and the covers.
-#include "ulvo_aggsurface.h"
+#include "tracegraph_strokepixels.h"
 
 #include <agg_renderer_outline_aa.h>
 
@@ -14,7 +14,7 @@
 namespace ryn
 {
 
-using StrokeLineRenderer = agg::renderer_outline_aa<ulvo::gui::AggSurface::BgrxRenderer>;
+using StrokeLineRenderer = agg::renderer_outline_aa<StrokePixels::Renderer>;
 
 class ColumnSteps
 {

@@ -23,18 +23,33 @@ constexpr int kMaxCoverHalf = 64;
 
 using StrokeLineRasterizer = agg::rasterizer_outline_aa<StrokeLineRenderer>;
 
-// A painter with the outline renderer over its base renderer, one per drawing thread.
+// A painter with the outline renderer over its base renderer, one per drawing thread; markers
+// and bound rows go through the surface over the same pixels.
 struct StrokePainter
 {
     StrokePainter()
-        : surface(ulvo::gui::AggSurface::Format::Bgrx32), profile(1.0, agg::gamma_none()),
-          renderer(surface.bgrxRenderer(), profile), rasterizer(renderer)
+        : surface(ulvo::gui::AggSurface::Format::Bgrx32), pixels(buffer), base(pixels),
+          profile(1.0, agg::gamma_none()), renderer(base, profile), rasterizer(renderer)
     {
         profile.smoother_width(1.0);
         rasterizer.round_cap(false);
     }
 
+    bool attach(unsigned char* first, int width, int height, int stride)
+    {
+        if (!surface.attach(first, width, height, stride))
+            return false;
+        // The surface's rows: AGG takes the lowest address of a bottom-up block.
+        unsigned char* lowest = stride < 0 ? first + static_cast<std::ptrdiff_t>(height - 1) * stride : first;
+        buffer.attach(lowest, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
+        base.reset_clipping(true);
+        return true;
+    }
+
     ulvo::gui::AggSurface surface;
+    agg::rendering_buffer buffer;
+    StrokePixels pixels;
+    StrokePixels::Renderer base;
     agg::line_profile_aa profile;
     StrokeLineRenderer renderer;
     StrokeLineRasterizer rasterizer;
@@ -74,7 +89,7 @@ void drawVerticalSegment(StrokePainter& painter, const agg::line_parameters& lp)
         *--p0 = static_cast<agg::int8u>(ren.cover(dist));
     const int x = (lp.x1 >> agg::line_subpixel_shift) - dx + 1;
     const auto len = static_cast<unsigned>(p1 - p0);
-    const agg::rect_i& box = painter.surface.bgrxRenderer().clip_box();
+    const agg::rect_i& box = painter.base.clip_box();
     if (x > box.x2 || x + static_cast<int>(len) <= box.x1)
         return;
     const int count = std::abs((lp.y2 >> agg::line_subpixel_shift) - (lp.y1 >> agg::line_subpixel_shift));
@@ -319,8 +334,7 @@ void rasteriseLaneStrokes(const LaneStrokes& lane, int x0, int x1)
     x0 = std::max(x0, 0);
     x1 = std::min(x1, lane.width);
     if (!lane.first || lane.empty() || x0 >= x1 ||
-        !painter.surface.attach(lane.first + static_cast<std::ptrdiff_t>(x0) * 4, x1 - x0, lane.height,
-                                lane.stride))
+        !painter.attach(lane.first + static_cast<std::ptrdiff_t>(x0) * 4, x1 - x0, lane.height, lane.stride))
         return;
     for (const LaneStrokes::Stroke& stroke : lane.strokes)
     {

@@ -28,7 +28,8 @@ struct StepCanvas
     {
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<unsigned char>(i % 4 == 3 ? 0 : 40 + (i * 7) % 200);
-        surface.attach(pixels.data(), kCanvasWidth, kCanvasHeight, kCanvasStride);
+        buffer.attach(pixels.data(), kCanvasWidth, kCanvasHeight, kCanvasStride);
+        base.reset_clipping(true);
         profile.smoother_width(1.0);
     }
 
@@ -40,9 +41,11 @@ struct StepCanvas
     }
 
     std::vector<unsigned char> pixels;
-    ulvo::gui::AggSurface surface{ulvo::gui::AggSurface::Format::Bgrx32};
+    agg::rendering_buffer buffer;
+    ryn::StrokePixels format{buffer};
+    ryn::StrokePixels::Renderer base{format};
     agg::line_profile_aa profile;
-    ryn::StrokeLineRenderer renderer{surface.bgrxRenderer(), profile};
+    ryn::StrokeLineRenderer renderer{base, profile};
 };
 
 void drawByLine0(StepCanvas& canvas, int x1, int y1, int x2, int y2)
