@@ -66,7 +66,7 @@ constexpr int kMinStripWidth = 128;
 
 // A vertical segment as the outline renderer's middle segments draw it: every row the same
 // span of covers, so they are worked out once. The rows are those of the interpolator, the end
-// row but not the start row; blending goes through the same base renderer, so the bytes match.
+// row but not the start row, clipped and blended as the base renderer does each, so the bytes match.
 void drawVerticalSegment(StrokePainter& painter, const agg::line_parameters& lp)
 {
     StrokeLineRenderer& ren = painter.renderer;
@@ -87,18 +87,23 @@ void drawVerticalSegment(StrokePainter& painter, const agg::line_parameters& lp)
     dx = 1;
     for (int dist; dx < kMaxCoverHalf && (dist = dx * agg::line_subpixel_scale + s1) <= width; ++dx)
         *--p0 = static_cast<agg::int8u>(ren.cover(dist));
-    const int x = (lp.x1 >> agg::line_subpixel_shift) - dx + 1;
-    const auto len = static_cast<unsigned>(p1 - p0);
+    int x = (lp.x1 >> agg::line_subpixel_shift) - dx + 1;
+    int len = static_cast<int>(p1 - p0);
+    // Clipped as the base renderer clips each row; the rows are apart, so their order is free.
     const agg::rect_i& box = painter.base.clip_box();
-    if (x > box.x2 || x + static_cast<int>(len) <= box.x1)
-        return;
-    const int count = std::abs((lp.y2 >> agg::line_subpixel_shift) - (lp.y1 >> agg::line_subpixel_shift));
-    int y = lp.y1 >> agg::line_subpixel_shift;
-    for (int step = 0; step < count; ++step)
+    if (x < box.x1)
     {
-        y += lp.inc;
-        ren.blend_solid_hspan(x, y, len, p0);
+        len -= box.x1 - x;
+        p0 += box.x1 - x;
+        x = box.x1;
     }
+    len = std::min(len, box.x2 - x + 1);
+    const int count = std::abs((lp.y2 >> agg::line_subpixel_shift) - (lp.y1 >> agg::line_subpixel_shift));
+    const int start = lp.y1 >> agg::line_subpixel_shift;
+    const int top = std::max(lp.inc > 0 ? start + 1 : start - count, box.y1);
+    const int bottom = std::min(lp.inc > 0 ? start + count : start - 1, box.y2);
+    if (len > 0 && top <= bottom)
+        painter.pixels.blendColumnSpan(x, top, bottom - top + 1, static_cast<unsigned>(len), ren.color(), p0);
 }
 
 // A segment's length as the outline rasteriser has it; a vertical one's is its rise.

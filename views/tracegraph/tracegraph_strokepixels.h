@@ -17,6 +17,9 @@ public:
     using agg::pixfmt_bgrx32::pixfmt_bgrx32;
 
     void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers);
+    // The same span into `rows` rows from y down, as that many blend_solid_hspan calls; unclipped:
+    // the rows and the span lie in the block.
+    void blendColumnSpan(int x, int y, int rows, unsigned len, const color_type& c, const agg::int8u* covers);
 };
 
 } // namespace ryn

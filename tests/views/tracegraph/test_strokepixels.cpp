@@ -81,6 +81,35 @@ TEST(StrokePixels, SpansBlendAsThePixelFormatDoes)
     }
 }
 
+// One span blended down several rows at once, as row by row, up to the block's right edge.
+TEST(StrokePixels, ColumnSpansBlendAsTheirRowsDo)
+{
+    std::mt19937 random(78);
+    std::vector<unsigned char> start(static_cast<std::size_t>(kSpanImageStride) * kSpanImageHeight);
+    for (unsigned char& byte : start)
+        byte = static_cast<unsigned char>(random());
+    SpanImage<ryn::StrokePixels> ours(start);
+    SpanImage<agg::pixfmt_bgrx32> theirs(start);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int span = 0; span < 300; ++span)
+    {
+        const int len = std::uniform_int_distribution<int>(1, span % 10 == 0 ? kSpanImageWidth : 9)(random);
+        const int x = std::uniform_int_distribution<int>(0, kSpanImageWidth - len)(random);
+        const int rows = std::uniform_int_distribution<int>(1, kSpanImageHeight)(random);
+        const int y = std::uniform_int_distribution<int>(0, kSpanImageHeight - rows)(random);
+        std::vector<agg::int8u> covers(static_cast<std::size_t>(len));
+        for (agg::int8u& cover : covers)
+            cover = static_cast<agg::int8u>(span % 3 == 0 ? 255 : byte(random));
+        const agg::rgba8 c(static_cast<agg::int8u>(byte(random)), static_cast<agg::int8u>(byte(random)),
+                           static_cast<agg::int8u>(byte(random)), span % 4 == 0 ? 255 : byte(random));
+        ours.format.blendColumnSpan(x, y, rows, static_cast<unsigned>(len), c, covers.data());
+        for (int row = y; row < y + rows; ++row)
+            theirs.format.blend_solid_hspan(x, row, static_cast<unsigned>(len), c, covers.data());
+        ASSERT_EQ(ours.pixels, theirs.pixels)
+            << "span " << span << " at " << x << ", " << y << " of " << len << " down " << rows;
+    }
+}
+
 // Spans ending at the right edge of a block's last row, with an unreadable page right after it: a
 // blend reading or writing past the block stops the test.
 TEST(StrokePixels, SpansAtTheBlockEndTouchNothingPastIt)
