@@ -1,17 +1,9 @@
 #include "log_wnlognotedtimes.h"
 
-#include <limits>
+#include <new>
 
 namespace ryn
 {
-
-namespace
-{
-
-// A time that could be a record's too is merely read again.
-constexpr std::int64_t kUnknownTime = std::numeric_limits<std::int64_t>::min();
-
-} // namespace
 
 void WnlogNotedTimes::reset(std::uint64_t records, std::uint64_t stride)
 {
@@ -20,19 +12,21 @@ void WnlogNotedTimes::reset(std::uint64_t records, std::uint64_t stride)
     m_times.reset();
     if (m_count == 0)
         return;
-    m_times = std::make_unique<std::atomic<std::int64_t>[]>(m_count);
-    for (std::uint64_t k = 0; k < m_count; ++k)
-        m_times[k].store(kUnknownTime, std::memory_order_relaxed);
+    // Zeroed by the system as its pages are first touched: opening a long log writes none.
+    m_times.reset(static_cast<std::int64_t*>(std::calloc(m_count, sizeof(std::int64_t))));
+    if (!m_times)
+        throw std::bad_alloc();
 }
 
 bool WnlogNotedTimes::find(std::uint64_t record, std::int64_t& time) const
 {
     if (m_stride == 0 || record % m_stride != 0 || record / m_stride >= m_count)
         return false;
-    const std::int64_t noted = m_times[record / m_stride].load(std::memory_order_relaxed);
-    if (noted == kUnknownTime)
+    const std::int64_t noted =
+        std::atomic_ref<std::int64_t>(m_times[record / m_stride]).load(std::memory_order_relaxed);
+    if (noted == 0)
         return false;
-    time = noted;
+    time = flipped(noted);
     return true;
 }
 

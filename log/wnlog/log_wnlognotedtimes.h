@@ -4,6 +4,7 @@
 // of its own, which from a file read in column passes costs a call to the system each.
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace ryn
@@ -24,15 +25,27 @@ public:
             return;
         for (std::uint64_t record = (first + m_stride - 1) / m_stride * m_stride;
              record < first + count && record / m_stride < m_count; record += m_stride)
-            m_times[record / m_stride].store(timeOf(record), std::memory_order_relaxed);
+            std::atomic_ref<std::int64_t>(m_times[record / m_stride])
+                .store(flipped(timeOf(record)), std::memory_order_relaxed);
     }
     // The time of `record` once a read noted it.
     bool find(std::uint64_t record, std::int64_t& time) const;
 
 private:
+    // Kept with the sign bit flipped, so that the zeroed pages of a new table read as unknown
+    // without a write to each: the one time that flips to zero is read from the file instead.
+    static std::int64_t flipped(std::int64_t time)
+    {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(time) ^ (std::uint64_t(1) << 63));
+    }
+    struct Free
+    {
+        void operator()(std::int64_t* times) const { std::free(times); }
+    };
+
     std::uint64_t m_stride = 0;
     std::uint64_t m_count = 0;
-    std::unique_ptr<std::atomic<std::int64_t>[]> m_times;
+    std::unique_ptr<std::int64_t[], Free> m_times;
 };
 
 } // namespace ryn
