@@ -257,10 +257,19 @@ bool LogChannel::finishLimitsFromCache()
     return true;
 }
 
+namespace
+{
+
+// Channels views began to draw so far, of every log.
+std::atomic<std::uint64_t> channelsMarkedShown{0};
+
+} // namespace
+
 void LogChannel::markShown()
 {
     if (m_shown.exchange(true, std::memory_order_acq_rel))
         return;
+    channelsMarkedShown.fetch_add(1);
     const LogChannelInfoPtr info = getInfo();
     if (!info || hasDataLimits(*info))
         return;
@@ -999,6 +1008,7 @@ void ChannelLimitsJob::advanceSharedReads()
         summarisePiece(*task.group, task.piece);
     };
     runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
+    ++m_reads;
     for (SharedGroup* group : folded)
     {
         for (std::size_t j = 0; j < group->members.size(); ++j)
@@ -1191,6 +1201,17 @@ bool ChannelLimitsJob::separateShownRuns(std::vector<std::unique_ptr<Run>>& runs
         leaves[k] = runs[k] && runs[k]->channel->isShown() != ownShown;
     if (std::find(leaves.begin(), leaves.end(), 1) == leaves.end())
         return false;
+    // A view marks its traces one after another: the pass waits for a read without a new mark, so
+    // that those marked together leave together rather than each in a pass over the file of its own.
+    const std::uint64_t marks = channelsMarkedShown.load();
+    if (marks != m_marksSeen)
+    {
+        m_marksSeen = marks;
+        m_readsAtMarks = m_reads;
+        return false;
+    }
+    if (m_reads == m_readsAtMarks)
+        return false;
     std::vector<std::unique_ptr<Run>> kept;
     if (ownShown)
     {
@@ -1258,6 +1279,7 @@ bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
         run.pass->add(run.reader.block().reals);
         next = run.reader.block().firstIndex + run.reader.block().count;
         more = run.reader.nextBlock();
+        ++m_reads;
     }
     if (more && run.channel == m_channel)
         m_progress.report(next, run.total);

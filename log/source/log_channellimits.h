@@ -127,6 +127,11 @@ private:
     };
     std::vector<Unsaved> m_unsaved;
     bool m_countsAsShown = false;
+    // Reads of the pass so far (rounds of shared reads and blocks of runs alone), and the count of
+    // channels marked drawn last seen with the reads made when it was.
+    std::uint64_t m_reads = 0;
+    std::uint64_t m_marksSeen = ~std::uint64_t(0);
+    std::uint64_t m_readsAtMarks = 0;
 };
 
 } // namespace ryn

@@ -422,6 +422,7 @@ struct WnlogStreamPieces
         // Read now, so the file held them: nothing to check after the copy.
         if (file->readAt(offset + first * size, records, n * size) < n * size)
             throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
+        file->noteRecordTimes((offset - file->dataStart()) / size + first, n, records);
         WnlogColumnCopy part = copy;
         part.records = records;
         part.count = n;
@@ -504,6 +505,13 @@ bool WnlogCursor::seek(std::uint64_t index)
         m_time = m_file ? m_file->endTime() : 0;
         m_timeKnown = true;
         return false;
+    }
+    // Plots ask for the times of the records a pass over the file noted: no page or read then.
+    if (m_file->notedTime(index, m_time))
+    {
+        m_index = index;
+        m_timeKnown = true;
+        return true;
     }
     const std::uint64_t offset = m_file->dataStart() + index * m_file->recordSize();
     if (m_file->wholeView() && !m_file->viewSpans().populated(WnlogViewSpans::spanOf(offset)))

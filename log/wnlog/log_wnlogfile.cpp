@@ -1,5 +1,6 @@
 #include "log_wnlogfile.h"
 
+#include "log_limitstatistics.h"
 #include "log_wnlogexporter.h"
 
 #include "ulvo_helperthreads.h"
@@ -100,6 +101,9 @@ bool WnlogFile::open(const ulvo::String& path)
     m_timeIndex.clear();
     m_timeIndexStride = m_recordCount >= kTimeIndexSize ? m_recordCount / kTimeIndexSize : 1;
     m_timeIndexRead = std::make_unique<std::once_flag>();
+    m_indexTimes.reset(m_recordCount, m_timeIndexStride);
+    // Every channel has a sample a record: plots ask for the start of each envelope bucket.
+    m_bucketTimes.reset(m_recordCount, envelopeBucketSize(m_recordCount));
     mapWhole();
     m_path = path;
     return true;
@@ -119,6 +123,8 @@ void WnlogFile::close()
     m_channels.clear();
     m_timeIndexRead.reset();
     m_timeIndex.clear();
+    m_indexTimes.reset(0, 0);
+    m_bucketTimes.reset(0, 0);
     m_timeBase = 0;
     m_endTime = 0;
     m_dataStart = 0;
@@ -177,16 +183,21 @@ void WnlogFile::buildTimeIndex() const
 {
     const std::uint64_t entries = m_recordCount >= kTimeIndexSize ? kTimeIndexSize : m_recordCount;
     std::vector<std::int64_t> index(entries);
+    // Entries a pass over the records noted need no read; the others are read.
+    std::vector<std::uint64_t> unread;
+    for (std::uint64_t i = 0; i < entries; ++i)
+        if (!m_indexTimes.find(i * m_timeIndexStride, index[i]))
+            unread.push_back(i);
     // Thousands of small reads on the first search's thread, which a view's first plot waits for:
     // shared with a few others.
-    const std::uint64_t readers = entries >= kTimeIndexSharedFrom ? kTimeIndexReaders : 1;
+    const std::uint64_t readers = unread.size() >= kTimeIndexSharedFrom ? kTimeIndexReaders : 1;
     std::vector<std::exception_ptr> errors(readers);
     const auto share = [&](std::size_t reader)
     {
         try
         {
-            for (std::uint64_t i = reader; i < entries; i += readers)
-                index[i] = timeOfRecord(i * m_timeIndexStride);
+            for (std::uint64_t k = reader; k < unread.size(); k += readers)
+                index[unread[k]] = timeOfRecord(unread[k] * m_timeIndexStride);
         }
         catch (...)
         {
@@ -247,6 +258,14 @@ std::int64_t WnlogFile::timeOfRecordBuffer(const std::uint8_t* record) const
 {
     return makeTime(wnlogWordAt(record, m_timeHighOffset, false),
                     wnlogWordAt(record, m_timeLowOffset, false));
+}
+
+void WnlogFile::noteRecordTimes(std::uint64_t first, std::uint64_t count, const std::uint8_t* records) const
+{
+    const auto timeOf = [&](std::uint64_t record)
+    { return timeOfRecordBuffer(records + (record - first) * m_recordSize); };
+    m_indexTimes.note(first, count, timeOf);
+    m_bucketTimes.note(first, count, timeOf);
 }
 
 const std::uint8_t* WnlogFile::mapView(const std::uint8_t* previous, std::uint64_t offset,

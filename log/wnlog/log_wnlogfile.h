@@ -6,6 +6,7 @@
 #include "log_channelinfo.h"
 #include "log_datasource.h"
 #include "log_wnlogheader.h"
+#include "log_wnlognotedtimes.h"
 #include "log_wnlogviewspans.h"
 
 #include "ulvo_lock.h"
@@ -92,6 +93,14 @@ public:
     // The two words as stored in the file.
     std::int64_t makeTime(std::uint32_t storedHigh, std::uint32_t storedLow) const;
     std::int64_t timeOfRecordBuffer(const std::uint8_t* record) const;
+    // Records [first, first + count), read into `records`: the times later asked for without a
+    // read are noted, those of the time index's records and of the channels' envelope buckets.
+    void noteRecordTimes(std::uint64_t first, std::uint64_t count, const std::uint8_t* records) const;
+    // The time of `record` once a read noted it.
+    bool notedTime(std::uint64_t record, std::int64_t& time) const
+    {
+        return m_bucketTimes.find(record, time) || m_indexTimes.find(record, time);
+    }
 
     // Unmaps `previous` (when given) and maps `length` bytes from `offset`; null when the system
     // refuses or the file no longer reaches that far.
@@ -137,6 +146,8 @@ private:
     mutable std::vector<std::int64_t> m_timeIndex;
     std::unique_ptr<std::once_flag> m_timeIndexRead;
     std::uint64_t m_timeIndexStride = 1;
+    WnlogNotedTimes m_indexTimes;
+    WnlogNotedTimes m_bucketTimes;
     std::uint64_t m_generation = 0;
     // The stream's descriptor, for reads that leave its position alone; and the file's identity.
     int m_handle = -1;

@@ -605,6 +605,59 @@ TEST_F(ChannelLimitsTest, DrawnCompanionsLeaveAPassOverAnUndrawnChannel)
     }
 }
 
+// A view marks its traces one after another: companions drawn a read apart leave a pass over an
+// undrawn channel together, queued in one batch for one pass of their own, not the first alone
+// before the second is marked; both then come out as alone.
+TEST_F(ChannelLimitsTest, CompanionsDrawnAReadApartLeaveTheirPassTogether)
+{
+    openChannels({fakeFixedRateChannel(L"Short", kLimitsMillisecond, rampWithNaNs(9'000)),
+                  fakeFixedRateChannel(L"Long", kLimitsMillisecond / 4, rampWithNaNs(50'000)),
+                  fakeFixedRateChannel(L"Other", kLimitsMillisecond / 2, rampWithNaNs(30'000))});
+    const ryn::LogChannelPtr shortChannel = m_source->findChannel(L"Short");
+    const std::vector<ryn::LogChannelPtr> drawn{m_source->findChannel(L"Long"),
+                                                m_source->findChannel(L"Other")};
+    for (const ryn::LogChannelPtr& channel : drawn)
+        std::filesystem::remove(cachePath(channel->getName()));
+    m_queue.start();
+    // Queued, so that the pass takes them over, and held there until the test lets them go.
+    m_queue.holdStarts(true);
+    {
+        ryn::LimitsBatch batch;
+        for (const ryn::LogChannelPtr& channel : drawn)
+            channel->queueLimits();
+    }
+    std::vector<std::size_t> queuedAtMarks;
+    m_source->onRead = [&](int read)
+    {
+        if (read != 12 && read != 13)
+            return;
+        queuedAtMarks.push_back(m_queue.queuedSubjects().size());
+        drawn[static_cast<std::size_t>(read - 12)]->markShown();
+    };
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    ryn::ChannelLimitsJob(shortChannel).compute(ryn::LimitsJobControl(running, cancelled));
+    m_source->onRead = nullptr;
+
+    EXPECT_EQ(queuedAtMarks, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(m_queue.queuedSubjects().size(), drawn.size());
+    expectLimitsAsComputedAlone(shortChannel);
+    m_queue.holdStarts(false);
+    ASSERT_TRUE(waitForChannelLimits(
+        [&]
+        {
+            return std::all_of(drawn.begin(), drawn.end(),
+                               [&](const ryn::LogChannelPtr& channel)
+                               { return std::filesystem::exists(cachePath(channel->getName())); });
+        }));
+    m_queue.shutdown();
+    for (const ryn::LogChannelPtr& channel : drawn)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(channel->getName()));
+        expectLimitsAsComputedAlone(channel);
+    }
+}
+
 // Channels worked out from others that no view draws wait while a pass reads the file, so that a
 // log's drawn traces have the processors, and finish once it ends; a drawn one goes at once.
 TEST_F(ChannelLimitsTest, UndrawnInternalChannelsWaitForPassesOverTheFile)

@@ -549,6 +549,48 @@ TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
     EXPECT_THROW(columns.read(wholeAfterCut - 8), ulvo::EReadError);
 }
 
+// A long column read, as the limits pass makes them, keeps the times of some of the records it
+// passes over for later searches and plots: every record's time and every time's record are still
+// those of the file, over the stretch read and past it, and a log opened after in the same source
+// does not answer with the times of the one before.
+TEST(WnlogSourceColumns, TimesAfterALongColumnReadAreTheRecordsOwn)
+{
+    constexpr std::uint64_t kRecords = 600000;
+    constexpr std::uint64_t kRead = 300001;
+    ulvo::testing::FixtureFolder first;
+    ulvo::testing::FixtureFolder second;
+    ASSERT_TRUE(first.generate("sized", {std::to_string(kRecords), "3"}, "make_wnlog.py"));
+    ASSERT_TRUE(second.generate("sized", {std::to_string(kRecords), "5"}, "make_wnlog.py"));
+    const ryn::LogDataSourcePtr source = openWnlogSource(first.path("sized.wnlog"));
+    for (const std::uint64_t step : {3u, 5u})
+    {
+        SCOPED_TRACE(step);
+        const std::vector<ryn::LogChannelPtr> channels = {source->findChannel("Index"),
+                                                          source->findChannel("TimeLow")};
+        ASSERT_TRUE(channels[0] && channels[1]);
+        ryn::ChannelColumnReader columns(channels, kRead);
+        ASSERT_TRUE(columns.read(0));
+        ASSERT_EQ(columns.column(0).size(), kRead);
+        // Ticks of 100 ns: at the strides of the envelope's buckets (256) and of the time index
+        // (73), next to them, and past the read.
+        for (const std::uint64_t record : {0u, 1u, 73u, 255u, 256u, 257u, 21973u, 299776u, 299957u, 300000u,
+                                           300032u, 450045u, 450048u, 599808u, 599999u})
+        {
+            SCOPED_TRACE(record);
+            const auto time = static_cast<std::int64_t>(record * step * 100);
+            EXPECT_EQ(channels[0]->getSampleTime(record), time);
+            std::uint64_t found = 0;
+            ASSERT_TRUE(channels[0]->findSampleIndex(time, &found));
+            EXPECT_EQ(found, record);
+            ASSERT_TRUE(channels[0]->findSampleIndex(time + 1, &found));
+            EXPECT_EQ(found, record);
+        }
+        source->close();
+        ulvo::String error;
+        ASSERT_TRUE(source->open(second.path("sized.wnlog"), &error)) << error;
+    }
+}
+
 // Column reads of many buffers of records at once, as the limits pass makes them, each buffer
 // shared with a helper from the second read in a row on: every logged value in its place, then
 // the read error once a read reaches past a cut.
