@@ -7,6 +7,7 @@
 #include "log_layers.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_gui_wx_entrytooltip.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/event.h>
@@ -42,7 +43,7 @@ LogLane::LogLane(LogTracePanel* panel)
                               [this](double zoom, double position) { onZoomBarChanged(zoom, position); });
     bar->doubleClicked.connect(this, [this](wxPoint) { onZoomBarDoubleClick(); });
     bar->thumbDoubleClicked.connect(this, [this](wxPoint) { onZoomBarDoubleClick(); });
-    bar->SetToolTip(ulvo::translate(L"Double click slider to reset"));
+    ulvo::gui::wx::setToolTipOnEntry(bar, ulvo::translate(L"Double click slider to reset"));
     m_zoomBar = bar;
 }
 

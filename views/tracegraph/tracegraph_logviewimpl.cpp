@@ -9,6 +9,7 @@
 
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_entrytooltip.h"
 #include "ulvo_gui_wx_zoomscrollbar2.h"
 #include "ulvo_stringarg.h"
 
@@ -109,8 +110,8 @@ void LogViewImpl::buildWindows()
                                  { onScrollBarRange(position, length); });
     m_scrollBar->doubleClicked.connect(this, [this](wxPoint) { onScrollBarDoubleClick(); });
     m_scrollBar->thumbDoubleClicked.connect(this, [this](wxPoint) { onScrollBarDoubleClick(); });
-    m_scrollBar->SetToolTip(
-        ulvo::translate(L"Double click slider to switch zoom between 'all' and 'main layer'"));
+    ulvo::gui::wx::setToolTipOnEntry(
+        m_scrollBar, ulvo::translate(L"Double click slider to switch zoom between 'all' and 'main layer'"));
     m_panel = new LogTracePanel(m_parent, this, margin);
     m_strip = new SegmentStrip(m_parent, 7);
     m_ruler = new Ruler(m_parent);

@@ -4,6 +4,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_fs_file.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_framesync.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_pixelpool.h"
 #include "ulvo_logging.h"
@@ -145,6 +146,14 @@ App::~App()
     setSystemColourProvider(nullptr);
     writeLastRunVersion();
     relaunchIfRequested();
+}
+
+bool App::Initialize(int& argc, wxChar** argv)
+{
+    if (!wxApp::Initialize(argc, argv))
+        return false;
+    skipUnansweredFrameSync();
+    return true;
 }
 
 void App::HandleEvent(wxEvtHandler* handler, wxEventFunction function, wxEvent& event) const

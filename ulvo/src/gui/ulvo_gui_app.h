@@ -84,6 +84,7 @@ public:
     virtual void readVersions();
     virtual void writeLastRunVersion();
 
+    bool Initialize(int& argc, wxChar** argv) override;
     int FilterEvent(wxEvent& event) override;
     // Tells the colour system once, from the top window, that the system colours changed.
     void HandleEvent(wxEvtHandler* handler, wxEventFunction function, wxEvent& event) const override;

@@ -4,6 +4,7 @@
 
 #include <wx/dcmemory.h>
 
+#include <cairo-xlib.h>
 #include <cairo.h>
 
 #include <cstddef>
@@ -11,6 +12,24 @@
 
 namespace ulvo::gui::wx
 {
+
+namespace
+{
+
+// Updates of at most this share of the image go the toolkit's way while the store is read: its
+// upload of a small area costs less than the wait.
+constexpr long long kSmallUpdateShare = 8;
+
+bool smallUpdate(std::initializer_list<ScreenUpload::Piece> pieces, const wxSize& size)
+{
+    long long area = 0;
+    for (const ScreenUpload::Piece& piece : pieces)
+        for (wxRegionIterator it(piece.region); it; ++it)
+            area += static_cast<long long>(it.GetW()) * it.GetH();
+    return area * kSmallUpdateShare <= static_cast<long long>(size.x) * size.y;
+}
+
+} // namespace
 
 ScreenUpload::~ScreenUpload()
 {
@@ -22,6 +41,7 @@ void ScreenUpload::release()
     if (m_store)
         cairo_surface_destroy(m_store);
     m_store = nullptr;
+    m_readThrough = 0;
 }
 
 bool ScreenUpload::ensureStore(cairo_surface_t* target, int width, int height)
@@ -61,7 +81,8 @@ bool ScreenUpload::copy(wxDC& dc, std::initializer_list<Piece> pieces)
     if (!cr || pieces.size() == 0 || !pieces.begin()->image->IsOk())
         return false;
     const wxSize size = pieces.begin()->image->GetSize();
-    if (!ensureStore(cairo_get_target(cr), size.x, size.y))
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (!ensureStore(target, size.x, size.y) || (stillRead(target) && smallUpdate(pieces, size)))
         return false;
     // Waits for the server to finish reading the last copy before the store is written again.
     cairo_surface_flush(m_store);
@@ -77,7 +98,17 @@ bool ScreenUpload::copy(wxDC& dc, std::initializer_list<Piece> pieces)
     cairo_set_source_surface(cr, m_store, 0, 0);
     cairo_fill(cr);
     cairo_restore(cr);
+    m_readThrough = NextRequest(cairo_xlib_surface_get_display(target)) - 1;
     return true;
+}
+
+bool ScreenUpload::stillRead(cairo_surface_t* target) const
+{
+    if (m_readThrough == 0)
+        return false;
+    // Request numbers wrap: the difference tells which comes first.
+    const unsigned long processed = LastKnownRequestProcessed(cairo_xlib_surface_get_display(target));
+    return static_cast<long>(processed - m_readThrough) < 0;
 }
 
 bool ScreenUpload::put(const Piece& piece, cairo_t* cr)

@@ -29,8 +29,8 @@ public:
     };
 
     // Copies each piece's region of its image to `dc`, later pieces over earlier ones, when `dc`
-    // draws onto an X drawable; false, with nothing drawn, for any other context. The images are
-    // all of one size.
+    // draws onto an X drawable; false, with nothing drawn, for any other context and for a small
+    // update while the server still reads the last copy. The images are all of one size.
     bool copy(wxDC& dc, std::initializer_list<Piece> pieces);
     // Makes the store ready for images of `size` copied to `dc`, so that a copy to come finds it
     // mapped; nothing when `dc` draws onto no X drawable.
@@ -44,8 +44,13 @@ private:
 
     // Where a dc draws onto an X drawable, null for any other context.
     static cairo_t* xlibContext(wxDC& dc);
+    // Whether the server may not have read the last copy yet, as far as its replies and events
+    // so far tell: writing the store would wait for it.
+    bool stillRead(cairo_surface_t* target) const;
 
     cairo_surface_t* m_store = nullptr;
+    // The request through which the server reads the last copy; 0 before any.
+    unsigned long m_readThrough = 0;
 };
 
 } // namespace ulvo::gui::wx
