@@ -55,6 +55,16 @@ protected:
 
     int filter(wxEvent& event) { return m_app->FilterEvent(event); }
 
+    // The toolkit's idle source belongs to the application current when it was added, but its
+    // callback clears the one current when it runs: the suite's pending idle runs first, so the
+    // suite does not later remove a source that is gone.
+    void makeAppCurrent()
+    {
+        for (int i = 0; i < 100 && g_main_context_pending(nullptr); ++i)
+            g_main_context_iteration(nullptr, FALSE);
+        wxAppConsole::SetInstance(m_app.get());
+    }
+
     static wxFocusEvent focusEvent(wxEventType type, wxWindow* window, wxWindow* other)
     {
         wxFocusEvent event(type);
@@ -341,7 +351,7 @@ TEST(AppStartup, UnhandledExceptionsAreLoggedAndOnlyKnownKindsAreKept)
 
 TEST_F(AppTest, WithAnApplicationTheStartUpErrorIsShownAndRetryClosesTheTopWindow)
 {
-    wxAppConsole::SetInstance(m_app.get());
+    makeAppCurrent();
     m_app->SetTopWindow(m_frame);
     std::vector<std::string> captions;
     std::vector<int> answers{wxID_OK, wxID_IGNORE, wxID_RETRY};
