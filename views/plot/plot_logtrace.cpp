@@ -57,6 +57,12 @@ std::uint64_t nextTake()
     return ++takes;
 }
 
+std::uint64_t nextRevision()
+{
+    static std::atomic<std::uint64_t> revisions{0};
+    return ++revisions;
+}
+
 } // namespace
 
 double valueToPixel(double value, double height, double minimum, double maximum)
@@ -87,7 +93,7 @@ bool LogTraceSnapshot::sameInputs(const LogTraceSnapshot& other) const
 }
 
 LogTraceLayer::LogTraceLayer(LogViewAsync* service, Layer* layer, ulvo::ISettings* settings)
-    : m_service(service), m_layer(layer), m_settings(settings)
+    : m_service(service), m_layer(layer), m_settings(settings), m_revision(nextRevision())
 {
 }
 
@@ -125,10 +131,12 @@ void LogTraceLayer::request(const LogTraceInfo& info, std::uint64_t width, const
             m_future->cancel();
         m_future.reset();
         m_current = LogTraceSnapshot{};
+        m_revision = nextRevision();
         return;
     }
     if (inputs.sameInputs(m_current))
         return;
+    m_revision = nextRevision();
     if (!m_future && !m_current.points.empty())
         std::swap(m_current, m_previous);
     inputs.points.swap(m_current.points);
@@ -176,6 +184,7 @@ void LogTraceLayer::collect()
         {
             m_current.points.swap(result.points);
             m_taken = nextTake();
+            m_revision = nextRevision();
         }
         return;
     }
@@ -187,6 +196,7 @@ void LogTraceLayer::collect()
         m_taken = nextTake();
     }
     m_future.reset();
+    m_revision = nextRevision();
 }
 
 bool LogTraceLayer::plotPoints(const LogTraceInfo& info, double height, std::uint64_t width,
@@ -195,6 +205,12 @@ bool LogTraceLayer::plotPoints(const LogTraceInfo& info, double height, std::uin
 {
     request(info, width, range);
     collect();
+    return pointsNow(height, width, out, minimum, maximum, range);
+}
+
+bool LogTraceLayer::pointsNow(double height, std::uint64_t width, std::vector<TracePoint>& out,
+                              double minimum, double maximum, const RangeVariant& range) const
+{
     const bool complete = !m_future;
     out.clear();
     std::int64_t highest = -1;
@@ -405,6 +421,25 @@ bool LogTrace::plotPoints(unsigned layer, double height, std::uint64_t width, st
     if (layer >= m_layers.size())
         return false;
     return m_layers[layer]->plotPoints(m_info, height, width, out, minimum, maximum, range);
+}
+
+std::uint64_t LogTrace::updateLayer(unsigned layer, std::uint64_t width, const RangeVariant& range)
+{
+    if (layer >= m_layers.size())
+        return 0;
+    LogTraceLayer& plot = *m_layers[layer];
+    plot.request(m_info, width, range);
+    plot.collect();
+    return plot.revision();
+}
+
+bool LogTrace::layerPoints(unsigned layer, double height, std::uint64_t width, std::vector<TracePoint>& out,
+                           double minimum, double maximum, const RangeVariant& range) const
+{
+    out.clear();
+    if (layer >= m_layers.size())
+        return false;
+    return m_layers[layer]->pointsNow(height, width, out, minimum, maximum, range);
 }
 
 bool LogTrace::alarmPoints(std::uint64_t width, std::vector<TracePoint>& out, const RangeVariant& range)

@@ -71,6 +71,12 @@ public:
     // Answers whether the plot is complete.
     bool plotPoints(const LogTraceInfo& info, double height, std::uint64_t width,
                     std::vector<TracePoint>& out, double minimum, double maximum, const RangeVariant& range);
+    // The points as `plotPoints` gives them, without asking for or taking a plot first.
+    bool pointsNow(double height, std::uint64_t width, std::vector<TracePoint>& out, double minimum,
+                   double maximum, const RangeVariant& range) const;
+    // Moves on whenever the points `pointsNow` gives for the same arguments may change; no two
+    // layers ever share a value, so equal revisions mean equal points.
+    std::uint64_t revision() const { return m_revision; }
     // The columns whose value lies outside the limits; true when taken from the current plot.
     bool alarmPoints(const LogTraceInfo& info, std::uint64_t width, std::vector<TracePoint>& out,
                      const ChannelLimits& alarms, const RangeVariant& range);
@@ -107,6 +113,7 @@ private:
     LogTraceSnapshot m_previous;
     std::uint64_t m_requests = 0;
     std::uint64_t m_taken = 0;
+    std::uint64_t m_revision;
     bool m_failed = false;
 };
 
@@ -139,6 +146,12 @@ public:
     void requestPlots(int width, const RangeVariant& range);
     bool plotPoints(unsigned layer, double height, std::uint64_t width, std::vector<TracePoint>& out,
                     double minimum, double maximum, const RangeVariant& range);
+    // Asks for the layer's plot at `width` over `range` where an input changed and takes what
+    // the service has of it; answers the layer's revision, 0 without the layer.
+    std::uint64_t updateLayer(unsigned layer, std::uint64_t width, const RangeVariant& range);
+    // The layer's points as last updated, in pixels of `height`; false while incomplete.
+    bool layerPoints(unsigned layer, double height, std::uint64_t width, std::vector<TracePoint>& out,
+                     double minimum, double maximum, const RangeVariant& range) const;
     bool alarmPoints(std::uint64_t width, std::vector<TracePoint>& out, const RangeVariant& range);
     bool dataRange(double& minimum, double& maximum);
     bool isPlotting() const;

@@ -451,65 +451,118 @@ void LogLane::gatherNonPrimaryShade(LanePaintContext& context, LanePassSteps& st
     steps.shades = {left, right};
 }
 
+void LaneTraceInputs::clear()
+{
+    layers.clear();
+    pending = false;
+}
+
+bool LaneTraceInputs::sameAs(const LaneTraceInputs& other) const
+{
+    return width == other.width && height == other.height && range == other.range && layers == other.layers;
+}
+
 void LogLane::paintTraces(LanePaintContext& context)
 {
-    const int height = m_drawRect.height;
-    const int width = m_drawRect.width;
+    LaneTraceInputs& inputs = *context.traceInputs;
+    gatherTraceInputs(context, inputs);
+    const LaneStrokes* kept = context.keptStrokes;
+    LaneStrokes& strokes = *context.strokes;
+    if (kept && context.keptInputs && inputs.sameAs(*context.keptInputs) && kept->first == strokes.first &&
+        kept->width == strokes.width && kept->height == strokes.height && kept->stride == strokes.stride)
+    {
+        // The bound rows follow the alarms, which the inputs leave out.
+        strokes = *kept;
+        strokes.boundRows.clear();
+        inputs.pending = context.keptInputs->pending;
+        context.pending = context.pending || inputs.pending;
+        return;
+    }
     std::vector<TracePoint>& points = *context.points;
+    for (const LaneTraceInputs::TraceLayer& layer : inputs.layers)
+    {
+        if (layer.revision != 0)
+            layer.trace->layerPoints(layer.index, inputs.height - 1, static_cast<std::uint64_t>(inputs.width),
+                                     points, layer.span.lo, layer.span.hi, inputs.range);
+        else
+            points.clear();
+        if (!points.empty())
+            paintTrace(context, layer.style);
+        else
+            inputs.pending = inputs.pending || layer.plotting;
+    }
+    context.pending = context.pending || inputs.pending;
+}
+
+void LogLane::gatherTraceInputs(LanePaintContext& context, LaneTraceInputs& inputs)
+{
+    inputs.clear();
+    inputs.width = m_drawRect.width;
+    inputs.height = m_drawRect.height;
+    inputs.range = context.viewRange;
     for (const LogTracePtr& t : m_traces)
     {
         const ValueSpan span = m_settings.multiAxis ? traceSpan(*t) : context.visible;
         for (int i = static_cast<int>(context.layerCount) - 1; i >= 0; --i)
         {
-            points.clear();
-            if (static_cast<std::size_t>(i) < t->layerCount())
-                t->plotPoints(static_cast<unsigned>(i), height - 1, static_cast<std::uint64_t>(width), points,
-                              span.lo, span.hi, context.viewRange);
-            if (!points.empty())
-                paintTrace(context, *t, static_cast<unsigned>(i));
-            else if (!context.pending)
-                context.pending = t->isPlotting();
+            LaneTraceInputs::TraceLayer layer;
+            layer.trace = t.get();
+            layer.index = static_cast<unsigned>(i);
+            layer.revision =
+                t->updateLayer(layer.index, static_cast<std::uint64_t>(inputs.width), inputs.range);
+            layer.plotting = t->isPlotting();
+            layer.span = span;
+            if (layer.revision != 0)
+                layer.style = strokeStyle(context, *t, layer.index);
+            inputs.layers.push_back(layer);
         }
     }
 }
 
-void LogLane::paintTrace(LanePaintContext& context, LogTrace& trace, unsigned layer)
+LaneTraceInputs::Style LogLane::strokeStyle(LanePaintContext& context, LogTrace& trace, unsigned layer)
 {
+    LaneTraceInputs::Style style;
     double opacity = 1.0;
-    double lineWidth = 1.0;
     if (context.layers)
     {
         if (layer >= context.layers->getActiveLayerCount() || !context.layers->getLayer(layer))
-            return;
+            return style;
         opacity = context.layers->getAlpha(layer);
-        lineWidth = context.layers->getLineWidth(layer);
+        style.width = context.layers->getLineWidth(layer);
     }
+    style.drawn = true;
     const ulvo::gui::wx::Colour base = trace.colour(layer);
-    LaneRgba colour{base.red, base.green, base.blue, base.alpha};
-    LaneRgba glow{colour[0], colour[1], colour[2], 0};
-    const bool flashing = trace.info().channelName == m_panel->flashName() && !m_panel->flashName().empty();
-    if (flashing)
+    style.colour = {base.red, base.green, base.blue, base.alpha};
+    style.glow = {style.colour[0], style.colour[1], style.colour[2], 0};
+    style.glowing = trace.info().channelName == m_panel->flashName() && !m_panel->flashName().empty();
+    if (style.glowing)
     {
-        const FlashColours flash = flashColours(colour, context.flashColour, m_panel->flashPhase(), opacity);
-        colour = flash.line;
-        glow = flash.glow;
+        const FlashColours flash =
+            flashColours(style.colour, context.flashColour, m_panel->flashPhase(), opacity);
+        style.colour = flash.line;
+        style.glow = flash.glow;
     }
-    colour[3] = static_cast<std::uint8_t>(std::trunc(opacity * 255));
+    style.colour[3] = static_cast<std::uint8_t>(std::trunc(opacity * 255));
+    if (context.view->showSamplePoints())
+        style.dotAlpha = sampleMarkerAlpha(style.colour[3], trace.layerResult(layer), m_drawRect.width);
+    return style;
+}
+
+void LogLane::paintTrace(LanePaintContext& context, const LaneTraceInputs::Style& style)
+{
+    if (!style.drawn)
+        return;
     const int height = m_drawRect.height;
-    const int width = m_drawRect.width;
     fillTraceVertices(*context.points, height, *context.vertices);
     LaneStrokes::Stroke& stroke = context.strokes->addStroke(*context.vertices);
-    stroke.colour = colour;
-    stroke.glow = glow;
-    stroke.glowing = flashing;
-    stroke.width = lineWidth;
-    if (!context.view->showSamplePoints())
+    stroke.colour = style.colour;
+    stroke.glow = style.glow;
+    stroke.glowing = style.glowing;
+    stroke.width = style.width;
+    if (style.dotAlpha <= 0)
         return;
-    const std::uint64_t samples = trace.layerResult(layer);
-    const int alpha = sampleMarkerAlpha(colour[3], samples, width);
-    if (alpha <= 0)
-        return;
-    stroke.dotColour = {colour[0], colour[1], colour[2], static_cast<std::uint8_t>(alpha)};
+    stroke.dotColour = {style.colour[0], style.colour[1], style.colour[2],
+                        static_cast<std::uint8_t>(style.dotAlpha)};
     for (const TracePoint& point : *context.points)
     {
         if (!point.isSingleSample() || std::isnan(point.value) || point.value < 0 || point.value > height)

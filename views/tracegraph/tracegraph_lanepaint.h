@@ -33,8 +33,53 @@ namespace ryn
 class ChannelsModel;
 class Layer;
 class Layers;
+class LogTrace;
 class LogViewImpl;
 struct LaneStrokes;
+
+// What one lane's trace lines and sample markers of an image pass are made from, taken before
+// any point is worked out: equal inputs over the same block of pixels make equal strokes, so a
+// lane whose inputs match those of the strokes last drawn takes those strokes again.
+struct LaneTraceInputs
+{
+    // How a stroke is drawn; no line where `drawn` is false.
+    struct Style
+    {
+        bool drawn = false;
+        LaneRgba colour{};
+        LaneRgba glow{};
+        bool glowing = false;
+        double width = 1.0;
+        // Sample markers in the line's colour at this alpha; none at 0.
+        int dotAlpha = 0;
+
+        friend bool operator==(const Style&, const Style&) = default;
+    };
+    // One trace's layer, in the order its strokes are added.
+    struct TraceLayer
+    {
+        const LogTrace* trace = nullptr;
+        unsigned index = 0;
+        // 0 for a layer the trace does not have.
+        std::uint64_t revision = 0;
+        bool plotting = false;
+        ValueSpan span;
+        Style style;
+
+        friend bool operator==(const TraceLayer&, const TraceLayer&) = default;
+    };
+
+    void clear();
+    // Everything but `pending`.
+    bool sameAs(const LaneTraceInputs& other) const;
+
+    int width = 0;
+    int height = 0;
+    RangeVariant range;
+    std::vector<TraceLayer> layers;
+    // Some trace had no points yet while its plot was on its way.
+    bool pending = false;
+};
 
 // Axis label sizes in the lanes' font, kept across frames: measuring through pango costs more
 // than drawing the axes, and the same labels recur every frame.
@@ -68,6 +113,11 @@ struct LanePaintContext
     TraceVertices* vertices = nullptr;
     // The current lane's lines and bound rows, drawn after every lane's raw-pixel steps.
     LaneStrokes* strokes = nullptr;
+    // The current lane's trace inputs of this pass; the strokes last drawn in its place and their
+    // inputs, null when there are none.
+    LaneTraceInputs* traceInputs = nullptr;
+    const LaneStrokes* keptStrokes = nullptr;
+    const LaneTraceInputs* keptInputs = nullptr;
     LogViewImpl* view = nullptr;
     Layers* layers = nullptr;
     Layer* mainLayer = nullptr;

@@ -237,7 +237,10 @@ private:
     void gatherSelection(LanePaintContext& context, LanePassSteps& steps);
     void gatherNonPrimaryShade(LanePaintContext& context, LanePassSteps& steps);
     void paintTraces(LanePaintContext& context);
-    void paintTrace(LanePaintContext& context, LogTrace& trace, unsigned layer);
+    // Each trace layer's plot updated and its stroke's style, in drawing order.
+    void gatherTraceInputs(LanePaintContext& context, LaneTraceInputs& inputs);
+    LaneTraceInputs::Style strokeStyle(LanePaintContext& context, LogTrace& trace, unsigned layer);
+    void paintTrace(LanePaintContext& context, const LaneTraceInputs::Style& style);
     void paintAlarmBounds(LanePaintContext& context);
     void fillLegendRows();
     // The legend's rows filled, measured and placed; the rows' rectangles are set.

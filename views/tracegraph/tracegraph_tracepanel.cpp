@@ -374,6 +374,8 @@ void LogTracePanel::clearCache()
 {
     m_canvas.invalidate();
     m_backdrop.release();
+    m_keptStrokes.clear();
+    m_keptTraceInputs.clear();
     m_drawnColumn = -1;
 }
 
@@ -672,6 +674,7 @@ void LogTracePanel::paintImage(ulvo::gui::wx::OffscreenBitmap& image)
     if (!gathered)
         return;
     std::swap(m_strokes, m_keptStrokes);
+    std::swap(m_traceInputs, m_keptTraceInputs);
     std::swap(m_steps, m_keptSteps);
     m_passKept = true;
     m_passGeneration = image.generation();
@@ -689,6 +692,7 @@ void LogTracePanel::gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePai
                                     const wxSize& size)
 {
     m_strokes.resize(m_lanes.size());
+    m_traceInputs.resize(m_lanes.size());
     m_steps.resize(m_lanes.size());
     for (LanePassSteps& steps : m_steps)
         steps.clear();
@@ -702,6 +706,10 @@ void LogTracePanel::gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePai
         for (std::size_t i = 0; i < m_lanes.size(); ++i)
         {
             context.strokes = &m_strokes[i];
+            context.traceInputs = &m_traceInputs[i];
+            const bool kept = i < m_keptStrokes.size() && i < m_keptTraceInputs.size();
+            context.keptStrokes = kept ? &m_keptStrokes[i] : nullptr;
+            context.keptInputs = kept ? &m_keptTraceInputs[i] : nullptr;
             m_lanes[i]->gatherPixels(context, m_steps[i]);
         }
     }

@@ -103,7 +103,7 @@ public:
     void markModified();
     void emitLaneChanged(LogLane* lane) { laneChanged(lane); }
     void emitTraceChanged(LogTrace* trace) { traceChanged(trace); }
-    // Drops the cached images, for a hidden view.
+    // Drops the cached images and strokes, for a hidden view.
     void clearCache();
     ulvo::gui::wx::Canvas& canvas() { return m_canvas; }
     // The image pass's background and its kept pixels.
@@ -246,9 +246,11 @@ private:
     TraceVertices m_vertices;
     LaneBackdrop m_backdrop;
     std::vector<LaneStrokes> m_strokes;
+    std::vector<LaneTraceInputs> m_traceInputs;
     std::vector<LanePassSteps> m_steps;
     // The last drawn pass's steps, and whether its pixels are still all the image holds.
     std::vector<LaneStrokes> m_keptStrokes;
+    std::vector<LaneTraceInputs> m_keptTraceInputs;
     std::vector<LanePassSteps> m_keptSteps;
     bool m_passKept = false;
     // The last image pass was such a repeat.

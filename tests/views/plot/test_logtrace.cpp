@@ -124,6 +124,43 @@ TEST_F(LogTraceTest, AsksAgainOnlyWhenAnInputChanged)
     EXPECT_GT(trace->layerResult(0), 0u);
 }
 
+// Equal revisions of a layer must mean equal points: a view takes the strokes it drew last again
+// for a revision it has seen.
+TEST_F(LogTraceTest, ALayersRevisionMovesWheneverItsPointsMayChange)
+{
+    ryn::LogTracePtr trace = addTrace(L"Speed");
+    ryn::LogTracePtr other = addTrace(L"Rpm");
+    const auto points = [&]
+    {
+        std::vector<TracePoint> out;
+        trace->layerPoints(0, 100, 500, out, -1, 1, seconds(1, 50));
+        std::vector<std::pair<std::uint32_t, double>> plain;
+        for (const TracePoint& point : out)
+            plain.emplace_back(point.column, point.value);
+        return plain;
+    };
+    EXPECT_NE(trace->layer(0)->revision(), other->layer(0)->revision());
+    completePlot(*trace, 500, seconds(0, 50));
+    const std::uint64_t complete = trace->updateLayer(0, 500, seconds(0, 50));
+    EXPECT_EQ(trace->updateLayer(0, 500, seconds(0, 50)), complete) << "nothing new to take";
+    const std::uint64_t asked = trace->updateLayer(0, 500, seconds(1, 50));
+    EXPECT_NE(asked, complete) << "a new range";
+    const auto remapped = points();
+    ASSERT_TRUE(context.pumpUntil(
+        [&]
+        {
+            trace->updateLayer(0, 500, seconds(1, 50));
+            return !trace->isPlotting();
+        }));
+    const std::uint64_t taken = trace->updateLayer(0, 500, seconds(1, 50));
+    EXPECT_EQ(trace->updateLayer(0, 500, seconds(1, 50)), taken);
+    if (points() != remapped)
+        EXPECT_NE(taken, asked) << "the new plot taken";
+    EXPECT_EQ(trace->updateLayer(1, 500, seconds(1, 50)), 0u) << "no such layer";
+    trace->rebuildLayers();
+    EXPECT_NE(trace->updateLayer(0, 500, seconds(1, 50)), taken) << "a rebuilt layer";
+}
+
 TEST_F(LogTraceTest, PanningShowsThePreviousPlotShiftedWithoutAColumnTwice)
 {
     ryn::LogTracePtr trace = addTrace(L"Speed");

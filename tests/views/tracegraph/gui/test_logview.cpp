@@ -1188,6 +1188,70 @@ TEST_F(LogViewTest, ARepeatedPassKeepsItsFrameAndAChangeOverTheBackgroundDrawsIt
     }
 }
 
+// A lane whose traces' plots, ranges and styles are those of the strokes it drew last takes those
+// strokes again; every change between two passes still reaches the frame as a pass that keeps
+// nothing draws it.
+TEST_F(LogViewTest, LanesTakingTheirLastStrokesAgainDrawWhatAFreshPassDraws)
+{
+    openView(carLog(90.0));
+    view->applyLaneConfig({laneOf({L"Speed", L"Throttle"}), laneOf({L"Engine Speed", L"Gear"})});
+    view->lane(1)->setMultiAxis(true);
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    ryn::LogTracePanel* panel = view->tracePanel();
+    const auto same = [](const wxImage& a, const wxImage& b)
+    {
+        return a.GetSize() == b.GetSize() &&
+               std::memcmp(a.GetData(), b.GetData(), 3 * std::size_t(a.GetWidth()) * a.GetHeight()) == 0;
+    };
+    const auto plotting = [&] { return view->lane(0)->isPlotting() || view->lane(1)->isPlotting(); };
+    const auto resize = [&](int width, int height)
+    {
+        frame->SetClientSize(width, height);
+        host->SetSize(frame->GetClientSize());
+        host->Layout();
+        settle();
+    };
+    const auto recolour = [&]
+    {
+        ryn::LogTraceInfo info = view->lane(1)->trace(1)->info();
+        info.colourOverride = true;
+        info.userColour = ulvo::gui::wx::SmartColour(wxColour(20, 200, 40));
+        view->lane(1)->setTraceInfo(1, info);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"one lane's zoom", [&] { view->lane(0)->onZoomBarChanged(0.5, 0.3); }},
+        {"a trace's range in a multi-axis lane", [&] { view->lane(1)->onZoomBarChanged(0.7, 0.1); }},
+        {"new plots, painted on their way",
+         [&]
+         {
+             HeldPlotClock held(view->service());
+             view->setViewRange(viewSeconds(31.3, 47.9));
+             paintFrame(true);
+             held.release();
+             ASSERT_TRUE(context.pumpUntil([&] { return !plotting(); }));
+         }},
+        {"a wider panel", [&] { resize(1300, 700); }},
+        {"a shorter panel", [&] { resize(1300, 560); }},
+        {"a trace's colour", recolour},
+        // Few enough samples a pixel for sample points.
+        {"a narrow range", [&] { view->setViewRange(viewSeconds(29.5, 30.5)); }},
+        {"sample points", [&] { view->setShowSamplePoints(!view->showSamplePoints()); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        const wxImage before = paintFrame(true);
+        change();
+        ASSERT_TRUE(awaitPlots()) << name;
+        const wxImage taken = paintFrame(true);
+        panel->clearCache();
+        const wxImage fresh = paintFrame(true);
+        EXPECT_TRUE(same(taken, fresh)) << name;
+        EXPECT_EQ(std::string(name) == "nothing", same(before, fresh)) << name;
+    }
+}
+
 // The view box shows over the traces as drawn over a whole copy of them, wherever it stands.
 TEST_F(LogViewTest, TheViewBoxShowsAsDrawnOverAWholeCopyOfTheTraces)
 {
