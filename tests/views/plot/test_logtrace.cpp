@@ -155,7 +155,9 @@ TEST_F(LogTraceTest, ALayersRevisionMovesWheneverItsPointsMayChange)
     const std::uint64_t taken = trace->updateLayer(0, 500, seconds(1, 50));
     EXPECT_EQ(trace->updateLayer(0, 500, seconds(1, 50)), taken);
     if (points() != remapped)
+    {
         EXPECT_NE(taken, asked) << "the new plot taken";
+    }
     EXPECT_EQ(trace->updateLayer(1, 500, seconds(1, 50)), 0u) << "no such layer";
     trace->rebuildLayers();
     EXPECT_NE(trace->updateLayer(0, 500, seconds(1, 50)), taken) << "a rebuilt layer";
