@@ -126,6 +126,16 @@ protected:
     {
         return ulvo::toUtf8(ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), channel));
     }
+    bool waitForCacheFiles(const std::vector<ryn::LogChannelPtr>& channels) const
+    {
+        return waitForChannelLimits(
+            [&]
+            {
+                return std::all_of(channels.begin(), channels.end(),
+                                   [&](const ryn::LogChannelPtr& channel)
+                                   { return std::filesystem::exists(cachePath(channel->getName())); });
+            });
+    }
 
     template<class Edit>
     void editDefinition(const ryn::LogChannelPtr& channel, Edit edit)
@@ -643,13 +653,7 @@ TEST_F(ChannelLimitsTest, CompanionsDrawnAReadApartLeaveTheirPassTogether)
     EXPECT_EQ(m_queue.queuedSubjects().size(), drawn.size());
     expectLimitsAsComputedAlone(shortChannel);
     m_queue.holdStarts(false);
-    ASSERT_TRUE(waitForChannelLimits(
-        [&]
-        {
-            return std::all_of(drawn.begin(), drawn.end(),
-                               [&](const ryn::LogChannelPtr& channel)
-                               { return std::filesystem::exists(cachePath(channel->getName())); });
-        }));
+    ASSERT_TRUE(waitForCacheFiles(drawn));
     m_queue.shutdown();
     for (const ryn::LogChannelPtr& channel : drawn)
     {
@@ -767,13 +771,7 @@ TEST_F(ChannelLimitsTest, ChannelsQueuedTogetherGoInOnePassAndComeOutAsAlone)
     for (const ryn::LogChannelPtr& channel : channels)
         EXPECT_TRUE(channel->limitsPending());
     m_source->paused = false;
-    ASSERT_TRUE(waitForChannelLimits(
-        [&]
-        {
-            return std::all_of(channels.begin(), channels.end(),
-                               [&](const ryn::LogChannelPtr& channel)
-                               { return std::filesystem::exists(cachePath(channel->getName())); });
-        }));
+    ASSERT_TRUE(waitForCacheFiles(channels));
     m_queue.shutdown();
     for (const ryn::LogChannelPtr& channel : channels)
     {
