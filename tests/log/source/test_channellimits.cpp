@@ -126,6 +126,14 @@ protected:
     {
         return ulvo::toUtf8(ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), channel));
     }
+    // A short channel whose pass also steps two longer companions, "Long" and "Other".
+    ryn::LogChannelPtr openShortWithCompanions()
+    {
+        openChannels({fakeFixedRateChannel(L"Short", kLimitsMillisecond, rampWithNaNs(9'000)),
+                      fakeFixedRateChannel(L"Long", kLimitsMillisecond / 4, rampWithNaNs(50'000)),
+                      fakeFixedRateChannel(L"Other", kLimitsMillisecond / 2, rampWithNaNs(30'000))});
+        return m_source->findChannel(L"Short");
+    }
     bool waitForCacheFiles(const std::vector<ryn::LogChannelPtr>& channels) const
     {
         return waitForChannelLimits(
@@ -587,10 +595,7 @@ TEST_F(ChannelLimitsTest, ShownChannelsLeaveTheirPassAndComeOutAsAlone)
 // drawn ones, computed again, come out as alone.
 TEST_F(ChannelLimitsTest, DrawnCompanionsLeaveAPassOverAnUndrawnChannel)
 {
-    openChannels({fakeFixedRateChannel(L"Short", kLimitsMillisecond, rampWithNaNs(9'000)),
-                  fakeFixedRateChannel(L"Long", kLimitsMillisecond / 4, rampWithNaNs(50'000)),
-                  fakeFixedRateChannel(L"Other", kLimitsMillisecond / 2, rampWithNaNs(30'000))});
-    const ryn::LogChannelPtr shortChannel = m_source->findChannel(L"Short");
+    const ryn::LogChannelPtr shortChannel = openShortWithCompanions();
     const std::vector<ryn::LogChannelPtr> drawn{m_source->findChannel(L"Long"),
                                                 m_source->findChannel(L"Other")};
     m_source->onRead = [&](int read)
@@ -620,10 +625,7 @@ TEST_F(ChannelLimitsTest, DrawnCompanionsLeaveAPassOverAnUndrawnChannel)
 // before the second is marked; both then come out as alone.
 TEST_F(ChannelLimitsTest, CompanionsDrawnAReadApartLeaveTheirPassTogether)
 {
-    openChannels({fakeFixedRateChannel(L"Short", kLimitsMillisecond, rampWithNaNs(9'000)),
-                  fakeFixedRateChannel(L"Long", kLimitsMillisecond / 4, rampWithNaNs(50'000)),
-                  fakeFixedRateChannel(L"Other", kLimitsMillisecond / 2, rampWithNaNs(30'000))});
-    const ryn::LogChannelPtr shortChannel = m_source->findChannel(L"Short");
+    const ryn::LogChannelPtr shortChannel = openShortWithCompanions();
     const std::vector<ryn::LogChannelPtr> drawn{m_source->findChannel(L"Long"),
                                                 m_source->findChannel(L"Other")};
     for (const ryn::LogChannelPtr& channel : drawn)
