@@ -420,6 +420,44 @@ extern "C"
         return visited;
     }
 
+    int BL5_visitItemsWith(BL5_Item scope, const uint16_t* vids, int vidCount, const uint16_t* tids,
+                           int tidCount, BL5_FoundItemVisitor visit, void* context)
+    {
+        bl5::Item* top = bl5::attachedNodeOf(scope);
+        if (!top || !visit)
+            return 0;
+        const auto wanted = [&](const bl5::Item* item)
+        {
+            return std::any_of(vids, vids + std::max(vidCount, 0),
+                               [item](std::uint16_t vid) { return item->findValue(vid) != nullptr; }) ||
+                   std::find(tids, tids + std::max(tidCount, 0), item->tid) != tids + std::max(tidCount, 0);
+        };
+        int visited = 0;
+        std::vector<bl5::Item*> stack;
+        const auto pushChildren = [&stack](const bl5::Item* item)
+        {
+            for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
+                stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
+        };
+        pushChildren(top);
+        while (!stack.empty())
+        {
+            bl5::Item* item = stack.back();
+            stack.pop_back();
+            // Deleted or detached by an earlier visit.
+            if (!item->attached)
+                continue;
+            if (wanted(item))
+            {
+                ++visited;
+                if (visit(context, bl5::handleOf(item), item->tid) != 0)
+                    continue;
+            }
+            pushChildren(item);
+        }
+        return visited;
+    }
+
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid)
     {
         bl5::Item* node = bl5::nodeOf(parent);

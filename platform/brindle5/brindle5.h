@@ -197,6 +197,13 @@ extern "C"
     // values but must not add, remove or move items. Answers how many were visited.
     typedef void (*BL5_ItemVisitor)(void* context, BL5_Item item, uint16_t tid);
     int BL5_visitItems(BL5_Item scope, BL5_ItemVisitor visit, void* context);
+    // The same walk handing out only the items that hold one of `vids` or are of one of `tids`:
+    // the others cost no handle. `visit` answers nonzero to leave out what lies below its item. It
+    // may add and delete items, as a walk that lists each item's children as it reaches it sees
+    // them: those added below an item already reached are left out, and so are those deleted.
+    typedef int (*BL5_FoundItemVisitor)(void* context, BL5_Item item, uint16_t tid);
+    int BL5_visitItemsWith(BL5_Item scope, const uint16_t* vids, int vidCount, const uint16_t* tids,
+                           int tidCount, BL5_FoundItemVisitor visit, void* context);
 
     // Groups: the children of one type under one parent.
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid);

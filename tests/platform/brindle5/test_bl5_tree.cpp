@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -716,6 +717,57 @@ TEST(Bl5Tree, VisitItemsWalksInDocumentOrderAsTheChildListsDo)
     EXPECT_EQ(BL5_visitItems(BL5_getItem(root, 60, 0), visit, &seen), 0) << "the scope left out";
     EXPECT_EQ(BL5_visitItems(BL5_getItem(BL5_getItem(root, 60, 0), 61, 0), visit, &seen), 0)
         << "a detached scope";
+}
+
+// The filtered walk hands out what the child lists give, left out below where the visit says so
+// and where it deleted an item not reached yet.
+TEST(Bl5Tree, VisitItemsWithHandsOutTheMatchingItemsOfTheChildLists)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    BL5_Item first = appendChild(root, 50);
+    BL5_Item channel = appendChild(appendChild(first, 51), 107);
+    BL5_setUtf8(appendChild(channel, 52), 1004, "Below a channel");
+    BL5_setUtf8(appendChild(first, 40), 1002, "Named");
+    BL5_Item skipped = appendChild(first, 53);
+    BL5_setUtf8(skipped, 1002, "Skipped");
+    BL5_setUtf8(appendChild(skipped, 54), 1004, "Below the skipped");
+    BL5_Item doomed = appendChild(first, 55);
+    BL5_setUtf8(doomed, 1004, "Deleted on the way");
+    BL5_setUtf8(first, 1002, "First");
+    ASSERT_NE(BL5_createReference(appendChild(root, 70), 1, 1002, first), nullptr);
+    ASSERT_EQ(BL5_detachItem(appendChild(appendChild(root, 107), 61)), BL5_OK);
+
+    struct Walk
+    {
+        BL5_Item skipped;
+        BL5_Item doomed;
+        std::vector<BL5_Item> seen;
+    } walk{skipped, doomed, {}};
+    const auto visit = [](void* context, BL5_Item item, uint16_t tid)
+    {
+        auto& at = *static_cast<Walk*>(context);
+        EXPECT_EQ(tid, BL5_getTid(item, nullptr));
+        at.seen.push_back(item);
+        if (tid == 107 && at.doomed)
+        {
+            EXPECT_EQ(BL5_deleteItem(std::exchange(at.doomed, nullptr)), BL5_OK);
+        }
+        return item == at.skipped ? 1 : 0;
+    };
+    std::vector<BL5_Item> all;
+    listByChildLists(root, all);
+    const uint16_t vids[] = {1004, 1002};
+    const uint16_t tids[] = {107};
+    std::vector<BL5_Item> expected;
+    for (BL5_Item item : all)
+        if (item != doomed && BL5_getParent(item) != skipped && BL5_isItemDetached(item) == 0 &&
+            (BL5_valueHandle(item, 1004) || BL5_valueHandle(item, 1002) || BL5_getTid(item, nullptr) == 107))
+            expected.push_back(item);
+    EXPECT_EQ(BL5_visitItemsWith(root, vids, 2, tids, 1, visit, &walk), static_cast<int>(expected.size()));
+    EXPECT_EQ(walk.seen, expected);
+    EXPECT_EQ(BL5_visitItemsWith(BL5_getItem(root, 107, 0), vids, 2, tids, 1, visit, &walk), 0)
+        << "the scope left out";
 }
 
 TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)
