@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 namespace ryn::kps
 {
@@ -35,6 +36,8 @@ constexpr std::uint16_t kLgVidOffset = 8005;
 constexpr std::uint16_t kLgVidDatastore = 8058;
 constexpr std::uint16_t kLgVidByteMask = 10035;
 constexpr std::uint16_t kLgVidCarriesFormat = 6137;
+// Without the flag, items of these types carry a format.
+constexpr std::uint16_t kLgFormatTypes[] = {107, 233, 244, 246};
 constexpr std::uint16_t kLgVidPassesThrough = 6138;
 constexpr std::uint16_t kLgVidDbcStart = 8054;
 constexpr std::uint16_t kLgVidDbcLength = 6074;
@@ -403,7 +406,24 @@ bool carriesSampleFormat(BL5_Item attached, std::uint16_t type)
 {
     if (std::uint8_t flag = 0; BL5_getValue(attached, kLgVidCarriesFormat, &flag, sizeof flag) == sizeof flag)
         return flag != 0;
-    return type == 107 || type == 233 || type == 244 || type == 246;
+    return std::find(std::begin(kLgFormatTypes), std::end(kLgFormatTypes), type) != std::end(kLgFormatTypes);
+}
+
+std::vector<Item> sampleFormatCarriersBelow(const Item& scope)
+{
+    // A logger holds thousands of items, and only those with the flag or of these types can carry
+    // a format: the storage hands out no other.
+    std::vector<Item> carriers;
+    BL5_visitItemsWith(
+        scope.handle(), &kLgVidCarriesFormat, 1, kLgFormatTypes, static_cast<int>(std::size(kLgFormatTypes)),
+        [](void* found, BL5_Item item, std::uint16_t type)
+        {
+            if (carriesSampleFormat(item, type))
+                static_cast<std::vector<Item>*>(found)->push_back(Item(item));
+            return 0;
+        },
+        &carriers);
+    return carriers;
 }
 
 LoggedByteSet loggedBytes(const ItemPath& path, const Item&)

@@ -125,5 +125,7 @@ Item firstClassChild(const Item& item);
 bool carriesSampleFormat(const Item& item);
 // The same for an attached item whose type is known, as a walk of the tree gives it.
 bool carriesSampleFormat(BL5_Item attached, std::uint16_t type);
+// The items below `scope` that carry one, in tree order.
+std::vector<Item> sampleFormatCarriersBelow(const Item& scope);
 
 } // namespace ryn::kps

@@ -623,12 +623,22 @@ std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()
     return kept;
 }
 
-void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
+void MathCompiler::collectIndexPropertiesOf(const Item& item, const Class* itemClass)
 {
     // A channel compiled later writes its index again.
     if (BL5_valueHandle(item.handle(), kCoVidProgramIndex) && !findUnit(item))
         BL5_deleteValue(item.handle(), kCoVidProgramIndex);
     collectIndexProperties(item, itemClass);
+}
+
+void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass)
+{
+    collectIndexPropertiesOf(item, itemClass);
+    if (!itemClass)
+    {
+        collectIndexPropertiesBelowClassless(item, schema);
+        return;
+    }
     forEachChildOfAttached(item.handle(),
                            [&](BL5_Item handle)
                            {
@@ -636,6 +646,33 @@ void MathCompiler::collectIndexPropertiesUnder(const Item& item, const Schema* s
                                    collectIndexPropertiesUnder(
                                        child, schema, schema ? schema->classOf(child, itemClass) : nullptr);
                            });
+}
+
+// Below an item without a class only a class name gives one, and an item with neither a class, a
+// program index nor a script has nothing to collect: the storage hands out only the others.
+void MathCompiler::collectIndexPropertiesBelowClassless(const Item& item, const Schema* schema)
+{
+    struct Walk
+    {
+        MathCompiler* compiler;
+        const Schema* schema;
+    } walk{this, schema};
+    const std::uint16_t vids[] = {VID_CLASS_NAME, kCoVidProgramIndex, kCoVidScript};
+    BL5_visitItemsWith(
+        item.handle(), vids, static_cast<int>(std::size(vids)), nullptr, 0,
+        [](void* context, BL5_Item handle, std::uint16_t)
+        {
+            const auto& [compiler, schema] = *static_cast<Walk*>(context);
+            const Item child(handle);
+            if (const Class* named = schema ? schema->classOf(child, nullptr) : nullptr)
+            {
+                compiler->collectIndexPropertiesUnder(child, schema, named);
+                return 1;
+            }
+            compiler->collectIndexPropertiesOf(child, nullptr);
+            return 0;
+        },
+        &walk);
 }
 
 void MathCompiler::collectIndexProperties(const Item& item, const Class* itemClass)

@@ -171,6 +171,8 @@ private:
     // `item` and every attached item under it in tree order, each class found from its parent's;
     // drops the program index of each one no unit was made for so far.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
+    void collectIndexPropertiesOf(const Item& item, const Class* itemClass);
+    void collectIndexPropertiesBelowClassless(const Item& item, const Schema* schema);
     // Gives the unit the next program index, writes it to the item and registers the unit.
     void addUnit(std::unique_ptr<CompileUnit> unit);
     // Registers the unit under the next program index, which its item holds already.

@@ -675,17 +675,8 @@ void RecordTableBuilder::finalise(const Item& table, int position)
                 record.setInt16(kRtVidProgramIndex, index);
 }
 
-ChannelNamesModel::ChannelNamesModel(const Item& loggerItem)
+ChannelNamesModel::ChannelNamesModel(const Item& loggerItem) : m_rows(sampleFormatCarriersBelow(loggerItem))
 {
-    // The storage walks the tree itself: a logger holds thousands of items.
-    BL5_visitItems(
-        loggerItem.handle(),
-        [](void* rows, BL5_Item item, std::uint16_t type)
-        {
-            if (carriesSampleFormat(item, type))
-                static_cast<std::vector<Item>*>(rows)->push_back(Item(item));
-        },
-        &m_rows);
 }
 
 } // namespace ryn::kps

@@ -38,22 +38,23 @@ struct UnknownClasses
     std::set<std::string> names;
 };
 
-void noteUnknownClass(void* context, BL5_Item item, std::uint16_t)
+int noteUnknownClass(void* context, BL5_Item item, std::uint16_t)
 {
-    // Few items name their class: most need no text read.
     auto* unknown = static_cast<UnknownClasses*>(context);
     std::string name;
     if (BL5_valueHandle(item, kPrepareVidClassName) &&
         Brindle5::Item::getUtf8(item, kPrepareVidClassName, name) && !name.empty() &&
         !unknown->schema.findClass(name))
         unknown->names.insert(name);
+    return 0;
 }
 
 std::set<std::string> collectUnknownClasses(const Item& logger, const Schema& schema)
 {
     UnknownClasses unknown{schema, {}};
     noteUnknownClass(&unknown, logger.handle(), 0);
-    BL5_visitItems(logger.handle(), noteUnknownClass, &unknown);
+    // Few items name their class: the storage hands out only those.
+    BL5_visitItemsWith(logger.handle(), &kPrepareVidClassName, 1, nullptr, 0, noteUnknownClass, &unknown);
     return std::move(unknown.names);
 }
 
