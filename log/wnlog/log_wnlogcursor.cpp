@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #include <unistd.h>
 #include <utility>
+#include <xmmintrin.h>
 
 namespace ryn
 {
@@ -344,11 +345,19 @@ struct WnlogChannelWordsCopy
     // channel's words are taken out of it.
     static constexpr std::uint64_t kTile = 128;
 
+    // How far ahead of the tile the first lines of each page are fetched: the core's own
+    // fetching stops at the end of a page and starts again only once the loads there wait on
+    // memory. 8 KiB measured faster than 4 or 16.
+    static constexpr std::uint64_t kFetchAhead = 8 << 10;
+    // Lines fetched at the start of each page: enough for the core to go on fetching the rest.
+    static constexpr std::uintptr_t kFetchedAtPageStart = 256;
+
     void operator()() const
     {
         for (std::uint64_t first = 0; first < count; first += kTile)
         {
             const std::uint64_t end = std::min(count, first + kTile);
+            fetchPageStarts(first, end);
             if (bigEndian || channels < 4)
             {
                 copyOneByOne(first, end);
@@ -359,6 +368,18 @@ struct WnlogChannelWordsCopy
             for (std::size_t c = 0; c < channels; c += 4)
                 transpose(std::min(c, channels - 4), first, end);
         }
+    }
+
+    // The starts of the pages kFetchAhead past records [first, end). A prefetch never faults,
+    // past the view's end either.
+    void fetchPageStarts(std::uint64_t first, std::uint64_t end) const
+    {
+        constexpr std::uintptr_t kPage = 4096;
+        const auto from = reinterpret_cast<std::uintptr_t>(records + first * recordSize) + kFetchAhead;
+        const std::uintptr_t to = from + (end - first) * recordSize;
+        for (std::uintptr_t page = (from + kPage - 1) & ~(kPage - 1); page < to; page += kPage)
+            for (std::uintptr_t line = page; line < page + kFetchedAtPageStart; line += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
     }
 
     // Little-endian words of channels c to c + 3, four records at a time.
