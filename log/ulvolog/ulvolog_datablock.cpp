@@ -11,6 +11,7 @@
 #include <map>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <xmmintrin.h>
 #include <xxhash.h>
 
 namespace ryn
@@ -24,6 +25,9 @@ constexpr std::uint16_t kVidBlockSize = 1066;
 // cache: eight readers with larger ones pushed each other's out of the shared cache and spent a
 // quarter more time for the same samples.
 constexpr std::uint64_t kBlockWindow = 64 << 10;
+// At most this far past a read of the mapped file its next bytes are fetched ahead.
+constexpr std::uint64_t kFetchAfter = 16 << 10;
+
 struct UlvoLogFileKey
 {
     dev_t device;
@@ -395,6 +399,18 @@ void UlvoLogDataBlock::copyMapped(std::uint64_t offset, std::uint64_t size, void
     // A file cut short under the mapping raises EReadError instead of ending the process.
     auto copy = [&] { std::memcpy(destination, from, size); };
     ulvo::readMapped(from, size, copy);
+    fetchAfter(offset + size, size);
+}
+
+void UlvoLogDataBlock::fetchAfter(std::uint64_t offset, std::uint64_t size) const
+{
+    // A reader stepping through many streams a page or so at a time meets each stream's next page
+    // cold: the core's own fetching stops at page ends. A prefetch never faults.
+    const std::uint64_t end = std::min<std::uint64_t>(m_byteSize, offset + std::min(size, kFetchAfter));
+    const auto first = reinterpret_cast<std::uintptr_t>(m_mapped + offset) & ~std::uintptr_t(63);
+    const auto last = reinterpret_cast<std::uintptr_t>(m_mapped + end);
+    for (std::uintptr_t line = first; line < last; line += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
 }
 
 UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads) : m_threadCount(threads)

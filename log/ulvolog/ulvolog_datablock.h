@@ -121,6 +121,8 @@ private:
     void settleMappedCheck() const;
     // Copies from the file's mapping once the storage's check of the data has passed.
     void copyMapped(std::uint64_t offset, std::uint64_t size, void* destination) const;
+    // Asks the core to fetch up to `size` mapped bytes from `offset` on, for the read likely next.
+    void fetchAfter(std::uint64_t offset, std::uint64_t size) const;
     // Settles the storage's check with the hash of the mapped bytes: whether they passed.
     bool hashMapped() const noexcept;
     // Whether this thread is the one to hash the block; hashTaken then hashes it and tells any

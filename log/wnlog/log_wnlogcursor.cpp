@@ -5,14 +5,17 @@
 #include "log_wnlogheader.h"
 
 #include "ulvo_mappedread.h"
+#include "ulvo_vectorwidth.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <unistd.h>
 #include <utility>
+#include <xmmintrin.h>
 
 namespace ryn
 {
@@ -71,6 +74,28 @@ struct WnlogTimeRead
 
     void operator()() { time = file->timeOfRecordBuffer(record); }
 };
+
+// Float words as doubles, exactly.
+void wnlogFloatsAsDoublesOf(const std::uint32_t* __restrict words, std::uint64_t n, double* __restrict out)
+{
+    for (std::uint64_t i = 0; i < n; ++i)
+        out[i] = double(std::bit_cast<float>(words[i]));
+}
+
+// The same, four words a step where the processor has AVX2.
+__attribute__((target("avx2"))) void wnlogFloatsAsDoublesWide(const std::uint32_t* __restrict words,
+                                                              std::uint64_t n, double* __restrict out)
+{
+    wnlogFloatsAsDoublesOf(words, n, out);
+}
+
+void wnlogFloatsAsDoubles(const std::uint32_t* words, std::uint64_t n, double* out)
+{
+    if (ulvo::wideVectorsAllowed())
+        wnlogFloatsAsDoublesWide(words, n, out);
+    else
+        wnlogFloatsAsDoublesOf(words, n, out);
+}
 
 } // namespace
 
@@ -344,11 +369,20 @@ struct WnlogChannelWordsCopy
     // channel's words are taken out of it.
     static constexpr std::uint64_t kTile = 128;
 
+    // How far ahead of the tile the first lines of each page are fetched: the core's own
+    // fetching stops at the end of a page and starts again only once the loads there wait on
+    // memory. 8 KiB measured faster than 4 or 16.
+    static constexpr std::uint64_t kFetchAhead = 8 << 10;
+    // Lines fetched at the start of each page: enough for the core to go on fetching the rest.
+    static constexpr std::uintptr_t kFetchedAtPageStart = 256;
+
     void operator()() const
     {
+        const bool wide = ulvo::wideVectorsAllowed();
         for (std::uint64_t first = 0; first < count; first += kTile)
         {
             const std::uint64_t end = std::min(count, first + kTile);
+            fetchPageStarts(first, end);
             if (bigEndian || channels < 4)
             {
                 copyOneByOne(first, end);
@@ -357,8 +391,53 @@ struct WnlogChannelWordsCopy
             // The last group overlaps the one before when the channels are not a multiple of
             // four: those words are written twice, alike.
             for (std::size_t c = 0; c < channels; c += 4)
-                transpose(std::min(c, channels - 4), first, end);
+                if (wide)
+                    transposeWide(std::min(c, channels - 4), first, end);
+                else
+                    transpose(std::min(c, channels - 4), first, end);
         }
+    }
+
+    // As transpose, eight records at a time: records r and r + 4 share a register, one in each
+    // half, so that the transpose within each half leaves a channel's eight words in order.
+    __attribute__((target("avx2"))) void transposeWide(std::size_t c, std::uint64_t first,
+                                                       std::uint64_t end) const
+    {
+        const std::uint32_t step = recordSize;
+        std::uint32_t* out[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            out[k] = words + (c + k) * stride;
+        const std::uint8_t* word = records + first * step + 4 * c;
+        std::uint64_t i = first;
+        for (; i + 8 <= end; i += 8, word += 8 * step)
+        {
+            __m256 row[4];
+            for (std::size_t k = 0; k < 4; ++k)
+                row[k] = _mm256_insertf128_ps(
+                    _mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(word + k * step))),
+                    _mm_loadu_ps(reinterpret_cast<const float*>(word + (k + 4) * step)), 1);
+            const __m256d low01 = _mm256_castps_pd(_mm256_unpacklo_ps(row[0], row[1]));
+            const __m256d high01 = _mm256_castps_pd(_mm256_unpackhi_ps(row[0], row[1]));
+            const __m256d low23 = _mm256_castps_pd(_mm256_unpacklo_ps(row[2], row[3]));
+            const __m256d high23 = _mm256_castps_pd(_mm256_unpackhi_ps(row[2], row[3]));
+            _mm256_storeu_pd(reinterpret_cast<double*>(out[0] + i), _mm256_unpacklo_pd(low01, low23));
+            _mm256_storeu_pd(reinterpret_cast<double*>(out[1] + i), _mm256_unpackhi_pd(low01, low23));
+            _mm256_storeu_pd(reinterpret_cast<double*>(out[2] + i), _mm256_unpacklo_pd(high01, high23));
+            _mm256_storeu_pd(reinterpret_cast<double*>(out[3] + i), _mm256_unpackhi_pd(high01, high23));
+        }
+        transpose(c, i, end);
+    }
+
+    // The starts of the pages kFetchAhead past records [first, end). A prefetch never faults,
+    // past the view's end either.
+    void fetchPageStarts(std::uint64_t first, std::uint64_t end) const
+    {
+        constexpr std::uintptr_t kPage = 4096;
+        const auto from = reinterpret_cast<std::uintptr_t>(records + first * recordSize) + kFetchAhead;
+        const std::uintptr_t to = from + (end - first) * recordSize;
+        for (std::uintptr_t page = (from + kPage - 1) & ~(kPage - 1); page < to; page += kPage)
+            for (std::uintptr_t line = page; line < page + kFetchedAtPageStart; line += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
     }
 
     // Little-endian words of channels c to c + 3, four records at a time.
@@ -682,8 +761,7 @@ std::uint64_t WnlogCursor::copyChannelWords(std::uint64_t channel, std::uint64_t
     const std::uint64_t n = std::min(records, m_wordsCount - at);
     const std::uint32_t* words = m_channelWords.data() + channel * m_wordsStride + at;
     if (copy.reals)
-        for (std::uint64_t i = 0; i < n; ++i)
-            copy.reals[i] = double(std::bit_cast<float>(words[i]));
+        wnlogFloatsAsDoubles(words, n, copy.reals);
     else if (copy.values)
         for (std::uint64_t i = 0; i < n; ++i)
             copy.values[i] =

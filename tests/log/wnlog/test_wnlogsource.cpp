@@ -9,6 +9,7 @@
 #include "wnlog_fixture.h"
 
 #include "ulvo_stream.h"
+#include "ulvo_vectorwidth.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,8 @@ TEST_F(WnlogSourceTest, EveryChannelReadsBackInBlocksSinglyAndByTime)
 }
 
 // Callers stepping through every channel block by block, as a report does, get what reading each
-// channel alone gives, in both forms, blocks shorter and longer than a step, either order.
+// channel alone gives, in both forms, blocks shorter and longer than a step, either order, through
+// the loops built for wide vectors and the baseline ones.
 TEST_F(WnlogSourceTest, SteppingThroughTheChannelsReadsWhatEachReadsAlone)
 {
     const auto read = [](const ryn::LogChannelPtr& channel, ryn::SampleBlock& block, std::uint64_t first)
@@ -207,50 +209,56 @@ TEST_F(WnlogSourceTest, SteppingThroughTheChannelsReadsWhatEachReadsAlone)
         ASSERT_GE(b.rawBytes.size(), raw);
         EXPECT_TRUE(std::equal(a.rawBytes.begin(), a.rawBytes.begin() + raw, b.rawBytes.begin()));
     };
-    for (const std::string name : {"little", "big", "strided"})
-        for (const std::uint64_t blockSize : {2048, 700, 5000})
-            for (const ryn::SampleForm form : {ryn::SampleForm::Reals, ryn::SampleForm::Packed})
-                for (const bool reverse : {false, true})
-                {
-                    SCOPED_TRACE(name + " block " + std::to_string(blockSize) + (reverse ? " reverse" : "") +
-                                 (form == ryn::SampleForm::Reals ? " reals" : " packed"));
-                    const WnlogExpectation log = expected(name);
-                    const ryn::LogDataSourcePtr stepped = openWnlogSource(log.path);
-                    const ryn::LogDataSourcePtr alone = openWnlogSource(log.path);
-                    const std::size_t count = log.channelCount();
-                    std::vector<std::vector<ryn::SampleBlock>> aloneBlocks(count);
-                    for (std::size_t k = 0; k < count; ++k)
+    for (const bool wide : {true, false})
+        for (const std::string name : {"little", "big", "strided"})
+            for (const std::uint64_t blockSize : {2048, 700, 5000})
+                for (const ryn::SampleForm form : {ryn::SampleForm::Reals, ryn::SampleForm::Packed})
+                    for (const bool reverse : {false, true})
                     {
-                        const ryn::LogChannelPtr channel = alone->findChannel(log.channelNames[k]);
-                        ryn::SampleBlock block;
-                        block.setLayout(channel->getInfo()->getSampleLayout());
-                        block.setForm(form);
-                        for (std::uint64_t first = 0; first < log.recordCount(); first += blockSize)
+                        SCOPED_TRACE(name + " block " + std::to_string(blockSize) +
+                                     (reverse ? " reverse" : "") +
+                                     (form == ryn::SampleForm::Reals ? " reals" : " packed") +
+                                     (wide ? " wide" : " baseline"));
+                        ulvo::setWideVectorsAllowed(wide);
+                        const WnlogExpectation log = expected(name);
+                        const ryn::LogDataSourcePtr stepped = openWnlogSource(log.path);
+                        const ryn::LogDataSourcePtr alone = openWnlogSource(log.path);
+                        const std::size_t count = log.channelCount();
+                        std::vector<std::vector<ryn::SampleBlock>> aloneBlocks(count);
+                        for (std::size_t k = 0; k < count; ++k)
                         {
-                            block.count = blockSize;
-                            const std::uint64_t n = read(channel, block, first);
-                            aloneBlocks[k].push_back(block);
-                            aloneBlocks[k].back().count = n;
+                            const ryn::LogChannelPtr channel = alone->findChannel(log.channelNames[k]);
+                            ryn::SampleBlock block;
+                            block.setLayout(channel->getInfo()->getSampleLayout());
+                            block.setForm(form);
+                            for (std::uint64_t first = 0; first < log.recordCount(); first += blockSize)
+                            {
+                                block.count = blockSize;
+                                const std::uint64_t n = read(channel, block, first);
+                                aloneBlocks[k].push_back(block);
+                                aloneBlocks[k].back().count = n;
+                            }
                         }
-                    }
-                    std::vector<ryn::SampleBlock> blocks(count);
-                    std::vector<ryn::LogChannelPtr> channels;
-                    for (std::size_t k = 0; k < count; ++k)
-                    {
-                        channels.push_back(stepped->findChannel(log.channelNames[k]));
-                        blocks[k].setLayout(channels[k]->getInfo()->getSampleLayout());
-                        blocks[k].setForm(form);
-                    }
-                    for (std::uint64_t first = 0, b = 0; first < log.recordCount(); first += blockSize, ++b)
-                        for (std::size_t j = 0; j < count; ++j)
+                        std::vector<ryn::SampleBlock> blocks(count);
+                        std::vector<ryn::LogChannelPtr> channels;
+                        for (std::size_t k = 0; k < count; ++k)
                         {
-                            const std::size_t k = reverse ? count - 1 - j : j;
-                            blocks[k].count = blockSize;
-                            const std::uint64_t n = read(channels[k], blocks[k], first);
-                            ASSERT_EQ(n, aloneBlocks[k][b].count) << k << " at " << first;
-                            same(blocks[k], aloneBlocks[k][b], n);
+                            channels.push_back(stepped->findChannel(log.channelNames[k]));
+                            blocks[k].setLayout(channels[k]->getInfo()->getSampleLayout());
+                            blocks[k].setForm(form);
                         }
-                }
+                        for (std::uint64_t first = 0, b = 0; first < log.recordCount();
+                             first += blockSize, ++b)
+                            for (std::size_t j = 0; j < count; ++j)
+                            {
+                                const std::size_t k = reverse ? count - 1 - j : j;
+                                blocks[k].count = blockSize;
+                                const std::uint64_t n = read(channels[k], blocks[k], first);
+                                ASSERT_EQ(n, aloneBlocks[k][b].count) << k << " at " << first;
+                                same(blocks[k], aloneBlocks[k][b], n);
+                            }
+                    }
+    ulvo::setWideVectorsAllowed(true);
 }
 
 // The channels of one record as each reader steps through them, in blocks of `size`: each
