@@ -346,11 +346,11 @@ bool LanePassSteps::operator==(const LanePassSteps& other) const
            pendingText == other.pendingText && font == other.font && textColour == other.textColour;
 }
 
-void LogLane::gatherPixels(LanePaintContext& context, LanePassSteps& steps)
+bool LogLane::gatherPixels(LanePaintContext& context, LanePassSteps& steps)
 {
     context.strokes->reset(nullptr, 0, 0, 0);
     if (m_drawRect.width <= 0 || !attachPainter(context, m_drawRect))
-        return;
+        return false;
     const wxRect clip = m_drawRect.Intersect(wxRect(0, 0, context.imageWidth, context.imageHeight));
     context.strokes->reset(context.pixels + static_cast<std::ptrdiff_t>(clip.y) * context.stride +
                                clip.x * kBgrxPixels.bytes,
@@ -358,8 +358,9 @@ void LogLane::gatherPixels(LanePaintContext& context, LanePassSteps& steps)
     gatherAlarmColumns(context, steps);
     gatherSelection(context, steps);
     gatherNonPrimaryShade(context, steps);
-    paintTraces(context);
+    const bool wanted = gatherTraces(context);
     paintAlarmBounds(context);
+    return wanted;
 }
 
 void LogLane::paintPixels(LanePaintContext& context, const LanePassSteps& steps)
@@ -462,7 +463,7 @@ bool LaneTraceInputs::sameAs(const LaneTraceInputs& other) const
     return width == other.width && height == other.height && range == other.range && layers == other.layers;
 }
 
-void LogLane::paintTraces(LanePaintContext& context)
+bool LogLane::gatherTraces(LanePaintContext& context)
 {
     LaneTraceInputs& inputs = *context.traceInputs;
     gatherTraceInputs(context, inputs);
@@ -476,9 +477,14 @@ void LogLane::paintTraces(LanePaintContext& context)
         strokes.boundRows.clear();
         inputs.pending = context.keptInputs->pending;
         context.pending = context.pending || inputs.pending;
-        return;
+        return false;
     }
-    std::vector<TracePoint>& points = *context.points;
+    return true;
+}
+
+void LogLane::strokeTraces(LaneTraceInputs& inputs, std::vector<TracePoint>& points, TraceVertices& vertices,
+                           LaneStrokes& strokes) const
+{
     for (const LaneTraceInputs::TraceLayer& layer : inputs.layers)
     {
         if (layer.revision != 0)
@@ -487,11 +493,10 @@ void LogLane::paintTraces(LanePaintContext& context)
         else
             points.clear();
         if (!points.empty())
-            paintTrace(context, layer.style);
+            strokeTrace(points, vertices, strokes, layer.style);
         else
             inputs.pending = inputs.pending || layer.plotting;
     }
-    context.pending = context.pending || inputs.pending;
 }
 
 void LogLane::gatherTraceInputs(LanePaintContext& context, LaneTraceInputs& inputs)
@@ -548,13 +553,14 @@ LaneTraceInputs::Style LogLane::strokeStyle(LanePaintContext& context, LogTrace&
     return style;
 }
 
-void LogLane::paintTrace(LanePaintContext& context, const LaneTraceInputs::Style& style)
+void LogLane::strokeTrace(const std::vector<TracePoint>& points, TraceVertices& vertices,
+                          LaneStrokes& strokes, const LaneTraceInputs::Style& style) const
 {
     if (!style.drawn)
         return;
     const int height = m_drawRect.height;
-    fillTraceVertices(*context.points, height, *context.vertices);
-    LaneStrokes::Stroke& stroke = context.strokes->addStroke(*context.vertices);
+    fillTraceVertices(points, height, vertices);
+    LaneStrokes::Stroke& stroke = strokes.addStroke(vertices);
     stroke.colour = style.colour;
     stroke.glow = style.glow;
     stroke.glowing = style.glowing;
@@ -563,13 +569,13 @@ void LogLane::paintTrace(LanePaintContext& context, const LaneTraceInputs::Style
         return;
     stroke.dotColour = {style.colour[0], style.colour[1], style.colour[2],
                         static_cast<std::uint8_t>(style.dotAlpha)};
-    for (const TracePoint& point : *context.points)
+    for (const TracePoint& point : points)
     {
         if (!point.isSingleSample() || std::isnan(point.value) || point.value < 0 || point.value > height)
             continue;
-        context.strokes->dots.push_back({signedColumn(point.column) + 0.5, point.value});
+        strokes.dots.push_back({signedColumn(point.column) + 0.5, point.value});
     }
-    stroke.endDot = context.strokes->dots.size();
+    stroke.endDot = strokes.dots.size();
 }
 
 void LogLane::paintAlarmBounds(LanePaintContext& context)

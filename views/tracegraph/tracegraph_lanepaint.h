@@ -110,7 +110,6 @@ struct LanePaintContext
     int imageWidth = 0;
     int imageHeight = 0;
     std::vector<TracePoint>* points = nullptr;
-    TraceVertices* vertices = nullptr;
     // The current lane's lines and bound rows, drawn after every lane's raw-pixel steps.
     LaneStrokes* strokes = nullptr;
     // The current lane's trace inputs of this pass; the strokes last drawn in its place and their

@@ -401,12 +401,39 @@ void LaneStrokeWorkers::run(const std::vector<LaneStrokes>& lanes, const std::fu
         }
         m_next = 0;
     }
+    runTasks(besides);
+}
+
+void LaneStrokeWorkers::runEach(std::size_t count, const std::function<void(std::size_t)>& job)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_tasks.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            m_tasks.push_back({nullptr, static_cast<int>(i), 0, &job});
+        m_next = 0;
+    }
+    runTasks({});
+}
+
+void LaneStrokeWorkers::runTask(const Task& task)
+{
+    if (task.lane)
+        rasteriseLaneStrokes(*task.lane, task.x0, task.x1);
+    else
+        (*task.job)(static_cast<std::size_t>(task.x0));
+}
+
+void LaneStrokeWorkers::runTasks(const std::function<void()>& besides)
+{
+    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min(hardware - 1, kMaxStrokeThreads);
     if (m_tasks.size() < 2 || helpers == 0)
     {
         if (besides)
             besides();
         for (const Task& task : m_tasks)
-            rasteriseLaneStrokes(*task.lane, task.x0, task.x1);
+            runTask(task);
         return;
     }
     while (m_threads.size() < std::min(helpers, m_tasks.size() - 1))
@@ -447,7 +474,7 @@ void LaneStrokeWorkers::drain()
         const Task task = m_tasks[m_next++];
         ++m_busy;
         lock.unlock();
-        rasteriseLaneStrokes(*task.lane, task.x0, task.x1);
+        runTask(task);
         lock.lock();
         --m_busy;
     }

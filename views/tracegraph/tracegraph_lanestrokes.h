@@ -81,23 +81,31 @@ public:
     // Returns when every lane is drawn; `besides`, when set, runs on the calling thread once the
     // helpers are at work, before it draws lanes itself.
     void run(const std::vector<LaneStrokes>& lanes, const std::function<void()>& besides = {});
+    // Runs `job` for each of 0 to `count` - 1 on the calling thread and the helpers; returns
+    // when all are done.
+    void runEach(std::size_t count, const std::function<void(std::size_t)>& job);
 
 private:
+    // A vertical strip of one lane, or without a lane `job` of `x0`.
+    struct Task
+    {
+        const LaneStrokes* lane;
+        int x0;
+        int x1;
+        const std::function<void(std::size_t)>* job = nullptr;
+    };
+
+    // Runs the tasks set up, `besides` as `run` says.
+    void runTasks(const std::function<void()>& besides);
+    static void runTask(const Task& task);
     void work();
-    // Draws lanes until none is left.
+    // Runs tasks until none is left.
     void drain();
 
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    // A vertical strip of one lane.
-    struct Task
-    {
-        const LaneStrokes* lane;
-        int x0;
-        int x1;
-    };
     std::vector<Task> m_tasks;
     std::size_t m_next = 0;
     std::size_t m_busy = 0;

@@ -171,7 +171,13 @@ public:
     // Image pass: the background's steps, then the raw-pixel steps and strokes and the device
     // context's steps after them gathered, all before the panel draws any of them.
     void paintBackground(wxDC& dc, LanePaintContext& context);
-    void gatherPixels(LanePaintContext& context, LanePassSteps& steps);
+    // True when the traces' strokes are still to be made by `strokeTraces`.
+    bool gatherPixels(LanePaintContext& context, LanePassSteps& steps);
+    // The traces' strokes from the inputs the pass gathered, into `strokes`; the inputs note
+    // whether some trace waits for its plot. From any thread, with `points` and `vertices` of its
+    // own, while the lane and its traces are left alone.
+    void strokeTraces(LaneTraceInputs& inputs, std::vector<TracePoint>& points, TraceVertices& vertices,
+                      LaneStrokes& strokes) const;
     void gatherForeground(LanePaintContext& context, LanePassSteps& steps);
     // The raw-pixel steps before the strokes, with the painter over the image's pixels.
     void paintPixels(LanePaintContext& context, const LanePassSteps& steps);
@@ -236,11 +242,14 @@ private:
     void gatherAlarmColumns(LanePaintContext& context, LanePassSteps& steps);
     void gatherSelection(LanePaintContext& context, LanePassSteps& steps);
     void gatherNonPrimaryShade(LanePaintContext& context, LanePassSteps& steps);
-    void paintTraces(LanePaintContext& context);
+    // The traces' inputs of the pass, and the strokes last drawn when those are the same: false
+    // then, the strokes being in.
+    bool gatherTraces(LanePaintContext& context);
     // Each trace layer's plot updated and its stroke's style, in drawing order.
     void gatherTraceInputs(LanePaintContext& context, LaneTraceInputs& inputs);
     LaneTraceInputs::Style strokeStyle(LanePaintContext& context, LogTrace& trace, unsigned layer);
-    void paintTrace(LanePaintContext& context, const LaneTraceInputs::Style& style);
+    void strokeTrace(const std::vector<TracePoint>& points, TraceVertices& vertices, LaneStrokes& strokes,
+                     const LaneTraceInputs::Style& style) const;
     void paintAlarmBounds(LanePaintContext& context);
     void fillLegendRows();
     // The legend's rows filled, measured and placed; the rows' rectangles are set.

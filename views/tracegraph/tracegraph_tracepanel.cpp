@@ -495,7 +495,6 @@ LaneTextExtents& LogTracePanel::textExtents()
 void LogTracePanel::fillPaintContext(LanePaintContext& context)
 {
     context.points = &m_points;
-    context.vertices = &m_vertices;
     context.view = m_view;
     context.layers = m_view->layers();
     context.mainLayer = m_view->mainLayer();
@@ -696,6 +695,7 @@ void LogTracePanel::gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePai
     m_steps.resize(m_lanes.size());
     for (LanePassSteps& steps : m_steps)
         steps.clear();
+    m_lanesToStroke.clear();
     context.pixels = data.data();
     if (data)
     {
@@ -710,8 +710,10 @@ void LogTracePanel::gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePai
             const bool kept = i < m_keptStrokes.size() && i < m_keptTraceInputs.size();
             context.keptStrokes = kept ? &m_keptStrokes[i] : nullptr;
             context.keptInputs = kept ? &m_keptTraceInputs[i] : nullptr;
-            m_lanes[i]->gatherPixels(context, m_steps[i]);
+            if (m_lanes[i]->gatherPixels(context, m_steps[i]))
+                m_lanesToStroke.push_back(i);
         }
+        strokeLaneTraces(context);
     }
     else
     {
@@ -720,6 +722,24 @@ void LogTracePanel::gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePai
     }
     for (std::size_t i = 0; i < m_lanes.size(); ++i)
         m_lanes[i]->gatherForeground(context, m_steps[i]);
+}
+
+void LogTracePanel::strokeLaneTraces(LanePaintContext& context)
+{
+    if (m_lanesToStroke.empty())
+        return;
+    // Lanes hold their own strokes and inputs, so with points and lines of their own they are
+    // stroked side by side.
+    m_lanePoints.resize(m_lanes.size());
+    m_laneVertices.resize(m_lanes.size());
+    const std::function<void(std::size_t)> stroke = [this](std::size_t k)
+    {
+        const std::size_t i = m_lanesToStroke[k];
+        m_lanes[i]->strokeTraces(m_traceInputs[i], m_lanePoints[i], m_laneVertices[i], m_strokes[i]);
+    };
+    strokeWorkers().runEach(m_lanesToStroke.size(), stroke);
+    for (const std::size_t i : m_lanesToStroke)
+        context.pending = context.pending || m_traceInputs[i].pending;
 }
 
 bool LogTracePanel::sameStepsAsKept() const

@@ -193,6 +193,8 @@ private:
     // Every lane's steps of the pass, nothing drawn; false without the image's pixels.
     bool gatherLanes(wxMemoryDC& dc, LanePaintContext& context, const wxSize& size);
     void gatherLaneSteps(const ulvo::gui::wx::DCPixels& data, LanePaintContext& context, const wxSize& size);
+    // The strokes of the lanes whose gathering left them to be made.
+    void strokeLaneTraces(LanePaintContext& context);
     bool sameStepsAsKept() const;
     // Puts the background into the image ahead of a paint that waits for plots.
     void prepareBackdrop();
@@ -243,7 +245,10 @@ private:
     int m_margin;
     std::vector<ThemedColour> m_colours;
     std::vector<TracePoint> m_points;
-    TraceVertices m_vertices;
+    // Per lane, for the lanes stroked side by side.
+    std::vector<std::vector<TracePoint>> m_lanePoints;
+    std::vector<TraceVertices> m_laneVertices;
+    std::vector<std::size_t> m_lanesToStroke;
     LaneBackdrop m_backdrop;
     std::vector<LaneStrokes> m_strokes;
     std::vector<LaneTraceInputs> m_traceInputs;

@@ -9,6 +9,8 @@
 #include <agg_renderer_outline_aa.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -237,6 +239,31 @@ TEST(LaneStrokes, LanesDrawnSideBySideMatchLanesDrawnInTurn)
         {
             EXPECT_EQ(besides, std::vector<std::thread::id>{std::this_thread::get_id()}) << "pass " << pass;
         }
+    }
+}
+
+// Jobs beside lane strips on the same helpers: each runs once, all before the call returns,
+// however many there are for the threads.
+TEST(LaneStrokes, EachJobRunsOnceBeforeItsCallReturns)
+{
+    ryn::LaneStrokeWorkers workers;
+    std::vector<unsigned char> pixels = background(1);
+    std::vector<LaneStrokes> lanes(1);
+    fillLane(lanes[0], pixels.data(), laneStrokes(3));
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{40}})
+    {
+        std::vector<std::atomic<int>> runs(count);
+        workers.runEach(count,
+                        [&](std::size_t i)
+                        {
+                            // Late finishers too must be waited for.
+                            if (i % 4 == 0)
+                                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                            runs[i].fetch_add(1);
+                        });
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(runs[i].load(), 1) << count << " jobs, job " << i;
+        workers.run(lanes);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "ulvo_charclass.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <iomanip>
 #include <locale>
@@ -466,29 +468,22 @@ String String::number(unsigned long long value, int base)
 
 String& String::setNum(double value, char format, int precision)
 {
-    clear();
-    StringStream stream(*this);
-    stream.unsetf(std::ios::floatfield);
-    switch (format)
-    {
-    case 'e':
-        stream.setf(std::ios::scientific, std::ios::floatfield);
-        break;
-    case 'E':
-        stream.setf(std::ios::scientific, std::ios::floatfield);
-        stream.setf(std::ios::uppercase);
-        break;
-    case 'f':
-        stream.setf(std::ios::fixed, std::ios::floatfield);
-        break;
-    case 'G':
-        stream.setf(std::ios::uppercase);
-        break;
-    default:
-        break;
-    }
-    stream.precision(precision < 0 ? 10 : std::min(precision, 128));
-    stream << value;
+    // The characters a stream in the classic locale writes, which are printf's in the C locale,
+    // without making a stream and its locale for each number.
+    const std::chars_format style = format == 'e' || format == 'E' ? std::chars_format::scientific
+                                    : format == 'f'                ? std::chars_format::fixed
+                                                                   : std::chars_format::general;
+    const bool upper = format == 'E' || format == 'G';
+    // Room for the longest: a sign, 309 digits, the point and 128 decimals.
+    std::array<char, 512> text;
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), value, style,
+                                    precision < 0 ? 10 : std::min(precision, 128))
+                          .ptr;
+    std::array<wchar_t, 512> wide;
+    std::size_t length = 0;
+    for (const char* c = text.data(); c != end; ++c)
+        wide[length++] = static_cast<wchar_t>(upper && *c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+    wxString::assign(wide.data(), length);
     if (precision < 0)
         trimFractionZeros(*this);
     return *this;
