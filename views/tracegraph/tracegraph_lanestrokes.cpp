@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ryn
 {
@@ -386,34 +387,26 @@ void LaneStrokeWorkers::run(const std::vector<LaneStrokes>& lanes, const std::fu
     std::size_t busyLanes = 0;
     for (const LaneStrokes& lane : lanes)
         busyLanes += lane.empty() ? 0 : 1;
+    std::vector<Task> tasks;
+    // About six strips for every thread: one that wakes late, as under load, holds up little.
+    const int strips = static_cast<int>(busyLanes ? (6 * (helpers + 1) + busyLanes - 1) / busyLanes : 1);
+    for (const LaneStrokes& lane : lanes)
     {
-        const std::lock_guard lock(m_mutex);
-        m_tasks.clear();
-        // About six strips for every thread: one that wakes late, as under load, holds up little.
-        const int strips = static_cast<int>(busyLanes ? (6 * (helpers + 1) + busyLanes - 1) / busyLanes : 1);
-        for (const LaneStrokes& lane : lanes)
-        {
-            if (lane.empty())
-                continue;
-            const int n = std::clamp(lane.width / kMinStripWidth, 1, strips);
-            for (int k = 0; k < n; ++k)
-                m_tasks.push_back({&lane, lane.width * k / n, lane.width * (k + 1) / n});
-        }
-        m_next = 0;
+        if (lane.empty())
+            continue;
+        const int n = std::clamp(lane.width / kMinStripWidth, 1, strips);
+        for (int k = 0; k < n; ++k)
+            tasks.push_back({&lane, lane.width * k / n, lane.width * (k + 1) / n});
     }
-    runTasks(besides);
+    runTasks(std::move(tasks), besides);
 }
 
 void LaneStrokeWorkers::runEach(std::size_t count, const std::function<void(std::size_t)>& job)
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_tasks.clear();
-        for (std::size_t i = 0; i < count; ++i)
-            m_tasks.push_back({nullptr, static_cast<int>(i), 0, &job});
-        m_next = 0;
-    }
-    runTasks({});
+    std::vector<Task> tasks;
+    for (std::size_t i = 0; i < count; ++i)
+        tasks.push_back({nullptr, static_cast<int>(i), 0, &job});
+    runTasks(std::move(tasks), {});
 }
 
 void LaneStrokeWorkers::runTask(const Task& task)
@@ -424,22 +417,26 @@ void LaneStrokeWorkers::runTask(const Task& task)
         (*task.job)(static_cast<std::size_t>(task.x0));
 }
 
-void LaneStrokeWorkers::runTasks(const std::function<void()>& besides)
+void LaneStrokeWorkers::runTasks(std::vector<Task> tasks, const std::function<void()>& besides)
 {
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t helpers = std::min(hardware - 1, kMaxStrokeThreads);
-    if (m_tasks.size() < 2 || helpers == 0)
+    // Tasks run here alone are never handed out: a helper waking late for an earlier run would
+    // take them too, and might still run one after this call returned.
+    if (tasks.size() < 2 || helpers == 0)
     {
         if (besides)
             besides();
-        for (const Task& task : m_tasks)
+        for (const Task& task : tasks)
             runTask(task);
         return;
     }
-    while (m_threads.size() < std::min(helpers, m_tasks.size() - 1))
+    while (m_threads.size() < std::min(helpers, tasks.size() - 1))
         m_threads.emplace_back([this] { work(); });
     {
         const std::lock_guard lock(m_mutex);
+        m_tasks = std::move(tasks);
+        m_next = 0;
         ++m_generation;
     }
     m_wake.notify_all();

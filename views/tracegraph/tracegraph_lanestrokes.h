@@ -95,8 +95,8 @@ private:
         const std::function<void(std::size_t)>* job = nullptr;
     };
 
-    // Runs the tasks set up, `besides` as `run` says.
-    void runTasks(const std::function<void()>& besides);
+    // Runs `tasks`, `besides` as `run` says.
+    void runTasks(std::vector<Task> tasks, const std::function<void()>& besides);
     static void runTask(const Task& task);
     void work();
     // Runs tasks until none is left.
