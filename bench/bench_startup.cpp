@@ -98,11 +98,24 @@ struct Startup
 constexpr double kQuietSeconds = 0.3;
 constexpr double kIdleShare = 0.05;
 
+// The server resets once its last client has left, as the program started before does when it is
+// killed: a connection asked for during the reset is refused, so it is asked for again a while.
+Display* openDisplay()
+{
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        if (Display* display = XOpenDisplay(nullptr))
+            return display;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return nullptr;
+}
+
 // From exec to the frame titled with `part` being viewable, and on to idle; negative on failure.
 Startup timeStartup(const std::string& program, const std::string& part)
 {
     Startup result;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openDisplay();
     if (display == nullptr)
         return result;
     std::string pattern = (std::filesystem::temp_directory_path() / "ryn-bench-start-XXXXXX").string();
