@@ -746,7 +746,10 @@ std::uint64_t envelopeEntryCount(std::uint64_t sampleCount, std::uint32_t bucket
 LimitsPass::LimitsPass(bool autoRange, std::uint32_t bucketSize, std::uint64_t sampleCount)
     : m_autoRange(autoRange), m_bucketSize(bucketSize)
 {
-    m_envelope.reserve(envelopeEntryCount(sampleCount, bucketSize));
+    // Touched here, where a pass starts (side by side with its companions' starts), rather than a
+    // round's entries at a time in the plan that runs alone before each round's reads.
+    m_envelope.resize(envelopeEntryCount(sampleCount, bucketSize));
+    m_envelope.clear();
 }
 
 void LimitsPass::add(std::span<const double> values)
@@ -853,7 +856,6 @@ void LimitsPass::foldBlock(const BlockSummary& summary, Values&& valuesOf, doubl
 
 bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
 {
-    m_batch.summaries.clear();
     // Blocks whose buckets lie wholly inside them, each taken in the statistics' scan.
     const bool apart = m_autoRange && count != 0 && blockSize != 0 && blockSize % kLimitsLanes == 0 &&
                        (m_bucketSize == 0 || (m_bucketFill == 0 && blockSize % m_bucketSize == 0 &&
@@ -866,6 +868,8 @@ bool LimitsPass::beginBlocks(std::size_t count, std::size_t blockSize)
     m_batch.envelopeStart = m_envelope.size();
     if (m_bucketSize != 0)
         m_envelope.resize(m_envelope.size() + count * (blockSize / m_bucketSize));
+    // Every block summarised is written whole, and only those are folded: what the last batch left
+    // is not cleared again.
     m_batch.summaries.resize(count);
     return true;
 }
@@ -918,7 +922,6 @@ void LimitsPass::endBlocks(std::size_t folded,
             m_batch.summaries[b], [&valuesOf, b] { return valuesOf(b); }, scale);
     if (m_bucketSize != 0)
         m_envelope.resize(m_batch.envelopeStart + folded * (m_batch.blockSize / m_bucketSize));
-    m_batch.summaries.clear();
 }
 
 void LimitsPass::addWelfordOneByOne(std::span<const double> values)

@@ -480,6 +480,8 @@ struct ChannelLimitsJob::SharedGroup
     std::vector<char> taking;
     std::vector<std::size_t> begun;
     std::size_t roundPieces = 0;
+    // The pieces the next round may read.
+    std::size_t nextPieces = 0;
 
     std::span<const double> pieceColumn(std::size_t piece, std::size_t member) const
     {
@@ -538,11 +540,14 @@ namespace
 using LimitsRun = ChannelLimitsJob::Run;
 
 // A piece of a group's reads holds as many blocks of its channels as fit this many bytes of
-// doubles, what fits a thread's cache (up to a bound), and a round reads a few pieces for each
-// thread.
+// doubles, what fits a thread's cache (up to a bound). The first round reads a few pieces for
+// each thread, so that the first limits come soon and the decimals they find are not looked for
+// again block by block in a long round; the rounds after it twice as many, since every round ends
+// waiting for the threads that took its last pieces.
 constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
-constexpr std::size_t kLimitsPiecesPerThread = 4;
+constexpr std::size_t kLimitsFirstPiecesPerThread = 4;
+constexpr std::size_t kLimitsPiecesPerThread = 8;
 constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 
 // Passes of channels that views draw, running now: other passes wait between blocks meanwhile,
@@ -947,6 +952,7 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
         for (SharedGroup::PieceReader& reader : group.threadReaders)
             readers.emplace_back(&group, &reader.columns);
         group.pieces.resize(threads * kLimitsPiecesPerThread);
+        group.nextPieces = threads * kLimitsFirstPiecesPerThread;
         for (SharedGroup::Piece& piece : group.pieces)
             piece.counts.assign(group.members.size(), 0);
         // Left unset: a thread's reads fill only what it takes, each page first by that thread.
@@ -1047,7 +1053,8 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
 {
     const std::uint64_t left = group.total - group.nextAdd;
     group.roundPieces = static_cast<std::size_t>(
-        std::min<std::uint64_t>(group.pieces.size(), (left + group.size - 1) / group.size));
+        std::min<std::uint64_t>(group.nextPieces, (left + group.size - 1) / group.size));
+    group.nextPieces = group.pieces.size();
     const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
