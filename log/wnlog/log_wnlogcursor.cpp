@@ -404,9 +404,7 @@ struct WnlogChannelWordsCopy
                                                        std::uint64_t end) const
     {
         const std::uint32_t step = recordSize;
-        std::uint32_t* out[4];
-        for (std::size_t k = 0; k < 4; ++k)
-            out[k] = words + (c + k) * stride;
+        const std::array<std::uint32_t*, 4> out = outputsOf(c);
         const std::uint8_t* word = records + first * step + 4 * c;
         std::uint64_t i = first;
         for (; i + 8 <= end; i += 8, word += 8 * step)
@@ -440,13 +438,18 @@ struct WnlogChannelWordsCopy
                 _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
     }
 
+    // Where the words of channels c to c + 3 go.
+    std::array<std::uint32_t*, 4> outputsOf(std::size_t c) const
+    {
+        return {words + c * stride, words + (c + 1) * stride, words + (c + 2) * stride,
+                words + (c + 3) * stride};
+    }
+
     // Little-endian words of channels c to c + 3, four records at a time.
     void transpose(std::size_t c, std::uint64_t first, std::uint64_t end) const
     {
         const std::uint32_t step = recordSize;
-        std::uint32_t* out[4];
-        for (std::size_t k = 0; k < 4; ++k)
-            out[k] = words + (c + k) * stride;
+        const std::array<std::uint32_t*, 4> out = outputsOf(c);
         const std::uint8_t* word = records + first * step + 4 * c;
         std::uint64_t i = first;
         for (; i + 4 <= end; i += 4, word += 4 * step)

@@ -60,6 +60,13 @@ int bl5Mutated(bl5::Item* item, int result)
     return item->session->setError(result);
 }
 
+// An item's children onto a walk's stack, so that they come off it in document order.
+void pushChildren(std::vector<bl5::Item*>& stack, const bl5::Item* item)
+{
+    for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
+        stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
+}
+
 } // namespace
 
 extern "C"
@@ -403,19 +410,14 @@ extern "C"
             return 0;
         int visited = 0;
         std::vector<bl5::Item*> stack;
-        const auto pushChildren = [&stack](const bl5::Item* item)
-        {
-            for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
-                stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
-        };
-        pushChildren(top);
+        pushChildren(stack, top);
         while (!stack.empty())
         {
             bl5::Item* item = stack.back();
             stack.pop_back();
             visit(context, bl5::handleOf(item), item->tid);
             ++visited;
-            pushChildren(item);
+            pushChildren(stack, item);
         }
         return visited;
     }
@@ -434,12 +436,7 @@ extern "C"
         };
         int visited = 0;
         std::vector<bl5::Item*> stack;
-        const auto pushChildren = [&stack](const bl5::Item* item)
-        {
-            for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
-                stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
-        };
-        pushChildren(top);
+        pushChildren(stack, top);
         while (!stack.empty())
         {
             bl5::Item* item = stack.back();
@@ -453,7 +450,7 @@ extern "C"
                 if (visit(context, bl5::handleOf(item), item->tid) != 0)
                     continue;
             }
-            pushChildren(item);
+            pushChildren(stack, item);
         }
         return visited;
     }
