@@ -60,11 +60,25 @@ int bl5Mutated(bl5::Item* item, int result)
     return item->session->setError(result);
 }
 
-// An item's children onto a walk's stack, so that they come off it in document order.
-void pushChildren(std::vector<bl5::Item*>& stack, const bl5::Item* item)
+// Every item below `top` in document order, each item's children listed as it is reached;
+// `goOn` answers whether to go below the item it is given.
+template<typename GoOn>
+void walkBelow(const bl5::Item* top, GoOn&& goOn)
 {
-    for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
-        stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
+    std::vector<bl5::Item*> stack;
+    const auto pushChildren = [&stack](const bl5::Item* item)
+    {
+        for (auto group = item->order.rbegin(); group != item->order.rend(); ++group)
+            stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
+    };
+    pushChildren(top);
+    while (!stack.empty())
+    {
+        bl5::Item* item = stack.back();
+        stack.pop_back();
+        if (goOn(item))
+            pushChildren(item);
+    }
 }
 
 } // namespace
@@ -409,16 +423,13 @@ extern "C"
         if (!top || !visit)
             return 0;
         int visited = 0;
-        std::vector<bl5::Item*> stack;
-        pushChildren(stack, top);
-        while (!stack.empty())
-        {
-            bl5::Item* item = stack.back();
-            stack.pop_back();
-            visit(context, bl5::handleOf(item), item->tid);
-            ++visited;
-            pushChildren(stack, item);
-        }
+        walkBelow(top,
+                  [&](bl5::Item* item)
+                  {
+                      visit(context, bl5::handleOf(item), item->tid);
+                      ++visited;
+                      return true;
+                  });
         return visited;
     }
 
@@ -435,23 +446,17 @@ extern "C"
                    std::find(tids, tids + std::max(tidCount, 0), item->tid) != tids + std::max(tidCount, 0);
         };
         int visited = 0;
-        std::vector<bl5::Item*> stack;
-        pushChildren(stack, top);
-        while (!stack.empty())
-        {
-            bl5::Item* item = stack.back();
-            stack.pop_back();
-            // Deleted or detached by an earlier visit.
-            if (!item->attached)
-                continue;
-            if (wanted(item))
-            {
-                ++visited;
-                if (visit(context, bl5::handleOf(item), item->tid) != 0)
-                    continue;
-            }
-            pushChildren(stack, item);
-        }
+        walkBelow(top,
+                  [&](bl5::Item* item)
+                  {
+                      // Deleted or detached by an earlier visit.
+                      if (!item->attached)
+                          return false;
+                      if (!wanted(item))
+                          return true;
+                      ++visited;
+                      return visit(context, bl5::handleOf(item), item->tid) == 0;
+                  });
         return visited;
     }
 
