@@ -171,6 +171,10 @@ void MathCompiler::buildMathInfo()
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         channels.push_back(maths);
     m_channelNames.reserve(channels.size());
+    // Nearly every unit is a named channel: the tables by unit never grow again.
+    m_unitsByItem.reserve(channels.size());
+    m_unitsByName.reserve(channels.size());
+    m_parsed.reserve(channels.size());
     for (const Item& channel : channels)
         if (std::string name = channel.name(); !name.empty())
             m_channelNames.emplace(std::move(name), channel);
@@ -543,7 +547,8 @@ void MathCompiler::parseUnit(CompileUnit& unit, const SharedText& text)
 
 void MathCompiler::compileChannel(const Item& item)
 {
-    if (!item.isAttached() || findUnit(item))
+    // Most calls name a channel compiled already: its node need not be fetched.
+    if (findUnit(item) || !item.isAttached())
         return;
     if (m_inProgress.count(item.handle()))
     {

@@ -227,13 +227,13 @@ private:
     std::vector<IndexProperty> m_indexProperties;
     std::unordered_map<std::string, Item> m_channelNames;
     mutable bool m_channelInfos = false;
-    std::map<BL5_Item, ParsedText> m_parsed;
-    std::map<BL5_Item, StoredScript> m_scripts;
+    std::unordered_map<BL5_Item, ParsedText> m_parsed;
+    std::unordered_map<BL5_Item, StoredScript> m_scripts;
     // Each script is decoded here first, so reading one allocates only its text.
     std::u16string m_wideScratch;
     // Input texts of one dependency update and the compile after it: inputs read nothing the
     // update writes.
-    std::map<BL5_Item, ulvo::String> m_inputTexts;
+    std::unordered_map<BL5_Item, ulvo::String> m_inputTexts;
     std::size_t m_tableLookups = 0;
     bool m_result = true;
     // The serial passes' alone units, kept between channels for their room.
@@ -247,7 +247,7 @@ private:
     std::size_t m_reusableUnits = 0;
 
     std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
-    std::map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem;
+    std::unordered_map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem;
     std::map<ulvo::String, MathCompilerDataStoreRead*> m_readsByName;
     std::vector<std::unique_ptr<MathCompilerFunctionTable>> m_tables;
     std::map<BL5_Item, MathCompilerFunctionTable*> m_tablesByItem;
