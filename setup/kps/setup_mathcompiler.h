@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -214,7 +215,10 @@ private:
     ulvo::RCPtr<ConstMathFunctionModel> m_functionModel;
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
-    std::unordered_map<BL5_Item, CompileUnit*> m_unitsByItem;
+    // The tables below live as long as the compiler: their entries take room from one arena, which
+    // is freed in a few blocks rather than an entry at a time.
+    std::pmr::monotonic_buffer_resource m_tableRoom;
+    std::pmr::unordered_map<BL5_Item, CompileUnit*> m_unitsByItem{&m_tableRoom};
     // The first and last units made of each name; the others follow the first through
     // `sameName`.
     struct NamedUnits
@@ -222,18 +226,18 @@ private:
         CompileUnit* first;
         CompileUnit* last;
     };
-    std::unordered_map<std::string_view, NamedUnits> m_unitsByName;
-    std::unordered_set<BL5_Item> m_inProgress;
+    std::pmr::unordered_map<std::string_view, NamedUnits> m_unitsByName{&m_tableRoom};
+    std::pmr::unordered_set<BL5_Item> m_inProgress{&m_tableRoom};
     std::vector<IndexProperty> m_indexProperties;
-    std::unordered_map<std::string, Item> m_channelNames;
+    std::pmr::unordered_map<std::string, Item> m_channelNames{&m_tableRoom};
     mutable bool m_channelInfos = false;
-    std::unordered_map<BL5_Item, ParsedText> m_parsed;
-    std::unordered_map<BL5_Item, StoredScript> m_scripts;
+    std::pmr::unordered_map<BL5_Item, ParsedText> m_parsed{&m_tableRoom};
+    std::pmr::unordered_map<BL5_Item, StoredScript> m_scripts{&m_tableRoom};
     // Each script is decoded here first, so reading one allocates only its text.
     std::u16string m_wideScratch;
     // Input texts of one dependency update and the compile after it: inputs read nothing the
     // update writes.
-    std::unordered_map<BL5_Item, ulvo::String> m_inputTexts;
+    std::pmr::unordered_map<BL5_Item, ulvo::String> m_inputTexts{&m_tableRoom};
     std::size_t m_tableLookups = 0;
     bool m_result = true;
     // The serial passes' alone units, kept between channels for their room.
@@ -247,7 +251,7 @@ private:
     std::size_t m_reusableUnits = 0;
 
     std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
-    std::unordered_map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem;
+    std::pmr::unordered_map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem{&m_tableRoom};
     std::map<ulvo::String, MathCompilerDataStoreRead*> m_readsByName;
     std::vector<std::unique_ptr<MathCompilerFunctionTable>> m_tables;
     std::map<BL5_Item, MathCompilerFunctionTable*> m_tablesByItem;
