@@ -401,6 +401,20 @@ void LogTrace::rebuildLayers()
                                                            m_lane->traceSettings()));
 }
 
+bool LogTrace::layersCurrent() const
+{
+    LogContext* context = m_lane ? m_lane->traceContext() : nullptr;
+    if (!context || !context->getLogFileModel())
+        return false;
+    Layers& layers = context->getLayers();
+    if (m_layers.size() != layers.getActiveLayerCount())
+        return false;
+    for (unsigned i = 0; i < m_layers.size(); ++i)
+        if (!m_layers[i]->madeFor(layers.getLayer(i), m_lane->traceService(), m_lane->traceSettings()))
+            return false;
+    return true;
+}
+
 void LogTrace::updateChannelColour()
 {
     if (!m_lane)

@@ -96,6 +96,11 @@ public:
     // A plot was asked for whose whole result is not taken yet.
     bool holdsPlot() const { return static_cast<bool>(m_future); }
     bool lastPlotFailed() const { return m_failed; }
+    // Made for this layer, drawn for `service` with `settings`.
+    bool madeFor(const Layer* layer, const LogViewAsync* service, const ulvo::ISettings* settings) const
+    {
+        return m_layer.get() == layer && m_service == service && m_settings == settings;
+    }
 
 private:
     // Scale and shift from the previous plot's columns to the current ones; false when either
@@ -142,6 +147,9 @@ public:
     void updateRange();
     void range(double& minimum, double& maximum);
     void rebuildLayers();
+    // Its layers are those the context shows now, in order: a rebuild would only ask again for
+    // the plots they hold.
+    bool layersCurrent() const;
     void updateChannelColour();
     void requestPlots(int width, const RangeVariant& range);
     bool plotPoints(unsigned layer, double height, std::uint64_t width, std::vector<TracePoint>& out,

@@ -247,7 +247,8 @@ void LogLane::rebuildLayers()
     if (!layers())
         return;
     for (const LogTracePtr& t : m_traces)
-        t->rebuildLayers();
+        if (!t->layersCurrent())
+            t->rebuildLayers();
 }
 
 void LogLane::requestPlots()

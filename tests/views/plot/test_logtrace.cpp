@@ -200,6 +200,27 @@ TEST_F(LogTraceTest, AMissingChannelAsksNothingUntilItExists)
     EXPECT_EQ(trace->layer(0)->requestCount(), 1u);
 }
 
+TEST_F(LogTraceTest, LayersStayCurrentUntilTheActiveLayersChange)
+{
+    ryn::LogTracePtr trace = addTrace(L"Speed");
+    EXPECT_TRUE(trace->layersCurrent()) << "made for the context's layers";
+    TestLog second;
+    second.name = "second.fake";
+    second.channels.push_back(fakeFixedRateChannel(L"Speed", kPlotMs, {1.0, 2.0}));
+    ryn::LogFile* other = context.open(second);
+    ASSERT_TRUE(context.awaitLoaded(other));
+    ryn::Layers& layers = context.getLayers();
+    layers.addLayer(other, -1);
+    ASSERT_EQ(layers.getActiveLayerCount(), 2u);
+    EXPECT_FALSE(trace->layersCurrent()) << "a layer added";
+    trace->rebuildLayers();
+    EXPECT_TRUE(trace->layersCurrent());
+    layers.removeLayer(other, -1);
+    EXPECT_FALSE(trace->layersCurrent()) << "a layer removed";
+    const ryn::LogTracePtr detached(new LogTrace());
+    EXPECT_FALSE(detached->layersCurrent()) << "no lane";
+}
+
 TEST_F(LogTraceTest, ColoursFollowOverrideAndLayerAppearance)
 {
     TestLog second;
