@@ -89,12 +89,38 @@ __attribute__((target("avx2"))) void wnlogFloatsAsDoublesWide(const std::uint32_
     wnlogFloatsAsDoublesOf(words, n, out);
 }
 
+// As wnlogFloatsAsDoublesWide for words in memory rather than the cache, fetched a page ahead:
+// the core's own fetching starts again at every page.
+__attribute__((target("avx2"))) void wnlogFloatsAsDoublesFetching(const std::uint32_t* words, std::uint64_t n,
+                                                                  double* out)
+{
+    constexpr std::uint64_t kAheadBytes = 4096;
+    std::uint64_t i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        _mm_prefetch(reinterpret_cast<const char*>(words + i) + kAheadBytes, _MM_HINT_T0);
+        for (std::uint64_t k = i; k < i + 16; k += 4)
+            _mm256_storeu_pd(out + k,
+                             _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(words + k))));
+    }
+    wnlogFloatsAsDoublesOf(words + i, n - i, out + i);
+}
+
 void wnlogFloatsAsDoubles(const std::uint32_t* words, std::uint64_t n, double* out)
 {
     if (ulvo::wideVectorsAllowed())
         wnlogFloatsAsDoublesWide(words, n, out);
     else
         wnlogFloatsAsDoublesOf(words, n, out);
+}
+
+// Kept words as doubles: those the helpers took out are in memory rather than the cache.
+void wnlogKeptFloatsAsDoubles(const std::uint32_t* words, std::uint64_t n, double* out, bool inMemory)
+{
+    if (inMemory && ulvo::wideVectorsAllowed())
+        wnlogFloatsAsDoublesFetching(words, n, out);
+    else
+        wnlogFloatsAsDoubles(words, n, out);
 }
 
 } // namespace
@@ -364,6 +390,9 @@ struct WnlogChannelWordsCopy
     std::size_t channels;
     std::uint32_t* words;
     std::uint64_t stride;
+    // Words stored past the caches, for a reader on another core: lines written here would
+    // reach it slower than from memory. Needs the channels' words on 32-byte bounds.
+    bool streamed = false;
 
     // Records a tile at a time, small enough to stay in the first-level cache while every
     // channel's words are taken out of it.
@@ -391,8 +420,10 @@ struct WnlogChannelWordsCopy
             // The last group overlaps the one before when the channels are not a multiple of
             // four: those words are written twice, alike.
             for (std::size_t c = 0; c < channels; c += 4)
-                if (wide)
-                    transposeWide(std::min(c, channels - 4), first, end);
+                if (wide && streamed)
+                    transposeWide<true>(std::min(c, channels - 4), first, end);
+                else if (wide)
+                    transposeWide<false>(std::min(c, channels - 4), first, end);
                 else
                     transpose(std::min(c, channels - 4), first, end);
         }
@@ -400,6 +431,7 @@ struct WnlogChannelWordsCopy
 
     // As transpose, eight records at a time: records r and r + 4 share a register, one in each
     // half, so that the transpose within each half leaves a channel's eight words in order.
+    template<bool kStreamed>
     __attribute__((target("avx2"))) void transposeWide(std::size_t c, std::uint64_t first,
                                                        std::uint64_t end) const
     {
@@ -418,12 +450,21 @@ struct WnlogChannelWordsCopy
             const __m256d high01 = _mm256_castps_pd(_mm256_unpackhi_ps(row[0], row[1]));
             const __m256d low23 = _mm256_castps_pd(_mm256_unpacklo_ps(row[2], row[3]));
             const __m256d high23 = _mm256_castps_pd(_mm256_unpackhi_ps(row[2], row[3]));
-            _mm256_storeu_pd(reinterpret_cast<double*>(out[0] + i), _mm256_unpacklo_pd(low01, low23));
-            _mm256_storeu_pd(reinterpret_cast<double*>(out[1] + i), _mm256_unpackhi_pd(low01, low23));
-            _mm256_storeu_pd(reinterpret_cast<double*>(out[2] + i), _mm256_unpacklo_pd(high01, high23));
-            _mm256_storeu_pd(reinterpret_cast<double*>(out[3] + i), _mm256_unpackhi_pd(high01, high23));
+            store<kStreamed>(out[0] + i, _mm256_unpacklo_pd(low01, low23));
+            store<kStreamed>(out[1] + i, _mm256_unpackhi_pd(low01, low23));
+            store<kStreamed>(out[2] + i, _mm256_unpacklo_pd(high01, high23));
+            store<kStreamed>(out[3] + i, _mm256_unpackhi_pd(high01, high23));
         }
         transpose(c, i, end);
+    }
+
+    template<bool kStreamed>
+    __attribute__((target("avx2"))) static void store(std::uint32_t* at, __m256d words)
+    {
+        if constexpr (kStreamed)
+            _mm256_stream_pd(reinterpret_cast<double*>(at), words);
+        else
+            _mm256_storeu_pd(reinterpret_cast<double*>(at), words);
     }
 
     // The starts of the pages kFetchAhead past records [first, end). A prefetch never faults,
@@ -478,6 +519,37 @@ struct WnlogChannelWordsCopy
     }
 };
 
+namespace
+{
+
+// Every channel's words of records [first, first + count) of the whole view of the file's open
+// `generation`, for a cursor on another thread: false when that open ended or a page is lost.
+bool takeWordsOut(const WnlogFile& file, std::uint64_t generation, std::uint64_t first, std::uint64_t count,
+                  std::uint32_t* words, std::uint64_t stride)
+{
+    return file.readWholeViewBeside(
+        generation,
+        [&](const std::uint8_t* view)
+        {
+            WnlogChannelWordsCopy copy{view + file.dataStart() + first * file.recordSize(),
+                                       count,
+                                       file.recordSize(),
+                                       file.bigEndian(),
+                                       file.channelCount(),
+                                       words,
+                                       stride,
+                                       true};
+            const bool read = ulvo::runMappedRead(
+                view, file.fileSize(),
+                [](void* context) { (*static_cast<const WnlogChannelWordsCopy*>(context))(); }, &copy);
+            // The streamed words reach memory before the cursor is told they are there.
+            _mm_sfence();
+            return read;
+        });
+}
+
+} // namespace
+
 // Records read from the file into a buffer of their own, then their columns copied out: a long
 // column read in pieces, run by the cursor and its helpers.
 struct WnlogStreamPieces
@@ -525,6 +597,8 @@ WnlogCursor::~WnlogCursor()
 
 void WnlogCursor::releaseView()
 {
+    m_wordsAhead.reset();
+    m_keptAlone = 0;
     m_touchAhead.reset();
     leaveSpans();
     m_helpers.reset();
@@ -762,9 +836,9 @@ std::uint64_t WnlogCursor::copyChannelWords(std::uint64_t channel, std::uint64_t
     }
     const std::uint64_t at = m_index - m_wordsFirst;
     const std::uint64_t n = std::min(records, m_wordsCount - at);
-    const std::uint32_t* words = m_channelWords.data() + channel * m_wordsStride + at;
+    const std::uint32_t* words = m_keptWords + channel * m_wordsStride + at;
     if (copy.reals)
-        wnlogFloatsAsDoubles(words, n, copy.reals);
+        wnlogKeptFloatsAsDoubles(words, n, copy.reals, m_wordsAheadKept);
     else if (copy.values)
         for (std::uint64_t i = 0; i < n; ++i)
             copy.values[i] =
@@ -781,18 +855,57 @@ std::uint64_t WnlogCursor::copyChannelWords(std::uint64_t channel, std::uint64_t
 void WnlogCursor::keepChannelWords(std::uint64_t records)
 {
     const std::size_t channels = m_file->channelCount();
-    m_wordsStride = std::max<std::uint64_t>(4, kChannelWordsBytes / (4 * channels)) & ~std::uint64_t(3);
-    m_channelWords.resize(channels * m_wordsStride);
-    m_wordsCount = 0;
-    WnlogChannelWordsCopy copy{
-        nullptr,      0, m_file->recordSize(), m_file->bigEndian(), channels, m_channelWords.data(),
-        m_wordsStride};
     const std::uint64_t offset = m_file->dataStart() + m_index * m_file->recordSize();
     if (!m_touchAhead)
         m_touchAhead = std::make_unique<WnlogTouchAhead>(*m_file, m_generation);
     m_touchAhead->readingAt(offset);
-    m_wordsCount = copyRecords(offset, std::min(records, m_wordsStride), copy);
+    m_wordsCount = 0;
+    m_wordsStride = std::max<std::uint64_t>(4, kChannelWordsBytes / (4 * channels)) & ~std::uint64_t(3);
+    records = std::min(records, m_wordsStride);
+    if (keepWordsAhead(records))
+        return;
+    m_channelWords.resize(channels * m_wordsStride);
+    m_keptWords = m_channelWords.data();
+    m_wordsAheadKept = false;
+    WnlogChannelWordsCopy copy{
+        nullptr,      0, m_file->recordSize(), m_file->bigEndian(), channels, m_channelWords.data(),
+        m_wordsStride};
+    m_wordsCount = copyRecords(offset, records, copy);
     m_wordsFirst = m_index;
+}
+
+bool WnlogCursor::keepWordsAhead(std::uint64_t& records)
+{
+    // Beside other readers the cores are theirs.
+    const bool alone = m_file->steppingCursors().load(std::memory_order_relaxed) <= 1 &&
+                       m_file->streamingCursors().load(std::memory_order_relaxed) == 0;
+    m_keptAlone = alone ? std::min(m_keptAlone + 1, kWordsAheadAfter) : 0;
+    if (!alone || m_keptAlone < kWordsAheadAfter)
+        return false;
+    if (!m_wordsAhead)
+    {
+        m_wordsAhead = std::make_unique<WnlogWordsAhead>(
+            [file = m_file, generation = m_generation](std::uint64_t first, std::uint64_t count,
+                                                       std::uint32_t* words, std::uint64_t stride)
+            { return takeWordsOut(*file, generation, first, count, words, stride); },
+            m_file->channelCount(), m_file->recordCount(), m_index, records, kWordsAheadHelpers);
+        return false;
+    }
+    const std::uint32_t* words = m_wordsAhead->take(m_index);
+    // The chunks' bounds stay those the helpers take out.
+    records = std::min(m_wordsAhead->chunk(), m_file->recordCount() - m_index);
+    if (!words)
+        return false;
+    const std::uint64_t offset = m_file->dataStart() + m_index * m_file->recordSize();
+    // The helpers brought the pages in as they read them.
+    holdSpans(offset, offset + records * m_file->recordSize(), false);
+    leaveOldSpans();
+    m_keptWords = words;
+    m_wordsAheadKept = true;
+    m_wordsStride = m_wordsAhead->stride();
+    m_wordsCount = records;
+    m_wordsFirst = m_index;
+    return true;
 }
 
 std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std::uint64_t count)

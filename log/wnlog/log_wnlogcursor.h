@@ -4,11 +4,13 @@
 // at most 1 MiB around the current record, or the same bytes read into a buffer when the system
 // refuses that too; long reads then copy from a buffer read from the file. Long column reads
 // always read the records into buffers of the cursor's own, shared with helper threads from the
-// second such read in a row on while no other cursor of the file makes one. Used by one thread at
-// a time.
+// second such read in a row on while no other cursor of the file makes one; a cursor stepping
+// through the channels alone has helpers take every channel's words out of the records ahead of
+// it. Used by one thread at a time.
 #include "log_realcolumn.h"
 #include "log_wnlogreadhelpers.h"
 #include "log_wnlogtouchahead.h"
+#include "log_wnlogwordsahead.h"
 
 #include "ulvo_pagematchedbuffer.h"
 
@@ -44,6 +46,11 @@ public:
     // Words of every channel a cursor keeps of the records it read last, when its caller steps
     // through the channels of the same records.
     static constexpr std::uint64_t kChannelWordsBytes = 512ull << 10;
+    // Threads that take those words out of the records ahead of a cursor stepping through the
+    // channels alone, and the chunks it takes out itself first: by then a cursor that started
+    // beside others sees them.
+    static constexpr std::uint32_t kWordsAheadHelpers = 3;
+    static constexpr std::uint32_t kWordsAheadAfter = 32;
 
     WnlogCursor() = default;
     ~WnlogCursor();
@@ -94,6 +101,9 @@ private:
     // read started at: the number copied, 0 when the kept words do not hold the current record.
     std::uint64_t copyChannelWords(std::uint64_t channel, std::uint64_t records, const WnlogWordCopy& copy);
     void keepChannelWords(std::uint64_t records);
+    // Keeps the words of the chunk at the current record that the helpers took out: false when
+    // the cursor takes them out itself, `records` of them.
+    bool keepWordsAhead(std::uint64_t& records);
     bool bufferHolds(std::uint64_t offset, std::uint64_t length) const;
     // Reads a window of the file from `offset` on into the buffer; EReadError without a whole
     // record there.
@@ -148,7 +158,9 @@ private:
     // Each worker's records of a long column read: the cursor's, then its helpers'.
     std::vector<ulvo::PageMatchedBuffer> m_streams;
     // Every channel's words of records m_wordsFirst on, in host order, channel c from
-    // c * m_wordsStride on.
+    // c * m_wordsStride on: in m_channelWords, or in a chunk of the helpers'.
+    const std::uint32_t* m_keptWords = nullptr;
+    bool m_wordsAheadKept = false;
     std::vector<std::uint32_t> m_channelWords;
     std::uint64_t m_wordsStride = 0;
     std::uint64_t m_wordsFirst = 0;
@@ -157,6 +169,9 @@ private:
     std::uint64_t m_lastLongRead = ~std::uint64_t(0);
     // Made once the cursor steps through the channels of the whole view.
     std::unique_ptr<WnlogTouchAhead> m_touchAhead;
+    // Chunks of words kept while stepping alone, and the helpers made after enough of them.
+    std::uint32_t m_keptAlone = 0;
+    std::unique_ptr<WnlogWordsAhead> m_wordsAhead;
 };
 
 } // namespace ryn

@@ -112,6 +112,7 @@ bool WnlogFile::open(const ulvo::String& path)
 void WnlogFile::close()
 {
     {
+        const std::unique_lock readers(m_viewReaders);
         ulvo::RecursiveLock::ScopedLock guard(m_mapLock);
         m_mapped.close();
         m_wholeView = nullptr;

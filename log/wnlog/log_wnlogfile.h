@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <sys/types.h>
 #include <vector>
 
@@ -87,6 +88,13 @@ public:
         ulvo::RecursiveLock::ScopedLock guard(m_mapLock);
         return generation == m_generation && m_wholeView && read(m_wholeView, m_viewSpans);
     }
+    // As readWholeView, beside other such reads on other threads.
+    template<class Read>
+    bool readWholeViewBeside(std::uint64_t generation, Read&& read) const
+    {
+        const std::shared_lock guard(m_viewReaders);
+        return generation == m_generation && m_wholeView && read(m_wholeView);
+    }
 
     // Record times in ns from record 0: unsigned arithmetic modulo 2^64, signed at the end.
     std::int64_t timeOfRecord(std::uint64_t record) const;
@@ -154,6 +162,8 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     ulvo::RecursiveLock m_mapLock;
+    // Held by reads beside each other of the whole view; close waits for them.
+    mutable std::shared_mutex m_viewReaders;
     std::atomic<std::uint32_t> m_steppingCursors{0};
     std::atomic<std::uint32_t> m_streamingCursors{0};
     const std::uint8_t* m_wholeView = nullptr;

@@ -386,6 +386,139 @@ TEST_F(WnlogSourceTest, SteppingThroughALongLogKeepsAFewSpansMapped)
     EXPECT_LE(wnlogMappedResident(path), 3 * kSpan);
 }
 
+// A long log of ten value channels stepped through alone, as a report does, from its start and
+// again after a jump back: every block holds the logged values, whichever thread took the words
+// out of the records. `read(k, first)` reads channel k's block at `first`.
+struct WnlogWideStepping
+{
+    static constexpr std::uint64_t kRecords = 300000;
+    static constexpr std::size_t kValues = 10;
+
+    explicit WnlogWideStepping(const std::string& path, std::uint64_t blockSize)
+        : source(openWnlogSource(path)), size(blockSize)
+    {
+        for (const std::string name : {"TimeHigh", "TimeLow"})
+            channels.push_back(source->findChannel(name));
+        for (std::size_t k = 0; k < kValues; ++k)
+            channels.push_back(source->findChannel("Value" + std::to_string(k)));
+        blocks.resize(channels.size());
+        for (std::size_t k = 0; k < channels.size(); ++k)
+        {
+            blocks[k].setLayout(channels[k]->getInfo()->getSampleLayout());
+            blocks[k].setForm(ryn::SampleForm::Reals);
+        }
+    }
+
+    std::uint64_t read(std::size_t k, std::uint64_t first)
+    {
+        blocks[k].resize(size, false);
+        blocks[k].firstIndex = first;
+        blocks[k].realsFilled = false;
+        std::uint64_t next = 0;
+        return channels[k]->readSamples(blocks[k], &next);
+    }
+
+    // Samples of channel k's block that are not the logged ones.
+    std::uint64_t wrong(std::size_t k, std::uint64_t first, std::uint64_t n) const
+    {
+        std::uint64_t bad = 0;
+        for (std::uint64_t s = 0; s < n; ++s)
+        {
+            const std::uint64_t record = first + s;
+            if (k >= 2)
+            {
+                const auto value = static_cast<double>(record * (k - 1) + (k - 2));
+                bad += blocks[k].reals[s] == value ? 0 : 1;
+                continue;
+            }
+            std::uint32_t word = 0;
+            std::memcpy(&word, blocks[k].rawBytes.data() + 4 * s, 4);
+            const std::uint64_t ticks = record * 1000;
+            bad += word == (k == 0 ? ticks >> 32 : ticks & 0xFFFFFFFF) ? 0 : 1;
+        }
+        return bad;
+    }
+
+    ryn::LogDataSourcePtr source;
+    std::uint64_t size;
+    std::vector<ryn::LogChannelPtr> channels;
+    std::vector<ryn::SampleBlock> blocks;
+};
+
+TEST_F(WnlogSourceTest, SteppingAloneThroughALongLogReadsTheLoggedValues)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate(
+        "wide", {std::to_string(WnlogWideStepping::kRecords), std::to_string(WnlogWideStepping::kValues)},
+        "make_wnlog.py"));
+    for (const bool wide : {true, false})
+        for (const std::uint64_t size : {2048, 3000})
+        {
+            SCOPED_TRACE(std::to_string(size) + (wide ? " wide" : " baseline"));
+            ulvo::setWideVectorsAllowed(wide);
+            WnlogWideStepping stepping(folder.path("wide.wnlog"), size);
+            const std::uint64_t records = WnlogWideStepping::kRecords;
+            std::uint64_t wrong = 0;
+            const auto step = [&](std::uint64_t from, std::uint64_t to)
+            {
+                for (std::uint64_t first = from; first < to; first += size)
+                    for (std::size_t k = 0; k < stepping.channels.size(); ++k)
+                    {
+                        const std::uint64_t n = stepping.read(k, first);
+                        ASSERT_EQ(n, std::min(size, records - first)) << k << " at " << first;
+                        wrong += stepping.wrong(k, first, n);
+                    }
+            };
+            step(0, records * 3 / 5);
+            step(records / 10 + 7, records);
+            EXPECT_EQ(wrong, 0u);
+        }
+    ulvo::setWideVectorsAllowed(true);
+}
+
+// The file of a long log cut under a reader stepping through it alone: each block read after
+// holds the logged values or gives a read error, and none past the cut is read.
+TEST_F(WnlogSourceTest, SteppingAlonePastACutGivesTheLoggedValuesOrReadErrors)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
+#endif
+    ulvo::testing::FixtureFolder folder;
+    const std::uint64_t records = WnlogWideStepping::kRecords;
+    ASSERT_TRUE(folder.generate("wide", {std::to_string(records), std::to_string(WnlogWideStepping::kValues)},
+                                "make_wnlog.py"));
+    const std::string path = folder.path("wide.wnlog");
+    constexpr std::uint64_t kBlock = 2048;
+    WnlogWideStepping stepping(path, kBlock);
+    const std::uint64_t dataStart =
+        static_cast<ryn::LogDataSourceWNLog*>(stepping.source.get())->file().dataStart();
+    const std::uint64_t recordSize = 4 * (2 + WnlogWideStepping::kValues);
+    // Cut a few blocks ahead of the reader once helpers took out blocks ahead of it, past the cut.
+    constexpr std::uint64_t kCutFrom = 48 * kBlock;
+    const std::uint64_t kept = kCutFrom + 4 * kBlock + 1000;
+    std::uint64_t wrong = 0;
+    std::uint64_t failures = 0;
+    for (std::uint64_t first = 0; first < records; first += kBlock)
+    {
+        if (first == kCutFrom)
+        {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(dataStart + kept * recordSize + 5)), 0);
+        }
+        for (std::size_t k = 0; k < stepping.channels.size(); ++k)
+            try
+            {
+                const std::uint64_t n = stepping.read(k, first);
+                wrong += stepping.wrong(k, first, n) + (first + n > kept ? 1 : 0);
+            }
+            catch (const ulvo::EReadError&)
+            {
+                ++failures;
+            }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(failures, 0u);
+}
+
 // Words a stepping reader took out of the records before the file was cut are not handed out
 // after: the records they came from are gone.
 TEST_F(WnlogSourceTest, ChannelsSteppedPastACutGiveReadErrors)
