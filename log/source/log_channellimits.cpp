@@ -638,6 +638,20 @@ std::ptrdiff_t limitsRunBehind(const std::vector<std::unique_ptr<LimitsRun>>& ru
     return found;
 }
 
+// The tasks of a round in the order its threads take them: those taken at the same time lie a
+// stretch apart, each thread's next one beside its last, so that readers side by side fault in
+// pages of different parts of the file instead of queueing for the same page table.
+std::vector<std::size_t> limitsTaskOrder(std::size_t count, std::size_t threads)
+{
+    const std::size_t stretch = (count + threads - 1) / threads;
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    for (std::size_t t = 0; t < stretch * threads; ++t)
+        if (const std::size_t k = t % threads * stretch + t / threads; k < count)
+            order.push_back(k);
+    return order;
+}
+
 // A channel of the pass that cannot be read ends as its own job would: with the worker's warning.
 // Spreads the calls over the pass's helpers, or makes them here when there are none or one call.
 void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
@@ -1007,9 +1021,11 @@ void ChannelLimitsJob::advanceSharedReads()
             tasks.push_back({&group, p, group.nextAdd + p * group.size});
         folded.push_back(&group);
     }
+    const std::vector<std::size_t> order =
+        limitsTaskOrder(tasks.size(), m_helpers ? m_helpers->helpers() + 1 : 1);
     const auto perform = [&](std::size_t t, std::size_t thread)
     {
-        const PieceTask& task = tasks[t];
+        const PieceTask& task = tasks[order[t]];
         readPiece(*task.group, task.piece, thread, task.start);
         summarisePiece(*task.group, task.piece);
     };
