@@ -654,8 +654,7 @@ std::vector<std::size_t> limitsTaskOrder(std::size_t count, std::size_t threads)
 
 // A channel of the pass that cannot be read ends as its own job would: with the worker's warning.
 // Spreads the calls over the pass's helpers, or makes them here when there are none or one call.
-void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
-                  const std::function<void(std::size_t)>& call)
+void runOnHelpers(LimitsHelpers* helpers, std::size_t count, const std::function<void(std::size_t)>& call)
 {
     if (helpers && count > 1)
         helpers->run(count, call);
@@ -665,7 +664,7 @@ void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
 }
 
 // As runOnHelpers, each call also told its thread (0 here).
-void runOnHelperThreads(ulvo::HelperThreads* helpers, std::size_t count,
+void runOnHelperThreads(LimitsHelpers* helpers, std::size_t count,
                         const std::function<void(std::size_t, std::size_t)>& call)
 {
     if (helpers && count > 1)
@@ -884,7 +883,7 @@ std::vector<std::unique_ptr<ChannelLimitsJob::Run>> ChannelLimitsJob::startRuns(
     for (const RunStart& start : starts)
         samples += start.channel->sampleCount();
     if (starts.size() > 1 && samples >= kLimitsHelpedSamples && !m_helpers)
-        m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
+        m_helpers = std::make_unique<LimitsHelpers>(limitsHelperCount());
     std::vector<std::exception_ptr> failures(starts.size());
     const auto begin = [&](std::size_t k)
     {
@@ -951,7 +950,7 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     }
     // Helpers only for passes long enough to pay for their start.
     if (sharedSamples >= kLimitsHelpedSamples && !m_helpers)
-        m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
+        m_helpers = std::make_unique<LimitsHelpers>(limitsHelperCount());
     const std::size_t threads = m_helpers ? m_helpers->helpers() + 1 : 1;
     std::vector<std::pair<SharedGroup*, std::unique_ptr<ChannelColumnReader>*>> readers;
     for (SharedGroup& group : m_groups)
