@@ -241,7 +241,10 @@ ulvo::HelperThreads& KpoLinkHelpers::threads(std::size_t helpers)
 
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
     : m_header(std::move(header)), m_offsetSize(m_header->offsetSize), m_valueSize(m_header->valueSize),
-      m_recordSize(m_offsetSize + m_valueSize)
+      m_recordSize(m_offsetSize + m_valueSize),
+      m_positionsInOrder(std::is_sorted(m_header->records.begin(), m_header->records.end(),
+                                        [](const KpoPositionRecord& a, const KpoPositionRecord& b)
+                                        { return a.position < b.position; }))
 {
 }
 
@@ -440,6 +443,10 @@ bool KpoReaderStream::seekBytes(std::uint64_t position)
     if (records.empty())
         return false;
     const KpoPositionRecord* record = m_block && position >= m_blockStart ? m_block : records.data();
+    // Blocks in the order of their places: a reader going back finds the one that may hold the
+    // position at once, not by a walk from the first.
+    if (m_positionsInOrder && record != m_block)
+        record = lastRecordAtOrBefore(position);
     if (position < record->position)
         return false;
     for (; record; record = nextRecord(record))
@@ -451,6 +458,15 @@ bool KpoReaderStream::seekBytes(std::uint64_t position)
         }
     }
     return false;
+}
+
+const KpoPositionRecord* KpoReaderStream::lastRecordAtOrBefore(std::uint64_t position) const
+{
+    const std::vector<KpoPositionRecord>& records = m_header->records;
+    const auto after =
+        std::upper_bound(records.begin(), records.end(), position,
+                         [](std::uint64_t p, const KpoPositionRecord& r) { return p < r.position; });
+    return after == records.begin() ? records.data() : &*(after - 1);
 }
 
 bool KpoReaderStream::advance()

@@ -202,6 +202,9 @@ public:
 
 protected:
     const KpoPositionRecord* nextRecord(const KpoPositionRecord* record) const;
+    // With the records in the order of their places: the last placed at or before `position`,
+    // else the first.
+    const KpoPositionRecord* lastRecordAtOrBefore(std::uint64_t position) const;
     // Whole records from the position on, at most `count`, inside one block of the position
     // records and one block of the file's chain, and where the first lies in the file; 0 when
     // there is no mapping or none.
@@ -260,6 +263,8 @@ protected:
     std::uint64_t m_offsetSize;
     std::uint64_t m_valueSize;
     std::uint64_t m_recordSize;
+    // Each record placed at or after the one before: blocks then lie in order and never overlap.
+    bool m_positionsInOrder;
     std::optional<std::uint64_t> m_endTicks;
     // Made by the first run read, so streams that are never read in runs cost nothing.
     static constexpr std::uint64_t kAheadBytes = 0x20000;
