@@ -21,6 +21,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <xmmintrin.h>
 
 namespace ryn
 {
@@ -111,6 +112,8 @@ constexpr std::size_t kKpoGuessHelpers = 7;
 constexpr std::uint64_t kKpoPage = 4096;
 // Bytes read through a mapping before its pages are mapped ahead of the readers.
 constexpr std::uint64_t kKpoReadBeforeMappingAhead = 64 << 20;
+// At most this far past a mapped run its next bytes are fetched ahead.
+constexpr std::uint64_t kKpoFetchAhead = 16 << 10;
 
 // All of the vector's bytes from `offset`, or false (a short read is the file's end).
 bool kpoReadAllAt(int handle, iovec* vector, int count, std::uint64_t offset)
@@ -214,6 +217,17 @@ bool KpoFileMapping::copy(std::uint64_t offset, void* out, std::uint64_t length)
     return read(offset, length, copyOut);
 }
 
+void KpoFileMapping::fetch(std::uint64_t offset, std::uint64_t length) const
+{
+    if (offset >= m_size)
+        return;
+    // A prefetch never faults, not even on a page a file cut short has lost.
+    const auto first = reinterpret_cast<std::uintptr_t>(m_bytes + offset) & ~std::uintptr_t(63);
+    const auto last = reinterpret_cast<std::uintptr_t>(m_bytes + offset + std::min(length, m_size - offset));
+    for (std::uintptr_t line = first; line < last; line += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+}
+
 KpoLinkHelpers::KpoLinkHelpers() = default;
 
 KpoLinkHelpers::~KpoLinkHelpers() = default;
@@ -227,7 +241,10 @@ ulvo::HelperThreads& KpoLinkHelpers::threads(std::size_t helpers)
 
 KpoReaderStream::KpoReaderStream(std::unique_ptr<KpoStreamHeader> header)
     : m_header(std::move(header)), m_offsetSize(m_header->offsetSize), m_valueSize(m_header->valueSize),
-      m_recordSize(m_offsetSize + m_valueSize)
+      m_recordSize(m_offsetSize + m_valueSize),
+      m_positionsInOrder(std::is_sorted(m_header->records.begin(), m_header->records.end(),
+                                        [](const KpoPositionRecord& a, const KpoPositionRecord& b)
+                                        { return a.position < b.position; }))
 {
 }
 
@@ -319,6 +336,18 @@ std::uint64_t KpoReaderStream::mappedRun(std::uint64_t count, std::uint64_t& off
         return 0;
     offset = at + 8 + start % payload;
     return n;
+}
+
+void KpoReaderStream::fetchAhead(std::uint64_t length)
+{
+    const std::uint64_t payload = m_chainBlockSize - 8;
+    const std::uint64_t position = m_reader.position();
+    const std::uint64_t k = position / payload;
+    // The next run starts the next block of the chain when it is known.
+    if (k >= m_chain.size())
+        return;
+    const std::uint64_t within = position % payload;
+    m_mapping->fetch(m_chain[k] + 8 + within, std::min({length, kKpoFetchAhead, payload - within}));
 }
 
 bool KpoReaderStream::openData(ulvo::CompoundFile& file, const std::string& name)
@@ -414,6 +443,10 @@ bool KpoReaderStream::seekBytes(std::uint64_t position)
     if (records.empty())
         return false;
     const KpoPositionRecord* record = m_block && position >= m_blockStart ? m_block : records.data();
+    // Blocks in the order of their places: a reader going back finds the one that may hold the
+    // position at once, not by a walk from the first.
+    if (m_positionsInOrder && record != m_block)
+        record = lastRecordAtOrBefore(position);
     if (position < record->position)
         return false;
     for (; record; record = nextRecord(record))
@@ -425,6 +458,15 @@ bool KpoReaderStream::seekBytes(std::uint64_t position)
         }
     }
     return false;
+}
+
+const KpoPositionRecord* KpoReaderStream::lastRecordAtOrBefore(std::uint64_t position) const
+{
+    const std::vector<KpoPositionRecord>& records = m_header->records;
+    const auto after =
+        std::upper_bound(records.begin(), records.end(), position,
+                         [](std::uint64_t p, const KpoPositionRecord& r) { return p < r.position; });
+    return after == records.begin() ? records.data() : &*(after - 1);
 }
 
 bool KpoReaderStream::advance()
@@ -812,6 +854,8 @@ private:
     std::size_t readRun(std::uint8_t* out, std::uint64_t* times, std::size_t want,
                         const KpoMicrosScale* scale)
     {
+        if (const std::optional<std::size_t> mapped = readMappedRun<W>(out, times, want, scale))
+            return *mapped;
         if (!advance())
             return 0;
         const std::uint64_t start = m_reader.position();
@@ -823,6 +867,30 @@ private:
             return 0;
         const std::size_t done = convertRun<W>(records, n, (start - m_blockStart) / R, out, times, scale);
         standAt(start + done * R);
+        return done;
+    }
+
+    // readRun straight from the mapped file, sparing the copy into the bytes held; none where the
+    // records are not side by side in the mapping or a page of them is gone.
+    template<unsigned W>
+    std::optional<std::size_t> readMappedRun(std::uint8_t* out, std::uint64_t* times, std::size_t want,
+                                             const KpoMicrosScale* scale)
+    {
+        std::uint64_t offset = 0;
+        const std::uint64_t n = mappedRun(want, offset);
+        if (n == 0)
+            return std::nullopt;
+        const std::uint64_t start = m_reader.position();
+        std::size_t done = 0;
+        const auto convert = [&](const std::uint8_t* records)
+        {
+            done = convertRun<W>(records, static_cast<std::size_t>(n), (start - m_blockStart) / R, out, times,
+                                 scale);
+        };
+        if (!m_mapping->read(offset, n * R, convert))
+            return std::nullopt;
+        standAt(start + done * R);
+        fetchAhead(n * R);
         return done;
     }
 

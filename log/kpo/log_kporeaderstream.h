@@ -1,8 +1,9 @@
 #pragma once
 // One KPO channel stream read through a 4 KiB window: positioning by byte, sample index or tick,
 // and reads of raw values with their times in microseconds; runs of whole records are read ahead
-// in larger pieces and copied in one pass. The typed classes behind it are
-// specialised by offset size and value size; the factory picks one for a header.
+// in larger pieces and copied in one pass, or straight from the file's mapping where there is
+// one. The typed classes behind it are specialised by offset size and value size; the factory
+// picks one for a header.
 #include "log_kpoheader.h"
 
 #include "ulvo_compoundstreamreader.h"
@@ -44,6 +45,8 @@ public:
     // The bytes [offset, offset + length) into `out`; false when they pass the mapped size or a
     // page of them is gone.
     bool copy(std::uint64_t offset, void* out, std::uint64_t length) const;
+    // Asks the core for the mapped bytes [offset, offset + length), as far as they are mapped.
+    void fetch(std::uint64_t offset, std::uint64_t length) const;
     // Runs `use(bytes)` on the mapped bytes [offset, offset + length) where they lie; false when
     // they pass the mapped size or a page of them is gone, which leaves `use` part way: it must
     // own nothing with a destructor.
@@ -168,6 +171,7 @@ public:
         if (n == 0 || !m_mapping->read(offset, n * m_recordSize, onRecords))
             return 0;
         standAt(m_reader.position() + n * m_recordSize);
+        fetchAhead(n * m_recordSize);
         return n;
     }
 
@@ -198,10 +202,17 @@ public:
 
 protected:
     const KpoPositionRecord* nextRecord(const KpoPositionRecord* record) const;
+    // With the records in the order of their places: the last placed at or before `position`,
+    // else the first.
+    const KpoPositionRecord* lastRecordAtOrBefore(std::uint64_t position) const;
     // Whole records from the position on, at most `count`, inside one block of the position
     // records and one block of the file's chain, and where the first lies in the file; 0 when
     // there is no mapping or none.
     std::uint64_t mappedRun(std::uint64_t count, std::uint64_t& offset);
+    // After a mapped run: asks the core for about as many bytes from the position on, those the
+    // next run likely reads. The core's own fetching stops at page ends, and a reader stepping
+    // through many streams a few pages at a time would meet each one's next page cold.
+    void fetchAhead(std::uint64_t length);
     // Bytes of the block of `record` inside the data stream; 0 when it starts past the end.
     std::uint64_t blockLengthOf(const KpoPositionRecord* record) const;
     // A little-endian word of `size` bytes from the position.
@@ -252,6 +263,8 @@ protected:
     std::uint64_t m_offsetSize;
     std::uint64_t m_valueSize;
     std::uint64_t m_recordSize;
+    // Each record placed at or after the one before: blocks then lie in order and never overlap.
+    bool m_positionsInOrder;
     std::optional<std::uint64_t> m_endTicks;
     // Made by the first run read, so streams that are never read in runs cost nothing.
     static constexpr std::uint64_t kAheadBytes = 0x20000;

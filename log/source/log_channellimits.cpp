@@ -638,10 +638,23 @@ std::ptrdiff_t limitsRunBehind(const std::vector<std::unique_ptr<LimitsRun>>& ru
     return found;
 }
 
+// The tasks of a round in the order its threads take them: those taken at the same time lie a
+// stretch apart, each thread's next one beside its last, so that readers side by side fault in
+// pages of different parts of the file instead of queueing for the same page table.
+std::vector<std::size_t> limitsTaskOrder(std::size_t count, std::size_t threads)
+{
+    const std::size_t stretch = (count + threads - 1) / threads;
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    for (std::size_t t = 0; t < stretch * threads; ++t)
+        if (const std::size_t k = t % threads * stretch + t / threads; k < count)
+            order.push_back(k);
+    return order;
+}
+
 // A channel of the pass that cannot be read ends as its own job would: with the worker's warning.
 // Spreads the calls over the pass's helpers, or makes them here when there are none or one call.
-void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
-                  const std::function<void(std::size_t)>& call)
+void runOnHelpers(LimitsHelpers* helpers, std::size_t count, const std::function<void(std::size_t)>& call)
 {
     if (helpers && count > 1)
         helpers->run(count, call);
@@ -651,7 +664,7 @@ void runOnHelpers(ulvo::HelperThreads* helpers, std::size_t count,
 }
 
 // As runOnHelpers, each call also told its thread (0 here).
-void runOnHelperThreads(ulvo::HelperThreads* helpers, std::size_t count,
+void runOnHelperThreads(LimitsHelpers* helpers, std::size_t count,
                         const std::function<void(std::size_t, std::size_t)>& call)
 {
     if (helpers && count > 1)
@@ -870,7 +883,7 @@ std::vector<std::unique_ptr<ChannelLimitsJob::Run>> ChannelLimitsJob::startRuns(
     for (const RunStart& start : starts)
         samples += start.channel->sampleCount();
     if (starts.size() > 1 && samples >= kLimitsHelpedSamples && !m_helpers)
-        m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
+        m_helpers = std::make_unique<LimitsHelpers>(limitsHelperCount());
     std::vector<std::exception_ptr> failures(starts.size());
     const auto begin = [&](std::size_t k)
     {
@@ -937,7 +950,7 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
     }
     // Helpers only for passes long enough to pay for their start.
     if (sharedSamples >= kLimitsHelpedSamples && !m_helpers)
-        m_helpers = std::make_unique<ulvo::HelperThreads>(limitsHelperCount());
+        m_helpers = std::make_unique<LimitsHelpers>(limitsHelperCount());
     const std::size_t threads = m_helpers ? m_helpers->helpers() + 1 : 1;
     std::vector<std::pair<SharedGroup*, std::unique_ptr<ChannelColumnReader>*>> readers;
     for (SharedGroup& group : m_groups)
@@ -1007,9 +1020,11 @@ void ChannelLimitsJob::advanceSharedReads()
             tasks.push_back({&group, p, group.nextAdd + p * group.size});
         folded.push_back(&group);
     }
+    const std::vector<std::size_t> order =
+        limitsTaskOrder(tasks.size(), m_helpers ? m_helpers->helpers() + 1 : 1);
     const auto perform = [&](std::size_t t, std::size_t thread)
     {
-        const PieceTask& task = tasks[t];
+        const PieceTask& task = tasks[order[t]];
         readPiece(*task.group, task.piece, thread, task.start);
         summarisePiece(*task.group, task.piece);
     };

@@ -7,11 +7,10 @@
 //   data limits (final results only) -> autoLimitsMin, autoLimitsMax
 //   mean -> limitsExtra      standard deviation -> resolution      decimals -> decimalPlacesSetting
 #include "log_channel.h"
+#include "log_limitshelpers.h"
 #include "log_limitstatistics.h"
 #include "log_limitsthread.h"
 #include "log_taskprogress.h"
-
-#include "ulvo_helperthreads.h"
 
 #include <chrono>
 #include <cstdint>
@@ -118,7 +117,7 @@ private:
     std::vector<LogChannelPtr> m_adopted;
     TaskProgress m_progress;
     std::vector<SharedGroup> m_groups;
-    std::unique_ptr<ulvo::HelperThreads> m_helpers;
+    std::unique_ptr<LimitsHelpers> m_helpers;
     std::span<const std::unique_ptr<Run>> m_runs;
     struct Unsaved
     {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -386,6 +388,62 @@ TEST_F(KpoReaderFiles, ReadTimeGivesTheTimeOfAOneValueRead)
                 {
                     EXPECT_EQ(got, want);
                     EXPECT_EQ(stream.position(), after);
+                }
+            }
+        }
+    }
+}
+
+// A jump back or far on lands where a read from the start stands: at every record, from the last
+// back to the first and then in strides across the stream, a seek reads the value a read of one
+// record at a time from byte 0 read there, and where the blocks lie in order its time too, in logs
+// whose blocks lie in order and out of it.
+TEST_F(KpoReaderFiles, SeeksBackAndFarOnLandWhereAReadFromTheStartStands)
+{
+    for (const std::string file : {"log.kpo", "unsorted.kpo", "seek.kpo", "fields.kpo", "trunc_13.kpo"})
+    {
+        SCOPED_TRACE(file);
+        RynKpoReader reader;
+        ASSERT_TRUE(reader.open(path(file)));
+        for (std::uint64_t c = 0; c < reader.file().streams().size(); ++c)
+        {
+            KpoReaderStream& stream = *reader.file().streams()[c];
+            const std::vector<KpoPositionRecord>& blocks = stream.header().records;
+            const bool inOrder = std::is_sorted(blocks.begin(), blocks.end(),
+                                                [](const KpoPositionRecord& a, const KpoPositionRecord& b)
+                                                { return a.position < b.position; });
+            std::map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> readAt;
+            stream.seekBytes(0);
+            for (;;)
+            {
+                const std::uint64_t at = stream.position();
+                std::uint64_t value = 0;
+                std::uint64_t time = 0;
+                if (stream.read64(&value, &time, 1) != 1)
+                    break;
+                readAt.emplace(at, std::make_pair(value, time));
+            }
+            const std::uint64_t r = stream.recordSize();
+            const std::uint64_t records = stream.dataSize() / r + 1;
+            std::vector<std::uint64_t> places;
+            for (std::uint64_t k = records; k-- > 0;)
+                places.push_back(k * r);
+            for (std::uint64_t k = 0; k < records; k += records / 7 + 1)
+                places.insert(places.end(), {k * r, (records - 1 - k) * r});
+            for (const std::uint64_t at : places)
+            {
+                SCOPED_TRACE(at);
+                const auto read = readAt.find(at);
+                if (read == readAt.end())
+                    continue;
+                ASSERT_TRUE(stream.seekBytes(at));
+                std::uint64_t value = 0;
+                std::uint64_t time = 0;
+                ASSERT_EQ(stream.read64(&value, &time, 1), 1u);
+                EXPECT_EQ(value, read->second.first);
+                if (inOrder)
+                {
+                    EXPECT_EQ(time, read->second.second);
                 }
             }
         }

@@ -1,0 +1,75 @@
+#include "log_limitshelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Every task of every round runs once, on a thread whose number is its own and busy with one task
+// at a time: rounds back to back (the helpers still looking for the next) and after pauses long
+// enough for them to sleep, rounds of no task and of one among them.
+TEST(LimitsHelpersTest, EveryTaskOfEveryRoundRunsOnceOnItsOwnThread)
+{
+    constexpr std::size_t helpers = 4;
+    ryn::LimitsHelpers threads(helpers);
+    ASSERT_EQ(threads.helpers(), helpers);
+    std::vector<std::atomic<bool>> busy(helpers + 1);
+    std::mutex mutex;
+    std::map<std::size_t, std::thread::id> idOf;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool overlapped = false;
+    bool misnamed = false;
+    std::size_t round = 0;
+    for (const bool pause : {false, true})
+        for (const std::size_t count : {0, 1, 3, 5, 64, 0, 200, 1, 9})
+        {
+            std::vector<std::atomic<int>> runs(count);
+            threads.runOnThreads(count,
+                                 [&](std::size_t task, std::size_t thread)
+                                 {
+                                     ++runs[task];
+                                     if (thread > helpers || busy[thread].exchange(true))
+                                     {
+                                         std::lock_guard lock(mutex);
+                                         overlapped = true;
+                                         return;
+                                     }
+                                     {
+                                         std::lock_guard lock(mutex);
+                                         const auto [known, added] =
+                                             idOf.emplace(thread, std::this_thread::get_id());
+                                         misnamed |= known->second != std::this_thread::get_id() ||
+                                                     (thread == 0) != (std::this_thread::get_id() == caller);
+                                     }
+                                     busy[thread] = false;
+                                 });
+            for (std::size_t task = 0; task < count; ++task)
+                EXPECT_EQ(runs[task].load(), 1) << "task " << task << " of round " << round;
+            ++round;
+            if (pause)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    EXPECT_FALSE(overlapped);
+    EXPECT_FALSE(misnamed);
+}
+
+// A round's results are all there when it returns, and a task of one round never sees the next
+// round's task: many short rounds, each adding its own number to every slot.
+TEST(LimitsHelpersTest, ShortRoundsEndBeforeTheNextBegins)
+{
+    ryn::LimitsHelpers threads(3);
+    std::vector<std::uint64_t> sums(16, 0);
+    for (std::uint64_t round = 1; round <= 2000; ++round)
+        threads.run(sums.size(), [&](std::size_t k) { sums[k] += round; });
+    for (const std::uint64_t sum : sums)
+        EXPECT_EQ(sum, 2000u * 2001u / 2);
+}
+
+} // namespace
