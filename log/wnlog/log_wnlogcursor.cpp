@@ -531,14 +531,14 @@ bool takeWordsOut(const WnlogFile& file, std::uint64_t generation, std::uint64_t
         generation,
         [&](const std::uint8_t* view)
         {
-            WnlogChannelWordsCopy copy{view + file.dataStart() + first * file.recordSize(),
-                                       count,
-                                       file.recordSize(),
-                                       file.bigEndian(),
-                                       file.channelCount(),
-                                       words,
-                                       stride,
-                                       true};
+            // Mapped here rather than by the cursor when it takes a late chunk out itself.
+            const std::uint64_t from = file.dataStart() + first * file.recordSize();
+            for (std::uint64_t span = WnlogViewSpans::spanOf(from);
+                 span <= WnlogViewSpans::spanOf(from + count * file.recordSize() - 1); ++span)
+                file.viewSpans().populate(span);
+            WnlogChannelWordsCopy copy{
+                view + from, count, file.recordSize(), file.bigEndian(), file.channelCount(), words,
+                stride,      true};
             const bool read = ulvo::runMappedRead(
                 view, file.fileSize(),
                 [](void* context) { (*static_cast<const WnlogChannelWordsCopy*>(context))(); }, &copy);
