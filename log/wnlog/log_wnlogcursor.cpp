@@ -123,6 +123,30 @@ void wnlogKeptFloatsAsDoubles(const std::uint32_t* words, std::uint64_t n, doubl
         wnlogFloatsAsDoubles(words, n, out);
 }
 
+// Kept words copied as they are, fetched a page ahead as wnlogFloatsAsDoublesFetching.
+__attribute__((target("avx2"))) void wnlogWordsFetching(const std::uint32_t* words, std::uint64_t n,
+                                                        std::uint8_t* out)
+{
+    constexpr std::uint64_t kAheadBytes = 4096;
+    std::uint64_t i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        _mm_prefetch(reinterpret_cast<const char*>(words + i) + kAheadBytes, _MM_HINT_T0);
+        for (std::uint64_t k = i; k < i + 16; k += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + k)));
+    }
+    std::memcpy(out + 4 * i, words + i, 4 * (n - i));
+}
+
+void wnlogKeptWords(const std::uint32_t* words, std::uint64_t n, std::uint8_t* out, bool inMemory)
+{
+    if (inMemory && ulvo::wideVectorsAllowed())
+        wnlogWordsFetching(words, n, out);
+    else
+        std::memcpy(out, words, 4 * n);
+}
+
 } // namespace
 
 // Copies one channel's words out of consecutive records. Owns nothing: a lost page of a shrunk
@@ -531,14 +555,14 @@ bool takeWordsOut(const WnlogFile& file, std::uint64_t generation, std::uint64_t
         generation,
         [&](const std::uint8_t* view)
         {
-            WnlogChannelWordsCopy copy{view + file.dataStart() + first * file.recordSize(),
-                                       count,
-                                       file.recordSize(),
-                                       file.bigEndian(),
-                                       file.channelCount(),
-                                       words,
-                                       stride,
-                                       true};
+            // Mapped here rather than by the cursor when it takes a late chunk out itself.
+            const std::uint64_t from = file.dataStart() + first * file.recordSize();
+            for (std::uint64_t span = WnlogViewSpans::spanOf(from);
+                 span <= WnlogViewSpans::spanOf(from + count * file.recordSize() - 1); ++span)
+                file.viewSpans().populate(span);
+            WnlogChannelWordsCopy copy{
+                view + from, count, file.recordSize(), file.bigEndian(), file.channelCount(), words,
+                stride,      true};
             const bool read = ulvo::runMappedRead(
                 view, file.fileSize(),
                 [](void* context) { (*static_cast<const WnlogChannelWordsCopy*>(context))(); }, &copy);
@@ -844,7 +868,7 @@ std::uint64_t WnlogCursor::copyChannelWords(std::uint64_t channel, std::uint64_t
             copy.values[i] =
                 copy.asFloat ? WnlogWordCopy::floatValue(words[i]) : PackedVar(ulvocom::Var::kU64, words[i]);
     if (copy.raw)
-        std::memcpy(copy.raw, words, 4 * n);
+        wnlogKeptWords(words, n, copy.raw, m_wordsAheadKept);
     // Words kept before the file shrank may be lost from it since.
     const std::uint64_t end = m_file->dataStart() + (m_index + n) * m_file->recordSize();
     if (!mappedInFile(end - m_viewOffset))

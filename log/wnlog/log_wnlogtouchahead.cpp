@@ -23,9 +23,8 @@ WnlogTouchAhead::~WnlogTouchAhead()
 
 void WnlogTouchAhead::setStepping(bool stepping)
 {
-    if (stepping == m_stepping)
+    if (m_stepping.exchange(stepping, std::memory_order_relaxed) == stepping)
         return;
-    m_stepping = stepping;
     if (stepping)
         m_file.steppingCursors().fetch_add(1, std::memory_order_relaxed);
     else

@@ -29,14 +29,21 @@ public:
     WnlogTouchAhead(const WnlogTouchAhead&) = delete;
     WnlogTouchAhead& operator=(const WnlogTouchAhead&) = delete;
 
-    // The cursor goes on reading from view offset `offset`.
-    void readingAt(std::uint64_t offset) { m_position.store(offset, std::memory_order_relaxed); }
+    // The cursor goes on reading from view offset `offset`. It counts among the stepping ones
+    // at once: cursors starting together would otherwise each see itself alone until this
+    // thread next wakes.
+    void readingAt(std::uint64_t offset)
+    {
+        m_position.store(offset, std::memory_order_relaxed);
+        if (!m_stepping.load(std::memory_order_relaxed))
+            setStepping(true);
+    }
     // Leaves span `span` of the view for the cursor, soon, on this thread.
     void leave(std::uint64_t span);
 
 private:
     void run();
-    // Counts this cursor among the file's stepping ones while it moves on.
+    // Counts this cursor among the file's stepping ones while it moves on; from either thread.
     void setStepping(bool stepping);
     // Maps the spans of bytes [from, to): false when the open has ended.
     bool map(std::uint64_t from, std::uint64_t to) const;
@@ -48,7 +55,7 @@ private:
     const std::uint64_t m_size;
     std::atomic<std::uint64_t> m_position{0};
     std::atomic<bool> m_stop{false};
-    bool m_stepping = false;
+    std::atomic<bool> m_stepping{false};
     std::mutex m_leavingMutex;
     std::vector<std::uint64_t> m_leaving;
     std::thread m_thread;
