@@ -1,4 +1,5 @@
 #include "log_limitshelpers.h"
+#include "thread_number_check.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ TEST(LimitsHelpersTest, EveryTaskOfEveryRoundRunsOnceOnItsOwnThread)
     constexpr std::size_t helpers = 4;
     ryn::LimitsHelpers threads(helpers);
     ASSERT_EQ(threads.helpers(), helpers);
-    std::vector<std::atomic<bool>> busy(helpers + 1);
-    std::mutex mutex;
-    std::map<std::size_t, std::thread::id> idOf;
-    const std::thread::id caller = std::this_thread::get_id();
-    bool overlapped = false;
-    bool misnamed = false;
+    ThreadNumberCheck check(helpers);
     std::size_t round = 0;
     for (const bool pause : {false, true})
         for (const std::size_t count : {0, 1, 3, 5, 64, 0, 200, 1, 9})
@@ -35,20 +31,7 @@ TEST(LimitsHelpersTest, EveryTaskOfEveryRoundRunsOnceOnItsOwnThread)
                                  [&](std::size_t task, std::size_t thread)
                                  {
                                      ++runs[task];
-                                     if (thread > helpers || busy[thread].exchange(true))
-                                     {
-                                         std::lock_guard lock(mutex);
-                                         overlapped = true;
-                                         return;
-                                     }
-                                     {
-                                         std::lock_guard lock(mutex);
-                                         const auto [known, added] =
-                                             idOf.emplace(thread, std::this_thread::get_id());
-                                         misnamed |= known->second != std::this_thread::get_id() ||
-                                                     (thread == 0) != (std::this_thread::get_id() == caller);
-                                     }
-                                     busy[thread] = false;
+                                     check.during(thread, [] {});
                                  });
             for (std::size_t task = 0; task < count; ++task)
                 EXPECT_EQ(runs[task].load(), 1) << "task " << task << " of round " << round;
@@ -56,8 +39,8 @@ TEST(LimitsHelpersTest, EveryTaskOfEveryRoundRunsOnceOnItsOwnThread)
             if (pause)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-    EXPECT_FALSE(overlapped);
-    EXPECT_FALSE(misnamed);
+    EXPECT_FALSE(check.overlapped());
+    EXPECT_FALSE(check.misnamed());
 }
 
 // A round's results are all there when it returns, and a task of one round never sees the next

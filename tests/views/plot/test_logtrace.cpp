@@ -72,6 +72,22 @@ protected:
         context.model().getLayers().setMainLayer(file, -1);
     }
 
+    // A second log with its own Speed, shown as a second active layer; null when it did not load or
+    // show.
+    ryn::LogFile* addSecondLayer()
+    {
+        TestLog second;
+        second.name = "second.fake";
+        second.channels.push_back(fakeFixedRateChannel(L"Speed", kPlotMs, {1.0, 2.0}));
+        ryn::LogFile* other = context.open(second);
+        if (!context.awaitLoaded(other))
+            return nullptr;
+        context.getLayers().addLayer(other, -1);
+        const bool shown = context.getLayers().getActiveLayerCount() == 2u;
+        EXPECT_TRUE(shown) << "two active layers";
+        return shown ? other : nullptr;
+    }
+
     ryn::LogTracePtr addTrace(const wchar_t* channel)
     {
         ryn::LogTracePtr trace(new LogTrace());
@@ -204,14 +220,9 @@ TEST_F(LogTraceTest, LayersStayCurrentUntilTheActiveLayersChange)
 {
     ryn::LogTracePtr trace = addTrace(L"Speed");
     EXPECT_TRUE(trace->layersCurrent()) << "made for the context's layers";
-    TestLog second;
-    second.name = "second.fake";
-    second.channels.push_back(fakeFixedRateChannel(L"Speed", kPlotMs, {1.0, 2.0}));
-    ryn::LogFile* other = context.open(second);
-    ASSERT_TRUE(context.awaitLoaded(other));
+    ryn::LogFile* other = addSecondLayer();
+    ASSERT_TRUE(other);
     ryn::Layers& layers = context.getLayers();
-    layers.addLayer(other, -1);
-    ASSERT_EQ(layers.getActiveLayerCount(), 2u);
     EXPECT_FALSE(trace->layersCurrent()) << "a layer added";
     trace->rebuildLayers();
     EXPECT_TRUE(trace->layersCurrent());
@@ -223,14 +234,9 @@ TEST_F(LogTraceTest, LayersStayCurrentUntilTheActiveLayersChange)
 
 TEST_F(LogTraceTest, ColoursFollowOverrideAndLayerAppearance)
 {
-    TestLog second;
-    second.name = "second.fake";
-    second.channels.push_back(fakeFixedRateChannel(L"Speed", kPlotMs, {1.0, 2.0}));
-    ryn::LogFile* other = context.open(second);
-    ASSERT_TRUE(context.awaitLoaded(other));
+    ryn::LogFile* other = addSecondLayer();
+    ASSERT_TRUE(other);
     ryn::Layers& layers = context.getLayers();
-    layers.addLayer(other, -1);
-    ASSERT_EQ(layers.getActiveLayerCount(), 2u);
     ryn::LogTracePtr first = addTrace(L"Speed");
     ryn::LogTracePtr trace = addTrace(L"Speed");
     first->rebuildLayers();
