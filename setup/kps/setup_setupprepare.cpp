@@ -13,10 +13,13 @@
 #include "ulvo_stringarg.h"
 
 #include <atomic>
+#include <exception>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace ryn::kps
 {
@@ -58,26 +61,93 @@ std::set<std::string> collectUnknownClasses(const Item& logger, const Schema& sc
     return std::move(unknown.names);
 }
 
-bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* freeing)
+// The unknown classes are looked for on a thread of their own while the compiler reads the
+// channels: both only read the tree, which the storage allows from several threads at once.
+class UnknownClassesAhead
+{
+public:
+    UnknownClassesAhead(const Item& logger, const Schema& schema)
+    {
+        try
+        {
+            m_thread = std::jthread(
+                [this, logger, &schema]
+                {
+                    try
+                    {
+                        m_names = collectUnknownClasses(logger, schema);
+                    }
+                    catch (...)
+                    {
+                        m_failure = std::current_exception();
+                    }
+                });
+        }
+        catch (const std::system_error&)
+        {
+            m_names = collectUnknownClasses(logger, schema);
+        }
+    }
+
+    // Their warnings come before anything the compile reports.
+    void report(IssueList& issues)
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        for (const std::string& name : m_names)
+            issues.add(
+                Issue(ulvo::translate("Class '%0' not found in schema").arg(ulvo::fromUtf8(name.c_str())),
+                      Item(), ulvo::logging::Level::Warning));
+        m_names.clear();
+    }
+
+private:
+    std::set<std::string> m_names;
+    std::exception_ptr m_failure;
+    std::jthread m_thread;
+};
+
+// The issue a compile step's failure becomes; none when it succeeds.
+template<class Step>
+std::optional<Issue> compileFailure(const Item& logger, Step&& step)
 {
     try
     {
-        MathCompiler compiler(logger, issues);
-        const bool result = compiler.compileAll();
-        if (freeing)
-            *freeing = compiler.freeParsedAheadLater();
-        return result;
+        step();
+        return std::nullopt;
     }
     catch (const ulvo::Exception& e)
     {
-        issues.add(Issue(e.message(), logger));
-        return false;
+        return Issue(e.message(), logger);
     }
     catch (const ulvo::narrow_cast_error& e)
     {
-        issues.add(Issue(ulvo::fromUtf8(e.what()), logger));
-        return false;
+        return Issue(ulvo::fromUtf8(e.what()), logger);
     }
+}
+
+bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* freeing,
+                        UnknownClassesAhead* unknown)
+{
+    std::optional<MathCompiler> compiler;
+    std::optional<Issue> failure = compileFailure(logger, [&] { compiler.emplace(logger, issues); });
+    if (unknown)
+        unknown->report(issues);
+    bool result = false;
+    if (!failure)
+        failure = compileFailure(logger,
+                                 [&]
+                                 {
+                                     result = compiler->compileAll();
+                                     if (freeing)
+                                         *freeing = compiler->freeParsedAheadLater();
+                                 });
+    if (!failure)
+        return result;
+    issues.add(*failure);
+    return false;
 }
 
 } // namespace
@@ -111,17 +181,13 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     if (logger)
         logger.clearDatastores();
     // Only a schema at hand is asked: building one here could mean a download.
+    std::optional<UnknownClassesAhead> unknown;
     if (m_schema && logger)
-    {
-        for (const std::string& name : collectUnknownClasses(logger, *m_schema))
-            issues.add(
-                Issue(ulvo::translate("Class '%0' not found in schema").arg(ulvo::fromUtf8(name.c_str())),
-                      Item(), ulvo::logging::Level::Warning));
-    }
+        unknown.emplace(logger, *m_schema);
     // The compile's syntax trees are freed while the record tables are built.
     std::jthread freeing;
     if (logger)
-        compileLoggerMaths(logger, issues, &freeing);
+        compileLoggerMaths(logger, issues, &freeing, unknown ? &*unknown : nullptr);
     if (logger && issues.errorCount() == 0)
         RecordTableBuilder(this, logger, issues).build();
     scope.close();
@@ -132,7 +198,7 @@ bool SetupFile::prepareForLogger(IssueList& issues)
 
 bool SetupFile::compileMaths(IssueList& issues)
 {
-    return compileLoggerMaths(Item(m_loggerItem), issues, nullptr);
+    return compileLoggerMaths(Item(m_loggerItem), issues, nullptr, nullptr);
 }
 
 } // namespace ryn::kps
