@@ -84,6 +84,15 @@ std::string coUtf8(const ulvo::String& text)
     return narrow;
 }
 
+// The script's bytes as stored; none for a script kept on disk, or none at all.
+std::optional<std::string_view> coStoredScript(BL5_Item handle)
+{
+    const void* data = BL5_getValuePtr(handle, kCoVidScript);
+    if (!data)
+        return std::nullopt;
+    return std::string_view(static_cast<const char*>(data), BL5_getValueSize(handle, kCoVidScript));
+}
+
 bool coIsNameStart(wchar_t c)
 {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_';
@@ -153,7 +162,25 @@ void coPrefetchNodes(const std::shared_ptr<LoggerMathsScript>& script)
 MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
     : m_logger(loggerItem), m_issues(&issues), m_callerIssues(&issues), m_mathInfo(new MathInfo)
 {
+    // Both only read the tree, which the storage allows from several threads at once.
+    PresentScripts scripts;
+    std::jthread reading;
+    if (m_logger.childCount(kCoTidMathsChannel) > 0)
+    {
+        try
+        {
+            reading = std::jthread([this, &scripts] { readPresentScripts(m_logger, scripts); });
+        }
+        catch (const std::system_error&)
+        {
+            // The parse-ahead reads them itself.
+        }
+    }
     buildMathInfo();
+    if (reading.joinable())
+        reading.join();
+    if (scripts.complete)
+        m_presentScripts = std::move(scripts);
 }
 
 MathCompiler::~MathCompiler()
@@ -239,22 +266,61 @@ bool MathCompiler::hasMathsScaling(const Item& item) const
 const MathCompiler::StoredScript* MathCompiler::storedScript(const Item& item)
 {
     const BL5_Item handle = item.handle();
-    // None for a script kept on disk, or none at all.
-    const void* data = BL5_getValuePtr(handle, kCoVidScript);
-    if (!data)
+    const std::optional<std::string_view> stored = coStoredScript(handle);
+    if (!stored)
         return nullptr;
-    const std::string_view stored(static_cast<const char*>(data), BL5_getValueSize(handle, kCoVidScript));
     const auto [at, added] = m_scripts.try_emplace(handle);
-    StoredScript& entry = at->second;
-    if (added || entry.stored != stored)
+    if (added || at->second.stored != *stored)
+        decodeScript(handle, *stored, at->second, m_wideScratch);
+    return &at->second;
+}
+
+void MathCompiler::decodeScript(BL5_Item handle, std::string_view stored, StoredScript& entry,
+                                std::u16string& scratch)
+{
+    entry.stored.assign(stored);
+    const bool present = Brindle5::Item::getUtf16(handle, kCoVidScript, scratch);
+    entry.forceCompile = present && scratch.starts_with(kForceCompileMarker);
+    entry.text =
+        std::make_shared<const ulvo::String>(present ? Brindle5::fromUtf16(scratch) : ulvo::String());
+}
+
+MathCompiler::SharedText MathCompiler::readScriptOf(const Item& item,
+                                                    std::vector<std::pair<BL5_Item, StoredScript>>& stored,
+                                                    std::u16string& scratch)
+{
+    const auto textOf = [&stored, &scratch](const Item& from)
     {
-        entry.stored.assign(stored);
-        const bool present = Brindle5::Item::getUtf16(handle, kCoVidScript, m_wideScratch);
-        entry.forceCompile = present && m_wideScratch.starts_with(kForceCompileMarker);
-        entry.text = std::make_shared<const ulvo::String>(present ? Brindle5::fromUtf16(m_wideScratch)
-                                                                  : ulvo::String());
+        const std::optional<std::string_view> bytes = coStoredScript(from.handle());
+        if (!bytes)
+            return std::make_shared<const ulvo::String>(coScriptText(from));
+        StoredScript& entry = stored.emplace_back(from.handle(), StoredScript()).second;
+        decodeScript(from.handle(), *bytes, entry, scratch);
+        return entry.text;
+    };
+    SharedText text = textOf(item);
+    if (text->empty())
+        text = textOf(item.reference(kCoScalingSlot));
+    return text;
+}
+
+void MathCompiler::readPresentScripts(const Item& logger, PresentScripts& scripts)
+{
+    try
+    {
+        std::u16string scratch;
+        for (const Item& maths : coChildrenOf(logger, kCoTidMathsChannel))
+            if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
+            {
+                SharedText text = readScriptOf(maths, scripts.stored, scratch);
+                scripts.texts.emplace_back(maths.handle(), std::move(text), maths.name());
+            }
+        scripts.complete = true;
     }
-    return &entry;
+    catch (...)
+    {
+        // The parse-ahead reads them again, and meets the failure where it always has.
+    }
 }
 
 MathCompiler::SharedText MathCompiler::scriptText(const Item& item)
@@ -394,21 +460,39 @@ struct MathCompiler::ParseAhead
     }
 };
 
-void MathCompiler::parseAhead()
+bool MathCompiler::collectPending(ParseAhead& ahead)
 {
-    auto ahead = std::make_unique<ParseAhead>();
+    // Read while the compiler was made; a compile after others reads them again.
+    if (std::optional<PresentScripts> scripts = std::exchange(m_presentScripts, std::nullopt);
+        scripts && m_parsed.empty())
+    {
+        for (auto& [handle, script] : scripts->stored)
+            m_scripts.try_emplace(handle, std::move(script));
+        for (auto& [handle, text, name] : scripts->texts)
+            if (ahead.places.emplace(handle, ahead.pending.size()).second)
+                ahead.pending.push_back({std::move(text), std::move(name), std::nullopt});
+        return true;
+    }
     try
     {
         for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
             if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0 && !m_parsed.count(maths.handle()) &&
-                ahead->places.emplace(maths.handle(), ahead->pending.size()).second)
-                ahead->pending.push_back({scriptOf(maths), maths.name(), std::nullopt});
+                ahead.places.emplace(maths.handle(), ahead.pending.size()).second)
+                ahead.pending.push_back({scriptOf(maths), maths.name(), std::nullopt});
     }
     catch (...)
     {
         // The passes read the same items in their turn and fail there as before.
-        return;
+        return false;
     }
+    return true;
+}
+
+void MathCompiler::parseAhead()
+{
+    auto ahead = std::make_unique<ParseAhead>();
+    if (!collectPending(*ahead))
+        return;
     const std::size_t batches = (ahead->pending.size() + ParseAhead::kBatch - 1) / ParseAhead::kBatch;
     const std::size_t helpers =
         std::min<std::size_t>({batches > 0 ? batches - 1 : 0, kCoParseHelpers,

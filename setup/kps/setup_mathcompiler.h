@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -140,6 +141,15 @@ private:
         bool forceCompile = false;
         SharedText text;
     };
+    // The present maths channels' scripts as read on a thread of its own while the constructor
+    // reads the channel names: the first parse-ahead's texts, and the scripts read as stored.
+    struct PresentScripts
+    {
+        std::vector<std::pair<BL5_Item, StoredScript>> stored;
+        std::vector<std::tuple<BL5_Item, SharedText, std::string>> texts;
+        bool complete = false;
+    };
+    struct ParseAhead;
     // The units compiling one channel alone would make, in that order.
     class AloneUnits;
     // What one maths channel's dependency references come to, found on any thread.
@@ -155,11 +165,19 @@ private:
     bool hasMathsScaling(const Item& item) const;
     SharedText scriptOf(const Item& item);
     const StoredScript* storedScript(const Item& item);
+    static void decodeScript(BL5_Item handle, std::string_view stored, StoredScript& entry,
+                             std::u16string& scratch);
+    // As scriptOf, on any thread: the scripts read as stored go to `stored`, not to the cache.
+    static SharedText readScriptOf(const Item& item, std::vector<std::pair<BL5_Item, StoredScript>>& stored,
+                                   std::u16string& scratch);
+    static void readPresentScripts(const Item& logger, PresentScripts& scripts);
     SharedText scriptText(const Item& item);
     void parseUnit(CompileUnit& unit, const SharedText& text);
     // Reads only the text, the name, the context's constants and the channel names, none of
     // which change while the compiler lives: safe on any thread.
     ParsedText parseText(const SharedText& text, const std::string& name) const;
+    // The present maths channels' texts the helpers are to parse; false when one cannot be read.
+    bool collectPending(ParseAhead& ahead);
     // Starts parsing the present maths channels' texts on helper threads while the passes run.
     void parseAhead();
     // The helpers' parse of the item's text once one has finished it; none while none has (the
@@ -235,6 +253,7 @@ private:
     std::pmr::unordered_map<BL5_Item, StoredScript> m_scripts{&m_tableRoom};
     // Each script is decoded here first, so reading one allocates only its text.
     std::u16string m_wideScratch;
+    std::optional<PresentScripts> m_presentScripts;
     // Input texts of one dependency update and the compile after it: inputs read nothing the
     // update writes.
     std::pmr::unordered_map<BL5_Item, ulvo::String> m_inputTexts{&m_tableRoom};
@@ -258,7 +277,6 @@ private:
     std::map<std::string, MathCompilerFunctionTable*> m_tablesByDigest;
     std::map<ulvo::String, MathCompilerFunctionTable*> m_tablesByName;
     // Last, so that the helpers are done before anything they read goes.
-    struct ParseAhead;
     std::unique_ptr<ParseAhead> m_ahead;
 };
 
