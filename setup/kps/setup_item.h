@@ -21,6 +21,7 @@ namespace ryn::kps
 class Class;
 class ClassCollection;
 class Logger;
+class ReferenceIndex;
 class Schema;
 class SetupFile;
 
@@ -142,6 +143,9 @@ public:
 
     // References.
     Item reference(std::uint16_t slot) const;
+    // As reference, through the index given in place of this thread's: for the threads of an
+    // operation whose index serves only the thread that made it, while nothing changes.
+    Item referenceThrough(const ReferenceIndex* index, std::uint16_t slot) const;
     Item findReferenceRecord(std::uint16_t slot) const;
     bool hasReferenceRecord(std::uint16_t slot) const;
     void removeReferenceRecord(std::uint16_t slot) const;

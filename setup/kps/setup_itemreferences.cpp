@@ -50,6 +50,16 @@ bool refVisit(std::vector<BL5_Item>& visited, const Item& item)
     return true;
 }
 
+// The item is attached.
+Item refResolve(const Item& item, const ReferenceIndex* index, std::uint16_t slot)
+{
+    if (index)
+        if (const std::optional<Item> target = index->resolve(item, slot))
+            return *target;
+    const Item target(BL5_getReference(item.handle(), slot));
+    return target.isAttached() ? target : Item();
+}
+
 } // namespace
 
 Item loggingUnitOf(const Item& item)
@@ -64,11 +74,14 @@ Item Item::reference(std::uint16_t slot) const
 {
     if (!isAttached())
         return {};
-    if (const ReferenceIndex* index = ReferenceIndex::activeFor(*this))
-        if (const std::optional<Item> target = index->resolve(*this, slot))
-            return *target;
-    const Item target(BL5_getReference(m_handle, slot));
-    return target.isAttached() ? target : Item();
+    return refResolve(*this, ReferenceIndex::activeFor(*this), slot);
+}
+
+Item Item::referenceThrough(const ReferenceIndex* index, std::uint16_t slot) const
+{
+    if (!isAttached())
+        return {};
+    return refResolve(*this, index, slot);
 }
 
 Item Item::findReferenceRecord(std::uint16_t slot) const

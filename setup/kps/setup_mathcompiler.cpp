@@ -893,7 +893,7 @@ void MathCompiler::updateDependencies()
     scope->close();
 }
 
-void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& dependencies)
+void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& dependencies, bool held)
 {
     const std::unique_ptr<SetupUndoScope> scope = openDependencyUpdateScope(item);
     const std::size_t count = std::min(dependencies.size(), kCoDependencyLimit);
@@ -901,11 +901,14 @@ void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& 
         m_callerIssues->add(Issue(ulvo::translate("Maths channel '%0' depends on more than 64 channels")
                                       .arg(ulvo::fromUtf8(item.name().c_str())),
                                   item, ulvo::logging::Level::Warning));
-    for (std::size_t i = 0; i < count; ++i)
-        item.setReference(static_cast<std::uint16_t>(i + 1), dependencies[i]);
-    for (auto slot = static_cast<std::uint16_t>(count + 1);
-         slot <= kCoDependencyLimit && item.hasReferenceRecord(slot); ++slot)
-        item.removeReferenceRecord(slot);
+    if (!held)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            item.setReference(static_cast<std::uint16_t>(i + 1), dependencies[i]);
+        for (auto slot = static_cast<std::uint16_t>(count + 1);
+             slot <= kCoDependencyLimit && item.hasReferenceRecord(slot); ++slot)
+            item.removeReferenceRecord(slot);
+    }
     scope->close();
 }
 

@@ -199,7 +199,8 @@ private:
     // The units of the last dependency update's maths channels, when the full compile may keep
     // them.
     std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
-    void writeDependencies(const Item& item, const std::vector<Item>& dependencies);
+    // Writes nothing but the warning for a channel that holds them already.
+    void writeDependencies(const Item& item, const std::vector<Item>& dependencies, bool held);
     bool updateDependenciesOf(const Item& channel);
     void compileForDependencies(const Item& channel);
     // Once the channel and everything it reads are compiled and parsed.

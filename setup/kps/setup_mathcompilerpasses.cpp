@@ -4,6 +4,7 @@
 #include "setup_mathcompiler.h"
 
 #include "setup_issuelist.h"
+#include "setup_referenceindex.h"
 #include "setup_undoscope.h"
 
 #include "ulvo_helperthreads.h"
@@ -53,6 +54,19 @@ void passPrefetchNodeData(const std::shared_ptr<LoggerMathsScript>& script)
 std::size_t passIndex(const CompileUnit& unit)
 {
     return *unit.programIndex;
+}
+
+// Whether writing the dependencies would change nothing: each slot names its channel already and
+// no record follows them.
+bool passHoldsDependencies(const Item& item, const std::vector<Item>& dependencies,
+                           const ReferenceIndex* references)
+{
+    const std::size_t count = std::min(dependencies.size(), kPassDependencyLimit);
+    for (std::size_t i = 0; i < count; ++i)
+        if (dependencies[i].isAttached() &&
+            !(item.referenceThrough(references, static_cast<std::uint16_t>(i + 1)) == dependencies[i]))
+            return false;
+    return count == kPassDependencyLimit || !item.hasReferenceRecord(static_cast<std::uint16_t>(count + 1));
 }
 
 } // namespace
@@ -120,6 +134,10 @@ struct MathCompiler::DependencyWork
 
     AloneUnits alone;
     CodeBytes code;
+    // Where the plans are found on the helpers, they also tell whether each channel holds its
+    // dependencies already, reading references through the compiling thread's index.
+    bool checksHeld = false;
+    const ReferenceIndex* references = nullptr;
 };
 
 struct MathCompiler::DependencyPlan
@@ -127,6 +145,8 @@ struct MathCompiler::DependencyPlan
     bool result = false;
     bool compiled = false;
     std::vector<Item> dependencies;
+    // The channel's references are these already.
+    bool held = false;
     // The alone compile's failure, reported when the plan is written.
     GenerationResult generation;
     std::exception_ptr failure;
@@ -173,6 +193,8 @@ void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, D
                 plan.dependencies.end())
                 plan.dependencies.push_back(used->item);
         }
+        if (work.checksHeld && (channel.type() == kPassTidChannel || channel.type() == kPassTidMathsChannel))
+            plan.held = passHoldsDependencies(channel, plan.dependencies, work.references);
     }
     catch (...)
     {
@@ -196,7 +218,7 @@ void MathCompiler::applyDependencies(const Item& channel, DependencyPlan& plan)
     if (plan.compiled)
     {
         if (channel.type() == kPassTidChannel || channel.type() == kPassTidMathsChannel)
-            writeDependencies(channel, plan.dependencies);
+            writeDependencies(channel, plan.dependencies, plan.held);
         else if (!plan.dependencies.empty())
             plan.result = false;
         return;
@@ -237,8 +259,13 @@ void MathCompiler::writePresentDependencies(const std::vector<Item>& present)
                  });
     std::vector<DependencyPlan> plans(present.size());
     std::vector<std::unique_ptr<DependencyWork>> works;
+    const ReferenceIndex* references = ReferenceIndex::activeFor(m_logger);
     for (std::size_t thread = 0; thread <= helpers->helpers(); ++thread)
+    {
         works.push_back(std::make_unique<DependencyWork>(*this));
+        works.back()->checksHeld = true;
+        works.back()->references = references;
+    }
     helpers->runOnThreads((present.size() + kPassPlansPerTask - 1) / kPassPlansPerTask,
                           [&](std::size_t task, std::size_t thread)
                           {

@@ -4,6 +4,7 @@
 #include "setup_loggroups.h"
 #include "setup_mathblocks.h"
 #include "setup_mathcompiler.h"
+#include "setup_referenceindex.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
@@ -541,6 +542,64 @@ TEST(MathDependencies, ManyLoggedInputsWriteWhatEachChannelAloneWrites)
     EXPECT_EQ(written[12], (std::vector<std::string>{"L12", "L3", "N13"}));
     EXPECT_TRUE(written[5].empty());
     EXPECT_TRUE(written[9].empty());
+}
+
+// Compiling again after edits, through an index of the references: a channel whose inputs stay
+// keeps its references, one whose input changed or that lost inputs gets what its own update gives.
+TEST(MathDependencies, CompilingAgainWritesWhatEachChannelAloneWrites)
+{
+    const auto build = [](kps::SetupFile& setup)
+    {
+        const Node logger(setup.createLoggerItem());
+        const Node message =
+            logger.add(kps::TID_SOURCE).add(245, "S").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 64);
+        for (int k = 0; k < 24; ++k)
+        {
+            message.add(246, "L" + std::to_string(k))
+                .u16(8054, static_cast<std::uint16_t>(16 * k))
+                .u8(6074, 16);
+            const std::string previous = k == 0 ? "1" : "'N" + std::to_string(k - 1) + "'";
+            logger.add(kMathsChannel, "N" + std::to_string(k))
+                .wide(kScript, wideOf("'L" + std::to_string(k) + "' + " + previous))
+                .u8(kps::VID_PRESENT, 1);
+        }
+        const Item item(logger.item());
+        kps::IssueList issues;
+        kps::MathCompiler(item, issues).compileAll();
+        for (const auto& [k, script] : {std::pair{3, "'L4' + 'N2'"}, {7, "'L7' * 2"}, {8, "3"}, {9, "'N8'"}})
+            BL5_setUtf16(item.child(kMathsChannel, k).handle(), kScript, wideOf(script).c_str());
+        return item;
+    };
+    const auto references = [](const Item& logger)
+    {
+        std::vector<std::vector<std::string>> names;
+        for (int i = 0; i < logger.childCount(kMathsChannel); ++i)
+        {
+            names.emplace_back();
+            const Item channel = logger.child(kMathsChannel, i);
+            for (std::uint16_t slot = 1; channel.hasReferenceRecord(slot); ++slot)
+                names.back().push_back(channel.reference(slot).name());
+        }
+        return names;
+    };
+    kps::SetupFile full;
+    kps::SetupFile alone;
+    const Item fullLogger = build(full);
+    const Item aloneLogger = build(alone);
+    kps::IssueList issues;
+    {
+        const kps::ReferenceIndex index(fullLogger);
+        kps::MathCompiler(fullLogger, issues).compileAll();
+    }
+    kps::MathCompiler each(aloneLogger, issues);
+    for (int i = 0; i < aloneLogger.childCount(kMathsChannel); ++i)
+        each.updateChannelDependencies(aloneLogger.child(kMathsChannel, i));
+    const auto written = references(fullLogger);
+    EXPECT_EQ(written, references(aloneLogger));
+    EXPECT_EQ(written[3], (std::vector<std::string>{"L4", "N2"}));
+    EXPECT_EQ(written[7], (std::vector<std::string>{"L7"}));
+    EXPECT_TRUE(written[8].empty());
+    EXPECT_EQ(written[10], (std::vector<std::string>{"L10", "N9"}));
 }
 
 TEST_F(MathCompilerTest, CircularReferencesAreReportedAndStillCompiled)
