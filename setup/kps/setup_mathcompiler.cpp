@@ -764,6 +764,82 @@ void MathCompiler::collectIndexPropertiesBelowClassless(const Item& item, const 
         &walk);
 }
 
+bool MathCompiler::findsNoIndexWork(const Item& item, const Schema* schema, const Class* itemClass) const
+{
+    if (!findsNoIndexWorkOn(item, itemClass))
+        return false;
+    if (!itemClass)
+        return findsNoIndexWorkBelowClassless(item, schema);
+    bool idle = true;
+    forEachChildOfAttached(item.handle(),
+                           [&](BL5_Item handle)
+                           {
+                               if (const Item child(handle); idle && child.isAttached())
+                                   idle = findsNoIndexWorkAt(child, schema, itemClass);
+                           });
+    return idle;
+}
+
+bool MathCompiler::findsNoIndexWorkAt(const Item& child, const Schema* schema, const Class* parentClass) const
+{
+    if (parentClass)
+        return findsNoIndexWork(child, schema, schema ? schema->classOf(child, parentClass) : nullptr);
+    // As the storage's walk below an item without a class hands the child out.
+    if (const Class* named = schema ? schema->classOf(child, nullptr) : nullptr)
+        return findsNoIndexWork(child, schema, named);
+    return findsNoIndexWorkOn(child, nullptr) && findsNoIndexWorkBelowClassless(child, schema);
+}
+
+bool MathCompiler::findsNoIndexWorkBelowClassless(const Item& item, const Schema* schema) const
+{
+    struct Walk
+    {
+        const MathCompiler* compiler;
+        const Schema* schema;
+        bool idle;
+    } walk{this, schema, true};
+    const std::uint16_t vids[] = {VID_CLASS_NAME, kCoVidProgramIndex, kCoVidScript};
+    BL5_visitItemsWith(
+        item.handle(), vids, static_cast<int>(std::size(vids)), nullptr, 0,
+        [](void* context, BL5_Item handle, std::uint16_t)
+        {
+            auto& [compiler, schema, idle] = *static_cast<Walk*>(context);
+            const Item child(handle);
+            if (const Class* named = schema ? schema->classOf(child, nullptr) : nullptr)
+            {
+                idle = idle && compiler->findsNoIndexWork(child, schema, named);
+                return 1;
+            }
+            idle = idle && compiler->findsNoIndexWorkOn(child, nullptr);
+            return 0;
+        },
+        &walk);
+    return walk.idle;
+}
+
+// As collectIndexPropertiesOf would find it: an index to drop, a property to collect or a
+// script that asks to be compiled is work.
+bool MathCompiler::findsNoIndexWorkOn(const Item& item, const Class* itemClass) const
+{
+    const BL5_Item handle = item.handle();
+    const bool compiled = m_unitsByItem.count(handle) != 0;
+    if (BL5_valueHandle(handle, kCoVidProgramIndex) && !compiled)
+        return false;
+    if (itemClass && itemClass->properties)
+        for (const PropertyPtr& property : *itemClass->properties)
+            if (property && property->vid >= kCoFirstIndexVid && property->vid <= kCoLastIndexVid &&
+                property->referenceSlot != 0)
+                return false;
+    if (compiled || !BL5_valueHandle(handle, kCoVidScript))
+        return true;
+    if (const auto found = m_scripts.find(handle); found != m_scripts.end())
+        if (const std::optional<std::string_view> stored = coStoredScript(handle))
+            return found->second.stored == *stored && !found->second.forceCompile;
+    std::u16string script;
+    return !(Brindle5::Item::getUtf16(handle, kCoVidScript, script) &&
+             script.starts_with(kForceCompileMarker));
+}
+
 void MathCompiler::collectIndexProperties(const Item& item, const Class* itemClass)
 {
     if (itemClass && itemClass->properties)
@@ -825,18 +901,31 @@ bool MathCompiler::compileAll()
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);
     m_indexProperties.clear();
+    const auto format = m_logger.valueOr<std::uint16_t>(kCoVidSetupFormat, 0);
+    const bool logGroupsCompile = format == 1 || format == 2;
+    std::optional<GeneratedPrograms> generated;
     if (m_logger.isAttached())
-        collectIndexPropertiesUnder(m_logger, m_logger.compiledSchema(), m_logger.schemaClass());
+    {
+        const Schema* schema = m_logger.compiledSchema();
+        const Class* loggerClass = m_logger.schemaClass();
+        // Most walks find nothing to do: the programs are generated meanwhile.
+        if (!logGroupsCompile)
+            generated = generateBesideIndexWalk(schema, loggerClass);
+        if (!generated)
+            collectIndexPropertiesUnder(m_logger, schema, loggerClass);
+    }
     const std::vector<IndexProperty> properties = m_indexProperties;
     for (const IndexProperty& property : properties)
         compileChannel(property.target);
-    const auto format = m_logger.valueOr<std::uint16_t>(kCoVidSetupFormat, 0);
-    if (format == 1 || format == 2)
+    if (logGroupsCompile)
         for (const Item& group : coChildrenOf(m_logger, kCoTidLogGroup))
             for (const Item& source : coChildrenOf(group, kCoTidSourceReference))
                 if (const Item logged = source.reference(1); coIsLive(logged))
                     compileChannel(logged);
-    generatePrograms();
+    if (generated)
+        placePrograms(*generated);
+    else
+        generatePrograms();
     for (const IndexProperty& property : properties)
     {
         if (!coIsLive(property.item))

@@ -15,6 +15,7 @@
 #include "ulvo_string.h"
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -219,8 +220,33 @@ private:
     void forEachEarlierCall(std::size_t index, Use&& use) const;
     // How deep each unit lies below the first units that call none before them.
     std::vector<std::uint32_t> programLevels(ulvo::HelperThreads& helpers) const;
+    // The programs generated on the helpers, not yet placed.
+    struct GeneratedPrograms
+    {
+        std::vector<std::uint32_t> order;
+        std::vector<CodeBytes> codes;
+        std::vector<std::size_t> ends;
+        std::vector<GenerationResult> results;
+        std::vector<std::exception_ptr> failures;
+    };
+    // The helpers when the programs can be generated on them; null when they are generated one
+    // after another.
+    ulvo::HelperThreads* parallelHelpers();
     // Every unit's program, in the order of the units.
     void generatePrograms();
+    GeneratedPrograms generateOnHelpers(ulvo::HelperThreads& helpers);
+    void placePrograms(const GeneratedPrograms& programs);
+    // The programs, generated on the helpers while a thread of its own asks whether the walk for
+    // index properties has anything to do; none when it has, or when they cannot be generated
+    // on the helpers.
+    std::optional<GeneratedPrograms> generateBesideIndexWalk(const Schema* schema, const Class* loggerClass);
+    // Whether that walk would find nothing to change, compile or collect below the item: reads
+    // only, on any thread, while no unit is made.
+    bool findsNoIndexWork(const Item& item, const Schema* schema, const Class* itemClass) const;
+    // At an attached child of an item of `parentClass`, and below it.
+    bool findsNoIndexWorkAt(const Item& child, const Schema* schema, const Class* parentClass) const;
+    bool findsNoIndexWorkBelowClassless(const Item& item, const Schema* schema) const;
+    bool findsNoIndexWorkOn(const Item& item, const Class* itemClass) const;
     // Appends the unit's program and reports its failure.
     void placeProgram(CompileUnit& unit, const CodeBytes& code, std::size_t begin, std::size_t end,
                       const GenerationResult& result);

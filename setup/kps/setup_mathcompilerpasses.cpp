@@ -13,6 +13,9 @@
 #include <atomic>
 #include <exception>
 #include <numeric>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace ryn::kps
 {
@@ -28,6 +31,8 @@ constexpr std::size_t kPassPlansPerTask = 16;
 constexpr std::size_t kPassProgramsPerTask = 8;
 constexpr std::size_t kPassCodePerProgram = 64;
 constexpr std::size_t kPassUnitsPerTask = 64;
+// Walking the tree for index properties takes longer than generating the programs beside it.
+constexpr std::size_t kPassIndexWalkThreads = 2;
 // The callers' calls kept in place; the few units calling more are looked at again.
 constexpr std::size_t kPassCallsKept = 6;
 
@@ -367,94 +372,167 @@ std::vector<std::uint32_t> MathCompiler::programLevels(ulvo::HelperThreads& help
     return levels;
 }
 
-void MathCompiler::generatePrograms()
+ulvo::HelperThreads* MathCompiler::parallelHelpers()
 {
-    const std::size_t count = m_units.size();
     ulvo::HelperThreads* helpers = idleHelpers();
     // A sensor's script may register a datastore read while it is generated, in its turn.
     const bool serial =
-        !helpers || count <= kPassProgramsPerTask ||
+        !helpers || m_units.size() <= kPassProgramsPerTask ||
         std::any_of(m_units.begin(), m_units.end(), [](const auto& unit) { return unit->readsInput; });
-    if (serial)
+    return serial ? nullptr : helpers;
+}
+
+void MathCompiler::generatePrograms()
+{
+    if (ulvo::HelperThreads* helpers = parallelHelpers())
     {
-        OrderedUnits units(*this, nullptr);
-        CodeBytes code;
-        constexpr std::size_t nodesAhead = 4;
-        constexpr std::size_t dataAhead = 2;
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            if (i + nodesAhead < count)
-                passPrefetchNodes(m_units[i + nodesAhead]->script);
-            if (i + dataAhead < count)
-                passPrefetchNodeData(m_units[i + dataAhead]->script);
-            CompileUnit& unit = *m_units[i];
-            units.setCurrent(i);
-            code.clear();
-            MathGenerator generator(*this, code, units);
-            const GenerationResult result = generator.generateProgram(unit);
-            if (result.ok)
-                unit.resultType = generator.type();
-            placeProgram(unit, code, 0, code.size(), result);
-        }
+        GeneratedPrograms programs = generateOnHelpers(*helpers);
+        placePrograms(programs);
         return;
     }
+    const std::size_t count = m_units.size();
+    OrderedUnits units(*this, nullptr);
+    CodeBytes code;
+    constexpr std::size_t nodesAhead = 4;
+    constexpr std::size_t dataAhead = 2;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (i + nodesAhead < count)
+            passPrefetchNodes(m_units[i + nodesAhead]->script);
+        if (i + dataAhead < count)
+            passPrefetchNodeData(m_units[i + dataAhead]->script);
+        CompileUnit& unit = *m_units[i];
+        units.setCurrent(i);
+        code.clear();
+        MathGenerator generator(*this, code, units);
+        const GenerationResult result = generator.generateProgram(unit);
+        if (result.ok)
+            unit.resultType = generator.type();
+        placeProgram(unit, code, 0, code.size(), result);
+    }
+}
+
+MathCompiler::GeneratedPrograms MathCompiler::generateOnHelpers(ulvo::HelperThreads& helpers)
+{
+    const std::size_t count = m_units.size();
+    GeneratedPrograms programs;
     // A program is generated after every one it calls, so helpers taking them in this order
     // wait only for programs already taken.
-    const std::vector<std::uint32_t> levels = programLevels(*helpers);
+    const std::vector<std::uint32_t> levels = programLevels(helpers);
     const std::uint32_t deepest = *std::max_element(levels.begin(), levels.end());
     std::vector<std::size_t> firsts(deepest + 2, 0);
     for (const std::uint32_t level : levels)
         ++firsts[level + 1];
     std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
-    std::vector<std::uint32_t> order(count);
+    std::vector<std::uint32_t>& order = programs.order;
+    order.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         order[firsts[levels[i]]++] = static_cast<std::uint32_t>(i);
     const std::size_t tasks = (count + kPassProgramsPerTask - 1) / kPassProgramsPerTask;
-    std::vector<CodeBytes> codes(tasks);
-    for (CodeBytes& code : codes)
+    programs.codes.resize(tasks);
+    for (CodeBytes& code : programs.codes)
         code.reserve(kPassProgramsPerTask * kPassCodePerProgram);
-    std::vector<std::size_t> ends(count);
-    std::vector<GenerationResult> results(count);
-    std::vector<std::exception_ptr> failures(count);
+    programs.ends.resize(count);
+    programs.results.resize(count);
+    programs.failures.resize(count);
     const auto done = std::make_unique<std::atomic<bool>[]>(count);
-    helpers->run(tasks,
-                 [&](std::size_t task)
-                 {
-                     OrderedUnits units(*this, done.get());
-                     const std::size_t end = std::min(count, (task + 1) * kPassProgramsPerTask);
-                     for (std::size_t at = task * kPassProgramsPerTask; at < end; ++at)
-                     {
-                         const std::size_t i = order[at];
-                         CompileUnit& unit = *m_units[i];
-                         units.setCurrent(i);
-                         try
-                         {
-                             MathGenerator generator(*this, codes[task], units);
-                             results[i] = generator.generateProgram(unit);
-                             if (results[i].ok)
-                                 unit.resultType = generator.type();
-                         }
-                         catch (...)
-                         {
-                             failures[i] = std::current_exception();
-                         }
-                         ends[i] = codes[task].size();
-                         done[i].store(true, std::memory_order_release);
-                         done[i].notify_all();
-                     }
-                 });
+    helpers.run(tasks,
+                [&](std::size_t task)
+                {
+                    OrderedUnits units(*this, done.get());
+                    const std::size_t end = std::min(count, (task + 1) * kPassProgramsPerTask);
+                    for (std::size_t at = task * kPassProgramsPerTask; at < end; ++at)
+                    {
+                        const std::size_t i = order[at];
+                        CompileUnit& unit = *m_units[i];
+                        units.setCurrent(i);
+                        try
+                        {
+                            MathGenerator generator(*this, programs.codes[task], units);
+                            programs.results[i] = generator.generateProgram(unit);
+                            if (programs.results[i].ok)
+                                unit.resultType = generator.type();
+                        }
+                        catch (...)
+                        {
+                            programs.failures[i] = std::current_exception();
+                        }
+                        programs.ends[i] = programs.codes[task].size();
+                        done[i].store(true, std::memory_order_release);
+                        done[i].notify_all();
+                    }
+                });
+    return programs;
+}
+
+void MathCompiler::placePrograms(const GeneratedPrograms& programs)
+{
+    const std::size_t count = m_units.size();
+    const std::vector<std::uint32_t>& order = programs.order;
     std::vector<std::size_t> places(count);
     for (std::size_t at = 0; at < count; ++at)
         places[order[at]] = at;
     for (std::size_t i = 0; i < count; ++i)
     {
-        if (failures[i])
-            std::rethrow_exception(failures[i]);
+        if (programs.failures[i])
+            std::rethrow_exception(programs.failures[i]);
         const std::size_t at = places[i];
         const std::size_t task = at / kPassProgramsPerTask;
-        const std::size_t begin = at % kPassProgramsPerTask == 0 ? 0 : ends[order[at - 1]];
-        placeProgram(*m_units[i], codes[task], begin, ends[i], results[i]);
+        const std::size_t begin = at % kPassProgramsPerTask == 0 ? 0 : programs.ends[order[at - 1]];
+        placeProgram(*m_units[i], programs.codes[task], begin, programs.ends[i], programs.results[i]);
     }
+}
+
+std::optional<MathCompiler::GeneratedPrograms> MathCompiler::generateBesideIndexWalk(const Schema* schema,
+                                                                                     const Class* loggerClass)
+{
+    ulvo::HelperThreads* helpers = parallelHelpers();
+    if (!helpers || !findsNoIndexWorkOn(m_logger, loggerClass))
+        return std::nullopt;
+    // The logger's children are shared out among threads of their own, one at a time: the few
+    // holding most of the tree need not fall to the same thread.
+    std::vector<Item> children;
+    forEachChildOfAttached(m_logger.handle(),
+                           [&children](BL5_Item handle)
+                           {
+                               if (const Item child(handle); child.isAttached())
+                                   children.push_back(child);
+                           });
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> idle{true};
+    const auto walk = [&]
+    {
+        try
+        {
+            for (std::size_t i = next++; idle && i < children.size(); i = next++)
+                if (!findsNoIndexWorkAt(children[i], schema, loggerClass))
+                    idle = false;
+        }
+        catch (...)
+        {
+            // The walk itself meets the failure in its turn.
+            idle = false;
+        }
+    };
+    std::jthread walks[kPassIndexWalkThreads];
+    try
+    {
+        for (std::jthread& thread : walks)
+            thread = std::jthread(walk);
+    }
+    catch (const std::system_error&)
+    {
+        return std::nullopt;
+    }
+    GeneratedPrograms programs = generateOnHelpers(*helpers);
+    for (std::jthread& thread : walks)
+        thread.join();
+    if (idle)
+        return programs;
+    // What the walk compiles may change every program: they are generated again after it.
+    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+        unit->resultType.reset();
+    return std::nullopt;
 }
 
 } // namespace ryn::kps

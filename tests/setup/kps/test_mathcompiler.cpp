@@ -635,6 +635,23 @@ TEST_F(MathCompilerTest, WhatGetsCompiled)
     EXPECT_EQ(indexOf(almost), 0);
 }
 
+// With programs enough to generate them on the helpers beside the walk for index properties:
+// what the walk compiles and drops still counts, down to a program calling a channel only the
+// walk compiles.
+TEST_F(MathCompilerTest, ManyProgramsStillGetWhatTheWalkCompiles)
+{
+    for (int k = 0; k < 24; ++k)
+        addMaths("P" + std::to_string(k), k == 3 ? "raw('Forced') + 1" : "0x" + std::to_string(k + 1));
+    const Node forced = addMaths("Forced", "#kpd-force-compile\n2", false);
+    const Node stale = addField("Stale", 0, 8).u16(8207, 7);
+    EXPECT_TRUE(compile()) << texts().front();
+    EXPECT_EQ(indexOf(forced), 24);
+    EXPECT_EQ(indexOf(stale), 0xFFFF);
+    const CodeBytes calls{27, 24, 0};
+    const CodeBytes p3 = program(3);
+    EXPECT_NE(std::search(p3.begin(), p3.end(), calls.begin(), calls.end()), p3.end());
+}
+
 // The dependency update compiles the logger's channels with a maths scaling as well; the full
 // compile makes programs only of what it needs, in its own order.
 TEST_F(MathCompilerTest, ChannelsOnlyTheDependencyUpdateCompiledGetNoProgram)
