@@ -5,8 +5,8 @@
 #include "setup_class.h"
 #include "setup_issuelist.h"
 #include "setup_kpsids.h"
+#include "setup_loggroups.h"
 #include "setup_property.h"
-#include "setup_recordtables.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
@@ -162,6 +162,17 @@ void coPrefetchNodes(const std::shared_ptr<LoggerMathsScript>& script)
 MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
     : m_logger(loggerItem), m_issues(&issues), m_callerIssues(&issues), m_mathInfo(new MathInfo)
 {
+    buildWithScriptsAhead(std::nullopt);
+}
+
+MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues, std::vector<Item> carriers)
+    : m_logger(loggerItem), m_issues(&issues), m_callerIssues(&issues), m_mathInfo(new MathInfo)
+{
+    buildWithScriptsAhead(std::move(carriers));
+}
+
+void MathCompiler::buildWithScriptsAhead(std::optional<std::vector<Item>> carriers)
+{
     // Both only read the tree, which the storage allows from several threads at once.
     PresentScripts scripts;
     std::jthread reading;
@@ -176,7 +187,7 @@ MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
             // The parse-ahead reads them itself.
         }
     }
-    buildMathInfo();
+    buildMathInfo(carriers ? std::move(*carriers) : sampleFormatCarriersBelow(m_logger));
     if (reading.joinable())
         reading.join();
     if (scripts.complete)
@@ -188,13 +199,9 @@ MathCompiler::~MathCompiler()
     endParseAhead();
 }
 
-void MathCompiler::buildMathInfo()
+void MathCompiler::buildMathInfo(std::vector<Item> channels)
 {
     // Maths channels are read by name as much as logged ones.
-    const ChannelNamesModel model(m_logger);
-    std::vector<Item> channels;
-    for (std::size_t row = 0; row < model.rowCount(); ++row)
-        channels.push_back(model.item(row));
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         channels.push_back(maths);
     m_channelNames.reserve(channels.size());

@@ -79,6 +79,8 @@ class MathCompiler
 {
 public:
     MathCompiler(const Item& loggerItem, IssueList& issues);
+    // With the logger's sample-format carriers found already, in the storage's order.
+    MathCompiler(const Item& loggerItem, IssueList& issues, std::vector<Item> carriers);
     ~MathCompiler();
     MathCompiler(const MathCompiler&) = delete;
     MathCompiler& operator=(const MathCompiler&) = delete;
@@ -159,7 +161,9 @@ private:
     // The units a program calls, as generating the programs one after another sees them.
     class OrderedUnits;
 
-    void buildMathInfo();
+    // Reads the scripts for the parse-ahead while the channel names are read.
+    void buildWithScriptsAhead(std::optional<std::vector<Item>> carriers);
+    void buildMathInfo(std::vector<Item> channels);
     void addFunction(const ulvo::String& name, int arity);
     void rebuildFunctionModel();
     void reportInput(const ulvo::String& text, const CompileUnit& unit);

@@ -1,6 +1,7 @@
 // Preparing a setup for its logger.
 #include "setup_issuelist.h"
 #include "setup_item.h"
+#include "setup_loggroups.h"
 #include "setup_mathcompiler.h"
 #include "setup_recordtables.h"
 #include "setup_referenceindex.h"
@@ -14,12 +15,14 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace ryn::kps
 {
@@ -61,21 +64,22 @@ std::set<std::string> collectUnknownClasses(const Item& logger, const Schema& sc
     return std::move(unknown.names);
 }
 
-// The unknown classes are looked for on a thread of their own while the compiler reads the
-// channels: both only read the tree, which the storage allows from several threads at once.
-class UnknownClassesAhead
+// A read of the tree on a thread of its own while the caller reads on: the storage allows reads
+// from several threads at once. Without a thread to be had, the read is made where it is taken.
+template<class Result>
+class ReadAhead
 {
 public:
-    UnknownClassesAhead(const Item& logger, const Schema& schema)
+    explicit ReadAhead(std::function<Result()> read) : m_read(std::move(read))
     {
         try
         {
             m_thread = std::jthread(
-                [this, logger, &schema]
+                [this]
                 {
                     try
                     {
-                        m_names = collectUnknownClasses(logger, schema);
+                        m_result = m_read();
                     }
                     catch (...)
                     {
@@ -85,29 +89,38 @@ public:
         }
         catch (const std::system_error&)
         {
-            m_names = collectUnknownClasses(logger, schema);
+            // Read in take().
         }
     }
 
-    // Their warnings come before anything the compile reports.
-    void report(IssueList& issues)
+    // Once.
+    Result take()
     {
-        if (m_thread.joinable())
-            m_thread.join();
+        if (!m_thread.joinable())
+            return m_read();
+        m_thread.join();
         if (m_failure)
-            std::rethrow_exception(std::exchange(m_failure, nullptr));
-        for (const std::string& name : m_names)
-            issues.add(
-                Issue(ulvo::translate("Class '%0' not found in schema").arg(ulvo::fromUtf8(name.c_str())),
-                      Item(), ulvo::logging::Level::Warning));
-        m_names.clear();
+            std::rethrow_exception(m_failure);
+        return std::move(*m_result);
     }
 
 private:
-    std::set<std::string> m_names;
+    std::function<Result()> m_read;
+    std::optional<Result> m_result;
     std::exception_ptr m_failure;
     std::jthread m_thread;
 };
+
+using UnknownClassesAhead = ReadAhead<std::set<std::string>>;
+using CarriersAhead = ReadAhead<std::vector<Item>>;
+
+// Their warnings come before anything the compile reports.
+void reportUnknownClasses(UnknownClassesAhead& unknown, IssueList& issues)
+{
+    for (const std::string& name : unknown.take())
+        issues.add(Issue(ulvo::translate("Class '%0' not found in schema").arg(ulvo::fromUtf8(name.c_str())),
+                         Item(), ulvo::logging::Level::Warning));
+}
 
 // The issue a compile step's failure becomes; none when it succeeds.
 template<class Step>
@@ -129,12 +142,19 @@ std::optional<Issue> compileFailure(const Item& logger, Step&& step)
 }
 
 bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* freeing,
-                        UnknownClassesAhead* unknown)
+                        UnknownClassesAhead* unknown, CarriersAhead* carriers)
 {
     std::optional<MathCompiler> compiler;
-    std::optional<Issue> failure = compileFailure(logger, [&] { compiler.emplace(logger, issues); });
+    std::optional<Issue> failure = compileFailure(logger,
+                                                  [&]
+                                                  {
+                                                      if (carriers)
+                                                          compiler.emplace(logger, issues, carriers->take());
+                                                      else
+                                                          compiler.emplace(logger, issues);
+                                                  });
     if (unknown)
-        unknown->report(issues);
+        reportUnknownClasses(*unknown, issues);
     bool result = false;
     if (!failure)
         failure = compileFailure(logger,
@@ -174,20 +194,25 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     else if (scope.canOpen())
         scope.open();
     const Logger logger(m_loggerItem);
-    // Preparing resolves every logged item's references; one walk indexes them all.
-    std::optional<ReferenceIndex> references;
-    if (logger && !ReferenceIndex::activeFor(logger))
-        references.emplace(logger);
     if (logger)
         logger.clearDatastores();
+    std::optional<ReferenceIndex> references;
     // Only a schema at hand is asked: building one here could mean a download.
     std::optional<UnknownClassesAhead> unknown;
     if (m_schema && logger)
-        unknown.emplace(logger, *m_schema);
+        unknown.emplace([logger, &schema = *m_schema] { return collectUnknownClasses(logger, schema); });
+    // The channels the compiler reads by name are found while the references are indexed.
+    std::optional<CarriersAhead> carriers;
+    if (logger)
+        carriers.emplace([logger] { return sampleFormatCarriersBelow(logger); });
+    // Preparing resolves every logged item's references; one walk indexes them all.
+    if (logger && !ReferenceIndex::activeFor(logger))
+        references.emplace(logger);
     // The compile's syntax trees are freed while the record tables are built.
     std::jthread freeing;
     if (logger)
-        compileLoggerMaths(logger, issues, &freeing, unknown ? &*unknown : nullptr);
+        compileLoggerMaths(logger, issues, &freeing, unknown ? &*unknown : nullptr,
+                           carriers ? &*carriers : nullptr);
     if (logger && issues.errorCount() == 0)
         RecordTableBuilder(this, logger, issues).build();
     scope.close();
@@ -198,7 +223,7 @@ bool SetupFile::prepareForLogger(IssueList& issues)
 
 bool SetupFile::compileMaths(IssueList& issues)
 {
-    return compileLoggerMaths(Item(m_loggerItem), issues, nullptr, nullptr);
+    return compileLoggerMaths(Item(m_loggerItem), issues, nullptr, nullptr, nullptr);
 }
 
 } // namespace ryn::kps
