@@ -47,6 +47,8 @@ constexpr std::uint16_t kCoFirstIndexVid = 8076;
 constexpr std::uint16_t kCoLastIndexVid = 8204;
 constexpr std::size_t kCoDependencyLimit = 64;
 constexpr std::size_t kCoParseHelpers = 7;
+// Fewer scripts are read before a thread would have started; the parse-ahead needs more anyway.
+constexpr int kCoScriptsReadAhead = 32;
 const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
 
 bool coIsLive(const Item& item)
@@ -176,7 +178,7 @@ void MathCompiler::buildWithScriptsAhead(std::optional<std::vector<Item>> carrie
     // Both only read the tree, which the storage allows from several threads at once.
     PresentScripts scripts;
     std::jthread reading;
-    if (m_logger.childCount(kCoTidMathsChannel) > 0)
+    if (m_logger.childCount(kCoTidMathsChannel) >= kCoScriptsReadAhead)
     {
         try
         {
