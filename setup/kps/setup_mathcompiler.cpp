@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -49,6 +50,7 @@ constexpr std::size_t kCoDependencyLimit = 64;
 constexpr std::size_t kCoParseHelpers = 7;
 // Fewer scripts are read before a thread would have started; the parse-ahead needs more anyway.
 constexpr int kCoScriptsReadAhead = 32;
+constexpr std::size_t kCoNamesReadAhead = 2048;
 const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
 
 bool coIsLive(const Item& item)
@@ -211,9 +213,46 @@ void MathCompiler::buildMathInfo(std::vector<Item> channels)
     m_unitsByItem.reserve(channels.size());
     m_unitsByName.reserve(channels.size());
     m_parsed.reserve(channels.size());
-    for (const Item& channel : channels)
-        if (std::string name = channel.name(); !name.empty())
-            m_channelNames.emplace(std::move(name), channel);
+    std::vector<std::string> names(channels.size());
+    const auto readNames = [&channels, &names](std::size_t begin, std::size_t end)
+    {
+        for (std::size_t i = begin; i < end; ++i)
+            names[i] = channels[i].name();
+    };
+    // Reading the names is most of the table: the second half is read on a thread of its own.
+    const std::size_t half = channels.size() >= kCoNamesReadAhead ? channels.size() / 2 : channels.size();
+    std::exception_ptr failure;
+    std::jthread reading;
+    if (half < channels.size())
+    {
+        try
+        {
+            reading = std::jthread(
+                [&]
+                {
+                    try
+                    {
+                        readNames(half, channels.size());
+                    }
+                    catch (...)
+                    {
+                        failure = std::current_exception();
+                    }
+                });
+        }
+        catch (const std::system_error&)
+        {
+            readNames(half, channels.size());
+        }
+    }
+    readNames(0, half);
+    if (reading.joinable())
+        reading.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (!names[i].empty())
+            m_channelNames.emplace(std::move(names[i]), channels[i]);
     const std::pair<const wchar_t*, int> builtins[] = {
         {L"abs", 1},  {L"min", 2},  {L"max", 2},   {L"int", 1}, {L"uint", 1}, {L"real", 1},
         {L"frac", 1}, {L"ceil", 1}, {L"floor", 1}, {L"sgn", 1}, {L"if", 3},   {L"rational1", 5}};
