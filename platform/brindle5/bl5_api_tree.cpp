@@ -64,13 +64,6 @@ int bl5Mutated(bl5::Item* item, int result)
 // while it looks at this one. Siblings lie there in the order the walk takes them.
 constexpr std::size_t kWalkAhead = 4;
 
-void prefetchNode(const bl5::Item* item)
-{
-    const char* at = reinterpret_cast<const char*>(item);
-    for (std::size_t line = 0; line < sizeof(bl5::Item); line += 64)
-        __builtin_prefetch(at + line);
-}
-
 // Every item below `top` in document order, each item's children listed as it is reached;
 // `goOn` answers whether to go below the item it is given.
 template<typename GoOn>
@@ -86,7 +79,7 @@ void walkBelow(const bl5::Item* top, GoOn&& goOn)
     while (!stack.empty())
     {
         if (stack.size() > kWalkAhead)
-            prefetchNode(stack[stack.size() - 1 - kWalkAhead]);
+            bl5::prefetchItem(stack[stack.size() - 1 - kWalkAhead]);
         bl5::Item* item = stack.back();
         stack.pop_back();
         if (goOn(item))

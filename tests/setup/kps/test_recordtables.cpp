@@ -249,6 +249,19 @@ protected:
         return types == 0 ? 0 : BL5_getTypeListItem(m_logger, types - 1);
     }
 
+    // The channel keeps its place in its log group under an id that needs 32 bits.
+    void widenChannelId(const Item& channel) const
+    {
+        Item logged;
+        for (int i = 0; i < itemOf(m_fast).childCount(100); ++i)
+            if (itemOf(m_fast).child(100, i).reference(1) == channel)
+                logged = itemOf(m_fast).child(100, i);
+        BL5_deleteValue(channel.handle(), kps::VID_UNIQUE_ID16);
+        const std::uint32_t id = 0x12345;
+        BL5_setValue(channel.handle(), kps::VID_UNIQUE_ID32, &id, sizeof id);
+        logged.setReference(1, channel);
+    }
+
     Node m_fast;
 };
 
@@ -291,6 +304,7 @@ TEST_F(PreparedAgain, TablesThatDifferInAnyWayAreBuiltAnew)
         {"trigger copy gone", [&] { m_trigger.u32(10064, 6); }},
         {"tables swapped", [&] { BL5_moveItem(table(1).handle(), 0); }},
         {"log group divider", [&] { m_fast.u64(13514, 1); }},
+        {"channel id of 32 bits", [&] { widenChannelId(record(0, 0, 0).child(244, 0).reference(1)); }},
     };
     for (const auto& [name, change] : changes)
     {
