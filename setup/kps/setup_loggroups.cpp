@@ -12,7 +12,9 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <iterator>
 
 namespace ryn::kps
@@ -88,12 +90,47 @@ struct FieldReader
     }
 };
 
-FieldReader fieldReaderFor(const Item& channel, const Item& source, std::uint32_t size)
+// Several values of one item through one storage call.
+template<std::size_t N>
+class ValueReads
 {
-    const auto start = channel.valueOr<std::uint16_t>(kLgVidDbcStart, 0);
-    const auto length = channel.valueOr<std::uint8_t>(kLgVidDbcLength, 0);
-    const auto order =
-        channel.valueOr<std::uint8_t>(kLgVidByteOrder, source.valueOr<std::uint8_t>(kLgVidByteOrder, 1));
+public:
+    ValueReads(const Item& item, const std::array<std::uint16_t, N>& vids)
+    {
+        const BL5_Item handle = item.handle();
+        BL5_readItemValues(&handle, 1, vids.data(), static_cast<int>(N), m_reads.data());
+    }
+
+    // As Item::readValue: only a value of exactly that size.
+    template<class T>
+    bool read(std::size_t at, T& value) const
+    {
+        if (m_reads[at].size != sizeof(T))
+            return false;
+        std::memcpy(&value, m_reads[at].bytes, sizeof(T));
+        return true;
+    }
+
+    template<class T>
+    T valueOr(std::size_t at, T fallback) const
+    {
+        read(at, fallback);
+        return fallback;
+    }
+
+private:
+    std::array<BL5_ValueRead, N> m_reads{};
+};
+
+// What a field's bytes depend on: where it starts and how long it is, its byte order and mask.
+constexpr std::array<std::uint16_t, 5> kLgFieldVids = {kLgVidCarriesFormat, kLgVidDbcStart, kLgVidDbcLength,
+                                                       kLgVidByteOrder, kLgVidBitMask};
+
+FieldReader fieldReaderFor(const ValueReads<5>& channel, std::uint8_t sourceOrder, std::uint32_t size)
+{
+    const auto start = channel.valueOr<std::uint16_t>(1, 0);
+    const auto length = channel.valueOr<std::uint8_t>(2, 0);
+    const auto order = channel.valueOr<std::uint8_t>(3, sourceOrder);
     FieldReader reader;
     reader.first = size > 8 ? std::min<std::uint32_t>(start / 8u, size - 8) : 0;
     reader.width = std::min<std::uint32_t>(8, size - reader.first);
@@ -101,9 +138,20 @@ FieldReader fieldReaderFor(const Item& channel, const Item& source, std::uint32_
     reader.swapped = order == 0;
     if (length != 0 && length < 64)
         reader.mask = (std::uint64_t(1) << length) - 1;
-    if (const auto bitMask = channel.valueOr<std::uint64_t>(kLgVidBitMask, 0); bitMask != 0)
+    if (const auto bitMask = channel.valueOr<std::uint64_t>(4, 0); bitMask != 0)
         reader.mask &= bitMask;
     return reader;
+}
+
+// carriesSampleFormat for an item of a known type, from its flag as read.
+bool carriesFormatAsRead(const Item& item, std::uint16_t type, const ValueReads<5>& values)
+{
+    // Only an attached item other than the root has a type.
+    if (type == 0)
+        return carriesSampleFormat(item);
+    if (std::uint8_t flag = 0; values.read(0, flag))
+        return flag != 0;
+    return std::find(std::begin(kLgFormatTypes), std::end(kLgFormatTypes), type) != std::end(kLgFormatTypes);
 }
 
 } // namespace
@@ -432,16 +480,25 @@ LoggedByteSet loggedBytes(const ItemPath& path, const Item&)
     if (path.empty())
         return bytes;
     const Item& source = path.back();
-    const std::uint32_t size = sourceSize(source);
-    const auto offset = source.valueOr<std::uint16_t>(kLgVidOffset, 0);
+    const ValueReads<3> sourceValues(source, {kLgVidSize, kLgVidOffset, kLgVidByteOrder});
+    std::uint16_t ownSize = 0;
+    const std::uint32_t size = sourceValues.read(0, ownSize) ? ownSize : sourceSize(source);
+    const auto offset = sourceValues.valueOr<std::uint16_t>(1, 0);
+    std::uint16_t type = 0;
     const auto decider =
-        std::find_if(path.begin(), path.end(), [](const Item& at) { return at.type() != 107; });
-    if (decider == path.end() || !carriesSampleFormat(*decider) || size == 0)
+        std::find_if(path.begin(), path.end(), [&type](const Item& at) { return (type = at.type()) != 107; });
+    if (decider == path.end() || size == 0)
     {
         bytes.markRange(size, offset);
         return bytes;
     }
-    const FieldReader reader = fieldReaderFor(*decider, source, size);
+    const ValueReads<5> channel(*decider, kLgFieldVids);
+    if (!carriesFormatAsRead(*decider, type, channel))
+    {
+        bytes.markRange(size, offset);
+        return bytes;
+    }
+    const FieldReader reader = fieldReaderFor(channel, sourceValues.valueOr<std::uint8_t>(2, 1), size);
     for (std::uint32_t i = reader.first; i < reader.first + reader.width; ++i)
         if (reader.read(std::uint64_t(0xFF) << (8 * (i - reader.first))) != 0)
             bytes.mark(offset + i);
