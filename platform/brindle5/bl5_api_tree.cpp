@@ -121,6 +121,18 @@ extern "C"
         return count;
     }
 
+    int BL5_getItems(BL5_Item parent, uint16_t tid, BL5_Item* buffer, int capacity)
+    {
+        bl5::Item* node = bl5::nodeOf(parent);
+        const bl5::Group* group = node ? node->findGroup(tid) : nullptr;
+        if (!group)
+            return 0;
+        const int count = static_cast<int>(group->items.size());
+        for (int i = 0; buffer && i < std::min(count, capacity); ++i)
+            buffer[i] = bl5::handleOf(group->items[static_cast<std::size_t>(i)]);
+        return count;
+    }
+
     BL5_Item BL5_getParent(BL5_Item item)
     {
         bl5::Item* node = bl5::nodeOf(item);

@@ -161,6 +161,9 @@ extern "C"
     // Every child in order (child types in their place order, each type's items in theirs): the
     // count, with up to `capacity` of them written to `buffer`.
     int BL5_getChildList(BL5_Item parent, BL5_Item* buffer, int capacity);
+    // The children of one type in order: the count, with up to `capacity` of them written to
+    // `buffer`.
+    int BL5_getItems(BL5_Item parent, uint16_t tid, BL5_Item* buffer, int capacity);
     BL5_Item BL5_getParent(BL5_Item item);
     // The type id (0 for the root or an invalid item) and, in `index`, the position among siblings.
     uint16_t BL5_getTid(BL5_Item item, int32_t* index);

@@ -426,7 +426,10 @@ void collectSourcePaths(const Item& item, ItemPath path, std::vector<ItemPath>& 
 std::vector<ItemPath> sourcesOf(const Item& loggedReference, IssueList* issues)
 {
     std::vector<ItemPath> paths;
-    collectSourcePaths(loggedReference.reference(1), {}, paths, issues);
+    // Most paths are a channel and its source.
+    ItemPath path;
+    path.reserve(2);
+    collectSourcePaths(loggedReference.reference(1), std::move(path), paths, issues);
     return paths;
 }
 

@@ -84,12 +84,14 @@ bool hasChildReferring(const Item& parent, std::uint16_t type, const Item& targe
     return false;
 }
 
+// Thousands of logged items: one storage call for all of a group's.
 std::vector<Item> rtChildrenOf(const Item& parent, std::uint16_t type)
 {
-    std::vector<Item> list;
-    for (int i = 0; i < parent.childCount(type); ++i)
-        list.push_back(parent.child(type, i));
-    return list;
+    if (!parent.isAttached())
+        return {};
+    std::vector<BL5_Item> handles(static_cast<std::size_t>(BL5_getItems(parent.handle(), type, nullptr, 0)));
+    BL5_getItems(parent.handle(), type, handles.data(), static_cast<int>(handles.size()));
+    return {handles.begin(), handles.end()};
 }
 
 } // namespace
@@ -240,8 +242,9 @@ void RecordTableBuilder::collect()
                 Issue(ulvo::translate("Log group '%0' has no clock rate").arg(loggedItemName(item)), item));
             continue;
         }
+        const auto trigger = item.valueOr<std::uint16_t>(kRtVidTriggerNumber, 0);
         for (const Item& logged : rtChildrenOf(item, kRtTidLoggedItem))
-            collectLogged(group, rate, logged);
+            collectLogged(group, rate, trigger, logged);
     }
     // Each trigger and datastore's entries get their room at once, in the order they came.
     std::map<std::uint32_t, std::size_t> counts;
@@ -254,7 +257,8 @@ void RecordTableBuilder::collect()
     m_collected.clear();
 }
 
-void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged)
+void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate,
+                                       std::uint16_t trigger, const Item& logged)
 {
     const std::vector<ItemPath> paths = sourcesOf(logged, &m_issues);
     if (paths.empty())
@@ -264,7 +268,6 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
             logged));
         return;
     }
-    const auto trigger = group.item().valueOr<std::uint16_t>(kRtVidTriggerNumber, 0);
     for (const ItemPath& path : paths)
     {
         const Item& source = path.back();
