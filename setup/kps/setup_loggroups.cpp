@@ -1,6 +1,7 @@
 #include "setup_loggroups.h"
 
 #include "setup_datastoremarks.h"
+#include "setup_valuereads.h"
 
 #include "setup_class.h"
 #include "setup_issuelist.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <iterator>
 
 namespace ryn::kps
@@ -88,38 +88,6 @@ struct FieldReader
             word = __builtin_bswap64(word) >> (64 - 8 * width);
         return (word >> start) & mask;
     }
-};
-
-// Several values of one item through one storage call.
-template<std::size_t N>
-class ValueReads
-{
-public:
-    ValueReads(const Item& item, const std::array<std::uint16_t, N>& vids)
-    {
-        const BL5_Item handle = item.handle();
-        BL5_readItemValues(&handle, 1, vids.data(), static_cast<int>(N), m_reads.data());
-    }
-
-    // As Item::readValue: only a value of exactly that size.
-    template<class T>
-    bool read(std::size_t at, T& value) const
-    {
-        if (m_reads[at].size != sizeof(T))
-            return false;
-        std::memcpy(&value, m_reads[at].bytes, sizeof(T));
-        return true;
-    }
-
-    template<class T>
-    T valueOr(std::size_t at, T fallback) const
-    {
-        read(at, fallback);
-        return fallback;
-    }
-
-private:
-    std::array<BL5_ValueRead, N> m_reads{};
 };
 
 // What a field's bytes depend on: where it starts and how long it is, its byte order and mask.
@@ -479,14 +447,21 @@ std::vector<Item> sampleFormatCarriersBelow(const Item& scope)
 
 LoggedByteSet loggedBytes(const ItemPath& path, const Item&)
 {
+    if (path.empty())
+        return {};
+    const Item& source = path.back();
+    const ValueReads<3> values(source, {kLgVidSize, kLgVidOffset, kLgVidByteOrder});
+    std::uint16_t ownSize = 0;
+    return loggedBytes(path, values.read(0, ownSize) ? ownSize : sourceSize(source),
+                       values.valueOr<std::uint16_t>(1, 0), values.valueOr<std::uint8_t>(2, 1));
+}
+
+LoggedByteSet loggedBytes(const ItemPath& path, std::uint32_t size, std::uint16_t offset,
+                          std::uint8_t sourceOrder)
+{
     LoggedByteSet bytes;
     if (path.empty())
         return bytes;
-    const Item& source = path.back();
-    const ValueReads<3> sourceValues(source, {kLgVidSize, kLgVidOffset, kLgVidByteOrder});
-    std::uint16_t ownSize = 0;
-    const std::uint32_t size = sourceValues.read(0, ownSize) ? ownSize : sourceSize(source);
-    const auto offset = sourceValues.valueOr<std::uint16_t>(1, 0);
     std::uint16_t type = 0;
     const auto decider =
         std::find_if(path.begin(), path.end(), [&type](const Item& at) { return (type = at.type()) != 107; });
@@ -501,7 +476,7 @@ LoggedByteSet loggedBytes(const ItemPath& path, const Item&)
         bytes.markRange(size, offset);
         return bytes;
     }
-    const FieldReader reader = fieldReaderFor(channel, sourceValues.valueOr<std::uint8_t>(2, 1), size);
+    const FieldReader reader = fieldReaderFor(channel, sourceOrder, size);
     for (std::uint32_t i = reader.first; i < reader.first + reader.width; ++i)
         if (reader.read(std::uint64_t(0xFF) << (8 * (i - reader.first))) != 0)
             bytes.mark(offset + i);

@@ -7,6 +7,7 @@
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 #include "setup_uniqueid.h"
+#include "setup_valuereads.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_intmath.h"
@@ -43,6 +44,7 @@ constexpr std::uint16_t kRtVidTriggerCopy = 10064;
 constexpr std::uint16_t kRtVidGroupIndex = 8059;
 constexpr std::uint16_t kRtVidProgramIndex = 8207;
 constexpr std::uint16_t kRtVidUnitText = 1004;
+constexpr std::uint16_t kRtVidByteOrder = 6055;
 
 ulvo::String rtNameOf(const Item& item)
 {
@@ -209,14 +211,6 @@ bool RecordTableBuilder::isEventBased(const Item& group)
     return m_eventBased;
 }
 
-// A source that has its datastore already needs no walk up to its logger.
-std::uint16_t RecordTableBuilder::datastoreOf(const Item& source, std::uint16_t size)
-{
-    if (std::uint16_t index = 0; Item::readValue(source.handle(), VID_DATASTORE_INDEX, index))
-        return index;
-    return datastoreIndexOf(source, size);
-}
-
 std::uint32_t RecordTableBuilder::entryKey(const Entry& entry)
 {
     return std::uint32_t(entry.trigger) * 65536u + entry.datastore;
@@ -271,7 +265,11 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
     for (const ItemPath& path : paths)
     {
         const Item& source = path.back();
-        const std::uint16_t size = sourceSize(source);
+        // Nothing a datastore's allocation writes is among these.
+        const ValueReads<4> values(source, {kRtVidSize, VID_DATASTORE_INDEX, kRtVidOffset, kRtVidByteOrder});
+        std::uint16_t size = 0;
+        if (!values.read(0, size))
+            size = sourceSize(source);
         if (size == 0)
         {
             m_issues.add(Issue(ulvo::translate("'%0' does not have a known source size and can't be logged")
@@ -279,8 +277,17 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
                                logged));
             continue;
         }
+        std::uint16_t datastore = 0;
+        if (!values.read(1, datastore))
+            datastore = datastoreIndexOf(source, size);
         Entry entry{
-            trigger, datastoreOf(source, size), group.item(), rate, loggedBytes(path, m_logger), source, {}};
+            trigger,
+            datastore,
+            group.item(),
+            rate,
+            loggedBytes(path, size, values.valueOr<std::uint16_t>(2, 0), values.valueOr<std::uint8_t>(3, 1)),
+            source,
+            {}};
         if (!entry.bytes.any())
         {
             m_issues.add(
