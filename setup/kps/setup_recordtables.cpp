@@ -86,6 +86,31 @@ bool hasChildReferring(const Item& parent, std::uint16_t type, const Item& targe
     return false;
 }
 
+// A byte set's first and last byte.
+using ByteSpan = std::pair<std::uint32_t, std::uint32_t>;
+
+// The first span from `from` on that meets the span at `base`, else the end: eight at a time
+// without a branch each, as most spans meet none of the others.
+std::size_t nextMeeting(const std::vector<ByteSpan>& spans, std::size_t base, std::size_t from)
+{
+    const auto [first, last] = spans[base];
+    const auto meets = [&spans, first, last](std::size_t i)
+    { return spans[i].first <= last && first <= spans[i].second; };
+    std::size_t at = from;
+    for (; at + 8 <= spans.size(); at += 8)
+    {
+        bool any = false;
+        for (std::size_t k = 0; k < 8; ++k)
+            any |= meets(at + k);
+        if (any)
+            break;
+    }
+    for (; at < spans.size(); ++at)
+        if (meets(at))
+            return at;
+    return spans.size();
+}
+
 // Thousands of logged items: one storage call for all of a group's.
 std::vector<Item> rtChildrenOf(const Item& parent, std::uint16_t type)
 {
@@ -306,11 +331,13 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
 
 void RecordTableBuilder::merge(std::vector<Entry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return isFaster(a.rate, b.rate); });
+    // The entries of one datastore mostly come from one log group, already in order.
+    const auto faster = [](const Entry& a, const Entry& b) { return isFaster(a.rate, b.rate); };
+    if (!std::is_sorted(entries.begin(), entries.end(), faster))
+        std::stable_sort(entries.begin(), entries.end(), faster);
     // Each set's first and last byte: sets whose spans miss each other cannot share a byte, which
     // spares most of the word-by-word tests of many small fields. An empty set spans nothing.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans(entries.size());
+    std::vector<ByteSpan> spans(entries.size());
     const auto spanOf = [](const LoggedByteSet& bytes)
     { return bytes.any() ? std::pair(bytes.first(), bytes.last()) : std::pair(UINT32_MAX, 0u); };
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -319,10 +346,9 @@ void RecordTableBuilder::merge(std::vector<Entry>& entries)
     {
         bool merged = false;
         Entry& into = entries[base];
-        for (std::size_t i = base + 1; i < entries.size(); ++i)
+        for (std::size_t i = nextMeeting(spans, base, base + 1); i < entries.size();
+             i = nextMeeting(spans, base, i + 1))
         {
-            if (spans[i].first > spans[base].second || spans[base].first > spans[i].second)
-                continue;
             Entry& other = entries[i];
             if (!into.bytes.intersects(other.bytes))
                 continue;

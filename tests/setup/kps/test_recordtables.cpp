@@ -98,6 +98,25 @@ TEST_F(RecordTables, TheFasterGroupRecordsOverlappingBytes)
     EXPECT_EQ(record(0, 1, 0).valueOr<std::uint32_t>(10035, 0), 0x40u);
 }
 
+// Many fields apart from each other, and two far down the list that share bytes with the first
+// ones.
+TEST_F(RecordTables, OverlapsFarDownALongListMerge)
+{
+    const Node source = addSource("S", 32);
+    const Node group = addGroup("G", 1);
+    log(group, addField(source, "First", 0, 2));
+    for (std::uint16_t byte = 2; byte < 22; ++byte)
+        log(group, addField(source, "Apart" + std::to_string(byte), byte, 1));
+    log(group, addField(source, "Late", 1, 2));
+    log(group, addField(source, "Later", 3, 1));
+    build();
+    EXPECT_TRUE(m_issues.issues().empty());
+    ASSERT_EQ(this->group(0, 0).childCount(103), 20);
+    EXPECT_EQ(record(0, 0, 0).valueOr<std::uint16_t>(1044, 0), 3) << "bytes 0 to 2";
+    EXPECT_EQ(record(0, 0, 0).childCount(244), 3) << "First, Late and the field of byte 2";
+    EXPECT_EQ(record(0, 0, 1).childCount(244), 2) << "the field of byte 3 and Later";
+}
+
 TEST_F(RecordTables, RecordPlacementFromTheLoggedBytes)
 {
     const Node logGroup = addGroup("G", 1);
