@@ -64,13 +64,6 @@ int bl5Mutated(bl5::Item* item, int result)
 // while it looks at this one. Siblings lie there in the order the walk takes them.
 constexpr std::size_t kWalkAhead = 4;
 
-void prefetchNode(const bl5::Item* item)
-{
-    const char* at = reinterpret_cast<const char*>(item);
-    for (std::size_t line = 0; line < sizeof(bl5::Item); line += 64)
-        __builtin_prefetch(at + line);
-}
-
 // Every item below `top` in document order, each item's children listed as it is reached;
 // `goOn` answers whether to go below the item it is given.
 template<typename GoOn>
@@ -86,7 +79,7 @@ void walkBelow(const bl5::Item* top, GoOn&& goOn)
     while (!stack.empty())
     {
         if (stack.size() > kWalkAhead)
-            prefetchNode(stack[stack.size() - 1 - kWalkAhead]);
+            bl5::prefetchItem(stack[stack.size() - 1 - kWalkAhead]);
         bl5::Item* item = stack.back();
         stack.pop_back();
         if (goOn(item))
@@ -125,6 +118,18 @@ extern "C"
                     buffer[count] = bl5::handleOf(child);
                 ++count;
             }
+        return count;
+    }
+
+    int BL5_getItems(BL5_Item parent, uint16_t tid, BL5_Item* buffer, int capacity)
+    {
+        bl5::Item* node = bl5::nodeOf(parent);
+        const bl5::Group* group = node ? node->findGroup(tid) : nullptr;
+        if (!group)
+            return 0;
+        const int count = static_cast<int>(group->items.size());
+        for (int i = 0; buffer && i < std::min(count, capacity); ++i)
+            buffer[i] = bl5::handleOf(group->items[static_cast<std::size_t>(i)]);
         return count;
     }
 

@@ -149,6 +149,14 @@ struct Group
 
 void eraseFromOrder(Item* item, const Group* group);
 
+// Starts fetching every line of an item, for a walk that reaches it a little later.
+inline void prefetchItem(const Item* item)
+{
+    const char* at = reinterpret_cast<const char*>(item);
+    for (std::size_t line = 0; line < sizeof(Item); line += 64)
+        __builtin_prefetch(at + line);
+}
+
 // A reader of data values handed out by a session; it goes with its session.
 struct Stream
 {

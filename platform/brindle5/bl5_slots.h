@@ -44,6 +44,13 @@ public:
         return read(index, stateOf(generation, kind), stateOf(0xFFFF, static_cast<SlotKind>(0xFF)), owner);
     }
     void release(const std::vector<std::uint32_t>& indexes);
+    // Starts fetching a handle's slot, for a lookup a little later.
+    void prefetch(std::uint64_t handle) const
+    {
+        const auto index = static_cast<std::uint32_t>(handle);
+        if (index - 1 < m_last.load(std::memory_order_relaxed))
+            __builtin_prefetch(&chunkOf(index)[index % ChunkSize]);
+    }
 
 private:
     // Lookups take no lock: a slot's state (generation and kind) is written after its object

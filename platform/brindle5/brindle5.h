@@ -161,6 +161,9 @@ extern "C"
     // Every child in order (child types in their place order, each type's items in theirs): the
     // count, with up to `capacity` of them written to `buffer`.
     int BL5_getChildList(BL5_Item parent, BL5_Item* buffer, int capacity);
+    // The children of one type in order: the count, with up to `capacity` of them written to
+    // `buffer`.
+    int BL5_getItems(BL5_Item parent, uint16_t tid, BL5_Item* buffer, int capacity);
     BL5_Item BL5_getParent(BL5_Item item);
     // The type id (0 for the root or an invalid item) and, in `index`, the position among siblings.
     uint16_t BL5_getTid(BL5_Item item, int32_t* index);
@@ -204,6 +207,34 @@ extern "C"
     typedef int (*BL5_FoundItemVisitor)(void* context, BL5_Item item, uint16_t tid);
     int BL5_visitItemsWith(BL5_Item scope, const uint16_t* vids, int vidCount, const uint16_t* tids,
                            int tidCount, BL5_FoundItemVisitor visit, void* context);
+
+    // Several values of many items in one call rather than one each, their memory fetched ahead:
+    // for each item in turn, a read of each of `vids` in `reads`, given whether the item holds it
+    // and, for a value of at most 8 bytes, its bytes and their count (0 for a wider value). A
+    // detached item holds none. Answers how many values the items hold.
+    typedef struct BL5_ValueRead
+    {
+        uint16_t vid;
+        uint8_t held;
+        uint8_t size;
+        unsigned char bytes[8];
+    } BL5_ValueRead;
+    int BL5_readItemValues(const BL5_Item* items, int itemCount, const uint16_t* vids, int vidCount,
+                           BL5_ValueRead* reads);
+    // A subtree as its caller expects it, in document order, each item before its children: the
+    // item's type, how many values it holds (the next ones of the value list, `held` unused) and
+    // how many children (the items that follow it, each with those below it).
+    typedef struct BL5_ItemImage
+    {
+        uint16_t tid;
+        uint16_t valueCount;
+        uint32_t childCount;
+    } BL5_ItemImage;
+    // 1 when the item and everything below it are the image, the item first: the same types, the
+    // same values in the same order and no others, the same children in the same order; compared
+    // in one walk rather than calls per item.
+    int BL5_holdsImage(BL5_Item item, const BL5_ItemImage* items, int itemCount, const BL5_ValueRead* values,
+                       int valueCount);
 
     // Groups: the children of one type under one parent.
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid);

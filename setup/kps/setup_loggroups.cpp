@@ -1,6 +1,7 @@
 #include "setup_loggroups.h"
 
 #include "setup_datastoremarks.h"
+#include "setup_valuereads.h"
 
 #include "setup_class.h"
 #include "setup_issuelist.h"
@@ -12,6 +13,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <iterator>
 
@@ -88,12 +90,15 @@ struct FieldReader
     }
 };
 
-FieldReader fieldReaderFor(const Item& channel, const Item& source, std::uint32_t size)
+// What a field's bytes depend on: where it starts and how long it is, its byte order and mask.
+constexpr std::array<std::uint16_t, 5> kLgFieldVids = {kLgVidCarriesFormat, kLgVidDbcStart, kLgVidDbcLength,
+                                                       kLgVidByteOrder, kLgVidBitMask};
+
+FieldReader fieldReaderFor(const ValueReads<5>& channel, std::uint8_t sourceOrder, std::uint32_t size)
 {
-    const auto start = channel.valueOr<std::uint16_t>(kLgVidDbcStart, 0);
-    const auto length = channel.valueOr<std::uint8_t>(kLgVidDbcLength, 0);
-    const auto order =
-        channel.valueOr<std::uint8_t>(kLgVidByteOrder, source.valueOr<std::uint8_t>(kLgVidByteOrder, 1));
+    const auto start = channel.valueOr<std::uint16_t>(1, 0);
+    const auto length = channel.valueOr<std::uint8_t>(2, 0);
+    const auto order = channel.valueOr<std::uint8_t>(3, sourceOrder);
     FieldReader reader;
     reader.first = size > 8 ? std::min<std::uint32_t>(start / 8u, size - 8) : 0;
     reader.width = std::min<std::uint32_t>(8, size - reader.first);
@@ -101,9 +106,20 @@ FieldReader fieldReaderFor(const Item& channel, const Item& source, std::uint32_
     reader.swapped = order == 0;
     if (length != 0 && length < 64)
         reader.mask = (std::uint64_t(1) << length) - 1;
-    if (const auto bitMask = channel.valueOr<std::uint64_t>(kLgVidBitMask, 0); bitMask != 0)
+    if (const auto bitMask = channel.valueOr<std::uint64_t>(4, 0); bitMask != 0)
         reader.mask &= bitMask;
     return reader;
+}
+
+// carriesSampleFormat for an item of a known type, from its flag as read.
+bool carriesFormatAsRead(const Item& item, std::uint16_t type, const ValueReads<5>& values)
+{
+    // Only an attached item other than the root has a type.
+    if (type == 0)
+        return carriesSampleFormat(item);
+    if (std::uint8_t flag = 0; values.read(0, flag))
+        return flag != 0;
+    return std::find(std::begin(kLgFormatTypes), std::end(kLgFormatTypes), type) != std::end(kLgFormatTypes);
 }
 
 } // namespace
@@ -378,7 +394,10 @@ void collectSourcePaths(const Item& item, ItemPath path, std::vector<ItemPath>& 
 std::vector<ItemPath> sourcesOf(const Item& loggedReference, IssueList* issues)
 {
     std::vector<ItemPath> paths;
-    collectSourcePaths(loggedReference.reference(1), {}, paths, issues);
+    // Most paths are a channel and its source.
+    ItemPath path;
+    path.reserve(2);
+    collectSourcePaths(loggedReference.reference(1), std::move(path), paths, issues);
     return paths;
 }
 
@@ -428,20 +447,36 @@ std::vector<Item> sampleFormatCarriersBelow(const Item& scope)
 
 LoggedByteSet loggedBytes(const ItemPath& path, const Item&)
 {
+    if (path.empty())
+        return {};
+    const Item& source = path.back();
+    const ValueReads<3> values(source, {kLgVidSize, kLgVidOffset, kLgVidByteOrder});
+    std::uint16_t ownSize = 0;
+    return loggedBytes(path, values.read(0, ownSize) ? ownSize : sourceSize(source),
+                       values.valueOr<std::uint16_t>(1, 0), values.valueOr<std::uint8_t>(2, 1));
+}
+
+LoggedByteSet loggedBytes(const ItemPath& path, std::uint32_t size, std::uint16_t offset,
+                          std::uint8_t sourceOrder)
+{
     LoggedByteSet bytes;
     if (path.empty())
         return bytes;
-    const Item& source = path.back();
-    const std::uint32_t size = sourceSize(source);
-    const auto offset = source.valueOr<std::uint16_t>(kLgVidOffset, 0);
+    std::uint16_t type = 0;
     const auto decider =
-        std::find_if(path.begin(), path.end(), [](const Item& at) { return at.type() != 107; });
-    if (decider == path.end() || !carriesSampleFormat(*decider) || size == 0)
+        std::find_if(path.begin(), path.end(), [&type](const Item& at) { return (type = at.type()) != 107; });
+    if (decider == path.end() || size == 0)
     {
         bytes.markRange(size, offset);
         return bytes;
     }
-    const FieldReader reader = fieldReaderFor(*decider, source, size);
+    const ValueReads<5> channel(*decider, kLgFieldVids);
+    if (!carriesFormatAsRead(*decider, type, channel))
+    {
+        bytes.markRange(size, offset);
+        return bytes;
+    }
+    const FieldReader reader = fieldReaderFor(channel, sourceOrder, size);
     for (std::uint32_t i = reader.first; i < reader.first + reader.width; ++i)
         if (reader.read(std::uint64_t(0xFF) << (8 * (i - reader.first))) != 0)
             bytes.mark(offset + i);

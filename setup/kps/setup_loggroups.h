@@ -121,6 +121,9 @@ void collectSourcePaths(const Item& item, ItemPath path, std::vector<ItemPath>& 
 std::vector<ItemPath> sourcesOf(const Item& loggedReference, IssueList* issues = nullptr);
 std::uint16_t sourceSize(const Item& item);
 LoggedByteSet loggedBytes(const ItemPath& path, const Item& loggerItem);
+// The same for a source whose size, offset and byte order the caller read.
+LoggedByteSet loggedBytes(const ItemPath& path, std::uint32_t size, std::uint16_t offset,
+                          std::uint8_t sourceOrder);
 Item firstClassChild(const Item& item);
 bool carriesSampleFormat(const Item& item);
 // The same for an attached item whose type is known, as a walk of the tree gives it.

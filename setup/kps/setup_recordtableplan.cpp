@@ -1,10 +1,9 @@
 #include "setup_recordtableplan.h"
 
 #include "setup_kpsids.h"
-#include "setup_uniqueid.h"
 
-#include <array>
 #include <cstring>
+#include <vector>
 
 namespace ryn::kps
 {
@@ -29,141 +28,155 @@ constexpr std::uint16_t kPlanVidByteMask = 10035;
 constexpr std::uint16_t kPlanVidSize = 1044;
 constexpr std::uint16_t kPlanVidOffset = 8005;
 
-// An item's values as a build sets them, in that order: a handful of at most eight bytes each.
-class ExpectedValues
+// A record table as a build writes it, for the storage to compare in one walk: its items in
+// document order, each with its values as a build sets them, in that order.
+class TableImage
 {
 public:
-    template<class T>
-    void add(std::uint16_t vid, T value)
+    void item(std::uint16_t tid, std::size_t children)
     {
-        static_assert(sizeof(T) <= 8);
-        addBytes(vid, &value, sizeof value);
+        m_items.push_back({tid, 0, static_cast<std::uint32_t>(children)});
     }
 
-    void addBytes(std::uint16_t vid, const void* bytes, std::size_t size)
+    // Goes to the item added last.
+    template<class T>
+    void value(std::uint16_t vid, T value)
     {
-        Value& value = m_values.at(m_count++);
-        value.vid = vid;
-        value.size = static_cast<std::uint8_t>(size);
-        std::memcpy(value.bytes.data(), bytes, size);
+        static_assert(sizeof(T) <= 8);
+        BL5_ValueRead& added = m_values.emplace_back(BL5_ValueRead{vid, 0, sizeof value, {}});
+        std::memcpy(added.bytes, &value, sizeof value);
+        ++m_items.back().valueCount;
+    }
+
+    void key(const BL5_ValueRead& key)
+    {
+        m_values.push_back(key);
+        ++m_items.back().valueCount;
+    }
+
+    // Each target's referring child and its reference, with two values each.
+    void reserve(std::size_t targets)
+    {
+        m_items.reserve(m_items.size() + 3 * targets);
+        m_values.reserve(m_values.size() + 4 * targets);
     }
 
     bool heldBy(BL5_Item item) const
     {
-        std::array<std::uint16_t, kMaxValues> vids{};
-        if (BL5_getValueList(item, vids.data(), kMaxValues) != static_cast<int>(m_count))
-            return false;
-        for (std::size_t i = 0; i < m_count; ++i)
-        {
-            const Value& value = m_values[i];
-            std::array<unsigned char, 8> stored{};
-            if (vids[i] != value.vid ||
-                BL5_getValue(item, value.vid, stored.data(), stored.size()) != value.size ||
-                std::memcmp(stored.data(), value.bytes.data(), value.size) != 0)
-                return false;
-        }
-        return true;
+        return BL5_holdsImage(item, m_items.data(), static_cast<int>(m_items.size()), m_values.data(),
+                              static_cast<int>(m_values.size())) != 0;
     }
 
 private:
-    static constexpr int kMaxValues = 6;
-    struct Value
-    {
-        std::uint16_t vid = 0;
-        std::uint8_t size = 0;
-        std::array<unsigned char, 8> bytes{};
-    };
-    std::array<Value, kMaxValues> m_values{};
-    std::size_t m_count = 0;
+    std::vector<BL5_ItemImage> m_items;
+    std::vector<BL5_ValueRead> m_values;
 };
 
-// The child types in their order, each with its count.
-bool hasChildren(BL5_Item item, std::initializer_list<std::pair<std::uint16_t, int>> expected)
+// The keys references made by id copy from their targets, read for all targets at once and
+// handed out in the same order.
+class TargetKeys
 {
-    std::array<std::uint16_t, 4> types{};
-    if (BL5_getTypeList(item, types.data(), static_cast<int>(types.size())) !=
-        static_cast<int>(expected.size()))
+public:
+    explicit TargetKeys(const std::vector<BL5_Item>& targets) : m_reads(2 * targets.size())
+    {
+        const std::uint16_t ids[] = {VID_UNIQUE_ID16, VID_UNIQUE_ID32};
+        BL5_readItemValues(targets.data(), static_cast<int>(targets.size()), ids, 2, m_reads.data());
+    }
+
+    // As uniqueId reads the id: false for an item without one.
+    bool next(BL5_ValueRead& key)
+    {
+        const BL5_ValueRead& narrowId = m_reads[m_next++];
+        const BL5_ValueRead& wideId = m_reads[m_next++];
+        // The 16-bit id first; an id that fits 16 bits is looked for in that one.
+        const bool narrow = narrowId.held != 0;
+        key = narrow ? narrowId : wideId;
+        std::uint32_t id = 0;
+        if (key.size == (narrow ? sizeof(std::uint16_t) : sizeof id))
+            std::memcpy(&id, key.bytes, key.size);
+        return id != 0 && (narrow || id >= 0x10000);
+    }
+
+private:
+    std::vector<BL5_ValueRead> m_reads;
+    std::size_t m_next = 0;
+};
+
+std::vector<BL5_Item> targetsOf(const PlannedRecordTable& table)
+{
+    std::vector<BL5_Item> targets;
+    for (const PlannedRecordGroup& group : table.groups)
+        for (const PlannedRecord& record : group.records)
+        {
+            targets.push_back(record.source.handle());
+            for (const Item& channel : record.channels)
+                targets.push_back(channel.handle());
+        }
+    return targets;
+}
+
+// A child holding nothing but a reference made by id: its slot, then the target's key.
+bool addReferring(TableImage& image, std::uint16_t type, TargetKeys& keys)
+{
+    BL5_ValueRead key{};
+    if (!keys.next(key))
         return false;
-    std::size_t i = 0;
-    for (const auto& [type, count] : expected)
-        if (types[i++] != type || BL5_getItemCount(item, type) != count)
-            return false;
+    image.item(type, 1);
+    image.item(TID_REFERENCE, 0);
+    image.value<std::uint16_t>(VID_REFERENCE_SLOT, 1);
+    image.key(key);
     return true;
 }
 
-// A reference as one made by id: its slot, then the target's id value copied.
-bool refersById(BL5_Item holder, const Item& target)
+bool addRecord(TableImage& image, const PlannedRecord& record, TargetKeys& keys)
 {
-    if (!hasChildren(holder, {{TID_REFERENCE, 1}}) || BL5_getValueList(holder, nullptr, 0) != 0)
-        return false;
-    const std::uint32_t id = uniqueId(target);
-    const std::uint16_t keyVid = id < 0x10000 ? VID_UNIQUE_ID16 : VID_UNIQUE_ID32;
-    std::array<unsigned char, 8> key{};
-    const int keySize = id == 0 ? 0 : BL5_getValue(target.handle(), keyVid, key.data(), key.size());
-    if (keySize == 0)
-        return false;
-    ExpectedValues values;
-    values.add<std::uint16_t>(VID_REFERENCE_SLOT, 1);
-    values.addBytes(keyVid, key.data(), static_cast<std::size_t>(keySize));
-    const BL5_Item reference = BL5_getItem(holder, TID_REFERENCE, 0);
-    return values.heldBy(reference) && hasChildren(reference, {});
-}
-
-bool holdsRecord(BL5_Item item, const PlannedRecord& record)
-{
-    ExpectedValues values;
-    values.add(kPlanVidDatastore, record.datastore);
+    image.item(kPlanTidRecord, 1 + record.channels.size());
+    image.value(kPlanVidDatastore, record.datastore);
     if (record.mask != 0)
-        values.add<std::int32_t>(kPlanVidByteMask, record.mask);
-    values.add(kPlanVidSize, record.size);
+        image.value<std::int32_t>(kPlanVidByteMask, record.mask);
+    image.value(kPlanVidSize, record.size);
     if (record.offset != 0)
-        values.add(kPlanVidOffset, record.offset);
-    if (!values.heldBy(item))
+        image.value(kPlanVidOffset, record.offset);
+    if (!addReferring(image, kPlanTidLoggedItem, keys))
         return false;
-    const int channels = static_cast<int>(record.channels.size());
-    if (channels == 0 ? !hasChildren(item, {{kPlanTidLoggedItem, 1}})
-                      : !hasChildren(item, {{kPlanTidLoggedItem, 1}, {kPlanTidRecordChannel, channels}}))
-        return false;
-    if (!refersById(BL5_getItem(item, kPlanTidLoggedItem, 0), record.source))
-        return false;
-    for (int i = 0; i < channels; ++i)
-        if (!refersById(BL5_getItem(item, kPlanTidRecordChannel, i), record.channels[std::size_t(i)]))
+    for (std::size_t i = 0; i < record.channels.size(); ++i)
+        if (!addReferring(image, kPlanTidRecordChannel, keys))
             return false;
     return true;
 }
 
-bool holdsRecordGroup(BL5_Item item, const PlannedRecordGroup& group)
+bool addRecordGroup(TableImage& image, const PlannedRecordGroup& group, TargetKeys& keys)
 {
-    ExpectedValues values;
-    values.add(kPlanVidDivider, group.divider);
-    values.add(kPlanVidClockOffset, group.clockOffset);
-    values.add(kPlanVidBytes, group.bytes);
-    const int records = static_cast<int>(group.records.size());
-    if (!values.heldBy(item) || !hasChildren(item, {{kPlanTidRecord, records}}))
+    // A group without records would have no child type at all.
+    if (group.records.empty())
         return false;
-    for (int i = 0; i < records; ++i)
-        if (!holdsRecord(BL5_getItem(item, kPlanTidRecord, i), group.records[std::size_t(i)]))
+    image.item(kPlanTidRecordGroup, group.records.size());
+    image.value(kPlanVidDivider, group.divider);
+    image.value(kPlanVidClockOffset, group.clockOffset);
+    image.value(kPlanVidBytes, group.bytes);
+    for (const PlannedRecord& record : group.records)
+        if (!addRecord(image, record, keys))
             return false;
     return true;
 }
 
 bool holdsRecordTable(BL5_Item item, const PlannedRecordTable& table)
 {
-    ExpectedValues values;
-    values.add(kPlanVidTriggerNumber, table.trigger);
-    values.add(kPlanVidClocksPerCycle, table.clocksPerCycle);
-    values.add(kPlanVidGranularity, table.granularity);
-    values.add(kPlanVidBytes, table.bytes);
+    TableImage image;
+    image.item(kPlanTidRecordTable, table.groups.size());
+    image.value(kPlanVidTriggerNumber, table.trigger);
+    image.value(kPlanVidClocksPerCycle, table.clocksPerCycle);
+    image.value(kPlanVidGranularity, table.granularity);
+    image.value(kPlanVidBytes, table.bytes);
     if (table.triggerCopy)
-        values.add(kPlanVidTriggerCopy, *table.triggerCopy);
-    const int groups = static_cast<int>(table.groups.size());
-    if (!values.heldBy(item) ||
-        !(groups == 0 ? hasChildren(item, {}) : hasChildren(item, {{kPlanTidRecordGroup, groups}})))
-        return false;
-    for (int i = 0; i < groups; ++i)
-        if (!holdsRecordGroup(BL5_getItem(item, kPlanTidRecordGroup, i), table.groups[std::size_t(i)]))
+        image.value(kPlanVidTriggerCopy, *table.triggerCopy);
+    const std::vector<BL5_Item> targets = targetsOf(table);
+    image.reserve(targets.size());
+    TargetKeys keys(targets);
+    for (const PlannedRecordGroup& group : table.groups)
+        if (!addRecordGroup(image, group, keys))
             return false;
-    return true;
+    return image.heldBy(item);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ryn::kps
@@ -18,7 +19,8 @@ struct PlannedRecord
     std::uint16_t size = 0;
     std::uint16_t offset = 0;
     Item source;
-    std::vector<Item> channels;
+    // The build's own list, which outlives the plan.
+    std::span<const Item> channels;
 };
 
 struct PlannedRecordGroup

@@ -7,6 +7,7 @@
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 #include "setup_uniqueid.h"
+#include "setup_valuereads.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_intmath.h"
@@ -43,6 +44,7 @@ constexpr std::uint16_t kRtVidTriggerCopy = 10064;
 constexpr std::uint16_t kRtVidGroupIndex = 8059;
 constexpr std::uint16_t kRtVidProgramIndex = 8207;
 constexpr std::uint16_t kRtVidUnitText = 1004;
+constexpr std::uint16_t kRtVidByteOrder = 6055;
 
 ulvo::String rtNameOf(const Item& item)
 {
@@ -84,12 +86,39 @@ bool hasChildReferring(const Item& parent, std::uint16_t type, const Item& targe
     return false;
 }
 
+// A byte set's first and last byte.
+using ByteSpan = std::pair<std::uint32_t, std::uint32_t>;
+
+// The first span from `from` on that meets the span at `base`, else the end: eight at a time
+// without a branch each, as most spans meet none of the others.
+std::size_t nextMeeting(const std::vector<ByteSpan>& spans, std::size_t base, std::size_t from)
+{
+    const auto [first, last] = spans[base];
+    const auto meets = [&spans, first, last](std::size_t i)
+    { return spans[i].first <= last && first <= spans[i].second; };
+    std::size_t at = from;
+    for (; at + 8 <= spans.size(); at += 8)
+    {
+        bool any = false;
+        for (std::size_t k = 0; k < 8; ++k)
+            any |= meets(at + k);
+        if (any)
+            break;
+    }
+    for (; at < spans.size(); ++at)
+        if (meets(at))
+            return at;
+    return spans.size();
+}
+
+// Thousands of logged items: one storage call for all of a group's.
 std::vector<Item> rtChildrenOf(const Item& parent, std::uint16_t type)
 {
-    std::vector<Item> list;
-    for (int i = 0; i < parent.childCount(type); ++i)
-        list.push_back(parent.child(type, i));
-    return list;
+    if (!parent.isAttached())
+        return {};
+    std::vector<BL5_Item> handles(static_cast<std::size_t>(BL5_getItems(parent.handle(), type, nullptr, 0)));
+    BL5_getItems(parent.handle(), type, handles.data(), static_cast<int>(handles.size()));
+    return {handles.begin(), handles.end()};
 }
 
 } // namespace
@@ -207,14 +236,6 @@ bool RecordTableBuilder::isEventBased(const Item& group)
     return m_eventBased;
 }
 
-// A source that has its datastore already needs no walk up to its logger.
-std::uint16_t RecordTableBuilder::datastoreOf(const Item& source, std::uint16_t size)
-{
-    if (std::uint16_t index = 0; Item::readValue(source.handle(), VID_DATASTORE_INDEX, index))
-        return index;
-    return datastoreIndexOf(source, size);
-}
-
 std::uint32_t RecordTableBuilder::entryKey(const Entry& entry)
 {
     return std::uint32_t(entry.trigger) * 65536u + entry.datastore;
@@ -240,8 +261,9 @@ void RecordTableBuilder::collect()
                 Issue(ulvo::translate("Log group '%0' has no clock rate").arg(loggedItemName(item)), item));
             continue;
         }
+        const auto trigger = item.valueOr<std::uint16_t>(kRtVidTriggerNumber, 0);
         for (const Item& logged : rtChildrenOf(item, kRtTidLoggedItem))
-            collectLogged(group, rate, logged);
+            collectLogged(group, rate, trigger, logged);
     }
     // Each trigger and datastore's entries get their room at once, in the order they came.
     std::map<std::uint32_t, std::size_t> counts;
@@ -254,7 +276,8 @@ void RecordTableBuilder::collect()
     m_collected.clear();
 }
 
-void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged)
+void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate,
+                                       std::uint16_t trigger, const Item& logged)
 {
     const std::vector<ItemPath> paths = sourcesOf(logged, &m_issues);
     if (paths.empty())
@@ -264,11 +287,14 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
             logged));
         return;
     }
-    const auto trigger = group.item().valueOr<std::uint16_t>(kRtVidTriggerNumber, 0);
     for (const ItemPath& path : paths)
     {
         const Item& source = path.back();
-        const std::uint16_t size = sourceSize(source);
+        // Nothing a datastore's allocation writes is among these.
+        const ValueReads<4> values(source, {kRtVidSize, VID_DATASTORE_INDEX, kRtVidOffset, kRtVidByteOrder});
+        std::uint16_t size = 0;
+        if (!values.read(0, size))
+            size = sourceSize(source);
         if (size == 0)
         {
             m_issues.add(Issue(ulvo::translate("'%0' does not have a known source size and can't be logged")
@@ -276,8 +302,17 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
                                logged));
             continue;
         }
+        std::uint16_t datastore = 0;
+        if (!values.read(1, datastore))
+            datastore = datastoreIndexOf(source, size);
         Entry entry{
-            trigger, datastoreOf(source, size), group.item(), rate, loggedBytes(path, m_logger), source, {}};
+            trigger,
+            datastore,
+            group.item(),
+            rate,
+            loggedBytes(path, size, values.valueOr<std::uint16_t>(2, 0), values.valueOr<std::uint8_t>(3, 1)),
+            source,
+            {}};
         if (!entry.bytes.any())
         {
             m_issues.add(
@@ -296,11 +331,13 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
 
 void RecordTableBuilder::merge(std::vector<Entry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return isFaster(a.rate, b.rate); });
+    // The entries of one datastore mostly come from one log group, already in order.
+    const auto faster = [](const Entry& a, const Entry& b) { return isFaster(a.rate, b.rate); };
+    if (!std::is_sorted(entries.begin(), entries.end(), faster))
+        std::stable_sort(entries.begin(), entries.end(), faster);
     // Each set's first and last byte: sets whose spans miss each other cannot share a byte, which
     // spares most of the word-by-word tests of many small fields. An empty set spans nothing.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans(entries.size());
+    std::vector<ByteSpan> spans(entries.size());
     const auto spanOf = [](const LoggedByteSet& bytes)
     { return bytes.any() ? std::pair(bytes.first(), bytes.last()) : std::pair(UINT32_MAX, 0u); };
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -309,10 +346,9 @@ void RecordTableBuilder::merge(std::vector<Entry>& entries)
     {
         bool merged = false;
         Entry& into = entries[base];
-        for (std::size_t i = base + 1; i < entries.size(); ++i)
+        for (std::size_t i = nextMeeting(spans, base, base + 1); i < entries.size();
+             i = nextMeeting(spans, base, i + 1))
         {
-            if (spans[i].first > spans[base].second || spans[base].first > spans[i].second)
-                continue;
             Entry& other = entries[i];
             if (!into.bytes.intersects(other.bytes))
                 continue;

@@ -40,9 +40,10 @@ private:
 
     void clean();
     static std::uint32_t entryKey(const Entry& entry);
-    static std::uint16_t datastoreOf(const Item& source, std::uint16_t size);
     void collect();
-    void collectLogged(const LogGroup& group, const ulvo::Rational& rate, const Item& logged);
+    // Nothing collecting writes changes the group's trigger number.
+    void collectLogged(const LogGroup& group, const ulvo::Rational& rate, std::uint16_t trigger,
+                       const Item& logged);
     static void merge(std::vector<Entry>& entries);
     struct Datastore
     {

@@ -383,10 +383,17 @@ TEST(Bl5Tree, AChildListFollowsTheTypeListAndEachTypesItems)
     BL5_Item two[2] = {};
     EXPECT_EQ(BL5_getChildList(root, two, 2), 4) << "the count, whatever fits";
     EXPECT_EQ(std::vector<BL5_Item>(two, two + 2), std::vector<BL5_Item>(all.begin(), all.begin() + 2));
+    // One type's items alone: those of type 9 after the move, the detached one left out.
+    const std::vector<BL5_Item> nines = {BL5_getItem(root, 9, 0), BL5_getItem(root, 9, 1)};
+    EXPECT_EQ(BL5_getItems(root, 9, two, 2), 2);
+    EXPECT_EQ(std::vector<BL5_Item>(two, two + 2), nines);
+    EXPECT_EQ(BL5_getItems(root, 9, nullptr, 0), 2);
+    EXPECT_EQ(BL5_getItems(root, 5, two, 2), 0);
     BL5_Item gone = BL5_getItem(root, 7, 0);
     ASSERT_EQ(BL5_deleteItem(gone), BL5_OK);
     EXPECT_EQ(BL5_getChildList(gone, two, 2), 0);
     EXPECT_EQ(BL5_getChildList(nullptr, two, 2), 0);
+    EXPECT_EQ(BL5_getItems(gone, 9, two, 2), 0);
 }
 
 TEST(Bl5Tree, DetachedItemsComeBackToTheirIndex)

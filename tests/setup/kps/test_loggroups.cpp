@@ -191,6 +191,9 @@ TEST_F(LogGroups, LoggedBytesAreThoseThatCanChangeTheField)
     const Node wide = addSource(16);
     const Node late = wide.add(246, "Late").u16(8054, 80).u8(6074, 8);
     const Node motorola = source.add(246, "Motorola").u8(6055, 0).u8(6074, 4);
+    // The field takes its byte order from its source; the inner source its size from its parent.
+    const Node swapped = addSource(8).u8(6055, 0).add(246, "Swapped").u8(6074, 8);
+    const Node inner = addSource(4).add(245, "Inner");
     struct Case
     {
         kps::ItemPath path;
@@ -201,6 +204,8 @@ TEST_F(LogGroups, LoggedBytesAreThoseThatCanChangeTheField)
         {{k(field), k(source)}, {5, 6}},
         {{k(late), k(wide)}, {10}},
         {{k(motorola), k(source)}, {11}},
+        {{k(swapped), k(swapped).parent()}, {7}},
+        {{k(plain), k(inner)}, {0, 1, 2, 3}},
     };
     for (const Case& c : cases)
     {

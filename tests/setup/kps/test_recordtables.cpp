@@ -98,6 +98,25 @@ TEST_F(RecordTables, TheFasterGroupRecordsOverlappingBytes)
     EXPECT_EQ(record(0, 1, 0).valueOr<std::uint32_t>(10035, 0), 0x40u);
 }
 
+// Many fields apart from each other, and two far down the list that share bytes with the first
+// ones.
+TEST_F(RecordTables, OverlapsFarDownALongListMerge)
+{
+    const Node source = addSource("S", 32);
+    const Node group = addGroup("G", 1);
+    log(group, addField(source, "First", 0, 2));
+    for (std::uint16_t byte = 2; byte < 22; ++byte)
+        log(group, addField(source, "Apart" + std::to_string(byte), byte, 1));
+    log(group, addField(source, "Late", 1, 2));
+    log(group, addField(source, "Later", 3, 1));
+    build();
+    EXPECT_TRUE(m_issues.issues().empty());
+    ASSERT_EQ(this->group(0, 0).childCount(103), 20);
+    EXPECT_EQ(record(0, 0, 0).valueOr<std::uint16_t>(1044, 0), 3) << "bytes 0 to 2";
+    EXPECT_EQ(record(0, 0, 0).childCount(244), 3) << "First, Late and the field of byte 2";
+    EXPECT_EQ(record(0, 0, 1).childCount(244), 2) << "the field of byte 3 and Later";
+}
+
 TEST_F(RecordTables, RecordPlacementFromTheLoggedBytes)
 {
     const Node logGroup = addGroup("G", 1);
@@ -249,6 +268,19 @@ protected:
         return types == 0 ? 0 : BL5_getTypeListItem(m_logger, types - 1);
     }
 
+    // The channel keeps its place in its log group under an id that needs 32 bits.
+    void widenChannelId(const Item& channel) const
+    {
+        Item logged;
+        for (int i = 0; i < itemOf(m_fast).childCount(100); ++i)
+            if (itemOf(m_fast).child(100, i).reference(1) == channel)
+                logged = itemOf(m_fast).child(100, i);
+        BL5_deleteValue(channel.handle(), kps::VID_UNIQUE_ID16);
+        const std::uint32_t id = 0x12345;
+        BL5_setValue(channel.handle(), kps::VID_UNIQUE_ID32, &id, sizeof id);
+        logged.setReference(1, channel);
+    }
+
     Node m_fast;
 };
 
@@ -291,6 +323,7 @@ TEST_F(PreparedAgain, TablesThatDifferInAnyWayAreBuiltAnew)
         {"trigger copy gone", [&] { m_trigger.u32(10064, 6); }},
         {"tables swapped", [&] { BL5_moveItem(table(1).handle(), 0); }},
         {"log group divider", [&] { m_fast.u64(13514, 1); }},
+        {"channel id of 32 bits", [&] { widenChannelId(record(0, 0, 0).child(244, 0).reference(1)); }},
     };
     for (const auto& [name, change] : changes)
     {

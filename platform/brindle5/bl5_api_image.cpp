@@ -1,0 +1,132 @@
+// Exported bulk reads and comparisons: many values or a whole subtree in one call.
+#include "bl5_handles.h"
+#include "bl5_values.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// What BL5_getValue copies into a buffer of 8 bytes.
+std::uint8_t bl5SmallValue(const bl5::Value& value, unsigned char* bytes)
+{
+    const std::uint64_t size = value.size();
+    if (size > 8)
+        return 0;
+    if (value.onDisk())
+        return bl5::readValueBytes(value, 0, bytes, static_cast<std::size_t>(size)) == BL5_OK
+                   ? static_cast<std::uint8_t>(size)
+                   : 0;
+    if (size > 0)
+        std::memcpy(bytes, value.bytes.data(), static_cast<std::size_t>(size));
+    return static_cast<std::uint8_t>(size);
+}
+
+bool bl5HoldsValues(const bl5::Item& item, const BL5_ValueRead* expected, std::size_t count)
+{
+    if (item.values.size() != count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (item.values[i].vid != expected[i].vid)
+            return false;
+        unsigned char bytes[8];
+        const std::uint8_t size = bl5SmallValue(item.values[i], bytes);
+        if (size != expected[i].size || std::memcmp(bytes, expected[i].bytes, size) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Every group in the type list holds items: an empty one is a child type the image cannot have.
+bool bl5ChildCount(const bl5::Item& item, std::uint32_t& count)
+{
+    count = 0;
+    for (const bl5::Group* group : item.order)
+    {
+        if (group->items.empty())
+            return false;
+        count += static_cast<std::uint32_t>(group->items.size());
+    }
+    return true;
+}
+
+// Items lie apart in memory: each read waits on its slot, its node and its values in turn. Those
+// of the items a few places on are fetched meanwhile, each step once the one before has arrived.
+constexpr int kSlotsAhead = 12;
+constexpr int kItemsAhead = 6;
+constexpr int kValuesAhead = 3;
+
+void bl5PrefetchAhead(const BL5_Item* items, int count, int at)
+{
+    const auto raw = [items](int i)
+    { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(items[i])); };
+    if (at + kSlotsAhead < count)
+        bl5::SlotTable::instance().prefetch(raw(at + kSlotsAhead));
+    if (at + kItemsAhead < count)
+        if (const bl5::Item* node = bl5::liveNodeOf(items[at + kItemsAhead]))
+            bl5::prefetchItem(node);
+    if (at + kValuesAhead < count)
+        if (const bl5::Item* node = bl5::liveNodeOf(items[at + kValuesAhead]); node && !node->values.empty())
+            __builtin_prefetch(node->values.data());
+}
+
+} // namespace
+
+extern "C"
+{
+
+    int BL5_readItemValues(const BL5_Item* items, int itemCount, const uint16_t* vids, int vidCount,
+                           BL5_ValueRead* reads)
+    {
+        if (!items || !vids || !reads || vidCount <= 0)
+            return 0;
+        int held = 0;
+        for (int i = 0; i < itemCount; ++i)
+        {
+            bl5PrefetchAhead(items, itemCount, i);
+            const bl5::Item* node = bl5::attachedNodeOf(items[i]);
+            for (int k = 0; k < vidCount; ++k)
+            {
+                BL5_ValueRead& read = reads[static_cast<std::size_t>(i) * static_cast<std::size_t>(vidCount) +
+                                            static_cast<std::size_t>(k)];
+                const bl5::Value* value = node ? node->findValue(vids[k]) : nullptr;
+                read.vid = vids[k];
+                read.held = value ? 1 : 0;
+                read.size = value ? bl5SmallValue(*value, read.bytes) : 0;
+                held += read.held;
+            }
+        }
+        return held;
+    }
+
+    int BL5_holdsImage(BL5_Item item, const BL5_ItemImage* items, int itemCount, const BL5_ValueRead* values,
+                       int valueCount)
+    {
+        const bl5::Item* top = bl5::nodeOf(item);
+        if (!top || !items || itemCount <= 0 || valueCount < 0 || (!values && valueCount > 0))
+            return 0;
+        std::vector<const bl5::Item*> stack{top};
+        int nextItem = 0;
+        int nextValue = 0;
+        while (!stack.empty())
+        {
+            const bl5::Item* node = stack.back();
+            stack.pop_back();
+            if (nextItem == itemCount)
+                return 0;
+            const BL5_ItemImage& image = items[nextItem++];
+            std::uint32_t children = 0;
+            if (node->tid != image.tid || image.valueCount > valueCount - nextValue ||
+                !bl5HoldsValues(*node, values + nextValue, image.valueCount) ||
+                !bl5ChildCount(*node, children) || children != image.childCount)
+                return 0;
+            nextValue += image.valueCount;
+            for (auto group = node->order.rbegin(); group != node->order.rend(); ++group)
+                stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
+        }
+        return nextItem == itemCount && nextValue == valueCount ? 1 : 0;
+    }
+
+} // extern "C"
