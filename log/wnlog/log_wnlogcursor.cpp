@@ -1153,6 +1153,8 @@ void WnlogCursor::findTime(std::int64_t time)
         seek(0);
         return;
     }
+    if (findAtEnds(time))
+        return;
     std::uint64_t first = 0;
     std::uint64_t last = m_file->recordCount();
     if (!m_file->timeIndex().empty())
@@ -1162,6 +1164,30 @@ void WnlogCursor::findTime(std::int64_t time)
     else
         first = m_index;
     lowerBound(time, first, last);
+}
+
+bool WnlogCursor::findAtEnds(std::int64_t time)
+{
+    // A plot of the whole log asks for its first and last times: as record times do not fall,
+    // those are known without the time index, which costs thousands of reads to build.
+    const std::uint64_t last = m_file->recordCount() - 1;
+    if (time > m_file->endTime())
+    {
+        seek(last + 1);
+        return true;
+    }
+    if (time == m_file->endTime() && m_file->timeOfRecord(last - 1) < time)
+    {
+        seek(last);
+        return true;
+    }
+    // Times count from the first record's.
+    if (time <= 0)
+    {
+        seek(0);
+        return true;
+    }
+    return false;
 }
 
 void WnlogCursor::rangeFromIndex(std::int64_t time, std::uint64_t& first, std::uint64_t& last) const

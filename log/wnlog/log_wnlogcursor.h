@@ -123,6 +123,8 @@ private:
     void leaveOldSpans();
     void leaveSpans();
     std::int64_t readRecordTime(const std::uint8_t* record) const;
+    // Lands on the answer for a time at or beyond either end of the log; false for the others.
+    bool findAtEnds(std::int64_t time);
     void rangeFromIndex(std::int64_t time, std::uint64_t& first, std::uint64_t& last) const;
 
     WnlogFile* m_file = nullptr;

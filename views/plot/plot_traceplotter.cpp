@@ -32,11 +32,31 @@ constexpr auto kEnvelopeWait = std::chrono::milliseconds(2);
 // share, and a bar needs no more.
 constexpr std::uint64_t kProgressColumnMask = 31;
 
+// std::fmin and std::fmax as the C library gives them for quiet NaNs, without a call per bucket:
+// an ordered pair as minsd and maxsd take it (the second on a tie), the other value beside a NaN.
+double lowerIgnoringNaN(double x, double y)
+{
+    if (y != y)
+        return x != x ? x + y : x;
+    if (x != x)
+        return y;
+    return x < y ? x : y;
+}
+
+double higherIgnoringNaN(double x, double y)
+{
+    if (y != y)
+        return x != x ? x + y : x;
+    if (x != x)
+        return y;
+    return x > y ? x : y;
+}
+
 // Envelope buckets not yet computed hold NaN; they must not hide their neighbours' peaks.
 void widenIgnoringNaN(double& low, double& high, const EnvelopeEntry& entry)
 {
-    low = std::fmin(low, static_cast<double>(entry.centre) - entry.half);
-    high = std::fmax(high, static_cast<double>(entry.centre) + entry.half);
+    low = lowerIgnoringNaN(low, static_cast<double>(entry.centre) - entry.half);
+    high = higherIgnoringNaN(high, static_cast<double>(entry.centre) + entry.half);
 }
 
 // The first bucket after `from` that `past(bucket, columnEnd)` holds for, where it holds for
@@ -259,6 +279,32 @@ bool TracePlotter::peakEntry(std::uint64_t bucket, EnvelopeEntry& entry)
     return true;
 }
 
+bool TracePlotter::widenColumn(std::uint64_t end, TracePlotControl& control, std::uint64_t& current,
+                               double& low, double& high, unsigned& steps, bool& endOfPeaks)
+{
+    for (;;)
+    {
+        EnvelopeEntry next;
+        if (!peakEntry(current + 1, next))
+        {
+            endOfPeaks = true;
+            return true;
+        }
+        if (current + 1 >= end)
+            return true;
+        // The column's buckets the window holds, in their order.
+        const std::uint64_t stop = std::min(end, m_windowFirst + m_windowCount);
+        const EnvelopeEntry* run = m_window.data() + (current + 1 - m_windowFirst);
+        for (const EnvelopeEntry* entry = run; entry != run + (stop - current - 1); ++entry)
+            widenIgnoringNaN(low, high, *entry);
+        const unsigned before = steps;
+        steps += static_cast<unsigned>(stop - current - 1);
+        current = stop - 1;
+        if ((steps & ~kStopCheckMask) != (before & ~kStopCheckMask) && control.shouldStop())
+            return false;
+    }
+}
+
 bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t columns,
                              const Transform& transform, TracePlotControl& control, TaskProgress& task,
                              bool& abandoned)
@@ -313,23 +359,10 @@ bool TracePlotter::plotPeaks(const TracePlotRequest& request, std::uint64_t colu
         const std::uint64_t end = firstBucketPast(current, guess, columnEnd, pastColumn);
         guess = end - current;
         bool endOfPeaks = false;
-        for (;;)
+        if (!widenColumn(end, control, current, low, high, steps, endOfPeaks))
         {
-            EnvelopeEntry next;
-            if (!peakEntry(current + 1, next))
-            {
-                endOfPeaks = true;
-                break;
-            }
-            if (current + 1 >= end)
-                break;
-            ++current;
-            widenIgnoringNaN(low, high, next);
-            if ((++steps & kStopCheckMask) == 0 && control.shouldStop())
-            {
-                abandoned = true;
-                return true;
-            }
+            abandoned = true;
+            return true;
         }
         const double y1 = transform.apply(low);
         const double y2 = transform.apply(high);

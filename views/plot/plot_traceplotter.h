@@ -82,6 +82,10 @@ private:
     // reader's transform, in the block itself when that is the identity.
     std::uint64_t blockRun(std::int64_t columnEnd, std::int64_t time, std::int64_t firstTime,
                            std::uint64_t& same, const double*& values);
+    // Widens low and high over the buckets after `current` before `end`, leaving `current` on the
+    // last of them; sets `endOfPeaks` when the envelope ends first. False when stopped meanwhile.
+    bool widenColumn(std::uint64_t end, TracePlotControl& control, std::uint64_t& current, double& low,
+                     double& high, unsigned& steps, bool& endOfPeaks);
     // The envelope entry of a bucket, refilling the window from it; false past the end.
     bool peakEntry(std::uint64_t bucket, EnvelopeEntry& entry);
 

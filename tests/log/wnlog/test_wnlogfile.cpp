@@ -225,6 +225,28 @@ TEST_F(WnlogFileTest, FindTimeLandsOnTheLastRecordNotAfterIt)
     }
 }
 
+// Records sharing the last time: a search for it from the end or from a new cursor lands on the
+// first of them, and one for a later time past the end.
+TEST_F(WnlogFileTest, FindTimeOfTiedLastRecordsLandsOnTheFirstOfThem)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("sized", {"300", "0"}, "make_wnlog.py"));
+    ryn::WnlogFile file;
+    file.open(folder.path("sized.wnlog"));
+    ASSERT_EQ(file.endTime(), 0);
+    for (const bool fromEnd : {false, true})
+    {
+        ryn::WnlogCursor cursor;
+        cursor.bind(file);
+        if (fromEnd)
+            cursor.seek(300);
+        cursor.findTime(0);
+        EXPECT_EQ(cursor.index(), 0u) << fromEnd;
+        cursor.findTime(1);
+        EXPECT_EQ(cursor.index(), 300u) << fromEnd;
+    }
+}
+
 // A seek reads the record's time from the file unless a long read holds its pages mapped: both
 // give the logged times, and a record the file lost since its open is a read error either way.
 TEST_F(WnlogFileTest, SeeksReadTheLoggedTimesFromMappedPagesOrTheFile)

@@ -578,6 +578,35 @@ TEST(TracePlotter, PeakPathKeepsTheLastBucket)
         std::any_of(points.begin(), points.end(), [](const TracePoint& p) { return p.value == 7.0; }));
 }
 
+// Columns of more buckets than the envelope window holds keep the peaks on either side of a window
+// edge and pass over buckets not computed yet (NaN) without a gap.
+TEST(TracePlotter, WideEnvelopeColumnsKeepPeaksAcrossWindowsAndSkipUncomputedBuckets)
+{
+    constexpr std::uint64_t bucket = 256;
+    constexpr std::uint64_t columns = 4;
+    std::vector<double> values(bucket * 5000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 5) - 2.0;
+    values[1023 * bucket + 3] = 9.0;
+    values[1024 * bucket + 5] = -9.0;
+    std::fill(values.begin() + 2000 * bucket, values.begin() + 2400 * bucket, kNaN);
+    values[3100 * bucket] = 5.0;
+    PlotChannel plotChannel(fakeFixedRateChannel(L"Trace", kPlotMs, values));
+    plotChannel.setEnvelopeFromSamples(values, bucket);
+    TracePlotter plotter;
+    TestPlotControl control;
+    const auto bounds = evenBoundaries(0, std::int64_t(values.size()) * kPlotMs, columns);
+    const auto extents =
+        extentsOf(plotPoints(plotter, plotRequest(plotChannel.channel, bounds, true), control), columns);
+    const std::pair<double, double> expected[columns] = {{-9.0, 9.0}, {-2.0, 2.0}, {-2.0, 5.0}, {-2.0, 2.0}};
+    for (std::size_t column = 0; column < columns; ++column)
+    {
+        ASSERT_TRUE(extents[column].drawn) << column;
+        EXPECT_EQ(extents[column].low, expected[column].first) << column;
+        EXPECT_EQ(extents[column].high, expected[column].second) << column;
+    }
+}
+
 // The envelope a limits pass leaves, and the same read back from the limits cache, draw the
 // samples' own extremes in every column, those of the partial last bucket included.
 TEST(TracePlotter, PassAndCachedEnvelopesDrawTheSamplesExtremesUpToThePartialLastBucket)
