@@ -636,6 +636,10 @@ void LogFileImpl::serviceRequests()
         return;
     runMathsAndDistance(pass);
     refreshChannelSet(pass.listChanged);
+    // What came in so far, limits held back by the maths pass among it, goes out now rather than
+    // after the cursor's values, which read every channel.
+    if (m_running.load() != 0)
+        postNotify();
     if (pass.mathsUpdate && m_running.load() != 0)
         runStep("maths update", [this] { compileStaleChannels(); });
     if (pass.laps && m_running.load() != 0)
@@ -747,9 +751,10 @@ void LogFileImpl::runMathsAndDistance(const ServicePass& pass)
         Hold hold(*this);
         recheck = pass.recheck || m_distanceRecheck;
     }
+    // The maths and the distance mapping mark the channel set changed themselves when they
+    // change it: a pass that builds nothing announces nothing.
     if (recheck)
         runStep("distance mapping", [this] { updateDistanceMapping(); });
-    m_channelSetChanged.store(1);
 }
 
 void LogFileImpl::refreshChannelSet(bool listChanged)

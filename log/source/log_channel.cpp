@@ -278,6 +278,7 @@ bool LogChannel::changeInfo(Change&& change)
 
 bool LogChannel::setZeroOffset(bool channelSetting, bool globalSetting)
 {
+    bool internal = false;
     const bool changed = changeInfo(
         [&](LogChannelInfo& info)
         {
@@ -285,9 +286,11 @@ bool LogChannel::setZeroOffset(bool channelSetting, bool globalSetting)
                 return false;
             info.flags.zeroOffset = channelSetting;
             info.flags.zeroOffsetGlobal = globalSetting;
+            internal = info.flags.internal != 0;
             return true;
         });
-    if (changed)
+    // An internal channel has no zero channel: its samples stay as they were, with nothing to tell.
+    if (changed && !internal)
         notifyChannelChanged();
     return changed;
 }

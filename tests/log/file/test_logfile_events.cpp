@@ -1,6 +1,8 @@
+#include "log_channelinfo.h"
 #include "log_datasourceglobal.h"
 #include "log_file.h"
 #include "log_fileimpl.h"
+#include "log_mathlibrary.h"
 
 #include "console_app.h"
 #include "scripted_log_file.h"
@@ -219,6 +221,27 @@ TEST_F(LogFileEventsTest, ALapModeSetBeforeTheLoadIsAppliedByIt)
     EXPECT_EQ(file->getDataSource()->getLapBeacon(), 3);
     file->setLapMode(5);
     EXPECT_EQ(file->getLapMode(), 5);
+    file->close();
+}
+
+TEST_F(LogFileEventsTest, AMathsPassAnnouncesTheChannelsOnlyWhenItChangedThem)
+{
+    LogFilePtr file = openLoaded(ryn::testing::scriptedChannels({L"Speed"}));
+    // Nothing built over nothing: no channels event, which would have every view lay out again.
+    file->setGlobalMaths(ryn::MathLibrary());
+    settle();
+    EXPECT_EQ(recorder.only({"channels"}), Lines{});
+
+    ryn::LogChannelInfoPtr twice = ryn::LogChannelInfo::create();
+    twice->name = L"Twice";
+    twice->script = L"'Speed' * 2";
+    twice->guid = ulvo::Uuid(true);
+    ryn::MathLibrary library;
+    library.addChannel(twice);
+    file->setGlobalMaths(library);
+    ulvo::testing::runEventLoopUntil([&] { return !recorder.only({"channels"}).empty(); });
+    settle();
+    EXPECT_TRUE(file->findChannel(L"Twice"));
     file->close();
 }
 

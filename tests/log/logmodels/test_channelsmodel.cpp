@@ -4,11 +4,13 @@
 
 #include "console_app.h"
 #include "fake_log_source.h"
+#include "scripted_log_file.h"
 
 #include "ulvo_archivexml.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -98,10 +100,13 @@ protected:
     ~ChannelsModelTest() override { context.model.closeAllLogFiles(); }
 
     ryn::LogFile* openLog(const std::vector<FakeChannel>& fakes,
-                          std::map<ulvo::String, ulvo::Uuid> identities = {})
+                          std::map<ulvo::String, ulvo::Uuid> identities = {},
+                          ryn::testing::LogEventRecorder* recorder = nullptr)
     {
         ryn::LogFilePtr file =
             context.model.createLogFile(L"/logs/run" + std::to_wstring(++opened) + L".fake");
+        if (recorder)
+            file->addEventHandler(recorder);
         file->impl().setSourceFactory(
             [fakes, identities](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
             {
@@ -245,6 +250,17 @@ TEST_F(ChannelsModelTest, SettingTheSameValueAgainChangesNothing)
     EXPECT_EQ(context.changes, changes);
     EXPECT_EQ(displayChanges, 3);
     EXPECT_TRUE(channels->usesGlobalColour(L"Other"));
+}
+
+TEST_F(ChannelsModelTest, OpeningALogAnnouncesNoChangeOfChannelsTheModelFindsAtItsSettings)
+{
+    // The internal channels (":Time" and the others) come with every log and take settings too.
+    ryn::testing::LogEventRecorder recorder;
+    openLog({{L"RPM", {1, 2}}}, {}, &recorder);
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
+    channels->rebuild();
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(recorder.only({"channel "}), std::vector<std::string>{});
 }
 
 TEST_F(ChannelsModelTest, ViewRangesUniteTheFilesAutomaticRanges)
