@@ -146,7 +146,9 @@ void LogDataSourceKpo::closeThreadFiles()
 void LogDataSourceKpo::shareMappingWith(KpoFile& file)
 {
     std::lock_guard<std::mutex> guard(m_mappingLock);
-    // A file that cannot be mapped is read as before.
+    // The open's own mapping where it made one; a file that cannot be mapped is read as before.
+    if (!m_mapping)
+        m_mapping = m_reader.file().mapping();
     if (!m_mapping)
         m_mapping = KpoFileMapping::of(m_reader.file().handle());
     file.useMapping(m_mapping);
