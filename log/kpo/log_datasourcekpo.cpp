@@ -146,7 +146,9 @@ void LogDataSourceKpo::closeThreadFiles()
 void LogDataSourceKpo::shareMappingWith(KpoFile& file)
 {
     std::lock_guard<std::mutex> guard(m_mappingLock);
-    // A file that cannot be mapped is read as before.
+    // The open's own mapping where it made one; a file that cannot be mapped is read as before.
+    if (!m_mapping)
+        m_mapping = m_reader.file().mapping();
     if (!m_mapping)
         m_mapping = KpoFileMapping::of(m_reader.file().handle());
     file.useMapping(m_mapping);
@@ -212,6 +214,11 @@ std::uint64_t LogDataSourceKpo::readSamples(std::uint64_t channelIndex, SampleBl
     const std::uint64_t first = block.firstIndex;
     if (nextIndex)
         *nextIndex = first;
+    // Past the channel's end there is nothing to read, nor a thread's open to take for it: a
+    // reader stepping through channels of other rates asks there for most of its blocks.
+    const KpoReaderStream* shared = m_readerOpen ? m_reader.streamForChannel(channelIndex) : nullptr;
+    if (shared && first >= shared->header().sampleCount)
+        return 0;
     return readChannel(channelIndex,
                        [&](KpoReaderStream* stream) { return readStreamSamples(stream, block, nextIndex); });
 }

@@ -171,6 +171,10 @@ bool KpoFile::open(const ulvo::String& path)
     readMarkers();
     readTexts("notes", {&m_notes});
     readTexts("meta_notes", {&m_metaNotes});
+    // Finding the duration reads the link of every block of the longest chains: from the
+    // mapping, which the source's readers then share, rather than a system call each.
+    m_mapping = KpoFileMapping::of(handle());
+    useMapping(m_mapping);
     m_duration = duration();
     return true;
 }
@@ -231,6 +235,7 @@ void KpoFile::close()
 {
     m_mappingChosen = false;
     m_streams.clear();
+    m_mapping.reset();
     m_markers.clear();
     m_notes.clear();
     m_metaNotes.clear();

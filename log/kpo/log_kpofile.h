@@ -59,6 +59,8 @@ public:
     void useMapping(const std::shared_ptr<const KpoFileMapping>& mapping);
     // Whether useMapping was called since the open.
     bool mappingChosen() const { return m_mappingChosen; }
+    // The mapping open made for its streams; null after openStreamsOnly or where there is none.
+    const std::shared_ptr<const KpoFileMapping>& mapping() const { return m_mapping; }
     const std::deque<KpoMarker>& markers() const { return m_markers; }
     const ulvo::String& notes() const { return m_notes; }
     const ulvo::String& metaNotes() const { return m_metaNotes; }
@@ -86,6 +88,7 @@ private:
     ulvo::String m_ecuVersion;
     std::uint64_t m_duration = 0;
     bool m_mappingChosen = false;
+    std::shared_ptr<const KpoFileMapping> m_mapping;
 };
 
 } // namespace ryn
