@@ -93,7 +93,8 @@ using ByteSpan = std::pair<std::uint32_t, std::uint32_t>;
 // without a branch each, as most spans meet none of the others.
 std::size_t nextMeeting(const std::vector<ByteSpan>& spans, std::size_t base, std::size_t from)
 {
-    const auto [first, last] = spans[base];
+    const std::uint32_t first = spans[base].first;
+    const std::uint32_t last = spans[base].second;
     const auto meets = [&spans, first, last](std::size_t i)
     { return spans[i].first <= last && first <= spans[i].second; };
     std::size_t at = from;
