@@ -324,6 +324,28 @@ std::vector<std::string> issueTexts(const kps::IssueList& issues)
     return texts;
 }
 
+// Each maths channel's references by name, slot by slot.
+std::vector<std::vector<std::string>> referenceNames(const Item& logger)
+{
+    std::vector<std::vector<std::string>> names;
+    for (int i = 0; i < logger.childCount(kMathsChannel); ++i)
+    {
+        names.emplace_back();
+        const Item channel = logger.child(kMathsChannel, i);
+        for (std::uint16_t slot = 1; channel.hasReferenceRecord(slot); ++slot)
+            names.back().push_back(channel.reference(slot).name());
+    }
+    return names;
+}
+
+// The references each maths channel's own update writes, one channel at a time.
+void updateEachAlone(const Item& logger, kps::IssueList& issues)
+{
+    kps::MathCompiler each(logger, issues);
+    for (int i = 0; i < logger.childCount(kMathsChannel); ++i)
+        each.updateChannelDependencies(logger.child(kMathsChannel, i));
+}
+
 // Texts of present channels are parsed ahead on helper threads while the passes run (the thread
 // sanitizer lane watches them): a long chain, a syntax error and a missing input compile as when
 // each text is parsed where the compile reaches it.
@@ -467,9 +489,7 @@ TEST(MathDependencies, OnePassWritesWhatEachChannelAloneWrites)
     const Item aloneLogger = build(alone);
     kps::IssueList issues;
     kps::MathCompiler(onePassLogger, issues).updateDependencies();
-    kps::MathCompiler each(aloneLogger, issues);
-    for (int i = 0; i < aloneLogger.childCount(kMathsChannel); ++i)
-        each.updateChannelDependencies(aloneLogger.child(kMathsChannel, i));
+    updateEachAlone(aloneLogger, issues);
     // Program indices are the full compile's to give.
     kps::clearProgramIndices(onePassLogger);
     kps::clearProgramIndices(aloneLogger);
@@ -516,29 +536,15 @@ TEST(MathDependencies, ManyLoggedInputsWriteWhatEachChannelAloneWrites)
         }
         return Item(logger.item());
     };
-    const auto references = [](const Item& logger)
-    {
-        std::vector<std::vector<std::string>> names;
-        for (int i = 0; i < logger.childCount(kMathsChannel); ++i)
-        {
-            names.emplace_back();
-            const Item channel = logger.child(kMathsChannel, i);
-            for (std::uint16_t slot = 1; channel.hasReferenceRecord(slot); ++slot)
-                names.back().push_back(channel.reference(slot).name());
-        }
-        return names;
-    };
     kps::SetupFile full;
     kps::SetupFile alone;
     const Item fullLogger = build(full);
     const Item aloneLogger = build(alone);
     kps::IssueList issues;
     kps::MathCompiler(fullLogger, issues).compileAll();
-    kps::MathCompiler each(aloneLogger, issues);
-    for (int i = 0; i < aloneLogger.childCount(kMathsChannel); ++i)
-        each.updateChannelDependencies(aloneLogger.child(kMathsChannel, i));
-    const auto written = references(fullLogger);
-    EXPECT_EQ(written, references(aloneLogger));
+    updateEachAlone(aloneLogger, issues);
+    const auto written = referenceNames(fullLogger);
+    EXPECT_EQ(written, referenceNames(aloneLogger));
     EXPECT_EQ(written[12], (std::vector<std::string>{"L12", "L3", "N13"}));
     EXPECT_TRUE(written[5].empty());
     EXPECT_TRUE(written[9].empty());
@@ -570,18 +576,6 @@ TEST(MathDependencies, CompilingAgainWritesWhatEachChannelAloneWrites)
             BL5_setUtf16(item.child(kMathsChannel, k).handle(), kScript, wideOf(script).c_str());
         return item;
     };
-    const auto references = [](const Item& logger)
-    {
-        std::vector<std::vector<std::string>> names;
-        for (int i = 0; i < logger.childCount(kMathsChannel); ++i)
-        {
-            names.emplace_back();
-            const Item channel = logger.child(kMathsChannel, i);
-            for (std::uint16_t slot = 1; channel.hasReferenceRecord(slot); ++slot)
-                names.back().push_back(channel.reference(slot).name());
-        }
-        return names;
-    };
     kps::SetupFile full;
     kps::SetupFile alone;
     const Item fullLogger = build(full);
@@ -591,11 +585,9 @@ TEST(MathDependencies, CompilingAgainWritesWhatEachChannelAloneWrites)
         const kps::ReferenceIndex index(fullLogger);
         kps::MathCompiler(fullLogger, issues).compileAll();
     }
-    kps::MathCompiler each(aloneLogger, issues);
-    for (int i = 0; i < aloneLogger.childCount(kMathsChannel); ++i)
-        each.updateChannelDependencies(aloneLogger.child(kMathsChannel, i));
-    const auto written = references(fullLogger);
-    EXPECT_EQ(written, references(aloneLogger));
+    updateEachAlone(aloneLogger, issues);
+    const auto written = referenceNames(fullLogger);
+    EXPECT_EQ(written, referenceNames(aloneLogger));
     EXPECT_EQ(written[3], (std::vector<std::string>{"L4", "N2"}));
     EXPECT_EQ(written[7], (std::vector<std::string>{"L7"}));
     EXPECT_TRUE(written[8].empty());
