@@ -7,6 +7,7 @@
 #include "setup_kpsids.h"
 #include "setup_loggroups.h"
 #include "setup_property.h"
+#include "setup_readahead.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
@@ -213,43 +214,25 @@ void MathCompiler::buildMathInfo(std::vector<Item> channels)
     m_unitsByItem.reserve(channels.size());
     m_unitsByName.reserve(channels.size());
     m_parsed.reserve(channels.size());
-    std::vector<std::string> names(channels.size());
-    const auto readNames = [&channels, &names](std::size_t begin, std::size_t end)
+    const auto readNames = [&channels](std::size_t begin, std::size_t end)
     {
+        std::vector<std::string> names;
+        names.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i)
-            names[i] = channels[i].name();
+            names.push_back(channels[i].name());
+        return names;
     };
     // Reading the names is most of the table: the second half is read on a thread of its own.
     const std::size_t half = channels.size() >= kCoNamesReadAhead ? channels.size() / 2 : channels.size();
-    std::exception_ptr failure;
-    std::jthread reading;
+    std::optional<ReadAhead<std::vector<std::string>>> secondHalf;
     if (half < channels.size())
+        secondHalf.emplace([&readNames, half, end = channels.size()] { return readNames(half, end); });
+    std::vector<std::string> names = readNames(0, half);
+    if (secondHalf)
     {
-        try
-        {
-            reading = std::jthread(
-                [&]
-                {
-                    try
-                    {
-                        readNames(half, channels.size());
-                    }
-                    catch (...)
-                    {
-                        failure = std::current_exception();
-                    }
-                });
-        }
-        catch (const std::system_error&)
-        {
-            readNames(half, channels.size());
-        }
+        std::vector<std::string> rest = secondHalf->take();
+        names.insert(names.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     }
-    readNames(0, half);
-    if (reading.joinable())
-        reading.join();
-    if (failure)
-        std::rethrow_exception(failure);
     for (std::size_t i = 0; i < channels.size(); ++i)
         if (!names[i].empty())
             m_channelNames.emplace(std::move(names[i]), channels[i]);

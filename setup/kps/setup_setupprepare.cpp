@@ -3,6 +3,7 @@
 #include "setup_item.h"
 #include "setup_loggroups.h"
 #include "setup_mathcompiler.h"
+#include "setup_readahead.h"
 #include "setup_recordtables.h"
 #include "setup_referenceindex.h"
 #include "setup_schema.h"
@@ -14,12 +15,10 @@
 #include "ulvo_stringarg.h"
 
 #include <atomic>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -63,53 +62,6 @@ std::set<std::string> collectUnknownClasses(const Item& logger, const Schema& sc
     BL5_visitItemsWith(logger.handle(), &kPrepareVidClassName, 1, nullptr, 0, noteUnknownClass, &unknown);
     return std::move(unknown.names);
 }
-
-// A read of the tree on a thread of its own while the caller reads on: the storage allows reads
-// from several threads at once. Without a thread to be had, the read is made where it is taken.
-template<class Result>
-class ReadAhead
-{
-public:
-    explicit ReadAhead(std::function<Result()> read) : m_read(std::move(read))
-    {
-        try
-        {
-            m_thread = std::jthread(
-                [this]
-                {
-                    try
-                    {
-                        m_result = m_read();
-                    }
-                    catch (...)
-                    {
-                        m_failure = std::current_exception();
-                    }
-                });
-        }
-        catch (const std::system_error&)
-        {
-            // Read in take().
-        }
-    }
-
-    // Once.
-    Result take()
-    {
-        if (!m_thread.joinable())
-            return m_read();
-        m_thread.join();
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        return std::move(*m_result);
-    }
-
-private:
-    std::function<Result()> m_read;
-    std::optional<Result> m_result;
-    std::exception_ptr m_failure;
-    std::jthread m_thread;
-};
 
 using UnknownClassesAhead = ReadAhead<std::set<std::string>>;
 using CarriersAhead = ReadAhead<std::vector<Item>>;
