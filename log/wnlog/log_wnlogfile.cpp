@@ -100,7 +100,8 @@ bool WnlogFile::open(const ulvo::String& path)
         info->setSampleCount(m_recordCount);
     m_timeIndex.clear();
     m_timeIndexStride = m_recordCount >= kTimeIndexSize ? m_recordCount / kTimeIndexSize : 1;
-    m_timeIndexRead = std::make_unique<std::once_flag>();
+    m_timeIndexBuilt.store(false, std::memory_order_relaxed);
+    m_timeIndexWanted = true;
     m_indexTimes.reset(m_recordCount, m_timeIndexStride);
     // Every channel has a sample a record: plots ask for the start of each envelope bucket.
     m_bucketTimes.reset(m_recordCount, envelopeBucketSize(m_recordCount));
@@ -122,7 +123,8 @@ void WnlogFile::close()
     }
     m_path.clear();
     m_channels.clear();
-    m_timeIndexRead.reset();
+    m_timeIndexWanted = false;
+    m_timeIndexBuilt.store(false, std::memory_order_relaxed);
     m_timeIndex.clear();
     m_indexTimes.reset(0, 0);
     m_bucketTimes.reset(0, 0);
@@ -175,8 +177,14 @@ void WnlogFile::measureRecords()
 
 const std::vector<std::int64_t>& WnlogFile::timeIndex() const
 {
-    if (m_timeIndexRead)
-        std::call_once(*m_timeIndexRead, [this] { buildTimeIndex(); });
+    if (!m_timeIndexWanted || m_timeIndexBuilt.load(std::memory_order_acquire))
+        return m_timeIndex;
+    const std::lock_guard lock(m_timeIndexLock);
+    if (!m_timeIndexBuilt.load(std::memory_order_relaxed))
+    {
+        buildTimeIndex();
+        m_timeIndexBuilt.store(true, std::memory_order_release);
+    }
     return m_timeIndex;
 }
 

@@ -152,7 +152,11 @@ private:
     std::uint64_t m_timeHighOffset = 0;
     std::uint64_t m_timeLowOffset = 0;
     mutable std::vector<std::int64_t> m_timeIndex;
-    std::unique_ptr<std::once_flag> m_timeIndexRead;
+    // Not std::call_once: a failed build must leave the index to be tried again, and a thread
+    // sanitizer's call_once never returns from a callable that throws.
+    mutable std::mutex m_timeIndexLock;
+    mutable std::atomic<bool> m_timeIndexBuilt{false};
+    bool m_timeIndexWanted = false;
     std::uint64_t m_timeIndexStride = 1;
     WnlogNotedTimes m_indexTimes;
     WnlogNotedTimes m_bucketTimes;
