@@ -53,6 +53,7 @@ constexpr std::size_t kCoParseHelpers = 7;
 constexpr int kCoScriptsReadAhead = 32;
 constexpr std::size_t kCoNamesReadAhead = 2048;
 const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
+constexpr std::wstring_view kCoReadPrefix = L"__dsr_";
 
 bool coIsLive(const Item& item)
 {
@@ -250,10 +251,16 @@ void MathCompiler::buildMathInfo(std::vector<Item> channels)
         m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
 }
 
-// Parsing a logger script reads no channel of its context, so the list is made only for those
-// who ask.
+// Parsing a logger script reads no channel or function of its context, so their lists are made
+// only for those who ask.
 const MathInfo& MathCompiler::mathInfo() const
 {
+    for (; m_modelFunctions < m_functions.size(); ++m_modelFunctions)
+    {
+        const auto& [name, arity] = m_functions[m_modelFunctions];
+        m_functionModel->append(
+            ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
+    }
     if (!m_channelInfos)
     {
         m_channelInfos = true;
@@ -275,17 +282,13 @@ const MathInfo& MathCompiler::mathInfo() const
 void MathCompiler::rebuildFunctionModel()
 {
     m_functionModel = ulvo::RCPtr<ConstMathFunctionModel>(new ConstMathFunctionModel);
-    for (const auto& [name, arity] : m_functions)
-        m_functionModel->append(
-            ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
+    m_modelFunctions = 0;
     m_mathInfo->functions = m_functionModel;
 }
 
 void MathCompiler::addFunction(const ulvo::String& name, int arity)
 {
     m_functions.emplace_back(name, arity);
-    m_functionModel->append(
-        ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
 }
 
 bool MathCompiler::hasMathsScaling(const Item& item) const
@@ -412,8 +415,21 @@ void MathCompiler::reportGeneration(const GenerationResult& result, const Compil
 
 const MathCompilerDataStoreRead* MathCompiler::readNamed(const ulvo::String& name) const
 {
-    const auto found = m_readsByName.find(name);
-    return found == m_readsByName.end() ? nullptr : found->second;
+    // A read is named after its place among the reads, written without leading zeros.
+    const std::wstring_view text(name.wx_str(), name.length());
+    if (!text.starts_with(kCoReadPrefix) || text.size() == kCoReadPrefix.size())
+        return nullptr;
+    const std::wstring_view digits = text.substr(kCoReadPrefix.size());
+    if (digits.size() > 1 && digits.front() == L'0')
+        return nullptr;
+    std::size_t place = 0;
+    for (const wchar_t digit : digits)
+    {
+        if (!coIsDigit(digit) || place >= m_reads.size())
+            return nullptr;
+        place = place * 10 + static_cast<std::size_t>(digit - L'0');
+    }
+    return place < m_reads.size() ? m_reads[place].get() : nullptr;
 }
 
 const MathCompilerFunctionTable* MathCompiler::tableNamed(const ulvo::String& name) const

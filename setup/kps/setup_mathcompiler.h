@@ -262,6 +262,8 @@ private:
     ulvo::RCPtr<MathInfo> m_mathInfo;
     std::vector<std::pair<ulvo::String, int>> m_functions;
     ulvo::RCPtr<ConstMathFunctionModel> m_functionModel;
+    // How many of the functions the model lists so far.
+    mutable std::size_t m_modelFunctions = 0;
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
     // The tables below live as long as the compiler: their entries take room from one arena, which
@@ -302,7 +304,6 @@ private:
 
     std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
     std::pmr::unordered_map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem{&m_tableRoom};
-    std::map<ulvo::String, MathCompilerDataStoreRead*> m_readsByName;
     std::vector<std::unique_ptr<MathCompilerFunctionTable>> m_tables;
     std::map<BL5_Item, MathCompilerFunctionTable*> m_tablesByItem;
     std::map<std::string, MathCompilerFunctionTable*> m_tablesByDigest;
