@@ -693,16 +693,16 @@ void MathCompiler::compileChannel(const Item& item)
     auto unit = std::make_unique<CompileUnit>();
     unit->name = item.name();
     unit->item = item;
-    unit->readsInput = hasMathsScaling(item) && item.type() != kCoTidMathsChannel;
-    const SharedText text = hasMathsScaling(item)
-                                ? scriptOf(item)
-                                : std::make_shared<const ulvo::String>(cachedInputExpression(*unit));
-    if (text->empty() && !hasMathsScaling(item))
+    const bool scripted = hasMathsScaling(item);
+    unit->readsInput = scripted && item.type() != kCoTidMathsChannel;
+    const SharedText text =
+        scripted ? scriptOf(item) : std::make_shared<const ulvo::String>(cachedInputExpression(*unit));
+    if (text->empty() && !scripted)
     {
         m_inProgress.erase(item.handle());
         return;
     }
-    if (m_deferInputs && !hasMathsScaling(item) && coNamesNoChannel(*text))
+    if (m_deferInputs && !scripted && coNamesNoChannel(*text))
     {
         m_deferredInputs.emplace_back(unit.get(), text);
         addUnit(std::move(unit));
