@@ -10,6 +10,7 @@
 #include "setup_readahead.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
+#include "setup_threadheap.h"
 #include "setup_undoscope.h"
 
 #include "log_channelinfo.h"
@@ -52,6 +53,11 @@ constexpr std::size_t kCoParseHelpers = 7;
 // Fewer scripts are read before a thread would have started; the parse-ahead needs more anyway.
 constexpr int kCoScriptsReadAhead = 32;
 constexpr std::size_t kCoNamesReadAhead = 2048;
+// What a helper's heap takes for each maths channel of its share: the trees of its text and of
+// its input, and the later passes' work on them.
+constexpr std::size_t kCoHeapPerParse = 5 * 1024;
+// What reading a script keeps: its text twice, as stored and decoded.
+constexpr std::size_t kCoHeapPerScript = 640;
 const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
 constexpr std::wstring_view kCoReadPrefix = L"__dsr_";
 
@@ -342,6 +348,7 @@ void MathCompiler::readPresentScripts(const Item& logger, PresentScripts& script
 {
     try
     {
+        reserveThreadHeap(static_cast<std::size_t>(logger.childCount(kCoTidMathsChannel)) * kCoHeapPerScript);
         std::u16string scratch;
         for (const Item& maths : coChildrenOf(logger, kCoTidMathsChannel))
             if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
@@ -551,12 +558,14 @@ void MathCompiler::parseAhead()
         ahead->states = std::make_unique<std::atomic<std::uint8_t>[]>(ahead->pending.size());
         ahead->helpers = std::make_unique<ulvo::HelperThreads>(helpers);
         ParseAhead& at = *ahead;
+        const std::size_t share = ahead->pending.size() / (helpers + 1) * kCoHeapPerParse;
         ahead->round = std::thread(
-            [this, &at, batches]
+            [this, &at, batches, share]
             {
                 at.helpers->run(batches,
-                                [this, &at](std::size_t batch)
+                                [this, &at, share](std::size_t batch)
                                 {
+                                    reserveThreadHeap(share);
                                     const std::size_t end =
                                         std::min(at.pending.size(), (batch + 1) * ParseAhead::kBatch);
                                     for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
