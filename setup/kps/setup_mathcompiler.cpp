@@ -638,11 +638,17 @@ std::jthread MathCompiler::freeParsedAheadLater()
             trees.push_back(std::move(entry.second.script));
             trees.push_back(std::move(entry.second.references));
         }
-    if (trees.empty())
+    std::unique_ptr<ulvo::HelperThreads> helpers = std::move(m_endedHelpers);
+    if (trees.empty() && !helpers)
         return {};
     try
     {
-        return std::jthread([trees = std::move(trees)]() mutable { trees.clear(); });
+        return std::jthread(
+            [trees = std::move(trees), helpers = std::move(helpers)]() mutable
+            {
+                trees.clear();
+                helpers.reset();
+            });
     }
     catch (const std::system_error&)
     {
@@ -653,6 +659,12 @@ std::jthread MathCompiler::freeParsedAheadLater()
 
 void MathCompiler::endParseAhead() noexcept
 {
+    if (!m_ahead)
+        return;
+    if (m_ahead->round.joinable())
+        m_ahead->round.join();
+    // Idle now; their threads are joined when the compiler goes or with the trees it frees.
+    m_endedHelpers = std::move(m_ahead->helpers);
     m_ahead.reset();
 }
 

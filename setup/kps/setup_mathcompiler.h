@@ -87,8 +87,9 @@ public:
 
     // True when no parse or generation failure was reported; the code is stored either way.
     bool compileAll();
-    // Once the compile is done: the syntax trees the helpers made are freed on a thread of their
-    // own while the caller goes on; none is started when there is nothing to free.
+    // Once the compile is done: the syntax trees the helpers made are freed, and the helpers
+    // ended, on a thread of their own while the caller goes on; none is started when there is
+    // nothing to free or end.
     std::jthread freeParsedAheadLater();
     void updateDependencies();
     bool updateChannelDependencies(const Item& channel);
@@ -310,6 +311,7 @@ private:
     std::map<ulvo::String, MathCompilerFunctionTable*> m_tablesByName;
     // Last, so that the helpers are done before anything they read goes.
     std::unique_ptr<ParseAhead> m_ahead;
+    std::unique_ptr<ulvo::HelperThreads> m_endedHelpers;
 };
 
 } // namespace ryn::kps
