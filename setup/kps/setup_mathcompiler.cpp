@@ -10,6 +10,7 @@
 #include "setup_readahead.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
+#include "setup_threadheap.h"
 #include "setup_undoscope.h"
 
 #include "log_channelinfo.h"
@@ -52,7 +53,13 @@ constexpr std::size_t kCoParseHelpers = 7;
 // Fewer scripts are read before a thread would have started; the parse-ahead needs more anyway.
 constexpr int kCoScriptsReadAhead = 32;
 constexpr std::size_t kCoNamesReadAhead = 2048;
+// What a helper's heap takes for each maths channel of its share: the trees of its text and of
+// its input, and the later passes' work on them.
+constexpr std::size_t kCoHeapPerParse = 5 * 1024;
+// What reading a script keeps: its text twice, as stored and decoded.
+constexpr std::size_t kCoHeapPerScript = 640;
 const char16_t kForceCompileMarker[] = u"#kpd-force-compile";
+constexpr std::wstring_view kCoReadPrefix = L"__dsr_";
 
 bool coIsLive(const Item& item)
 {
@@ -250,10 +257,16 @@ void MathCompiler::buildMathInfo(std::vector<Item> channels)
         m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
 }
 
-// Parsing a logger script reads no channel of its context, so the list is made only for those
-// who ask.
+// Parsing a logger script reads no channel or function of its context, so their lists are made
+// only for those who ask.
 const MathInfo& MathCompiler::mathInfo() const
 {
+    for (; m_modelFunctions < m_functions.size(); ++m_modelFunctions)
+    {
+        const auto& [name, arity] = m_functions[m_modelFunctions];
+        m_functionModel->append(
+            ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
+    }
     if (!m_channelInfos)
     {
         m_channelInfos = true;
@@ -275,17 +288,13 @@ const MathInfo& MathCompiler::mathInfo() const
 void MathCompiler::rebuildFunctionModel()
 {
     m_functionModel = ulvo::RCPtr<ConstMathFunctionModel>(new ConstMathFunctionModel);
-    for (const auto& [name, arity] : m_functions)
-        m_functionModel->append(
-            ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
+    m_modelFunctions = 0;
     m_mathInfo->functions = m_functionModel;
 }
 
 void MathCompiler::addFunction(const ulvo::String& name, int arity)
 {
     m_functions.emplace_back(name, arity);
-    m_functionModel->append(
-        ulvo::RCPtrConst<MathFunction>(new MathFunction(name, name, nullptr, arity, ulvo::String())));
 }
 
 bool MathCompiler::hasMathsScaling(const Item& item) const
@@ -339,6 +348,7 @@ void MathCompiler::readPresentScripts(const Item& logger, PresentScripts& script
 {
     try
     {
+        reserveThreadHeap(static_cast<std::size_t>(logger.childCount(kCoTidMathsChannel)) * kCoHeapPerScript);
         std::u16string scratch;
         for (const Item& maths : coChildrenOf(logger, kCoTidMathsChannel))
             if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
@@ -412,8 +422,21 @@ void MathCompiler::reportGeneration(const GenerationResult& result, const Compil
 
 const MathCompilerDataStoreRead* MathCompiler::readNamed(const ulvo::String& name) const
 {
-    const auto found = m_readsByName.find(name);
-    return found == m_readsByName.end() ? nullptr : found->second;
+    // A read is named after its place among the reads, written without leading zeros.
+    const std::wstring_view text(name.wx_str(), name.length());
+    if (!text.starts_with(kCoReadPrefix) || text.size() == kCoReadPrefix.size())
+        return nullptr;
+    const std::wstring_view digits = text.substr(kCoReadPrefix.size());
+    if (digits.size() > 1 && digits.front() == L'0')
+        return nullptr;
+    std::size_t place = 0;
+    for (const wchar_t digit : digits)
+    {
+        if (!coIsDigit(digit) || place >= m_reads.size())
+            return nullptr;
+        place = place * 10 + static_cast<std::size_t>(digit - L'0');
+    }
+    return place < m_reads.size() ? m_reads[place].get() : nullptr;
 }
 
 const MathCompilerFunctionTable* MathCompiler::tableNamed(const ulvo::String& name) const
@@ -535,12 +558,14 @@ void MathCompiler::parseAhead()
         ahead->states = std::make_unique<std::atomic<std::uint8_t>[]>(ahead->pending.size());
         ahead->helpers = std::make_unique<ulvo::HelperThreads>(helpers);
         ParseAhead& at = *ahead;
+        const std::size_t share = ahead->pending.size() / (helpers + 1) * kCoHeapPerParse;
         ahead->round = std::thread(
-            [this, &at, batches]
+            [this, &at, batches, share]
             {
                 at.helpers->run(batches,
-                                [this, &at](std::size_t batch)
+                                [this, &at, share](std::size_t batch)
                                 {
+                                    reserveThreadHeap(share);
                                     const std::size_t end =
                                         std::min(at.pending.size(), (batch + 1) * ParseAhead::kBatch);
                                     for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
@@ -613,11 +638,17 @@ std::jthread MathCompiler::freeParsedAheadLater()
             trees.push_back(std::move(entry.second.script));
             trees.push_back(std::move(entry.second.references));
         }
-    if (trees.empty())
+    std::unique_ptr<ulvo::HelperThreads> helpers = std::move(m_endedHelpers);
+    if (trees.empty() && !helpers)
         return {};
     try
     {
-        return std::jthread([trees = std::move(trees)]() mutable { trees.clear(); });
+        return std::jthread(
+            [trees = std::move(trees), helpers = std::move(helpers)]() mutable
+            {
+                trees.clear();
+                helpers.reset();
+            });
     }
     catch (const std::system_error&)
     {
@@ -628,6 +659,12 @@ std::jthread MathCompiler::freeParsedAheadLater()
 
 void MathCompiler::endParseAhead() noexcept
 {
+    if (!m_ahead)
+        return;
+    if (m_ahead->round.joinable())
+        m_ahead->round.join();
+    // Idle now; their threads are joined when the compiler goes or with the trees it frees.
+    m_endedHelpers = std::move(m_ahead->helpers);
     m_ahead.reset();
 }
 
@@ -677,16 +714,16 @@ void MathCompiler::compileChannel(const Item& item)
     auto unit = std::make_unique<CompileUnit>();
     unit->name = item.name();
     unit->item = item;
-    unit->readsInput = hasMathsScaling(item) && item.type() != kCoTidMathsChannel;
-    const SharedText text = hasMathsScaling(item)
-                                ? scriptOf(item)
-                                : std::make_shared<const ulvo::String>(cachedInputExpression(*unit));
-    if (text->empty() && !hasMathsScaling(item))
+    const bool scripted = hasMathsScaling(item);
+    unit->readsInput = scripted && item.type() != kCoTidMathsChannel;
+    const SharedText text =
+        scripted ? scriptOf(item) : std::make_shared<const ulvo::String>(cachedInputExpression(*unit));
+    if (text->empty() && !scripted)
     {
         m_inProgress.erase(item.handle());
         return;
     }
-    if (m_deferInputs && !hasMathsScaling(item) && coNamesNoChannel(*text))
+    if (m_deferInputs && !scripted && coNamesNoChannel(*text))
     {
         m_deferredInputs.emplace_back(unit.get(), text);
         addUnit(std::move(unit));

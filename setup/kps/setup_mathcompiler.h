@@ -87,8 +87,9 @@ public:
 
     // True when no parse or generation failure was reported; the code is stored either way.
     bool compileAll();
-    // Once the compile is done: the syntax trees the helpers made are freed on a thread of their
-    // own while the caller goes on; none is started when there is nothing to free.
+    // Once the compile is done: the syntax trees the helpers made are freed, and the helpers
+    // ended, on a thread of their own while the caller goes on; none is started when there is
+    // nothing to free or end.
     std::jthread freeParsedAheadLater();
     void updateDependencies();
     bool updateChannelDependencies(const Item& channel);
@@ -262,6 +263,8 @@ private:
     ulvo::RCPtr<MathInfo> m_mathInfo;
     std::vector<std::pair<ulvo::String, int>> m_functions;
     ulvo::RCPtr<ConstMathFunctionModel> m_functionModel;
+    // How many of the functions the model lists so far.
+    mutable std::size_t m_modelFunctions = 0;
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
     // The tables below live as long as the compiler: their entries take room from one arena, which
@@ -302,13 +305,13 @@ private:
 
     std::vector<std::unique_ptr<MathCompilerDataStoreRead>> m_reads;
     std::pmr::unordered_map<BL5_Item, MathCompilerDataStoreRead*> m_readsByItem{&m_tableRoom};
-    std::map<ulvo::String, MathCompilerDataStoreRead*> m_readsByName;
     std::vector<std::unique_ptr<MathCompilerFunctionTable>> m_tables;
     std::map<BL5_Item, MathCompilerFunctionTable*> m_tablesByItem;
     std::map<std::string, MathCompilerFunctionTable*> m_tablesByDigest;
     std::map<ulvo::String, MathCompilerFunctionTable*> m_tablesByName;
     // Last, so that the helpers are done before anything they read goes.
     std::unique_ptr<ParseAhead> m_ahead;
+    std::unique_ptr<ulvo::HelperThreads> m_endedHelpers;
 };
 
 } // namespace ryn::kps

@@ -106,7 +106,6 @@ ulvo::String MathCompiler::dataStoreReadFor(const Item& channel)
     MathCompilerDataStoreRead* entry = read.get();
     m_reads.push_back(std::move(read));
     m_readsByItem[channel.handle()] = entry;
-    m_readsByName[entry->name()] = entry;
     addFunction(entry->name(), 0);
     return entry->name();
 }

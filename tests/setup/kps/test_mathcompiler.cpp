@@ -143,6 +143,22 @@ TEST_F(MathCompilerTest, InputExpressionsCarryTheChannelScaling)
     EXPECT_EQ(Item(m_logger).childCount(kps::TID_DATASTORE), 1);
 }
 
+TEST_F(MathCompilerTest, ReadsAreFoundByTheirExactNamesOnly)
+{
+    const Node first = addField("First", 0, 8);
+    const Node second = addField("Second", 8, 8);
+    kps::MathCompiler compiler(Item(m_logger), m_issues);
+    const ulvo::String names[] = {compiler.dataStoreReadFor(Item(first.item())),
+                                  compiler.dataStoreReadFor(Item(second.item()))};
+    ASSERT_EQ(names[1], "__dsr_1");
+    EXPECT_NE(compiler.readNamed(names[0]), compiler.readNamed(names[1]));
+    for (const ulvo::String& name : names)
+        EXPECT_EQ(compiler.readNamed(name)->name(), name);
+    for (const wchar_t* unknown : {L"__dsr_2", L"__dsr_01", L"__dsr_", L"__dsr_1x", L"__dsr_-1", L"__ft_0",
+                                   L"dsr_0", L"__dsr_18446744073709551617"})
+        EXPECT_EQ(compiler.readNamed(unknown), nullptr) << ulvo::toUtf8(unknown);
+}
+
 TEST_F(MathCompilerTest, EqualFunctionTablesShareOneBlock)
 {
     const auto addTable = [this](const std::string& name)
