@@ -108,6 +108,15 @@ int bl5AddReference(bl5::Item* node, const bl5::Item* to, std::uint16_t slot, st
     return BL5_OK;
 }
 
+// The key of an attached item's reference of a slot, as BL5_readItemValues reads a value.
+void bl5ReadKey(const bl5::Item* reference, BL5_ValueRead& read)
+{
+    const bl5::Value* key = reference ? bl5KeyOf(*reference) : nullptr;
+    read.vid = key ? key->vid : 0;
+    read.held = key ? 1 : 0;
+    read.size = key ? bl5::smallValue(*key, read.bytes) : 0;
+}
+
 } // namespace
 
 extern "C"
@@ -231,6 +240,22 @@ extern "C"
     {
         bl5::Item* node = bl5::nodeOf(item);
         return node ? bl5::handleOf(bl5ReferenceItem(node, slot)) : nullptr;
+    }
+
+    int BL5_readReferenceKeys(const BL5_Item* items, int itemCount, uint16_t slot, BL5_ValueRead* keys)
+    {
+        if (!items || !keys || itemCount <= 0)
+            return 0;
+        int held = 0;
+        for (int i = 0; i < itemCount; ++i)
+        {
+            bl5::prefetchAhead(items, itemCount, i);
+            const bl5::Item* node = bl5::attachedNodeOf(items[i]);
+            BL5_ValueRead& key = keys[i];
+            bl5ReadKey(node ? bl5ReferenceItem(node, slot) : nullptr, key);
+            held += key.held;
+        }
+        return held;
     }
 
 } // extern "C"
