@@ -4,6 +4,7 @@
 #include "setup_referenceindex.h"
 #include "setup_schema.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ryn::kps
@@ -57,17 +58,25 @@ std::vector<ItemPath> LoggedSources::pathsOf(std::size_t at, IssueList* issues)
     if (!target)
         return {};
     m_types[at] = target->type();
+    std::vector<ItemPath> paths(1);
+    ItemPath& path = paths.front();
+    path.reserve(2);
+    path.push_back(*target);
     if (isLoggingUnit(at))
-        return {ItemPath{*target}};
+        return paths;
     const BL5_Item parent = BL5_getParent(target->handle());
     if (!(parent == m_lastParent && parent))
     {
         m_lastParent = parent;
         m_lastSource = sourceThrough(Item(parent));
+        m_lastSourceCarries = m_lastSource.isAttached() && carriesSampleFormat(m_lastSource);
     }
     if (m_lastSource.isAttached())
-        return {ItemPath{*target, m_lastSource}};
-    std::vector<ItemPath> paths;
+    {
+        path.push_back(m_lastSource);
+        return paths;
+    }
+    paths.clear();
     collectSourcePaths(*target, {}, paths, issues);
     return paths;
 }
@@ -86,9 +95,11 @@ LoggedByteSet LoggedSources::bytesOf(std::size_t at, const ItemPath& path, std::
 bool LoggedSources::carriesFormat(std::size_t at, const Item& item) const
 {
     const Item* target = knownTarget(at);
-    if (!target || !(item == *target))
-        return carriesSampleFormat(item);
-    return carriesFormatAsRead(item, m_types[at], fieldValuesOf(at));
+    if (target && item == *target)
+        return carriesFormatAsRead(item, m_types[at], fieldValuesOf(at));
+    if (m_lastSource.isAttached() && item == m_lastSource)
+        return m_lastSourceCarries;
+    return carriesSampleFormat(item);
 }
 
 } // namespace ryn::kps

@@ -45,9 +45,10 @@ private:
     std::vector<BL5_ValueRead> m_reads;
     std::vector<std::uint16_t> m_types;
     bool m_unitClasses = false;
-    // Neighbouring targets mostly share their parent.
+    // Neighbouring targets mostly share their parent, and so their source.
     BL5_Item m_lastParent = nullptr;
     Item m_lastSource;
+    bool m_lastSourceCarries = false;
 };
 
 } // namespace ryn::kps

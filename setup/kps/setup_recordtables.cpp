@@ -388,10 +388,18 @@ void RecordTableBuilder::orderByLogGroup()
 {
     for (auto& [key, entries] : m_entries)
     {
+        // Neighbours mostly come from one log group, and one datastore's mostly from one alone.
+        const Entry* previous = nullptr;
         for (Entry& entry : entries)
-            entry.groupPlace = entry.logGroup.indexInType();
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.groupPlace < b.groupPlace; });
+        {
+            entry.groupPlace = previous && previous->logGroup == entry.logGroup
+                                   ? previous->groupPlace
+                                   : entry.logGroup.indexInType();
+            previous = &entry;
+        }
+        const auto earlier = [](const Entry& a, const Entry& b) { return a.groupPlace < b.groupPlace; };
+        if (!std::is_sorted(entries.begin(), entries.end(), earlier))
+            std::stable_sort(entries.begin(), entries.end(), earlier);
     }
 }
 
