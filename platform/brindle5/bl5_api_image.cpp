@@ -8,6 +8,18 @@
 namespace
 {
 
+// The first `size` of eight bytes alike: one comparison of two words rather than a call for a
+// few bytes, as a record table compares tens of thousands of small values.
+bool bl5SameBytes(const unsigned char* a, const unsigned char* b, std::uint8_t size)
+{
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::memcpy(&left, a, sizeof left);
+    std::memcpy(&right, b, sizeof right);
+    const std::uint64_t mask = size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    return ((left ^ right) & mask) == 0;
+}
+
 bool bl5HoldsValues(const bl5::Item& item, const BL5_ValueRead* expected, std::size_t count)
 {
     if (item.values.size() != count)
@@ -16,9 +28,9 @@ bool bl5HoldsValues(const bl5::Item& item, const BL5_ValueRead* expected, std::s
     {
         if (item.values[i].vid != expected[i].vid)
             return false;
-        unsigned char bytes[8];
+        unsigned char bytes[8] = {};
         const std::uint8_t size = bl5::smallValue(item.values[i], bytes);
-        if (size != expected[i].size || std::memcmp(bytes, expected[i].bytes, size) != 0)
+        if (size != expected[i].size || !bl5SameBytes(bytes, expected[i].bytes, size))
             return false;
     }
     return true;

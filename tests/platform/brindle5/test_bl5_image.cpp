@@ -167,4 +167,13 @@ TEST_F(Bl5HoldsImage, TheTreeHoldsItsOwnImageAndNoOther)
     EXPECT_EQ(BL5_holdsImage(m_top, nullptr, 0, nullptr, 0), 0);
 }
 
+TEST_F(Bl5HoldsImage, BytesPastAValuesSizeAreNotCompared)
+{
+    m_values[0].bytes[2] = 0x5A;
+    m_values[3].bytes[7] = 0xA5;
+    EXPECT_EQ(holds(), 1);
+    m_values[0].bytes[1] = 1;
+    EXPECT_EQ(holds(), 0) << "the last byte of a value is";
+}
+
 } // namespace
