@@ -8,19 +8,16 @@
 namespace
 {
 
-// What BL5_getValue copies into a buffer of 8 bytes.
-std::uint8_t bl5SmallValue(const bl5::Value& value, unsigned char* bytes)
+// The first `size` of eight bytes alike: one comparison of two words rather than a call for a
+// few bytes, as a record table compares tens of thousands of small values.
+bool bl5SameBytes(const unsigned char* a, const unsigned char* b, std::uint8_t size)
 {
-    const std::uint64_t size = value.size();
-    if (size > 8)
-        return 0;
-    if (value.onDisk())
-        return bl5::readValueBytes(value, 0, bytes, static_cast<std::size_t>(size)) == BL5_OK
-                   ? static_cast<std::uint8_t>(size)
-                   : 0;
-    if (size > 0)
-        std::memcpy(bytes, value.bytes.data(), static_cast<std::size_t>(size));
-    return static_cast<std::uint8_t>(size);
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::memcpy(&left, a, sizeof left);
+    std::memcpy(&right, b, sizeof right);
+    const std::uint64_t mask = size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    return ((left ^ right) & mask) == 0;
 }
 
 bool bl5HoldsValues(const bl5::Item& item, const BL5_ValueRead* expected, std::size_t count)
@@ -31,9 +28,9 @@ bool bl5HoldsValues(const bl5::Item& item, const BL5_ValueRead* expected, std::s
     {
         if (item.values[i].vid != expected[i].vid)
             return false;
-        unsigned char bytes[8];
-        const std::uint8_t size = bl5SmallValue(item.values[i], bytes);
-        if (size != expected[i].size || std::memcmp(bytes, expected[i].bytes, size) != 0)
+        unsigned char bytes[8] = {};
+        const std::uint8_t size = bl5::smallValue(item.values[i], bytes);
+        if (size != expected[i].size || !bl5SameBytes(bytes, expected[i].bytes, size))
             return false;
     }
     return true;
@@ -52,26 +49,6 @@ bool bl5ChildCount(const bl5::Item& item, std::uint32_t& count)
     return true;
 }
 
-// Items lie apart in memory: each read waits on its slot, its node and its values in turn. Those
-// of the items a few places on are fetched meanwhile, each step once the one before has arrived.
-constexpr int kSlotsAhead = 12;
-constexpr int kItemsAhead = 6;
-constexpr int kValuesAhead = 3;
-
-void bl5PrefetchAhead(const BL5_Item* items, int count, int at)
-{
-    const auto raw = [items](int i)
-    { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(items[i])); };
-    if (at + kSlotsAhead < count)
-        bl5::SlotTable::instance().prefetch(raw(at + kSlotsAhead));
-    if (at + kItemsAhead < count)
-        if (const bl5::Item* node = bl5::liveNodeOf(items[at + kItemsAhead]))
-            bl5::prefetchItem(node);
-    if (at + kValuesAhead < count)
-        if (const bl5::Item* node = bl5::liveNodeOf(items[at + kValuesAhead]); node && !node->values.empty())
-            __builtin_prefetch(node->values.data());
-}
-
 } // namespace
 
 extern "C"
@@ -85,7 +62,7 @@ extern "C"
         int held = 0;
         for (int i = 0; i < itemCount; ++i)
         {
-            bl5PrefetchAhead(items, itemCount, i);
+            bl5::prefetchAhead(items, itemCount, i);
             const bl5::Item* node = bl5::attachedNodeOf(items[i]);
             for (int k = 0; k < vidCount; ++k)
             {
@@ -94,7 +71,7 @@ extern "C"
                 const bl5::Value* value = node ? node->findValue(vids[k]) : nullptr;
                 read.vid = vids[k];
                 read.held = value ? 1 : 0;
-                read.size = value ? bl5SmallValue(*value, read.bytes) : 0;
+                read.size = value ? bl5::smallValue(*value, read.bytes) : 0;
                 held += read.held;
             }
         }

@@ -108,6 +108,57 @@ int bl5AddReference(bl5::Item* node, const bl5::Item* to, std::uint16_t slot, st
     return BL5_OK;
 }
 
+// Finding an item's reference waits on its slot, its node, its groups, the reference items and
+// their values in turn. Those of the items a few places on are fetched meanwhile, each step once
+// the one before has arrived.
+constexpr int kRefSlotsAhead = 16;
+constexpr int kRefNodesAhead = 12;
+constexpr int kRefGroupsAhead = 8;
+constexpr int kRefItemsAhead = 4;
+constexpr int kRefValuesAhead = 2;
+
+template<class Visit>
+void bl5ReferencesOf(const BL5_Item* items, int count, int at, Visit visit)
+{
+    if (at >= count)
+        return;
+    if (const bl5::Item* node = bl5::liveNodeOf(items[at]))
+        if (const bl5::Group* group = node->findGroup(Brindle5::TID_REFERENCE))
+            for (const bl5::Item* reference : group->items)
+                visit(reference);
+}
+
+void bl5PrefetchReferencesAhead(const BL5_Item* items, int count, int at)
+{
+    if (at + kRefSlotsAhead < count)
+        bl5::SlotTable::instance().prefetch(
+            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(items[at + kRefSlotsAhead])));
+    if (at + kRefNodesAhead < count)
+        if (const bl5::Item* node = bl5::liveNodeOf(items[at + kRefNodesAhead]))
+            bl5::prefetchItem(node);
+    if (at + kRefGroupsAhead < count)
+        if (const bl5::Item* node = bl5::liveNodeOf(items[at + kRefGroupsAhead]))
+            for (const auto& group : node->groups)
+                __builtin_prefetch(group.get());
+    bl5ReferencesOf(items, count, at + kRefItemsAhead,
+                    [](const bl5::Item* reference) { bl5::prefetchItem(reference); });
+    bl5ReferencesOf(items, count, at + kRefValuesAhead,
+                    [](const bl5::Item* reference)
+                    {
+                        if (!reference->values.empty())
+                            __builtin_prefetch(reference->values.data());
+                    });
+}
+
+// The key of an attached item's reference of a slot, as BL5_readItemValues reads a value.
+void bl5ReadKey(const bl5::Item* reference, BL5_ValueRead& read)
+{
+    const bl5::Value* key = reference ? bl5KeyOf(*reference) : nullptr;
+    read.vid = key ? key->vid : 0;
+    read.held = key ? 1 : 0;
+    read.size = key ? bl5::smallValue(*key, read.bytes) : 0;
+}
+
 } // namespace
 
 extern "C"
@@ -231,6 +282,22 @@ extern "C"
     {
         bl5::Item* node = bl5::nodeOf(item);
         return node ? bl5::handleOf(bl5ReferenceItem(node, slot)) : nullptr;
+    }
+
+    int BL5_readReferenceKeys(const BL5_Item* items, int itemCount, uint16_t slot, BL5_ValueRead* keys)
+    {
+        if (!items || !keys || itemCount <= 0)
+            return 0;
+        int held = 0;
+        for (int i = 0; i < itemCount; ++i)
+        {
+            bl5PrefetchReferencesAhead(items, itemCount, i);
+            const bl5::Item* node = bl5::attachedNodeOf(items[i]);
+            BL5_ValueRead& key = keys[i];
+            bl5ReadKey(node ? bl5ReferenceItem(node, slot) : nullptr, key);
+            held += key.held;
+        }
+        return held;
     }
 
 } // extern "C"

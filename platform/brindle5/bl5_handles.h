@@ -58,6 +58,27 @@ inline BL5_Item handleOf(Item* item)
 BL5_Group handleOf(Group* group);
 BL5_Value valueHandleOf(Item* item, std::uint16_t vid);
 
+// For bulk reads of items that lie apart in memory: each read waits on its slot, its node and its
+// values in turn. Those of the items a few places on are fetched meanwhile, each step once the
+// one before has arrived.
+constexpr int kSlotsAhead = 12;
+constexpr int kItemsAhead = 6;
+constexpr int kValuesAhead = 3;
+
+inline void prefetchAhead(const BL5_Item* items, int count, int at)
+{
+    const auto raw = [items](int i)
+    { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(items[i])); };
+    if (at + kSlotsAhead < count)
+        SlotTable::instance().prefetch(raw(at + kSlotsAhead));
+    if (at + kItemsAhead < count)
+        if (const Item* node = liveNodeOf(items[at + kItemsAhead]))
+            prefetchItem(node);
+    if (at + kValuesAhead < count)
+        if (const Item* node = liveNodeOf(items[at + kValuesAhead]); node && !node->values.empty())
+            __builtin_prefetch(node->values.data());
+}
+
 // The hook when the session records undo; null otherwise.
 const BL5_UndoHook* recordingHook(const Item* item);
 const BL5_UndoHook* recordingHook(const Session* session);

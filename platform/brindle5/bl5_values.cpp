@@ -240,6 +240,20 @@ int storedText(std::uint16_t vid, const std::string& utf8, std::string& stored)
     }
 }
 
+std::uint8_t smallValue(const Value& value, unsigned char* bytes)
+{
+    const std::uint64_t size = value.size();
+    if (size > 8)
+        return 0;
+    if (value.onDisk())
+        return readValueBytes(value, 0, bytes, static_cast<std::size_t>(size)) == BL5_OK
+                   ? static_cast<std::uint8_t>(size)
+                   : 0;
+    if (size > 0)
+        std::memcpy(bytes, value.bytes.data(), static_cast<std::size_t>(size));
+    return static_cast<std::uint8_t>(size);
+}
+
 bool valuesEqual(const Value* a, const Value* b)
 {
     if (!a || !b)

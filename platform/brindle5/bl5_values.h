@@ -28,5 +28,7 @@ bool valueTextUtf16(const Value& value, std::u16string& text);
 int storedText(std::uint16_t vid, const std::string& utf8, std::string& stored);
 int storedTextUtf16(std::uint16_t vid, std::u16string_view text, std::string& stored);
 bool valuesEqual(const Value* a, const Value* b);
+// What BL5_getValue copies into a buffer of 8 bytes: its size, 0 for a wider value.
+std::uint8_t smallValue(const Value& value, unsigned char* bytes);
 
 } // namespace bl5

@@ -312,6 +312,11 @@ extern "C"
     int BL5_findAllReferences(BL5_Item target, BL5_Item** list, int* count, BL5_Item scope);
     // The reference item of a slot.
     BL5_Item BL5_getReferenceSubtree(BL5_Item item, uint16_t slot);
+    // The keys of many attached items' references of one slot in one call, their memory fetched
+    // ahead: for each item, the key value its reference item of the slot carries, with its id and
+    // bytes as BL5_readItemValues gives them; not held when the item is not attached or has no
+    // such reference or key. Answers how many keys are held.
+    int BL5_readReferenceKeys(const BL5_Item* items, int itemCount, uint16_t slot, BL5_ValueRead* keys);
 
     int BL5_enableUndo(BL5_Session session, int on);
     int BL5_isUndoEnabled(BL5_Session session);

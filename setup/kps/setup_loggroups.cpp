@@ -41,10 +41,7 @@ constexpr std::uint16_t kLgVidCarriesFormat = 6137;
 // Without the flag, items of these types carry a format.
 constexpr std::uint16_t kLgFormatTypes[] = {107, 233, 244, 246};
 constexpr std::uint16_t kLgVidPassesThrough = 6138;
-constexpr std::uint16_t kLgVidDbcStart = 8054;
-constexpr std::uint16_t kLgVidDbcLength = 6074;
 constexpr std::uint16_t kLgVidByteOrder = 6055;
-constexpr std::uint16_t kLgVidBitMask = 13500;
 
 bool lgFlagOr(const Item& item, std::uint16_t vid, bool fallback)
 {
@@ -90,10 +87,6 @@ struct FieldReader
     }
 };
 
-// What a field's bytes depend on: where it starts and how long it is, its byte order and mask.
-constexpr std::array<std::uint16_t, 5> kLgFieldVids = {kLgVidCarriesFormat, kLgVidDbcStart, kLgVidDbcLength,
-                                                       kLgVidByteOrder, kLgVidBitMask};
-
 FieldReader fieldReaderFor(const ValueReads<5>& channel, std::uint8_t sourceOrder, std::uint32_t size)
 {
     const auto start = channel.valueOr<std::uint16_t>(1, 0);
@@ -109,17 +102,6 @@ FieldReader fieldReaderFor(const ValueReads<5>& channel, std::uint8_t sourceOrde
     if (const auto bitMask = channel.valueOr<std::uint64_t>(4, 0); bitMask != 0)
         reader.mask &= bitMask;
     return reader;
-}
-
-// carriesSampleFormat for an item of a known type, from its flag as read.
-bool carriesFormatAsRead(const Item& item, std::uint16_t type, const ValueReads<5>& values)
-{
-    // Only an attached item other than the root has a type.
-    if (type == 0)
-        return carriesSampleFormat(item);
-    if (std::uint8_t flag = 0; values.read(0, flag))
-        return flag != 0;
-    return std::find(std::begin(kLgFormatTypes), std::end(kLgFormatTypes), type) != std::end(kLgFormatTypes);
 }
 
 } // namespace
@@ -355,9 +337,13 @@ Item owningSource(const Item& item)
 {
     if (item.isLoggingUnit())
         return item;
-    const Item up = item.parent();
-    if (up.isAttached() && passesThrough(up))
-        return owningSource(up);
+    return sourceThrough(item.parent());
+}
+
+Item sourceThrough(const Item& parent)
+{
+    if (parent.isAttached() && passesThrough(parent))
+        return owningSource(parent);
     return {};
 }
 
@@ -470,17 +456,33 @@ LoggedByteSet loggedBytes(const ItemPath& path, std::uint32_t size, std::uint16_
         bytes.markRange(size, offset);
         return bytes;
     }
-    const ValueReads<5> channel(*decider, kLgFieldVids);
-    if (!carriesFormatAsRead(*decider, type, channel))
+    return fieldBytes(*decider, type, ValueReads<5>(*decider, kFieldByteVids), size, offset, sourceOrder);
+}
+
+LoggedByteSet fieldBytes(const Item& field, std::uint16_t type, const ValueReads<5>& values,
+                         std::uint32_t size, std::uint16_t offset, std::uint8_t sourceOrder)
+{
+    LoggedByteSet bytes;
+    if (!carriesFormatAsRead(field, type, values))
     {
         bytes.markRange(size, offset);
         return bytes;
     }
-    const FieldReader reader = fieldReaderFor(channel, sourceOrder, size);
+    const FieldReader reader = fieldReaderFor(values, sourceOrder, size);
     for (std::uint32_t i = reader.first; i < reader.first + reader.width; ++i)
         if (reader.read(std::uint64_t(0xFF) << (8 * (i - reader.first))) != 0)
             bytes.mark(offset + i);
     return bytes;
+}
+
+bool carriesFormatAsRead(const Item& item, std::uint16_t type, const ValueReads<5>& values)
+{
+    // Only an attached item other than the root has a type.
+    if (type == 0)
+        return carriesSampleFormat(item);
+    if (std::uint8_t flag = 0; values.read(0, flag))
+        return flag != 0;
+    return std::find(std::begin(kLgFormatTypes), std::end(kLgFormatTypes), type) != std::end(kLgFormatTypes);
 }
 
 Item firstClassChild(const Item& item)

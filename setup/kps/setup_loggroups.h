@@ -3,10 +3,12 @@
 // tables and record groups under the logger item, and the resolution of a logged item to the
 // sources and datastore bytes that carry its data.
 #include "setup_item.h"
+#include "setup_valuereads.h"
 
 #include "ulvo_rational.h"
 #include "ulvo_string.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -114,6 +116,8 @@ Item recordTableOfTrigger(const Item& loggerItem, std::uint16_t triggerNumber);
 std::uint16_t datastoreIndexOf(const Item& source, std::uint16_t size);
 
 Item owningSource(const Item& item);
+// The source an item's data reaches through its parent: none when the parent does not pass it on.
+Item sourceThrough(const Item& parent);
 // A link that comes back to an item already on the path ends that path; with an issue list it
 // is reported.
 void collectSourcePaths(const Item& item, ItemPath path, std::vector<ItemPath>& paths,
@@ -124,6 +128,15 @@ LoggedByteSet loggedBytes(const ItemPath& path, const Item& loggerItem);
 // The same for a source whose size, offset and byte order the caller read.
 LoggedByteSet loggedBytes(const ItemPath& path, std::uint32_t size, std::uint16_t offset,
                           std::uint8_t sourceOrder);
+// What a field's bytes depend on: whether it carries a format, where it starts and how long it
+// is, its byte order and mask.
+inline constexpr std::array<std::uint16_t, 5> kFieldByteVids = {6137, 8054, 6074, 6055, 13500};
+// carriesSampleFormat for an item of a known type, from its values of kFieldByteVids as read.
+bool carriesFormatAsRead(const Item& item, std::uint16_t type, const ValueReads<5>& values);
+// The bytes the path's first item other than a channel selects, given its type and its values
+// of kFieldByteVids.
+LoggedByteSet fieldBytes(const Item& field, std::uint16_t type, const ValueReads<5>& values,
+                         std::uint32_t size, std::uint16_t offset, std::uint8_t sourceOrder);
 Item firstClassChild(const Item& item);
 bool carriesSampleFormat(const Item& item);
 // The same for an attached item whose type is known, as a walk of the tree gives it.

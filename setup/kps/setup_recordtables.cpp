@@ -3,6 +3,7 @@
 #include "setup_class.h"
 #include "setup_issuelist.h"
 #include "setup_kpsids.h"
+#include "setup_loggedsources.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
@@ -249,6 +250,10 @@ void RecordTableBuilder::collect()
     for (const Item& item : groups)
         logged += static_cast<std::size_t>(item.childCount(kRtTidLoggedItem));
     m_collected.reserve(logged);
+    // Nothing collecting writes changes which groups are collected, their rates or their items:
+    // those are read first, so that every logged item's sources are looked for at once.
+    std::vector<CollectedGroup> collected;
+    std::vector<Item> items;
     for (const Item& item : groups)
     {
         const LogGroup group(item);
@@ -258,13 +263,23 @@ void RecordTableBuilder::collect()
         // Its rate cannot be ordered against the others.
         if (rate.denominator() == 0)
         {
-            m_issues.add(
-                Issue(ulvo::translate("Log group '%0' has no clock rate").arg(loggedItemName(item)), item));
+            collected.push_back({item, rate, 0, items.size()});
             continue;
         }
-        const auto trigger = item.valueOr<std::uint16_t>(kRtVidTriggerNumber, 0);
-        for (const Item& logged : rtChildrenOf(item, kRtTidLoggedItem))
-            collectLogged(group, rate, trigger, logged);
+        const std::vector<Item> children = rtChildrenOf(item, kRtTidLoggedItem);
+        items.insert(items.end(), children.begin(), children.end());
+        collected.push_back({item, rate, item.valueOr<std::uint16_t>(kRtVidTriggerNumber, 0), items.size()});
+    }
+    LoggedSources sources(m_logger, std::move(items));
+    std::size_t at = 0;
+    for (const CollectedGroup& group : collected)
+    {
+        if (group.rate.denominator() == 0)
+            m_issues.add(
+                Issue(ulvo::translate("Log group '%0' has no clock rate").arg(loggedItemName(group.item)),
+                      group.item));
+        for (; at < group.end; ++at)
+            collectLogged(LogGroup(group.item), group.rate, group.trigger, sources, at);
     }
     // Each trigger and datastore's entries get their room at once, in the order they came.
     std::map<std::uint32_t, std::size_t> counts;
@@ -278,9 +293,10 @@ void RecordTableBuilder::collect()
 }
 
 void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate,
-                                       std::uint16_t trigger, const Item& logged)
+                                       std::uint16_t trigger, LoggedSources& sources, std::size_t at)
 {
-    const std::vector<ItemPath> paths = sourcesOf(logged, &m_issues);
+    const Item& logged = sources.logged(at);
+    const std::vector<ItemPath> paths = sources.pathsOf(at, &m_issues);
     if (paths.empty())
     {
         m_issues.add(Issue(
@@ -306,14 +322,14 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
         std::uint16_t datastore = 0;
         if (!values.read(1, datastore))
             datastore = datastoreIndexOf(source, size);
-        Entry entry{
-            trigger,
-            datastore,
-            group.item(),
-            rate,
-            loggedBytes(path, size, values.valueOr<std::uint16_t>(2, 0), values.valueOr<std::uint8_t>(3, 1)),
-            source,
-            {}};
+        Entry entry{trigger,
+                    datastore,
+                    group.item(),
+                    rate,
+                    sources.bytesOf(at, path, size, values.valueOr<std::uint16_t>(2, 0),
+                                    values.valueOr<std::uint8_t>(3, 1)),
+                    source,
+                    {}};
         if (!entry.bytes.any())
         {
             m_issues.add(
@@ -322,10 +338,10 @@ void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Ration
                       logged));
             continue;
         }
-        for (const Item& at : path)
-            if (carriesSampleFormat(at) &&
-                std::find(entry.channels.begin(), entry.channels.end(), at) == entry.channels.end())
-                entry.channels.push_back(at);
+        for (const Item& item : path)
+            if (sources.carriesFormat(at, item) &&
+                std::find(entry.channels.begin(), entry.channels.end(), item) == entry.channels.end())
+                entry.channels.push_back(item);
         m_collected.push_back(std::move(entry));
     }
 }
@@ -372,10 +388,18 @@ void RecordTableBuilder::orderByLogGroup()
 {
     for (auto& [key, entries] : m_entries)
     {
+        // Neighbours mostly come from one log group, and one datastore's mostly from one alone.
+        const Entry* previous = nullptr;
         for (Entry& entry : entries)
-            entry.groupPlace = entry.logGroup.indexInType();
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.groupPlace < b.groupPlace; });
+        {
+            entry.groupPlace = previous && previous->logGroup == entry.logGroup
+                                   ? previous->groupPlace
+                                   : entry.logGroup.indexInType();
+            previous = &entry;
+        }
+        const auto earlier = [](const Entry& a, const Entry& b) { return a.groupPlace < b.groupPlace; };
+        if (!std::is_sorted(entries.begin(), entries.end(), earlier))
+            std::stable_sort(entries.begin(), entries.end(), earlier);
     }
 }
 

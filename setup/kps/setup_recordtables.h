@@ -13,6 +13,7 @@ namespace ryn::kps
 
 class Class;
 class IssueList;
+class LoggedSources;
 class Schema;
 class SetupFile;
 
@@ -40,10 +41,19 @@ private:
 
     void clean();
     static std::uint32_t entryKey(const Entry& entry);
+    // A log group to collect, with its rate and trigger number, and where its logged items end
+    // among all groups' items; a group without a rate has none.
+    struct CollectedGroup
+    {
+        Item item;
+        ulvo::Rational rate;
+        std::uint16_t trigger = 0;
+        std::size_t end = 0;
+    };
+
     void collect();
-    // Nothing collecting writes changes the group's trigger number.
     void collectLogged(const LogGroup& group, const ulvo::Rational& rate, std::uint16_t trigger,
-                       const Item& logged);
+                       LoggedSources& sources, std::size_t at);
     static void merge(std::vector<Entry>& entries);
     struct Datastore
     {

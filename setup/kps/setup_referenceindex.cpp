@@ -110,3 +110,43 @@ std::optional<Item> ReferenceIndex::resolve(const Item& item, std::uint16_t slot
 }
 
 } // namespace ryn::kps
+
+namespace ryn::kps
+{
+
+std::vector<std::optional<Item>> ReferenceIndex::resolveEach(const std::vector<BL5_Item>& items,
+                                                             std::uint16_t slot) const
+{
+    const int count = static_cast<int>(items.size());
+    std::vector<BL5_ValueRead> keys(items.size());
+    BL5_readReferenceKeys(items.data(), count, slot, keys.data());
+    std::vector<std::optional<Item>> targets(items.size());
+    std::vector<BL5_Item> holders(items.size(), nullptr);
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        // No reference, or one without a key: nothing to search for.
+        if (!keys[i].held || keys[i].vid == 0)
+        {
+            targets[i] = Item();
+            continue;
+        }
+        const std::optional<std::uint64_t> key = keyOf(keys[i].vid, keys[i].bytes, keys[i].size);
+        if (const auto found = key ? m_holders.find(*key) : m_holders.end(); found != m_holders.end())
+            holders[i] = found->second;
+    }
+    // Still there and still holding the key; else the storage searches.
+    const std::uint16_t vids[] = {VID_UNIQUE_ID16, VID_UNIQUE_ID32};
+    std::vector<BL5_ValueRead> held(2 * items.size());
+    BL5_readItemValues(holders.data(), count, vids, 2, held.data());
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        const BL5_ValueRead& key = keys[i];
+        const BL5_ValueRead& own = held[2 * i + (key.vid == VID_UNIQUE_ID32 ? 1 : 0)];
+        if (holders[i] && own.held && own.size == key.size &&
+            std::memcmp(own.bytes, key.bytes, key.size) == 0)
+            targets[i] = Item(holders[i]);
+    }
+    return targets;
+}
+
+} // namespace ryn::kps

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace ryn::kps
 {
@@ -23,6 +24,10 @@ public:
 
     // The target of the item's slot, or none when the storage has to search.
     std::optional<Item> resolve(const Item& item, std::uint16_t slot) const;
+    // What resolve answers for each of many attached items of the session, through one storage
+    // call for their keys and one for their holders'.
+    std::vector<std::optional<Item>> resolveEach(const std::vector<BL5_Item>& items,
+                                                 std::uint16_t slot) const;
 
     // The active index of the item's session on this thread, or null.
     static ReferenceIndex* activeFor(const Item& item);

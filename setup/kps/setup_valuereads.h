@@ -18,6 +18,8 @@ public:
         const BL5_Item handle = item.handle();
         BL5_readItemValues(&handle, 1, vids.data(), static_cast<int>(N), m_reads.data());
     }
+    // Values a bulk read gave already.
+    explicit ValueReads(const BL5_ValueRead* reads) { std::memcpy(m_reads.data(), reads, sizeof m_reads); }
 
     // Only a value of exactly that size, on an attached item.
     template<class T>

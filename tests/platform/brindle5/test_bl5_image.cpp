@@ -60,6 +60,43 @@ TEST(Bl5Image, ReadItemValuesGivesEachItemsValuesInTheOrderAsked)
     }
 }
 
+// Each item's key as BL5_getReferenceVid names it and the reference item holds it.
+TEST(Bl5Image, ReadReferenceKeysGivesEachItemsKeyOfTheSlot)
+{
+    ScopedSession session;
+    const BL5_Item target = appendChild(session.root(), 5);
+    bl5test::setNumber<uint16_t>(target, kShort, 0x1234);
+    ASSERT_EQ(BL5_setUtf8(target, kName, "a name longer than eight"), BL5_OK);
+    const BL5_Item byShort = appendChild(session.root(), 6);
+    ASSERT_NE(BL5_createReference(byShort, 1, kShort, target), nullptr);
+    ASSERT_NE(BL5_createReference(byShort, 2, kName, target), nullptr);
+    const BL5_Item byName = appendChild(session.root(), 6);
+    ASSERT_NE(BL5_createReference(byName, 1, kName, target), nullptr);
+    const BL5_Item otherSlot = appendChild(session.root(), 6);
+    ASSERT_NE(BL5_createReference(otherSlot, 2, kShort, target), nullptr);
+    const BL5_Item detached = appendChild(session.root(), 6);
+    ASSERT_NE(BL5_createReference(detached, 1, kShort, target), nullptr);
+    ASSERT_EQ(BL5_detachItem(detached), BL5_OK);
+
+    const BL5_Item items[] = {byShort, byName, otherSlot, detached, nullptr};
+    std::vector<BL5_ValueRead> keys(5);
+    EXPECT_EQ(BL5_readReferenceKeys(items, 5, 1, keys.data()), 2);
+    EXPECT_EQ(keys[0].vid, kShort);
+    EXPECT_EQ(keys[0].held, 1);
+    ASSERT_EQ(keys[0].size, 2);
+    uint16_t key = 0;
+    std::memcpy(&key, keys[0].bytes, 2);
+    EXPECT_EQ(key, 0x1234);
+    EXPECT_EQ(keys[1].vid, BL5_getReferenceVid(byName, 1));
+    EXPECT_EQ(keys[1].held, 1) << "held, but wider than 8 bytes";
+    EXPECT_EQ(keys[1].size, 0);
+    for (std::size_t i = 2; i < keys.size(); ++i)
+    {
+        EXPECT_EQ(keys[i].held, 0) << "no reference of the slot, detached or no item: " << i;
+        EXPECT_EQ(keys[i].size, 0) << i;
+    }
+}
+
 // A parent with two values, two children of one type and one of another, which has a child.
 class Bl5HoldsImage : public ::testing::Test
 {
@@ -128,6 +165,15 @@ TEST_F(Bl5HoldsImage, TheTreeHoldsItsOwnImageAndNoOther)
         m_values = values;
     }
     EXPECT_EQ(BL5_holdsImage(m_top, nullptr, 0, nullptr, 0), 0);
+}
+
+TEST_F(Bl5HoldsImage, BytesPastAValuesSizeAreNotCompared)
+{
+    m_values[0].bytes[2] = 0x5A;
+    m_values[3].bytes[7] = 0xA5;
+    EXPECT_EQ(holds(), 1);
+    m_values[0].bytes[1] = 1;
+    EXPECT_EQ(holds(), 0) << "the last byte of a value is";
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace ryn::testing
 {
@@ -337,6 +339,45 @@ TEST_F(KpsIds, AnIndexedReferenceResolvesAsTheStorageDoes)
     expectResolves(far, 4, solo);
     BL5_deleteItem(solo.handle());
     expectResolves(far, 4, Item());
+}
+
+TEST_F(KpsIds, AnIndexResolvesManyItemsAtOnceAsOneByOne)
+{
+    const Item a(m_logger.add(kps::TID_CHANNEL, "a"));
+    const Item twin(m_logger.add(kps::TID_CHANNEL, "twin"));
+    const Item gone(m_logger.add(kps::TID_CHANNEL));
+    const Item renumbered(m_logger.add(kps::TID_CHANNEL));
+    std::vector<Item> items;
+    const auto referring = [&](const Item& target)
+    {
+        const Item item(m_logger.add(kps::TID_CHANNEL));
+        item.setReference(1, target);
+        items.push_back(item);
+        return item;
+    };
+    referring(a);
+    referring(twin);
+    referring(gone);
+    referring(renumbered);
+    const Item byName(m_logger.add(kps::TID_CHANNEL));
+    BL5_createReference(byName.handle(), 1, kps::VID_NAME, a.handle());
+    items.push_back(byName);
+    items.push_back(Item(m_logger.add(kps::TID_CHANNEL)));
+    const kps::ReferenceIndex index(m_logger.item());
+    // A key held twice, a holder deleted and one whose id changed, after the index was built.
+    kps::setUniqueId(Item(m_logger.add(kps::TID_CHANNEL)), kps::uniqueId(twin));
+    BL5_deleteItem(gone.handle());
+    kps::setUniqueId(renumbered, 0xFFF0);
+
+    std::vector<BL5_Item> handles;
+    for (const Item& item : items)
+        handles.push_back(item.handle());
+    const std::vector<std::optional<Item>> targets = index.resolveEach(handles, 1);
+    ASSERT_EQ(targets.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(targets[i], index.resolve(items[i], 1)) << i;
+    EXPECT_EQ(targets.front(), a);
+    EXPECT_EQ(targets.back(), Item()) << "no reference: nothing to search for";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "setup_issuelist.h"
 #include "setup_loggroups.h"
 #include "setup_recordtables.h"
+#include "setup_referenceindex.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ryn::testing
 {
@@ -213,6 +217,79 @@ TEST_F(RecordTables, ProblemsOfOneLoggedItemLeaveTheRestBuilt)
                                          "Log group 'Clockless' has no clock rate"}));
     ASSERT_EQ(table().childCount(279), 1);
     EXPECT_EQ(record(0, 0, 0).valueOr<std::uint16_t>(1044, 0), 4);
+}
+
+// A mixture of what a log group logs, each finding its sources in its own way.
+void addMixedLogging(kps::SetupFile& setup, kps::IssueList& issues, bool indexed)
+{
+    const Node logger(setup.createLoggerItem());
+    logger.add(264).u64(13514, 1);
+    const Node sources = logger.add(kps::TID_SOURCE);
+    const Node fast = logger.add(kps::TID_LOG_GROUP, "Fast").u16(8057, 0).u64(13514, 1);
+    const Node slow = logger.add(kps::TID_LOG_GROUP, "Slow").u16(8057, 0).u64(13514, 2);
+    const auto log = [](const Node& group, const Node& item)
+    { Item(group.add(100).item()).setReference(1, Item(item.item())); };
+    for (int m = 0; m < 3; ++m)
+    {
+        const Node message =
+            sources.add(245, "M" + std::to_string(m)).u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 8);
+        for (std::uint16_t f = 0; f < 4; ++f)
+            log(m == 1 ? slow : fast,
+                message.add(246, "F" + std::to_string(f)).u16(8054, 16 * f).u8(6074, 12).u8(6055, f % 2));
+    }
+    const Node message = sources.add(245, "Odd").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 16).u16(8005, 2);
+    log(fast, message);
+    log(fast, message.add(246, "Plain").u8(6137, 0).u16(8054, 8).u8(6074, 8));
+    log(slow, message.add(246, "Masked").u16(8054, 24).u8(6074, 16).u64(13500, 0xF0F0));
+    log(slow, message.add(107, "Through").u16(8054, 40).u8(6074, 8));
+    const Node channel = logger.add(107, "Channel");
+    Item(channel.item()).setReference(1, Item(message.add(246, "Input").u16(8054, 64).u8(6074, 8).item()));
+    log(fast, channel);
+    log(fast, sources.add(200, "Sizeless").u8(kps::VID_LOGGING_UNIT, 1));
+    const Node loop = logger.add(107, "Loop");
+    Item(loop.item()).setReference(1, Item(loop.item()));
+    log(slow, loop);
+    const Node gone = message.add(246, "Gone").u16(8054, 72).u8(6074, 8);
+    log(fast, gone);
+    BL5_deleteItem(gone.item());
+    fast.add(100);
+    log(logger.add(kps::TID_LOG_GROUP, "Clockless").u16(8057, 0),
+        message.add(246, "Late").u16(8054, 80).u8(6074, 8));
+    std::optional<kps::ReferenceIndex> index;
+    if (indexed)
+        index.emplace(Item(logger.item()));
+    kps::RecordTableBuilder(&setup, Item(logger.item()), issues).build();
+}
+
+std::vector<std::uint8_t> savedBytes(const kps::SetupFile& setup)
+{
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_MEMORY;
+    std::vector<std::uint8_t> bytes(BL5_saveSize(setup.handle(), &location));
+    location.data = bytes.data();
+    location.size = bytes.size();
+    EXPECT_EQ(BL5_save(setup.handle(), &location), BL5_OK);
+    return bytes;
+}
+
+// The reference index lets the build find every logged item's sources at once.
+TEST(RecordTablesAtOnce, AnIndexedBuildWritesWhatOneByOneWrites)
+{
+    kps::SetupFile plain;
+    kps::SetupFile indexed;
+    kps::IssueList plainIssues;
+    kps::IssueList indexedIssues;
+    addMixedLogging(plain, plainIssues, false);
+    addMixedLogging(indexed, indexedIssues, true);
+    ASSERT_EQ(indexedIssues.issues().size(), plainIssues.issues().size());
+    EXPECT_EQ(indexedIssues.issues().size(), 6u);
+    for (std::size_t i = 0; i < plainIssues.issues().size(); ++i)
+    {
+        EXPECT_EQ(indexedIssues.issues()[i].text, plainIssues.issues()[i].text) << i;
+        EXPECT_EQ(indexedIssues.issues()[i].item.name(), plainIssues.issues()[i].item.name()) << i;
+    }
+    EXPECT_EQ(Item(indexed.loggerItem()).childCount(267), 1);
+    EXPECT_TRUE(savedBytes(indexed) == savedBytes(plain));
 }
 
 TEST_F(RecordTables, TheLegacyFormRecordsNamedChannels)

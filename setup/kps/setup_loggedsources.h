@@ -1,0 +1,54 @@
+#pragma once
+// The sources of a build's logged items, found for all of them at once: their targets resolved
+// through the active reference index and the targets' own values read in a few storage calls
+// rather than many for each. Answers as the functions of one logged item would.
+#include "setup_item.h"
+#include "setup_loggroups.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ryn::kps
+{
+
+class IssueList;
+
+class LoggedSources
+{
+public:
+    // Logged items of the logger, whose targets nothing changes while this lives.
+    LoggedSources(const Item& logger, std::vector<Item> logged);
+
+    const Item& logged(std::size_t at) const { return m_logged[at]; }
+    // As sourcesOf the logged item at `at`.
+    std::vector<ItemPath> pathsOf(std::size_t at, IssueList* issues);
+    // As loggedBytes of a path pathsOf(at) gave.
+    LoggedByteSet bytesOf(std::size_t at, const ItemPath& path, std::uint32_t size, std::uint16_t offset,
+                          std::uint8_t sourceOrder) const;
+    // As carriesSampleFormat of an item on such a path.
+    bool carriesFormat(std::size_t at, const Item& item) const;
+
+private:
+    // The target's values: whether it is a logging unit, then kFieldByteVids.
+    static constexpr std::size_t kReads = 1 + kFieldByteVids.size();
+
+    // The known attached target of the item at `at`, else null.
+    const Item* knownTarget(std::size_t at) const;
+    ValueReads<5> fieldValuesOf(std::size_t at) const;
+    bool isLoggingUnit(std::size_t at) const;
+
+    std::vector<Item> m_logged;
+    // None where the storage has to search.
+    std::vector<std::optional<Item>> m_targets;
+    std::vector<BL5_ValueRead> m_reads;
+    std::vector<std::uint16_t> m_types;
+    bool m_unitClasses = false;
+    // Neighbouring targets mostly share their parent, and so their source.
+    BL5_Item m_lastParent = nullptr;
+    Item m_lastSource;
+    bool m_lastSourceCarries = false;
+};
+
+} // namespace ryn::kps
