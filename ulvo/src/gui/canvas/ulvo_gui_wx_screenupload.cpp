@@ -16,9 +16,11 @@ namespace ulvo::gui::wx
 namespace
 {
 
-// Updates of at most this share of the image go the toolkit's way while the store is read: its
-// upload of a small area costs less than the wait.
+// Updates of at most this share of the image, or of at most this many pixels, go the toolkit's
+// way while the store is read: its upload of a small area costs less than the wait, which lasts
+// as long as the server takes for every copy before, whole frames of other windows among them.
 constexpr long long kSmallUpdateShare = 8;
+constexpr long long kSmallUpdatePixels = 256 << 10;
 
 bool smallUpdate(std::initializer_list<ScreenUpload::Piece> pieces, const wxSize& size)
 {
@@ -26,7 +28,7 @@ bool smallUpdate(std::initializer_list<ScreenUpload::Piece> pieces, const wxSize
     for (const ScreenUpload::Piece& piece : pieces)
         for (wxRegionIterator it(piece.region); it; ++it)
             area += static_cast<long long>(it.GetW()) * it.GetH();
-    return area * kSmallUpdateShare <= static_cast<long long>(size.x) * size.y;
+    return area <= kSmallUpdatePixels || area * kSmallUpdateShare <= static_cast<long long>(size.x) * size.y;
 }
 
 } // namespace
