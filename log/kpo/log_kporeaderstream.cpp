@@ -439,6 +439,10 @@ void KpoReaderStream::setBlock(const KpoPositionRecord* record)
 
 bool KpoReaderStream::seekBytes(std::uint64_t position)
 {
+    // Inside the block the reader stands in, as a reader stepping along meets it: the block
+    // stays as it is.
+    if (m_block && position >= m_blockStart && position - m_blockStart < m_blockLength)
+        return m_reader.seek(position);
     const std::vector<KpoPositionRecord>& records = m_header->records;
     if (records.empty())
         return false;

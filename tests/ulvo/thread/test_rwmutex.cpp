@@ -128,6 +128,34 @@ TEST(RwMutexTest, EveryNestedLockOfAHolderThrowsAndKeepsTheFirstLock)
     other.join();
 }
 
+// A thread holding two locks gives back either one first: it still holds the other, which it
+// cannot take again, and may take again the one it gave back; at the end every permit is back.
+TEST(RwMutexTest, OfTwoLocksOfOneThreadEitherGoesBackFirst)
+{
+    ulvo::testing::InstalledMemoryLog quiet;
+    for (const bool latestFirst : {false, true})
+    {
+        SCOPED_TRACE(latestFirst ? "latest first" : "in the order taken");
+        ulvo::RwMutex first;
+        ulvo::RwMutex second;
+        first.lockRead();
+        second.lockRead();
+        ulvo::RwMutex& given = latestFirst ? second : first;
+        ulvo::RwMutex& held = latestFirst ? first : second;
+        given.unlockRead();
+        EXPECT_THROW(held.lockRead(), ulvo::RwMutexRecursiveLockException);
+        EXPECT_NO_THROW(ulvo::RwMutex::ReadLock again(given));
+        held.unlockRead();
+        std::thread other(
+            [&]
+            {
+                ulvo::RwMutex::WriteLock a(first);
+                ulvo::RwMutex::WriteLock b(second);
+            });
+        other.join();
+    }
+}
+
 TEST(RwMutexTest, UpgradeWaitsForOtherReadersAndUnlockWriteFreesEverything)
 {
     ulvo::RwMutex mutex;

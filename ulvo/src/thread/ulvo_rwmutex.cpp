@@ -49,17 +49,17 @@ RwMutexRecursiveLockException::RwMutexRecursiveLockException(std::uint32_t threa
 
 void RwMutex::lockRead()
 {
-    const std::uint32_t self = currentThreadId();
-    throwIfHeld(self);
+    throwIfHeld();
     // Listed first: a failed listing then holds nothing.
-    claimSlot();
+    std::vector<HeldRwMutex>& held = rwMutexesHeldHere();
+    held.push_back(HeldRwMutex{this, nullptr});
     PermitSlot& slot = permitSlotOfThisThread();
     std::uint32_t state = kPermitKept;
     // Sequentially consistent with the waiters: either a waiter sees the permit kept and takes
     // it back, or this reader sees the waiter and goes to the semaphore behind it.
     if (wanted_.load() == 0 && slot.state.compare_exchange_strong(state, kPermitInUse))
     {
-        rwMutexesHeldHere().back().slot = &slot;
+        held.back().slot = &slot;
         return;
     }
     // While no writer collects permits, readers in line want one each and there are enough for
@@ -70,7 +70,7 @@ void RwMutex::lockRead()
         acquireWanted();
     state = kPermitFree;
     if (slot.state.compare_exchange_strong(state, kPermitInUse))
-        rwMutexesHeldHere().back().slot = &slot;
+        held.back().slot = &slot;
 }
 
 void RwMutex::unlockRead()
@@ -132,10 +132,9 @@ RwMutex::PermitSlot& RwMutex::permitSlotOfThisThread() noexcept
 
 void RwMutex::lockWrite()
 {
-    const std::uint32_t self = currentThreadId();
-    throwIfHeld(self);
+    throwIfHeld();
     claimSlot();
-    enterWriter(self);
+    enterWriter(currentThreadId());
 }
 
 void RwMutex::unlockWrite()
@@ -168,11 +167,11 @@ bool RwMutex::isWriteHeldByCurrentThread() const noexcept
     return ownerThread_.load(std::memory_order_acquire) == currentThreadId();
 }
 
-void RwMutex::throwIfHeld(std::uint32_t self) const
+void RwMutex::throwIfHeld() const
 {
     for (const HeldRwMutex& each : rwMutexesHeldHere())
         if (each.mutex == this)
-            throw RwMutexRecursiveLockException(self);
+            throw RwMutexRecursiveLockException(currentThreadId());
 }
 
 void RwMutex::enterWriter(std::uint32_t self)
@@ -199,6 +198,13 @@ void RwMutex::claimSlot() const
 RwMutex::PermitSlot* RwMutex::releaseSlot() const noexcept
 {
     std::vector<HeldRwMutex>& held = rwMutexesHeldHere();
+    // Most often the latest lock taken is the first given back.
+    if (!held.empty() && held.back().mutex == this)
+    {
+        PermitSlot* slot = held.back().slot;
+        held.pop_back();
+        return slot;
+    }
     const auto found =
         std::find_if(held.rbegin(), held.rend(), [&](const HeldRwMutex& each) { return each.mutex == this; });
     if (found == held.rend())

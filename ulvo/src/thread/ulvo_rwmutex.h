@@ -77,7 +77,7 @@ public:
 private:
     static constexpr std::size_t kPermitSlots = 32;
 
-    void throwIfHeld(std::uint32_t self) const;
+    void throwIfHeld() const;
     void enterWriter(std::uint32_t self);
     // Each thread lists the locks it holds itself: no shared memory is written to know them.
     void claimSlot() const;
