@@ -87,7 +87,7 @@ LoggedByteSet LoggedSources::bytesOf(std::size_t at, const ItemPath& path, std::
     const Item* target = knownTarget(at);
     const std::uint16_t type = m_types[at];
     // A channel of its own passes the choice to the next item on the path.
-    if (!target || path.empty() || !(path.front() == *target) || type == 107 || size == 0)
+    if (!target || path.empty() || !(path.front() == *target) || type == TID_CHANNEL || size == 0)
         return loggedBytes(path, size, offset, sourceOrder);
     return fieldBytes(*target, type, fieldValuesOf(at), size, offset, sourceOrder);
 }
