@@ -201,20 +201,38 @@ public:
     int setError(int code);
     int lastError() const { return m_lastError.load(std::memory_order_relaxed); }
 
-    // Every node the session owns: those it took over and those it made.
+    // Every node the session owns: those it took over and those it made. Each waits on memory:
+    // the flags and value ids of those a few places on are fetched meanwhile.
     template<class Visit>
     void forEachNode(Visit visit)
     {
-        for (auto& node : m_nodes)
-            visit(*node);
+        for (std::size_t i = 0; i < m_nodes.size(); ++i)
+        {
+            if (i + NodesAhead < m_nodes.size())
+                prefetchHead(m_nodes[i + NodesAhead].get());
+            visit(*m_nodes[i]);
+        }
         for (std::size_t i = 0; i < m_madeCount; ++i)
-            visit(m_made[i / MadeChunk][i % MadeChunk]);
+        {
+            if (i + NodesAhead < m_madeCount)
+                prefetchHead(&made(i + NodesAhead));
+            visit(made(i));
+        }
     }
 
 private:
     // Items made here come in chunks from the arena: they never move, and each is constructed
     // when made, so a chunk's untouched room costs nothing.
     static constexpr std::size_t MadeChunk = 64;
+    static constexpr std::size_t NodesAhead = 16;
+
+    Item& made(std::size_t i) { return m_made[i / MadeChunk][i % MadeChunk]; }
+    static void prefetchHead(const Item* item)
+    {
+        const char* at = reinterpret_cast<const char*>(item);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+    }
 
     std::vector<std::unique_ptr<Item>> m_nodes;
     std::vector<Item*> m_made;
