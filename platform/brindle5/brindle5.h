@@ -221,6 +221,9 @@ extern "C"
     } BL5_ValueRead;
     int BL5_readItemValues(const BL5_Item* items, int itemCount, const uint16_t* vids, int vidCount,
                            BL5_ValueRead* reads);
+    // For a caller that works through many items in turn, each with calls of its own: starts
+    // fetching the memory of those a few places after `at`, as the bulk reads do. Changes nothing.
+    void BL5_prefetchAhead(const BL5_Item* items, int itemCount, int at);
     // A subtree as its caller expects it, in document order, each item before its children: the
     // item's type, how many values it holds (the next ones of the value list, `held` unused) and
     // how many children (the items that follow it, each with those below it).

@@ -532,10 +532,18 @@ void RecordTableBuilder::emitRecords(const Item& table, const std::vector<Entry>
 {
     GroupBytes bytes;
     const Item* previous = nullptr;
+    // Each record waits on its channel's memory, which lies apart from the others' (sources are
+    // few and shared): those of the records a few places on are fetched meanwhile.
+    std::vector<BL5_Item> channels;
+    channels.reserve(entries.size());
+    for (const Entry& entry : entries)
+        channels.push_back(entry.channels.empty() ? entry.source.handle() : entry.channels.front().handle());
+    const int count = static_cast<int>(channels.size());
     try
     {
         for (const Entry& entry : entries)
         {
+            BL5_prefetchAhead(channels.data(), count, static_cast<int>(&entry - entries.data()));
             if (!previous || !(*previous == entry.logGroup))
             {
                 writeBytes(bytes);
