@@ -60,6 +60,42 @@ TEST(Bl5Image, ReadItemValuesGivesEachItemsValuesInTheOrderAsked)
     }
 }
 
+// Fetching ahead reads only what a lookup may: stale, null and detached handles among live ones,
+// and places before, at and past the end of the list, leave every item as it was.
+TEST(Bl5Image, PrefetchAheadTakesAnyHandleAndPlaceAndChangesNothing)
+{
+    ScopedSession session;
+    std::vector<BL5_Item> items;
+    for (int i = 0; i < 40; ++i)
+    {
+        items.push_back(appendChild(session.root(), 5));
+        bl5test::setNumber<uint8_t>(items.back(), kByte, static_cast<uint8_t>(i));
+    }
+    for (std::size_t i = 0; i < items.size(); i += 7)
+        ASSERT_EQ(BL5_deleteItem(items[i]), BL5_OK);
+    ASSERT_EQ(BL5_detachItem(items[3]), BL5_OK);
+    items[10] = nullptr;
+    const auto read = [&items]
+    {
+        std::vector<BL5_ValueRead> reads(items.size());
+        BL5_readItemValues(items.data(), static_cast<int>(items.size()), &kByte, 1, reads.data());
+        std::vector<std::pair<int, int>> held;
+        for (const BL5_ValueRead& r : reads)
+            held.emplace_back(r.held, r.bytes[0]);
+        return held;
+    };
+    const std::vector<std::pair<int, int>> before = read();
+    const int count = static_cast<int>(items.size());
+    BL5_prefetchAhead(nullptr, count, 0);
+    for (int at = -2; at <= count + 2; ++at)
+    {
+        BL5_prefetchAhead(items.data(), count, at);
+        BL5_prefetchAhead(items.data(), at, at);
+    }
+    EXPECT_EQ(read(), before);
+    EXPECT_EQ(BL5_getItemCount(session.root(), 5), 33) << "six deleted, one detached";
+}
+
 // Each item's key as BL5_getReferenceVid names it and the reference item holds it.
 TEST(Bl5Image, ReadReferenceKeysGivesEachItemsKeyOfTheSlot)
 {
