@@ -74,7 +74,6 @@ struct CompileUnit
 ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling& scaling);
 // Ten significant digits, the shortest form, always with "." as the decimal point.
 std::string mathsNumberText(double value);
-bool hasOwningSource(const Item& item);
 
 class MathCompiler
 {
@@ -175,6 +174,10 @@ private:
     void addFunction(const ulvo::String& name, int arity);
     void rebuildFunctionModel();
     void reportInput(const ulvo::String& text, const CompileUnit& unit);
+    // The read of the channel whose sources are `owner` alone, when it has a handle.
+    ulvo::String dataStoreReadFor(const Item& channel, const Item& owner);
+    // Sets `index` to the source's datastore, or reports that it has no known size.
+    void storeIndexOfSource(const Item& source, const Item& channel, std::uint16_t& index);
     bool hasMathsScaling(const Item& item) const;
     SharedText scriptOf(const Item& item);
     const StoredScript* storedScript(const Item& item);
