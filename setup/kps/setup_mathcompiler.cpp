@@ -522,6 +522,17 @@ bool MathCompiler::collectPending(ParseAhead& ahead)
     if (std::optional<PresentScripts> scripts = std::exchange(m_presentScripts, std::nullopt);
         scripts && m_parsed.empty())
     {
+        // Their tables are made once, at the size they take.
+        std::size_t stored = 0;
+        std::size_t texts = 0;
+        for (const PresentScripts::Chunk& chunk : scripts->chunks)
+        {
+            stored += chunk.stored.size();
+            texts += chunk.texts.size();
+        }
+        m_scripts.reserve(m_scripts.size() + stored);
+        ahead.places.reserve(texts);
+        ahead.pending.reserve(texts);
         for (PresentScripts::Chunk& chunk : scripts->chunks)
             for (auto& [handle, script] : chunk.stored)
                 m_scripts.try_emplace(handle, std::move(script));
