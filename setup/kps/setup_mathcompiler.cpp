@@ -640,13 +640,8 @@ std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item i
 std::jthread MathCompiler::freeParsedAheadLater()
 {
     endParseAhead();
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
-        if (unit)
-        {
-            unit->script.reset();
-            unit->references.reset();
-        }
     std::vector<std::shared_ptr<const void>> trees;
+    trees.reserve(2 * (m_parsed.size() + m_units.size()));
     for (auto& entry : m_parsed)
         if (entry.second.ahead)
         {
@@ -654,7 +649,21 @@ std::jthread MathCompiler::freeParsedAheadLater()
             trees.push_back(std::move(entry.second.references));
         }
     std::unique_ptr<ulvo::HelperThreads> helpers = std::move(m_endedHelpers);
-    if (trees.empty() && !helpers)
+    const bool freeingThread = !trees.empty() || helpers;
+    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+        if (unit && freeingThread)
+        {
+            // Moved rather than reset: their counts are dropped on the freeing thread too, as
+            // the trees they count are far from this core.
+            trees.push_back(std::move(unit->script));
+            trees.push_back(std::move(unit->references));
+        }
+        else if (unit)
+        {
+            unit->script.reset();
+            unit->references.reset();
+        }
+    if (!freeingThread)
         return {};
     try
     {
