@@ -129,10 +129,16 @@ MathValueType MathCompilerFunctionTable::emitLookup(MathValueType argument, Code
 
 MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, std::uint32_t id,
                                                      std::uint16_t storeIndex)
+    : MathCompilerDataStoreRead(source, owningSource(source), id, storeIndex)
+{
+}
+
+MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, const Item& owner, std::uint32_t id,
+                                                     std::uint16_t storeIndex)
     : m_source(source), m_id(id), m_storeIndex(storeIndex),
       m_name(ulvo::fromUtf8(("__dsr_" + std::to_string(id)).c_str()))
 {
-    const Item datastore = datastoreOf(source);
+    const Item datastore = datastoreOfOwner(owner);
     if (!datastore.isAttached())
         throw ulvo::Exception(ulvo::translate("MathCompilerDataStoreRead: Invalid source"));
     m_storeSize = datastore.valueOr<std::uint16_t>(kMbVidSize, 0);
@@ -157,7 +163,11 @@ RationalScaling rationalScaling(const Item& item)
 
 Item datastoreOf(const Item& channel)
 {
-    const Item source = owningSource(channel);
+    return datastoreOfOwner(owningSource(channel));
+}
+
+Item datastoreOfOwner(const Item& source)
+{
     std::uint16_t index = 0;
     if (!Item::readValue(source.handle(), kMbVidDatastore, index))
         return {};

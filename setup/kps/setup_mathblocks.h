@@ -50,6 +50,9 @@ class MathCompilerDataStoreRead
 public:
     // Throws ulvo::Exception without a datastore or for one of size 0.
     MathCompilerDataStoreRead(const Item& source, std::uint32_t id, std::uint16_t storeIndex);
+    // With the source's owning source found already.
+    MathCompilerDataStoreRead(const Item& source, const Item& owner, std::uint32_t id,
+                              std::uint16_t storeIndex);
 
     void emit(CodeBytes& code) const;
 
@@ -76,6 +79,8 @@ RationalScaling rationalScaling(const Item& item);
 
 // The datastore item that holds the samples of a channel, or none.
 Item datastoreOf(const Item& channel);
+// The datastore of a channel whose owning source is `source`.
+Item datastoreOfOwner(const Item& source);
 ulvo::String issueDisplayName(const Item& item);
 void addErrorIssue(IssueList& issues, const ulvo::String& text, const Item& item);
 

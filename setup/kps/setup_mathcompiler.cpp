@@ -2,12 +2,12 @@
 // maths channels.
 #include "setup_mathcompiler.h"
 
+#include "setup_chunkedread.h"
 #include "setup_class.h"
 #include "setup_issuelist.h"
 #include "setup_kpsids.h"
 #include "setup_loggroups.h"
 #include "setup_property.h"
-#include "setup_readahead.h"
 #include "setup_schema.h"
 #include "setup_setupfile.h"
 #include "setup_threadheap.h"
@@ -51,8 +51,10 @@ constexpr std::uint16_t kCoLastIndexVid = 8204;
 constexpr std::size_t kCoDependencyLimit = 64;
 constexpr std::size_t kCoParseHelpers = 7;
 // Fewer scripts are read before a thread would have started; the parse-ahead needs more anyway.
-constexpr int kCoScriptsReadAhead = 32;
+constexpr std::size_t kCoScriptsReadAhead = 32;
 constexpr std::size_t kCoNamesReadAhead = 2048;
+constexpr std::size_t kCoNamesPerChunk = 256;
+constexpr std::size_t kCoScriptsPerChunk = 128;
 // What a helper's heap takes for each maths channel of its share: the trees of its text and of
 // its input, and the later passes' work on them.
 constexpr std::size_t kCoHeapPerParse = 5 * 1024;
@@ -174,34 +176,48 @@ void coPrefetchNodes(const std::shared_ptr<LoggerMathsScript>& script)
 MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
     : m_logger(loggerItem), m_issues(&issues), m_callerIssues(&issues), m_mathInfo(new MathInfo)
 {
-    buildWithScriptsAhead(std::nullopt);
+    buildWithScriptsAhead([this] { return sampleFormatCarriersBelow(m_logger); });
 }
 
-MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues, std::vector<Item> carriers)
+MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues,
+                           std::function<std::vector<Item>()> takeCarriers)
     : m_logger(loggerItem), m_issues(&issues), m_callerIssues(&issues), m_mathInfo(new MathInfo)
 {
-    buildWithScriptsAhead(std::move(carriers));
+    buildWithScriptsAhead(takeCarriers);
 }
 
-void MathCompiler::buildWithScriptsAhead(std::optional<std::vector<Item>> carriers)
+void MathCompiler::buildWithScriptsAhead(const std::function<std::vector<Item>()>& takeCarriers)
 {
-    // Both only read the tree, which the storage allows from several threads at once.
+    const std::vector<Item> maths = coChildrenOf(m_logger, kCoTidMathsChannel);
     PresentScripts scripts;
-    std::jthread reading;
-    if (m_logger.childCount(kCoTidMathsChannel) >= kCoScriptsReadAhead)
+    // Both only read the tree, which the storage allows from several threads at once.
+    std::optional<ChunkedRead> reading;
+    if (maths.size() >= kCoScriptsReadAhead)
     {
-        try
-        {
-            reading = std::jthread([this, &scripts] { readPresentScripts(m_logger, scripts); });
-        }
-        catch (const std::system_error&)
-        {
-            // The parse-ahead reads them itself.
-        }
+        scripts.chunks.resize((maths.size() + kCoScriptsPerChunk - 1) / kCoScriptsPerChunk);
+        reading.emplace(
+            scripts.chunks.size(),
+            [&maths, &scripts](std::size_t chunk)
+            {
+                const Item* begin = maths.data() + chunk * kCoScriptsPerChunk;
+                readPresentScripts(begin, std::min(begin + kCoScriptsPerChunk, maths.data() + maths.size()),
+                                   scripts.chunks[chunk]);
+            },
+            true, [count = maths.size()] { reserveThreadHeap(count * kCoHeapPerScript); });
     }
-    buildMathInfo(carriers ? std::move(*carriers) : sampleFormatCarriersBelow(m_logger));
-    if (reading.joinable())
-        reading.join();
+    buildMathInfo(takeCarriers(), maths);
+    if (!reading)
+        return;
+    try
+    {
+        reading->finish([](std::size_t) {});
+        scripts.complete = true;
+    }
+    catch (...)
+    {
+        // The parse-ahead reads them again, and meets the failure where it always has.
+    }
+    reading.reset();
     if (scripts.complete)
         m_presentScripts = std::move(scripts);
 }
@@ -211,38 +227,33 @@ MathCompiler::~MathCompiler()
     endParseAhead();
 }
 
-void MathCompiler::buildMathInfo(std::vector<Item> channels)
+void MathCompiler::buildMathInfo(std::vector<Item> channels, const std::vector<Item>& maths)
 {
     // Maths channels are read by name as much as logged ones.
-    for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
-        channels.push_back(maths);
+    channels.insert(channels.end(), maths.begin(), maths.end());
     m_channelNames.reserve(channels.size());
     // Nearly every unit is a named channel: the tables by unit never grow again.
     m_unitsByItem.reserve(channels.size());
     m_unitsByName.reserve(channels.size());
     m_parsed.reserve(channels.size());
-    const auto readNames = [&channels](std::size_t begin, std::size_t end)
-    {
-        std::vector<std::string> names;
-        names.reserve(end - begin);
-        for (std::size_t i = begin; i < end; ++i)
-            names.push_back(channels[i].name());
-        return names;
-    };
-    // Reading the names is most of the table: the second half is read on a thread of its own.
-    const std::size_t half = channels.size() >= kCoNamesReadAhead ? channels.size() / 2 : channels.size();
-    std::optional<ReadAhead<std::vector<std::string>>> secondHalf;
-    if (half < channels.size())
-        secondHalf.emplace([&readNames, half, end = channels.size()] { return readNames(half, end); });
-    std::vector<std::string> names = readNames(0, half);
-    if (secondHalf)
-    {
-        std::vector<std::string> rest = secondHalf->take();
-        names.insert(names.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-    }
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        if (!names[i].empty())
-            m_channelNames.emplace(std::move(names[i]), channels[i]);
+    // Reading the names is most of the table; each chunk is entered as soon as it is read.
+    std::vector<std::string> names(channels.size());
+    const auto chunkOf = [count = channels.size()](std::size_t chunk)
+    { return std::pair(chunk * kCoNamesPerChunk, std::min(count, (chunk + 1) * kCoNamesPerChunk)); };
+    ChunkedRead reading((channels.size() + kCoNamesPerChunk - 1) / kCoNamesPerChunk,
+                        [&](std::size_t chunk)
+                        {
+                            for (auto [i, end] = chunkOf(chunk); i < end; ++i)
+                                names[i] = channels[i].name();
+                        },
+                        channels.size() >= kCoNamesReadAhead);
+    reading.finish(
+        [&](std::size_t chunk)
+        {
+            for (auto [i, end] = chunkOf(chunk); i < end; ++i)
+                if (!names[i].empty())
+                    m_channelNames.emplace(std::move(names[i]), channels[i]);
+        });
     const std::pair<const wchar_t*, int> builtins[] = {
         {L"abs", 1},  {L"min", 2},  {L"max", 2},   {L"int", 1}, {L"uint", 1}, {L"real", 1},
         {L"frac", 1}, {L"ceil", 1}, {L"floor", 1}, {L"sgn", 1}, {L"if", 3},   {L"rational1", 5}};
@@ -344,24 +355,15 @@ MathCompiler::SharedText MathCompiler::readScriptOf(const Item& item,
     return text;
 }
 
-void MathCompiler::readPresentScripts(const Item& logger, PresentScripts& scripts)
+void MathCompiler::readPresentScripts(const Item* begin, const Item* end, PresentScripts::Chunk& chunk)
 {
-    try
-    {
-        reserveThreadHeap(static_cast<std::size_t>(logger.childCount(kCoTidMathsChannel)) * kCoHeapPerScript);
-        std::u16string scratch;
-        for (const Item& maths : coChildrenOf(logger, kCoTidMathsChannel))
-            if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
-            {
-                SharedText text = readScriptOf(maths, scripts.stored, scratch);
-                scripts.texts.emplace_back(maths.handle(), std::move(text), maths.name());
-            }
-        scripts.complete = true;
-    }
-    catch (...)
-    {
-        // The parse-ahead reads them again, and meets the failure where it always has.
-    }
+    std::u16string scratch;
+    for (const Item* maths = begin; maths != end; ++maths)
+        if (maths->valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
+        {
+            SharedText text = readScriptOf(*maths, chunk.stored, scratch);
+            chunk.texts.emplace_back(maths->handle(), std::move(text), maths->name());
+        }
 }
 
 MathCompiler::SharedText MathCompiler::scriptText(const Item& item)
@@ -520,11 +522,24 @@ bool MathCompiler::collectPending(ParseAhead& ahead)
     if (std::optional<PresentScripts> scripts = std::exchange(m_presentScripts, std::nullopt);
         scripts && m_parsed.empty())
     {
-        for (auto& [handle, script] : scripts->stored)
-            m_scripts.try_emplace(handle, std::move(script));
-        for (auto& [handle, text, name] : scripts->texts)
-            if (ahead.places.emplace(handle, ahead.pending.size()).second)
-                ahead.pending.push_back({std::move(text), std::move(name), std::nullopt});
+        // Their tables are made once, at the size they take.
+        std::size_t stored = 0;
+        std::size_t texts = 0;
+        for (const PresentScripts::Chunk& chunk : scripts->chunks)
+        {
+            stored += chunk.stored.size();
+            texts += chunk.texts.size();
+        }
+        m_scripts.reserve(m_scripts.size() + stored);
+        ahead.places.reserve(texts);
+        ahead.pending.reserve(texts);
+        for (PresentScripts::Chunk& chunk : scripts->chunks)
+            for (auto& [handle, script] : chunk.stored)
+                m_scripts.try_emplace(handle, std::move(script));
+        for (PresentScripts::Chunk& chunk : scripts->chunks)
+            for (auto& [handle, text, name] : chunk.texts)
+                if (ahead.places.emplace(handle, ahead.pending.size()).second)
+                    ahead.pending.push_back({std::move(text), std::move(name), std::nullopt});
         return true;
     }
     try
@@ -625,13 +640,8 @@ std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item i
 std::jthread MathCompiler::freeParsedAheadLater()
 {
     endParseAhead();
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
-        if (unit)
-        {
-            unit->script.reset();
-            unit->references.reset();
-        }
     std::vector<std::shared_ptr<const void>> trees;
+    trees.reserve(2 * (m_parsed.size() + m_units.size()));
     for (auto& entry : m_parsed)
         if (entry.second.ahead)
         {
@@ -639,7 +649,21 @@ std::jthread MathCompiler::freeParsedAheadLater()
             trees.push_back(std::move(entry.second.references));
         }
     std::unique_ptr<ulvo::HelperThreads> helpers = std::move(m_endedHelpers);
-    if (trees.empty() && !helpers)
+    const bool freeingThread = !trees.empty() || helpers;
+    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+        if (unit && freeingThread)
+        {
+            // Moved rather than reset: their counts are dropped on the freeing thread too, as
+            // the trees they count are far from this core.
+            trees.push_back(std::move(unit->script));
+            trees.push_back(std::move(unit->references));
+        }
+        else if (unit)
+        {
+            unit->script.reset();
+            unit->references.reset();
+        }
+    if (!freeingThread)
         return {};
     try
     {

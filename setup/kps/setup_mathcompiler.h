@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -73,14 +74,14 @@ struct CompileUnit
 ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling& scaling);
 // Ten significant digits, the shortest form, always with "." as the decimal point.
 std::string mathsNumberText(double value);
-bool hasOwningSource(const Item& item);
 
 class MathCompiler
 {
 public:
     MathCompiler(const Item& loggerItem, IssueList& issues);
-    // With the logger's sample-format carriers found already, in the storage's order.
-    MathCompiler(const Item& loggerItem, IssueList& issues, std::vector<Item> carriers);
+    // The logger's sample-format carriers are found already, in the storage's order, by the time
+    // the compiler has started reading the scripts and takes them.
+    MathCompiler(const Item& loggerItem, IssueList& issues, std::function<std::vector<Item>()> takeCarriers);
     ~MathCompiler();
     MathCompiler(const MathCompiler&) = delete;
     MathCompiler& operator=(const MathCompiler&) = delete;
@@ -145,12 +146,17 @@ private:
         bool forceCompile = false;
         SharedText text;
     };
-    // The present maths channels' scripts as read on a thread of its own while the constructor
-    // reads the channel names: the first parse-ahead's texts, and the scripts read as stored.
+    // The present maths channels' scripts as read while the constructor reads the channel names,
+    // in chunks of the maths channels: the first parse-ahead's texts, and the scripts read as
+    // stored.
     struct PresentScripts
     {
-        std::vector<std::pair<BL5_Item, StoredScript>> stored;
-        std::vector<std::tuple<BL5_Item, SharedText, std::string>> texts;
+        struct Chunk
+        {
+            std::vector<std::pair<BL5_Item, StoredScript>> stored;
+            std::vector<std::tuple<BL5_Item, SharedText, std::string>> texts;
+        };
+        std::vector<Chunk> chunks;
         bool complete = false;
     };
     struct ParseAhead;
@@ -163,11 +169,15 @@ private:
     class OrderedUnits;
 
     // Reads the scripts for the parse-ahead while the channel names are read.
-    void buildWithScriptsAhead(std::optional<std::vector<Item>> carriers);
-    void buildMathInfo(std::vector<Item> channels);
+    void buildWithScriptsAhead(const std::function<std::vector<Item>()>& takeCarriers);
+    void buildMathInfo(std::vector<Item> channels, const std::vector<Item>& maths);
     void addFunction(const ulvo::String& name, int arity);
     void rebuildFunctionModel();
     void reportInput(const ulvo::String& text, const CompileUnit& unit);
+    // The read of the channel whose sources are `owner` alone, when it has a handle.
+    ulvo::String dataStoreReadFor(const Item& channel, const Item& owner);
+    // Sets `index` to the source's datastore, or reports that it has no known size.
+    void storeIndexOfSource(const Item& source, const Item& channel, std::uint16_t& index);
     bool hasMathsScaling(const Item& item) const;
     SharedText scriptOf(const Item& item);
     const StoredScript* storedScript(const Item& item);
@@ -176,7 +186,7 @@ private:
     // As scriptOf, on any thread: the scripts read as stored go to `stored`, not to the cache.
     static SharedText readScriptOf(const Item& item, std::vector<std::pair<BL5_Item, StoredScript>>& stored,
                                    std::u16string& scratch);
-    static void readPresentScripts(const Item& logger, PresentScripts& scripts);
+    static void readPresentScripts(const Item* begin, const Item* end, PresentScripts::Chunk& chunk);
     SharedText scriptText(const Item& item);
     void parseUnit(CompileUnit& unit, const SharedText& text);
     // Reads only the text, the name, the context's constants and the channel names, none of

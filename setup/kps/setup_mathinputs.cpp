@@ -57,11 +57,6 @@ ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling
     return ulvo::String(text);
 }
 
-bool hasOwningSource(const Item& item)
-{
-    return owningSource(item).isAttached();
-}
-
 std::uint16_t MathCompiler::sourceDatastoreIndex(const Item& channel)
 {
     std::vector<ItemPath> paths;
@@ -76,33 +71,45 @@ std::uint16_t MathCompiler::sourceDatastoreIndex(const Item& channel)
     }
     std::uint16_t index = 0xFFFF;
     for (const ItemPath& path : paths)
-    {
-        const Item& source = path.back();
-        const std::uint16_t size = sourceSize(source);
-        if (size == 0)
-        {
-            addErrorIssue(
-                *m_issues,
-                ulvo::translate("Channel Compiler: '%0' does not have a known source size and can't "
-                                "be used")
-                    .arg(miText(source.name())),
-                channel);
-            continue;
-        }
-        index = datastoreIndexOf(source, size);
-    }
+        storeIndexOfSource(path.back(), channel, index);
     return index;
+}
+
+void MathCompiler::storeIndexOfSource(const Item& source, const Item& channel, std::uint16_t& index)
+{
+    const std::uint16_t size = sourceSize(source);
+    if (size == 0)
+    {
+        addErrorIssue(*m_issues,
+                      ulvo::translate("Channel Compiler: '%0' does not have a known source size and can't "
+                                      "be used")
+                          .arg(miText(source.name())),
+                      channel);
+        return;
+    }
+    index = datastoreIndexOf(source, size);
 }
 
 ulvo::String MathCompiler::dataStoreReadFor(const Item& channel)
 {
+    return dataStoreReadFor(channel, Item());
+}
+
+ulvo::String MathCompiler::dataStoreReadFor(const Item& channel, const Item& owner)
+{
     if (const auto found = m_readsByItem.find(channel.handle()); found != m_readsByItem.end())
         return found->second->name();
-    const std::uint16_t storeIndex = sourceDatastoreIndex(channel);
+    std::uint16_t storeIndex = 0xFFFF;
+    // The sources of an attached channel with an owning source are that source alone.
+    if (owner.handle())
+        storeIndexOfSource(owner, channel, storeIndex);
+    else
+        storeIndex = sourceDatastoreIndex(channel);
     if (storeIndex == 0xFFFF)
         return {};
-    auto read = std::make_unique<MathCompilerDataStoreRead>(
-        channel, static_cast<std::uint32_t>(m_reads.size()), storeIndex);
+    auto read =
+        std::make_unique<MathCompilerDataStoreRead>(channel, owner.handle() ? owner : owningSource(channel),
+                                                    static_cast<std::uint32_t>(m_reads.size()), storeIndex);
     MathCompilerDataStoreRead* entry = read.get();
     m_reads.push_back(std::move(read));
     m_readsByItem[channel.handle()] = entry;
@@ -156,9 +163,9 @@ ulvo::String MathCompiler::inputExpression(const CompileUnit& unit)
 {
     const Item& item = unit.item;
     ulvo::String text;
-    if (hasOwningSource(item))
+    if (const Item owner = owningSource(item); owner.isAttached())
     {
-        text = dataStoreReadFor(item);
+        text = dataStoreReadFor(item, item.isAttached() ? owner : Item());
         if (!text.empty())
             text += L"()";
     }

@@ -97,14 +97,15 @@ bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* fre
                         UnknownClassesAhead* unknown, CarriersAhead* carriers)
 {
     std::optional<MathCompiler> compiler;
-    std::optional<Issue> failure = compileFailure(logger,
-                                                  [&]
-                                                  {
-                                                      if (carriers)
-                                                          compiler.emplace(logger, issues, carriers->take());
-                                                      else
-                                                          compiler.emplace(logger, issues);
-                                                  });
+    std::optional<Issue> failure =
+        compileFailure(logger,
+                       [&]
+                       {
+                           if (carriers)
+                               compiler.emplace(logger, issues, [carriers] { return carriers->take(); });
+                           else
+                               compiler.emplace(logger, issues);
+                       });
     if (unknown)
         reportUnknownClasses(*unknown, issues);
     bool result = false;
