@@ -323,8 +323,8 @@ void LogDataSource::getChannels(std::vector<LogChannelPtr>& channels) const
 void LogDataSource::getChannelInfos(std::vector<LogChannelInfoPtr>& infos) const
 {
     const StateConstPtr state = loadChannelsState();
-    infos.reserve(infos.size() + state->inNameOrder.size());
-    for (LogChannel* channel : state->inNameOrder)
+    infos.reserve(infos.size() + state->eachOnce.size());
+    for (LogChannel* channel : state->eachOnce)
         infos.push_back(channel->getInfo());
 }
 

@@ -93,6 +93,8 @@ public:
         std::map<ulvo::String, LogChannel*, ChannelNameLess> byName;
         // The channels of byName in its order, for the walks over all of them.
         std::vector<LogChannel*> inNameOrder;
+        // The same, each channel once: byName holds every channel under its identity too.
+        std::vector<LogChannel*> eachOnce;
         std::map<ulvo::Uuid, LogChannel*> byId;
         std::vector<LogChannelPtr> all;
         std::vector<LogChannelPtr> internal;
@@ -206,6 +208,7 @@ public:
     void getChannelNames(std::vector<ulvo::String>& names) const;
     // One entry per name key, in key order: a channel under two keys comes twice.
     void getChannels(std::vector<LogChannelPtr>& channels) const;
+    // Each channel's definition once, in name order.
     void getChannelInfos(std::vector<LogChannelInfoPtr>& infos) const;
     std::int64_t getBasePeriod() const;
     LogChannelPtr getFastestChannel() const;

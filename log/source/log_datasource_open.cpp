@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace ryn
@@ -60,6 +61,18 @@ void collectAllChannels(LogDataSource::ChannelsStateImpl& state)
     appendChannels(all, state.localMaths);
     appendChannels(all, state.added);
     state.all.swap(all);
+}
+
+// By name, then the channels that only their identity key reaches.
+void listEachOnce(LogDataSource::ChannelsStateImpl& state)
+{
+    state.eachOnce.clear();
+    std::unordered_set<const LogChannel*> listed;
+    listed.reserve(state.all.size());
+    for (const bool byIdentity : {false, true})
+        for (const auto& [key, channel] : state.byName)
+            if (key.StartsWith(L"~{") == byIdentity && listed.insert(channel).second)
+                state.eachOnce.push_back(channel);
 }
 
 void findFastestChannel(LogDataSource::ChannelsStateImpl& state)
@@ -169,6 +182,7 @@ void LogDataSource::buildChannelTables(ChannelsStateImpl& state)
     state.derived.clear();
     state.byName.clear();
     state.inNameOrder.clear();
+    state.eachOnce.clear();
     state.byId.clear();
     state.fastestChannel.reset();
 
@@ -237,6 +251,7 @@ void LogDataSource::rebuildIndexes(ChannelsStateImpl& state)
         state.names.push_back(entry.first);
         state.inNameOrder.push_back(entry.second);
     }
+    listEachOnce(state);
     std::stable_sort(state.names.begin(), state.names.end(),
                      [](const ulvo::String& a, const ulvo::String& b) { return a.CmpNoCase(b) < 0; });
     for (const LogChannelPtr& channel : state.all)

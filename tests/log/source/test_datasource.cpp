@@ -126,6 +126,20 @@ TEST(DataSourceTest, EveryChannelIsReachableByItsIdentityNameAndListedOncePerKey
     EXPECT_EQ(channels.size(), 2 * source->loadChannelsState()->all.size());
 }
 
+TEST(DataSourceTest, DefinitionsAreListedOncePerChannelInTheOrderOfTheirNames)
+{
+    // Identity keys ("~{...") sort between ASCII names and the others.
+    auto source = openedSourceOf({fakeFixedRateChannel(L"\u00C5ngstr\u00F6m", 1000000, {1}),
+                                  fakeFixedRateChannel(L"Speed", 1000000, {1})});
+    std::vector<ryn::LogChannelInfoPtr> infos;
+    source->getChannelInfos(infos);
+    std::vector<ulvo::String> names;
+    for (const ryn::LogChannelInfoPtr& info : infos)
+        names.push_back(info->name);
+    const std::vector<ulvo::String> expected{L":Lap", L":LapTime", L":Time", L"Speed", L"\u00C5ngstr\u00F6m"};
+    EXPECT_EQ(names, expected);
+}
+
 TEST(DataSourceTest, FastestChannelTiesGoToTheFirstNameAndVariableRatesGiveOneMillisecond)
 {
     auto tied = openedSourceOf(
