@@ -3,6 +3,7 @@
 #include "os/xdg.h"
 #include "ulvo_fs_file.h"
 #include "ulvo_fs_query.h"
+#include "ulvo_mappedread.h"
 
 #include <xxhash.h>
 
@@ -10,10 +11,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <span>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ryn
 {
@@ -82,7 +87,7 @@ private:
 class LimitsCacheReader
 {
 public:
-    LimitsCacheReader(const std::vector<std::uint8_t>& bytes, std::uint64_t total)
+    LimitsCacheReader(std::span<const std::uint8_t> bytes, std::uint64_t total)
         : m_bytes(bytes), m_total(total)
     {
     }
@@ -105,16 +110,16 @@ public:
     std::size_t offset() const { return m_at; }
 
 private:
-    const std::vector<std::uint8_t>& m_bytes;
+    std::span<const std::uint8_t> m_bytes;
     std::uint64_t m_total;
     std::size_t m_at = 0;
 };
 
-// Everything but the envelope entries, which start at `entriesAt`; the checks of
+// Everything but the envelope, whose `entries` entries start at `entriesAt`; the checks of
 // LimitsCacheFile::decode. `bytes` holds at least the fixed part when the file has it.
-LimitsCacheLoad decodeLimitsCacheHead(const std::vector<std::uint8_t>& bytes, std::uint64_t total,
+LimitsCacheLoad decodeLimitsCacheHead(std::span<const std::uint8_t> bytes, std::uint64_t total,
                                       std::uint64_t stamp, const std::string& signature,
-                                      LimitsCacheRecord& record, std::size_t& entriesAt)
+                                      LimitsCacheRecord& record, std::size_t& entriesAt, std::size_t& entries)
 {
     if (total < kLimitsCacheHeaderBytes - 4)
         return LimitsCacheLoad::Unusable;
@@ -140,12 +145,70 @@ LimitsCacheLoad decodeLimitsCacheHead(const std::vector<std::uint8_t>& bytes, st
     record.mean = in.take<double>();
     record.deviation = in.take<double>();
     record.decimals = in.take<std::int32_t>();
-    const auto entries = in.take<std::uint32_t>();
+    entries = in.take<std::uint32_t>();
     record.bucketSize = in.take<std::uint32_t>();
     if (entries > LimitsCacheFile::kMaxEntries || entries > in.remaining() / sizeof(EnvelopeEntry))
         return LimitsCacheLoad::Unusable;
-    record.envelope.resize(entries);
     entriesAt = in.offset();
+    return LimitsCacheLoad::Loaded;
+}
+
+constexpr std::uint64_t kLimitsCacheLargestHead =
+    kLimitsCacheHeaderBytes + LimitsCacheFile::kMaxSignatureBytes + kLimitsCacheTrailerBytes;
+constexpr std::uint64_t kLimitsCacheLargest =
+    kLimitsCacheLargestHead + std::uint64_t(LimitsCacheFile::kMaxEntries) * sizeof(EnvelopeEntry);
+// Smaller files are read into memory: their vectors come from the heap, without a mapping of
+// their own, which is then no cheaper.
+constexpr std::uint64_t kLimitsCacheMappedFrom = 128 << 10;
+
+// The file mapped read-only, whole up to the largest valid size; null when it cannot be.
+std::shared_ptr<const LimitsCacheMapping> mapLimitsCacheFile(const ulvo::String& path)
+{
+    const int descriptor = ::open(ulvo::toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat info
+    {
+    };
+    void* bytes = MAP_FAILED;
+    std::size_t size = 0;
+    if (::fstat(descriptor, &info) == 0 && info.st_size > 0)
+    {
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size, kLimitsCacheLargest));
+        bytes = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor, 0);
+    }
+    ::close(descriptor);
+    if (bytes == MAP_FAILED)
+        return nullptr;
+    return std::make_shared<const LimitsCacheMapping>(static_cast<const std::uint8_t*>(bytes), size);
+}
+
+// The file of `size` bytes read through a stream, its entries straight into the envelope.
+LimitsCacheLoad readLimitsCacheStreamed(const ulvo::String& path, std::uint64_t size, std::uint64_t stamp,
+                                        const std::string& signature, LimitsCacheRecord& out)
+{
+    std::vector<std::uint8_t> head(std::min(size, kLimitsCacheLargestHead));
+    std::ifstream in(ulvo::toUtf8(path), std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
+        return LimitsCacheLoad::Unusable;
+    LimitsCacheRecord record;
+    std::size_t entriesAt = 0;
+    std::size_t count = 0;
+    const LimitsCacheLoad result =
+        decodeLimitsCacheHead(head, size, stamp, signature, record, entriesAt, count);
+    if (result == LimitsCacheLoad::Obsolete)
+        ulvo::fs::deleteFile(path);
+    if (result != LimitsCacheLoad::Loaded)
+        return result;
+    record.envelope.resize(count);
+    const std::size_t entryBytes = count * sizeof(EnvelopeEntry);
+    const std::size_t inHead = std::min<std::size_t>(entryBytes, head.size() - entriesAt);
+    auto* entries = reinterpret_cast<char*>(record.envelope.data());
+    if (inHead > 0)
+        std::memcpy(entries, head.data() + entriesAt, inHead);
+    if (entryBytes > inHead && !in.read(entries + inHead, static_cast<std::streamsize>(entryBytes - inHead)))
+        return LimitsCacheLoad::Unusable;
+    out = std::move(record);
     return LimitsCacheLoad::Loaded;
 }
 
@@ -208,10 +271,12 @@ LimitsCacheLoad LimitsCacheFile::decode(const std::vector<std::uint8_t>& bytes, 
 {
     LimitsCacheRecord record;
     std::size_t entriesAt = 0;
+    std::size_t entries = 0;
     const LimitsCacheLoad result =
-        decodeLimitsCacheHead(bytes, bytes.size(), stamp, signature, record, entriesAt);
+        decodeLimitsCacheHead(bytes, bytes.size(), stamp, signature, record, entriesAt, entries);
     if (result != LimitsCacheLoad::Loaded)
         return result;
+    record.envelope.resize(entries);
     if (!record.envelope.empty())
         std::memcpy(record.envelope.data(), bytes.data() + entriesAt,
                     record.envelope.size() * sizeof(EnvelopeEntry));
@@ -240,6 +305,25 @@ bool LimitsCacheFile::write(const ulvo::String& path, const LimitsCacheRecord& r
 LimitsCacheLoad LimitsCacheFile::read(const ulvo::String& path, std::uint64_t stamp,
                                       const std::string& signature, LimitsCacheRecord& out)
 {
+    LimitsCacheRecord record;
+    LimitsCacheEnvelope mapped;
+    const LimitsCacheLoad result = readMapped(path, stamp, signature, record, mapped);
+    if (result != LimitsCacheLoad::Loaded)
+        return result;
+    if (!mapped.empty())
+    {
+        record.envelope = mapped.toVector();
+        if (record.envelope.empty())
+            return LimitsCacheLoad::Unusable;
+    }
+    out = std::move(record);
+    return LimitsCacheLoad::Loaded;
+}
+
+LimitsCacheLoad LimitsCacheFile::readMapped(const ulvo::String& path, std::uint64_t stamp,
+                                            const std::string& signature, LimitsCacheRecord& out,
+                                            LimitsCacheEnvelope& entries)
+{
     if (path.empty() || !ulvo::fs::isRegularFile(path))
         return LimitsCacheLoad::Unusable;
     if (stamp == 0)
@@ -248,29 +332,28 @@ LimitsCacheLoad LimitsCacheFile::read(const ulvo::String& path, std::uint64_t st
         return LimitsCacheLoad::Obsolete;
     }
     ulvo::fs::touch(path);
-    constexpr std::uint64_t largestHead =
-        kLimitsCacheHeaderBytes + kMaxSignatureBytes + kLimitsCacheTrailerBytes;
-    constexpr std::uint64_t largest = largestHead + std::uint64_t(kMaxEntries) * sizeof(EnvelopeEntry);
-    const std::uint64_t size = std::min(ulvo::fs::fileSize(path), largest);
-    // The fixed part first; the entries, megabytes for a long log, go straight into the envelope.
-    std::vector<std::uint8_t> head(std::min(size, largestHead));
-    std::ifstream in(ulvo::toUtf8(path), std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
+    const std::uint64_t size = std::min(ulvo::fs::fileSize(path), kLimitsCacheLargest);
+    const std::shared_ptr<const LimitsCacheMapping> mapping =
+        size >= kLimitsCacheMappedFrom ? mapLimitsCacheFile(path) : nullptr;
+    if (!mapping)
+        return readLimitsCacheStreamed(path, size, stamp, signature, out);
+    // The fixed part is copied out, so that a file cut short under the mapping reads as short.
+    std::vector<std::uint8_t> head(std::min<std::uint64_t>(mapping->size, kLimitsCacheLargestHead));
+    auto copyHead = [&] { std::memcpy(head.data(), mapping->bytes, head.size()); };
+    if (!ulvo::runMappedRead(
+            mapping->bytes, head.size(),
+            [](void* context) { (*static_cast<decltype(copyHead)*>(context))(); }, &copyHead))
         return LimitsCacheLoad::Unusable;
     LimitsCacheRecord record;
     std::size_t entriesAt = 0;
-    const LimitsCacheLoad result = decodeLimitsCacheHead(head, size, stamp, signature, record, entriesAt);
+    std::size_t count = 0;
+    const LimitsCacheLoad result =
+        decodeLimitsCacheHead(head, mapping->size, stamp, signature, record, entriesAt, count);
     if (result == LimitsCacheLoad::Obsolete)
         ulvo::fs::deleteFile(path);
     if (result != LimitsCacheLoad::Loaded)
         return result;
-    const std::size_t entryBytes = record.envelope.size() * sizeof(EnvelopeEntry);
-    const std::size_t inHead = std::min<std::size_t>(entryBytes, head.size() - entriesAt);
-    auto* entries = reinterpret_cast<char*>(record.envelope.data());
-    if (inHead > 0)
-        std::memcpy(entries, head.data() + entriesAt, inHead);
-    if (entryBytes > inHead && !in.read(entries + inHead, static_cast<std::streamsize>(entryBytes - inHead)))
-        return LimitsCacheLoad::Unusable;
+    entries = LimitsCacheEnvelope(mapping, mapping->bytes + entriesAt, count);
     out = std::move(record);
     return LimitsCacheLoad::Loaded;
 }

@@ -2,6 +2,7 @@
 // The per-channel limits cache file of a log: the statistics and envelope of a channel as last
 // computed, keyed by the log's last-write time and the channel definition's digest, so that a log
 // opened again shows its limits at once.
+#include "log_limitscacheenvelope.h"
 #include "log_limitstatistics.h"
 
 #include "ulvo_string.h"
@@ -65,6 +66,11 @@ public:
     // Reads and decodes the file, deleting an obsolete one and touching a used one.
     static LimitsCacheLoad read(const ulvo::String& path, std::uint64_t stamp, const std::string& signature,
                                 LimitsCacheRecord& out);
+    // As read, but a large file's envelope is left in the file, mapped read-only, as `entries`
+    // (the record's own then empty); a small one's comes in the record.
+    static LimitsCacheLoad readMapped(const ulvo::String& path, std::uint64_t stamp,
+                                      const std::string& signature, LimitsCacheRecord& out,
+                                      LimitsCacheEnvelope& entries);
 };
 
 } // namespace ryn

@@ -415,7 +415,7 @@ double LogChannel::sampleRate() const
 std::uint64_t LogChannel::envelopeBucketSize()
 {
     ChannelLock guard(*this);
-    return m_envelope.entries.empty() ? 0 : m_envelope.bucketSize;
+    return m_envelope.entries.empty() && m_envelope.cached.empty() ? 0 : m_envelope.bucketSize;
 }
 
 std::int32_t LogChannel::envelopeRevision()
@@ -427,10 +427,13 @@ std::int32_t LogChannel::envelopeRevision()
 std::uint64_t LogChannel::readEnvelope(std::uint64_t first, EnvelopeEntry* out, std::uint64_t count)
 {
     ChannelLock guard(*this);
-    const std::uint64_t stored = m_envelope.entries.size();
+    const bool cached = !m_envelope.cached.empty();
+    const std::uint64_t stored = cached ? m_envelope.cached.size() : m_envelope.entries.size();
     if (first >= stored)
         return 0;
     const std::uint64_t n = std::min(count, stored - first);
+    if (cached)
+        return m_envelope.cached.copy(first, n, out) ? n : 0;
     std::copy_n(m_envelope.entries.begin() + static_cast<std::ptrdiff_t>(first), n, out);
     return n;
 }
@@ -441,6 +444,7 @@ void LogChannel::setEnvelope(ChannelEnvelope& envelope)
         ChannelLock guard(*this);
         std::swap(m_envelope.bucketSize, envelope.bucketSize);
         m_envelope.entries.swap(envelope.entries);
+        std::swap(m_envelope.cached, envelope.cached);
         envelope.revision = m_envelope.revision;
         ++m_envelope.revision;
     }
@@ -451,6 +455,7 @@ void LogChannel::setEnvelope(ChannelEnvelope& envelope)
 void LogChannel::clearEnvelope()
 {
     m_envelope.entries.clear();
+    m_envelope.cached.clear();
     m_envelope.bucketSize = 0;
 }
 

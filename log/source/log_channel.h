@@ -10,6 +10,7 @@
 //   hasSamples     -> hasData              decodeBlock -> convertRaw
 //   unitsModel     -> getUnitSystem        revision -> changeCounter
 //   invalid/abort flag -> isDetached/detach
+#include "log_limitscacheenvelope.h"
 #include "log_limitstatistics.h"
 #include "log_lockorder.h"
 #include "log_rawsamplelayout.h"
@@ -73,6 +74,8 @@ struct ChannelEnvelope
     std::uint64_t bucketSize = 0;
     std::int32_t revision = 1;
     std::vector<EnvelopeEntry> entries;
+    // In place of `entries` when not empty: served from the limits cache file.
+    LimitsCacheEnvelope cached;
 };
 
 struct ValueIndexEntry

@@ -197,7 +197,7 @@ void LogChannel::saveLimitsCache()
         record.deviation = info->resolution;
         record.decimals = info->decimalPlacesSetting;
         record.bucketSize = static_cast<std::uint32_t>(m_envelope.bucketSize);
-        record.envelope = m_envelope.entries;
+        record.envelope = m_envelope.cached.empty() ? m_envelope.entries : m_envelope.cached.toVector();
     }
     // The file is written after the lock: readers of the envelope need not wait for the disk.
     LimitsCacheFile::write(cachePath, record);
@@ -212,22 +212,25 @@ bool LogChannel::onLogLoaded()
     const ulvo::String logPath = source->path();
     const ulvo::String digest = info->settingsDigest();
     LimitsCacheRecord record;
+    LimitsCacheEnvelope cached;
     {
         ChannelLock guard(*this);
         if (m_limitsCacheRead && m_limitsCacheRead->first == digest)
             return m_limitsCacheRead->second;
         const ulvo::String cachePath = LimitsCacheFile::pathFor(logPath, getName());
-        const bool loaded = LimitsCacheFile::read(cachePath, ulvo::fs::modifiedTime(logPath),
-                                                  ulvo::toUtf8(digest), record) == LimitsCacheLoad::Loaded;
+        const bool loaded =
+            LimitsCacheFile::readMapped(cachePath, ulvo::fs::modifiedTime(logPath), ulvo::toUtf8(digest),
+                                        record, cached) == LimitsCacheLoad::Loaded;
         m_limitsCacheRead.emplace(digest, loaded);
         if (!loaded)
             return false;
     }
-    if (!record.envelope.empty())
+    if (!record.envelope.empty() || !cached.empty())
     {
         ChannelEnvelope envelope;
         envelope.bucketSize = record.bucketSize;
         envelope.entries = std::move(record.envelope);
+        envelope.cached = std::move(cached);
         setEnvelope(envelope);
     }
     holdCachedLimits({orderedRange(record.low, record.high), record.mean, record.deviation, record.decimals,

@@ -234,4 +234,64 @@ TEST_F(LimitsCacheFolderTest, FilesReadFromDiskAnswerAsTheirBytesDecoded)
     }
 }
 
+// Files large enough to be mapped serve their entries from the file: cut anywhere they answer
+// as their bytes decoded, entries keep the bytes read even once the file is written anew, and a
+// file cut short under the mapping fails the copy instead of ending the process.
+TEST_F(LimitsCacheFolderTest, LargeFilesServeTheirEntriesFromTheFileAsDecoded)
+{
+    const std::string log = (m_scratch.path() / "run.vmf").string();
+    const ulvo::String path = ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(log.c_str()), "Speed");
+    ryn::LimitsCacheRecord record = sampleLimitsCacheRecord();
+    record.envelope.resize(40'000);
+    for (std::size_t i = 0; i < record.envelope.size(); ++i)
+        record.envelope[i] = {static_cast<float>(i), 0.25f};
+    ASSERT_TRUE(ryn::LimitsCacheFile::write(path, record));
+    const std::vector<std::uint8_t> good = ryn::LimitsCacheFile::encode(record);
+    const std::size_t fixedPart = 16 + record.signature.size() + 44;
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const std::size_t length : {std::size_t(200'000), good.size() - 1, good.size()})
+        files.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+    files.push_back(good);
+    patchLimitsCacheBytes<std::uint32_t>(files.back(), fixedPart - 8, 40'001);
+    files.push_back(good);
+    patchLimitsCacheBytes<std::uint64_t>(files.back(), 0, record.stamp + 1);
+    for (const std::vector<std::uint8_t>& bytes : files)
+    {
+        SCOPED_TRACE(testing::Message() << bytes.size() << " bytes");
+        std::ofstream(ulvo::toUtf8(path), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ryn::LimitsCacheRecord decoded;
+        const ryn::LimitsCacheLoad expected =
+            ryn::LimitsCacheFile::decode(bytes, record.stamp, record.signature, decoded);
+        ryn::LimitsCacheRecord head;
+        ryn::LimitsCacheEnvelope entries;
+        ASSERT_EQ(ryn::LimitsCacheFile::readMapped(path, record.stamp, record.signature, head, entries),
+                  expected);
+        if (expected != ryn::LimitsCacheLoad::Loaded)
+            continue;
+        EXPECT_TRUE(head.envelope.empty());
+        head.envelope = entries.toVector();
+        EXPECT_EQ(ryn::LimitsCacheFile::encode(head), ryn::LimitsCacheFile::encode(decoded));
+    }
+
+    ASSERT_TRUE(ryn::LimitsCacheFile::write(path, record));
+    ryn::LimitsCacheRecord head;
+    ryn::LimitsCacheEnvelope entries;
+    ASSERT_EQ(ryn::LimitsCacheFile::readMapped(path, record.stamp, record.signature, head, entries),
+              ryn::LimitsCacheLoad::Loaded);
+    ryn::LimitsCacheRecord newer = record;
+    newer.envelope.assign(record.envelope.size(), ryn::EnvelopeEntry{-1.0f, 1.0f});
+    ASSERT_TRUE(ryn::LimitsCacheFile::write(path, newer));
+    ryn::EnvelopeEntry last{};
+    ASSERT_TRUE(entries.copy(entries.size() - 1, 1, &last));
+    EXPECT_EQ(last.centre, 39'999.0f);
+
+    ASSERT_EQ(ryn::LimitsCacheFile::readMapped(path, record.stamp, record.signature, head, entries),
+              ryn::LimitsCacheLoad::Loaded);
+    std::filesystem::resize_file(ulvo::toUtf8(path), 4096);
+    EXPECT_FALSE(entries.copy(entries.size() - 1, 1, &last));
+    EXPECT_TRUE(entries.copy(0, 1, &last));
+    EXPECT_EQ(last.half, 1.0f);
+}
+
 } // namespace

@@ -215,6 +215,30 @@ TEST_F(ChannelLimitsTest, BackgroundJobPublishesFinalLimitsEnvelopeAndCache)
     EXPECT_EQ(again->envelopeBucketSize(), 8u);
 }
 
+// A long channel's envelope, megabytes in its cache file, is served from that file at the
+// next open entry for entry as the job made it.
+TEST_F(ChannelLimitsTest, ALongChannelsCachedEnvelopeReadsAsTheJobMadeIt)
+{
+    const std::vector<double> values = rampWithNaNs(5'000'000);
+    ryn::LogChannelPtr channel = openChannel(fakeFixedRateChannel(L"Long", kLimitsMillisecond, values));
+    computeInBackground(channel);
+    const std::uint64_t bucket = channel->envelopeBucketSize();
+    std::vector<ryn::EnvelopeEntry> made(ryn::envelopeEntryCount(values.size(), 256));
+    ASSERT_EQ(channel->readEnvelope(0, made.data(), made.size()), made.size());
+    ASSERT_GE(made.size() * sizeof(ryn::EnvelopeEntry), std::size_t(128) << 10);
+
+    m_queue.shutdown();
+    ryn::LogChannelPtr again = openChannel(fakeFixedRateChannel(L"Long", kLimitsMillisecond, values));
+    ASSERT_TRUE(again->onLogLoaded());
+    EXPECT_EQ(again->envelopeBucketSize(), bucket);
+    std::vector<ryn::EnvelopeEntry> cached(made.size() + 1);
+    ASSERT_EQ(again->readEnvelope(0, cached.data(), cached.size()), made.size());
+    EXPECT_EQ(std::memcmp(cached.data(), made.data(), made.size() * sizeof(ryn::EnvelopeEntry)), 0);
+    ryn::EnvelopeEntry tail[2];
+    ASSERT_EQ(again->readEnvelope(made.size() - 1, tail, 2), 1u);
+    EXPECT_EQ(std::memcmp(&tail[0], &made.back(), sizeof tail[0]), 0);
+}
+
 TEST_F(ChannelLimitsTest, ATouchedLogDropsItsCacheFile)
 {
     ryn::LogChannelPtr channel =
