@@ -112,6 +112,7 @@ constexpr std::size_t kKpoGuessHelpers = 7;
 constexpr std::uint64_t kKpoPage = 4096;
 // Bytes read through a mapping before its pages are mapped ahead of the readers.
 constexpr std::uint64_t kKpoReadBeforeMappingAhead = 64 << 20;
+constexpr std::uint64_t kKpoLeastCountedRead = 64;
 // At most this far past a mapped run its next bytes are fetched ahead.
 constexpr std::uint64_t kKpoFetchAhead = 16 << 10;
 
@@ -187,8 +188,10 @@ bool KpoFileMapping::stillHolds(std::uint64_t end) const
 
 void KpoFileMapping::noteRead(std::uint64_t length) const
 {
-    // Once started the count is only looked at, so readers share its line unchanged.
-    if (m_mapAhead.load(std::memory_order_relaxed) != 0)
+    // Once started the count is only looked at, so readers share its line unchanged. Links and
+    // single records are not counted: the open's link readers would fight over the line for bytes
+    // that never make up the amount.
+    if (length < kKpoLeastCountedRead || m_mapAhead.load(std::memory_order_relaxed) != 0)
         return;
     const std::uint64_t before = m_bytesRead.fetch_add(length, std::memory_order_relaxed);
     if (before < kKpoReadBeforeMappingAhead && before + length >= kKpoReadBeforeMappingAhead)

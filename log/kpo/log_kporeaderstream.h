@@ -104,9 +104,11 @@ private:
     // A handle of its own, open as long as the mapping.
     int m_handle;
     std::atomic<bool> m_stop{false};
-    mutable std::atomic<std::uint64_t> m_bytesRead{0};
     // Set once the pages are to be mapped ahead (or the mapping goes); a word the thread waits on.
+    // Beside the fields every read loads: once set, a read looks at no other line.
     mutable std::atomic<std::uint32_t> m_mapAhead{0};
+    // Apart from the fields every read loads, so that counting readers do not take their line.
+    alignas(64) mutable std::atomic<std::uint64_t> m_bytesRead{0};
     std::thread m_pagesAhead;
 };
 
