@@ -89,16 +89,18 @@ __attribute__((target("avx2"))) void wnlogFloatsAsDoublesWide(const std::uint32_
     wnlogFloatsAsDoublesOf(words, n, out);
 }
 
-// As wnlogFloatsAsDoublesWide for words in memory rather than the cache, fetched a page ahead:
-// the core's own fetching starts again at every page.
+// Kept words a page ahead of which the helpers' words are fetched: the core's own fetching starts
+// again at every page.
+constexpr std::uint64_t kKeptAheadBytes = 4096;
+
+// As wnlogFloatsAsDoublesWide, fetching a line from `fetch` on for every 16 words.
 __attribute__((target("avx2"))) void wnlogFloatsAsDoublesFetching(const std::uint32_t* words, std::uint64_t n,
-                                                                  double* out)
+                                                                  double* out, const char* fetch)
 {
-    constexpr std::uint64_t kAheadBytes = 4096;
     std::uint64_t i = 0;
-    for (; i + 16 <= n; i += 16)
+    for (; i + 16 <= n; i += 16, fetch += 64)
     {
-        _mm_prefetch(reinterpret_cast<const char*>(words + i) + kAheadBytes, _MM_HINT_T0);
+        _mm_prefetch(fetch, _MM_HINT_T0);
         for (std::uint64_t k = i; k < i + 16; k += 4)
             _mm256_storeu_pd(out + k,
                              _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(words + k))));
@@ -114,24 +116,23 @@ void wnlogFloatsAsDoubles(const std::uint32_t* words, std::uint64_t n, double* o
         wnlogFloatsAsDoublesOf(words, n, out);
 }
 
-// Kept words as doubles: those the helpers took out are in memory rather than the cache.
-void wnlogKeptFloatsAsDoubles(const std::uint32_t* words, std::uint64_t n, double* out, bool inMemory)
+// Kept words as doubles, fetching from `fetch` on meanwhile when given.
+void wnlogKeptFloatsAsDoubles(const std::uint32_t* words, std::uint64_t n, double* out, const char* fetch)
 {
-    if (inMemory && ulvo::wideVectorsAllowed())
-        wnlogFloatsAsDoublesFetching(words, n, out);
+    if (fetch && ulvo::wideVectorsAllowed())
+        wnlogFloatsAsDoublesFetching(words, n, out, fetch);
     else
         wnlogFloatsAsDoubles(words, n, out);
 }
 
-// Kept words copied as they are, fetched a page ahead as wnlogFloatsAsDoublesFetching.
+// Kept words copied as they are, fetching as wnlogFloatsAsDoublesFetching.
 __attribute__((target("avx2"))) void wnlogWordsFetching(const std::uint32_t* words, std::uint64_t n,
-                                                        std::uint8_t* out)
+                                                        std::uint8_t* out, const char* fetch)
 {
-    constexpr std::uint64_t kAheadBytes = 4096;
     std::uint64_t i = 0;
-    for (; i + 16 <= n; i += 16)
+    for (; i + 16 <= n; i += 16, fetch += 64)
     {
-        _mm_prefetch(reinterpret_cast<const char*>(words + i) + kAheadBytes, _MM_HINT_T0);
+        _mm_prefetch(fetch, _MM_HINT_T0);
         for (std::uint64_t k = i; k < i + 16; k += 8)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k),
                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + k)));
@@ -139,10 +140,10 @@ __attribute__((target("avx2"))) void wnlogWordsFetching(const std::uint32_t* wor
     std::memcpy(out + 4 * i, words + i, 4 * (n - i));
 }
 
-void wnlogKeptWords(const std::uint32_t* words, std::uint64_t n, std::uint8_t* out, bool inMemory)
+void wnlogKeptWords(const std::uint32_t* words, std::uint64_t n, std::uint8_t* out, const char* fetch)
 {
-    if (inMemory && ulvo::wideVectorsAllowed())
-        wnlogWordsFetching(words, n, out);
+    if (fetch && ulvo::wideVectorsAllowed())
+        wnlogWordsFetching(words, n, out, fetch);
     else
         std::memcpy(out, words, 4 * n);
 }
@@ -861,16 +862,22 @@ std::uint64_t WnlogCursor::copyChannelWords(std::uint64_t channel, std::uint64_t
     const std::uint64_t at = m_index - m_wordsFirst;
     const std::uint64_t n = std::min(records, m_wordsCount - at);
     const std::uint32_t* words = m_keptWords + channel * m_wordsStride + at;
+    const std::uint64_t end = m_file->dataStart() + (m_index + n) * m_file->recordSize();
+    // The helpers' words are in memory: fetched a page ahead. Those the cursor took out itself
+    // are in its cache, and its core would wait on the records of the next take-out: each channel
+    // fetches a slice of them meanwhile.
+    const char* fetch = m_wordsAheadKept
+                            ? reinterpret_cast<const char*>(words) + kKeptAheadBytes
+                            : reinterpret_cast<const char*>(m_view + (end - m_viewOffset)) + 4 * n * channel;
     if (copy.reals)
-        wnlogKeptFloatsAsDoubles(words, n, copy.reals, m_wordsAheadKept);
+        wnlogKeptFloatsAsDoubles(words, n, copy.reals, fetch);
     else if (copy.values)
         for (std::uint64_t i = 0; i < n; ++i)
             copy.values[i] =
                 copy.asFloat ? WnlogWordCopy::floatValue(words[i]) : PackedVar(ulvocom::Var::kU64, words[i]);
     if (copy.raw)
-        wnlogKeptWords(words, n, copy.raw, m_wordsAheadKept);
+        wnlogKeptWords(words, n, copy.raw, fetch);
     // Words kept before the file shrank may be lost from it since.
-    const std::uint64_t end = m_file->dataStart() + (m_index + n) * m_file->recordSize();
     if (!mappedInFile(end - m_viewOffset))
         throw ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof);
     return n;
