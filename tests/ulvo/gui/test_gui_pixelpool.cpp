@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace
@@ -92,7 +93,7 @@ TEST_F(PixelPoolTest, GrowingAndReleasingGiveBackAndTheKeptBytesStayCapped)
     EXPECT_EQ(pool.keptBytes(), 0u);
 }
 
-TEST_F(PixelPoolTest, PreparedStorageGoesToTheFirstImageOfItsSizeOnlyAndIsNeverKept)
+TEST_F(PixelPoolTest, PreparedStorageGoesToTheFirstImageOfItsSizeOrBackToThePool)
 {
     uw::PixelPool& pool = uw::PixelPool::instance();
     {
@@ -119,9 +120,10 @@ TEST_F(PixelPoolTest, PreparedStorageGoesToTheFirstImageOfItsSizeOnlyAndIsNeverK
         const char* what;
         std::vector<wxSize> prepared;
         wxSize asked;
+        std::size_t keptBytes;
     } superseded[] = {
-        {"prepared again for another size", {{1100, 800}, {1000, 700}}, {1000, 700}},
-        {"sized otherwise", {{900, 800}}, {900, 801}},
+        {"prepared again for another size", {{1100, 800}, {1000, 700}}, {1000, 700}, 1100u * 800 * 4},
+        {"sized otherwise", {{900, 800}}, {900, 801}, 900u * 800 * 4},
     };
     for (const auto& step : superseded)
     {
@@ -131,7 +133,7 @@ TEST_F(PixelPoolTest, PreparedStorageGoesToTheFirstImageOfItsSizeOnlyAndIsNeverK
         for (const wxSize& size : step.prepared)
             image.prepare(size.x, size.y, 24);
         image.ensureSize(step.asked.x, step.asked.y, 24);
-        EXPECT_EQ(pool.keptBytes(), 0u) << "a superseded store is dropped, not kept";
+        EXPECT_EQ(pool.keptBytes(), step.keptBytes) << "a superseded store is kept as outgrown ones are";
         EXPECT_EQ(image.bitmap().GetSize(), step.asked);
         EXPECT_TRUE(allZero(image));
     }
@@ -139,7 +141,7 @@ TEST_F(PixelPoolTest, PreparedStorageGoesToTheFirstImageOfItsSizeOnlyAndIsNeverK
     uw::OffscreenBitmap released;
     released.prepare(1000, 800, 24);
     released.release();
-    EXPECT_EQ(pool.keptBytes(), 0u);
+    EXPECT_EQ(pool.keptBytes(), 1000u * 800 * 4);
 }
 
 } // namespace

@@ -119,6 +119,11 @@ void OffscreenBitmap::prepare(int width, int height, int depth)
 void OffscreenBitmap::dropPrepared()
 {
     m_prefault.cancel();
+    // Kept like outgrown storage: freeing it would leave the allocator serving such sizes from its
+    // heap, clearing every new image instead of mapping fresh zero pages.
+    if (m_prepared.IsOk())
+        PixelPool::instance().giveBitmap(std::move(m_prepared), m_preparedWidth, m_preparedHeight,
+                                         m_preparedScalePercent, m_preparedDepth);
     m_prepared = wxBitmap();
 }
 

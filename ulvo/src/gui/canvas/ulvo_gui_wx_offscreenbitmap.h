@@ -32,8 +32,8 @@ public:
     // Drops the storage: the size becomes 0 x 0 and the bitmap empty.
     void release();
     // Makes the storage that a first `ensureSize` to (w, h) takes, while its pages are faulted
-    // in aside; one prepared for another size before is dropped. For a window's first frame,
-    // whose size is known before its paint.
+    // in aside; one prepared for another size before goes back to the pixel pool. For a window's
+    // first frame, whose size is known before its paint.
     void prepare(int width, int height, int depth);
 
     wxBitmap& bitmap() { return m_bitmap; }
