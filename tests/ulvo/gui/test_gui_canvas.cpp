@@ -544,4 +544,26 @@ TEST_F(CanvasTest, AStoreMappedWhileTheBaseIsDrawnShowsTheSameFrames)
     EXPECT_EQ(firstDifference(onScreen(window, {60, 30}), basePicture({60, 30})), "") << "larger";
 }
 
+// A window sized before its first paint has its base image made ahead, for its last size only:
+// the first frame shows the same pixels, and so do the frames after it.
+TEST_F(CanvasTest, AnImageMadeBeforeTheFirstPaintShowsTheSameFrames)
+{
+    attach({390, 280}, false);
+    window->SetSize(390, 280);
+    window->client = wxSize(300, 240);
+    window->SetSize(300, 240);
+    window->Refresh();
+    window->Update();
+    settle();
+    EXPECT_EQ(canvas->baseImage().capacity(), wxSize(300, 240));
+    EXPECT_EQ(firstDifference(onScreen(window, {300, 240}), basePicture({300, 240})), "") << "first";
+
+    window->client = wxSize(340, 250);
+    window->SetSize(340, 250);
+    window->Refresh();
+    window->Update();
+    settle();
+    EXPECT_EQ(firstDifference(onScreen(window, {340, 250}), basePicture({340, 250})), "") << "larger";
+}
+
 } // namespace

@@ -299,6 +299,12 @@ void Canvas::fillOutside(const OffscreenBitmap& image, wxDC& dc) const
 void Canvas::onSize(wxSizeEvent& event)
 {
     event.Skip();
+    // A first frame's base image is made, and faulted in aside, while the paint is awaited.
+    if (m_base.delegate && !m_base.image.bitmap().IsOk() && m_window->IsShownOnScreen())
+    {
+        const wxSize client = clientSize();
+        m_base.image.prepare(client.x, client.y, kCanvasDepth);
+    }
     invalidate();
 }
 

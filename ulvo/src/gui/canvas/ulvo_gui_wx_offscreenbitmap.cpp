@@ -1,13 +1,32 @@
 #include "ulvo_gui_wx_offscreenbitmap.h"
 
+#include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_pixelpool.h"
+
+#include <wx/dcmemory.h>
+
+#include <cstddef>
 
 namespace ulvo::gui::wx
 {
 
+namespace
+{
+
+// Small stores fault in a few pages only: not worth a thread.
+constexpr long long kMinPreparedBytes = 256 << 10;
+
+int scalePercentOf(wxWindow* window)
+{
+    return window ? static_cast<int>(BitmapScalePercent(window)) : 0;
+}
+
+} // namespace
+
 OffscreenBitmap::~OffscreenBitmap()
 {
+    dropPrepared();
     recycle();
 }
 
@@ -35,6 +54,7 @@ bool OffscreenBitmap::ensureSize(int width, int height, int depth)
 
 void OffscreenBitmap::release()
 {
+    dropPrepared();
     m_capacityWidth = 0;
     m_capacityHeight = 0;
     recycle();
@@ -57,11 +77,54 @@ void OffscreenBitmap::make(int depth)
     recycle();
     if (static_cast<long long>(m_capacityWidth) * m_capacityHeight <= 0)
         return;
-    m_scalePercent = m_scaleWindow ? static_cast<int>(BitmapScalePercent(m_scaleWindow)) : 0;
+    m_scalePercent = scalePercentOf(m_scaleWindow);
     m_depth = depth;
     m_capacityWidthMade = m_capacityWidth;
     m_capacityHeightMade = m_capacityHeight;
+    if (m_prepared.IsOk() && m_preparedWidth == m_capacityWidth && m_preparedHeight == m_capacityHeight &&
+        m_preparedScalePercent == m_scalePercent && m_preparedDepth == depth)
+    {
+        m_prefault.wait();
+        m_bitmap = std::move(m_prepared);
+        m_prepared = wxBitmap();
+        return;
+    }
+    dropPrepared();
     m_bitmap = PixelPool::instance().takeBitmap(m_capacityWidth, m_capacityHeight, m_scalePercent, depth);
+}
+
+void OffscreenBitmap::prepare(int width, int height, int depth)
+{
+    const int scalePercent = scalePercentOf(m_scaleWindow);
+    if (m_bitmap.IsOk() || (m_prepared.IsOk() && m_preparedWidth == width && m_preparedHeight == height &&
+                            m_preparedScalePercent == scalePercent && m_preparedDepth == depth))
+        return;
+    dropPrepared();
+    if (static_cast<long long>(width) * height * 4 < kMinPreparedBytes)
+        return;
+    bool fresh = false;
+    m_prepared = PixelPool::instance().takeBitmap(width, height, scalePercent, depth, &fresh);
+    m_preparedWidth = width;
+    m_preparedHeight = height;
+    m_preparedScalePercent = scalePercent;
+    m_preparedDepth = depth;
+    if (!fresh || !m_prepared.IsOk())
+        return;
+    wxMemoryDC dc(m_prepared);
+    const DCPixels pixels(dc);
+    if (pixels)
+        m_prefault.start(pixels.data(), static_cast<std::size_t>(pixels.stride()) * pixels.height());
+}
+
+void OffscreenBitmap::dropPrepared()
+{
+    m_prefault.cancel();
+    // Kept like outgrown storage: freeing it would leave the allocator serving such sizes from its
+    // heap, clearing every new image instead of mapping fresh zero pages.
+    if (m_prepared.IsOk())
+        PixelPool::instance().giveBitmap(std::move(m_prepared), m_preparedWidth, m_preparedHeight,
+                                         m_preparedScalePercent, m_preparedDepth);
+    m_prepared = wxBitmap();
 }
 
 } // namespace ulvo::gui::wx

@@ -2,6 +2,8 @@
 // A bitmap whose pixel storage grows to the largest size ever asked for and never shrinks, while
 // its size, kept beside it, follows the latest request. Owners draw into and copy from the top
 // left `size()` area only.
+#include "ulvo_gui_wx_pageprefault.h"
+
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
 
@@ -16,8 +18,8 @@ class OffscreenBitmap
 {
 public:
     OffscreenBitmap() = default;
-    OffscreenBitmap(const OffscreenBitmap&) = default;
-    OffscreenBitmap& operator=(const OffscreenBitmap&) = default;
+    OffscreenBitmap(const OffscreenBitmap&) = delete;
+    OffscreenBitmap& operator=(const OffscreenBitmap&) = delete;
     // Gives the storage back to the pixel pool for the next window of this size.
     ~OffscreenBitmap();
 
@@ -29,6 +31,10 @@ public:
     bool ensureSize(int width, int height, int depth);
     // Drops the storage: the size becomes 0 x 0 and the bitmap empty.
     void release();
+    // Makes the storage that a first `ensureSize` to (w, h) takes, while its pages are faulted
+    // in aside; one prepared for another size before goes back to the pixel pool. For a window's
+    // first frame, whose size is known before its paint.
+    void prepare(int width, int height, int depth);
 
     wxBitmap& bitmap() { return m_bitmap; }
     const wxBitmap& bitmap() const { return m_bitmap; }
@@ -41,6 +47,7 @@ public:
 private:
     void make(int depth);
     void recycle();
+    void dropPrepared();
 
     int m_capacityWidth = 0;
     int m_capacityHeight = 0;
@@ -53,6 +60,13 @@ private:
     int m_depth = 0;
     wxSize m_size{0, 0};
     std::uint64_t m_generation = 0;
+    // Made by `prepare`, with what `make` would have made it of.
+    wxBitmap m_prepared;
+    int m_preparedWidth = 0;
+    int m_preparedHeight = 0;
+    int m_preparedScalePercent = 0;
+    int m_preparedDepth = 0;
+    PagePrefault m_prefault;
 };
 
 } // namespace ulvo::gui::wx

@@ -49,8 +49,10 @@ PixelPool& PixelPool::instance()
     return *pool;
 }
 
-wxBitmap PixelPool::takeBitmap(int width, int height, int scalePercent, int depth)
+wxBitmap PixelPool::takeBitmap(int width, int height, int scalePercent, int depth, bool* fresh)
 {
+    if (fresh)
+        *fresh = false;
     if (wxIsMainThread())
     {
         const auto kept = std::find_if(m_bitmaps.begin(), m_bitmaps.end(),
@@ -66,6 +68,8 @@ wxBitmap PixelPool::takeBitmap(int width, int height, int scalePercent, int dept
             return bitmap;
         }
     }
+    if (fresh)
+        *fresh = true;
     return makeBitmap(width, height, scalePercent, depth);
 }
 

@@ -16,8 +16,9 @@ public:
     static PixelPool& instance();
 
     // A bitmap made as `OffscreenBitmap` makes them, recycled when one of that size, scale and
-    // depth is kept; its pixels are undefined, as a new bitmap's are.
-    wxBitmap takeBitmap(int width, int height, int scalePercent, int depth);
+    // depth is kept; its pixels are undefined, as a new bitmap's are. `fresh`, when given, tells
+    // whether the bitmap was made anew, its pixels zero.
+    wxBitmap takeBitmap(int width, int height, int scalePercent, int depth, bool* fresh = nullptr);
     // Keeps the bitmap when nothing else shares its storage.
     void giveBitmap(wxBitmap&& bitmap, int width, int height, int scalePercent, int depth);
 
