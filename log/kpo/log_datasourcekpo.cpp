@@ -208,6 +208,15 @@ auto LogDataSourceKpo::readChannel(std::uint64_t channelIndex, Read read)
     return read(streamOf(channelIndex));
 }
 
+std::optional<std::uint64_t> LogDataSourceKpo::fixedSampleEnd(std::uint64_t channelIndex)
+{
+    // The file does not grow while open: its streams' counts are taken once, at open.
+    const KpoReaderStream* shared = m_readerOpen ? m_reader.streamForChannel(channelIndex) : nullptr;
+    if (!shared)
+        return std::nullopt;
+    return shared->header().sampleCount;
+}
+
 std::uint64_t LogDataSourceKpo::readSamples(std::uint64_t channelIndex, SampleBlock& block,
                                             std::uint64_t* nextIndex)
 {

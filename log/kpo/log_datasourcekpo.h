@@ -32,6 +32,7 @@ public:
     // Refused: "Cannot save KPO files yet."
     bool save(ulvo::String* error, const ulvo::String& path) override;
     void updateChannelInfo(LogChannelInfoPtr info) override;
+    std::optional<std::uint64_t> fixedSampleEnd(std::uint64_t channelIndex) override;
     std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
                               std::uint64_t* nextIndex) override;
     // Channels whose layout takes their stream's values as stored, under any sensor: plain

@@ -8,6 +8,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ryn
 {
@@ -34,13 +35,22 @@ std::uint64_t LogDataChannel::readSamples(SampleBlock& block, std::uint64_t* nex
 {
     if (nextIndex)
         *nextIndex = block.firstIndex;
+    // Readers stepping through channels of several rates ask past the shorter ones' ends for
+    // most of their blocks.
+    const std::uint64_t end = m_fixedEnd.load(std::memory_order_acquire);
+    if (end != kEndUnknown && block.firstIndex >= end && !isDetached())
+        return 0;
     // Entered without a counted reference: readers of many blocks then share no count.
     const SourceVisit visit(sourceLink());
     LogDataSource* source = visit.source();
     if (!source)
         return 0;
     SourceReadLock guard(*source);
-    return source->readSamples(m_channelIndex, block, nextIndex);
+    const std::uint64_t delivered = source->readSamples(m_channelIndex, block, nextIndex);
+    if (delivered == 0 && end == kEndUnknown && !isDetached())
+        if (const std::optional<std::uint64_t> fixed = source->fixedSampleEnd(m_channelIndex))
+            m_fixedEnd.store(*fixed, std::memory_order_release);
+    return delivered;
 }
 
 bool LogDataChannel::findSampleIndex(std::int64_t time, std::uint64_t* index)

@@ -4,7 +4,9 @@
 // null channel is a fixed-rate channel without data, all of whose values are unset.
 #include "log_channel.h"
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace ryn
 {
@@ -27,7 +29,11 @@ public:
     std::uint64_t channelIndex() const { return m_channelIndex; }
 
 private:
+    static constexpr std::uint64_t kEndUnknown = std::numeric_limits<std::uint64_t>::max();
+
     std::uint64_t m_channelIndex;
+    // The source's fixed end, once a read found one: reads from there need neither visit nor lock.
+    std::atomic<std::uint64_t> m_fixedEnd{kEndUnknown};
 };
 
 class LogDataChannelFixedRate : public LogDataChannel

@@ -196,6 +196,11 @@ bool LogDataSource::readsRealColumn(std::uint64_t, const RawSampleLayout&)
     return false;
 }
 
+std::optional<std::uint64_t> LogDataSource::fixedSampleEnd(std::uint64_t)
+{
+    return std::nullopt;
+}
+
 std::uint64_t LogDataSource::readRealColumns(std::span<const RealColumn>, std::uint64_t, std::uint64_t)
 {
     return 0;

@@ -35,6 +35,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -135,6 +136,10 @@ public:
     // Fills the block with samples of the logged channel `channelIndex`.
     virtual std::uint64_t readSamples(std::uint64_t channelIndex, SampleBlock& block,
                                       std::uint64_t* nextIndex) = 0;
+    // The index past the last sample of the logged channel `channelIndex` when reads keep it
+    // until the channel is detached; none for a log that may still grow. The caller holds the
+    // read lock.
+    virtual std::optional<std::uint64_t> fixedSampleEnd(std::uint64_t channelIndex);
     // Whether readRealColumns reads the logged channel `channelIndex` under `layout`: its
     // samples arrive as doubles with nothing left to decode. None by default.
     virtual bool readsRealColumn(std::uint64_t channelIndex, const RawSampleLayout& layout);

@@ -103,6 +103,43 @@ TEST_F(KpoSourceFiles, EveryChannelReadsBackInBlocksOfAnySize)
     }
 }
 
+// The end a read past it finds keeps the last sample, and holds until the source closes.
+TEST_F(KpoSourceFiles, ReadsAtTheEndGiveNothingAndTheLastSampleStaysReadable)
+{
+    std::vector<ryn::LogChannelPtr> channels;
+    for (const auto& [name, expected] : s_expected)
+        channels.push_back(m_source->findChannel(ulvo::String(name)));
+    const auto read = [](const ryn::LogChannelPtr& channel, std::uint64_t first)
+    {
+        ryn::SampleBlock block;
+        block.setLayout(channel->getInfo()->getSampleLayout());
+        block.resize(4, true);
+        block.firstIndex = first;
+        std::uint64_t next = 0;
+        const std::uint64_t delivered = channel->readSamples(block, &next);
+        return std::make_pair(delivered, next);
+    };
+    for (const ryn::LogChannelPtr& channel : channels)
+    {
+        ASSERT_TRUE(channel);
+        const std::uint64_t end = channel->getInfo()->sampleCount();
+        ASSERT_GT(end, 0u);
+        for (int again = 0; again < 2; ++again)
+        {
+            EXPECT_EQ(read(channel, end), std::make_pair(std::uint64_t(0), end));
+            EXPECT_EQ(read(channel, end - 1), std::make_pair(std::uint64_t(1), end));
+        }
+    }
+    m_source->close();
+    m_source.reset();
+    for (const ryn::LogChannelPtr& channel : channels)
+    {
+        const std::uint64_t end = channel->getInfo()->sampleCount();
+        EXPECT_EQ(read(channel, end - 1), std::make_pair(std::uint64_t(0), end - 1));
+        EXPECT_EQ(read(channel, end), std::make_pair(std::uint64_t(0), end));
+    }
+}
+
 // Fields of one unsigned word with the arithmetic their outputs name, against the same bytes
 // read back by Python's struct; signed sensors keep their own sign.
 TEST_F(KpoSourceFiles, OutputFieldsTakeTheirArithmetic)

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <future>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -107,6 +110,92 @@ TEST(NullChannelTest, DeliversUnsetValuesWithTheirTimesUpToTheCount)
     ryn::LogChannelPtr huge(new ryn::NullChannel(fixedRateDefinitionOf(1000000000, ~std::uint64_t(0))));
     ryn::SampleBlock far = blockFrom(std::uint64_t(1) << 62, 4, true);
     EXPECT_EQ(huge->readSamples(far, &next), 0u);
+}
+
+// Shows its samples up to `shown`, which may grow, and tells that end as fixed when asked to.
+class EndingSource : public ryn::testing::FakeLogSource
+{
+public:
+    std::atomic<std::uint64_t> shown = 0;
+    bool endFixed = false;
+    std::atomic<int> reads = 0;
+
+    std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
+                              std::uint64_t* nextIndex) override
+    {
+        ++reads;
+        const std::uint64_t first = block.firstIndex;
+        if (nextIndex)
+            *nextIndex = first;
+        if (first >= shown)
+            return 0;
+        const std::uint64_t count = block.count;
+        block.count = std::min(count, shown - first);
+        const std::uint64_t delivered = FakeLogSource::readSamples(channelIndex, block, nextIndex);
+        block.count = count;
+        return delivered;
+    }
+    std::optional<std::uint64_t> fixedSampleEnd(std::uint64_t) override
+    {
+        return endFixed ? std::optional<std::uint64_t>(shown.load()) : std::nullopt;
+    }
+};
+
+class DataChannelEndTest : public ::testing::Test
+{
+protected:
+    ryn::LogChannelPtr openWithShown(std::uint64_t shown, bool endFixed)
+    {
+        m_source->addChannelData(ryn::testing::fakeVariableRateChannel(
+            L"Variable", {0, 10, 20, 30, 40, 50, 60, 70}, {0, 1, 2, 3, 4, 5, 6, 7}));
+        m_source->shown = shown;
+        m_source->endFixed = endFixed;
+        ulvo::String error;
+        EXPECT_TRUE(m_source->open(L"fake", &error));
+        return m_source->findChannel(L"Variable");
+    }
+
+    // The samples delivered from `first` and where the read stopped.
+    static std::pair<std::vector<double>, std::uint64_t> readFrom(const ryn::LogChannelPtr& channel,
+                                                                  std::uint64_t first)
+    {
+        ryn::SampleBlock block = blockFrom(first, 8, false);
+        std::uint64_t next = 0;
+        const std::uint64_t delivered = channel->readSamples(block, &next);
+        std::vector<double> values;
+        for (std::uint64_t i = 0; i < delivered; ++i)
+            values.push_back(block.values[i].toVar().toDouble());
+        return {values, next};
+    }
+
+    ulvo::RCPtr<EndingSource> m_source{new EndingSource()};
+};
+
+TEST_F(DataChannelEndTest, AGrowingLogShowsSamplesThatArriveAfterAReadAtItsEnd)
+{
+    const ryn::LogChannelPtr channel = openWithShown(4, false);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(readFrom(channel, 4), std::make_pair(std::vector<double>{}, std::uint64_t(4)));
+    EXPECT_EQ(readFrom(channel, 6).second, 6u);
+    m_source->shown = 8;
+    EXPECT_EQ(readFrom(channel, 4), std::make_pair(std::vector<double>{4, 5, 6, 7}, std::uint64_t(8)));
+}
+
+TEST_F(DataChannelEndTest, ReadsFromAFixedEndAnswerNothingWithoutTheSourceUntilDetached)
+{
+    const ryn::LogChannelPtr channel = openWithShown(4, true);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(readFrom(channel, 4), std::make_pair(std::vector<double>{}, std::uint64_t(4)));
+    const int reads = m_source->reads;
+    for (const std::uint64_t first : {std::uint64_t(4), std::uint64_t(7), ryn::SampleBlock::kNoIndex})
+        EXPECT_EQ(readFrom(channel, first), std::make_pair(std::vector<double>{}, first));
+    EXPECT_EQ(m_source->reads, reads);
+    EXPECT_EQ(readFrom(channel, 3), std::make_pair(std::vector<double>{3}, std::uint64_t(4)));
+
+    // A detached channel asks its source again, whatever it answers now.
+    channel->detach();
+    m_source->shown = 8;
+    EXPECT_EQ(readFrom(channel, 4), std::make_pair(std::vector<double>{4, 5, 6, 7}, std::uint64_t(8)));
 }
 
 class InternalChannelTest : public ::testing::Test
