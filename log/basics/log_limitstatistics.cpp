@@ -924,6 +924,14 @@ void LimitsPass::endBlocks(std::size_t folded,
         m_envelope.resize(m_batch.envelopeStart + folded * (m_batch.blockSize / m_bucketSize));
 }
 
+bool LimitsPass::blocksNeedValues(std::size_t first, std::size_t count) const
+{
+    const auto from = m_batch.summaries.begin() + static_cast<std::ptrdiff_t>(first);
+    return std::any_of(from, from + static_cast<std::ptrdiff_t>(count),
+                       [](const BlockSummary& summary)
+                       { return !summary.finiteMoments || !summary.fitsDecimals; });
+}
+
 void LimitsPass::addWelfordOneByOne(std::span<const double> values)
 {
     for (double x : values)

@@ -106,6 +106,9 @@ public:
     // summariseBlock of blocks first, first + 1 ... whose values lie end to end in `values`.
     void summariseBlocks(std::size_t first, std::span<const double> values);
     void endBlocks(std::size_t folded, const std::function<std::span<const double>(std::size_t)>& valuesOf);
+    // Whether endBlocks asks for the values of any of the `count` summarised blocks from `first`
+    // even when no block before them raised the decimals' scale.
+    bool blocksNeedValues(std::size_t first, std::size_t count) const;
 
     // The smallest and largest finite values; low > high while none was seen.
     LimitsRange rawRange() const { return {m_low, m_high}; }

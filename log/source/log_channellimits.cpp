@@ -459,18 +459,21 @@ struct ChannelLimitsJob::SharedGroup
         std::uint64_t start = ChannelColumnReader::kNoIndex;
         std::vector<std::uint64_t> counts;
         std::exception_ptr failure;
-        // Member j's values, `size` of them, at values + j * size.
+        // Member j's values, `size` of them, at values + j * size; null once the thread's next
+        // piece took the slot.
         const double* values = nullptr;
     };
     // Pieces: a column reader for each thread, reading straight into the thread's own storage,
     // room for as many pieces as a round has, made once: the lines stay with the core that
     // fills them, and however many pieces a thread takes, no read waits for a reader or buffers
-    // to be made and mapped.
+    // to be made and mapped. A piece whose summaries are all the fold needs leaves its slot to
+    // the thread's next one, so that reads write to lines still in the core's cache.
     struct PieceReader
     {
         std::unique_ptr<ChannelColumnReader> columns;
         std::unique_ptr<double[]> values;
-        std::size_t taken = 0;
+        // Slots held by pieces of the round whose values the fold needs.
+        std::size_t kept = 0;
         std::vector<double*> outs;
     };
     std::vector<PieceReader> threadReaders;
@@ -485,10 +488,36 @@ struct ChannelLimitsJob::SharedGroup
     std::size_t roundPieces = 0;
     // The pieces the next round may read.
     std::size_t nextPieces = 0;
+    // The piece whose slot went to another that the fold read again, and its values.
+    std::size_t rereadPiece = kNoPiece;
+    std::unique_ptr<double[]> rereadValues;
 
-    std::span<const double> pieceColumn(std::size_t piece, std::size_t member) const
+    static constexpr std::size_t kNoPiece = ~std::size_t(0);
+
+    // Member's values of the piece, read again with the calling thread's reader where its slot
+    // went to a later piece (only once an earlier block raised the decimals' scale).
+    std::span<const double> pieceColumn(std::size_t piece, std::size_t member)
     {
-        return {pieces[piece].values + member * size, pieces[piece].counts[member]};
+        if (!pieces[piece].values && rereadPiece != piece)
+            reread(piece);
+        const double* values = pieces[piece].values ? pieces[piece].values : rereadValues.get();
+        return {values + member * size, pieces[piece].counts[member]};
+    }
+
+private:
+    void reread(std::size_t piece)
+    {
+        if (!rereadValues)
+            rereadValues = std::make_unique_for_overwrite<double[]>(members.size() * size);
+        PieceReader& reader = threadReaders.front();
+        for (std::size_t j = 0; j < reader.outs.size(); ++j)
+            reader.outs[j] = rereadValues.get() + j * size;
+        rereadPiece = kNoPiece;
+        reader.columns->readInto(pieces[piece].start, reader.outs);
+        for (std::size_t j = 0; j < members.size(); ++j)
+            if (reader.columns->column(j).size() != pieces[piece].counts[j])
+                throw LogFileAccessException();
+        rereadPiece = piece;
     }
 };
 
@@ -1017,8 +1046,9 @@ void ChannelLimitsJob::advanceSharedReads()
         if (!awaited)
             continue;
         planPieces(group);
+        group.rereadPiece = SharedGroup::kNoPiece;
         for (SharedGroup::PieceReader& reader : group.threadReaders)
-            reader.taken = 0;
+            reader.kept = 0;
         for (std::size_t p = 0; p < group.roundPieces; ++p)
             tasks.push_back({&group, p, group.nextAdd + p * group.size});
         folded.push_back(&group);
@@ -1030,6 +1060,7 @@ void ChannelLimitsJob::advanceSharedReads()
         const PieceTask& task = tasks[order[t]];
         readPiece(*task.group, task.piece, thread, task.start);
         summarisePiece(*task.group, task.piece);
+        keepOrReuseSlot(*task.group, task.piece, thread);
     };
     runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
     ++m_reads;
@@ -1050,7 +1081,7 @@ void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::siz
     into.start = start;
     into.failure = nullptr;
     std::fill(into.counts.begin(), into.counts.end(), 0);
-    double* values = reader.values.get() + reader.taken++ * group.members.size() * group.size;
+    double* values = reader.values.get() + reader.kept * group.members.size() * group.size;
     into.values = values;
     try
     {
@@ -1111,6 +1142,35 @@ void ChannelLimitsJob::summarisePiece(SharedGroup& group, std::size_t piece)
     }
 }
 
+void ChannelLimitsJob::keepOrReuseSlot(SharedGroup& group, std::size_t piece, std::size_t thread)
+{
+    SharedGroup::Piece& read = group.pieces[piece];
+    if (read.failure)
+    {
+        read.values = nullptr;
+        return;
+    }
+    const std::size_t perPiece = static_cast<std::size_t>(group.size / group.blockSize);
+    const std::size_t first = piece * perPiece;
+    const auto summarisedWhole = [&](std::size_t j)
+    {
+        const Run& run = *m_runs[group.members[j]];
+        if (!group.taking[j] || run.addFailure)
+            return true;
+        const std::uint64_t count = read.counts[j];
+        const std::size_t blocks = static_cast<std::size_t>(count / group.blockSize);
+        return count % group.blockSize == 0 && group.begun[j] >= first + blocks &&
+               (blocks == 0 || !run.pass->blocksNeedValues(first, blocks));
+    };
+    bool wanted = false;
+    for (std::size_t j = 0; j < group.members.size() && !wanted; ++j)
+        wanted = !summarisedWhole(j);
+    if (wanted)
+        ++group.threadReaders[thread].kept;
+    else
+        read.values = nullptr;
+}
+
 void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
 {
     Run& run = *m_runs[group.members[member]];
@@ -1149,12 +1209,16 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
         // What the summaries left of the last piece, or all pieces of a pass taking blocks one by one.
         for (std::size_t p = begun != 0 && pieces != 0 ? pieces - 1 : 0; p < pieces; ++p)
         {
-            const std::span<const double> column = group.pieceColumn(p, member);
+            const std::uint64_t count = group.pieces[p].counts[member];
             const std::uint64_t from =
                 std::max<std::uint64_t>(p * group.size, summarised * group.blockSize) - p * group.size;
-            for (std::uint64_t at = from; at < column.size(); at += run.blockSize)
-                run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, column.size() - at)));
-            run.addedUpTo = group.pieces[p].start + column.size();
+            if (from < count)
+            {
+                const std::span<const double> column = group.pieceColumn(p, member);
+                for (std::uint64_t at = from; at < count; at += run.blockSize)
+                    run.pass->add(column.subspan(at, std::min<std::uint64_t>(run.blockSize, count - at)));
+            }
+            run.addedUpTo = group.pieces[p].start + count;
         }
     }
     catch (...)

@@ -98,6 +98,8 @@ private:
     // is summarised on its thread; then each run folds the pieces in order.
     void planPieces(SharedGroup& group);
     void summarisePiece(SharedGroup& group, std::size_t piece);
+    // The thread's next piece reads into this one's slot unless the fold needs its values.
+    void keepOrReuseSlot(SharedGroup& group, std::size_t piece, std::size_t thread);
     void foldPieces(SharedGroup& group, std::size_t member);
     // Once views draw some of the pass's channels but not all, the drawn ones go on alone and the
     // others wait for jobs of their own; true when the runs changed.

@@ -680,6 +680,33 @@ TEST(ChannelColumns, KpoColumnsOfAFileCutUnderEightReadersAreTheRampOrErrors)
     source->close();
 }
 
+// Long channels of whole values but for halves or quarters in a short stretch: a block there raises
+// the decimals after later pieces of the same round were summarised at the scale before it.
+UlvoLogDocument lateDecimalsUlvoDocument()
+{
+    constexpr std::uint64_t kSamples = 600000;
+    std::vector<std::uint64_t> words(kSamples);
+    for (std::uint64_t i = 0; i < kSamples; ++i)
+    {
+        const bool stretch = i >= kSamples / 2 && i < kSamples / 2 + 100;
+        words[i] = (i * 2654435761ull % 40000) & (stretch ? ~std::uint64_t(0) : ~std::uint64_t(3));
+    }
+    UlvoLogRecordSpec fixed;
+    for (const auto& [name, gain] : {std::pair{"Halves", 0.5}, std::pair{"Quarters", 0.25}})
+        fixed.streams.push_back(
+            UlvoLogStreamSpec{.channels = {UlvoLogChannel{
+                                  .name = name, .sensor = UlvoLogChannel::Sensor::Scalar, .gain = gain}},
+                              .elementSize = 2,
+                              .data = packElements(words, 2)});
+    UlvoLogDocument document;
+    document.logGroups = {UlvoLogLogGroup{0, 1000}};
+    UlvoLogRunSpec run;
+    run.durationTicks = kSamples * 1000 + 1000;
+    run.groups = {UlvoLogGroupSpec{0, {fixed}}};
+    document.runs.push_back(std::move(run));
+    return document;
+}
+
 // The limits cache goes into a scratch folder for the test.
 class ChannelColumnLimitsTest : public ::testing::Test
 {
@@ -696,6 +723,8 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
     ASSERT_TRUE(folder.generate("wnlog", {}, "make_wnlog.py"));
     const std::string ulvoLog = (m_scratch.path() / "scaled.ulvolog").string();
     UlvoLogWriter::write(columnUlvoDocument(), ulvoLog);
+    const std::string lateDecimals = (m_scratch.path() / "late.ulvolog").string();
+    UlvoLogWriter::write(lateDecimalsUlvoDocument(), lateDecimals);
     // KPO streams of different lengths, values of every width with awkward floats, and floats
     // whose blocks with and without NaN or infinity decode differently.
     ulvo::testing::FixtureFolder kpoBench;
@@ -710,6 +739,7 @@ TEST_F(ChannelColumnLimitsTest, AJobSharingColumnReadsFindsWhatEachPackedPassFin
         {folder.path("little.wnlog"), L"Sine"},
         {folder.path("big.wnlog"), L"Sine"},
         {ulvoLog, L"Half"},
+        {lateDecimals, L"Halves"},
         {kpoBench.path("bench.kpo"), L"Fixed"},
         {kpoBench.path("bench.kpo"), L"Variable"},
         {kpoColumns.path("columns.kpo"), nullptr},
