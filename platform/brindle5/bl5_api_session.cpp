@@ -231,6 +231,15 @@ extern "C"
         return bl5Guarded(session, [&] { return bl5::moveDocumentToRam(*session); });
     }
 
+    int BL5_readyRoom(BL5_Session handle, int itemCount)
+    {
+        bl5::Session* session = bl5::sessionOf(handle);
+        if (!session || itemCount < 0)
+            return session ? session->setError(BL5_ERR_INVALID_ARGUMENT) : BL5_ERR_INVALID_HANDLE;
+        session->readyRoom(static_cast<std::size_t>(itemCount));
+        return BL5_OK;
+    }
+
     BL5_Stream BL5_createStream(BL5_Session handle, const void*)
     {
         bl5::Session* session = bl5::sessionOf(handle);

@@ -189,6 +189,11 @@ public:
     Item* newItem(Item* parent, std::uint16_t tid);
     // A group of one of its items, in the arena beside them.
     Group* newGroup();
+    // Room for about `items` new items, each with a child group and a few values.
+    void readyRoom(std::size_t items)
+    {
+        m_arena.readyRoom(items * (sizeof(Item) + sizeof(Group) + 4 * sizeof(Value)));
+    }
     // Takes over the nodes of `other` (a tree read for this session) and makes its root ours.
     void adopt(std::vector<std::unique_ptr<Item>>& nodes, Item* newRoot);
     void resetTree();

@@ -151,6 +151,9 @@ extern "C"
     int BL5_getGlobalTempDir(char16_t* buffer, int capacity);
     int BL5_isStreamed(BL5_Session session);
     int BL5_moveToRam(BL5_Session session);
+    // Before adding thousands of items: room for about `itemCount` of them, each with a few values,
+    // is faulted in meanwhile on a thread of its own. Changes nothing in the document.
+    int BL5_readyRoom(BL5_Session session, int itemCount);
     BL5_Stream BL5_createStream(BL5_Session session, const void* options);
     int BL5_readStream(BL5_Stream stream, BL5_Value value, uint64_t offset, void* buffer, size_t size);
     int BL5_destroyStream(BL5_Stream stream);

@@ -16,6 +16,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <utility>
 
@@ -165,6 +166,18 @@ void RecordTableBuilder::build()
     for (std::size_t i = 0; i < tables.size(); ++i)
         finalise(tables[i], static_cast<int>(i));
     scope.close();
+}
+
+void RecordTableBuilder::readyRoom(const Item& loggerItem)
+{
+    std::size_t logged = 0;
+    for (const Item& group : rtChildrenOf(loggerItem, TID_LOG_GROUP))
+        logged += static_cast<std::size_t>(group.childCount(kRtTidLoggedItem));
+    // Each becomes a record with a child for its source and one for its channel, each child with
+    // the item of its reference.
+    constexpr std::size_t kItemsPerLogged = 5;
+    BL5_readyRoom(BL5_getItemSession(loggerItem.handle()),
+                  static_cast<int>(std::min<std::size_t>(logged * kItemsPerLogged, INT_MAX)));
 }
 
 void RecordTableBuilder::clean()

@@ -24,6 +24,8 @@ public:
 
     // Problems become issues; a zero clock divider in a table of several clocks throws.
     void build();
+    // Before the maths compile: the storage readies room for the tables meanwhile.
+    static void readyRoom(const Item& loggerItem);
 
 private:
     struct Entry

@@ -148,7 +148,10 @@ bool SetupFile::prepareForLogger(IssueList& issues)
         scope.open();
     const Logger logger(m_loggerItem);
     if (logger)
+    {
         logger.clearDatastores();
+        RecordTableBuilder::readyRoom(logger);
+    }
     std::optional<ReferenceIndex> references;
     // Only a schema at hand is asked: building one here could mean a download.
     std::optional<UnknownClassesAhead> unknown;

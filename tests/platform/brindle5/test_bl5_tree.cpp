@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <string>
 #include <thread>
@@ -261,6 +262,42 @@ TEST(Bl5Handles, LookupsStayRightWhileOtherThreadsMakeAndFreeHandles)
     stop = true;
     churn.join();
     EXPECT_TRUE(right);
+}
+
+// Room readied ahead is faulted in on a thread of the storage's own: the items made in it hold
+// what a session without it holds, and a session may go while the thread still works.
+TEST(Bl5Handles, ItemsMadeInRoomReadiedAheadMatchThoseMadeWithout)
+{
+    const auto build = [](BL5_Session session, int readyEvery)
+    {
+        for (int key = 0; key < 30000; ++key)
+        {
+            if (readyEvery != 0 && key % readyEvery == 0)
+            {
+                EXPECT_EQ(BL5_readyRoom(session, 10000), BL5_OK);
+            }
+            BL5_Item item = appendChild(BL5_getRoot(session), static_cast<uint16_t>(5 + key % 3));
+            for (int v = 0; v < 1 + key % 5; ++v)
+                bl5test::setNumber<uint32_t>(item, static_cast<uint16_t>(8000 + v),
+                                             static_cast<uint32_t>(key + v));
+            // Every 1000th item holds a text too long for the arena's rooms.
+            if (key % 1000 == 0)
+                BL5_setUtf8(item, 1002, std::string(5000, 'x').c_str());
+        }
+    };
+    ScopedSession plain;
+    build(plain.get(), 0);
+    for (const int readyEvery : {30000, 7000})
+    {
+        ScopedSession readied;
+        build(readied.get(), readyEvery);
+        EXPECT_EQ(bl5test::saveToMemory(readied.get()), bl5test::saveToMemory(plain.get())) << readyEvery;
+    }
+    ScopedSession gone;
+    EXPECT_EQ(BL5_readyRoom(gone.get(), INT_MAX), BL5_OK);
+    gone.release();
+    EXPECT_EQ(BL5_readyRoom(nullptr, 10), BL5_ERR_INVALID_HANDLE);
+    EXPECT_EQ(BL5_readyRoom(plain.get(), -1), BL5_ERR_INVALID_ARGUMENT);
 }
 
 TEST(Bl5Handles, HandlesOfAnotherSessionAreRefused)
