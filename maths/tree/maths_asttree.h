@@ -1,6 +1,7 @@
 #pragma once
 // A maths script as a tree of operation nodes, for code that walks it rather than runs it. The
 // tree owns its nodes; a stack holds the operands not yet attached to a parent.
+#include "maths_astallocator.h"
 #include "maths_mathop.h"
 #include "maths_mathparser.h"
 #include "maths_program.h"
@@ -9,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <memory_resource>
 #include <set>
 #include <vector>
 
@@ -33,6 +35,10 @@ struct AstNode
 class AstTree
 {
 public:
+    AstTree() = default;
+    // The nodes take room from `room`, which outlives the tree.
+    explicit AstTree(std::pmr::memory_resource* room) : m_nodes(AstAllocator<AstNode>(room)) {}
+
     void clear();
 
     AstNode* pushLeaf(MathOp kind, std::uint64_t payload = 0, const ulvo::String& name = {});
@@ -52,7 +58,7 @@ public:
     const std::vector<MathCompileError>& errors() const { return m_errors; }
     // Ok, or the first error recorded.
     MathCompileStatus status() const;
-    const std::deque<AstNode>& nodes() const { return m_nodes; }
+    const std::deque<AstNode, AstAllocator<AstNode>>& nodes() const { return m_nodes; }
     // -1 while no argument is used.
     std::int64_t highestArgument() const { return m_highestArgument; }
     const std::set<std::int64_t>& argumentsUsed() const { return m_argumentsUsed; }
@@ -62,7 +68,7 @@ public:
 
 private:
     // A deque never moves its elements, so node pointers stay valid while it grows.
-    std::deque<AstNode> m_nodes;
+    std::deque<AstNode, AstAllocator<AstNode>> m_nodes;
     std::vector<AstNode*> m_stack;
     std::vector<MathCompileError> m_errors;
     std::int64_t m_highestArgument = -1;

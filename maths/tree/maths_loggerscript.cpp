@@ -68,6 +68,12 @@ LoggerMathsScript::LoggerMathsScript(std::string channelName) : m_channelName(st
     m_tree.setChannelNamesAllowed(true);
 }
 
+LoggerMathsScript::LoggerMathsScript(std::string channelName, std::pmr::memory_resource* room)
+    : m_channelName(std::move(channelName)), m_tree(room)
+{
+    m_tree.setChannelNamesAllowed(true);
+}
+
 MathCompileStatus LoggerMathsScript::parse(const ulvo::String& script, const MathInfo* context)
 {
     m_root = nullptr;

@@ -5,6 +5,7 @@
 #include "maths_mathparser.h"
 #include "ulvo_string.h"
 
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ class LoggerMathsScript
 {
 public:
     explicit LoggerMathsScript(std::string channelName);
+    // The tree takes its room from `room`, which outlives the script.
+    LoggerMathsScript(std::string channelName, std::pmr::memory_resource* room);
 
     // On success the tree's stack holds one root whose children are the statements in order.
     MathCompileStatus parse(const ulvo::String& script, const MathInfo* context);

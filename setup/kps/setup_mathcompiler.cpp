@@ -459,12 +459,16 @@ CompileUnit* MathCompiler::findUnitByName(std::string_view name)
     return found == m_unitsByName.end() ? nullptr : found->second.first;
 }
 
-MathCompiler::ParsedText MathCompiler::parseText(const SharedText& text, const std::string& name) const
+MathCompiler::ParsedText MathCompiler::parseText(const SharedText& text, const std::string& name,
+                                                 std::pmr::memory_resource* room) const
 {
     ParsedText parsed;
     parsed.text = text;
     parsed.name = name;
-    parsed.script = std::make_shared<LoggerMathsScript>(name);
+    // A helper's trees lie one after another in its room, in the order the walk takes them.
+    parsed.script = room ? std::allocate_shared<LoggerMathsScript>(
+                               std::pmr::polymorphic_allocator<LoggerMathsScript>(room), name, room)
+                         : std::make_shared<LoggerMathsScript>(name);
     parsed.status = parsed.script->parse(*text, m_mathInfo.get());
     auto references = std::make_shared<CompileReferences>();
     if (const AstNode* root = parsed.script->root())
@@ -507,6 +511,8 @@ struct MathCompiler::ParseAhead
     std::unordered_map<BL5_Item, std::size_t> places;
     std::unique_ptr<std::atomic<std::uint8_t>[]> states;
     std::unique_ptr<ulvo::HelperThreads> helpers;
+    // One for each thread of the helpers' runs, the calling thread first.
+    std::vector<TreeRoom*> rooms;
     std::thread round;
 
     ~ParseAhead()
@@ -572,38 +578,40 @@ void MathCompiler::parseAhead()
     {
         ahead->states = std::make_unique<std::atomic<std::uint8_t>[]>(ahead->pending.size());
         ahead->helpers = std::make_unique<ulvo::HelperThreads>(helpers);
+        m_treeRooms.reserve(m_treeRooms.size() + helpers + 1);
+        for (std::size_t thread = 0; thread <= helpers; ++thread)
+            ahead->rooms.push_back(m_treeRooms.emplace_back(std::make_unique<TreeRoom>()).get());
         ParseAhead& at = *ahead;
         const std::size_t share = ahead->pending.size() / (helpers + 1) * kCoHeapPerParse;
         ahead->round = std::thread(
             [this, &at, batches, share]
             {
-                at.helpers->run(batches,
-                                [this, &at, share](std::size_t batch)
-                                {
-                                    reserveThreadHeap(share);
-                                    const std::size_t end =
-                                        std::min(at.pending.size(), (batch + 1) * ParseAhead::kBatch);
-                                    for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
-                                    {
-                                        std::uint8_t state = ParseAhead::Waiting;
-                                        if (!at.states[i].compare_exchange_strong(state, ParseAhead::Parsing))
-                                            continue;
-                                        try
-                                        {
-                                            at.pending[i].parsed =
-                                                parseText(at.pending[i].text, at.pending[i].name);
-                                        }
-                                        catch (...)
-                                        {
-                                            // Parsed again in its turn, where the failure is
-                                            // reported as before.
-                                        }
-                                        std::uint8_t parsing = ParseAhead::Parsing;
-                                        if (!at.states[i].compare_exchange_strong(parsing, ParseAhead::Parsed,
-                                                                                  std::memory_order_release))
-                                            at.pending[i].parsed.reset();
-                                    }
-                                });
+                at.helpers->runOnThreads(
+                    batches,
+                    [this, &at, share](std::size_t batch, std::size_t thread)
+                    {
+                        reserveThreadHeap(share);
+                        const std::size_t end = std::min(at.pending.size(), (batch + 1) * ParseAhead::kBatch);
+                        for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
+                        {
+                            std::uint8_t state = ParseAhead::Waiting;
+                            if (!at.states[i].compare_exchange_strong(state, ParseAhead::Parsing))
+                                continue;
+                            try
+                            {
+                                at.pending[i].parsed =
+                                    parseText(at.pending[i].text, at.pending[i].name, at.rooms[thread]);
+                            }
+                            catch (...)
+                            {
+                                // Parsed again in its turn, where the failure is reported as before.
+                            }
+                            std::uint8_t parsing = ParseAhead::Parsing;
+                            if (!at.states[i].compare_exchange_strong(parsing, ParseAhead::Parsed,
+                                                                      std::memory_order_release))
+                                at.pending[i].parsed.reset();
+                        }
+                    });
             });
     }
     catch (const std::system_error&)
@@ -665,12 +673,20 @@ std::jthread MathCompiler::freeParsedAheadLater()
         }
     if (!freeingThread)
         return {};
+    // Every tree a helper made is among those above, so their rooms go after them.
+    struct Freed
+    {
+        std::vector<std::unique_ptr<TreeRoom>> rooms;
+        std::vector<std::shared_ptr<const void>> trees;
+    };
+    auto freed = std::make_unique<Freed>(Freed{std::exchange(m_treeRooms, {}), std::move(trees)});
     try
     {
         return std::jthread(
-            [trees = std::move(trees), helpers = std::move(helpers)]() mutable
+            [freed = std::move(freed), helpers = std::move(helpers)]() mutable
             {
-                trees.clear();
+                freed->trees.clear();
+                freed.reset();
                 helpers.reset();
             });
     }
@@ -1127,22 +1143,22 @@ void MathCompiler::parseDeferredInputs()
     std::vector<std::optional<ParsedText>> parsed(inputs.size());
     // The helpers have ended their own round: every maths channel's parse was taken in the walk.
     constexpr std::size_t batch = ParseAhead::kBatch;
-    idleHelpers()->run((inputs.size() + batch - 1) / batch,
-                       [this, &inputs, &parsed](std::size_t task)
-                       {
-                           for (std::size_t i = task * batch; i < std::min(inputs.size(), (task + 1) * batch);
-                                ++i)
-                           {
-                               try
-                               {
-                                   parsed[i] = parseText(inputs[i].second, inputs[i].first->name);
-                               }
-                               catch (...)
-                               {
-                                   // Parsed again below, where the failure is reported as before.
-                               }
-                           }
-                       });
+    idleHelpers()->runOnThreads(
+        (inputs.size() + batch - 1) / batch,
+        [this, &inputs, &parsed, &rooms = m_ahead->rooms](std::size_t task, std::size_t thread)
+        {
+            for (std::size_t i = task * batch; i < std::min(inputs.size(), (task + 1) * batch); ++i)
+            {
+                try
+                {
+                    parsed[i] = parseText(inputs[i].second, inputs[i].first->name, rooms[thread]);
+                }
+                catch (...)
+                {
+                    // Parsed again below, where the failure is reported as before.
+                }
+            }
+        });
     const std::size_t issues = m_issues->issues().size();
     for (std::size_t i = 0; i < inputs.size(); ++i)
     {

@@ -6,6 +6,7 @@
 #include "setup_mathblocks.h"
 #include "setup_mathcode.h"
 #include "setup_mathgenerator.h"
+#include "setup_treeroom.h"
 
 #include "maths_functionmodel.h"
 #include "maths_loggerscript.h"
@@ -191,7 +192,9 @@ private:
     void parseUnit(CompileUnit& unit, const SharedText& text);
     // Reads only the text, the name, the context's constants and the channel names, none of
     // which change while the compiler lives: safe on any thread.
-    ParsedText parseText(const SharedText& text, const std::string& name) const;
+    // The tree takes its room from `room` when given one.
+    ParsedText parseText(const SharedText& text, const std::string& name,
+                         std::pmr::memory_resource* room = nullptr) const;
     // The present maths channels' texts the helpers are to parse; false when one cannot be read.
     bool collectPending(ParseAhead& ahead);
     // Starts parsing the present maths channels' texts on helper threads while the passes run.
@@ -275,6 +278,9 @@ private:
     ulvo::RCPtr<ConstMathFunctionModel> m_functionModel;
     // How many of the functions the model lists so far.
     mutable std::size_t m_modelFunctions = 0;
+    // The helpers' trees, one room for each thread of a parse-ahead: before everything that may
+    // hold a tree, so that they go after it.
+    std::vector<std::unique_ptr<TreeRoom>> m_treeRooms;
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
     // The tables below live as long as the compiler: their entries take room from one arena, which

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory_resource>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,6 +106,24 @@ TEST(AstBuilderTest, EveryParseStartsFromAnEmptyTreeAndTracksArguments)
     EXPECT_EQ(tree.highestArgument(), 2);
     EXPECT_EQ(tree.argumentsUsed(), (std::set<std::int64_t>{0, 2}));
     EXPECT_EQ(tree.nodes().size(), 5u);
+}
+
+TEST(AstBuilderTest, ATreeInARoomMatchesOneOnTheHeapAndItsCopyLeavesTheRoom)
+{
+    const std::wstring script = L"if($1 > 100, $2 * 0.5 + $1, $2 - abs($1) / 3.0) + min($3, 2)";
+    std::pmr::monotonic_buffer_resource room;
+    AstTree inRoom(&room);
+    AstTree onHeap;
+    for (AstTree* tree : {&inRoom, &onHeap})
+    {
+        AstBuilder builder(*tree);
+        ASSERT_TRUE(ryn::parseMathText(script, builder, nullptr, nullptr).ok);
+    }
+    EXPECT_EQ(ryn::test::dumpAstTree(inRoom), ryn::test::dumpAstTree(onHeap));
+    EXPECT_EQ(inRoom.nodes().get_allocator().room(), &room);
+    const AstTree copy = inRoom;
+    EXPECT_EQ(copy.nodes().get_allocator().room(), nullptr);
+    EXPECT_EQ(copy.nodes().size(), inRoom.nodes().size());
 }
 
 TEST(AstBuilderTest, ScriptsNestedTooDeeplyAreRefusedAtTheFirstLevelTooMany)
