@@ -4,6 +4,7 @@
 #include "ulvo_gui_wx_axisfontmetrics.h"
 
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 namespace ryn
 {
@@ -18,6 +19,26 @@ wxColour rulerBlend(const wxColour& text, const wxColour& background, double fra
     { return static_cast<unsigned char>(t + (static_cast<int>(b) - t) * fraction); };
     return wxColour(channel(text.Red(), background.Red()), channel(text.Green(), background.Green()),
                     channel(text.Blue(), background.Blue()));
+}
+
+// Through the context's graphics context where there is one: the device context would measure
+// each label again for a bounding box nothing here reads.
+void drawRulerText(wxDC& dc, const wxString& text, int x, int y)
+{
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    if (!graphics || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
+        dc.DrawText(text, x, y);
+    else if (!text.empty())
+        graphics->DrawText(text, x, y);
+}
+
+// Each pen set makes a graphics pen: the ticks set one only where it changes.
+void useRulerPen(wxDC& dc, const wxPen*& current, const wxPen& pen)
+{
+    if (current == &pen)
+        return;
+    dc.SetPen(pen);
+    current = &pen;
 }
 
 } // namespace
@@ -91,6 +112,7 @@ void Ruler::paint(ulvo::gui::wx::OffscreenBitmap& image)
             dc.DrawLine(x0, 2, x0, h - 4);
         }
         dc.SetPen(tickPen);
+        const wxPen* current = &tickPen;
         dc.DrawLine(0, h - 1, w, h - 1);
         dc.SetClippingRegion(L, 0, std::max(0, w - R - L), h);
         ulvo::gui::wx::AxisTick tick;
@@ -105,11 +127,11 @@ void Ruler::paint(ulvo::gui::wx::OffscreenBitmap& image)
                 continue;
             if (tick.minor)
             {
-                dc.SetPen(tickPen);
+                useRulerPen(dc, current, tickPen);
                 dc.DrawLine(x, m_ticks.isMidTick(tick.index) ? h - 6 : h - 3, x, h);
                 continue;
             }
-            dc.SetPen(textPen);
+            useRulerPen(dc, current, textPen);
             int extent = 0;
             label.clear();
             if (tick.labelled)
@@ -117,7 +139,7 @@ void Ruler::paint(ulvo::gui::wx::OffscreenBitmap& image)
             if (!label.empty())
             {
                 dc.DrawLine(x, 1, x, h);
-                dc.DrawText(label, x + 4, 0);
+                drawRulerText(dc, label, x + 4, 0);
             }
             else
                 dc.DrawLine(x, h - 5, x, h);
@@ -131,7 +153,7 @@ void Ruler::paint(ulvo::gui::wx::OffscreenBitmap& image)
     if (!m_label.empty())
     {
         dc.SetClippingRegion(0, 0, L, h);
-        dc.DrawText(m_label, 2, 0);
+        drawRulerText(dc, m_label, 2, 0);
         dc.DestroyClippingRegion();
     }
     paintDragArrow(dc);

@@ -375,6 +375,38 @@ TEST_F(CanvasTest, AnOverlayLimitedToAnExtentIsRefreshedAndShownOnlyInsideIt)
     }
 }
 
+// A paint into a bitmap copies the images by their pixels, a large one's rows shared with helper
+// threads; a context that clips goes through the toolkit. Both show the frame where they draw.
+TEST_F(CanvasTest, APaintIntoABitmapShowsTheFrameWhereTheContextDraws)
+{
+    const wxSize size(900, 700);
+    const wxRect marks(100, 50, 300, 200);
+    overlayDraws = [&](wxDC& dc, wxSize)
+    {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(kOverlayFill));
+        dc.DrawRectangle(marks);
+    };
+    attach(size);
+    canvas->limitOverlayTo([&] { return wxRegion(wxRect(marks).Inflate(8)); });
+    wxImage expected = basePicture(size);
+    fill(expected, marks, kOverlayFill);
+    EXPECT_EQ(firstDifference(compose(), expected), "") << "whole";
+
+    const wxRect clip(50, 30, 200, 100);
+    wxBitmap screen(size, 24);
+    {
+        wxMemoryDC dc(screen);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        dc.SetClippingRegion(clip);
+        canvas->paint(dc, false);
+    }
+    wxImage clipped(size);
+    clipped.Paste(expected.GetSubImage(clip), clip.x, clip.y);
+    EXPECT_EQ(firstDifference(screen.ConvertToImage(), clipped), "") << "clipped";
+}
+
 TEST_F(CanvasTest, AClientAreaWithoutWidthCallsNoDelegate)
 {
     attach({0, 20});

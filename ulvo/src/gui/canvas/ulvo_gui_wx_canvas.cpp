@@ -1,5 +1,7 @@
 #include "ulvo_gui_wx_canvas.h"
 
+#include "ulvo_gui_wx_dcpixels.h"
+
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/window.h>
@@ -35,6 +37,51 @@ void copyBitmapRegion(const wxBitmap& from, wxDC& to, const wxRegion& region)
         const wxRect rect = piece.GetRect();
         to.Blit(rect.x, rect.y, rect.width, rect.height, &source, rect.x, rect.y, wxCOPY);
     }
+}
+
+// The context maps the pixels of its image one to one, and clips none of `box`.
+bool drawsAsIs(const wxDC& dc, const wxRect& box)
+{
+    double userX = 0;
+    double userY = 0;
+    double logicalX = 0;
+    double logicalY = 0;
+    dc.GetUserScale(&userX, &userY);
+    dc.GetLogicalScale(&logicalX, &logicalY);
+    wxCoord x = 0;
+    wxCoord y = 0;
+    wxCoord width = 0;
+    wxCoord height = 0;
+    return userX == 1.0 && userY == 1.0 && logicalX == 1.0 && logicalY == 1.0 &&
+           dc.GetDeviceOrigin() == wxPoint(0, 0) && dc.GetLogicalOrigin() == wxPoint(0, 0) &&
+           dc.GetLayoutDirection() != wxLayout_RightToLeft &&
+           (!dc.CanUseTransformMatrix() || dc.GetTransformMatrix().IsIdentity()) &&
+           (!dc.GetClippingBox(&x, &y, &width, &height) || wxRect(x, y, width, height).Contains(box));
+}
+
+// A copy into an image, as when a window is drawn into a bitmap, goes by the pixels: the toolkit's
+// copy runs on one thread. False, nothing copied, where either image is not reached that way.
+bool copyPixelsTo(const wxBitmap& from, wxDC& to, const wxRegion& region)
+{
+    if (!drawsAsIs(to, region.GetBox()))
+        return false;
+    const DCPixels target(to);
+    if (!target || !target.opaque())
+        return false;
+    wxMemoryDC source;
+    source.SelectObjectAsSource(from);
+    const DCPixels pixels(source);
+    if (!pixels || !pixels.opaque())
+        return false;
+    copyPixels(pixels, target, region);
+    return true;
+}
+
+// The image's pixels where `to` is an image, else through the toolkit.
+void copyRegion(const wxBitmap& from, wxDC& to, const wxRegion& region)
+{
+    if (!copyPixelsTo(from, to, region))
+        copyBitmapRegion(from, to, region);
 }
 
 } // namespace
@@ -256,7 +303,7 @@ void Canvas::copyToDC(const OffscreenBitmap& image, wxDC& dc, bool updateRegionO
     }
     const wxRegion area = shownArea(image, updateRegionOnly);
     if (!m_upload.copy(dc, {{&image.bitmap(), area}}))
-        copyBitmapRegion(image.bitmap(), dc, area);
+        copyRegion(image.bitmap(), dc, area);
     fillOutside(image, dc);
 }
 
@@ -277,9 +324,9 @@ void Canvas::copyLimitedToDC(wxDC& dc, bool updateRegionOnly)
     if (base.capacity() != overlay.capacity() ||
         !m_upload.copy(dc, {{&base.bitmap(), area}, {&overlay.bitmap(), marks}}))
     {
-        copyBitmapRegion(base.bitmap(), dc, area);
+        copyRegion(base.bitmap(), dc, area);
         if (!marks.IsEmpty())
-            copyBitmapRegion(overlay.bitmap(), dc, marks);
+            copyRegion(overlay.bitmap(), dc, marks);
     }
     fillOutside(base, dc);
 }

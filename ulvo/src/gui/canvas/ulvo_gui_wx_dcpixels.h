@@ -4,6 +4,7 @@
 // in their low bytes. Taking them out through the toolkit's raw-data access would convert the
 // whole bitmap to a pixbuf and back on every pass.
 #include <wx/dc.h>
+#include <wx/region.h>
 
 namespace ulvo::gui::wx
 {
@@ -24,6 +25,8 @@ public:
     int stride() const { return m_stride; }
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // The fourth byte is no alpha: a word copied as it is shows as the toolkit's copy would.
+    bool opaque() const { return m_opaque; }
 
     static constexpr int kBytesPerPixel = 4;
 
@@ -33,6 +36,12 @@ private:
     int m_stride = 0;
     int m_width = 0;
     int m_height = 0;
+    bool m_opaque = false;
 };
+
+// Copies the rectangles of `area` from `from` into `to`, both opaque, word for word as the
+// toolkit's copy between such images does. The rows of a large area are shared with helper threads:
+// a first copy into fresh storage faults its pages in, which one thread would pay for alone.
+void copyPixels(const DCPixels& from, const DCPixels& to, const wxRegion& area);
 
 } // namespace ulvo::gui::wx
