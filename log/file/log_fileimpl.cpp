@@ -15,6 +15,8 @@
 #include <exception>
 #include <string>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,6 +35,19 @@ constexpr int kChannelRefreshRepeats = 100;
 LockRank logFileRank(const LogFile* parent)
 {
     return parent ? LockRank::LogFileChild : LockRank::LogFileParent;
+}
+
+// A new thread is queued on the core of the thread that made it, behind that thread: a busy GUI
+// thread would run on for a whole time slice before the loader began. Kept off this core until it
+// has started, the loader begins on a free one at once.
+void keepOffThisCore(std::thread& thread, const cpu_set_t& allowed)
+{
+    const int here = ::sched_getcpu();
+    if (here < 0 || CPU_COUNT(&allowed) < 2 || !CPU_ISSET(here, &allowed))
+        return;
+    cpu_set_t elsewhere = allowed;
+    CPU_CLR(here, &elsewhere);
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof elsewhere, &elsewhere);
 }
 
 void logLoaderFailure(const char* step, const char* what)
@@ -231,15 +246,30 @@ void LogFileImpl::startThread()
     if (m_thread)
         throw ulvo::Exception(L"LogFile thread is already running");
     m_running.exchange(1);
+    cpu_set_t allowed;
+    const bool known = ::pthread_getaffinity_np(::pthread_self(), sizeof allowed, &allowed) == 0;
+    m_threadPlaced.store(!known);
     try
     {
-        m_thread = std::make_unique<std::thread>([this] { threadMain(); });
+        m_thread = std::make_unique<std::thread>(
+            [this, allowed, known]
+            {
+                m_threadPlaced.wait(false);
+                if (known)
+                    ::pthread_setaffinity_np(::pthread_self(), sizeof allowed, &allowed);
+                threadMain();
+            });
     }
     catch (...)
     {
         m_running.exchange(0);
         throw;
     }
+    if (!known)
+        return;
+    keepOffThisCore(*m_thread, allowed);
+    m_threadPlaced.store(true);
+    m_threadPlaced.notify_one();
 }
 
 void LogFileImpl::stop()

@@ -364,6 +364,7 @@ private:
     std::atomic<std::uint8_t> m_closed{0};
     bool m_serviceWaiting = false;
     std::unique_ptr<std::thread> m_thread;
+    std::atomic<bool> m_threadPlaced{false};
     bool m_lowPriority = false;
     // Written under `m_lock` and `m_sourceMutex`; readers need only the second, a leaf lock, so
     // the data source may ask for laps and the like under its own locks.

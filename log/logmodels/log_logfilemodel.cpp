@@ -6,6 +6,7 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
 #include "ulvo_guiqueue.h"
+#include "ulvo_messagedelegate.h"
 
 #include <algorithm>
 
@@ -45,6 +46,11 @@ LogFileModel::LogFileModel() : m_impl(std::make_unique<LogFileModelImpl>(*this))
 {
     m_impl->globalLayer->addEventHandler(this);
     m_mathInfoChangedAfterRun.connect([this] { m_mathInfoChanged(); });
+    // The global layer's loader first asks for its maths context, which only this thread builds:
+    // built now, the layer loads without waiting for the event loop, before a log opened at once
+    // has its view, instead of rebuilding the channels and that view once it has loaded.
+    if (ulvo::detail::isGuiThread())
+        m_impl->globalLayer->getMathInfo();
 }
 
 void LogFileModel::mathInfoChangedByFiles()
