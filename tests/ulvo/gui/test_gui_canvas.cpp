@@ -164,6 +164,16 @@ protected:
             });
     }
 
+    // Sizes the window and waits until its paint has reached the screen.
+    void showAt(wxSize size)
+    {
+        window->client = size;
+        window->SetSize(size);
+        window->Refresh();
+        window->Update();
+        settle();
+    }
+
     // What one paint puts on a context of the client's size.
     wxImage compose()
     {
@@ -535,10 +545,7 @@ TEST_F(CanvasTest, PaintsPutTheImagesOnTheScreen)
         return image;
     };
     attach({40, 20});
-    window->SetSize(40, 20);
-    window->Refresh();
-    window->Update();
-    settle();
+    showAt({40, 20});
     EXPECT_EQ(firstDifference(onScreen(window, {40, 20}), expected({40, 20})), "") << "whole";
 
     strips.push_back(5);
@@ -547,11 +554,7 @@ TEST_F(CanvasTest, PaintsPutTheImagesOnTheScreen)
     settle();
     EXPECT_EQ(firstDifference(onScreen(window, {40, 20}), expected({40, 20})), "") << "a piece";
 
-    window->client = wxSize(60, 30);
-    window->SetSize(60, 30);
-    window->Refresh();
-    window->Update();
-    settle();
+    showAt({60, 30});
     EXPECT_EQ(firstDifference(onScreen(window, {60, 30}), expected({60, 30})), "") << "larger";
 }
 
@@ -562,17 +565,10 @@ TEST_F(CanvasTest, AStoreMappedWhileTheBaseIsDrawnShowsTheSameFrames)
     mapStoreInBase = true;
     attach({40, 20}, false);
     canvas->prepareUpload();
-    window->SetSize(40, 20);
-    window->Refresh();
-    window->Update();
-    settle();
+    showAt({40, 20});
     EXPECT_EQ(firstDifference(onScreen(window, {40, 20}), basePicture({40, 20})), "") << "first";
 
-    window->client = wxSize(60, 30);
-    window->SetSize(60, 30);
-    window->Refresh();
-    window->Update();
-    settle();
+    showAt({60, 30});
     EXPECT_EQ(firstDifference(onScreen(window, {60, 30}), basePicture({60, 30})), "") << "larger";
 }
 
@@ -582,19 +578,11 @@ TEST_F(CanvasTest, AnImageMadeBeforeTheFirstPaintShowsTheSameFrames)
 {
     attach({390, 280}, false);
     window->SetSize(390, 280);
-    window->client = wxSize(300, 240);
-    window->SetSize(300, 240);
-    window->Refresh();
-    window->Update();
-    settle();
+    showAt({300, 240});
     EXPECT_EQ(canvas->baseImage().capacity(), wxSize(300, 240));
     EXPECT_EQ(firstDifference(onScreen(window, {300, 240}), basePicture({300, 240})), "") << "first";
 
-    window->client = wxSize(340, 250);
-    window->SetSize(340, 250);
-    window->Refresh();
-    window->Update();
-    settle();
+    showAt({340, 250});
     EXPECT_EQ(firstDifference(onScreen(window, {340, 250}), basePicture({340, 250})), "") << "larger";
 }
 
