@@ -4,13 +4,24 @@
 #include "setup_referenceindex.h"
 #include "setup_schema.h"
 
+#include "ulvo_helperthreads.h"
+
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace ryn::kps
 {
 
-LoggedSources::LoggedSources(const Item& logger, std::vector<Item> logged)
+namespace
+{
+
+// Items a helper reads at a time: enough to outweigh taking a task.
+constexpr std::size_t kLsItemsPerTask = 512;
+
+} // namespace
+
+LoggedSources::LoggedSources(const Item& logger, std::vector<Item> logged, ulvo::HelperThreads* helpers)
     : m_logged(std::move(logged)), m_targets(m_logged.size()), m_types(m_logged.size(), 0)
 {
     const Schema* schema = logger.isAttached() ? logger.compiledSchema() : nullptr;
@@ -18,18 +29,49 @@ LoggedSources::LoggedSources(const Item& logger, std::vector<Item> logged)
     const ReferenceIndex* index = logger.isAttached() ? ReferenceIndex::activeFor(logger) : nullptr;
     if (!index || m_logged.empty())
         return;
+    m_reads.resize(kReads * m_logged.size());
+    const std::size_t tasks = (m_logged.size() + kLsItemsPerTask - 1) / kLsItemsPerTask;
+    if (!helpers || tasks < 2)
+    {
+        readTargets(*index, 0, m_logged.size());
+        return;
+    }
+    // Each task fills its own places, so the answers are those of one read of all.
+    std::vector<std::exception_ptr> failures(tasks);
+    helpers->run(tasks,
+                 [this, index, &failures](std::size_t task)
+                 {
+                     try
+                     {
+                         readTargets(*index, task * kLsItemsPerTask,
+                                     std::min(m_logged.size(), (task + 1) * kLsItemsPerTask));
+                     }
+                     catch (...)
+                     {
+                         failures[task] = std::current_exception();
+                     }
+                 });
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+void LoggedSources::readTargets(const ReferenceIndex& index, std::size_t from, std::size_t to)
+{
     std::vector<BL5_Item> handles;
-    handles.reserve(m_logged.size());
-    for (const Item& item : m_logged)
-        handles.push_back(item.handle());
-    m_targets = index->resolveEach(handles, 1);
-    for (std::size_t i = 0; i < m_logged.size(); ++i)
-        handles[i] = m_targets[i] ? m_targets[i]->handle() : nullptr;
+    handles.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i)
+        handles.push_back(m_logged[i].handle());
+    std::vector<std::optional<Item>> targets = index.resolveEach(handles, 1);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+    {
+        handles[i] = targets[i] ? targets[i]->handle() : nullptr;
+        m_targets[from + i] = std::move(targets[i]);
+    }
     std::array<std::uint16_t, kReads> vids{VID_LOGGING_UNIT};
     std::copy(kFieldByteVids.begin(), kFieldByteVids.end(), vids.begin() + 1);
-    m_reads.resize(kReads * m_logged.size());
     BL5_readItemValues(handles.data(), static_cast<int>(handles.size()), vids.data(),
-                       static_cast<int>(kReads), m_reads.data());
+                       static_cast<int>(kReads), &m_reads[kReads * from]);
 }
 
 const Item* LoggedSources::knownTarget(std::size_t at) const

@@ -10,16 +10,23 @@
 #include <optional>
 #include <vector>
 
+namespace ulvo
+{
+class HelperThreads;
+}
+
 namespace ryn::kps
 {
 
 class IssueList;
+class ReferenceIndex;
 
 class LoggedSources
 {
 public:
-    // Logged items of the logger, whose targets nothing changes while this lives.
-    LoggedSources(const Item& logger, std::vector<Item> logged);
+    // Logged items of the logger, whose targets nothing changes while this lives. With helpers,
+    // their targets are read on them too, as nothing writes meanwhile.
+    LoggedSources(const Item& logger, std::vector<Item> logged, ulvo::HelperThreads* helpers = nullptr);
 
     const Item& logged(std::size_t at) const { return m_logged[at]; }
     // As sourcesOf the logged item at `at`.
@@ -34,6 +41,8 @@ private:
     // The target's values: whether it is a logging unit, then kFieldByteVids.
     static constexpr std::size_t kReads = 1 + kFieldByteVids.size();
 
+    // Targets and their values of the logged items from `from` to `to`.
+    void readTargets(const ReferenceIndex& index, std::size_t from, std::size_t to);
     // The known attached target of the item at `at`, else null.
     const Item* knownTarget(std::size_t at) const;
     ValueReads<5> fieldValuesOf(std::size_t at) const;

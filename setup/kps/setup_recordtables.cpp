@@ -11,13 +11,17 @@
 #include "setup_valuereads.h"
 
 #include "ulvo_brindleitem.h"
+#include "ulvo_helperthreads.h"
 #include "ulvo_intmath.h"
 #include "ulvo_narrowcast.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace ryn::kps
@@ -122,6 +126,25 @@ std::vector<Item> rtChildrenOf(const Item& parent, std::uint16_t type)
     std::vector<BL5_Item> handles(static_cast<std::size_t>(BL5_getItems(parent.handle(), type, nullptr, 0)));
     BL5_getItems(parent.handle(), type, handles.data(), static_cast<int>(handles.size()));
     return {handles.begin(), handles.end()};
+}
+
+// Thousands of logged items: their targets are read on a few helpers too, started while the
+// groups are read. Without threads to spare, the caller reads them all.
+std::unique_ptr<ulvo::HelperThreads> rtHelpersFor(std::size_t logged)
+{
+    constexpr std::size_t kRtHelperItems = 2048;
+    constexpr std::size_t kRtHelpers = 3;
+    const std::size_t spare = std::max(2u, std::thread::hardware_concurrency()) - 2;
+    if (logged < kRtHelperItems || spare == 0)
+        return nullptr;
+    try
+    {
+        return std::make_unique<ulvo::HelperThreads>(std::min(kRtHelpers, spare));
+    }
+    catch (const std::system_error&)
+    {
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -263,6 +286,7 @@ void RecordTableBuilder::collect()
     for (const Item& item : groups)
         logged += static_cast<std::size_t>(item.childCount(kRtTidLoggedItem));
     m_collected.reserve(logged);
+    const std::unique_ptr<ulvo::HelperThreads> helpers = rtHelpersFor(logged);
     // Nothing collecting writes changes which groups are collected, their rates or their items:
     // those are read first, so that every logged item's sources are looked for at once.
     std::vector<CollectedGroup> collected;
@@ -283,7 +307,7 @@ void RecordTableBuilder::collect()
         items.insert(items.end(), children.begin(), children.end());
         collected.push_back({item, rate, item.valueOr<std::uint16_t>(kRtVidTriggerNumber, 0), items.size()});
     }
-    LoggedSources sources(m_logger, std::move(items));
+    LoggedSources sources(m_logger, std::move(items), helpers.get());
     std::size_t at = 0;
     for (const CollectedGroup& group : collected)
     {

@@ -219,8 +219,8 @@ TEST_F(RecordTables, ProblemsOfOneLoggedItemLeaveTheRestBuilt)
     EXPECT_EQ(record(0, 0, 0).valueOr<std::uint16_t>(1044, 0), 4);
 }
 
-// A mixture of what a log group logs, each finding its sources in its own way.
-void addMixedLogging(kps::SetupFile& setup, kps::IssueList& issues, bool indexed)
+// A mixture of what a log group logs, each finding its sources in its own way, `repeats` times.
+void addMixedLogging(kps::SetupFile& setup, kps::IssueList& issues, bool indexed, int repeats = 1)
 {
     const Node logger(setup.createLoggerItem());
     logger.add(264).u64(13514, 1);
@@ -229,30 +229,36 @@ void addMixedLogging(kps::SetupFile& setup, kps::IssueList& issues, bool indexed
     const Node slow = logger.add(kps::TID_LOG_GROUP, "Slow").u16(8057, 0).u64(13514, 2);
     const auto log = [](const Node& group, const Node& item)
     { Item(group.add(100).item()).setReference(1, Item(item.item())); };
-    for (int m = 0; m < 3; ++m)
+    Node message;
+    for (int r = 0; r < repeats; ++r)
     {
-        const Node message =
-            sources.add(245, "M" + std::to_string(m)).u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 8);
-        for (std::uint16_t f = 0; f < 4; ++f)
-            log(m == 1 ? slow : fast,
-                message.add(246, "F" + std::to_string(f)).u16(8054, 16 * f).u8(6074, 12).u8(6055, f % 2));
+        const std::string n = std::to_string(r);
+        for (int m = 0; m < 3; ++m)
+        {
+            const Node plain =
+                sources.add(245, "M" + std::to_string(m) + "_" + n).u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 8);
+            for (std::uint16_t f = 0; f < 4; ++f)
+                log(m == 1 ? slow : fast,
+                    plain.add(246, "F" + std::to_string(f)).u16(8054, 16 * f).u8(6074, 12).u8(6055, f % 2));
+        }
+        message = sources.add(245, "Odd" + n).u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 16).u16(8005, 2);
+        log(fast, message);
+        log(fast, message.add(246, "Plain").u8(6137, 0).u16(8054, 8).u8(6074, 8));
+        log(slow, message.add(246, "Masked").u16(8054, 24).u8(6074, 16).u64(13500, 0xF0F0));
+        log(slow, message.add(107, "Through").u16(8054, 40).u8(6074, 8));
+        const Node channel = logger.add(107, "Channel" + n);
+        Item(channel.item())
+            .setReference(1, Item(message.add(246, "Input").u16(8054, 64).u8(6074, 8).item()));
+        log(fast, channel);
+        log(fast, sources.add(200, "Sizeless" + n).u8(kps::VID_LOGGING_UNIT, 1));
+        const Node loop = logger.add(107, "Loop" + n);
+        Item(loop.item()).setReference(1, Item(loop.item()));
+        log(slow, loop);
+        const Node gone = message.add(246, "Gone").u16(8054, 72).u8(6074, 8);
+        log(fast, gone);
+        BL5_deleteItem(gone.item());
+        fast.add(100);
     }
-    const Node message = sources.add(245, "Odd").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 16).u16(8005, 2);
-    log(fast, message);
-    log(fast, message.add(246, "Plain").u8(6137, 0).u16(8054, 8).u8(6074, 8));
-    log(slow, message.add(246, "Masked").u16(8054, 24).u8(6074, 16).u64(13500, 0xF0F0));
-    log(slow, message.add(107, "Through").u16(8054, 40).u8(6074, 8));
-    const Node channel = logger.add(107, "Channel");
-    Item(channel.item()).setReference(1, Item(message.add(246, "Input").u16(8054, 64).u8(6074, 8).item()));
-    log(fast, channel);
-    log(fast, sources.add(200, "Sizeless").u8(kps::VID_LOGGING_UNIT, 1));
-    const Node loop = logger.add(107, "Loop");
-    Item(loop.item()).setReference(1, Item(loop.item()));
-    log(slow, loop);
-    const Node gone = message.add(246, "Gone").u16(8054, 72).u8(6074, 8);
-    log(fast, gone);
-    BL5_deleteItem(gone.item());
-    fast.add(100);
     log(logger.add(kps::TID_LOG_GROUP, "Clockless").u16(8057, 0),
         message.add(246, "Late").u16(8054, 80).u8(6074, 8));
     std::optional<kps::ReferenceIndex> index;
@@ -272,24 +278,29 @@ std::vector<std::uint8_t> savedBytes(const kps::SetupFile& setup)
     return bytes;
 }
 
-// The reference index lets the build find every logged item's sources at once.
+// The reference index lets the build find every logged item's sources at once; with thousands
+// of logged items, their targets are read on several threads.
 TEST(RecordTablesAtOnce, AnIndexedBuildWritesWhatOneByOneWrites)
 {
-    kps::SetupFile plain;
-    kps::SetupFile indexed;
-    kps::IssueList plainIssues;
-    kps::IssueList indexedIssues;
-    addMixedLogging(plain, plainIssues, false);
-    addMixedLogging(indexed, indexedIssues, true);
-    ASSERT_EQ(indexedIssues.issues().size(), plainIssues.issues().size());
-    EXPECT_EQ(indexedIssues.issues().size(), 6u);
-    for (std::size_t i = 0; i < plainIssues.issues().size(); ++i)
+    for (const int repeats : {1, 150})
     {
-        EXPECT_EQ(indexedIssues.issues()[i].text, plainIssues.issues()[i].text) << i;
-        EXPECT_EQ(indexedIssues.issues()[i].item.name(), plainIssues.issues()[i].item.name()) << i;
+        SCOPED_TRACE(repeats);
+        kps::SetupFile plain;
+        kps::SetupFile indexed;
+        kps::IssueList plainIssues;
+        kps::IssueList indexedIssues;
+        addMixedLogging(plain, plainIssues, false, repeats);
+        addMixedLogging(indexed, indexedIssues, true, repeats);
+        ASSERT_EQ(indexedIssues.issues().size(), plainIssues.issues().size());
+        EXPECT_EQ(indexedIssues.issues().size(), 5u * repeats + 1);
+        for (std::size_t i = 0; i < plainIssues.issues().size(); ++i)
+        {
+            EXPECT_EQ(indexedIssues.issues()[i].text, plainIssues.issues()[i].text) << i;
+            EXPECT_EQ(indexedIssues.issues()[i].item.name(), plainIssues.issues()[i].item.name()) << i;
+        }
+        EXPECT_EQ(Item(indexed.loggerItem()).childCount(267), 1);
+        EXPECT_TRUE(savedBytes(indexed) == savedBytes(plain));
     }
-    EXPECT_EQ(Item(indexed.loggerItem()).childCount(267), 1);
-    EXPECT_TRUE(savedBytes(indexed) == savedBytes(plain));
 }
 
 TEST_F(RecordTables, TheLegacyFormRecordsNamedChannels)
