@@ -29,6 +29,7 @@ LoggedSources::LoggedSources(const Item& logger, std::vector<Item> logged, ulvo:
     const ReferenceIndex* index = logger.isAttached() ? ReferenceIndex::activeFor(logger) : nullptr;
     if (!index || m_logged.empty())
         return;
+    m_readsAnywhere = schema && !m_unitClasses;
     m_reads.resize(kReads * m_logged.size());
     const std::size_t tasks = (m_logged.size() + kLsItemsPerTask - 1) / kLsItemsPerTask;
     if (!helpers || tasks < 2)
@@ -94,11 +95,22 @@ bool LoggedSources::isLoggingUnit(std::size_t at) const
 
 std::vector<ItemPath> LoggedSources::pathsOf(std::size_t at, IssueList* issues)
 {
+    if (std::optional<std::vector<ItemPath>> paths = quietPathsOf(at, m_recent))
+        return std::move(*paths);
     if (!m_targets[at])
         return sourcesOf(m_logged[at], issues);
+    std::vector<ItemPath> paths;
+    collectSourcePaths(*knownTarget(at), {}, paths, issues);
+    return paths;
+}
+
+std::optional<std::vector<ItemPath>> LoggedSources::quietPathsOf(std::size_t at, Recent& recent)
+{
+    if (!m_targets[at])
+        return std::nullopt;
     const Item* target = knownTarget(at);
     if (!target)
-        return {};
+        return std::vector<ItemPath>{};
     m_types[at] = target->type();
     std::vector<ItemPath> paths(1);
     ItemPath& path = paths.front();
@@ -107,19 +119,15 @@ std::vector<ItemPath> LoggedSources::pathsOf(std::size_t at, IssueList* issues)
     if (isLoggingUnit(at))
         return paths;
     const BL5_Item parent = BL5_getParent(target->handle());
-    if (!(parent == m_lastParent && parent))
+    if (!(parent == recent.parent && parent))
     {
-        m_lastParent = parent;
-        m_lastSource = sourceThrough(Item(parent));
-        m_lastSourceCarries = m_lastSource.isAttached() && carriesSampleFormat(m_lastSource);
+        recent.parent = parent;
+        recent.source = sourceThrough(Item(parent));
+        recent.sourceCarries = recent.source.isAttached() && carriesSampleFormat(recent.source);
     }
-    if (m_lastSource.isAttached())
-    {
-        path.push_back(m_lastSource);
-        return paths;
-    }
-    paths.clear();
-    collectSourcePaths(*target, {}, paths, issues);
+    if (!recent.source.isAttached())
+        return std::nullopt;
+    path.push_back(recent.source);
     return paths;
 }
 
@@ -134,13 +142,13 @@ LoggedByteSet LoggedSources::bytesOf(std::size_t at, const ItemPath& path, std::
     return fieldBytes(*target, type, fieldValuesOf(at), size, offset, sourceOrder);
 }
 
-bool LoggedSources::carriesFormat(std::size_t at, const Item& item) const
+bool LoggedSources::carriesFormat(std::size_t at, const Item& item, const Recent& recent) const
 {
     const Item* target = knownTarget(at);
     if (target && item == *target)
         return carriesFormatAsRead(item, m_types[at], fieldValuesOf(at));
-    if (m_lastSource.isAttached() && item == m_lastSource)
-        return m_lastSourceCarries;
+    if (recent.source.isAttached() && item == recent.source)
+        return recent.sourceCarries;
     return carriesSampleFormat(item);
 }
 

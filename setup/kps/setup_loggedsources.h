@@ -28,14 +28,29 @@ public:
     // their targets are read on them too, as nothing writes meanwhile.
     LoggedSources(const Item& logger, std::vector<Item> logged, ulvo::HelperThreads* helpers = nullptr);
 
+    // Neighbouring targets mostly share their parent, and so their source: the last one found.
+    struct Recent
+    {
+        BL5_Item parent = nullptr;
+        Item source;
+        bool sourceCarries = false;
+    };
+
     const Item& logged(std::size_t at) const { return m_logged[at]; }
+    // Whether quietPathsOf, bytesOf and carriesFormat may be asked from several threads at once,
+    // each thread of other logged items and with a Recent of its own: nothing they read then asks
+    // the schema to be made or to resolve a class.
+    bool readsAnywhere() const { return m_readsAnywhere; }
     // As sourcesOf the logged item at `at`.
     std::vector<ItemPath> pathsOf(std::size_t at, IssueList* issues);
+    // As pathsOf where finding them could raise no issue, else none.
+    std::optional<std::vector<ItemPath>> quietPathsOf(std::size_t at, Recent& recent);
     // As loggedBytes of a path pathsOf(at) gave.
     LoggedByteSet bytesOf(std::size_t at, const ItemPath& path, std::uint32_t size, std::uint16_t offset,
                           std::uint8_t sourceOrder) const;
     // As carriesSampleFormat of an item on such a path.
-    bool carriesFormat(std::size_t at, const Item& item) const;
+    bool carriesFormat(std::size_t at, const Item& item, const Recent& recent) const;
+    const Recent& recent() const { return m_recent; }
 
 private:
     // The target's values: whether it is a logging unit, then kFieldByteVids.
@@ -54,10 +69,8 @@ private:
     std::vector<BL5_ValueRead> m_reads;
     std::vector<std::uint16_t> m_types;
     bool m_unitClasses = false;
-    // Neighbouring targets mostly share their parent, and so their source.
-    BL5_Item m_lastParent = nullptr;
-    Item m_lastSource;
-    bool m_lastSourceCarries = false;
+    bool m_readsAnywhere = false;
+    Recent m_recent;
 };
 
 } // namespace ryn::kps

@@ -128,8 +128,8 @@ std::vector<Item> rtChildrenOf(const Item& parent, std::uint16_t type)
     return {handles.begin(), handles.end()};
 }
 
-// Thousands of logged items: their targets are read on a few helpers too, started while the
-// groups are read. Without threads to spare, the caller reads them all.
+// Thousands of logged items: their targets and paths are read on a few helpers too, started
+// while the groups are read. Without threads to spare, the caller reads them all.
 std::unique_ptr<ulvo::HelperThreads> rtHelpersFor(std::size_t logged)
 {
     constexpr std::size_t kRtHelperItems = 2048;
@@ -307,7 +307,9 @@ void RecordTableBuilder::collect()
         items.insert(items.end(), children.begin(), children.end());
         collected.push_back({item, rate, item.valueOr<std::uint16_t>(kRtVidTriggerNumber, 0), items.size()});
     }
+    const std::size_t count = items.size();
     LoggedSources sources(m_logger, std::move(items), helpers.get());
+    std::vector<LoggedRead> reads = readOnHelpers(sources, count, helpers.get());
     std::size_t at = 0;
     for (const CollectedGroup& group : collected)
     {
@@ -316,7 +318,10 @@ void RecordTableBuilder::collect()
                 Issue(ulvo::translate("Log group '%0' has no clock rate").arg(loggedItemName(group.item)),
                       group.item));
         for (; at < group.end; ++at)
-            collectLogged(LogGroup(group.item), group.rate, group.trigger, sources, at);
+            if (at < reads.size() && reads[at])
+                addEntries(LogGroup(group.item), group.rate, group.trigger, sources.logged(at), *reads[at]);
+            else
+                collectLogged(LogGroup(group.item), group.rate, group.trigger, sources, at);
     }
     // Each trigger and datastore's entries get their room at once, in the order they came.
     std::map<std::uint32_t, std::size_t> counts;
@@ -332,54 +337,104 @@ void RecordTableBuilder::collect()
 void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate,
                                        std::uint16_t trigger, LoggedSources& sources, std::size_t at)
 {
-    const Item& logged = sources.logged(at);
     const std::vector<ItemPath> paths = sources.pathsOf(at, &m_issues);
-    if (paths.empty())
+    std::vector<PathRead> reads;
+    reads.reserve(paths.size());
+    for (const ItemPath& path : paths)
+        reads.push_back(readPath(sources, at, path, sources.recent()));
+    addEntries(group, rate, trigger, sources.logged(at), reads);
+}
+
+RecordTableBuilder::PathRead RecordTableBuilder::readPath(const LoggedSources& sources, std::size_t at,
+                                                          const ItemPath& path,
+                                                          const LoggedSources::Recent& recent)
+{
+    PathRead read;
+    read.source = path.back();
+    // Of these, a datastore's allocation writes only the index, and only where there is none.
+    const ValueReads<4> values(read.source, {kRtVidSize, VID_DATASTORE_INDEX, kRtVidOffset, kRtVidByteOrder});
+    if (!values.read(0, read.size))
+        read.size = sourceSize(read.source);
+    if (read.size == 0)
+        return read;
+    if (std::uint16_t datastore = 0; values.read(1, datastore))
+        read.datastore = datastore;
+    read.bytes = sources.bytesOf(at, path, read.size, values.valueOr<std::uint16_t>(2, 0),
+                                 values.valueOr<std::uint8_t>(3, 1));
+    if (!read.bytes.any())
+        return read;
+    for (const Item& item : path)
+        if (sources.carriesFormat(at, item, recent) &&
+            std::find(read.channels.begin(), read.channels.end(), item) == read.channels.end())
+            read.channels.push_back(item);
+    return read;
+}
+
+std::vector<RecordTableBuilder::LoggedRead>
+RecordTableBuilder::readOnHelpers(LoggedSources& sources, std::size_t count, ulvo::HelperThreads* helpers)
+{
+    constexpr std::size_t kRtLoggedPerTask = 256;
+    if (!helpers || !sources.readsAnywhere())
+        return {};
+    std::vector<LoggedRead> reads(count);
+    helpers->run((count + kRtLoggedPerTask - 1) / kRtLoggedPerTask,
+                 [&sources, &reads, count](std::size_t task)
+                 {
+                     LoggedSources::Recent recent;
+                     const std::size_t end = std::min(count, (task + 1) * kRtLoggedPerTask);
+                     try
+                     {
+                         for (std::size_t at = task * kRtLoggedPerTask; at < end; ++at)
+                             if (std::optional<std::vector<ItemPath>> paths =
+                                     sources.quietPathsOf(at, recent))
+                             {
+                                 std::vector<PathRead> read;
+                                 read.reserve(paths->size());
+                                 for (const ItemPath& path : *paths)
+                                     read.push_back(readPath(sources, at, path, recent));
+                                 reads[at] = std::move(read);
+                             }
+                     }
+                     catch (...)
+                     {
+                         // The rest are collected in their turn, which meets the failure where
+                         // collecting one by one would.
+                     }
+                 });
+    return reads;
+}
+
+void RecordTableBuilder::addEntries(const LogGroup& group, const ulvo::Rational& rate, std::uint16_t trigger,
+                                    const Item& logged, std::vector<PathRead>& reads)
+{
+    if (reads.empty())
     {
         m_issues.add(Issue(
             ulvo::translate("Could not find any sources for logged item '%0'").arg(loggedItemName(logged)),
             logged));
         return;
     }
-    for (const ItemPath& path : paths)
+    for (PathRead& read : reads)
     {
-        const Item& source = path.back();
-        // Nothing a datastore's allocation writes is among these.
-        const ValueReads<4> values(source, {kRtVidSize, VID_DATASTORE_INDEX, kRtVidOffset, kRtVidByteOrder});
-        std::uint16_t size = 0;
-        if (!values.read(0, size))
-            size = sourceSize(source);
-        if (size == 0)
+        if (read.size == 0)
         {
             m_issues.add(Issue(ulvo::translate("'%0' does not have a known source size and can't be logged")
-                                   .arg(rtNameOf(source)),
+                                   .arg(rtNameOf(read.source)),
                                logged));
             continue;
         }
-        std::uint16_t datastore = 0;
-        if (!values.read(1, datastore))
-            datastore = datastoreIndexOf(source, size);
-        Entry entry{trigger,
-                    datastore,
-                    group.item(),
-                    rate,
-                    sources.bytesOf(at, path, size, values.valueOr<std::uint16_t>(2, 0),
-                                    values.valueOr<std::uint8_t>(3, 1)),
-                    source,
-                    {}};
-        if (!entry.bytes.any())
+        const std::uint16_t datastore =
+            read.datastore ? *read.datastore : datastoreIndexOf(read.source, read.size);
+        if (!read.bytes.any())
         {
             m_issues.add(
                 Issue(ulvo::translate("'%0': could not calculate which bytes of the datastore are logged")
-                          .arg(rtNameOf(source)),
+                          .arg(rtNameOf(read.source)),
                       logged));
             continue;
         }
-        for (const Item& item : path)
-            if (sources.carriesFormat(at, item) &&
-                std::find(entry.channels.begin(), entry.channels.end(), item) == entry.channels.end())
-                entry.channels.push_back(item);
-        m_collected.push_back(std::move(entry));
+        m_collected.push_back({trigger, datastore, group.item(), rate, std::move(read.bytes), read.source,
+                               std::move(read.channels)});
     }
 }
 

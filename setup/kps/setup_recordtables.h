@@ -1,19 +1,25 @@
 #pragma once
 // Rebuilds the record tables of a logger item from its triggers and log groups, as one undo step.
 #include "setup_item.h"
+#include "setup_loggedsources.h"
 #include "setup_loggroups.h"
 #include "setup_recordtableplan.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
+
+namespace ulvo
+{
+class HelperThreads;
+}
 
 namespace ryn::kps
 {
 
 class Class;
 class IssueList;
-class LoggedSources;
 class Schema;
 class SetupFile;
 
@@ -53,9 +59,32 @@ private:
         std::size_t end = 0;
     };
 
+    // What collecting reads of one of a logged item's paths; a source without a size has
+    // nothing more read, nor one whose bytes none are logged.
+    struct PathRead
+    {
+        Item source;
+        std::uint16_t size = 0;
+        // None where the source has no datastore yet.
+        std::optional<std::uint16_t> datastore;
+        LoggedByteSet bytes;
+        std::vector<Item> channels;
+    };
+    // A logged item's path reads, made on helpers; none where it is collected in its turn.
+    using LoggedRead = std::optional<std::vector<PathRead>>;
+
     void collect();
     void collectLogged(const LogGroup& group, const ulvo::Rational& rate, std::uint16_t trigger,
                        LoggedSources& sources, std::size_t at);
+    static PathRead readPath(const LoggedSources& sources, std::size_t at, const ItemPath& path,
+                             const LoggedSources::Recent& recent);
+    // Only the datastores of sources without one are written while collecting, and they change
+    // nothing the reads see: all logged items that raise no issue finding their paths are read
+    // at once, on the helpers.
+    static std::vector<LoggedRead> readOnHelpers(LoggedSources& sources, std::size_t count,
+                                                 ulvo::HelperThreads* helpers);
+    void addEntries(const LogGroup& group, const ulvo::Rational& rate, std::uint16_t trigger,
+                    const Item& logged, std::vector<PathRead>& reads);
     static void merge(std::vector<Entry>& entries);
     struct Datastore
     {
