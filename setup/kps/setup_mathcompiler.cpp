@@ -756,8 +756,7 @@ void MathCompiler::compileChannel(const Item& item)
     unit->item = item;
     const bool scripted = hasMathsScaling(item);
     unit->readsInput = scripted && item.type() != kCoTidMathsChannel;
-    const SharedText text =
-        scripted ? scriptOf(item) : std::make_shared<const ulvo::String>(cachedInputExpression(*unit));
+    const SharedText text = scripted ? scriptOf(item) : cachedInputExpression(*unit);
     if (text->empty() && !scripted)
     {
         m_inProgress.erase(item.handle());
@@ -1067,8 +1066,10 @@ void MathCompiler::updateDependencies()
     m_deferInputs = m_ahead != nullptr;
     try
     {
+        // Every present channel lies in the logger's file: it is found once, not for each one.
+        SetupFile* file = m_logger.setupFile();
         for (const Item& maths : present)
-            compileForDependencies(maths);
+            compileForDependencies(maths, file);
     }
     catch (...)
     {
@@ -1120,13 +1121,13 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
 {
     if (!hasMathsScaling(channel))
         return true;
-    compileForDependencies(channel);
+    compileForDependencies(channel, channel.setupFile());
     return writeDependenciesOf(channel);
 }
 
-void MathCompiler::compileForDependencies(const Item& channel)
+void MathCompiler::compileForDependencies(const Item& channel, SetupFile* file)
 {
-    SetupUndoScope scope(channel.setupFile());
+    SetupUndoScope scope(file);
     if (scope.canOpen())
         scope.open();
     const std::size_t issues = m_issues->issues().size();

@@ -124,8 +124,21 @@ TEST(MathInputs, NumberTextsAndRationalForms)
           Case{-250.5, "-250.5"}, Case{123456789012.0, "1.23456789e+11"}, Case{0.0, "0"}, Case{-0.0, "-0"},
           Case{-7.0, "-7"}, Case{9999999999.0, "9999999999"}, Case{1e10, "1e+10"}, Case{-1e10, "-1e+10"}})
         EXPECT_EQ(kps::mathsNumberText(c.value), c.text) << c.value;
-    EXPECT_EQ(kps::rational1Text(L"x", {}), "x");
-    EXPECT_EQ(kps::rational1Text(L"__dsr_0()", {2, 1, 0, 1}), "rational1(__dsr_0(), 2, 1, 0, 1)");
+    struct Form
+    {
+        const wchar_t* expression;
+        kps::RationalScaling scaling;
+        std::string text;
+    };
+    const std::wstring longInput(100, L'x');
+    for (const Form& f :
+         {Form{L"x", {}, "x"}, Form{L"__dsr_0()", {2, 1, 0, 1}, "rational1(__dsr_0(), 2, 1, 0, 1)"},
+          Form{L"'A'", {-0.0, -250.5, 1, 0}, "rational1('A', -0, -250.5, 1, 0)"},
+          Form{L"", {1.0 / 3, 1.5e-10, 0, 1}, "rational1(, 0.3333333333, 1.5e-10, 0, 1)"},
+          Form{longInput.c_str(),
+               {-1e10, 123456789012.0, 9999999999.0, -7},
+               "rational1(" + std::string(100, 'x') + ", -1e+10, 1.23456789e+11, 9999999999, -7)"}})
+        EXPECT_EQ(kps::rational1Text(f.expression, f.scaling), f.text.c_str()) << f.text;
 }
 
 TEST_F(MathCompilerTest, InputExpressionsCarryTheChannelScaling)
