@@ -203,6 +203,11 @@ private:
     // pass parses it itself) or when it was never given to them.
     std::optional<ParsedText> takeParsedAhead(BL5_Item item);
     void endParseAhead() noexcept;
+    // On the round's thread once its maths texts are parsed: the input texts the walk hands on,
+    // until the round ends.
+    void parseHandedInputs(ParseAhead& ahead) const;
+    // Puts the input's parse off, and hands the latest put-off inputs on once they fill a batch.
+    void deferInput(CompileUnit* unit, const SharedText& text);
     // The parse helpers once their own round has ended; none without them.
     ulvo::HelperThreads* idleHelpers();
     SharedText cachedInputExpression(const CompileUnit& unit);
