@@ -13,6 +13,7 @@
 #include "ulvo_stringarg.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +81,18 @@ std::uint32_t widthOf(std::uint8_t type)
     return type == kTypeNone ? 0 : 1u << (type & 3);
 }
 
+// Made once for every logged input: written as wide text, with no conversion between.
+ulvo::String readName(std::uint32_t id)
+{
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    wchar_t name[24] = L"__dsr_";
+    std::size_t length = 6;
+    for (const char* c = digits; c != end; ++c)
+        name[length++] = static_cast<wchar_t>(*c);
+    return ulvo::String(name, length);
+}
+
 } // namespace
 
 MathCompilerFunctionTable::MathCompilerFunctionTable(const ulvocom::FunctionTable& source, std::uint32_t id)
@@ -135,8 +148,7 @@ MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, std::ui
 
 MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, const Item& owner, std::uint32_t id,
                                                      std::uint16_t storeIndex)
-    : m_source(source), m_id(id), m_storeIndex(storeIndex),
-      m_name(ulvo::fromUtf8(("__dsr_" + std::to_string(id)).c_str()))
+    : m_source(source), m_id(id), m_storeIndex(storeIndex), m_name(readName(id))
 {
     const Item datastore = datastoreOfOwner(owner);
     if (!datastore.isAttached())

@@ -25,7 +25,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -50,6 +53,8 @@ constexpr std::uint16_t kCoFirstIndexVid = 8076;
 constexpr std::uint16_t kCoLastIndexVid = 8204;
 constexpr std::size_t kCoDependencyLimit = 64;
 constexpr std::size_t kCoParseHelpers = 7;
+// The walk hands its put-off input texts on in batches of this many.
+constexpr std::size_t kCoInputsPerHandOn = 128;
 // Fewer scripts are read before a thread would have started; the parse-ahead needs more anyway.
 constexpr std::size_t kCoScriptsReadAhead = 32;
 constexpr std::size_t kCoNamesReadAhead = 2048;
@@ -507,19 +512,46 @@ struct MathCompiler::ParseAhead
         Taken
     };
 
+    // Input texts the dependency walk puts off, handed on while it goes on: once the maths texts
+    // are parsed the round's own thread parses them, where it would otherwise sit idle.
+    struct Inputs
+    {
+        std::size_t first = 0;
+        // In the walk's list, which grows no further while a batch is out.
+        const std::pair<CompileUnit*, SharedText>* texts = nullptr;
+        std::vector<std::optional<ParsedText>> parsed;
+    };
+
     std::vector<Pending> pending;
     std::unordered_map<BL5_Item, std::size_t> places;
     std::unique_ptr<std::atomic<std::uint8_t>[]> states;
     std::unique_ptr<ulvo::HelperThreads> helpers;
     // One for each thread of the helpers' runs, the calling thread first.
     std::vector<TreeRoom*> rooms;
+    std::mutex inputsMutex;
+    std::condition_variable inputsHanded;
+    std::deque<Inputs> handed;
+    std::vector<Inputs> parsedInputs;
+    bool inputsClosed = false;
+    // Set first, so a batch being parsed is left where it is too: the caller waits for one parse
+    // at most.
+    std::atomic<bool> inputsEnding = false;
     std::thread round;
 
-    ~ParseAhead()
+    // The inputs not parsed by then are left to the caller, who parses them with the helpers.
+    void endRound()
     {
+        inputsEnding.store(true, std::memory_order_relaxed);
+        {
+            const std::lock_guard lock(inputsMutex);
+            inputsClosed = true;
+        }
+        inputsHanded.notify_all();
         if (round.joinable())
             round.join();
     }
+
+    ~ParseAhead() { endRound(); }
 };
 
 bool MathCompiler::collectPending(ParseAhead& ahead)
@@ -612,6 +644,7 @@ void MathCompiler::parseAhead()
                                 at.pending[i].parsed.reset();
                         }
                     });
+                parseHandedInputs(at);
             });
     }
     catch (const std::system_error&)
@@ -697,12 +730,61 @@ std::jthread MathCompiler::freeParsedAheadLater()
     }
 }
 
+void MathCompiler::parseHandedInputs(ParseAhead& ahead) const
+{
+    std::unique_lock lock(ahead.inputsMutex);
+    for (;;)
+    {
+        ahead.inputsHanded.wait(lock, [&ahead] { return ahead.inputsClosed || !ahead.handed.empty(); });
+        if (ahead.inputsClosed)
+            return;
+        ParseAhead::Inputs inputs = std::move(ahead.handed.front());
+        ahead.handed.pop_front();
+        lock.unlock();
+        inputs.parsed.resize(kCoInputsPerHandOn);
+        for (std::size_t i = 0; i < kCoInputsPerHandOn && !ahead.inputsEnding.load(std::memory_order_relaxed);
+             ++i)
+        {
+            try
+            {
+                const auto& [unit, text] = inputs.texts[i];
+                inputs.parsed[i] = parseText(text, unit->name, ahead.rooms.front());
+            }
+            catch (...)
+            {
+                // Parsed again in its turn, where the failure is reported as before.
+            }
+        }
+        lock.lock();
+        ahead.parsedInputs.push_back(std::move(inputs));
+    }
+}
+
+void MathCompiler::deferInput(CompileUnit* unit, const SharedText& text)
+{
+    // The round's thread may read the list until the round ends; it must not move meanwhile.
+    if (m_deferredInputs.size() == m_deferredInputs.capacity())
+        m_ahead->endRound();
+    m_deferredInputs.emplace_back(unit, text);
+    if (m_deferredInputs.size() % kCoInputsPerHandOn != 0)
+        return;
+    ParseAhead::Inputs inputs;
+    inputs.first = m_deferredInputs.size() - kCoInputsPerHandOn;
+    inputs.texts = m_deferredInputs.data() + inputs.first;
+    {
+        const std::lock_guard lock(m_ahead->inputsMutex);
+        if (m_ahead->inputsClosed)
+            return;
+        m_ahead->handed.push_back(std::move(inputs));
+    }
+    m_ahead->inputsHanded.notify_one();
+}
+
 void MathCompiler::endParseAhead() noexcept
 {
     if (!m_ahead)
         return;
-    if (m_ahead->round.joinable())
-        m_ahead->round.join();
+    m_ahead->endRound();
     // Idle now; their threads are joined when the compiler goes or with the trees it frees.
     m_endedHelpers = std::move(m_ahead->helpers);
     m_ahead.reset();
@@ -712,8 +794,7 @@ ulvo::HelperThreads* MathCompiler::idleHelpers()
 {
     if (!m_ahead)
         return nullptr;
-    if (m_ahead->round.joinable())
-        m_ahead->round.join();
+    m_ahead->endRound();
     return m_ahead->helpers.get();
 }
 
@@ -756,8 +837,7 @@ void MathCompiler::compileChannel(const Item& item)
     unit->item = item;
     const bool scripted = hasMathsScaling(item);
     unit->readsInput = scripted && item.type() != kCoTidMathsChannel;
-    const SharedText text =
-        scripted ? scriptOf(item) : std::make_shared<const ulvo::String>(cachedInputExpression(*unit));
+    const SharedText text = scripted ? scriptOf(item) : cachedInputExpression(*unit);
     if (text->empty() && !scripted)
     {
         m_inProgress.erase(item.handle());
@@ -765,7 +845,7 @@ void MathCompiler::compileChannel(const Item& item)
     }
     if (m_deferInputs && !scripted && coNamesNoChannel(*text))
     {
-        m_deferredInputs.emplace_back(unit.get(), text);
+        deferInput(unit.get(), text);
         addUnit(std::move(unit));
         m_inProgress.erase(item.handle());
         return;
@@ -1065,15 +1145,23 @@ void MathCompiler::updateDependencies()
     // The logged channels' inputs are parsed together on the helpers once every maths channel
     // is walked: nothing in the walk waits for them.
     m_deferInputs = m_ahead != nullptr;
+    // Room for an input of every channel the logger holds, so the list does not move under the
+    // round's thread that parses it.
+    if (m_deferInputs)
+        m_deferredInputs.reserve(m_channelNames.size());
     try
     {
+        // Every present channel lies in the logger's file: it is found once, not for each one.
+        SetupFile* file = m_logger.setupFile();
         for (const Item& maths : present)
-            compileForDependencies(maths);
+            compileForDependencies(maths, file);
     }
     catch (...)
     {
         // The units they belong to go with the next reset.
         m_deferInputs = false;
+        if (m_ahead)
+            m_ahead->endRound();
         m_deferredInputs.clear();
         throw;
     }
@@ -1120,13 +1208,13 @@ bool MathCompiler::updateDependenciesOf(const Item& channel)
 {
     if (!hasMathsScaling(channel))
         return true;
-    compileForDependencies(channel);
+    compileForDependencies(channel, channel.setupFile());
     return writeDependenciesOf(channel);
 }
 
-void MathCompiler::compileForDependencies(const Item& channel)
+void MathCompiler::compileForDependencies(const Item& channel, SetupFile* file)
 {
-    SetupUndoScope scope(channel.setupFile());
+    SetupUndoScope scope(file);
     if (scope.canOpen())
         scope.open();
     const std::size_t issues = m_issues->issues().size();
@@ -1141,24 +1229,38 @@ void MathCompiler::parseDeferredInputs()
     if (inputs.empty())
         return;
     std::vector<std::optional<ParsedText>> parsed(inputs.size());
-    // The helpers have ended their own round: every maths channel's parse was taken in the walk.
-    constexpr std::size_t batch = ParseAhead::kBatch;
-    idleHelpers()->runOnThreads(
-        (inputs.size() + batch - 1) / batch,
-        [this, &inputs, &parsed, &rooms = m_ahead->rooms](std::size_t task, std::size_t thread)
-        {
-            for (std::size_t i = task * batch; i < std::min(inputs.size(), (task + 1) * batch); ++i)
+    // The helpers have ended their own round, and with it the parses of the inputs handed on:
+    // every maths channel's parse was taken in the walk.
+    ulvo::HelperThreads* helpers = idleHelpers();
+    std::size_t left = inputs.size();
+    for (ParseAhead::Inputs& handed : std::exchange(m_ahead->parsedInputs, {}))
+        for (std::size_t i = 0; i < handed.parsed.size() && handed.first + i < inputs.size(); ++i)
+            if (handed.parsed[i] && handed.parsed[i]->text == inputs[handed.first + i].second)
             {
-                try
-                {
-                    parsed[i] = parseText(inputs[i].second, inputs[i].first->name, rooms[thread]);
-                }
-                catch (...)
-                {
-                    // Parsed again below, where the failure is reported as before.
-                }
+                parsed[handed.first + i] = std::move(handed.parsed[i]);
+                --left;
             }
-        });
+    m_ahead->handed.clear();
+    constexpr std::size_t batch = ParseAhead::kBatch;
+    if (left > 0)
+        helpers->runOnThreads(
+            (inputs.size() + batch - 1) / batch,
+            [this, &inputs, &parsed, &rooms = m_ahead->rooms](std::size_t task, std::size_t thread)
+            {
+                for (std::size_t i = task * batch; i < std::min(inputs.size(), (task + 1) * batch); ++i)
+                {
+                    if (parsed[i])
+                        continue;
+                    try
+                    {
+                        parsed[i] = parseText(inputs[i].second, inputs[i].first->name, rooms[thread]);
+                    }
+                    catch (...)
+                    {
+                        // Parsed again below, where the failure is reported as before.
+                    }
+                }
+            });
     const std::size_t issues = m_issues->issues().size();
     for (std::size_t i = 0; i < inputs.size(); ++i)
     {

@@ -203,9 +203,14 @@ private:
     // pass parses it itself) or when it was never given to them.
     std::optional<ParsedText> takeParsedAhead(BL5_Item item);
     void endParseAhead() noexcept;
+    // On the round's thread once its maths texts are parsed: the input texts the walk hands on,
+    // until the round ends.
+    void parseHandedInputs(ParseAhead& ahead) const;
+    // Puts the input's parse off, and hands the latest put-off inputs on once they fill a batch.
+    void deferInput(CompileUnit* unit, const SharedText& text);
     // The parse helpers once their own round has ended; none without them.
     ulvo::HelperThreads* idleHelpers();
-    ulvo::String cachedInputExpression(const CompileUnit& unit);
+    SharedText cachedInputExpression(const CompileUnit& unit);
     // `item` and every attached item under it in tree order, each class found from its parent's;
     // drops the program index of each one no unit was made for so far.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
@@ -221,7 +226,7 @@ private:
     // Writes nothing but the warning for a channel that holds them already.
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies, bool held);
     bool updateDependenciesOf(const Item& channel);
-    void compileForDependencies(const Item& channel);
+    void compileForDependencies(const Item& channel, SetupFile* file);
     // Once the channel and everything it reads are compiled and parsed.
     bool writeDependenciesOf(const Item& channel);
     // Parses the inputs whose parse was put off, on the helpers, and settles their units in the
@@ -306,7 +311,7 @@ private:
     std::optional<PresentScripts> m_presentScripts;
     // Input texts of one dependency update and the compile after it: inputs read nothing the
     // update writes.
-    std::pmr::unordered_map<BL5_Item, ulvo::String> m_inputTexts{&m_tableRoom};
+    std::pmr::unordered_map<BL5_Item, SharedText> m_inputTexts{&m_tableRoom};
     std::size_t m_tableLookups = 0;
     bool m_result = true;
     // The serial passes' alone units, kept between channels for their room.

@@ -26,35 +26,47 @@ ulvo::String miText(const std::string& text)
     return ulvo::fromUtf8(text.c_str());
 }
 
+// Ten significant digits, the shortest form, into `buffer`; returns the end. to_chars never looks
+// at the process locale. A whole number of at most ten digits reads as its integer; -0 keeps its
+// sign through the general form.
+char* miNumberChars(double value, char* buffer, char* last)
+{
+    if (std::trunc(value) == value && std::fabs(value) < 1e10 && (value != 0 || !std::signbit(value)))
+        return std::to_chars(buffer, last, static_cast<std::int64_t>(value)).ptr;
+    return std::to_chars(buffer, last, value, std::chars_format::general, 10).ptr;
+}
+
 } // namespace
 
 std::string mathsNumberText(double value)
 {
-    // to_chars never looks at the process locale. A whole number of at most ten digits reads as
-    // its integer; -0 keeps its sign through the general form.
     char buffer[64];
-    if (std::trunc(value) == value && std::fabs(value) < 1e10 && (value != 0 || !std::signbit(value)))
-        return std::string(
-            buffer, std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value)).ptr);
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10).ptr;
-    return std::string(buffer, end);
+    return std::string(buffer, miNumberChars(value, buffer, buffer + sizeof buffer));
 }
 
 ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling& scaling)
 {
     if (scaling.isIdentity())
         return expression;
-    std::wstring text = L"rational1(";
-    text.append(expression.wx_str(), expression.length());
+    // Written straight into the result: every logged input has one, and a text between makes
+    // each one twice.
+    ulvo::String text;
+    text.reserve(expression.length() + 64);
+    text.append(L"rational1(", 10);
+    text.append(expression);
     for (const double term : {scaling.p, scaling.q, scaling.r, scaling.s})
     {
-        text += L", ";
+        char digits[64];
+        const char* const end = miNumberChars(term, digits, digits + sizeof digits);
         // Number texts are plain ASCII.
-        for (const char c : mathsNumberText(term))
-            text += static_cast<wchar_t>(c);
+        wchar_t wide[66] = {L',', L' '};
+        std::size_t length = 2;
+        for (const char* c = digits; c != end; ++c)
+            wide[length++] = static_cast<wchar_t>(*c);
+        text.append(wide, length);
     }
-    text += L')';
-    return ulvo::String(text);
+    text.append(L")", 1);
+    return text;
 }
 
 std::uint16_t MathCompiler::sourceDatastoreIndex(const Item& channel)
@@ -147,13 +159,13 @@ void MathCompiler::reportInput(const ulvo::String& text, const CompileUnit& unit
 }
 
 // A text that reported an issue or used a function table is built again: a reset drops both.
-ulvo::String MathCompiler::cachedInputExpression(const CompileUnit& unit)
+MathCompiler::SharedText MathCompiler::cachedInputExpression(const CompileUnit& unit)
 {
     if (const auto found = m_inputTexts.find(unit.item.handle()); found != m_inputTexts.end())
         return found->second;
     const std::size_t issues = m_issues->issues().size();
     const std::size_t tableLookups = m_tableLookups;
-    ulvo::String text = inputExpression(unit);
+    auto text = std::make_shared<const ulvo::String>(inputExpression(unit));
     if (m_issues->issues().size() == issues && m_tableLookups == tableLookups)
         m_inputTexts.emplace(unit.item.handle(), text);
     return text;

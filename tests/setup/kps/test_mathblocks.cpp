@@ -108,6 +108,9 @@ TEST_F(MathBlockItems, DatastoreReadsNeedASizedDatastore)
     const std::uint16_t index = kps::datastoreIndexOf(Item(m_source.item()), 8);
     const kps::MathCompilerDataStoreRead read(Item(signal.item()), 3, index);
     EXPECT_EQ(read.name(), "__dsr_3");
+    EXPECT_EQ(kps::MathCompilerDataStoreRead(Item(signal.item()), 10, index).name(), "__dsr_10");
+    EXPECT_EQ(kps::MathCompilerDataStoreRead(Item(signal.item()), 4294967295u, index).name(),
+              "__dsr_4294967295");
     CodeBytes code;
     read.emit(code);
     EXPECT_EQ(code, (CodeBytes{0x18, 0, 0, 2, 0, 0x59, 4, 0x14, 0xFF, 0x0F, 0x93}));

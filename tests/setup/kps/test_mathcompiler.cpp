@@ -124,8 +124,21 @@ TEST(MathInputs, NumberTextsAndRationalForms)
           Case{-250.5, "-250.5"}, Case{123456789012.0, "1.23456789e+11"}, Case{0.0, "0"}, Case{-0.0, "-0"},
           Case{-7.0, "-7"}, Case{9999999999.0, "9999999999"}, Case{1e10, "1e+10"}, Case{-1e10, "-1e+10"}})
         EXPECT_EQ(kps::mathsNumberText(c.value), c.text) << c.value;
-    EXPECT_EQ(kps::rational1Text(L"x", {}), "x");
-    EXPECT_EQ(kps::rational1Text(L"__dsr_0()", {2, 1, 0, 1}), "rational1(__dsr_0(), 2, 1, 0, 1)");
+    struct Form
+    {
+        const wchar_t* expression;
+        kps::RationalScaling scaling;
+        std::string text;
+    };
+    const std::wstring longInput(100, L'x');
+    for (const Form& f :
+         {Form{L"x", {}, "x"}, Form{L"__dsr_0()", {2, 1, 0, 1}, "rational1(__dsr_0(), 2, 1, 0, 1)"},
+          Form{L"'A'", {-0.0, -250.5, 1, 0}, "rational1('A', -0, -250.5, 1, 0)"},
+          Form{L"", {1.0 / 3, 1.5e-10, 0, 1}, "rational1(, 0.3333333333, 1.5e-10, 0, 1)"},
+          Form{longInput.c_str(),
+               {-1e10, 123456789012.0, 9999999999.0, -7},
+               "rational1(" + std::string(100, 'x') + ", -1e+10, 1.23456789e+11, 9999999999, -7)"}})
+        EXPECT_EQ(kps::rational1Text(f.expression, f.scaling), f.text.c_str()) << f.text;
 }
 
 TEST_F(MathCompilerTest, InputExpressionsCarryTheChannelScaling)
@@ -405,6 +418,58 @@ TEST(MathCompilerParsing, ManyPresentChannelsCompileAsAChainReachedFromItsEnd)
     EXPECT_NE(std::find(ahead.issues.begin(), ahead.issues.end(),
                         "Expected: <term>, while parsing channel: Broken"),
               ahead.issues.end());
+}
+
+// The logged inputs a walk over every present channel puts off are parsed while it goes on, in
+// batches, and settle as when each input is parsed in its turn: reached from the last channel,
+// whose walk parses every text itself.
+TEST(MathCompilerParsing, ManyLoggedInputsCompileAsWhenReachedFromTheLastChannel)
+{
+    struct Compiled
+    {
+        std::vector<std::string> names;
+        CodeBytes code;
+        std::vector<std::string> issues;
+    };
+    const auto compile = [](bool allPresent)
+    {
+        kps::SetupFile setup;
+        const Node logger(setup.createLoggerItem());
+        const Node sources = logger.add(kps::TID_SOURCE);
+        const Node message = sources.add(245, "S").u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 8);
+        sources.add(245, "U").u8(kps::VID_LOGGING_UNIT, 1).add(246, "Sizeless").u16(8054, 0).u8(6074, 8);
+        constexpr int kChain = 300;
+        for (int i = 0; i < kChain; ++i)
+        {
+            const std::string field = "L" + std::to_string(i);
+            message.add(246, field).u16(8054, 0).u8(6074, 16).real(1011, 0.5 + i);
+            const std::string previous = i == 0 ? "1" : "'M" + std::to_string(i - 1) + "'";
+            const std::string input = i == 150 ? "'Sizeless'" : i == 200 ? "'Missing'" : "'" + field + "'";
+            const Node maths = logger.add(kMathsChannel, "M" + std::to_string(i))
+                                   .wide(kScript, wideOf(previous + " + " + input + " * 2"));
+            if (allPresent || i == kChain - 1)
+                maths.u8(kps::VID_PRESENT, 1);
+        }
+        kps::IssueList issues;
+        kps::MathCompiler compiler(Item(logger.item()), issues);
+        compiler.compileAll();
+        Compiled result{{}, compiler.code(), issueTexts(issues)};
+        for (const auto& unit : compiler.units())
+            result.names.push_back(unit->name);
+        return result;
+    };
+    const Compiled ahead = compile(true);
+    const Compiled reached = compile(false);
+    ASSERT_EQ(ahead.names.size(), 598u);
+    EXPECT_EQ(ahead.names, reached.names);
+    EXPECT_EQ(ahead.code, reached.code);
+    EXPECT_EQ(ahead.issues, reached.issues);
+    EXPECT_EQ(ahead.issues, (std::vector<std::string>{
+                                "Channel Compiler: 'U' does not have a known source size and can't be used",
+                                "Maths Compiler: 'Sizeless': script not specified.",
+                                "Maths Compiler: Channel 'M200': could not find input 'Missing'",
+                                "Compiling Channel 'M150': Channel not found: Sizeless",
+                                "Compiling Channel 'M200': Channel not found: Missing"}));
 }
 
 // Programs generated together on the helpers call one another as when generated one after
