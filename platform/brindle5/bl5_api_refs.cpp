@@ -206,6 +206,19 @@ extern "C"
         return bl5::handleOf(node->findGroup(Brindle5::TID_REFERENCE)->items.back());
     }
 
+    int BL5_addReference(BL5_Item item, uint16_t slot, uint16_t keyVid, BL5_Item target)
+    {
+        bl5::Item* node = bl5::nodeOf(item);
+        bl5::Item* to = bl5::nodeOf(target);
+        if (!node || !to)
+            return BL5_ERR_INVALID_HANDLE;
+        // Undo records the step by the new record's handle.
+        if (bl5::recordingHook(node))
+            return BL5_createReference(item, slot, keyVid, target) ? BL5_OK
+                                                                   : BL5_lastError(BL5_getItemSession(item));
+        return node->session->setError(bl5AddReference(node, to, slot, keyVid));
+    }
+
     int BL5_appendReferringItem(BL5_Item parent, uint16_t tid, uint16_t slot, uint16_t keyVid,
                                 BL5_Item target)
     {

@@ -306,6 +306,8 @@ extern "C"
 
     // References: children of type 112 whose VID 1052 holds the slot and that carry the target's key.
     BL5_Item BL5_createReference(BL5_Item item, uint16_t slot, uint16_t keyVid, BL5_Item target);
+    // As BL5_createReference, without a handle for the new record: BL5_OK or the error.
+    int BL5_addReference(BL5_Item item, uint16_t slot, uint16_t keyVid, BL5_Item target);
     // Appends one child of `tid` referring to `target` from `slot`, as BL5_appendItems and then
     // BL5_createReference on the new child would, without a handle for either new item.
     int BL5_appendReferringItem(BL5_Item parent, uint16_t tid, uint16_t slot, uint16_t keyVid,

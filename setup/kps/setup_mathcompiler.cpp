@@ -168,6 +168,21 @@ void coCollectScaledReferences(const AstNode* node, std::vector<std::string>& sc
         coCollectScaledReferences(child, scaled);
 }
 
+// The item's references from `first` on, up to the first slot that has none: each is found by
+// the storage without a handle for every record it passes.
+void coRemoveReferencesFrom(const Item& item, std::uint16_t first)
+{
+    if (!item.isAttached())
+        return;
+    for (std::uint16_t slot = first; slot <= kCoDependencyLimit; ++slot)
+    {
+        const BL5_Item record = BL5_findShallow(item.handle(), TID_REFERENCE, VID_REFERENCE_SLOT, &slot);
+        if (!record)
+            return;
+        BL5_deleteItem(record);
+    }
+}
+
 // A tree a helper made is far from this core; its nodes are fetched while its inputs compile.
 void coPrefetchNodes(const std::shared_ptr<LoggerMathsScript>& script)
 {
@@ -1190,9 +1205,7 @@ void MathCompiler::writeDependencies(const Item& item, const std::vector<Item>& 
     {
         for (std::size_t i = 0; i < count; ++i)
             item.setReference(static_cast<std::uint16_t>(i + 1), dependencies[i]);
-        for (auto slot = static_cast<std::uint16_t>(count + 1);
-             slot <= kCoDependencyLimit && item.hasReferenceRecord(slot); ++slot)
-            item.removeReferenceRecord(slot);
+        coRemoveReferencesFrom(item, static_cast<std::uint16_t>(count + 1));
     }
     scope->close();
 }

@@ -289,8 +289,9 @@ private:
     CodeBytes m_code;
     std::vector<std::unique_ptr<CompileUnit>> m_units;
     // The tables below live as long as the compiler: their entries take room from one arena, which
-    // is freed in a few blocks rather than an entry at a time.
-    std::pmr::monotonic_buffer_resource m_tableRoom;
+    // is freed in a few blocks rather than an entry at a time, blocks the heap hands out without a
+    // mapping of their own, so that freeing them unmaps nothing.
+    TreeRoom m_tableRoom;
     std::pmr::unordered_map<BL5_Item, CompileUnit*> m_unitsByItem{&m_tableRoom};
     // The first and last units made of each name; the others follow the first through
     // `sameName`.

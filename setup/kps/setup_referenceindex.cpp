@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace ryn::kps
 {
@@ -25,19 +26,27 @@ bool riReadKey(BL5_Item item, std::uint16_t vid, std::array<unsigned char, kRiLa
 
 } // namespace
 
-ReferenceIndex::ReferenceIndex(const Item& anyItem)
-    : m_session(anyItem.isAttached() ? BL5_getItemSession(anyItem.handle()) : nullptr), m_outer(t_innermost)
+ReferenceIndex::Holders ReferenceIndex::indexSessionOf(const Item& anyItem)
 {
-    t_innermost = this;
-    if (!m_session)
-        return;
+    Holders holders;
+    holders.session = anyItem.isAttached() ? BL5_getItemSession(anyItem.handle()) : nullptr;
+    if (!holders.session)
+        return holders;
     // Keys of the two sizes never meet in the map, so one walk for both gives the same index.
     const std::uint16_t vids[] = {VID_UNIQUE_ID16, VID_UNIQUE_ID32};
     BL5_visitSessionValuesOf(
-        m_session, vids, 2, kRiLargestKey,
+        holders.session, vids, 2, kRiLargestKey,
         [](void* context, BL5_Item item, std::uint16_t vid, const void* value, std::uint32_t size)
-        { static_cast<ReferenceIndex*>(context)->add(item, vid, value, size); },
-        this);
+        { add(*static_cast<Holders*>(context), item, vid, value, size); },
+        &holders);
+    return holders;
+}
+
+ReferenceIndex::ReferenceIndex(const Item& anyItem) : ReferenceIndex(indexSessionOf(anyItem)) {}
+
+ReferenceIndex::ReferenceIndex(Holders holders) : m_outer(t_innermost), m_holders(std::move(holders))
+{
+    t_innermost = this;
 }
 
 ReferenceIndex::~ReferenceIndex()
@@ -54,12 +63,13 @@ std::optional<std::uint64_t> ReferenceIndex::keyOf(std::uint16_t vid, const void
     return (std::uint64_t(vid) << 48) | (std::uint64_t(size) << 40) | bytes;
 }
 
-void ReferenceIndex::add(BL5_Item holder, std::uint16_t vid, const void* value, std::uint32_t size)
+void ReferenceIndex::add(Holders& holders, BL5_Item holder, std::uint16_t vid, const void* value,
+                         std::uint32_t size)
 {
     const std::optional<std::uint64_t> key = keyOf(vid, value, size);
     if (!key)
         return;
-    const auto [at, added] = m_holders.try_emplace(*key, holder);
+    const auto [at, added] = holders.items.try_emplace(*key, holder);
     if (!added && at->second != holder)
         at->second = nullptr;
 }
@@ -70,7 +80,7 @@ ReferenceIndex* ReferenceIndex::activeFor(const Item& item)
         return nullptr;
     const BL5_Session session = BL5_getItemSession(item.handle());
     for (ReferenceIndex* index = t_innermost; index; index = index->m_outer)
-        if (index->m_session == session)
+        if (index->m_holders.session == session)
             return index;
     return nullptr;
 }
@@ -82,7 +92,7 @@ void ReferenceIndex::noteId(const Item& holder, std::uint16_t vid)
         return;
     std::array<unsigned char, kRiLargestKey> bytes{};
     if (std::uint32_t size = 0; riReadKey(holder.handle(), vid, bytes, size))
-        index->add(holder.handle(), vid, bytes.data(), size);
+        add(index->m_holders, holder.handle(), vid, bytes.data(), size);
 }
 
 std::optional<Item> ReferenceIndex::resolve(const Item& item, std::uint16_t slot) const
@@ -96,8 +106,8 @@ std::optional<Item> ReferenceIndex::resolve(const Item& item, std::uint16_t slot
     if (!riReadKey(record, vid, bytes, size))
         return std::nullopt;
     const std::optional<std::uint64_t> key = keyOf(vid, bytes.data(), size);
-    const auto found = key ? m_holders.find(*key) : m_holders.end();
-    if (found == m_holders.end() || !found->second)
+    const auto found = key ? m_holders.items.find(*key) : m_holders.items.end();
+    if (found == m_holders.items.end() || !found->second)
         return std::nullopt;
     // Still there and still holding the key; else the storage searches.
     const Item holder(found->second);
@@ -131,7 +141,8 @@ std::vector<std::optional<Item>> ReferenceIndex::resolveEach(const std::vector<B
             continue;
         }
         const std::optional<std::uint64_t> key = keyOf(keys[i].vid, keys[i].bytes, keys[i].size);
-        if (const auto found = key ? m_holders.find(*key) : m_holders.end(); found != m_holders.end())
+        if (const auto found = key ? m_holders.items.find(*key) : m_holders.items.end();
+            found != m_holders.items.end())
             holders[i] = found->second;
     }
     // Still there and still holding the key; else the storage searches.

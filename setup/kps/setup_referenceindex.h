@@ -16,8 +16,19 @@ namespace ryn::kps
 class ReferenceIndex
 {
 public:
+    // The walk's findings, made on any thread while the session is only read.
+    struct Holders
+    {
+        BL5_Session session = nullptr;
+        // A null holder marks a key held by more than one item.
+        std::unordered_map<std::uint64_t, BL5_Item> items;
+    };
+    static Holders indexSessionOf(const Item& anyItem);
+
     // Indexes the whole session of `anyItem`; while it lives it is the active one of this thread.
     explicit ReferenceIndex(const Item& anyItem);
+    // Active on this thread over holders found elsewhere; no id was handed out since the walk.
+    explicit ReferenceIndex(Holders holders);
     ~ReferenceIndex();
     ReferenceIndex(const ReferenceIndex&) = delete;
     ReferenceIndex& operator=(const ReferenceIndex&) = delete;
@@ -35,13 +46,12 @@ public:
     static void noteId(const Item& holder, std::uint16_t vid);
 
 private:
-    void add(BL5_Item holder, std::uint16_t vid, const void* value, std::uint32_t size);
+    static void add(Holders& holders, BL5_Item holder, std::uint16_t vid, const void* value,
+                    std::uint32_t size);
     static std::optional<std::uint64_t> keyOf(std::uint16_t vid, const void* value, std::uint32_t size);
 
-    BL5_Session m_session = nullptr;
     ReferenceIndex* m_outer = nullptr;
-    // A null holder marks a key held by more than one item.
-    std::unordered_map<std::uint64_t, BL5_Item> m_holders;
+    Holders m_holders;
 };
 
 } // namespace ryn::kps

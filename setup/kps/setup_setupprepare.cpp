@@ -65,6 +65,7 @@ std::set<std::string> collectUnknownClasses(const Item& logger, const Schema& sc
 
 using UnknownClassesAhead = ReadAhead<std::set<std::string>>;
 using CarriersAhead = ReadAhead<std::vector<Item>>;
+using ReferencesAhead = ReadAhead<ReferenceIndex::Holders>;
 
 // Their warnings come before anything the compile reports.
 void reportUnknownClasses(UnknownClassesAhead& unknown, IssueList& issues)
@@ -93,8 +94,10 @@ std::optional<Issue> compileFailure(const Item& logger, Step&& step)
     }
 }
 
+// `compiling` runs once the compiler is made, before anything is compiled.
 bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* freeing,
-                        UnknownClassesAhead* unknown, CarriersAhead* carriers)
+                        UnknownClassesAhead* unknown, CarriersAhead* carriers,
+                        const std::function<void()>& compiling = {})
 {
     std::optional<MathCompiler> compiler;
     std::optional<Issue> failure =
@@ -106,6 +109,8 @@ bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* fre
                            else
                                compiler.emplace(logger, issues);
                        });
+    if (compiling)
+        compiling();
     if (unknown)
         reportUnknownClasses(*unknown, issues);
     bool result = false;
@@ -161,14 +166,21 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     std::optional<CarriersAhead> carriers;
     if (logger)
         carriers.emplace([logger] { return sampleFormatCarriersBelow(logger); });
-    // Preparing resolves every logged item's references; one walk indexes them all.
+    // Preparing resolves every logged item's references; one walk indexes them all, while the
+    // compiler is made: both only read.
+    std::optional<ReferencesAhead> referencesAhead;
     if (logger && !ReferenceIndex::activeFor(logger))
-        references.emplace(logger);
+        referencesAhead.emplace([logger] { return ReferenceIndex::indexSessionOf(logger); });
+    const auto activateReferences = [&]
+    {
+        if (referencesAhead)
+            references.emplace(referencesAhead->take());
+    };
     // The compile's syntax trees are freed while the record tables are built.
     std::jthread freeing;
     if (logger)
         compileLoggerMaths(logger, issues, &freeing, unknown ? &*unknown : nullptr,
-                           carriers ? &*carriers : nullptr);
+                           carriers ? &*carriers : nullptr, activateReferences);
     if (logger && issues.errorCount() == 0)
         RecordTableBuilder(this, logger, issues).build();
     scope.close();

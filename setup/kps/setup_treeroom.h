@@ -1,6 +1,7 @@
 #pragma once
-// Room for the syntax trees one thread parses during a compile: taken in order from blocks the
-// size the thread's heap hands out without a mapping of their own, and given back all at once.
+// Room for what one thread builds during a compile, such as the syntax trees it parses: taken in
+// order from blocks the size the thread's heap hands out without a mapping of their own, and given
+// back all at once.
 #include <cstddef>
 #include <memory_resource>
 #include <vector>

@@ -113,7 +113,8 @@ std::uint32_t ensureUniqueId(const Item& item)
 void createReferenceById(const Item& item, std::uint16_t slot, const Item& target)
 {
     const std::uint32_t id = ensureUniqueId(target);
-    BL5_createReference(item.handle(), slot, idKeyVid(id), target.handle());
+    // The new record's handle is seldom wanted: none is made for it.
+    BL5_addReference(item.handle(), slot, idKeyVid(id), target.handle());
 }
 
 void appendReferringById(const Item& parent, std::uint16_t type, std::uint16_t slot, const Item& target)

@@ -915,6 +915,33 @@ TEST(Bl5References, AppendingAReferringItemMakesWhatAppendingAndReferringMake)
     EXPECT_EQ(BL5_appendReferringItem(nullptr, 100, 3, 1002, stranger), BL5_ERR_INVALID_HANDLE);
 }
 
+TEST(Bl5References, AddingAReferenceMakesWhatCreatingOneMakes)
+{
+    ScopedSession foreign;
+    BL5_Item stranger = appendChild(foreign.root(), 107);
+    std::vector<unsigned char> images[2];
+    std::vector<int> results[2];
+    for (const bool added : {false, true})
+    {
+        ReferringItems items;
+        const auto refer = [&](uint16_t slot, uint16_t keyVid, BL5_Item to)
+        {
+            if (added)
+                return BL5_addReference(items.parent, slot, keyVid, to);
+            return BL5_createReference(items.parent, slot, keyVid, to) ? BL5_OK
+                                                                       : BL5_lastError(items.session.get());
+        };
+        results[added] = {refer(1, 1002, items.target), refer(2, 1002, items.keyless),
+                          refer(3, 1002, stranger), refer(1, 1002, items.target)};
+        EXPECT_EQ(BL5_getReference(items.parent, 1), items.target) << added;
+        images[added] = bl5test::saveToMemory(items.session.get());
+    }
+    EXPECT_EQ(results[1], (std::vector<int>{BL5_OK, BL5_ERR_NOT_FOUND, BL5_ERR_OTHER_SESSION, BL5_OK}));
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(images[1], images[0]);
+    EXPECT_EQ(BL5_addReference(nullptr, 1, 1002, stranger), BL5_ERR_INVALID_HANDLE);
+}
+
 struct HookLog
 {
     std::vector<std::string> calls;
@@ -979,7 +1006,10 @@ TEST(Bl5Undo, AReferringItemIsRecordedAsItsAppendAndItsReference)
     ASSERT_EQ(BL5_enableUndo(items.session.get(), 1), BL5_OK);
     EXPECT_EQ(BL5_appendReferringItem(items.parent, 100, 3, 1002, items.target), BL5_OK);
     EXPECT_EQ(BL5_getReference(BL5_getItem(items.parent, 100, 0), 3), items.target);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"appendItems", "createReference"}));
+    // A reference added without a handle is recorded as one created.
+    EXPECT_EQ(BL5_addReference(items.parent, 4, 1002, items.target), BL5_OK);
+    EXPECT_EQ(BL5_getReference(items.parent, 4), items.target);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"appendItems", "createReference", "createReference"}));
 }
 
 } // namespace
