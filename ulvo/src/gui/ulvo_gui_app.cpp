@@ -4,6 +4,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_fs_file.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_framesync.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_pixelpool.h"
@@ -153,6 +154,17 @@ bool App::Initialize(int& argc, wxChar** argv)
     if (!wxApp::Initialize(argc, argv))
         return false;
     skipUnansweredFrameSync();
+    return true;
+}
+
+bool App::OnInit()
+{
+    if (!wxApp::OnInit())
+        return false;
+    // The first frame asks its layout direction of the toolkit's language table, built at the
+    // first question; the first text measured loads the default font.
+    GetLayoutDirection();
+    DefaultTextHeight();
     return true;
 }
 

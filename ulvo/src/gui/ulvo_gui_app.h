@@ -85,6 +85,8 @@ public:
     virtual void writeLastRunVersion();
 
     bool Initialize(int& argc, wxChar** argv) override;
+    // Readies what the first window would otherwise wait for, once per process.
+    bool OnInit() override;
     int FilterEvent(wxEvent& event) override;
     // Tells the colour system once, from the top window, that the system colours changed.
     void HandleEvent(wxEvtHandler* handler, wxEventFunction function, wxEvent& event) const override;
