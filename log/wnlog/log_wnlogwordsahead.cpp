@@ -35,6 +35,23 @@ bool spinUntil(std::chrono::microseconds spin, const Done& done)
     }
 }
 
+// Pauses a waiter for the lock spins through before it asks the system to put it to sleep.
+constexpr int kLockSpins = 4096;
+
+// Takes the lock spinning first: every holder keeps it for a few stores only, and a waiter the
+// system put to sleep costs its holder a call to wake it and itself the time to be woken, which
+// the cursor paid at every chunk while helpers woken by its change queued up on the lock.
+void lockSpinning(std::unique_lock<std::mutex>& lock)
+{
+    for (int round = 0; round < kLockSpins; ++round)
+    {
+        if (lock.try_lock())
+            return;
+        _mm_pause();
+    }
+    lock.lock();
+}
+
 } // namespace
 
 void WnlogWordsAhead::Free::operator()(std::uint32_t* words) const
@@ -87,7 +104,7 @@ void WnlogWordsAhead::waitForChange(std::unique_lock<std::mutex>& lock)
     const auto moved = [&] { return m_changes.load(std::memory_order_acquire) != seen; };
     lock.unlock();
     spinUntil(kHelperSpin, moved);
-    lock.lock();
+    lockSpinning(lock);
     ++m_sleepers;
     m_changed.wait(lock, moved);
     --m_sleepers;
@@ -95,7 +112,8 @@ void WnlogWordsAhead::waitForChange(std::unique_lock<std::mutex>& lock)
 
 void WnlogWordsAhead::serve()
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    lockSpinning(lock);
     while (!m_stop)
     {
         Slot* slot = claimable();
@@ -110,7 +128,7 @@ void WnlogWordsAhead::serve()
         slot->state.store(kFilling, std::memory_order_relaxed);
         lock.unlock();
         const bool filled = m_fill(first, std::min(m_chunk, m_records - first), slot->words.get(), m_stride);
-        lock.lock();
+        lockSpinning(lock);
         slot->state.store(filled ? kReady : kFailed, std::memory_order_release);
     }
 }
@@ -129,7 +147,8 @@ int WnlogWordsAhead::awaitFilled(const Slot& slot)
 
 const std::uint32_t* WnlogWordsAhead::take(std::uint64_t first)
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    lockSpinning(lock);
     if (first != m_base + m_next * m_chunk)
     {
         // The caller went elsewhere: ahead of it from there on.
