@@ -48,8 +48,9 @@ public:
     static constexpr std::uint64_t kChannelWordsBytes = 512ull << 10;
     // Threads that take those words out of the records ahead of a cursor stepping through the
     // channels alone, and the chunks it takes out itself first: by then a cursor that started
-    // beside others sees them.
-    static constexpr std::uint32_t kWordsAheadHelpers = 3;
+    // beside others sees them. Two keep the ring ahead of the cursor; a third only waited beside
+    // them and made the cursor's every hand-over of a chunk cost more.
+    static constexpr std::uint32_t kWordsAheadHelpers = 2;
     static constexpr std::uint32_t kWordsAheadAfter = 32;
 
     WnlogCursor() = default;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <emmintrin.h>
 #include <new>
+#include <sys/mman.h>
 
 namespace ryn
 {
@@ -13,7 +15,7 @@ namespace
 
 // Whole cache lines a channel, so that the helpers' stores fill lines of their own.
 constexpr std::uint64_t kLineWords = 16;
-constexpr std::align_val_t kLineAlignment{64};
+constexpr std::uint64_t kHugePage = 2ull << 20;
 // A helper waits this long for room before it sleeps: about as long as the cursor takes for a
 // few chunks, so that one kept waiting by a full ring is not woken by a call to the system.
 constexpr std::chrono::microseconds kHelperSpin{1000};
@@ -35,11 +37,28 @@ bool spinUntil(std::chrono::microseconds spin, const Done& done)
     }
 }
 
+// Pauses a waiter for the lock spins through before it asks the system to put it to sleep.
+constexpr int kLockSpins = 4096;
+
+// Takes the lock spinning first: every holder keeps it for a few stores only, and a waiter the
+// system put to sleep costs its holder a call to wake it and itself the time to be woken, which
+// the cursor paid at every chunk while helpers woken by its change queued up on the lock.
+void lockSpinning(std::unique_lock<std::mutex>& lock)
+{
+    for (int round = 0; round < kLockSpins; ++round)
+    {
+        if (lock.try_lock())
+            return;
+        _mm_pause();
+    }
+    lock.lock();
+}
+
 } // namespace
 
 void WnlogWordsAhead::Free::operator()(std::uint32_t* words) const
 {
-    ::operator delete(words, kLineAlignment);
+    std::free(words);
 }
 
 WnlogWordsAhead::WnlogWordsAhead(Fill fill, std::size_t channels, std::uint64_t records, std::uint64_t first,
@@ -47,9 +66,15 @@ WnlogWordsAhead::WnlogWordsAhead(Fill fill, std::size_t channels, std::uint64_t 
     : m_fill(std::move(fill)), m_records(records), m_chunk(chunk),
       m_stride((chunk + kLineWords - 1) / kLineWords * kLineWords), m_base(first)
 {
-    for (Slot& slot : m_slots)
-        slot.words.reset(static_cast<std::uint32_t*>(
-            ::operator new(channels* m_stride * sizeof(std::uint32_t), kLineAlignment)));
+    const std::uint64_t slotWords = channels * m_stride;
+    const std::uint64_t bytes =
+        (kSlots * slotWords * sizeof(std::uint32_t) + kHugePage - 1) / kHugePage * kHugePage;
+    m_words.reset(static_cast<std::uint32_t*>(std::aligned_alloc(kHugePage, bytes)));
+    if (!m_words)
+        throw std::bad_alloc();
+    ::madvise(m_words.get(), bytes, MADV_HUGEPAGE);
+    for (std::uint64_t k = 0; k < kSlots; ++k)
+        m_slots[k].words = m_words.get() + k * slotWords;
     for (std::uint32_t k = 0; k < helpers; ++k)
         m_threads.emplace_back([this] { serve(); });
 }
@@ -87,7 +112,7 @@ void WnlogWordsAhead::waitForChange(std::unique_lock<std::mutex>& lock)
     const auto moved = [&] { return m_changes.load(std::memory_order_acquire) != seen; };
     lock.unlock();
     spinUntil(kHelperSpin, moved);
-    lock.lock();
+    lockSpinning(lock);
     ++m_sleepers;
     m_changed.wait(lock, moved);
     --m_sleepers;
@@ -95,7 +120,8 @@ void WnlogWordsAhead::waitForChange(std::unique_lock<std::mutex>& lock)
 
 void WnlogWordsAhead::serve()
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    lockSpinning(lock);
     while (!m_stop)
     {
         Slot* slot = claimable();
@@ -109,8 +135,8 @@ void WnlogWordsAhead::serve()
         slot->epoch = m_epoch;
         slot->state.store(kFilling, std::memory_order_relaxed);
         lock.unlock();
-        const bool filled = m_fill(first, std::min(m_chunk, m_records - first), slot->words.get(), m_stride);
-        lock.lock();
+        const bool filled = m_fill(first, std::min(m_chunk, m_records - first), slot->words, m_stride);
+        lockSpinning(lock);
         slot->state.store(filled ? kReady : kFailed, std::memory_order_release);
     }
 }
@@ -129,7 +155,8 @@ int WnlogWordsAhead::awaitFilled(const Slot& slot)
 
 const std::uint32_t* WnlogWordsAhead::take(std::uint64_t first)
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    lockSpinning(lock);
     if (first != m_base + m_next * m_chunk)
     {
         // The caller went elsewhere: ahead of it from there on.
@@ -147,7 +174,7 @@ const std::uint32_t* WnlogWordsAhead::take(std::uint64_t first)
     m_claim = std::max(m_claim, chunk + 1);
     changed();
     lock.unlock();
-    return claimed && awaitFilled(slot) == kReady ? slot.words.get() : nullptr;
+    return claimed && awaitFilled(slot) == kReady ? slot.words : nullptr;
 }
 
 } // namespace ryn

@@ -56,7 +56,7 @@ private:
     };
     struct Slot
     {
-        std::unique_ptr<std::uint32_t[], Free> words;
+        std::uint32_t* words = nullptr;
         std::uint64_t chunk = 0;
         std::uint64_t epoch = 0;
         std::atomic<int> state{kFree};
@@ -88,6 +88,9 @@ private:
     std::uint64_t m_next = 1;
     std::uint64_t m_claim = 1;
     std::uint64_t m_epoch = 0;
+    // Every slot's words in one block of huge pages: the cursor reads them a page after another,
+    // and the whole ring fits the core's TLB.
+    std::unique_ptr<std::uint32_t[], Free> m_words;
     Slot m_slots[kSlots];
     std::vector<std::thread> m_threads;
 };
