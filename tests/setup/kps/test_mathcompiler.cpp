@@ -367,6 +367,25 @@ std::vector<std::vector<std::string>> referenceNames(const Item& logger)
     return names;
 }
 
+// What a whole compile of a logger gives: its units' names in order, the code and the issues.
+struct Compiled
+{
+    std::vector<std::string> names;
+    CodeBytes code;
+    std::vector<std::string> issues;
+};
+
+Compiled compiledUnder(const Node& logger)
+{
+    kps::IssueList issues;
+    kps::MathCompiler compiler(Item(logger.item()), issues);
+    compiler.compileAll();
+    Compiled result{{}, compiler.code(), issueTexts(issues)};
+    for (const auto& unit : compiler.units())
+        result.names.push_back(unit->name);
+    return result;
+}
+
 // The references each maths channel's own update writes, one channel at a time.
 void updateEachAlone(const Item& logger, kps::IssueList& issues)
 {
@@ -380,12 +399,6 @@ void updateEachAlone(const Item& logger, kps::IssueList& issues)
 // each text is parsed where the compile reaches it.
 TEST(MathCompilerParsing, ManyPresentChannelsCompileAsAChainReachedFromItsEnd)
 {
-    struct Compiled
-    {
-        std::vector<std::string> names;
-        CodeBytes code;
-        std::vector<std::string> issues;
-    };
     const auto compile = [](bool allPresent)
     {
         kps::SetupFile setup;
@@ -401,13 +414,7 @@ TEST(MathCompilerParsing, ManyPresentChannelsCompileAsAChainReachedFromItsEnd)
         }
         logger.add(kMathsChannel, "Broken").wide(kScript, u"'M3' + * 1").u8(kps::VID_PRESENT, 1);
         logger.add(kMathsChannel, "Lost").wide(kScript, u"'Missing' + 'M7'").u8(kps::VID_PRESENT, 1);
-        kps::IssueList issues;
-        kps::MathCompiler compiler(Item(logger.item()), issues);
-        compiler.compileAll();
-        Compiled result{{}, compiler.code(), issueTexts(issues)};
-        for (const auto& unit : compiler.units())
-            result.names.push_back(unit->name);
-        return result;
+        return compiledUnder(logger);
     };
     const Compiled ahead = compile(true);
     const Compiled reached = compile(false);
@@ -425,12 +432,6 @@ TEST(MathCompilerParsing, ManyPresentChannelsCompileAsAChainReachedFromItsEnd)
 // whose walk parses every text itself.
 TEST(MathCompilerParsing, ManyLoggedInputsCompileAsWhenReachedFromTheLastChannel)
 {
-    struct Compiled
-    {
-        std::vector<std::string> names;
-        CodeBytes code;
-        std::vector<std::string> issues;
-    };
     const auto compile = [](bool allPresent)
     {
         kps::SetupFile setup;
@@ -450,13 +451,7 @@ TEST(MathCompilerParsing, ManyLoggedInputsCompileAsWhenReachedFromTheLastChannel
             if (allPresent || i == kChain - 1)
                 maths.u8(kps::VID_PRESENT, 1);
         }
-        kps::IssueList issues;
-        kps::MathCompiler compiler(Item(logger.item()), issues);
-        compiler.compileAll();
-        Compiled result{{}, compiler.code(), issueTexts(issues)};
-        for (const auto& unit : compiler.units())
-            result.names.push_back(unit->name);
-        return result;
+        return compiledUnder(logger);
     };
     const Compiled ahead = compile(true);
     const Compiled reached = compile(false);
