@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <xmmintrin.h>
@@ -417,7 +419,15 @@ UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads, std::size_t shared
     : m_shared(std::clamp<std::size_t>(shared, 1, threads))
 {
     for (std::size_t k = 0; k < threads; ++k)
-        m_threads.emplace_back([this] { serve(); });
+        m_threads.emplace_back(
+            [this]
+            {
+                // Woken beside a busy reader with no processor free, a helper waits for the next
+                // tick instead of taking the reader's processor at once.
+                const sched_param none{};
+                ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &none);
+                serve();
+            });
 }
 
 UlvoLogAheadReaders::~UlvoLogAheadReaders()
