@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <xmmintrin.h>
@@ -413,10 +415,19 @@ void UlvoLogDataBlock::fetchAfter(std::uint64_t offset, std::uint64_t size) cons
         _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
 }
 
-UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads) : m_threadCount(threads)
+UlvoLogAheadReaders::UlvoLogAheadReaders(std::size_t threads, std::size_t shared)
+    : m_shared(std::clamp<std::size_t>(shared, 1, threads))
 {
     for (std::size_t k = 0; k < threads; ++k)
-        m_threads.emplace_back([this] { serve(); });
+        m_threads.emplace_back(
+            [this]
+            {
+                // Woken beside a busy reader with no processor free, a helper waits for the next
+                // tick instead of taking the reader's processor at once.
+                const sched_param none{};
+                ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &none);
+                serve();
+            });
 }
 
 UlvoLogAheadReaders::~UlvoLogAheadReaders()
@@ -433,23 +444,30 @@ UlvoLogAheadReaders::~UlvoLogAheadReaders()
 
 void UlvoLogAheadReaders::postSoon(std::vector<std::function<void()>>& tasks)
 {
-    post(m_soon, tasks);
+    post(tasks, true, false);
 }
 
 void UlvoLogAheadReaders::postLater(std::vector<std::function<void()>>& tasks)
 {
-    post(m_later, tasks);
+    post(tasks, false, false);
 }
 
-void UlvoLogAheadReaders::post(std::deque<std::function<void()>>& queue,
-                               std::vector<std::function<void()>>& tasks)
+void UlvoLogAheadReaders::postAwaited(std::vector<std::function<void()>>& tasks)
+{
+    post(tasks, false, true);
+}
+
+void UlvoLogAheadReaders::post(std::vector<std::function<void()>>& tasks, bool soon, bool awaited)
 {
     if (tasks.empty())
         return;
     {
         std::lock_guard lock(m_mutex);
         for (std::function<void()>& task : tasks)
-            queue.push_back(std::move(task));
+            if (soon)
+                m_soon.push_back(std::move(task));
+            else
+                m_later.push_back({std::move(task), awaited});
     }
     tasks.clear();
     // One wake-up here; each thread woken wakes the next while tasks are left, so that the
@@ -464,31 +482,57 @@ void UlvoLogAheadReaders::settle()
     m_idle.wait(lock, [this] { return m_soon.empty() && m_running == 0; });
 }
 
+bool UlvoLogAheadReaders::mayTakeSoon() const
+{
+    return !m_soon.empty() && m_running - m_awaitedRunning < m_shared;
+}
+
+bool UlvoLogAheadReaders::mayTakeLater() const
+{
+    if (m_later.empty())
+        return false;
+    if (m_later.front().awaited)
+        return true;
+    // Later tasks leave threads free for the soon ones, which a caller may be about to wait for.
+    const std::size_t laterAtOnce = m_shared > 2 ? m_shared - 2 : 1;
+    return m_laterRunning < laterAtOnce && m_running - m_awaitedRunning < m_shared;
+}
+
 void UlvoLogAheadReaders::serve()
 {
-    // Later tasks leave threads free for the soon ones, which a caller may be about to wait for.
-    const std::size_t laterAtOnce = m_threadCount > 2 ? m_threadCount - 2 : 1;
-    const auto mayTakeLater = [&] { return !m_later.empty() && m_laterRunning < laterAtOnce; };
     std::unique_lock lock(m_mutex);
     for (;;)
     {
-        m_posted.wait(lock, [&] { return m_stop || !m_soon.empty() || mayTakeLater(); });
-        const bool later = m_soon.empty();
-        if (later && !mayTakeLater())
+        m_posted.wait(lock, [&] { return m_stop || mayTakeSoon() || mayTakeLater(); });
+        const bool soon = mayTakeSoon();
+        if (!soon && !mayTakeLater())
             return;
-        std::deque<std::function<void()>>& queue = later ? m_later : m_soon;
-        std::function<void()> task = std::move(queue.front());
-        queue.pop_front();
+        std::function<void()> task;
+        bool awaited = false;
+        if (soon)
+        {
+            task = std::move(m_soon.front());
+            m_soon.pop_front();
+        }
+        else
+        {
+            task = std::move(m_later.front().run);
+            awaited = m_later.front().awaited;
+            m_later.pop_front();
+        }
         ++m_running;
-        m_laterRunning += later ? 1 : 0;
-        const bool more = !m_soon.empty() || mayTakeLater();
+        std::size_t* const counted = soon ? nullptr : awaited ? &m_awaitedRunning : &m_laterRunning;
+        if (counted)
+            ++*counted;
+        const bool more = mayTakeSoon() || mayTakeLater();
         lock.unlock();
         if (more)
             m_posted.notify_one();
         task();
         lock.lock();
-        m_laterRunning -= later ? 1 : 0;
-        if (later && !m_later.empty())
+        if (counted)
+            --*counted;
+        if (!soon && !m_later.empty())
             m_posted.notify_one();
         if (--m_running == 0 && m_soon.empty())
             m_idle.notify_all();

@@ -24,33 +24,46 @@ namespace ryn
 class UlvoLogAheadReaders
 {
 public:
-    explicit UlvoLogAheadReaders(std::size_t threads);
+    // Awaited tasks may take every one of `threads`; other tasks take at most `shared` of them.
+    UlvoLogAheadReaders(std::size_t threads, std::size_t shared);
     // Runs the soon tasks posted before it returns; later ones not yet begun are dropped.
     ~UlvoLogAheadReaders();
     UlvoLogAheadReaders(const UlvoLogAheadReaders&) = delete;
     UlvoLogAheadReaders& operator=(const UlvoLogAheadReaders&) = delete;
 
-    // Tasks must not throw; soon ones run before any later one. The threads are woken once for
-    // all tasks of a post.
+    // Tasks must not throw; soon ones run before any later one not awaited. The threads are woken
+    // once for all tasks of a post.
     void postSoon(std::vector<std::function<void()>>& tasks);
     void postLater(std::vector<std::function<void()>>& tasks);
+    // Later tasks the caller waits for next, with nothing else to do meanwhile.
+    void postAwaited(std::vector<std::function<void()>>& tasks);
     // Drops the later tasks not yet begun and returns once every other task has ended.
     void settle();
 
 private:
+    struct LaterTask
+    {
+        std::function<void()> run;
+        bool awaited;
+    };
+
     void serve();
-    void post(std::deque<std::function<void()>>& queue, std::vector<std::function<void()>>& tasks);
+    bool mayTakeSoon() const;
+    bool mayTakeLater() const;
+    void post(std::vector<std::function<void()>>& tasks, bool soon, bool awaited);
 
     std::mutex m_mutex;
     std::condition_variable m_posted;
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_soon;
-    std::deque<std::function<void()>> m_later;
+    std::deque<LaterTask> m_later;
     std::size_t m_running = 0;
+    // Of those running: later tasks not awaited, and awaited ones.
     std::size_t m_laterRunning = 0;
+    std::size_t m_awaitedRunning = 0;
     bool m_stop = false;
     // Known before the threads start: they read it while the list of them still grows.
-    const std::size_t m_threadCount;
+    const std::size_t m_shared;
     std::vector<std::thread> m_threads;
 };
 

@@ -108,10 +108,10 @@ private:
     // and on the windows that follow this read, so that the reads to come wait for neither.
     void postChecksAhead(UlvoLogReader& reader, std::span<const RealColumn> columns);
     // The same for every stream of one run, once per reader of samples.
-    void postRunChecksAhead(UlvoLogReader& reader, std::size_t run);
+    void postRunChecksAhead(UlvoLogReader& reader, std::size_t run, bool awaited);
     // Hands the reader's tasks to its ahead readers, made for the first: soon ones before any
     // later one.
-    void postAhead(UlvoLogReader& reader, bool soon);
+    void postAhead(UlvoLogReader& reader, bool soon, bool awaited);
     void postWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns, std::uint64_t first,
                           std::uint64_t count);
     // Before the session changes: no read ahead runs on, and no reader keeps a window.

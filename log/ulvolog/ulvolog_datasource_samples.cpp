@@ -99,13 +99,15 @@ std::uint64_t LogDataSourceUlvoLog::readSamples(std::uint64_t channelIndex, Samp
         if (!segment->entry || segment->firstIndex > position)
             continue;
         const auto run = static_cast<std::size_t>(segment - slot.segments.data());
-        postRunChecksAhead(*reader, run);
+        // This read waits for the check of its stream next, so the run's checks may take every
+        // helper.
+        postRunChecksAhead(*reader, run, true);
         const std::uint64_t wanted = block.count > total ? block.count - total : 0;
         std::uint64_t streamPosition = position - segment->firstIndex;
         // A read past a run's first samples is most likely one of a reader going through the log,
         // which comes to the next run while the checks of that one run beside it.
         if (streamPosition > 0)
-            postRunChecksAhead(*reader, run + 1);
+            postRunChecksAhead(*reader, run + 1, false);
         const std::uint64_t read = segment->entry->readSamples(block, streamPosition, total);
         if (!block.times.empty())
             ulvoSamplesShiftTimes(block, total, read, segment->runStart);
@@ -165,6 +167,13 @@ private:
 std::size_t ulvoSamplesHelperCount()
 {
     return std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1;
+}
+
+// A reader that waits for the checks of a run's streams has them hashed side by side, each on a
+// thread: one stream's hash cannot be split, and eight threads took two turns over sixteen.
+std::size_t ulvoSamplesCheckerCount()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 16u) - 1;
 }
 
 // Calls part(data, position, n, done) for each run's share of samples first to first + count - 1
@@ -339,23 +348,26 @@ void LogDataSourceUlvoLog::postChecksAhead(UlvoLogReader& reader, std::span<cons
         }
     for (const RealColumn& column : columns)
         reader.checksPosted[column.channelIndex] = true;
-    postAhead(reader, false);
+    postAhead(reader, false, false);
 }
 
-void LogDataSourceUlvoLog::postAhead(UlvoLogReader& reader, bool soon)
+void LogDataSourceUlvoLog::postAhead(UlvoLogReader& reader, bool soon, bool awaited)
 {
     // Made for the first tasks only: readers that find every check taken start no threads.
     if (reader.tasksAhead.empty())
         return;
     if (!reader.aheadReaders)
-        reader.aheadReaders = std::make_unique<UlvoLogAheadReaders>(ulvoSamplesHelperCount());
+        reader.aheadReaders =
+            std::make_unique<UlvoLogAheadReaders>(ulvoSamplesCheckerCount(), ulvoSamplesHelperCount());
     if (soon)
         reader.aheadReaders->postSoon(reader.tasksAhead);
+    else if (awaited)
+        reader.aheadReaders->postAwaited(reader.tasksAhead);
     else
         reader.aheadReaders->postLater(reader.tasksAhead);
 }
 
-void LogDataSourceUlvoLog::postRunChecksAhead(UlvoLogReader& reader, std::size_t run)
+void LogDataSourceUlvoLog::postRunChecksAhead(UlvoLogReader& reader, std::size_t run, bool awaited)
 {
     if (reader.runChecksPosted.size() <= run)
         reader.runChecksPosted.resize(m_selectedRuns.size(), false);
@@ -373,7 +385,7 @@ void LogDataSourceUlvoLog::postRunChecksAhead(UlvoLogReader& reader, std::size_t
         if (data.takeCheck())
             reader.tasksAhead.push_back([&data] { data.check(); });
     }
-    postAhead(reader, false);
+    postAhead(reader, false, awaited);
 }
 
 void LogDataSourceUlvoLog::postWindowsAhead(UlvoLogReader& reader, std::span<const RealColumn> columns,
@@ -388,7 +400,7 @@ void LogDataSourceUlvoLog::postWindowsAhead(UlvoLogReader& reader, std::span<con
                     reader.tasksAhead.push_back([&data, window] { data.readAheadWindow(*window); });
                 return n;
             });
-    postAhead(reader, true);
+    postAhead(reader, true, false);
 }
 
 void LogDataSourceUlvoLog::settleReadsAhead()

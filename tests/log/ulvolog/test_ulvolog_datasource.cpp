@@ -1,3 +1,4 @@
+#include "ulvolog_datablock.h"
 #include "ulvolog_datasource.h"
 #include "ulvolog_test_support.h"
 
@@ -14,9 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace ryn::testing
 {
@@ -471,6 +480,79 @@ TEST_F(UlvoLogSourceTest, SaveFailuresNameTheTarget)
     const std::string target = m_folder / "missing-folder/out.ulvolog";
     EXPECT_FALSE(m_source->save(&error, ulvo::String(target)));
     EXPECT_EQ(error.ToStdString(), "Failed to save '" + target + "'");
+}
+
+// Awaited tasks that each wait, for a while at most, until all of them are under way: they pass
+// only when every thread runs one at once.
+TEST(UlvoLogAheadReaders, AwaitedTasksRunSideBySideOnEveryThread)
+{
+    constexpr std::size_t kThreads = 4;
+    UlvoLogAheadReaders readers(kThreads, 1);
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::size_t running = 0;
+    std::atomic<std::size_t> sawAll{0};
+    std::latch done(kThreads);
+    std::vector<std::function<void()>> tasks;
+    for (std::size_t k = 0; k < kThreads; ++k)
+        tasks.push_back(
+            [&]
+            {
+                std::unique_lock lock(mutex);
+                ++running;
+                arrived.notify_all();
+                if (arrived.wait_for(lock, std::chrono::seconds(5), [&] { return running == kThreads; }))
+                    ++sawAll;
+                lock.unlock();
+                done.count_down();
+            });
+    readers.postAwaited(tasks);
+    done.wait();
+    EXPECT_EQ(sawAll.load(), kThreads);
+}
+
+// Soon and later tasks keep to the shared threads, beside an awaited task that holds another one
+// until they have all ended.
+TEST(UlvoLogAheadReaders, OtherTasksKeepToTheSharedThreads)
+{
+    constexpr std::size_t kShared = 2;
+    constexpr int kEach = 6;
+    UlvoLogAheadReaders readers(4, kShared);
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::latch others(2 * kEach);
+    std::latch done(1);
+    std::vector<std::function<void()>> awaited{[&]
+                                               {
+                                                   others.wait();
+                                                   done.count_down();
+                                               }};
+    readers.postAwaited(awaited);
+    const auto task = [&]
+    {
+        return [&]
+        {
+            const int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now))
+            {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            --running;
+            others.count_down();
+        };
+    };
+    std::vector<std::function<void()>> later;
+    std::vector<std::function<void()>> soon;
+    for (int k = 0; k < kEach; ++k)
+    {
+        later.push_back(task());
+        soon.push_back(task());
+    }
+    readers.postLater(later);
+    readers.postSoon(soon);
+    done.wait();
+    EXPECT_LE(most.load(), int(kShared));
 }
 
 } // namespace
