@@ -1,6 +1,8 @@
 // The RK3-family source numbering and the logger's XCP/CCP rules.
 #include "vmf_rk3setuplayout.h"
 
+#include "ulvo_brindlesession.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
