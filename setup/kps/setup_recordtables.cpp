@@ -543,10 +543,10 @@ bool RecordTableBuilder::planRecords(PlannedRecordTable& table, const std::vecto
         previous = &entry.logGroup;
         const auto& [datastore, capacity, index] = datastoreAt(entry.datastore);
         const Placement placement = placementOf(entry, capacity);
-        const bool attached = std::all_of(entry.channels.begin(), entry.channels.end(),
-                                          [](const Item& channel) { return channel.isAttached(); });
-        if (!datastore.isAttached() || !entry.source.isAttached() || !attached || placement.offset > 0xFFFF ||
-            placement.size == 0 || placement.size > 0xFFFF)
+        // Sources and channels are attached when collected and nothing since detaches one; the
+        // comparison would not hold one that is not, as its id is read only from an attached item.
+        if (!datastore.isAttached() || placement.offset > 0xFFFF || placement.size == 0 ||
+            placement.size > 0xFFFF)
             return false;
         PlannedRecordGroup& group = table.groups.back();
         group.records.push_back({index, placement.mask, static_cast<std::uint16_t>(placement.size),

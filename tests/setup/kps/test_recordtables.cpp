@@ -426,6 +426,27 @@ TEST_F(PreparedAgain, TablesThatDifferInAnyWayAreBuiltAnew)
     EXPECT_TRUE(m_issues.issues().empty());
 }
 
+// A logged channel taken out of the tree since the tables were built is no longer recorded: the
+// tables held then are not kept, and the build writes what it writes from nothing.
+TEST_F(PreparedAgain, AChannelDetachedSinceIsNoLongerRecorded)
+{
+    build();
+    const Item channel = record(0, 0, 0).child(244, 0).reference(1);
+    ASSERT_TRUE(channel.isAttached());
+    ASSERT_EQ(BL5_detachItem(channel.handle()), BL5_OK);
+    const std::unique_ptr<kps::SetupFile> fresh = kps::SetupFile::copyOfLogger(m_logger);
+    BL5_deleteItems(fresh->loggerItem(), 267);
+    kps::IssueList freshIssues;
+    kps::RecordTableBuilder(fresh.get(), Item(fresh->loggerItem()), freshIssues).build();
+    m_issues = kps::IssueList();
+    build();
+    EXPECT_TRUE(compareItemSubtrees(m_logger, fresh->loggerItem()));
+    EXPECT_EQ(group(0, 0).childCount(103), 1);
+    ASSERT_EQ(m_issues.issues().size(), freshIssues.issues().size());
+    for (std::size_t i = 0; i < m_issues.issues().size(); ++i)
+        EXPECT_EQ(m_issues.issues()[i].text, freshIssues.issues()[i].text) << i;
+}
+
 TEST_F(RecordTables, ChannelRowsFollowTheTree)
 {
     const Node source = addSource("S", 8);
