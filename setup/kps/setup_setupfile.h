@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace ulvo
@@ -232,6 +233,8 @@ private:
     std::uint64_t m_cleanRevision = 0;
     bool m_modified = false;
     ItemChangedSignal m_itemChanged;
+    // The last preparation's syntax trees, freed while the user goes on; they hold no storage.
+    std::jthread m_treesFreeing;
 };
 
 } // namespace ryn::kps

@@ -176,10 +176,9 @@ bool SetupFile::prepareForLogger(IssueList& issues)
         if (referencesAhead)
             references.emplace(referencesAhead->take());
     };
-    // The compile's syntax trees are freed while the record tables are built.
-    std::jthread freeing;
+    // The compile's syntax trees are freed while the record tables are built, and after.
     if (logger)
-        compileLoggerMaths(logger, issues, &freeing, unknown ? &*unknown : nullptr,
+        compileLoggerMaths(logger, issues, &m_treesFreeing, unknown ? &*unknown : nullptr,
                            carriers ? &*carriers : nullptr, activateReferences);
     if (logger && issues.errorCount() == 0)
         RecordTableBuilder(this, logger, issues).build();
