@@ -49,6 +49,13 @@ bool bl5ChildCount(const bl5::Item& item, std::uint32_t& count)
     return true;
 }
 
+bool bl5HoldsItem(const bl5::Item& node, const BL5_ItemImage& image, const BL5_ValueRead* values)
+{
+    std::uint32_t children = 0;
+    return node.tid == image.tid && bl5HoldsValues(node, values, image.valueCount) &&
+           bl5ChildCount(node, children) && children == image.childCount;
+}
+
 } // namespace
 
 extern "C"
@@ -100,16 +107,21 @@ extern "C"
             if (nextItem == itemCount)
                 return 0;
             const BL5_ItemImage& image = items[nextItem++];
-            std::uint32_t children = 0;
-            if (node->tid != image.tid || image.valueCount > valueCount - nextValue ||
-                !bl5HoldsValues(*node, values + nextValue, image.valueCount) ||
-                !bl5ChildCount(*node, children) || children != image.childCount)
+            if (image.valueCount > valueCount - nextValue || !bl5HoldsItem(*node, image, values + nextValue))
                 return 0;
             nextValue += image.valueCount;
             for (auto group = node->order.rbegin(); group != node->order.rend(); ++group)
                 stack.insert(stack.end(), (*group)->items.rbegin(), (*group)->items.rend());
         }
         return nextItem == itemCount && nextValue == valueCount ? 1 : 0;
+    }
+
+    int BL5_holdsItemImage(BL5_Item item, const BL5_ItemImage* image, const BL5_ValueRead* values)
+    {
+        const bl5::Item* node = bl5::nodeOf(item);
+        if (!node || !image || (!values && image->valueCount > 0))
+            return 0;
+        return bl5HoldsItem(*node, *image, values) ? 1 : 0;
     }
 
 } // extern "C"

@@ -241,6 +241,10 @@ extern "C"
     // in one walk rather than calls per item.
     int BL5_holdsImage(BL5_Item item, const BL5_ItemImage* items, int itemCount, const BL5_ValueRead* values,
                        int valueCount);
+    // 1 when the item alone is the image's one item: its type, its values and how many children it
+    // has, as BL5_holdsImage compares the first; nothing below it is compared, so that its
+    // children's subtrees can be compared apart.
+    int BL5_holdsItemImage(BL5_Item item, const BL5_ItemImage* image, const BL5_ValueRead* values);
 
     // Groups: the children of one type under one parent.
     BL5_Group BL5_getGroup(BL5_Item parent, uint16_t tid);

@@ -2,7 +2,11 @@
 
 #include "setup_kpsids.h"
 
+#include "ulvo_helperthreads.h"
+
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace ryn::kps
@@ -67,6 +71,12 @@ public:
                               static_cast<int>(m_values.size())) != 0;
     }
 
+    // The one item of the image, without what lies below it.
+    bool heldAloneBy(BL5_Item item) const
+    {
+        return BL5_holdsItemImage(item, m_items.data(), m_values.data()) != 0;
+    }
+
 private:
     std::vector<BL5_ItemImage> m_items;
     std::vector<BL5_ValueRead> m_values;
@@ -102,16 +112,15 @@ private:
     std::size_t m_next = 0;
 };
 
-std::vector<BL5_Item> targetsOf(const PlannedRecordTable& table)
+std::vector<BL5_Item> targetsOf(const PlannedRecordGroup& group)
 {
     std::vector<BL5_Item> targets;
-    for (const PlannedRecordGroup& group : table.groups)
-        for (const PlannedRecord& record : group.records)
-        {
-            targets.push_back(record.source.handle());
-            for (const Item& channel : record.channels)
-                targets.push_back(channel.handle());
-        }
+    for (const PlannedRecord& record : group.records)
+    {
+        targets.push_back(record.source.handle());
+        for (const Item& channel : record.channels)
+            targets.push_back(channel.handle());
+    }
     return targets;
 }
 
@@ -160,7 +169,18 @@ bool addRecordGroup(TableImage& image, const PlannedRecordGroup& group, TargetKe
     return true;
 }
 
-bool holdsRecordTable(BL5_Item item, const PlannedRecordTable& table)
+// Only reads: several groups are compared at once.
+bool holdsRecordGroup(BL5_Item item, const PlannedRecordGroup& group)
+{
+    TableImage image;
+    const std::vector<BL5_Item> targets = targetsOf(group);
+    image.reserve(targets.size());
+    TargetKeys keys(targets);
+    return addRecordGroup(image, group, keys) && image.heldBy(item);
+}
+
+// The table item first, then each of its groups apart: on the helpers, where there are some.
+bool holdsRecordTable(BL5_Item item, const PlannedRecordTable& table, ulvo::HelperThreads* helpers)
 {
     TableImage image;
     image.item(kPlanTidRecordTable, table.groups.size());
@@ -170,24 +190,47 @@ bool holdsRecordTable(BL5_Item item, const PlannedRecordTable& table)
     image.value(kPlanVidBytes, table.bytes);
     if (table.triggerCopy)
         image.value(kPlanVidTriggerCopy, *table.triggerCopy);
-    const std::vector<BL5_Item> targets = targetsOf(table);
-    image.reserve(targets.size());
-    TargetKeys keys(targets);
-    for (const PlannedRecordGroup& group : table.groups)
-        if (!addRecordGroup(image, group, keys))
-            return false;
-    return image.heldBy(item);
+    if (!image.heldAloneBy(item))
+        return false;
+    // The item holds as many children as the plan has groups.
+    std::vector<BL5_Item> groups(table.groups.size());
+    BL5_getChildList(item, groups.data(), static_cast<int>(groups.size()));
+    std::atomic<bool> held{true};
+    std::vector<std::exception_ptr> failures(groups.size());
+    const auto compare = [&](std::size_t k)
+    {
+        try
+        {
+            if (held.load(std::memory_order_relaxed) && !holdsRecordGroup(groups[k], table.groups[k]))
+                held.store(false, std::memory_order_relaxed);
+        }
+        catch (...)
+        {
+            failures[k] = std::current_exception();
+        }
+    };
+    if (helpers && groups.size() > 1)
+        helpers->run(groups.size(), compare);
+    else
+        for (std::size_t k = 0; k < groups.size(); ++k)
+            compare(k);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return held.load(std::memory_order_relaxed);
 }
 
 } // namespace
 
-bool holdsRecordTables(const Item& logger, const std::vector<PlannedRecordTable>& tables)
+bool holdsRecordTables(const Item& logger, const std::vector<PlannedRecordTable>& tables,
+                       ulvo::HelperThreads* helpers)
 {
     const BL5_Item handle = logger.handle();
     if (BL5_getItemCount(handle, kPlanTidRecordTable) != static_cast<int>(tables.size()))
         return false;
     for (std::size_t i = 0; i < tables.size(); ++i)
-        if (!holdsRecordTable(BL5_getItem(handle, kPlanTidRecordTable, static_cast<int>(i)), tables[i]))
+        if (!holdsRecordTable(BL5_getItem(handle, kPlanTidRecordTable, static_cast<int>(i)), tables[i],
+                              helpers))
             return false;
     return true;
 }

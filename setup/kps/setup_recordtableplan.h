@@ -8,6 +8,11 @@
 #include <span>
 #include <vector>
 
+namespace ulvo
+{
+class HelperThreads;
+}
+
 namespace ryn::kps
 {
 
@@ -42,7 +47,9 @@ struct PlannedRecordTable
 };
 
 // Whether the logger's record tables are exactly the planned ones: the same items in the same
-// order, each with the same values in the same order and nothing more.
-bool holdsRecordTables(const Item& logger, const std::vector<PlannedRecordTable>& tables);
+// order, each with the same values in the same order and nothing more. With helpers, their record
+// groups are compared on them too, as nothing writes meanwhile.
+bool holdsRecordTables(const Item& logger, const std::vector<PlannedRecordTable>& tables,
+                       ulvo::HelperThreads* helpers = nullptr);
 
 } // namespace ryn::kps

@@ -171,17 +171,19 @@ void RecordTableBuilder::build()
     }
     else
     {
-        collect();
+        std::unique_ptr<ulvo::HelperThreads> helpers = collect();
         for (auto& [key, entries] : m_entries)
             merge(entries);
         orderByLogGroup();
         // Preparing an unchanged setup again keeps its tables: no item is deleted and made anew.
-        if (std::vector<PlannedRecordTable> tables; plan(tables) && holdsRecordTables(m_logger, tables))
+        if (std::vector<PlannedRecordTable> tables;
+            plan(tables) && holdsRecordTables(m_logger, tables, helpers.get()))
         {
             keepTablesLast();
             scope.close();
             return;
         }
+        helpers.reset();
         clean();
         emit();
     }
@@ -279,14 +281,14 @@ std::uint32_t RecordTableBuilder::entryKey(const Entry& entry)
     return std::uint32_t(entry.trigger) * 65536u + entry.datastore;
 }
 
-void RecordTableBuilder::collect()
+std::unique_ptr<ulvo::HelperThreads> RecordTableBuilder::collect()
 {
     const std::vector<Item> groups = rtChildrenOf(m_logger, TID_LOG_GROUP);
     std::size_t logged = 0;
     for (const Item& item : groups)
         logged += static_cast<std::size_t>(item.childCount(kRtTidLoggedItem));
     m_collected.reserve(logged);
-    const std::unique_ptr<ulvo::HelperThreads> helpers = rtHelpersFor(logged);
+    std::unique_ptr<ulvo::HelperThreads> helpers = rtHelpersFor(logged);
     // Nothing collecting writes changes which groups are collected, their rates or their items:
     // those are read first, so that every logged item's sources are looked for at once.
     std::vector<CollectedGroup> collected;
@@ -332,6 +334,7 @@ void RecordTableBuilder::collect()
     for (Entry& entry : m_collected)
         m_entries[entryKey(entry)].push_back(std::move(entry));
     m_collected.clear();
+    return helpers;
 }
 
 void RecordTableBuilder::collectLogged(const LogGroup& group, const ulvo::Rational& rate,

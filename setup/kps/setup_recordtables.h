@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,7 +74,8 @@ private:
     // A logged item's path reads, made on helpers; none where it is collected in its turn.
     using LoggedRead = std::optional<std::vector<PathRead>>;
 
-    void collect();
+    // Answers the helpers it read on, if any, for the comparison to use again.
+    std::unique_ptr<ulvo::HelperThreads> collect();
     void collectLogged(const LogGroup& group, const ulvo::Rational& rate, std::uint16_t trigger,
                        LoggedSources& sources, std::size_t at);
     static PathRead readPath(const LoggedSources& sources, std::size_t at, const ItemPath& path,

@@ -212,4 +212,30 @@ TEST_F(Bl5HoldsImage, BytesPastAValuesSizeAreNotCompared)
     EXPECT_EQ(holds(), 0) << "the last byte of a value is";
 }
 
+TEST_F(Bl5HoldsImage, OneItemIsComparedWithoutWhatLiesBelowIt)
+{
+    EXPECT_EQ(BL5_holdsItemImage(m_top, m_items.data(), m_values.data()), 1);
+    appendChild(m_last, 9);
+    EXPECT_EQ(BL5_holdsItemImage(m_top, m_items.data(), m_values.data()), 1) << "a grandchild more";
+    EXPECT_EQ(holds(), 0);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"own type", [&] { m_items[0].tid = 8; }},
+        {"child count", [&] { m_items[0].childCount = 2; }},
+        {"value byte", [&] { m_values[1].bytes[0] = 5; }},
+        {"value count", [&] { m_items[0].valueCount = 1; }},
+    };
+    const auto items = m_items;
+    const auto values = m_values;
+    for (const auto& [name, change] : changes)
+    {
+        change();
+        EXPECT_EQ(BL5_holdsItemImage(m_top, m_items.data(), m_values.data()), 0) << name;
+        m_items = items;
+        m_values = values;
+    }
+    EXPECT_EQ(BL5_holdsItemImage(m_top, nullptr, m_values.data()), 0);
+    EXPECT_EQ(BL5_holdsItemImage(m_top, m_items.data(), nullptr), 0);
+    EXPECT_EQ(BL5_holdsItemImage(nullptr, m_items.data(), m_values.data()), 0);
+}
+
 } // namespace

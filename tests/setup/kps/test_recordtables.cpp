@@ -303,6 +303,35 @@ TEST(RecordTablesAtOnce, AnIndexedBuildWritesWhatOneByOneWrites)
     }
 }
 
+// With thousands of logged items the kept tables are compared group by group on several threads:
+// a change in the last group alone is still found.
+TEST(RecordTablesAtOnce, ABuildAgainKeepsHeldTablesAndRebuildsAChangedLastGroup)
+{
+    kps::SetupFile setup;
+    kps::IssueList issues;
+    addMixedLogging(setup, issues, true, 150);
+    const Item logger(setup.loggerItem());
+    const auto buildAgain = [&]
+    {
+        const kps::ReferenceIndex index(logger);
+        kps::RecordTableBuilder(&setup, logger, issues).build();
+    };
+    const Item table = logger.child(267, 0);
+    const int groups = table.childCount(279);
+    ASSERT_GT(groups, 1);
+    const Item lastGroup = table.child(279, groups - 1);
+    const Item lastRecord = lastGroup.child(103, lastGroup.childCount(103) - 1);
+    buildAgain();
+    EXPECT_EQ(logger.child(267, 0).child(279, groups - 1).child(103, lastGroup.childCount(103) - 1).handle(),
+              lastRecord.handle());
+    lastRecord.setInt16(8005, 1);
+    const std::unique_ptr<kps::SetupFile> fresh = kps::SetupFile::copyOfLogger(logger.handle());
+    BL5_deleteItems(fresh->loggerItem(), 267);
+    kps::RecordTableBuilder(fresh.get(), Item(fresh->loggerItem()), issues).build();
+    buildAgain();
+    EXPECT_TRUE(savedBytes(setup) == savedBytes(*fresh));
+}
+
 TEST_F(RecordTables, TheLegacyFormRecordsNamedChannels)
 {
     m_logger.u16(8038, 2);
