@@ -148,15 +148,26 @@ MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, std::ui
 
 MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, const Item& owner, std::uint32_t id,
                                                      std::uint16_t storeIndex)
-    : m_source(source), m_id(id), m_storeIndex(storeIndex), m_name(readName(id))
+    : MathCompilerDataStoreRead(source, id)
 {
+    settle(owner, storeIndex);
+}
+
+MathCompilerDataStoreRead::MathCompilerDataStoreRead(const Item& source, std::uint32_t id)
+    : m_source(source), m_id(id), m_name(readName(id))
+{
+}
+
+void MathCompilerDataStoreRead::settle(const Item& owner, std::uint16_t storeIndex)
+{
+    m_storeIndex = storeIndex;
     const Item datastore = datastoreOfOwner(owner);
     if (!datastore.isAttached())
         throw ulvo::Exception(ulvo::translate("MathCompilerDataStoreRead: Invalid source"));
     m_storeSize = datastore.valueOr<std::uint16_t>(kMbVidSize, 0);
     if (m_storeSize == 0)
         throw ulvo::Exception(ulvo::translate("MathCompilerDataStoreRead: Invalid datastore size"));
-    m_type = sampleValueType(source);
+    m_type = sampleValueType(m_source);
 }
 
 void MathCompilerDataStoreRead::emit(CodeBytes& code) const

@@ -53,6 +53,10 @@ public:
     // With the source's owning source found already.
     MathCompilerDataStoreRead(const Item& source, const Item& owner, std::uint32_t id,
                               std::uint16_t storeIndex);
+    // Named only, until it is settled on the owner's datastore.
+    MathCompilerDataStoreRead(const Item& source, std::uint32_t id);
+    // Throws as the constructors do.
+    void settle(const Item& owner, std::uint16_t storeIndex);
 
     void emit(CodeBytes& code) const;
 
@@ -63,7 +67,7 @@ public:
 private:
     Item m_source;
     std::uint32_t m_id;
-    std::uint16_t m_storeIndex;
+    std::uint16_t m_storeIndex = 0;
     std::uint16_t m_storeSize = 0;
     MathValueType m_type = MathValueType::UInt;
     ulvo::String m_name;

@@ -328,7 +328,7 @@ void MathCompiler::addFunction(const ulvo::String& name, int arity)
     m_functions.emplace_back(name, arity);
 }
 
-bool MathCompiler::hasMathsScaling(const Item& item) const
+bool MathCompiler::hasMathsScaling(const Item& item)
 {
     return item.type() == kCoTidMathsChannel || Item::hasMathsSensor(item.handle());
 }
@@ -543,6 +543,8 @@ struct MathCompiler::ParseAhead
     std::unique_ptr<ulvo::HelperThreads> helpers;
     // One for each thread of the helpers' runs, the calling thread first.
     std::vector<TreeRoom*> rooms;
+    // The inputs each thread reads, apart from the trees that later passes walk.
+    std::vector<TreeRoom*> inputRooms;
     std::mutex inputsMutex;
     std::condition_variable inputsHanded;
     std::deque<Inputs> handed;
@@ -551,6 +553,10 @@ struct MathCompiler::ParseAhead
     // Set first, so a batch being parsed is left where it is too: the caller waits for one parse
     // at most.
     std::atomic<bool> inputsEnding = false;
+    // Batches under way on the helpers, each of which may read the storage.
+    std::atomic<int> readers = 0;
+    // Once set, no helper reads the storage again.
+    std::atomic<bool> mathsParsed = false;
     std::thread round;
 
     // The inputs not parsed by then are left to the caller, who parses them with the helpers.
@@ -625,40 +631,24 @@ void MathCompiler::parseAhead()
     {
         ahead->states = std::make_unique<std::atomic<std::uint8_t>[]>(ahead->pending.size());
         ahead->helpers = std::make_unique<ulvo::HelperThreads>(helpers);
-        m_treeRooms.reserve(m_treeRooms.size() + helpers + 1);
+        m_treeRooms.reserve(m_treeRooms.size() + 2 * (helpers + 1));
         for (std::size_t thread = 0; thread <= helpers; ++thread)
+        {
             ahead->rooms.push_back(m_treeRooms.emplace_back(std::make_unique<TreeRoom>()).get());
+            ahead->inputRooms.push_back(m_treeRooms.emplace_back(std::make_unique<TreeRoom>()).get());
+        }
         ParseAhead& at = *ahead;
         const std::size_t share = ahead->pending.size() / (helpers + 1) * kCoHeapPerParse;
         ahead->round = std::thread(
             [this, &at, batches, share]
             {
-                at.helpers->runOnThreads(
-                    batches,
-                    [this, &at, share](std::size_t batch, std::size_t thread)
-                    {
-                        reserveThreadHeap(share);
-                        const std::size_t end = std::min(at.pending.size(), (batch + 1) * ParseAhead::kBatch);
-                        for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
-                        {
-                            std::uint8_t state = ParseAhead::Waiting;
-                            if (!at.states[i].compare_exchange_strong(state, ParseAhead::Parsing))
-                                continue;
-                            try
-                            {
-                                at.pending[i].parsed =
-                                    parseText(at.pending[i].text, at.pending[i].name, at.rooms[thread]);
-                            }
-                            catch (...)
-                            {
-                                // Parsed again in its turn, where the failure is reported as before.
-                            }
-                            std::uint8_t parsing = ParseAhead::Parsing;
-                            if (!at.states[i].compare_exchange_strong(parsing, ParseAhead::Parsed,
-                                                                      std::memory_order_release))
-                                at.pending[i].parsed.reset();
-                        }
-                    });
+                at.helpers->runOnThreads(batches,
+                                         [this, &at, share](std::size_t batch, std::size_t thread)
+                                         {
+                                             reserveThreadHeap(share);
+                                             parseBatch(at, batch, thread);
+                                         });
+                at.mathsParsed.store(true, std::memory_order_release);
                 parseHandedInputs(at);
             });
     }
@@ -670,6 +660,87 @@ void MathCompiler::parseAhead()
     m_ahead = std::move(ahead);
 }
 
+void MathCompiler::parseBatch(ParseAhead& ahead, std::size_t batch, std::size_t thread) const
+{
+    // Counted before the claims, so that a walk that has claimed every text and then counts no
+    // reader knows that none is left.
+    ahead.readers.fetch_add(1);
+    const std::size_t end = std::min(ahead.pending.size(), (batch + 1) * ParseAhead::kBatch);
+    for (std::size_t i = batch * ParseAhead::kBatch; i < end; ++i)
+        if (std::uint8_t state = ParseAhead::Waiting;
+            ahead.states[i].compare_exchange_strong(state, ParseAhead::Parsing))
+            parseClaimed(ahead, i, thread);
+    ahead.readers.fetch_sub(1, std::memory_order_release);
+}
+
+void MathCompiler::parseClaimed(ParseAhead& ahead, std::size_t index, std::size_t thread) const
+{
+    ParseAhead::Pending& pending = ahead.pending[index];
+    try
+    {
+        pending.parsed = parseText(pending.text, pending.name, ahead.rooms[thread]);
+        pending.parsed->inputs = readInputsAhead(*pending.parsed->references, ahead.inputRooms[thread]);
+    }
+    catch (...)
+    {
+        // Parsed again in its turn, where the failure is reported as before.
+        pending.parsed.reset();
+    }
+    std::uint8_t parsing = ParseAhead::Parsing;
+    if (!ahead.states[index].compare_exchange_strong(parsing, ParseAhead::Parsed, std::memory_order_release))
+        pending.parsed.reset();
+}
+
+void MathCompiler::endReadsAhead()
+{
+    ParseAhead& ahead = *m_ahead;
+    for (std::size_t i = 0; i < ahead.pending.size(); ++i)
+    {
+        std::uint8_t state = ParseAhead::Waiting;
+        ahead.states[i].compare_exchange_strong(state, ParseAhead::Taken);
+    }
+    // A text taken while a helper parses it is still being read.
+    while (ahead.readers.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+}
+
+void MathCompiler::deferWrite(const Item& item, std::uint16_t programIndex)
+{
+    m_deferredWrites.push_back({item, programIndex, nullptr, Item(), 0});
+}
+
+void MathCompiler::applyDeferredWrites()
+{
+    if (!m_writesDeferred)
+        return;
+    m_writesDeferred = false;
+    endReadsAhead();
+    for (const DeferredWrite& write : std::exchange(m_deferredWrites, {}))
+        if (write.read)
+            write.read->settle(write.owner, datastoreIndexOf(write.owner, write.ownerSize));
+        else
+            write.item.setInt16(kCoVidProgramIndex, write.programIndex);
+}
+
+std::shared_ptr<const MathCompiler::InputsAhead>
+MathCompiler::readInputsAhead(const CompileReferences& references, std::pmr::memory_resource* room)
+{
+    if (!room)
+        room = std::pmr::get_default_resource();
+    const std::vector<Item>& channels = references.scaledChannels;
+    auto inputs = std::allocate_shared<InputsAhead>(std::pmr::polymorphic_allocator<InputsAhead>(room));
+    inputs->reserve(channels.size());
+    for (std::size_t i = 0; i < channels.size(); ++i)
+    {
+        InputAhead& input = inputs->emplace_back(room);
+        // A channel named again is compiled by then.
+        if (channels[i].handle() &&
+            std::find(channels.begin(), channels.begin() + i, channels[i]) == channels.begin() + i)
+            readInputAhead(channels[i], input);
+    }
+    return inputs;
+}
+
 std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item item)
 {
     if (!m_ahead)
@@ -677,7 +748,12 @@ std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item i
     const auto found = m_ahead->places.find(item);
     if (found == m_ahead->places.end())
         return std::nullopt;
-    std::atomic<std::uint8_t>& state = m_ahead->states[found->second];
+    return takeParsedAt(found->second);
+}
+
+std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAt(std::size_t place)
+{
+    std::atomic<std::uint8_t>& state = m_ahead->states[place];
     std::uint8_t now = ParseAhead::Waiting;
     if (state.compare_exchange_strong(now, ParseAhead::Taken))
         return std::nullopt;
@@ -686,10 +762,25 @@ std::optional<MathCompiler::ParsedText> MathCompiler::takeParsedAhead(BL5_Item i
     if (now == ParseAhead::Taken)
         return std::nullopt;
     state.store(ParseAhead::Taken, std::memory_order_relaxed);
-    std::optional<ParsedText> parsed = std::move(m_ahead->pending[found->second].parsed);
-    m_ahead->pending[found->second].parsed.reset();
+    std::optional<ParsedText> parsed = std::move(m_ahead->pending[place].parsed);
+    m_ahead->pending[place].parsed.reset();
     if (parsed)
         parsed->ahead = true;
+    return parsed;
+}
+
+std::optional<MathCompiler::ParsedText> MathCompiler::takeReadAhead(BL5_Item item)
+{
+    const auto found = m_ahead->places.find(item);
+    // Only this thread takes a text.
+    if (found == m_ahead->places.end() ||
+        m_ahead->states[found->second].load(std::memory_order_relaxed) == ParseAhead::Taken)
+        return std::nullopt;
+    if (std::optional<ParsedText> parsed = takeParsedAt(found->second))
+        return parsed;
+    const ParseAhead::Pending& pending = m_ahead->pending[found->second];
+    ParsedText parsed = parseText(pending.text, pending.name);
+    parsed.inputs = readInputsAhead(*parsed.references);
     return parsed;
 }
 
@@ -697,12 +788,13 @@ std::jthread MathCompiler::freeParsedAheadLater()
 {
     endParseAhead();
     std::vector<std::shared_ptr<const void>> trees;
-    trees.reserve(2 * (m_parsed.size() + m_units.size()));
+    trees.reserve(3 * m_parsed.size() + 2 * m_units.size());
     for (auto& entry : m_parsed)
         if (entry.second.ahead)
         {
             trees.push_back(std::move(entry.second.script));
             trees.push_back(std::move(entry.second.references));
+            trees.push_back(std::move(entry.second.inputs));
         }
     std::unique_ptr<ulvo::HelperThreads> helpers = std::move(m_endedHelpers);
     const bool freeingThread = !trees.empty() || helpers;
@@ -813,30 +905,53 @@ ulvo::HelperThreads* MathCompiler::idleHelpers()
     return m_ahead->helpers.get();
 }
 
-void MathCompiler::parseUnit(CompileUnit& unit, const SharedText& text)
+const MathCompiler::InputsAhead* MathCompiler::parseUnit(CompileUnit& unit, const SharedText& text,
+                                                         std::optional<ParsedText> ahead)
 {
     ParsedText& parsed = m_parsed[unit.item.handle()];
+    // What an earlier operation's parse read may have changed since.
+    bool fresh = false;
     if (!parsed.script)
-        if (std::optional<ParsedText> ahead = takeParsedAhead(unit.item.handle()))
+        if (ahead || (ahead = takeParsedAhead(unit.item.handle())))
         {
             // Generated alone once its inputs are compiled, which gives the nodes time to arrive.
             coPrefetchNodes(ahead->script);
             parsed = std::move(*ahead);
+            fresh = true;
         }
     if (!parsed.script || (parsed.text != text && *parsed.text != *text) || parsed.name != unit.name)
+    {
         parsed = parseText(text, unit.name);
+        if (m_readAhead)
+            parsed.inputs = readInputsAhead(*parsed.references);
+        fresh = true;
+    }
     unit.script = parsed.script;
     const MathCompileStatus& status = parsed.status;
     unit.parseFailed = !status.ok;
     if (!status.ok)
         reportResult(GenerationResult::failure(status.message), unit.item);
     unit.references = parsed.references;
+    return fresh && m_readAhead ? parsed.inputs.get() : nullptr;
 }
 
 void MathCompiler::compileChannel(const Item& item)
 {
+    compileChannel(item, nullptr);
+}
+
+void MathCompiler::compileChannel(const Item& item, const InputAhead* input)
+{
     // Most calls name a channel compiled already: its node need not be fetched.
-    if (findUnit(item) || !item.isAttached())
+    if (findUnit(item))
+        return;
+    input = m_readAhead && input && input->known ? input : nullptr;
+    // A present maths channel's name and text were read with its parse.
+    std::optional<ParsedText> ahead = m_readAhead && !input ? takeReadAhead(item.handle()) : std::nullopt;
+    // Any other channel is read as it is once everything put off is written.
+    if (!ahead && !input)
+        applyDeferredWrites();
+    if (!ahead && !input && !item.isAttached())
         return;
     if (m_inProgress.count(item.handle()))
     {
@@ -848,11 +963,18 @@ void MathCompiler::compileChannel(const Item& item)
     }
     m_inProgress.insert(item.handle());
     auto unit = std::make_unique<CompileUnit>();
-    unit->name = item.name();
+    if (ahead)
+        unit->name = ahead->name;
+    else if (input)
+        unit->name.assign(input->name);
+    else
+        unit->name = item.name();
     unit->item = item;
-    const bool scripted = hasMathsScaling(item);
-    unit->readsInput = scripted && item.type() != kCoTidMathsChannel;
-    const SharedText text = scripted ? scriptOf(item) : cachedInputExpression(*unit);
+    const bool scripted = ahead || (!input && hasMathsScaling(item));
+    unit->readsInput = scripted && !ahead && item.type() != kCoTidMathsChannel;
+    const SharedText text = ahead      ? ahead->text
+                            : scripted ? scriptOf(item)
+                                       : cachedInputExpression(*unit, input);
     if (text->empty() && !scripted)
     {
         m_inProgress.erase(item.handle());
@@ -865,12 +987,12 @@ void MathCompiler::compileChannel(const Item& item)
         m_inProgress.erase(item.handle());
         return;
     }
-    parseUnit(*unit, text);
+    const InputsAhead* inputs = parseUnit(*unit, text, std::move(ahead));
     const CompileReferences& references = *unit->references;
     for (std::size_t i = 0; i < references.scaled.size(); ++i)
     {
         if (const Item& channel = references.scaledChannels[i]; channel.handle())
-            compileChannel(channel);
+            compileChannel(channel, inputs ? &(*inputs)[i] : nullptr);
         else
             addErrorIssue(*m_issues,
                           ulvo::translate("Maths Compiler: Channel '%0': could not find input '%1'")
@@ -884,7 +1006,11 @@ void MathCompiler::compileChannel(const Item& item)
 
 void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
 {
-    unit->item.setInt16(kCoVidProgramIndex, ulvo::narrow_cast<std::uint16_t>(m_units.size()));
+    const auto index = ulvo::narrow_cast<std::uint16_t>(m_units.size());
+    if (m_writesDeferred)
+        deferWrite(unit->item, index);
+    else
+        unit->item.setInt16(kCoVidProgramIndex, index);
     keepUnit(std::move(unit));
 }
 
@@ -1160,6 +1286,9 @@ void MathCompiler::updateDependencies()
     // The logged channels' inputs are parsed together on the helpers once every maths channel
     // is walked: nothing in the walk waits for them.
     m_deferInputs = m_ahead != nullptr;
+    // While the helpers read the inputs of the texts they parse, the walk writes nothing.
+    m_writesDeferred = m_ahead != nullptr;
+    m_readAhead = m_writesDeferred;
     // Room for an input of every channel the logger holds, so the list does not move under the
     // round's thread that parses it.
     if (m_deferInputs)
@@ -1169,7 +1298,13 @@ void MathCompiler::updateDependencies()
         // Every present channel lies in the logger's file: it is found once, not for each one.
         SetupFile* file = m_logger.setupFile();
         for (const Item& maths : present)
+        {
+            // The rest of the walk writes as it goes.
+            if (m_writesDeferred && m_ahead->mathsParsed.load(std::memory_order_acquire))
+                applyDeferredWrites();
             compileForDependencies(maths, file);
+        }
+        applyDeferredWrites();
     }
     catch (...)
     {
@@ -1178,8 +1313,12 @@ void MathCompiler::updateDependencies()
         if (m_ahead)
             m_ahead->endRound();
         m_deferredInputs.clear();
+        m_readAhead = false;
+        // What was put off before the failure is written still; a write that fails failed first.
+        applyDeferredWrites();
         throw;
     }
+    m_readAhead = false;
     m_deferInputs = false;
     parseDeferredInputs();
     writePresentDependencies(present);

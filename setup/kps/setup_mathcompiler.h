@@ -129,6 +129,23 @@ private:
     // Texts are shared between the script cache, the helpers and the passes rather than copied;
     // none changes once made, so helpers read one while a pass does.
     using SharedText = std::shared_ptr<const ulvo::String>;
+    // What the walk reads of a channel a maths text names, read with the parse: known only for an
+    // attached channel without a script, read from its owning source's datastore and scaled
+    // linearly at most. A helper's lie in a room of their own, apart from the trees later passes
+    // walk, and go with the trees.
+    struct InputAhead
+    {
+        explicit InputAhead(std::pmr::memory_resource* room) : name(room), tail(room) {}
+
+        bool known = false;
+        // How many "rational1(" open the text before the read; `tail` closes them.
+        std::uint8_t wraps = 0;
+        std::uint16_t ownerSize = 0;
+        Item owner;
+        std::pmr::string name;
+        std::pmr::wstring tail;
+    };
+    using InputsAhead = std::pmr::vector<InputAhead>;
     // A text parsed once serves every pass of the operation.
     struct ParsedText
     {
@@ -137,6 +154,8 @@ private:
         std::shared_ptr<LoggerMathsScript> script;
         MathCompileStatus status;
         std::shared_ptr<const CompileReferences> references;
+        // For each scaled reference, read before the dependency walk writes anything.
+        std::shared_ptr<const InputsAhead> inputs;
         // Made on a helper thread.
         bool ahead = false;
     };
@@ -177,9 +196,11 @@ private:
     void reportInput(const ulvo::String& text, const CompileUnit& unit);
     // The read of the channel whose sources are `owner` alone, when it has a handle.
     ulvo::String dataStoreReadFor(const Item& channel, const Item& owner);
+    ulvo::String deferredReadFor(const Item& channel, const InputAhead& input);
     // Sets `index` to the source's datastore, or reports that it has no known size.
-    void storeIndexOfSource(const Item& source, const Item& channel, std::uint16_t& index);
-    bool hasMathsScaling(const Item& item) const;
+    void storeIndexOfSource(const Item& source, std::uint16_t size, const Item& channel,
+                            std::uint16_t& index);
+    static bool hasMathsScaling(const Item& item);
     SharedText scriptOf(const Item& item);
     const StoredScript* storedScript(const Item& item);
     static void decodeScript(BL5_Item handle, std::string_view stored, StoredScript& entry,
@@ -189,7 +210,11 @@ private:
                                    std::u16string& scratch);
     static void readPresentScripts(const Item* begin, const Item* end, PresentScripts::Chunk& chunk);
     SharedText scriptText(const Item& item);
-    void parseUnit(CompileUnit& unit, const SharedText& text);
+    // The inputs read with the parse while the walk's writes wait; none otherwise.
+    const InputsAhead* parseUnit(CompileUnit& unit, const SharedText& text,
+                                 std::optional<ParsedText> ahead = std::nullopt);
+    // `input`, when known, holds what the channel's compile would read of the storage.
+    void compileChannel(const Item& item, const InputAhead* input);
     // Reads only the text, the name, the context's constants and the channel names, none of
     // which change while the compiler lives: safe on any thread.
     // The tree takes its room from `room` when given one.
@@ -199,9 +224,25 @@ private:
     bool collectPending(ParseAhead& ahead);
     // Starts parsing the present maths channels' texts on helper threads while the passes run.
     void parseAhead();
+    // Parses the batch's pending texts no other thread has begun, and reads their inputs.
+    void parseBatch(ParseAhead& ahead, std::size_t batch, std::size_t thread) const;
+    void parseClaimed(ParseAhead& ahead, std::size_t index, std::size_t thread) const;
+    // Takes every text no helper has begun and waits for the helpers' reads to end.
+    void endReadsAhead();
+    void deferWrite(const Item& item, std::uint16_t programIndex);
+    // Once the helpers read no more, in the order the walk put them off.
+    void applyDeferredWrites();
+    // On any thread while nothing writes.
+    static std::shared_ptr<const InputsAhead> readInputsAhead(const CompileReferences& references,
+                                                              std::pmr::memory_resource* room = nullptr);
+    static void readInputAhead(const Item& channel, InputAhead& input);
     // The helpers' parse of the item's text once one has finished it; none while none has (the
     // pass parses it itself) or when it was never given to them.
     std::optional<ParsedText> takeParsedAhead(BL5_Item item);
+    std::optional<ParsedText> takeParsedAt(std::size_t place);
+    // While the walk's writes wait: a present maths channel's parse, the helpers' or made here,
+    // with its inputs read; none for another channel or one taken already.
+    std::optional<ParsedText> takeReadAhead(BL5_Item item);
     void endParseAhead() noexcept;
     // On the round's thread once its maths texts are parsed: the input texts the walk hands on,
     // until the round ends.
@@ -210,7 +251,8 @@ private:
     void deferInput(CompileUnit* unit, const SharedText& text);
     // The parse helpers once their own round has ended; none without them.
     ulvo::HelperThreads* idleHelpers();
-    SharedText cachedInputExpression(const CompileUnit& unit);
+    SharedText cachedInputExpression(const CompileUnit& unit, const InputAhead* input = nullptr);
+    ulvo::String inputExpression(const CompileUnit& unit, const InputAhead& input);
     // `item` and every attached item under it in tree order, each class found from its parent's;
     // drops the program index of each one no unit was made for so far.
     void collectIndexPropertiesUnder(const Item& item, const Schema* schema, const Class* itemClass);
@@ -319,6 +361,21 @@ private:
     std::shared_ptr<DependencyWork> m_dependencyWork;
     // While set, an input text that can name no channel is parsed later, with the others.
     bool m_deferInputs = false;
+    // While set, the walk takes what the helpers read of its channels before anything was written:
+    // the walk writes nothing that changes it.
+    bool m_readAhead = false;
+    // While set, the helpers may be reading the storage: the walk's writes wait in order.
+    bool m_writesDeferred = false;
+    struct DeferredWrite
+    {
+        Item item;
+        std::uint16_t programIndex;
+        // Settled on the owner's datastore, which is made then if it has none.
+        MathCompilerDataStoreRead* read;
+        Item owner;
+        std::uint16_t ownerSize;
+    };
+    std::vector<DeferredWrite> m_deferredWrites;
     std::vector<std::pair<CompileUnit*, SharedText>> m_deferredInputs;
     // Issues the dependency update's compiles reported, and how many of its units the full
     // compile keeps.

@@ -36,6 +36,24 @@ char* miNumberChars(double value, char* buffer, char* last)
     return std::to_chars(buffer, last, value, std::chars_format::general, 10).ptr;
 }
 
+// ", p, q, r, s)": what closes "rational1(" after its expression.
+template<class Text>
+void miAppendRational1Tail(const RationalScaling& scaling, Text& text)
+{
+    for (const double term : {scaling.p, scaling.q, scaling.r, scaling.s})
+    {
+        char digits[64];
+        const char* const end = miNumberChars(term, digits, digits + sizeof digits);
+        // Number texts are plain ASCII.
+        wchar_t wide[66] = {L',', L' '};
+        std::size_t length = 2;
+        for (const char* c = digits; c != end; ++c)
+            wide[length++] = static_cast<wchar_t>(*c);
+        text.append(wide, length);
+    }
+    text.append(L")", 1);
+}
+
 } // namespace
 
 std::string mathsNumberText(double value)
@@ -54,18 +72,7 @@ ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling
     text.reserve(expression.length() + 64);
     text.append(L"rational1(", 10);
     text.append(expression);
-    for (const double term : {scaling.p, scaling.q, scaling.r, scaling.s})
-    {
-        char digits[64];
-        const char* const end = miNumberChars(term, digits, digits + sizeof digits);
-        // Number texts are plain ASCII.
-        wchar_t wide[66] = {L',', L' '};
-        std::size_t length = 2;
-        for (const char* c = digits; c != end; ++c)
-            wide[length++] = static_cast<wchar_t>(*c);
-        text.append(wide, length);
-    }
-    text.append(L")", 1);
+    miAppendRational1Tail(scaling, text);
     return text;
 }
 
@@ -83,13 +90,13 @@ std::uint16_t MathCompiler::sourceDatastoreIndex(const Item& channel)
     }
     std::uint16_t index = 0xFFFF;
     for (const ItemPath& path : paths)
-        storeIndexOfSource(path.back(), channel, index);
+        storeIndexOfSource(path.back(), sourceSize(path.back()), channel, index);
     return index;
 }
 
-void MathCompiler::storeIndexOfSource(const Item& source, const Item& channel, std::uint16_t& index)
+void MathCompiler::storeIndexOfSource(const Item& source, std::uint16_t size, const Item& channel,
+                                      std::uint16_t& index)
 {
-    const std::uint16_t size = sourceSize(source);
     if (size == 0)
     {
         addErrorIssue(*m_issues,
@@ -114,7 +121,7 @@ ulvo::String MathCompiler::dataStoreReadFor(const Item& channel, const Item& own
     std::uint16_t storeIndex = 0xFFFF;
     // The sources of an attached channel with an owning source are that source alone.
     if (owner.handle())
-        storeIndexOfSource(owner, channel, storeIndex);
+        storeIndexOfSource(owner, sourceSize(owner), channel, storeIndex);
     else
         storeIndex = sourceDatastoreIndex(channel);
     if (storeIndex == 0xFFFF)
@@ -159,13 +166,14 @@ void MathCompiler::reportInput(const ulvo::String& text, const CompileUnit& unit
 }
 
 // A text that reported an issue or used a function table is built again: a reset drops both.
-MathCompiler::SharedText MathCompiler::cachedInputExpression(const CompileUnit& unit)
+MathCompiler::SharedText MathCompiler::cachedInputExpression(const CompileUnit& unit, const InputAhead* input)
 {
     if (const auto found = m_inputTexts.find(unit.item.handle()); found != m_inputTexts.end())
         return found->second;
     const std::size_t issues = m_issues->issues().size();
     const std::size_t tableLookups = m_tableLookups;
-    auto text = std::make_shared<const ulvo::String>(inputExpression(unit));
+    auto text =
+        std::make_shared<const ulvo::String>(input ? inputExpression(unit, *input) : inputExpression(unit));
     if (m_issues->issues().size() == issues && m_tableLookups == tableLookups)
         m_inputTexts.emplace(unit.item.handle(), text);
     return text;
@@ -221,6 +229,68 @@ ulvo::String MathCompiler::inputExpression(const CompileUnit& unit)
             unit);
         return text;
     }
+}
+
+// As inputExpression reads it, for the channels it reads from their owning source alone.
+void MathCompiler::readInputAhead(const Item& channel, InputAhead& input)
+{
+    if (!channel.isAttached() || hasMathsScaling(channel))
+        return;
+    const Item owner = owningSource(channel);
+    if (!owner.isAttached())
+        return;
+    const Item scaling = channel.reference(kMiScalingSlot);
+    const std::uint16_t scalingType = scaling.isAttached() ? scaling.type() : 0;
+    if (scaling.isAttached() && scalingType != kMiTidLinear && scalingType != 120 && scalingType != 132)
+        return;
+    input.name.assign(channel.name());
+    input.owner = owner;
+    input.ownerSize = sourceSize(owner);
+    // Without a size the walk reports it as it reads.
+    if (input.ownerSize == 0)
+        return;
+    for (const RationalScaling& each :
+         {rationalScaling(channel),
+          scalingType == kMiTidLinear ? rationalScaling(scaling) : RationalScaling()})
+        if (!each.isIdentity())
+        {
+            ++input.wraps;
+            miAppendRational1Tail(each, input.tail);
+        }
+    input.known = true;
+}
+
+// The read is named in its place among the reads; while the walk's writes wait, its datastore is
+// made, and the read settled on it, with them.
+ulvo::String MathCompiler::deferredReadFor(const Item& channel, const InputAhead& input)
+{
+    if (const auto found = m_readsByItem.find(channel.handle()); found != m_readsByItem.end())
+        return found->second->name();
+    const auto id = static_cast<std::uint32_t>(m_reads.size());
+    auto read = m_writesDeferred
+                    ? std::make_unique<MathCompilerDataStoreRead>(channel, id)
+                    : std::make_unique<MathCompilerDataStoreRead>(
+                          channel, input.owner, id, datastoreIndexOf(input.owner, input.ownerSize));
+    MathCompilerDataStoreRead* entry = read.get();
+    m_reads.push_back(std::move(read));
+    m_readsByItem[channel.handle()] = entry;
+    addFunction(entry->name(), 0);
+    if (m_writesDeferred)
+        m_deferredWrites.push_back({Item(), 0, entry, input.owner, input.ownerSize});
+    return entry->name();
+}
+
+ulvo::String MathCompiler::inputExpression(const CompileUnit& unit, const InputAhead& input)
+{
+    const ulvo::String read = deferredReadFor(unit.item, input);
+    ulvo::String text;
+    text.reserve(10 * input.wraps + read.length() + 2 + input.tail.size());
+    for (std::uint8_t i = 0; i < input.wraps; ++i)
+        text.append(L"rational1(", 10);
+    text.append(read);
+    text.append(L"()", 2);
+    text.append(input.tail.data(), input.tail.size());
+    return text;
 }
 
 } // namespace ryn::kps

@@ -467,6 +467,80 @@ TEST(MathCompilerParsing, ManyLoggedInputsCompileAsWhenReachedFromTheLastChannel
                                 "Compiling Channel 'M200': Channel not found: Missing"}));
 }
 
+// Inputs scaled every way the walk can read ahead, spread over sources whose datastores are made in
+// the walk's order: without an issue the full compile keeps what the walk wrote, so the code, each
+// input's program index and each source's datastore are those of a walk that reads every input in
+// its turn.
+TEST(MathCompilerParsing, ScaledLoggedInputsWriteWhatTheWalkReachingEachWrites)
+{
+    struct Prepared
+    {
+        Compiled compiled;
+        std::vector<int> stored;
+    };
+    const auto compile = [](bool allPresent)
+    {
+        kps::SetupFile setup;
+        const Node logger(setup.createLoggerItem());
+        const Node sources = logger.add(kps::TID_SOURCE);
+        std::vector<Node> messages;
+        for (int m = 0; m < 7; ++m)
+            messages.push_back(
+                sources.add(245, "S" + std::to_string(m)).u8(kps::VID_LOGGING_UNIT, 1).u16(1044, 8));
+        const Node linear = logger.add(101).real(1011, 3).real(1012, -1);
+        const Node passed = logger.add(120);
+        std::vector<Node> fields;
+        constexpr int kChain = 300;
+        for (int i = 0; i < kChain; ++i)
+        {
+            const std::string field = "L" + std::to_string(i);
+            const Node input = messages[(i * 3) % messages.size()].add(246, field).u16(8054, 0).u8(6074, 16);
+            switch (i % 6)
+            {
+            case 0:
+                input.real(1011, 0.5 + i);
+                break;
+            case 1:
+                Item(input.item()).setReference(65, Item(linear.item()));
+                break;
+            case 2:
+                input.real(1011, 1);
+                break;
+            case 3:
+                input.real(1011, 2).real(1012, 0.25).u8(1142, 1);
+                break;
+            case 4:
+                Item(input.item()).setReference(65, Item(passed.item()));
+                break;
+            default:
+                input.real(1011, -2).real(1012, 0.5 * i);
+                break;
+            }
+            fields.push_back(input);
+            const std::string previous = i == 0 ? "1" : "'M" + std::to_string(i - 1) + "'";
+            const Node maths = logger.add(kMathsChannel, "M" + std::to_string(i))
+                                   .wide(kScript, wideOf(previous + " - '" + field + "' + '" + field + "'"));
+            if (allPresent || i == kChain - 1)
+                maths.u8(kps::VID_PRESENT, 1);
+        }
+        Prepared prepared{compiledUnder(logger), {}};
+        for (const Node& node : fields)
+            prepared.stored.push_back(Item(node.item()).valueOr<std::uint16_t>(8207, 0xFFFF));
+        for (const Node& node : messages)
+            prepared.stored.push_back(
+                Item(node.item()).valueOr<std::uint16_t>(kps::VID_DATASTORE_INDEX, 0xFFFF));
+        return prepared;
+    };
+    const Prepared ahead = compile(true);
+    const Prepared reached = compile(false);
+    ASSERT_EQ(ahead.compiled.names.size(), 600u);
+    EXPECT_EQ(ahead.compiled.names, reached.compiled.names);
+    EXPECT_EQ(ahead.compiled.code, reached.compiled.code);
+    EXPECT_EQ(ahead.compiled.issues, std::vector<std::string>());
+    EXPECT_EQ(reached.compiled.issues, std::vector<std::string>());
+    EXPECT_EQ(ahead.stored, reached.stored);
+}
+
 // Programs generated together on the helpers call one another as when generated one after
 // another: many chains whose value types change along them (a call left untyped would skip a
 // conversion or pick another opcode), one channel read by every chain, and a loop.
