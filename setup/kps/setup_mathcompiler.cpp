@@ -553,6 +553,9 @@ struct MathCompiler::ParseAhead
     // Set first, so a batch being parsed is left where it is too: the caller waits for one parse
     // at most.
     std::atomic<bool> inputsEnding = false;
+    // Whether the helpers read the inputs of what they parse: not where the walk's datastores
+    // could run out, as only the walk in its turn sees an index that means none.
+    bool readsInputs = false;
     // Batches under way on the helpers, each of which may read the storage.
     std::atomic<int> readers = 0;
     // Once set, no helper reads the storage again.
@@ -627,6 +630,7 @@ void MathCompiler::parseAhead()
                                std::max(2u, std::thread::hardware_concurrency()) - 2});
     if (helpers == 0)
         return;
+    ahead->readsInputs = m_logger.childCount(TID_DATASTORE) + m_channelNames.size() < 0xFFFF;
     try
     {
         ahead->states = std::make_unique<std::atomic<std::uint8_t>[]>(ahead->pending.size());
@@ -679,7 +683,8 @@ void MathCompiler::parseClaimed(ParseAhead& ahead, std::size_t index, std::size_
     try
     {
         pending.parsed = parseText(pending.text, pending.name, ahead.rooms[thread]);
-        pending.parsed->inputs = readInputsAhead(*pending.parsed->references, ahead.inputRooms[thread]);
+        if (ahead.readsInputs)
+            pending.parsed->inputs = readInputsAhead(*pending.parsed->references, ahead.inputRooms[thread]);
     }
     catch (...)
     {
@@ -1287,7 +1292,7 @@ void MathCompiler::updateDependencies()
     // is walked: nothing in the walk waits for them.
     m_deferInputs = m_ahead != nullptr;
     // While the helpers read the inputs of the texts they parse, the walk writes nothing.
-    m_writesDeferred = m_ahead != nullptr;
+    m_writesDeferred = m_ahead && m_ahead->readsInputs;
     m_readAhead = m_writesDeferred;
     // Room for an input of every channel the logger holds, so the list does not move under the
     // round's thread that parses it.

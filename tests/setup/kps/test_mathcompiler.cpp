@@ -470,7 +470,7 @@ TEST(MathCompilerParsing, ManyLoggedInputsCompileAsWhenReachedFromTheLastChannel
 // Inputs scaled every way the walk can read ahead, spread over sources whose datastores are made in
 // the walk's order: without an issue the full compile keeps what the walk wrote, so the code, each
 // input's program index and each source's datastore are those of a walk that reads every input in
-// its turn.
+// its turn. So it is where the datastores run out, and the walk reports the inputs it cannot read.
 TEST(MathCompilerParsing, ScaledLoggedInputsWriteWhatTheWalkReachingEachWrites)
 {
     struct Prepared
@@ -478,10 +478,11 @@ TEST(MathCompilerParsing, ScaledLoggedInputsWriteWhatTheWalkReachingEachWrites)
         Compiled compiled;
         std::vector<int> stored;
     };
-    const auto compile = [](bool allPresent)
+    const auto compile = [](bool allPresent, int datastoresHeld)
     {
         kps::SetupFile setup;
         const Node logger(setup.createLoggerItem());
+        BL5_appendItems(logger.item(), kps::TID_DATASTORE, datastoresHeld);
         const Node sources = logger.add(kps::TID_SOURCE);
         std::vector<Node> messages;
         for (int m = 0; m < 7; ++m)
@@ -523,7 +524,15 @@ TEST(MathCompilerParsing, ScaledLoggedInputsWriteWhatTheWalkReachingEachWrites)
             if (allPresent || i == kChain - 1)
                 maths.u8(kps::VID_PRESENT, 1);
         }
-        Prepared prepared{compiledUnder(logger), {}};
+        Prepared prepared;
+        try
+        {
+            prepared.compiled = compiledUnder(logger);
+        }
+        catch (const ulvo::Exception& e)
+        {
+            prepared.compiled.issues.push_back(ulvo::toUtf8(e.message()));
+        }
         for (const Node& node : fields)
             prepared.stored.push_back(Item(node.item()).valueOr<std::uint16_t>(8207, 0xFFFF));
         for (const Node& node : messages)
@@ -531,14 +540,19 @@ TEST(MathCompilerParsing, ScaledLoggedInputsWriteWhatTheWalkReachingEachWrites)
                 Item(node.item()).valueOr<std::uint16_t>(kps::VID_DATASTORE_INDEX, 0xFFFF));
         return prepared;
     };
-    const Prepared ahead = compile(true);
-    const Prepared reached = compile(false);
-    ASSERT_EQ(ahead.compiled.names.size(), 600u);
-    EXPECT_EQ(ahead.compiled.names, reached.compiled.names);
-    EXPECT_EQ(ahead.compiled.code, reached.compiled.code);
-    EXPECT_EQ(ahead.compiled.issues, std::vector<std::string>());
-    EXPECT_EQ(reached.compiled.issues, std::vector<std::string>());
-    EXPECT_EQ(ahead.stored, reached.stored);
+    // With that many held, the last source's datastore takes the index that means none.
+    for (const int held : {0, 0xFFFF - 6})
+    {
+        SCOPED_TRACE(held);
+        const Prepared ahead = compile(true, held);
+        const Prepared reached = compile(false, held);
+        EXPECT_EQ(ahead.compiled.names.size(), held == 0 ? 600u : 558u);
+        EXPECT_EQ(ahead.compiled.names, reached.compiled.names);
+        EXPECT_EQ(ahead.compiled.code, reached.compiled.code);
+        EXPECT_EQ(ahead.compiled.issues, reached.compiled.issues);
+        EXPECT_EQ(ahead.compiled.issues.empty(), held == 0);
+        EXPECT_EQ(ahead.stored, reached.stored);
+    }
 }
 
 // Programs generated together on the helpers call one another as when generated one after
