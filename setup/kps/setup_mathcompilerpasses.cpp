@@ -30,6 +30,9 @@ constexpr std::size_t kPassDependencyLimit = 64;
 constexpr std::size_t kPassPlansPerTask = 16;
 constexpr std::size_t kPassProgramsPerTask = 8;
 constexpr std::size_t kPassCodePerProgram = 64;
+// How far ahead of the program being generated its successors' nodes, then their data, are fetched.
+constexpr std::size_t kPassNodesAhead = 2;
+constexpr std::size_t kPassDataAhead = 1;
 constexpr std::size_t kPassUnitsPerTask = 64;
 // Walking the tree for index properties takes longer than generating the programs beside it.
 constexpr std::size_t kPassIndexWalkThreads = 2;
@@ -443,6 +446,12 @@ MathCompiler::GeneratedPrograms MathCompiler::generateOnHelpers(ulvo::HelperThre
                     const std::size_t end = std::min(count, (task + 1) * kPassProgramsPerTask);
                     for (std::size_t at = task * kPassProgramsPerTask; at < end; ++at)
                     {
+                        // The trees were parsed on other threads: the next ones are fetched while
+                        // this one is generated.
+                        if (at + kPassNodesAhead < end)
+                            passPrefetchNodes(m_units[order[at + kPassNodesAhead]]->script);
+                        if (at + kPassDataAhead < end)
+                            passPrefetchNodeData(m_units[order[at + kPassDataAhead]]->script);
                         const std::size_t i = order[at];
                         CompileUnit& unit = *m_units[i];
                         units.setCurrent(i);
