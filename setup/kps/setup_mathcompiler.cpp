@@ -403,13 +403,18 @@ MathCompiler::SharedText MathCompiler::scriptOf(const Item& item)
 
 void MathCompiler::reset()
 {
+    m_units.clear();
+    m_unitsByItem.clear();
+    m_unitsByName.clear();
+    resetKeepingUnits();
+}
+
+void MathCompiler::resetKeepingUnits()
+{
     const bool hadTables = !m_tables.empty();
     m_result = true;
     m_reusableUnits = 0;
     m_code.clear();
-    m_units.clear();
-    m_unitsByItem.clear();
-    m_unitsByName.clear();
     m_inProgress.clear();
     m_indexProperties.clear();
     m_tables.clear();
@@ -901,6 +906,12 @@ void MathCompiler::keepUnit(std::unique_ptr<CompileUnit> unit)
     }
 }
 
+void MathCompiler::forgetInputs(CompileUnit& unit)
+{
+    unit.inputs.clear();
+    unit.inputsKnown = false;
+}
+
 std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()
 {
     std::vector<std::unique_ptr<CompileUnit>> kept;
@@ -908,8 +919,7 @@ std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()
     {
         std::unique_ptr<CompileUnit>& unit = m_units[i];
         unit->sameName = nullptr;
-        unit->inputs.clear();
-        unit->inputsKnown = false;
+        forgetInputs(*unit);
         kept.push_back(std::move(unit));
     }
     return kept;
@@ -1094,12 +1104,23 @@ bool MathCompiler::compileAll()
         }
         m_issues = issues;
     }
-    std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
-    reset();
-    // The units go back in their order, so their items hold the indices the update wrote; the
-    // walk for index properties below drops the indices of channels no longer compiled.
-    for (std::unique_ptr<CompileUnit>& unit : kept)
-        keepUnit(std::move(unit));
+    if (m_reusableUnits == m_units.size())
+    {
+        // Every unit stays where it is, under the item and name it was registered with, as
+        // registering them again in their order would leave them.
+        for (const std::unique_ptr<CompileUnit>& unit : m_units)
+            forgetInputs(*unit);
+        resetKeepingUnits();
+    }
+    else
+    {
+        std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
+        reset();
+        // The units go back in their order, so their items hold the indices the update wrote;
+        // the walk for index properties below drops the indices of channels no longer compiled.
+        for (std::unique_ptr<CompileUnit>& unit : kept)
+            keepUnit(std::move(unit));
+    }
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);

@@ -223,6 +223,10 @@ private:
     // The units of the last dependency update's maths channels, when the full compile may keep
     // them.
     std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
+    // The full compile settles the unit's inputs again.
+    static void forgetInputs(CompileUnit& unit);
+    // As reset, but the units and their tables stay.
+    void resetKeepingUnits();
     // Writes nothing but the warning for a channel that holds them already.
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies, bool held);
     bool updateDependenciesOf(const Item& channel);
