@@ -243,6 +243,8 @@ private:
     void applyDependencies(const Item& channel, DependencyPlan& plan);
     // The present maths channels' plans are found on the helpers, then written in their order.
     void writePresentDependencies(const std::vector<Item>& present);
+    // In the order of the channels, fetching the channels and the targets a few places on.
+    void applyPresentDependencies(const std::vector<Item>& present, std::vector<DependencyPlan>& plans);
     template<class Use>
     void forEachEarlierCall(std::size_t index, Use&& use) const;
     // How deep each unit lies below the first units that call none before them.

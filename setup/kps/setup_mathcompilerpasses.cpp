@@ -282,8 +282,37 @@ void MathCompiler::writePresentDependencies(const std::vector<Item>& present)
                               for (std::size_t i = task * kPassPlansPerTask; i < end; ++i)
                                   planDependencies(present[i], *works[thread], plans[i]);
                           });
+    applyPresentDependencies(present, plans);
+}
+
+void MathCompiler::applyPresentDependencies(const std::vector<Item>& present,
+                                            std::vector<DependencyPlan>& plans)
+{
+    // The helpers read the channels and their targets last, so writing waits on memory for each
+    // one: those a few places on are fetched meanwhile.
+    std::vector<BL5_Item> channels;
+    std::vector<BL5_Item> targets;
+    std::vector<std::size_t> firstTargets;
+    channels.reserve(present.size());
+    firstTargets.reserve(present.size() + 1);
     for (std::size_t i = 0; i < present.size(); ++i)
+    {
+        channels.push_back(present[i].handle());
+        firstTargets.push_back(targets.size());
+        if (plans[i].compiled && !plans[i].held)
+            for (const Item& target : plans[i].dependencies)
+                targets.push_back(target.handle());
+    }
+    firstTargets.push_back(targets.size());
+    const int channelCount = static_cast<int>(channels.size());
+    const int targetCount = static_cast<int>(targets.size());
+    for (std::size_t i = 0; i < present.size(); ++i)
+    {
+        BL5_prefetchAhead(channels.data(), channelCount, static_cast<int>(i));
+        for (std::size_t at = firstTargets[i]; at < firstTargets[i + 1]; ++at)
+            BL5_prefetchAhead(targets.data(), targetCount, static_cast<int>(at));
         applyDependencies(present[i], plans[i]);
+    }
 }
 
 // A program calls the units before it as generated and the others as not yet generated, as
