@@ -403,6 +403,7 @@ MathCompiler::SharedText MathCompiler::scriptOf(const Item& item)
 
 void MathCompiler::reset()
 {
+    m_plannedCalls.clear();
     m_units.clear();
     m_unitsByItem.clear();
     m_unitsByName.clear();

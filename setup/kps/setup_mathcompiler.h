@@ -166,6 +166,22 @@ private:
     // What one maths channel's dependency references come to, found on any thread.
     struct DependencyPlan;
     struct DependencyWork;
+    // The units a program calls before it, as the generator's lookups find them; the few units
+    // calling more are looked at again.
+    struct EarlierCalls
+    {
+        static constexpr std::size_t kKept = 6;
+        bool known = false;
+        std::uint32_t count = 0;
+        std::uint32_t units[kKept] = {};
+
+        void add(std::uint32_t unit)
+        {
+            if (count < kKept)
+                units[count] = unit;
+            ++count;
+        }
+    };
     // The units a program calls, as generating the programs one after another sees them.
     class OrderedUnits;
 
@@ -239,7 +255,9 @@ private:
     // The units the unit's scaled references compiled to.
     void settleInputsOf(CompileUnit& unit) const;
     // Reads the units and the trees only: safe on any thread while the units stay.
-    void planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan);
+    // Notes the calls the unit's references make when given where.
+    void planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan,
+                          std::vector<EarlierCalls>* calls = nullptr);
     void applyDependencies(const Item& channel, DependencyPlan& plan);
     // The present maths channels' plans are found on the helpers, then written in their order.
     void writePresentDependencies(const std::vector<Item>& present);
@@ -323,6 +341,9 @@ private:
     bool m_result = true;
     // The serial passes' alone units, kept between channels for their room.
     std::shared_ptr<DependencyWork> m_dependencyWork;
+    // The units' calls as the present channels' plans found them, in the order of the units,
+    // while those units stay.
+    std::vector<EarlierCalls> m_plannedCalls;
     // While set, an input text that can name no channel is parsed later, with the others.
     bool m_deferInputs = false;
     std::vector<std::pair<CompileUnit*, SharedText>> m_deferredInputs;

@@ -36,8 +36,6 @@ constexpr std::size_t kPassDataAhead = 1;
 constexpr std::size_t kPassUnitsPerTask = 64;
 // Walking the tree for index properties takes longer than generating the programs beside it.
 constexpr std::size_t kPassIndexWalkThreads = 2;
-// The callers' calls kept in place; the few units calling more are looked at again.
-constexpr std::size_t kPassCallsKept = 6;
 
 // Most trees were made on helper threads, so generating one after another waits on memory for
 // nearly every node. Fetching a few programs ahead hides most of that: first the nodes, then
@@ -98,11 +96,16 @@ public:
     // Of the units named so, the first the alone compile made.
     const CompileUnit* unitNamed(std::string_view name) const override
     {
+        const CompileUnit* firstOfName = nullptr;
+        return unitNamed(name, firstOfName);
+    }
+    // As unitNamed; `firstOfName` is the first unit of the name made at all.
+    const CompileUnit* unitNamed(std::string_view name, const CompileUnit*& firstOfName) const
+    {
         const auto found = m_compiler.m_unitsByName.find(name);
+        firstOfName = found == m_compiler.m_unitsByName.end() ? nullptr : found->second.first;
         const CompileUnit* first = nullptr;
-        for (const CompileUnit* unit = found == m_compiler.m_unitsByName.end() ? nullptr
-                                                                               : found->second.first;
-             unit; unit = unit->sameName)
+        for (const CompileUnit* unit = firstOfName; unit; unit = unit->sameName)
             if (m_marks[passIndex(*unit)] == m_mark &&
                 (!first || m_places[passIndex(*unit)] < m_places[passIndex(*first)]))
                 first = unit;
@@ -169,7 +172,8 @@ void MathCompiler::settleInputsOf(CompileUnit& unit) const
                 unit.inputs.push_back(found->second);
 }
 
-void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan)
+void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan,
+                                    std::vector<EarlierCalls>* calls)
 {
     const auto found = m_unitsByItem.find(channel.handle());
     if (found == m_unitsByItem.end())
@@ -189,9 +193,13 @@ void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, D
         plan.result = plan.compiled;
         if (!plan.compiled)
             return;
+        EarlierCalls earlier;
         for (const std::string& name : unit.references->source)
         {
-            const CompileUnit* used = work.alone.unitNamed(name);
+            const CompileUnit* firstOfName = nullptr;
+            const CompileUnit* used = work.alone.unitNamed(name, firstOfName);
+            if (firstOfName && passIndex(*firstOfName) < passIndex(unit))
+                earlier.add(static_cast<std::uint32_t>(passIndex(*firstOfName)));
             if (!used)
             {
                 plan.result = false;
@@ -203,6 +211,11 @@ void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, D
         }
         if (work.checksHeld && (channel.type() == kPassTidChannel || channel.type() == kPassTidMathsChannel))
             plan.held = passHoldsDependencies(channel, plan.dependencies, work.references);
+        if (calls)
+        {
+            earlier.known = true;
+            (*calls)[passIndex(unit)] = earlier;
+        }
     }
     catch (...)
     {
@@ -256,14 +269,20 @@ void MathCompiler::writePresentDependencies(const std::vector<Item>& present)
             writeDependenciesOf(maths);
         return;
     }
-    // The plans only read the units' inputs once every one is known.
+    // The plans only read the units' inputs once every one is known. A unit naming no channel
+    // calls none; the plans find the calls of the others they compile.
+    m_plannedCalls.assign(m_units.size(), EarlierCalls());
     helpers->run((m_units.size() + kPassUnitsPerTask - 1) / kPassUnitsPerTask,
                  [this](std::size_t task)
                  {
                      const std::size_t end = std::min(m_units.size(), (task + 1) * kPassUnitsPerTask);
                      for (std::size_t i = task * kPassUnitsPerTask; i < end; ++i)
-                         if (CompileUnit& unit = *m_units[i]; !unit.inputsKnown && unit.references)
+                     {
+                         CompileUnit& unit = *m_units[i];
+                         if (!unit.inputsKnown && unit.references)
                              settleInputsOf(unit);
+                         m_plannedCalls[i].known = !unit.references || unit.references->source.empty();
+                     }
                  });
     std::vector<DependencyPlan> plans(present.size());
     std::vector<std::unique_ptr<DependencyWork>> works;
@@ -280,7 +299,7 @@ void MathCompiler::writePresentDependencies(const std::vector<Item>& present)
                               const std::size_t end =
                                   std::min(present.size(), (task + 1) * kPassPlansPerTask);
                               for (std::size_t i = task * kPassPlansPerTask; i < end; ++i)
-                                  planDependencies(present[i], *works[thread], plans[i]);
+                                  planDependencies(present[i], *works[thread], plans[i], &m_plannedCalls);
                           });
     applyPresentDependencies(present, plans);
 }
@@ -370,33 +389,33 @@ void MathCompiler::forEachEarlierCall(std::size_t index, Use&& use) const
 
 std::vector<std::uint32_t> MathCompiler::programLevels(ulvo::HelperThreads& helpers) const
 {
-    struct Calls
-    {
-        std::uint32_t count = 0;
-        std::uint32_t units[kPassCallsKept];
-    };
     const std::size_t count = m_units.size();
+    std::vector<EarlierCalls> calls(count);
+    std::vector<std::uint32_t> unknown;
+    for (std::size_t i = 0; i < count; ++i)
+        if (i < m_plannedCalls.size() && m_plannedCalls[i].known)
+            calls[i] = m_plannedCalls[i];
+        else
+            unknown.push_back(static_cast<std::uint32_t>(i));
     // Finding the names waits on memory the parse helpers wrote, so the helpers do it.
-    std::vector<Calls> calls(count);
-    helpers.run((count + kPassUnitsPerTask - 1) / kPassUnitsPerTask,
-                [&](std::size_t task)
-                {
-                    const std::size_t end = std::min(count, (task + 1) * kPassUnitsPerTask);
-                    for (std::size_t i = task * kPassUnitsPerTask; i < end; ++i)
-                        forEachEarlierCall(i,
-                                           [&calls, i](std::uint32_t used)
-                                           {
-                                               if (calls[i].count < kPassCallsKept)
-                                                   calls[i].units[calls[i].count] = used;
-                                               ++calls[i].count;
-                                           });
-                });
+    if (!unknown.empty())
+        helpers.run((unknown.size() + kPassUnitsPerTask - 1) / kPassUnitsPerTask,
+                    [&](std::size_t task)
+                    {
+                        const std::size_t end = std::min(unknown.size(), (task + 1) * kPassUnitsPerTask);
+                        for (std::size_t at = task * kPassUnitsPerTask; at < end; ++at)
+                        {
+                            EarlierCalls& found = calls[unknown[at]];
+                            forEachEarlierCall(unknown[at],
+                                               [&found](std::uint32_t used) { found.add(used); });
+                        }
+                    });
     std::vector<std::uint32_t> levels(count, 0);
     for (std::size_t i = 0; i < count; ++i)
     {
         const auto after = [&levels, i](std::uint32_t used)
         { levels[i] = std::max(levels[i], levels[used] + 1); };
-        if (calls[i].count > kPassCallsKept)
+        if (calls[i].count > EarlierCalls::kKept)
             forEachEarlierCall(i, after);
         else
             std::for_each(calls[i].units, calls[i].units + calls[i].count, after);
