@@ -712,7 +712,7 @@ std::jthread MathCompiler::freeParsedAheadLater()
         }
     std::unique_ptr<ulvo::HelperThreads> helpers = std::move(m_endedHelpers);
     const bool freeingThread = !trees.empty() || helpers;
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+    for (const CompileUnitPtr& unit : m_units)
         if (unit && freeingThread)
         {
             // Moved rather than reset: their counts are dropped on the freeing thread too, as
@@ -853,7 +853,7 @@ void MathCompiler::compileChannel(const Item& item)
         return;
     }
     m_inProgress.insert(item.handle());
-    auto unit = std::make_unique<CompileUnit>();
+    CompileUnitPtr unit(new (m_unitRoom.allocate(sizeof(CompileUnit), alignof(CompileUnit))) CompileUnit());
     unit->name = item.name();
     unit->item = item;
     const bool scripted = hasMathsScaling(item);
@@ -888,13 +888,13 @@ void MathCompiler::compileChannel(const Item& item)
     m_inProgress.erase(item.handle());
 }
 
-void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
+void MathCompiler::addUnit(CompileUnitPtr unit)
 {
     unit->item.setInt16(kCoVidProgramIndex, ulvo::narrow_cast<std::uint16_t>(m_units.size()));
     keepUnit(std::move(unit));
 }
 
-void MathCompiler::keepUnit(std::unique_ptr<CompileUnit> unit)
+void MathCompiler::keepUnit(CompileUnitPtr unit)
 {
     unit->programIndex = ulvo::narrow_cast<std::uint16_t>(m_units.size());
     CompileUnit* entry = unit.get();
@@ -913,12 +913,12 @@ void MathCompiler::forgetInputs(CompileUnit& unit)
     unit.inputsKnown = false;
 }
 
-std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()
+std::vector<CompileUnitPtr> MathCompiler::takeReusableUnits()
 {
-    std::vector<std::unique_ptr<CompileUnit>> kept;
+    std::vector<CompileUnitPtr> kept;
     for (std::size_t i = 0; i < m_reusableUnits; ++i)
     {
-        std::unique_ptr<CompileUnit>& unit = m_units[i];
+        CompileUnitPtr& unit = m_units[i];
         unit->sameName = nullptr;
         forgetInputs(*unit);
         kept.push_back(std::move(unit));
@@ -1109,17 +1109,17 @@ bool MathCompiler::compileAll()
     {
         // Every unit stays where it is, under the item and name it was registered with, as
         // registering them again in their order would leave them.
-        for (const std::unique_ptr<CompileUnit>& unit : m_units)
+        for (const CompileUnitPtr& unit : m_units)
             forgetInputs(*unit);
         resetKeepingUnits();
     }
     else
     {
-        std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
+        std::vector<CompileUnitPtr> kept = takeReusableUnits();
         reset();
         // The units go back in their order, so their items hold the indices the update wrote;
         // the walk for index properties below drops the indices of channels no longer compiled.
-        for (std::unique_ptr<CompileUnit>& unit : kept)
+        for (CompileUnitPtr& unit : kept)
             keepUnit(std::move(unit));
     }
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
@@ -1159,7 +1159,7 @@ bool MathCompiler::compileAll()
             property.item.setInt16(property.vid, *unit->programIndex);
     }
     std::vector<std::uint32_t> starts;
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+    for (const CompileUnitPtr& unit : m_units)
         starts.push_back(unit->programStart.value_or(0));
     writeMathsCode(m_logger, m_code, starts);
     m_inputTexts.clear();

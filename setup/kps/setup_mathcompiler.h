@@ -71,6 +71,13 @@ struct CompileUnit
     bool readsInput = false;
 };
 
+// Units take their room from their compiler, which gives it back all at once.
+struct CompileUnitEnd
+{
+    void operator()(CompileUnit* unit) const { unit->~CompileUnit(); }
+};
+using CompileUnitPtr = std::unique_ptr<CompileUnit, CompileUnitEnd>;
+
 // "rational1(x, a, b, c, d)", or the text alone for the identity.
 ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling& scaling);
 // Ten significant digits, the shortest form, always with "." as the decimal point.
@@ -117,7 +124,7 @@ public:
     void reportGeneration(const GenerationResult& result, const CompileUnit& unit);
     CompileUnit* findUnit(const Item& item);
     CompileUnit* findUnitByName(std::string_view name);
-    const std::vector<std::unique_ptr<CompileUnit>>& units() const { return m_units; }
+    const std::vector<CompileUnitPtr>& units() const { return m_units; }
 
 private:
     struct IndexProperty
@@ -233,12 +240,12 @@ private:
     void collectIndexPropertiesOf(const Item& item, const Class* itemClass);
     void collectIndexPropertiesBelowClassless(const Item& item, const Schema* schema);
     // Gives the unit the next program index, writes it to the item and registers the unit.
-    void addUnit(std::unique_ptr<CompileUnit> unit);
+    void addUnit(CompileUnitPtr unit);
     // Registers the unit under the next program index, which its item holds already.
-    void keepUnit(std::unique_ptr<CompileUnit> unit);
+    void keepUnit(CompileUnitPtr unit);
     // The units of the last dependency update's maths channels, when the full compile may keep
     // them.
-    std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
+    std::vector<CompileUnitPtr> takeReusableUnits();
     // The full compile settles the unit's inputs again.
     static void forgetInputs(CompileUnit& unit);
     // As reset, but the units and their tables stay.
@@ -311,7 +318,9 @@ private:
     // hold a tree, so that they go after it.
     std::vector<std::unique_ptr<TreeRoom>> m_treeRooms;
     CodeBytes m_code;
-    std::vector<std::unique_ptr<CompileUnit>> m_units;
+    // Before the units, so that it goes after them.
+    TreeRoom m_unitRoom;
+    std::vector<CompileUnitPtr> m_units;
     // The tables below live as long as the compiler: their entries take room from one arena, which
     // is freed in a few blocks rather than an entry at a time, blocks the heap hands out without a
     // mapping of their own, so that freeing them unmaps nothing.

@@ -587,7 +587,7 @@ std::optional<MathCompiler::GeneratedPrograms> MathCompiler::generateBesideIndex
     if (idle)
         return programs;
     // What the walk compiles may change every program: they are generated again after it.
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+    for (const CompileUnitPtr& unit : m_units)
         unit->resultType.reset();
     return std::nullopt;
 }
