@@ -403,13 +403,19 @@ MathCompiler::SharedText MathCompiler::scriptOf(const Item& item)
 
 void MathCompiler::reset()
 {
+    m_plannedCalls.clear();
+    m_units.clear();
+    m_unitsByItem.clear();
+    m_unitsByName.clear();
+    resetKeepingUnits();
+}
+
+void MathCompiler::resetKeepingUnits()
+{
     const bool hadTables = !m_tables.empty();
     m_result = true;
     m_reusableUnits = 0;
     m_code.clear();
-    m_units.clear();
-    m_unitsByItem.clear();
-    m_unitsByName.clear();
     m_inProgress.clear();
     m_indexProperties.clear();
     m_tables.clear();
@@ -803,7 +809,7 @@ std::jthread MathCompiler::freeParsedAheadLater()
         }
     std::unique_ptr<ulvo::HelperThreads> helpers = std::move(m_endedHelpers);
     const bool freeingThread = !trees.empty() || helpers;
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+    for (const CompileUnitPtr& unit : m_units)
         if (unit && freeingThread)
         {
             // Moved rather than reset: their counts are dropped on the freeing thread too, as
@@ -967,7 +973,7 @@ void MathCompiler::compileChannel(const Item& item, const InputAhead* input)
         return;
     }
     m_inProgress.insert(item.handle());
-    auto unit = std::make_unique<CompileUnit>();
+    CompileUnitPtr unit(new (m_unitRoom.allocate(sizeof(CompileUnit), alignof(CompileUnit))) CompileUnit());
     if (ahead)
         unit->name = ahead->name;
     else if (input)
@@ -1009,7 +1015,7 @@ void MathCompiler::compileChannel(const Item& item, const InputAhead* input)
     m_inProgress.erase(item.handle());
 }
 
-void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
+void MathCompiler::addUnit(CompileUnitPtr unit)
 {
     const auto index = ulvo::narrow_cast<std::uint16_t>(m_units.size());
     if (m_writesDeferred)
@@ -1019,7 +1025,7 @@ void MathCompiler::addUnit(std::unique_ptr<CompileUnit> unit)
     keepUnit(std::move(unit));
 }
 
-void MathCompiler::keepUnit(std::unique_ptr<CompileUnit> unit)
+void MathCompiler::keepUnit(CompileUnitPtr unit)
 {
     unit->programIndex = ulvo::narrow_cast<std::uint16_t>(m_units.size());
     CompileUnit* entry = unit.get();
@@ -1032,15 +1038,20 @@ void MathCompiler::keepUnit(std::unique_ptr<CompileUnit> unit)
     }
 }
 
-std::vector<std::unique_ptr<CompileUnit>> MathCompiler::takeReusableUnits()
+void MathCompiler::forgetInputs(CompileUnit& unit)
 {
-    std::vector<std::unique_ptr<CompileUnit>> kept;
+    unit.inputs.clear();
+    unit.inputsKnown = false;
+}
+
+std::vector<CompileUnitPtr> MathCompiler::takeReusableUnits()
+{
+    std::vector<CompileUnitPtr> kept;
     for (std::size_t i = 0; i < m_reusableUnits; ++i)
     {
-        std::unique_ptr<CompileUnit>& unit = m_units[i];
+        CompileUnitPtr& unit = m_units[i];
         unit->sameName = nullptr;
-        unit->inputs.clear();
-        unit->inputsKnown = false;
+        forgetInputs(*unit);
         kept.push_back(std::move(unit));
     }
     return kept;
@@ -1225,12 +1236,23 @@ bool MathCompiler::compileAll()
         }
         m_issues = issues;
     }
-    std::vector<std::unique_ptr<CompileUnit>> kept = takeReusableUnits();
-    reset();
-    // The units go back in their order, so their items hold the indices the update wrote; the
-    // walk for index properties below drops the indices of channels no longer compiled.
-    for (std::unique_ptr<CompileUnit>& unit : kept)
-        keepUnit(std::move(unit));
+    if (m_reusableUnits == m_units.size())
+    {
+        // Every unit stays where it is, under the item and name it was registered with, as
+        // registering them again in their order would leave them.
+        for (const CompileUnitPtr& unit : m_units)
+            forgetInputs(*unit);
+        resetKeepingUnits();
+    }
+    else
+    {
+        std::vector<CompileUnitPtr> kept = takeReusableUnits();
+        reset();
+        // The units go back in their order, so their items hold the indices the update wrote;
+        // the walk for index properties below drops the indices of channels no longer compiled.
+        for (CompileUnitPtr& unit : kept)
+            keepUnit(std::move(unit));
+    }
     for (const Item& maths : coChildrenOf(m_logger, kCoTidMathsChannel))
         if (maths.valueOr<std::uint8_t>(VID_PRESENT, 0) != 0)
             compileChannel(maths);
@@ -1268,7 +1290,7 @@ bool MathCompiler::compileAll()
             property.item.setInt16(property.vid, *unit->programIndex);
     }
     std::vector<std::uint32_t> starts;
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+    for (const CompileUnitPtr& unit : m_units)
         starts.push_back(unit->programStart.value_or(0));
     writeMathsCode(m_logger, m_code, starts);
     m_inputTexts.clear();

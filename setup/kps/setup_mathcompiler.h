@@ -71,6 +71,13 @@ struct CompileUnit
     bool readsInput = false;
 };
 
+// Units take their room from their compiler, which gives it back all at once.
+struct CompileUnitEnd
+{
+    void operator()(CompileUnit* unit) const { unit->~CompileUnit(); }
+};
+using CompileUnitPtr = std::unique_ptr<CompileUnit, CompileUnitEnd>;
+
 // "rational1(x, a, b, c, d)", or the text alone for the identity.
 ulvo::String rational1Text(const ulvo::String& expression, const RationalScaling& scaling);
 // Ten significant digits, the shortest form, always with "." as the decimal point.
@@ -117,7 +124,7 @@ public:
     void reportGeneration(const GenerationResult& result, const CompileUnit& unit);
     CompileUnit* findUnit(const Item& item);
     CompileUnit* findUnitByName(std::string_view name);
-    const std::vector<std::unique_ptr<CompileUnit>>& units() const { return m_units; }
+    const std::vector<CompileUnitPtr>& units() const { return m_units; }
 
 private:
     struct IndexProperty
@@ -185,6 +192,22 @@ private:
     // What one maths channel's dependency references come to, found on any thread.
     struct DependencyPlan;
     struct DependencyWork;
+    // The units a program calls before it, as the generator's lookups find them; the few units
+    // calling more are looked at again.
+    struct EarlierCalls
+    {
+        static constexpr std::size_t kKept = 6;
+        bool known = false;
+        std::uint32_t count = 0;
+        std::uint32_t units[kKept] = {};
+
+        void add(std::uint32_t unit)
+        {
+            if (count < kKept)
+                units[count] = unit;
+            ++count;
+        }
+    };
     // The units a program calls, as generating the programs one after another sees them.
     class OrderedUnits;
 
@@ -259,12 +282,16 @@ private:
     void collectIndexPropertiesOf(const Item& item, const Class* itemClass);
     void collectIndexPropertiesBelowClassless(const Item& item, const Schema* schema);
     // Gives the unit the next program index, writes it to the item and registers the unit.
-    void addUnit(std::unique_ptr<CompileUnit> unit);
+    void addUnit(CompileUnitPtr unit);
     // Registers the unit under the next program index, which its item holds already.
-    void keepUnit(std::unique_ptr<CompileUnit> unit);
+    void keepUnit(CompileUnitPtr unit);
     // The units of the last dependency update's maths channels, when the full compile may keep
     // them.
-    std::vector<std::unique_ptr<CompileUnit>> takeReusableUnits();
+    std::vector<CompileUnitPtr> takeReusableUnits();
+    // The full compile settles the unit's inputs again.
+    static void forgetInputs(CompileUnit& unit);
+    // As reset, but the units and their tables stay.
+    void resetKeepingUnits();
     // Writes nothing but the warning for a channel that holds them already.
     void writeDependencies(const Item& item, const std::vector<Item>& dependencies, bool held);
     bool updateDependenciesOf(const Item& channel);
@@ -277,10 +304,14 @@ private:
     // The units the unit's scaled references compiled to.
     void settleInputsOf(CompileUnit& unit) const;
     // Reads the units and the trees only: safe on any thread while the units stay.
-    void planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan);
+    // Notes the calls the unit's references make when given where.
+    void planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan,
+                          std::vector<EarlierCalls>* calls = nullptr);
     void applyDependencies(const Item& channel, DependencyPlan& plan);
     // The present maths channels' plans are found on the helpers, then written in their order.
     void writePresentDependencies(const std::vector<Item>& present);
+    // In the order of the channels, fetching the channels and the targets a few places on.
+    void applyPresentDependencies(const std::vector<Item>& present, std::vector<DependencyPlan>& plans);
     template<class Use>
     void forEachEarlierCall(std::size_t index, Use&& use) const;
     // How deep each unit lies below the first units that call none before them.
@@ -329,7 +360,9 @@ private:
     // hold a tree, so that they go after it.
     std::vector<std::unique_ptr<TreeRoom>> m_treeRooms;
     CodeBytes m_code;
-    std::vector<std::unique_ptr<CompileUnit>> m_units;
+    // Before the units, so that it goes after them.
+    TreeRoom m_unitRoom;
+    std::vector<CompileUnitPtr> m_units;
     // The tables below live as long as the compiler: their entries take room from one arena, which
     // is freed in a few blocks rather than an entry at a time, blocks the heap hands out without a
     // mapping of their own, so that freeing them unmaps nothing.
@@ -359,6 +392,9 @@ private:
     bool m_result = true;
     // The serial passes' alone units, kept between channels for their room.
     std::shared_ptr<DependencyWork> m_dependencyWork;
+    // The units' calls as the present channels' plans found them, in the order of the units,
+    // while those units stay.
+    std::vector<EarlierCalls> m_plannedCalls;
     // While set, an input text that can name no channel is parsed later, with the others.
     bool m_deferInputs = false;
     // While set, the walk takes what the helpers read of its channels before anything was written:

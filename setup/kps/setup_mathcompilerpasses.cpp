@@ -30,11 +30,12 @@ constexpr std::size_t kPassDependencyLimit = 64;
 constexpr std::size_t kPassPlansPerTask = 16;
 constexpr std::size_t kPassProgramsPerTask = 8;
 constexpr std::size_t kPassCodePerProgram = 64;
+// How far ahead of the program being generated its successors' nodes, then their data, are fetched.
+constexpr std::size_t kPassNodesAhead = 2;
+constexpr std::size_t kPassDataAhead = 1;
 constexpr std::size_t kPassUnitsPerTask = 64;
 // Walking the tree for index properties takes longer than generating the programs beside it.
 constexpr std::size_t kPassIndexWalkThreads = 2;
-// The callers' calls kept in place; the few units calling more are looked at again.
-constexpr std::size_t kPassCallsKept = 6;
 
 // Most trees were made on helper threads, so generating one after another waits on memory for
 // nearly every node. Fetching a few programs ahead hides most of that: first the nodes, then
@@ -95,11 +96,16 @@ public:
     // Of the units named so, the first the alone compile made.
     const CompileUnit* unitNamed(std::string_view name) const override
     {
+        const CompileUnit* firstOfName = nullptr;
+        return unitNamed(name, firstOfName);
+    }
+    // As unitNamed; `firstOfName` is the first unit of the name made at all.
+    const CompileUnit* unitNamed(std::string_view name, const CompileUnit*& firstOfName) const
+    {
         const auto found = m_compiler.m_unitsByName.find(name);
+        firstOfName = found == m_compiler.m_unitsByName.end() ? nullptr : found->second.first;
         const CompileUnit* first = nullptr;
-        for (const CompileUnit* unit = found == m_compiler.m_unitsByName.end() ? nullptr
-                                                                               : found->second.first;
-             unit; unit = unit->sameName)
+        for (const CompileUnit* unit = firstOfName; unit; unit = unit->sameName)
             if (m_marks[passIndex(*unit)] == m_mark &&
                 (!first || m_places[passIndex(*unit)] < m_places[passIndex(*first)]))
                 first = unit;
@@ -166,7 +172,8 @@ void MathCompiler::settleInputsOf(CompileUnit& unit) const
                 unit.inputs.push_back(found->second);
 }
 
-void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan)
+void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan,
+                                    std::vector<EarlierCalls>* calls)
 {
     const auto found = m_unitsByItem.find(channel.handle());
     if (found == m_unitsByItem.end())
@@ -186,9 +193,13 @@ void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, D
         plan.result = plan.compiled;
         if (!plan.compiled)
             return;
+        EarlierCalls earlier;
         for (const std::string& name : unit.references->source)
         {
-            const CompileUnit* used = work.alone.unitNamed(name);
+            const CompileUnit* firstOfName = nullptr;
+            const CompileUnit* used = work.alone.unitNamed(name, firstOfName);
+            if (firstOfName && passIndex(*firstOfName) < passIndex(unit))
+                earlier.add(static_cast<std::uint32_t>(passIndex(*firstOfName)));
             if (!used)
             {
                 plan.result = false;
@@ -200,6 +211,11 @@ void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, D
         }
         if (work.checksHeld && (channel.type() == kPassTidChannel || channel.type() == kPassTidMathsChannel))
             plan.held = passHoldsDependencies(channel, plan.dependencies, work.references);
+        if (calls)
+        {
+            earlier.known = true;
+            (*calls)[passIndex(unit)] = earlier;
+        }
     }
     catch (...)
     {
@@ -253,14 +269,20 @@ void MathCompiler::writePresentDependencies(const std::vector<Item>& present)
             writeDependenciesOf(maths);
         return;
     }
-    // The plans only read the units' inputs once every one is known.
+    // The plans only read the units' inputs once every one is known. A unit naming no channel
+    // calls none; the plans find the calls of the others they compile.
+    m_plannedCalls.assign(m_units.size(), EarlierCalls());
     helpers->run((m_units.size() + kPassUnitsPerTask - 1) / kPassUnitsPerTask,
                  [this](std::size_t task)
                  {
                      const std::size_t end = std::min(m_units.size(), (task + 1) * kPassUnitsPerTask);
                      for (std::size_t i = task * kPassUnitsPerTask; i < end; ++i)
-                         if (CompileUnit& unit = *m_units[i]; !unit.inputsKnown && unit.references)
+                     {
+                         CompileUnit& unit = *m_units[i];
+                         if (!unit.inputsKnown && unit.references)
                              settleInputsOf(unit);
+                         m_plannedCalls[i].known = !unit.references || unit.references->source.empty();
+                     }
                  });
     std::vector<DependencyPlan> plans(present.size());
     std::vector<std::unique_ptr<DependencyWork>> works;
@@ -277,10 +299,39 @@ void MathCompiler::writePresentDependencies(const std::vector<Item>& present)
                               const std::size_t end =
                                   std::min(present.size(), (task + 1) * kPassPlansPerTask);
                               for (std::size_t i = task * kPassPlansPerTask; i < end; ++i)
-                                  planDependencies(present[i], *works[thread], plans[i]);
+                                  planDependencies(present[i], *works[thread], plans[i], &m_plannedCalls);
                           });
+    applyPresentDependencies(present, plans);
+}
+
+void MathCompiler::applyPresentDependencies(const std::vector<Item>& present,
+                                            std::vector<DependencyPlan>& plans)
+{
+    // The helpers read the channels and their targets last, so writing waits on memory for each
+    // one: those a few places on are fetched meanwhile.
+    std::vector<BL5_Item> channels;
+    std::vector<BL5_Item> targets;
+    std::vector<std::size_t> firstTargets;
+    channels.reserve(present.size());
+    firstTargets.reserve(present.size() + 1);
     for (std::size_t i = 0; i < present.size(); ++i)
+    {
+        channels.push_back(present[i].handle());
+        firstTargets.push_back(targets.size());
+        if (plans[i].compiled && !plans[i].held)
+            for (const Item& target : plans[i].dependencies)
+                targets.push_back(target.handle());
+    }
+    firstTargets.push_back(targets.size());
+    const int channelCount = static_cast<int>(channels.size());
+    const int targetCount = static_cast<int>(targets.size());
+    for (std::size_t i = 0; i < present.size(); ++i)
+    {
+        BL5_prefetchAhead(channels.data(), channelCount, static_cast<int>(i));
+        for (std::size_t at = firstTargets[i]; at < firstTargets[i + 1]; ++at)
+            BL5_prefetchAhead(targets.data(), targetCount, static_cast<int>(at));
         applyDependencies(present[i], plans[i]);
+    }
 }
 
 // A program calls the units before it as generated and the others as not yet generated, as
@@ -338,33 +389,33 @@ void MathCompiler::forEachEarlierCall(std::size_t index, Use&& use) const
 
 std::vector<std::uint32_t> MathCompiler::programLevels(ulvo::HelperThreads& helpers) const
 {
-    struct Calls
-    {
-        std::uint32_t count = 0;
-        std::uint32_t units[kPassCallsKept];
-    };
     const std::size_t count = m_units.size();
+    std::vector<EarlierCalls> calls(count);
+    std::vector<std::uint32_t> unknown;
+    for (std::size_t i = 0; i < count; ++i)
+        if (i < m_plannedCalls.size() && m_plannedCalls[i].known)
+            calls[i] = m_plannedCalls[i];
+        else
+            unknown.push_back(static_cast<std::uint32_t>(i));
     // Finding the names waits on memory the parse helpers wrote, so the helpers do it.
-    std::vector<Calls> calls(count);
-    helpers.run((count + kPassUnitsPerTask - 1) / kPassUnitsPerTask,
-                [&](std::size_t task)
-                {
-                    const std::size_t end = std::min(count, (task + 1) * kPassUnitsPerTask);
-                    for (std::size_t i = task * kPassUnitsPerTask; i < end; ++i)
-                        forEachEarlierCall(i,
-                                           [&calls, i](std::uint32_t used)
-                                           {
-                                               if (calls[i].count < kPassCallsKept)
-                                                   calls[i].units[calls[i].count] = used;
-                                               ++calls[i].count;
-                                           });
-                });
+    if (!unknown.empty())
+        helpers.run((unknown.size() + kPassUnitsPerTask - 1) / kPassUnitsPerTask,
+                    [&](std::size_t task)
+                    {
+                        const std::size_t end = std::min(unknown.size(), (task + 1) * kPassUnitsPerTask);
+                        for (std::size_t at = task * kPassUnitsPerTask; at < end; ++at)
+                        {
+                            EarlierCalls& found = calls[unknown[at]];
+                            forEachEarlierCall(unknown[at],
+                                               [&found](std::uint32_t used) { found.add(used); });
+                        }
+                    });
     std::vector<std::uint32_t> levels(count, 0);
     for (std::size_t i = 0; i < count; ++i)
     {
         const auto after = [&levels, i](std::uint32_t used)
         { levels[i] = std::max(levels[i], levels[used] + 1); };
-        if (calls[i].count > kPassCallsKept)
+        if (calls[i].count > EarlierCalls::kKept)
             forEachEarlierCall(i, after);
         else
             std::for_each(calls[i].units, calls[i].units + calls[i].count, after);
@@ -443,6 +494,12 @@ MathCompiler::GeneratedPrograms MathCompiler::generateOnHelpers(ulvo::HelperThre
                     const std::size_t end = std::min(count, (task + 1) * kPassProgramsPerTask);
                     for (std::size_t at = task * kPassProgramsPerTask; at < end; ++at)
                     {
+                        // The trees were parsed on other threads: the next ones are fetched while
+                        // this one is generated.
+                        if (at + kPassNodesAhead < end)
+                            passPrefetchNodes(m_units[order[at + kPassNodesAhead]]->script);
+                        if (at + kPassDataAhead < end)
+                            passPrefetchNodeData(m_units[order[at + kPassDataAhead]]->script);
                         const std::size_t i = order[at];
                         CompileUnit& unit = *m_units[i];
                         units.setCurrent(i);
@@ -530,7 +587,7 @@ std::optional<MathCompiler::GeneratedPrograms> MathCompiler::generateBesideIndex
     if (idle)
         return programs;
     // What the walk compiles may change every program: they are generated again after it.
-    for (const std::unique_ptr<CompileUnit>& unit : m_units)
+    for (const CompileUnitPtr& unit : m_units)
         unit->resultType.reset();
     return std::nullopt;
 }
