@@ -1450,7 +1450,7 @@ void MathCompiler::parseDeferredInputs()
             entry = std::move(*parsed[i]);
             entry.ahead = true;
         }
-        parseUnit(*unit, text);
+        parseUnit(*unit, text, std::nullopt);
     }
     m_compileIssues += m_issues->issues().size() - issues;
 }

@@ -234,8 +234,7 @@ private:
     static void readPresentScripts(const Item* begin, const Item* end, PresentScripts::Chunk& chunk);
     SharedText scriptText(const Item& item);
     // The inputs read with the parse while the walk's writes wait; none otherwise.
-    const InputsAhead* parseUnit(CompileUnit& unit, const SharedText& text,
-                                 std::optional<ParsedText> ahead = std::nullopt);
+    const InputsAhead* parseUnit(CompileUnit& unit, const SharedText& text, std::optional<ParsedText> ahead);
     // `input`, when known, holds what the channel's compile would read of the storage.
     void compileChannel(const Item& item, const InputAhead* input);
     // Reads only the text, the name, the context's constants and the channel names, none of
