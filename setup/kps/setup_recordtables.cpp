@@ -128,29 +128,12 @@ std::vector<Item> rtChildrenOf(const Item& parent, std::uint16_t type)
     return {handles.begin(), handles.end()};
 }
 
-// Thousands of logged items: their targets and paths are read on a few helpers too, started
-// while the groups are read. Without threads to spare, the caller reads them all.
-std::unique_ptr<ulvo::HelperThreads> rtHelpersFor(std::size_t logged)
-{
-    constexpr std::size_t kRtHelperItems = 2048;
-    constexpr std::size_t kRtHelpers = 3;
-    const std::size_t spare = std::max(2u, std::thread::hardware_concurrency()) - 2;
-    if (logged < kRtHelperItems || spare == 0)
-        return nullptr;
-    try
-    {
-        return std::make_unique<ulvo::HelperThreads>(std::min(kRtHelpers, spare));
-    }
-    catch (const std::system_error&)
-    {
-        return nullptr;
-    }
-}
-
 } // namespace
 
-RecordTableBuilder::RecordTableBuilder(SetupFile* setupFile, const Item& loggerItem, IssueList& issues)
-    : m_setupFile(setupFile), m_logger(loggerItem), m_issues(issues), m_legacy(isLegacyForm(loggerItem))
+RecordTableBuilder::RecordTableBuilder(SetupFile* setupFile, const Item& loggerItem, IssueList& issues,
+                                       std::unique_ptr<ulvo::HelperThreads>* keptHelpers)
+    : m_setupFile(setupFile), m_logger(loggerItem), m_issues(issues), m_keptHelpers(keptHelpers),
+      m_legacy(isLegacyForm(loggerItem))
 {
 }
 
@@ -180,10 +163,11 @@ void RecordTableBuilder::build()
             plan(tables) && holdsRecordTables(m_logger, tables, helpers.get()))
         {
             keepTablesLast();
+            keepHelpers(std::move(helpers));
             scope.close();
             return;
         }
-        helpers.reset();
+        keepHelpers(std::move(helpers));
         clean();
         emit();
     }
@@ -281,6 +265,33 @@ std::uint32_t RecordTableBuilder::entryKey(const Entry& entry)
     return std::uint32_t(entry.trigger) * 65536u + entry.datastore;
 }
 
+// Thousands of logged items: their targets and paths are read on a few helpers too, started
+// while the groups are read. Without threads to spare, the caller reads them all.
+std::unique_ptr<ulvo::HelperThreads> RecordTableBuilder::helpersFor(std::size_t logged)
+{
+    constexpr std::size_t kRtHelperItems = 2048;
+    constexpr std::size_t kRtHelpers = 3;
+    const std::size_t spare = std::max(2u, std::thread::hardware_concurrency()) - 2;
+    if (logged < kRtHelperItems || spare == 0)
+        return nullptr;
+    if (m_keptHelpers && *m_keptHelpers)
+        return std::move(*m_keptHelpers);
+    try
+    {
+        return std::make_unique<ulvo::HelperThreads>(std::min(kRtHelpers, spare));
+    }
+    catch (const std::system_error&)
+    {
+        return nullptr;
+    }
+}
+
+void RecordTableBuilder::keepHelpers(std::unique_ptr<ulvo::HelperThreads> helpers)
+{
+    if (m_keptHelpers && helpers)
+        *m_keptHelpers = std::move(helpers);
+}
+
 std::unique_ptr<ulvo::HelperThreads> RecordTableBuilder::collect()
 {
     const std::vector<Item> groups = rtChildrenOf(m_logger, TID_LOG_GROUP);
@@ -288,7 +299,7 @@ std::unique_ptr<ulvo::HelperThreads> RecordTableBuilder::collect()
     for (const Item& item : groups)
         logged += static_cast<std::size_t>(item.childCount(kRtTidLoggedItem));
     m_collected.reserve(logged);
-    std::unique_ptr<ulvo::HelperThreads> helpers = rtHelpersFor(logged);
+    std::unique_ptr<ulvo::HelperThreads> helpers = helpersFor(logged);
     // Nothing collecting writes changes which groups are collected, their rates or their items:
     // those are read first, so that every logged item's sources are looked for at once.
     std::vector<CollectedGroup> collected;

@@ -27,7 +27,10 @@ class SetupFile;
 class RecordTableBuilder
 {
 public:
-    RecordTableBuilder(SetupFile* setupFile, const Item& loggerItem, IssueList& issues);
+    // With `keptHelpers`, the helpers of one build are kept there for the next, which spares
+    // starting and ending their threads each time.
+    RecordTableBuilder(SetupFile* setupFile, const Item& loggerItem, IssueList& issues,
+                       std::unique_ptr<ulvo::HelperThreads>* keptHelpers = nullptr);
 
     // Problems become issues; a zero clock divider in a table of several clocks throws.
     void build();
@@ -76,6 +79,8 @@ private:
 
     // Answers the helpers it read on, if any, for the comparison to use again.
     std::unique_ptr<ulvo::HelperThreads> collect();
+    std::unique_ptr<ulvo::HelperThreads> helpersFor(std::size_t logged);
+    void keepHelpers(std::unique_ptr<ulvo::HelperThreads> helpers);
     void collectLogged(const LogGroup& group, const ulvo::Rational& rate, std::uint16_t trigger,
                        LoggedSources& sources, std::size_t at);
     static PathRead readPath(const LoggedSources& sources, std::size_t at, const ItemPath& path,
@@ -140,6 +145,7 @@ private:
     SetupFile* m_setupFile;
     Item m_logger;
     IssueList& m_issues;
+    std::unique_ptr<ulvo::HelperThreads>* m_keptHelpers;
     const std::uint32_t m_recordGroupLimit = 65535;
     const std::uint32_t m_recordLimit = 65535;
     std::uint32_t m_records = 0;

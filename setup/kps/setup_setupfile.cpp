@@ -8,6 +8,7 @@
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_exception.h"
+#include "ulvo_helperthreads.h"
 #include "ulvo_stringarg.h"
 #include "ulvo_unitsystem.h"
 

@@ -16,6 +16,7 @@
 
 namespace ulvo
 {
+class HelperThreads;
 class MacroCommand;
 class TStream;
 namespace units
@@ -235,6 +236,8 @@ private:
     ItemChangedSignal m_itemChanged;
     // The last preparation's syntax trees, freed while the user goes on; they hold no storage.
     std::jthread m_treesFreeing;
+    // The record tables' helpers, idle between preparations.
+    std::unique_ptr<ulvo::HelperThreads> m_recordHelpers;
 };
 
 } // namespace ryn::kps

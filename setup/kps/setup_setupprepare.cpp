@@ -181,7 +181,7 @@ bool SetupFile::prepareForLogger(IssueList& issues)
         compileLoggerMaths(logger, issues, &m_treesFreeing, unknown ? &*unknown : nullptr,
                            carriers ? &*carriers : nullptr, activateReferences);
     if (logger && issues.errorCount() == 0)
-        RecordTableBuilder(this, logger, issues).build();
+        RecordTableBuilder(this, logger, issues, &m_recordHelpers).build();
     scope.close();
     if (ownMacro)
         endUndoMacro();

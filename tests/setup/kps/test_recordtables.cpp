@@ -9,6 +9,7 @@
 
 #include "ulvo_commandhistory.h"
 #include "ulvo_exception.h"
+#include "ulvo_helperthreads.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,33 @@ TEST(RecordTablesAtOnce, ABuildAgainKeepsHeldTablesAndRebuildsAChangedLastGroup)
     BL5_deleteItems(fresh->loggerItem(), 267);
     kps::RecordTableBuilder(fresh.get(), Item(fresh->loggerItem()), issues).build();
     buildAgain();
+    EXPECT_TRUE(savedBytes(setup) == savedBytes(*fresh));
+}
+
+// Helpers kept from one build for the next read as new ones would, also once the tables changed.
+TEST(RecordTablesAtOnce, HelpersKeptForTheNextBuildReadAsNewOnesDo)
+{
+    kps::SetupFile setup;
+    kps::IssueList issues;
+    addMixedLogging(setup, issues, true, 150);
+    const Item logger(setup.loggerItem());
+    std::unique_ptr<ulvo::HelperThreads> kept;
+    const auto buildAgain = [&]
+    {
+        const kps::ReferenceIndex index(logger);
+        kps::RecordTableBuilder(&setup, logger, issues, &kept).build();
+    };
+    buildAgain();
+    ASSERT_TRUE(kept);
+    const ulvo::HelperThreads* helpers = kept.get();
+    const Item table = logger.child(267, 0);
+    const Item lastGroup = table.child(279, table.childCount(279) - 1);
+    lastGroup.child(103, lastGroup.childCount(103) - 1).setInt16(8005, 1);
+    buildAgain();
+    EXPECT_EQ(kept.get(), helpers);
+    const std::unique_ptr<kps::SetupFile> fresh = kps::SetupFile::copyOfLogger(logger.handle());
+    BL5_deleteItems(fresh->loggerItem(), 267);
+    kps::RecordTableBuilder(fresh.get(), Item(fresh->loggerItem()), issues).build();
     EXPECT_TRUE(savedBytes(setup) == savedBytes(*fresh));
 }
 
