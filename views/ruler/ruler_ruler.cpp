@@ -6,6 +6,9 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
+#include <array>
+#include <vector>
+
 namespace ryn
 {
 
@@ -32,14 +35,57 @@ void drawRulerText(wxDC& dc, const wxString& text, int x, int y)
         graphics->DrawText(text, x, y);
 }
 
-// Each pen set makes a graphics pen: the ticks set one only where it changes.
-void useRulerPen(wxDC& dc, const wxPen*& current, const wxPen& pen)
+// Tick lines gathered while they keep one pen and stroked as one path: each stands in a column
+// of its own, so its pixels come out as if drawn alone, and a pen is set only where it changes.
+class RulerTickLines
 {
-    if (current == &pen)
-        return;
-    dc.SetPen(pen);
-    current = &pen;
-}
+public:
+    // `set` is the pen `dc` holds.
+    RulerTickLines(wxDC& dc, const wxPen& set) : m_dc(dc), m_set(&set) {}
+    ~RulerTickLines() { flush(); }
+    RulerTickLines(const RulerTickLines&) = delete;
+    RulerTickLines& operator=(const RulerTickLines&) = delete;
+
+    void add(const wxPen& pen, int x1, int y1, int x2, int y2)
+    {
+        if (m_pen != &pen)
+            flush();
+        m_pen = &pen;
+        m_lines.push_back({x1, y1, x2, y2});
+    }
+    // Strokes the lines gathered so far, before anything else is drawn over them.
+    void flush()
+    {
+        if (m_lines.empty())
+            return;
+        if (m_set != m_pen)
+            m_dc.SetPen(*m_pen);
+        m_set = m_pen;
+        wxGraphicsContext* graphics = m_dc.GetGraphicsContext();
+        if (!graphics)
+        {
+            for (const auto& [x1, y1, x2, y2] : m_lines)
+                m_dc.DrawLine(x1, y1, x2, y2);
+        }
+        else
+        {
+            wxGraphicsPath path = graphics->CreatePath();
+            for (const auto& [x1, y1, x2, y2] : m_lines)
+            {
+                path.MoveToPoint(x1, y1);
+                path.AddLineToPoint(x2, y2);
+            }
+            graphics->StrokePath(path);
+        }
+        m_lines.clear();
+    }
+
+private:
+    wxDC& m_dc;
+    const wxPen* m_set;
+    const wxPen* m_pen = nullptr;
+    std::vector<std::array<int, 4>> m_lines;
+};
 
 } // namespace
 
@@ -112,37 +158,38 @@ void Ruler::paint(ulvo::gui::wx::OffscreenBitmap& image)
             dc.DrawLine(x0, 2, x0, h - 4);
         }
         dc.SetPen(tickPen);
-        const wxPen* current = &tickPen;
         dc.DrawLine(0, h - 1, w, h - 1);
         dc.SetClippingRegion(L, 0, std::max(0, w - R - L), h);
-        ulvo::gui::wx::AxisTick tick;
-        ulvo::String label;
-        m_ticks.restart();
-        while (m_ticks.next(tick))
         {
-            const int x = L + tick.position;
-            if (x > w - R)
-                break;
-            if (x < L)
-                continue;
-            if (tick.minor)
+            RulerTickLines lines(dc, tickPen);
+            ulvo::gui::wx::AxisTick tick;
+            ulvo::String label;
+            m_ticks.restart();
+            while (m_ticks.next(tick))
             {
-                useRulerPen(dc, current, tickPen);
-                dc.DrawLine(x, m_ticks.isMidTick(tick.index) ? h - 6 : h - 3, x, h);
-                continue;
+                const int x = L + tick.position;
+                if (x > w - R)
+                    break;
+                if (x < L)
+                    continue;
+                if (tick.minor)
+                {
+                    lines.add(tickPen, x, m_ticks.isMidTick(tick.index) ? h - 6 : h - 3, x, h);
+                    continue;
+                }
+                int extent = 0;
+                label.clear();
+                if (tick.labelled)
+                    m_ticks.currentLabel(extent, label);
+                if (!label.empty())
+                {
+                    lines.add(textPen, x, 1, x, h);
+                    lines.flush();
+                    drawRulerText(dc, label, x + 4, 0);
+                }
+                else
+                    lines.add(textPen, x, h - 5, x, h);
             }
-            useRulerPen(dc, current, textPen);
-            int extent = 0;
-            label.clear();
-            if (tick.labelled)
-                m_ticks.currentLabel(extent, label);
-            if (!label.empty())
-            {
-                dc.DrawLine(x, 1, x, h);
-                drawRulerText(dc, label, x + 4, 0);
-            }
-            else
-                dc.DrawLine(x, h - 5, x, h);
         }
         dc.DestroyClippingRegion();
     }

@@ -781,7 +781,7 @@ void LaneBackdrop::keepPixels(wxDC& dc, Kept what)
     m_width = pixels.width();
     m_height = pixels.height();
     m_scale = dc.GetContentScaleFactor();
-    m_pixels.keep(pixels.data(), pixels.stride(), m_width, m_height);
+    m_pixels.keep(pixels.data(), pixels.stride(), m_width, m_height, m_runEach);
     m_what = what;
 }
 

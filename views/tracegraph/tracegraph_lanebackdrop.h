@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class wxDC;
@@ -81,6 +82,8 @@ public:
     void release();
     // Off: every pass draws its steps and leaves the kept pixels alone.
     void setKeeping(bool on);
+    // Pixels are kept through `runEach`, blocks of rows side by side.
+    void setRunEach(PixelRuns::RunEach runEach) { m_runEach = std::move(runEach); }
     bool keeping() const { return m_keeping; }
 
     // How the last pass came by its background.
@@ -236,6 +239,7 @@ private:
     // The content scale of the image the kept pixels came from.
     double m_scale = 0.0;
     PixelRuns m_pixels;
+    PixelRuns::RunEach m_runEach;
     std::vector<std::uint32_t> m_row;
     // Per kept grid: minor, then major.
     std::vector<Strip> m_strips;

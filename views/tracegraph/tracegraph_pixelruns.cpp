@@ -14,6 +14,8 @@ constexpr std::uint32_t kRun = 1;
 constexpr std::uint32_t kAbove = 2;
 // Shorter pieces cost more as pieces than as pixels copied.
 constexpr int kMinPiece = 8;
+// Rows a helper keeps at a time: a lane image's height makes a few blocks for every thread.
+constexpr int kBlockRows = 32;
 
 int runFrom(const std::uint32_t* row, int from, int end)
 {
@@ -37,57 +39,88 @@ int aboveFrom(const std::uint32_t* row, const std::uint32_t* above, int from, in
     return x - from;
 }
 
-} // namespace
-
-void PixelRuns::keep(const unsigned char* pixels, std::ptrdiff_t stride, int width, int height)
+void add(std::vector<std::uint32_t>& words, std::uint32_t kind, int length)
 {
-    m_width = std::max(width, 0);
-    m_words.clear();
-    m_rowStart.clear();
-    const std::uint32_t* above = nullptr;
-    for (int y = 0; y < height; ++y)
-    {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + y * stride);
-        m_rowStart.push_back(m_words.size());
-        keepRow(row, above);
-        above = row;
-    }
+    words.push_back(static_cast<std::uint32_t>(length) << 2 | kind);
 }
 
-void PixelRuns::add(std::uint32_t kind, int length)
-{
-    m_words.push_back(static_cast<std::uint32_t>(length) << 2 | kind);
-}
-
-void PixelRuns::keepRow(const std::uint32_t* row, const std::uint32_t* above)
+void keepRow(std::vector<std::uint32_t>& words, int width, const std::uint32_t* row,
+             const std::uint32_t* above)
 {
     int x = 0;
-    while (x < m_width)
+    while (x < width)
     {
-        if (const int same = aboveFrom(row, above, x, m_width); same >= kMinPiece)
+        if (const int same = aboveFrom(row, above, x, width); same >= kMinPiece)
         {
-            add(kAbove, same);
+            add(words, kAbove, same);
             x += same;
             continue;
         }
-        if (const int run = runFrom(row, x, m_width); run >= kMinPiece)
+        if (const int run = runFrom(row, x, width); run >= kMinPiece)
         {
-            add(kRun, run);
-            m_words.push_back(row[x]);
+            add(words, kRun, run);
+            words.push_back(row[x]);
             x += run;
             continue;
         }
         // Pixels as they are, up to where a piece long enough starts.
         const int first = x++;
-        while (x < m_width)
+        while (x < width)
         {
-            const int ahead = std::min(m_width, x + kMinPiece);
+            const int ahead = std::min(width, x + kMinPiece);
             if (aboveFrom(row, above, x, ahead) >= kMinPiece || runFrom(row, x, ahead) >= kMinPiece)
                 break;
             ++x;
         }
-        add(kAsIs, x - first);
-        m_words.insert(m_words.end(), row + first, row + x);
+        add(words, kAsIs, x - first);
+        words.insert(words.end(), row + first, row + x);
+    }
+}
+
+} // namespace
+
+void PixelRuns::keep(const unsigned char* pixels, std::ptrdiff_t stride, int width, int height,
+                     const RunEach& runEach)
+{
+    m_width = std::max(width, 0);
+    m_words.clear();
+    m_rowStart.clear();
+    const auto rowAt = [&](int y) { return reinterpret_cast<const std::uint32_t*>(pixels + y * stride); };
+    const auto aboveOf = [&](int y) { return y > 0 ? rowAt(y - 1) : nullptr; };
+    const int blocks = (std::max(height, 0) + kBlockRows - 1) / kBlockRows;
+    if (!runEach || blocks < 2)
+    {
+        for (int y = 0; y < height; ++y)
+        {
+            m_rowStart.push_back(m_words.size());
+            keepRow(m_words, m_width, rowAt(y), aboveOf(y));
+        }
+        return;
+    }
+    // A row's pieces depend on it and the row above alone, so blocks of rows are kept side by side
+    // and joined in order: the same words as one after another.
+    std::vector<std::vector<std::uint32_t>> blockWords(static_cast<std::size_t>(blocks));
+    m_rowStart.resize(static_cast<std::size_t>(height));
+    runEach(blockWords.size(),
+            [&](std::size_t b)
+            {
+                const int first = static_cast<int>(b) * kBlockRows;
+                for (int y = first; y < std::min(height, first + kBlockRows); ++y)
+                {
+                    m_rowStart[static_cast<std::size_t>(y)] = blockWords[b].size();
+                    keepRow(blockWords[b], m_width, rowAt(y), aboveOf(y));
+                }
+            });
+    std::size_t total = 0;
+    for (const std::vector<std::uint32_t>& words : blockWords)
+        total += words.size();
+    m_words.reserve(total);
+    for (std::size_t b = 0; b < blockWords.size(); ++b)
+    {
+        const std::size_t first = b * kBlockRows;
+        for (std::size_t y = first; y < std::min(m_rowStart.size(), first + kBlockRows); ++y)
+            m_rowStart[y] += m_words.size();
+        m_words.insert(m_words.end(), blockWords[b].begin(), blockWords[b].end());
     }
 }
 

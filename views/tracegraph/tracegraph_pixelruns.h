@@ -5,6 +5,7 @@
 // new view's first frame.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ryn
@@ -13,8 +14,13 @@ namespace ryn
 class PixelRuns
 {
 public:
-    // Keeps `height` rows of `width` pixels, row y starting `y * stride` bytes after `pixels`.
-    void keep(const unsigned char* pixels, std::ptrdiff_t stride, int width, int height);
+    // Runs a job for each of 0 to `count` - 1, side by side or not, and returns when all are done.
+    using RunEach = std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
+
+    // Keeps `height` rows of `width` pixels, row y starting `y * stride` bytes after `pixels`;
+    // with `runEach`, blocks of rows are kept through it.
+    void keep(const unsigned char* pixels, std::ptrdiff_t stride, int width, int height,
+              const RunEach& runEach = {});
     // Puts row `y`'s `width()` pixels into `row`, which must hold row `y - 1` as put by the call
     // before: the rows are put in order from the first, into one buffer.
     void putRow(int y, std::uint32_t* row) const;
@@ -26,9 +32,6 @@ public:
     int height() const { return static_cast<int>(m_rowStart.size()); }
 
 private:
-    void keepRow(const std::uint32_t* row, const std::uint32_t* above);
-    void add(std::uint32_t kind, int length);
-
     int m_width = 0;
     // Per row, a piece's header word holds its length shifted left by two and its kind; a run's
     // colour follows it, or the pixels of one as they are.

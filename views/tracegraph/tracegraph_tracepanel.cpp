@@ -141,6 +141,12 @@ LogTracePanel::LogTracePanel(wxWindow* parent, LogViewImpl* view, int margin)
         [this](ulvo::gui::wx::OffscreenBitmap& image) { paintOverlay(image); },
         [this] { return overlayKept(); });
     m_canvas.limitOverlayTo([this] { return overlayExtent(); });
+    // A background drawn anew is kept, and a whole frame written into the screen store, on the
+    // stroke helpers too: they are idle before the traces are stroked and after.
+    const auto runEach = [](std::size_t count, const std::function<void(std::size_t)>& job)
+    { strokeWorkers().runEach(count, job); };
+    m_backdrop.setRunEach(runEach);
+    m_canvas.setUploadRunEach(runEach);
     Bind(wxEVT_PAINT, &LogTracePanel::onPaint, this);
     Bind(wxEVT_SIZE, &LogTracePanel::onSize, this);
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN,

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -154,7 +155,7 @@ protected:
                 if (mapStoreInBase)
                     canvas->prepareUpload();
                 wxMemoryDC dc(image.bitmap());
-                drawBase(dc, image.size());
+                baseDraws(dc, image.size());
             },
             overlay,
             [this]
@@ -218,6 +219,7 @@ protected:
     int keptAsked = 0;
     // The base delegate maps the screen store while it draws, as one waiting on helpers does.
     bool mapStoreInBase = false;
+    std::function<void(wxDC&, wxSize)> baseDraws = drawBase;
 };
 
 TEST_F(CanvasTest, BaseAloneIsShownAndAnOverlayChangeRunsNoDelegate)
@@ -570,6 +572,43 @@ TEST_F(CanvasTest, AStoreMappedWhileTheBaseIsDrawnShowsTheSameFrames)
 
     showAt({60, 30});
     EXPECT_EQ(firstDifference(onScreen(window, {60, 30}), basePicture({60, 30})), "") << "larger";
+}
+
+// A frame too large for the toolkit's own upload is written into the store in bands of rows, here
+// each on a thread of its own: every row of the screen shows its own colour.
+TEST_F(CanvasTest, ALargeFrameWrittenInBandsShowsEveryRowInItsPlace)
+{
+    const wxSize size(600, 450);
+    baseDraws = [](wxDC& dc, wxSize area)
+    {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        for (int y = 0; y < area.y; ++y)
+        {
+            dc.SetBrush(wxBrush(wxColour(y % 256, y / 256 * 128, 90)));
+            dc.DrawRectangle(0, y, area.x, 1);
+        }
+    };
+    wxBitmap expected(size, 24);
+    {
+        wxMemoryDC dc(expected);
+        baseDraws(dc, size);
+    }
+    std::size_t bands = 0;
+    frame->SetClientSize(size + wxSize(20, 20));
+    attach(size, false);
+    canvas->setUploadRunEach(
+        [&](std::size_t count, const std::function<void(std::size_t)>& job)
+        {
+            bands += count;
+            std::vector<std::thread> threads;
+            for (std::size_t i = count; i-- > 0;)
+                threads.emplace_back(job, i);
+            for (std::thread& thread : threads)
+                thread.join();
+        });
+    showAt(size);
+    EXPECT_GT(bands, 1u);
+    EXPECT_EQ(firstDifference(onScreen(window, size), expected.ConvertToImage()), "");
 }
 
 // A window sized before its first paint has its base image made ahead, for its last size only:

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -58,6 +60,49 @@ TEST(PixelRuns, RowsComeBackAsKept)
     }
     runs.release();
     EXPECT_TRUE(runs.empty());
+}
+
+// Kept in blocks of rows on threads of their own, the rows come back as kept one after another,
+// across the blocks' edges too, where a row repeats the one above it.
+TEST(PixelRuns, RowsKeptInBlocksSideBySideComeBackAsKept)
+{
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 100;
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            std::uint32_t& pixel = image[static_cast<std::size_t>(y * kWidth + x)];
+            if (y % 5 == 0)
+                pixel = 0x200000u + static_cast<std::uint32_t>(y * kWidth + x);
+            else if (y % 5 == 1)
+                pixel = x < 20 ? static_cast<std::uint32_t>(y) : 0xabcdefu;
+            else
+                pixel =
+                    image[static_cast<std::size_t>((y - 1) * kWidth + x)] + (x == 7 && y % 5 == 3 ? 1 : 0);
+        }
+    std::size_t jobs = 0;
+    const ryn::PixelRuns::RunEach onThreads =
+        [&](std::size_t count, const std::function<void(std::size_t)>& job)
+    {
+        jobs += count;
+        std::vector<std::thread> threads;
+        for (std::size_t i = count; i-- > 0;)
+            threads.emplace_back(job, i);
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    ryn::PixelRuns runs;
+    runs.keep(reinterpret_cast<const unsigned char*>(image.data()), kWidth * sizeof(std::uint32_t), kWidth,
+              kHeight, onThreads);
+    EXPECT_GT(jobs, 1u);
+    ASSERT_EQ(runs.height(), kHeight);
+    std::vector<std::uint32_t> out(kWidth);
+    for (int y = 0; y < kHeight; ++y)
+    {
+        runs.putRow(y, out.data());
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), image.begin() + y * kWidth)) << "row " << y;
+    }
 }
 
 } // namespace

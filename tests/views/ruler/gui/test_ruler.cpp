@@ -187,4 +187,33 @@ TEST_F(RulerTest, TicksLabelsAndTheAxisLabelAreDrawn)
         EXPECT_EQ(pixelText(screen, x, 28), pixelText(shot, x, 28)) << x;
 }
 
+// Minor ticks stand in the tick colour and major ones in the text colour, each in a column of its
+// own: a tick drawn with the other's pen, or over its neighbour, shows.
+TEST_F(RulerTest, EachTickStandsInItsOwnColumnAndColour)
+{
+    const wxImage shot = painted();
+    const wxColour background = ulvo::gui::wx::SystemColour(5);
+    const wxColour text = ulvo::gui::wx::SystemColour(8);
+    const auto blend = [&](unsigned char t, unsigned char b)
+    { return static_cast<unsigned char>(t + (static_cast<int>(b) - t) * 0.5); };
+    const wxColour tick(blend(text.Red(), background.Red()), blend(text.Green(), background.Green()),
+                        blend(text.Blue(), background.Blue()));
+    ASSERT_NE(tick, text);
+    int minor = 0;
+    int major = 0;
+    // Row 30 crosses every tick and nothing else between the margins' separator lines.
+    for (int x = 61; x < 1077 - 17 - 1; ++x)
+    {
+        const wxColour at = pixel(shot, x, 30);
+        if (at == background)
+            continue;
+        EXPECT_TRUE(at == tick || at == text) << x << " is " << pixelText(shot, x, 30).ToStdString();
+        EXPECT_NE(pixel(shot, x - 1, 30), at) << "ticks at " << x - 1 << " and " << x;
+        minor += at == tick ? 1 : 0;
+        major += at == text ? 1 : 0;
+    }
+    EXPECT_GT(minor, 10);
+    EXPECT_GT(major, 2);
+}
+
 } // namespace

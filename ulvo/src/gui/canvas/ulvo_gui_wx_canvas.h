@@ -71,6 +71,8 @@ public:
     // Maps the screen store the running paint copies through, at most once per store; a delegate
     // calls it while other threads work for it, so that a new store is faulted in meanwhile.
     void prepareUpload();
+    // The screen store is written through `runEach`, see ScreenUpload::setRunEach.
+    void setUploadRunEach(ScreenUpload::RunEach runEach) { m_upload.setRunEach(std::move(runEach)); }
 
     wxWindow* window() const { return m_window; }
     // The base layer's image, for an owner that draws some of it ahead of a paint it marked stale.

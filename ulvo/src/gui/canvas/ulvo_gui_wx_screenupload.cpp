@@ -7,6 +7,7 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -21,6 +22,8 @@ namespace
 // as long as the server takes for every copy before, whole frames of other windows among them.
 constexpr long long kSmallUpdateShare = 8;
 constexpr long long kSmallUpdatePixels = 256 << 10;
+// Bands of rows a large area is written in, a few for every helper.
+constexpr int kBands = 16;
 
 bool smallUpdate(std::initializer_list<ScreenUpload::Piece> pieces, const wxSize& size)
 {
@@ -133,10 +136,25 @@ bool ScreenUpload::put(const Piece& piece, cairo_t* cr)
         if (rect.width <= 0 || rect.height <= 0)
             continue;
         const std::size_t bytes = static_cast<std::size_t>(rect.width) * kBytes;
-        for (int y = rect.y; y < rect.y + rect.height; ++y)
-            std::memcpy(store + static_cast<std::ptrdiff_t>(y) * storeStride + rect.x * kBytes,
-                        pixels.data() + static_cast<std::ptrdiff_t>(y) * pixels.stride() + rect.x * kBytes,
-                        bytes);
+        const auto copyRows = [&](int from, int to)
+        {
+            for (int y = from; y < to; ++y)
+                std::memcpy(store + static_cast<std::ptrdiff_t>(y) * storeStride + rect.x * kBytes,
+                            pixels.data() + static_cast<std::ptrdiff_t>(y) * pixels.stride() +
+                                rect.x * kBytes,
+                            bytes);
+        };
+        const long long area = static_cast<long long>(rect.width) * rect.height;
+        const int bands = std::min(kBands, rect.height);
+        if (m_runEach && area > kSmallUpdatePixels && bands > 1)
+            m_runEach(static_cast<std::size_t>(bands),
+                      [&](std::size_t band)
+                      {
+                          const int b = static_cast<int>(band);
+                          copyRows(rect.y + rect.height * b / bands, rect.y + rect.height * (b + 1) / bands);
+                      });
+        else
+            copyRows(rect.y, rect.y + rect.height);
         cairo_surface_mark_dirty_rectangle(m_store, rect.x, rect.y, rect.width, rect.height);
         cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     }

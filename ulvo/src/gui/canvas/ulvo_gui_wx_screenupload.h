@@ -5,6 +5,8 @@
 #include <wx/bitmap.h>
 #include <wx/region.h>
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 
 typedef struct _cairo cairo_t;
@@ -37,6 +39,11 @@ public:
     void prepare(wxDC& dc, const wxSize& size);
     void release();
 
+    // Runs job(0) to job(count - 1), side by side or not, and returns once all have ended.
+    using RunEach = std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
+    // Large areas are written into the store through `runEach`, bands of rows side by side.
+    void setRunEach(RunEach runEach) { m_runEach = std::move(runEach); }
+
 private:
     bool ensureStore(cairo_surface_t* target, int width, int height);
     // Writes the region of the image into the store; false when its pixels are out of reach.
@@ -51,6 +58,7 @@ private:
     cairo_surface_t* m_store = nullptr;
     // The request through which the server reads the last copy; 0 before any.
     unsigned long m_readThrough = 0;
+    RunEach m_runEach;
 };
 
 } // namespace ulvo::gui::wx
