@@ -16,9 +16,11 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -94,20 +96,43 @@ std::optional<Issue> compileFailure(const Item& logger, Step&& step)
     }
 }
 
+// The compiler's trees, then the compiler itself, go on a thread of their own: neither holds
+// anything of the storage.
+std::jthread freeLater(std::unique_ptr<MathCompiler> compiler)
+{
+    std::jthread trees = compiler->freeParsedAheadLater();
+    try
+    {
+        return std::jthread(
+            [trees = std::move(trees), compiler = std::move(compiler)]() mutable
+            {
+                compiler.reset();
+                if (trees.joinable())
+                    trees.join();
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // Freed here, as without a thread.
+        return {};
+    }
+}
+
 // `compiling` runs once the compiler is made, before anything is compiled.
 bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* freeing,
                         UnknownClassesAhead* unknown, CarriersAhead* carriers,
                         const std::function<void()>& compiling = {})
 {
-    std::optional<MathCompiler> compiler;
+    std::unique_ptr<MathCompiler> compiler;
     std::optional<Issue> failure =
         compileFailure(logger,
                        [&]
                        {
                            if (carriers)
-                               compiler.emplace(logger, issues, [carriers] { return carriers->take(); });
+                               compiler = std::make_unique<MathCompiler>(
+                                   logger, issues, [carriers] { return carriers->take(); });
                            else
-                               compiler.emplace(logger, issues);
+                               compiler = std::make_unique<MathCompiler>(logger, issues);
                        });
     if (compiling)
         compiling();
@@ -120,7 +145,7 @@ bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* fre
                                  {
                                      result = compiler->compileAll();
                                      if (freeing)
-                                         *freeing = compiler->freeParsedAheadLater();
+                                         *freeing = freeLater(std::move(compiler));
                                  });
     if (!failure)
         return result;
