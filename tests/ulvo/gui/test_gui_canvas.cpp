@@ -1,6 +1,7 @@
 #include "ulvo_gui_wx_canvas.h"
 #include "ulvo_gui_wx_offscreenbitmap.h"
 
+#include "jobs_on_threads.h"
 #include "shown_frame_fixture.h"
 
 #include <wx/dcmemory.h>
@@ -9,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace
@@ -600,11 +600,7 @@ TEST_F(CanvasTest, ALargeFrameWrittenInBandsShowsEveryRowInItsPlace)
         [&](std::size_t count, const std::function<void(std::size_t)>& job)
         {
             bands += count;
-            std::vector<std::thread> threads;
-            for (std::size_t i = count; i-- > 0;)
-                threads.emplace_back(job, i);
-            for (std::thread& thread : threads)
-                thread.join();
+            runJobsOnThreads(count, job);
         });
     showAt(size);
     EXPECT_GT(bands, 1u);

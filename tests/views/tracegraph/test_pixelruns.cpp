@@ -2,12 +2,13 @@
 // and single pixels they hold.
 #include "tracegraph_pixelruns.h"
 
+#include "jobs_on_threads.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace
@@ -86,11 +87,7 @@ TEST(PixelRuns, RowsKeptInBlocksSideBySideComeBackAsKept)
         [&](std::size_t count, const std::function<void(std::size_t)>& job)
     {
         jobs += count;
-        std::vector<std::thread> threads;
-        for (std::size_t i = count; i-- > 0;)
-            threads.emplace_back(job, i);
-        for (std::thread& thread : threads)
-            thread.join();
+        runJobsOnThreads(count, job);
     };
     ryn::PixelRuns runs;
     runs.keep(reinterpret_cast<const unsigned char*>(image.data()), kWidth * sizeof(std::uint32_t), kWidth,
