@@ -379,6 +379,9 @@ TEST_F(TimeReportTest, TriggersCoalesceIntoOneRebuildAndUnchangedSettersDoNothin
     ulvo::gui::wx::GuiThreadQueue::runPosted();
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(project.changedCount, changed + 3);
+    // Lap data of a computation the fixture started may still arrive and schedule a rebuild of its
+    // own: that one runs first, so that only the setter below could schedule another.
+    ASSERT_TRUE(project.pumpUntil([&] { return !model.isRebuildScheduled(); }));
     model.setReportType(TimeReportSplitTimes);
     EXPECT_FALSE(model.isRebuildScheduled());
     EXPECT_EQ(project.changedCount, changed + 3);
