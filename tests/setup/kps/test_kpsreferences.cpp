@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +56,44 @@ TEST_F(KpsIds, IdsUpTo65535AreSixteenBitsWide)
     kps::setUniqueId(item, 65536);
     EXPECT_FALSE(item.hasValue(kps::VID_UNIQUE_ID16));
     EXPECT_EQ(kps::uniqueId(item), 65536u);
+}
+
+// What an item holds decides whether it takes a new id and of which width; a key of no id goes.
+TEST_F(KpsIds, EnsuringAnIdKeepsAHeldOneOrWritesTheNextInItsWidth)
+{
+    const struct
+    {
+        const char* name;
+        std::uint32_t counter;
+        std::function<void(const Node&)> hold;
+        std::uint32_t id;
+        std::uint32_t counterAfter;
+        bool wide;
+    } cases[] = {
+        {"none held", 6, [](const Node&) {}, 7, 7, false},
+        {"16 bits held", 6, [](const Node& n) { n.u16(kps::VID_UNIQUE_ID16, 3); }, 3, 6, false},
+        {"32 bits held", 6, [](const Node& n) { n.u32(kps::VID_UNIQUE_ID32, 70000); }, 70000, 6, true},
+        {"zero in 32 bits", 6, [](const Node& n) { n.u32(kps::VID_UNIQUE_ID32, 0); }, 7, 7, false},
+        {"zero in 16 bits", 6, [](const Node& n) { n.u16(kps::VID_UNIQUE_ID16, 0); }, 7, 7, false},
+        {"past 16 bits", 0xFFFF, [](const Node& n) { n.u16(kps::VID_UNIQUE_ID16, 0); }, 0x10000, 0x10000,
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        kps::setUniqueIdCounter(session(), c.counter);
+        const Node node = m_logger.add(kps::TID_CHANNEL);
+        c.hold(node);
+        const Item item(node);
+        EXPECT_EQ(kps::ensureUniqueId(item), c.id) << c.name;
+        EXPECT_EQ(kps::uniqueId(item), c.id) << c.name;
+        EXPECT_EQ(kps::uniqueIdCounter(session()), c.counterAfter) << c.name;
+        EXPECT_EQ(item.hasValue(kps::VID_UNIQUE_ID32), c.wide) << c.name;
+        EXPECT_EQ(item.hasValue(kps::VID_UNIQUE_ID16), !c.wide) << c.name;
+    }
+    const Item detached(m_logger.add(kps::TID_CHANNEL));
+    BL5_detachItem(detached.handle());
+    EXPECT_EQ(kps::ensureUniqueId(detached), 0u);
+    EXPECT_EQ(kps::uniqueIdCounter(session()), 0x10000u);
 }
 
 TEST_F(KpsIds, AnExhaustedCounterThrowsAndWritesNothing)
