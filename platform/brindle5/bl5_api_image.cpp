@@ -91,6 +91,12 @@ extern "C"
             bl5::prefetchAhead(items, itemCount, at);
     }
 
+    void BL5_prefetchAheadForAdding(const BL5_Item* items, int itemCount, int at)
+    {
+        if (items && at >= 0)
+            bl5::prefetchAheadForAdding(items, itemCount, at);
+    }
+
     int BL5_holdsImage(BL5_Item item, const BL5_ItemImage* items, int itemCount, const BL5_ValueRead* values,
                        int valueCount)
     {

@@ -79,6 +79,21 @@ inline void prefetchAhead(const BL5_Item* items, int count, int at)
             __builtin_prefetch(node->values.data());
 }
 
+// A value added to an item goes after the last in its list, which only a reader of every value
+// would have fetched: while the list has room, its lines are fetched for writing.
+inline void prefetchAheadForAdding(const BL5_Item* items, int count, int at)
+{
+    prefetchAhead(items, count, at);
+    if (at + kValuesAhead >= count)
+        return;
+    const Item* node = liveNodeOf(items[at + kValuesAhead]);
+    if (!node || node->values.size() == node->values.capacity())
+        return;
+    const char* room = reinterpret_cast<const char*>(node->values.data() + node->values.size());
+    __builtin_prefetch(room, 1);
+    __builtin_prefetch(room + sizeof(Value) - 1, 1);
+}
+
 // The hook when the session records undo; null otherwise.
 const BL5_UndoHook* recordingHook(const Item* item);
 const BL5_UndoHook* recordingHook(const Session* session);

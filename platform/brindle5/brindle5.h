@@ -227,6 +227,9 @@ extern "C"
     // For a caller that works through many items in turn, each with calls of its own: starts
     // fetching the memory of those a few places after `at`, as the bulk reads do. Changes nothing.
     void BL5_prefetchAhead(const BL5_Item* items, int itemCount, int at);
+    // The same for a caller that may add a value to each item: the room the value would take is
+    // fetched too, for writing.
+    void BL5_prefetchAheadForAdding(const BL5_Item* items, int itemCount, int at);
     // A subtree as its caller expects it, in document order, each item before its children: the
     // item's type, how many values it holds (the next ones of the value list, `held` unused) and
     // how many children (the items that follow it, each with those below it).

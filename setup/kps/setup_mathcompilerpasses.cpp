@@ -308,7 +308,7 @@ void MathCompiler::applyPresentDependencies(const std::vector<Item>& present,
                                             std::vector<DependencyPlan>& plans)
 {
     // The helpers read the channels and their targets last, so writing waits on memory for each
-    // one: those a few places on are fetched meanwhile.
+    // one: those a few places on are fetched meanwhile, with the room of the id a target may take.
     std::vector<BL5_Item> channels;
     std::vector<BL5_Item> targets;
     std::vector<std::size_t> firstTargets;
@@ -329,7 +329,7 @@ void MathCompiler::applyPresentDependencies(const std::vector<Item>& present,
     {
         BL5_prefetchAhead(channels.data(), channelCount, static_cast<int>(i));
         for (std::size_t at = firstTargets[i]; at < firstTargets[i + 1]; ++at)
-            BL5_prefetchAhead(targets.data(), targetCount, static_cast<int>(at));
+            BL5_prefetchAheadForAdding(targets.data(), targetCount, static_cast<int>(at));
         applyDependencies(present[i], plans[i]);
     }
 }

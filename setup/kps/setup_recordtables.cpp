@@ -639,7 +639,8 @@ void RecordTableBuilder::emitRecords(const Item& table, const std::vector<Entry>
     GroupBytes bytes;
     const Item* previous = nullptr;
     // Each record waits on its channel's memory, which lies apart from the others' (sources are
-    // few and shared): those of the records a few places on are fetched meanwhile.
+    // few and shared): those of the records a few places on are fetched meanwhile, with the room
+    // of the id a channel may take.
     std::vector<BL5_Item> channels;
     channels.reserve(entries.size());
     for (const Entry& entry : entries)
@@ -649,7 +650,7 @@ void RecordTableBuilder::emitRecords(const Item& table, const std::vector<Entry>
     {
         for (const Entry& entry : entries)
         {
-            BL5_prefetchAhead(channels.data(), count, static_cast<int>(&entry - entries.data()));
+            BL5_prefetchAheadForAdding(channels.data(), count, static_cast<int>(&entry - entries.data()));
             if (!previous || !(*previous == entry.logGroup))
             {
                 writeBytes(bytes);

@@ -87,10 +87,13 @@ TEST(Bl5Image, PrefetchAheadTakesAnyHandleAndPlaceAndChangesNothing)
     const std::vector<std::pair<int, int>> before = read();
     const int count = static_cast<int>(items.size());
     BL5_prefetchAhead(nullptr, count, 0);
+    BL5_prefetchAheadForAdding(nullptr, count, 0);
     for (int at = -2; at <= count + 2; ++at)
     {
         BL5_prefetchAhead(items.data(), count, at);
         BL5_prefetchAhead(items.data(), at, at);
+        BL5_prefetchAheadForAdding(items.data(), count, at);
+        BL5_prefetchAheadForAdding(items.data(), at, at);
     }
     EXPECT_EQ(read(), before);
     EXPECT_EQ(BL5_getItemCount(session.root(), 5), 33) << "six deleted, one detached";
