@@ -143,7 +143,6 @@ void RecordTableBuilder::build()
     m_records = 0;
     m_recordGroups = 0;
     m_entries.clear();
-    m_collected.clear();
     m_datastores.clear();
     m_classesKnown = false;
     m_eventGroup = Item();
@@ -260,9 +259,9 @@ bool RecordTableBuilder::isEventBased(const Item& group)
     return m_eventBased;
 }
 
-std::uint32_t RecordTableBuilder::entryKey(const Entry& entry)
+std::uint32_t RecordTableBuilder::entryKey(std::uint16_t trigger, std::uint16_t datastore)
 {
-    return std::uint32_t(entry.trigger) * 65536u + entry.datastore;
+    return std::uint32_t(trigger) * 65536u + datastore;
 }
 
 // Thousands of logged items: their targets and paths are read on a few helpers too, started
@@ -298,7 +297,6 @@ std::unique_ptr<ulvo::HelperThreads> RecordTableBuilder::collect()
     std::size_t logged = 0;
     for (const Item& item : groups)
         logged += static_cast<std::size_t>(item.childCount(kRtTidLoggedItem));
-    m_collected.reserve(logged);
     std::unique_ptr<ulvo::HelperThreads> helpers = helpersFor(logged);
     // Nothing collecting writes changes which groups are collected, their rates or their items:
     // those are read first, so that every logged item's sources are looked for at once.
@@ -336,15 +334,6 @@ std::unique_ptr<ulvo::HelperThreads> RecordTableBuilder::collect()
             else
                 collectLogged(LogGroup(group.item), group.rate, group.trigger, sources, at);
     }
-    // Each trigger and datastore's entries get their room at once, in the order they came.
-    std::map<std::uint32_t, std::size_t> counts;
-    for (const Entry& entry : m_collected)
-        ++counts[entryKey(entry)];
-    for (const auto& [key, count] : counts)
-        m_entries[key].reserve(count);
-    for (Entry& entry : m_collected)
-        m_entries[entryKey(entry)].push_back(std::move(entry));
-    m_collected.clear();
     return helpers;
 }
 
@@ -447,8 +436,11 @@ void RecordTableBuilder::addEntries(const LogGroup& group, const ulvo::Rational&
                       logged));
             continue;
         }
-        m_collected.push_back({trigger, datastore, group.item(), rate, std::move(read.bytes), read.source,
-                               std::move(read.channels)});
+        // Straight into their trigger and datastore's list, in the order they come: a list of all
+        // first would be fresh memory as large again.
+        m_entries[entryKey(trigger, datastore)].push_back({trigger, datastore, group.item(), rate,
+                                                           std::move(read.bytes), read.source,
+                                                           std::move(read.channels)});
     }
 }
 

@@ -52,7 +52,7 @@ private:
     };
 
     void clean();
-    static std::uint32_t entryKey(const Entry& entry);
+    static std::uint32_t entryKey(std::uint16_t trigger, std::uint16_t datastore);
     // A log group to collect, with its rate and trigger number, and where its logged items end
     // among all groups' items; a group without a rate has none.
     struct CollectedGroup
@@ -156,7 +156,6 @@ private:
     const Class* m_loggerClass = nullptr;
     Item m_eventGroup;
     bool m_eventBased = false;
-    std::vector<Entry> m_collected;
     std::map<std::uint32_t, std::vector<Entry>> m_entries;
     // The build adds no datastore and changes no size of one.
     std::map<std::uint16_t, Datastore> m_datastores;
