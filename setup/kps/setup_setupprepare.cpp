@@ -10,6 +10,8 @@
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
+#include "maths_builtinfunctions.h"
+
 #include "ulvo_brindleitem.h"
 #include "ulvo_narrowcast.h"
 #include "ulvo_stringarg.h"
@@ -186,7 +188,15 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     // Only a schema at hand is asked: building one here could mean a download.
     std::optional<UnknownClassesAhead> unknown;
     if (m_schema && logger)
-        unknown.emplace([logger, &schema = *m_schema] { return collectUnknownClasses(logger, schema); });
+        unknown.emplace(
+            [logger, &schema = *m_schema]
+            {
+                std::set<std::string> names = collectUnknownClasses(logger, schema);
+                // Built once in a process, which the compiler would otherwise wait for: this
+                // read ends long before the compiler asks.
+                builtinMathFunctionModel();
+                return names;
+            });
     // The channels the compiler reads by name are found while the references are indexed.
     std::optional<CarriersAhead> carriers;
     if (logger)
