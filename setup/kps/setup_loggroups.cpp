@@ -104,6 +104,21 @@ FieldReader fieldReaderFor(const ValueReads<5>& channel, std::uint8_t sourceOrde
     return reader;
 }
 
+void lgAppendCarriersBelow(BL5_Item scope, std::vector<Item>& carriers)
+{
+    // A logger holds thousands of items, and only those with the flag or of these types can carry
+    // a format: the storage hands out no other.
+    BL5_visitItemsWith(
+        scope, &kLgVidCarriesFormat, 1, kLgFormatTypes, static_cast<int>(std::size(kLgFormatTypes)),
+        [](void* found, BL5_Item item, std::uint16_t type)
+        {
+            if (carriesSampleFormat(item, type))
+                static_cast<std::vector<Item>*>(found)->push_back(Item(item));
+            return 0;
+        },
+        &carriers);
+}
+
 } // namespace
 
 bool LoggedByteSet::any() const
@@ -416,19 +431,21 @@ bool carriesSampleFormat(BL5_Item attached, std::uint16_t type)
 
 std::vector<Item> sampleFormatCarriersBelow(const Item& scope)
 {
-    // A logger holds thousands of items, and only those with the flag or of these types can carry
-    // a format: the storage hands out no other.
     std::vector<Item> carriers;
-    BL5_visitItemsWith(
-        scope.handle(), &kLgVidCarriesFormat, 1, kLgFormatTypes, static_cast<int>(std::size(kLgFormatTypes)),
-        [](void* found, BL5_Item item, std::uint16_t type)
-        {
-            if (carriesSampleFormat(item, type))
-                static_cast<std::vector<Item>*>(found)->push_back(Item(item));
-            return 0;
-        },
-        &carriers);
+    lgAppendCarriersBelow(scope.handle(), carriers);
     return carriers;
+}
+
+void appendSampleFormatCarriers(const BL5_Item* first, const BL5_Item* last, std::vector<Item>& carriers)
+{
+    // As the walk from their parent meets them: each before what lies below it.
+    for (; first != last; ++first)
+        if (const Item item(*first); item.isAttached())
+        {
+            if (carriesSampleFormat(*first, item.type()))
+                carriers.push_back(item);
+            lgAppendCarriersBelow(*first, carriers);
+        }
 }
 
 LoggedByteSet loggedBytes(const ItemPath& path, const Item&)

@@ -143,5 +143,8 @@ bool carriesSampleFormat(const Item& item);
 bool carriesSampleFormat(BL5_Item attached, std::uint16_t type);
 // The items below `scope` that carry one, in tree order.
 std::vector<Item> sampleFormatCarriersBelow(const Item& scope);
+// The same of the items in [first, last), siblings in tree order, and below them, appended to
+// `carriers`.
+void appendSampleFormatCarriers(const BL5_Item* first, const BL5_Item* last, std::vector<Item>& carriers);
 
 } // namespace ryn::kps

@@ -25,6 +25,7 @@ namespace
 
 constexpr std::uint16_t kPassTidChannel = 107;
 constexpr std::uint16_t kPassTidMathsChannel = 269;
+constexpr std::uint16_t kPassTidRecordTable = 267;
 constexpr std::size_t kPassDependencyLimit = 64;
 // Enough programs per task that claiming one costs little against generating them.
 constexpr std::size_t kPassPlansPerTask = 16;
@@ -55,6 +56,45 @@ void passPrefetchNodeData(const std::shared_ptr<LoggerMathsScript>& script)
             __builtin_prefetch(node.children.data());
             __builtin_prefetch(node.name.wx_str());
         }
+}
+
+// Part of the walk for index properties: an item and everything below it, or the item alone.
+struct PassIndexCheck
+{
+    Item item;
+    // The parent's class, or the item's own when it is checked alone.
+    const Class* itemClass;
+    bool alone;
+};
+
+// The logger's children, each checked whole, but for a record table: a prepared logger's tables
+// hold most of its tree, so each is checked alone and its children whole.
+std::vector<PassIndexCheck> passIndexChecks(const Item& logger, const Schema* schema,
+                                            const Class* loggerClass)
+{
+    std::vector<PassIndexCheck> checks;
+    forEachChildOfAttached(logger.handle(),
+                           [&](BL5_Item handle)
+                           {
+                               const Item child(handle);
+                               if (!child.isAttached())
+                                   return;
+                               if (child.type() != kPassTidRecordTable)
+                               {
+                                   checks.push_back({child, loggerClass, false});
+                                   return;
+                               }
+                               const Class* tableClass =
+                                   schema ? schema->classOf(child, loggerClass) : nullptr;
+                               checks.push_back({child, tableClass, true});
+                               forEachChildOfAttached(handle,
+                                                      [&](BL5_Item row)
+                                                      {
+                                                          if (const Item record(row); record.isAttached())
+                                                              checks.push_back({record, tableClass, false});
+                                                      });
+                           });
+    return checks;
 }
 
 std::size_t passIndex(const CompileUnit& unit)
@@ -546,23 +586,28 @@ std::optional<MathCompiler::GeneratedPrograms> MathCompiler::generateBesideIndex
     ulvo::HelperThreads* helpers = parallelHelpers();
     if (!helpers || !findsNoIndexWorkOn(m_logger, loggerClass))
         return std::nullopt;
-    // The logger's children are shared out among threads of their own, one at a time: the few
-    // holding most of the tree need not fall to the same thread.
-    std::vector<Item> children;
-    forEachChildOfAttached(m_logger.handle(),
-                           [&children](BL5_Item handle)
-                           {
-                               if (const Item child(handle); child.isAttached())
-                                   children.push_back(child);
-                           });
+    // The checks are shared out among threads of their own, one at a time: the few holding most
+    // of the tree need not fall to the same thread.
+    std::vector<PassIndexCheck> checks;
+    try
+    {
+        checks = passIndexChecks(m_logger, schema, loggerClass);
+    }
+    catch (...)
+    {
+        // The walk itself meets the failure in its turn.
+        return std::nullopt;
+    }
     std::atomic<std::size_t> next{0};
     std::atomic<bool> idle{true};
     const auto walk = [&]
     {
         try
         {
-            for (std::size_t i = next++; idle && i < children.size(); i = next++)
-                if (!findsNoIndexWorkAt(children[i], schema, loggerClass))
+            for (std::size_t i = next++; idle && i < checks.size(); i = next++)
+                if (const PassIndexCheck& check = checks[i];
+                    !(check.alone ? findsNoIndexWorkOn(check.item, check.itemClass)
+                                  : findsNoIndexWorkAt(check.item, schema, check.itemClass)))
                     idle = false;
         }
         catch (...)

@@ -10,10 +10,13 @@
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
+#include "maths_builtinfunctions.h"
+
 #include "ulvo_brindleitem.h"
 #include "ulvo_narrowcast.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -32,6 +35,7 @@ namespace
 {
 
 constexpr std::uint16_t kPrepareVidClassName = 2026;
+constexpr std::uint16_t kPrepareTidRecordTable = 267;
 
 std::atomic<bool>& adjustingFlag()
 {
@@ -68,6 +72,31 @@ std::set<std::string> collectUnknownClasses(const Item& logger, const Schema& sc
 using UnknownClassesAhead = ReadAhead<std::set<std::string>>;
 using CarriersAhead = ReadAhead<std::vector<Item>>;
 using ReferencesAhead = ReadAhead<ReferenceIndex::Holders>;
+
+// A prepared logger's record tables hold most of its tree: the carriers in and below them are
+// found on a thread of their own while those before them are found here.
+std::vector<Item> carriersOfLogger(const Item& logger)
+{
+    std::vector<BL5_Item> children;
+    forEachChildOfAttached(logger.handle(), [&children](BL5_Item child) { children.push_back(child); });
+    const auto tables =
+        std::find_if(children.begin(), children.end(),
+                     [](BL5_Item child) { return BL5_getTid(child, nullptr) == kPrepareTidRecordTable; });
+    if (tables == children.end())
+        return sampleFormatCarriersBelow(logger);
+    CarriersAhead later(
+        [&children, tables]
+        {
+            std::vector<Item> found;
+            appendSampleFormatCarriers(&*tables, children.data() + children.size(), found);
+            return found;
+        });
+    std::vector<Item> carriers;
+    appendSampleFormatCarriers(children.data(), &*tables, carriers);
+    std::vector<Item> rest = later.take();
+    carriers.insert(carriers.end(), rest.begin(), rest.end());
+    return carriers;
+}
 
 // Their warnings come before anything the compile reports.
 void reportUnknownClasses(UnknownClassesAhead& unknown, IssueList& issues)
@@ -186,11 +215,19 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     // Only a schema at hand is asked: building one here could mean a download.
     std::optional<UnknownClassesAhead> unknown;
     if (m_schema && logger)
-        unknown.emplace([logger, &schema = *m_schema] { return collectUnknownClasses(logger, schema); });
+        unknown.emplace(
+            [logger, &schema = *m_schema]
+            {
+                std::set<std::string> names = collectUnknownClasses(logger, schema);
+                // Built once in a process, which the compiler would otherwise wait for: this
+                // read ends long before the compiler asks.
+                builtinMathFunctionModel();
+                return names;
+            });
     // The channels the compiler reads by name are found while the references are indexed.
     std::optional<CarriersAhead> carriers;
     if (logger)
-        carriers.emplace([logger] { return sampleFormatCarriersBelow(logger); });
+        carriers.emplace([logger] { return carriersOfLogger(logger); });
     // Preparing resolves every logged item's references; one walk indexes them all, while the
     // compiler is made: both only read.
     std::optional<ReferencesAhead> referencesAhead;
