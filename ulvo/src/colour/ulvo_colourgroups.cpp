@@ -356,11 +356,11 @@ int findGroup(const wchar_t* name, std::size_t length)
     return -1;
 }
 
-ColourSourcePreference* addPreferenceColour(IColourSource* source, const String& name)
+ColourSourcePreference* addPreferenceColour(IColourSource* source, String name)
 {
     std::unique_ptr<ColourSourcePreference> entry;
     if (source)
-        entry = std::make_unique<ColourSourcePreference>(source, name);
+        entry = std::make_unique<ColourSourcePreference>(source, std::move(name));
     ColourSourcePreference* const added = entry.get();
     preferencesGroup().push_back(std::move(entry));
     return added;

@@ -143,7 +143,7 @@ int findGroup(const String& name);
 int findGroup(const wchar_t* name, std::size_t length);
 
 // Appends a preference whose wrapped colour follows `source`; a null source is refused.
-ColourSourcePreference* addPreferenceColour(IColourSource* source, const String& name);
+ColourSourcePreference* addPreferenceColour(IColourSource* source, String name);
 // Does not notify; the dark theme sets these before the first window.
 void setSystemColourOverride(int number, const Colour& colour);
 
