@@ -1,5 +1,7 @@
 #include "theme_catalogue.h"
 
+#include <unordered_map>
+
 namespace ryn
 {
 
@@ -746,6 +748,21 @@ std::span<const ThemeCatalogueRow> themeCatalogue()
 std::span<const ThemePrimitiveRow> themePrimitives()
 {
     return kThemePrimitives;
+}
+
+int themeCatalogueRowOf(std::wstring_view key)
+{
+    // Every tree looks up the rows its defaults follow; the keys are the table's own texts.
+    static const std::unordered_map<std::wstring_view, int> rows = []
+    {
+        std::unordered_map<std::wstring_view, int> byKey;
+        byKey.reserve(std::size(kThemeCatalogue));
+        for (std::size_t i = 0; i < std::size(kThemeCatalogue); ++i)
+            byKey.try_emplace(kThemeCatalogue[i].key, static_cast<int>(i));
+        return byKey;
+    }();
+    const auto found = rows.find(key);
+    return found == rows.end() ? -1 : found->second;
 }
 
 } // namespace ryn

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 namespace ryn
 {
@@ -125,6 +126,8 @@ struct ThemePrimitiveRow
 std::span<const ThemeColourGroup> themeColourGroups();
 std::span<const ThemeCatalogueRow> themeCatalogue();
 std::span<const ThemePrimitiveRow> themePrimitives();
+// The first catalogue row of the key, -1 for a key it does not have.
+int themeCatalogueRowOf(std::wstring_view key);
 
 inline constexpr std::size_t kThemeColourCount = 184;
 inline constexpr int kThemePlainColourCount = 98;

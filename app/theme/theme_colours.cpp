@@ -9,6 +9,9 @@
 #include "ulvo_gui_wx_codeeditor.h"
 #include "ulvo_stringarg.h"
 
+#include <utility>
+#include <vector>
+
 namespace ryn
 {
 
@@ -21,6 +24,15 @@ ulvo::String boundCatalogueText(const wchar_t* text, int number, bool translated
     if (number < 0)
         return base;
     return base.arg(number);
+}
+
+ulvo::String joined(const ulvo::String& prefix, const ulvo::String& name)
+{
+    ulvo::String text;
+    text.reserve(prefix.length() + name.length());
+    text += prefix;
+    text += name;
+    return text;
 }
 
 } // namespace
@@ -130,21 +142,49 @@ ThemeColourSettings::Colour& ThemeColourSettings::memberOf(const ThemeCatalogueR
     return m_plain[row.index];
 }
 
-ThemeColourSettings::Colour* ThemeColourSettings::named(const wchar_t* name)
+int ThemeColourSettings::namedPosition(const wchar_t* name) const
 {
     const std::span<const ThemePrimitiveRow> primitives = themePrimitives();
     for (std::size_t i = 0; i < primitives.size(); ++i)
     {
         if (std::wcscmp(primitives[i].name, name) == 0)
-            return &m_primitives[i];
+            return static_cast<int>(i);
     }
-    return colour(name);
+    const int row = themeCatalogueRowOf(name);
+    return row < 0 ? -1 : PrimitiveCount + row;
+}
+
+ThemeColourSettings::Colour* ThemeColourSettings::named(const wchar_t* name)
+{
+    const int position = namedPosition(name);
+    if (position < 0)
+        return nullptr;
+    if (position < PrimitiveCount)
+        return &m_primitives[static_cast<std::size_t>(position)];
+    return entries()[static_cast<std::size_t>(position - PrimitiveCount)].item;
+}
+
+ulvo::gui::wx::IColourSource* ThemeColourSettings::preferenceOf(const wchar_t* name) const
+{
+    const int position = namedPosition(name);
+    if (position < 0)
+        return nullptr;
+    const std::size_t registered = position < PrimitiveCount
+                                       ? kThemeColourCount + static_cast<std::size_t>(position)
+                                       : static_cast<std::size_t>(position - PrimitiveCount);
+    return m_preferences[registered];
 }
 
 void ThemeColourSettings::registerEntries()
 {
     const std::span<const ThemeColourGroup> groups = themeColourGroups();
+    // Each group's texts are translated once, not once for each of its entries.
+    std::vector<std::pair<ulvo::String, ulvo::String>> groupTexts;
+    groupTexts.reserve(groups.size());
+    for (const ThemeColourGroup& group : groups)
+        groupTexts.emplace_back(ulvo::translate(group.key), ulvo::translate(group.label));
     const PaletteColourList& paletteList = defaultPaletteColours(m_themeName == &darkThemeName());
+    reserve(themeCatalogue().size());
     for (const ThemeCatalogueRow& row : themeCatalogue())
     {
         Colour& member = memberOf(row);
@@ -156,17 +196,17 @@ void ThemeColourSettings::registerEntries()
             member.setColour(paletteColour);
             member.makeDefault();
         }
-        const ThemeColourGroup& group = groups[static_cast<std::size_t>(row.group)];
+        const auto& [groupKey, groupLabel] = groupTexts[static_cast<std::size_t>(row.group)];
         add(member, row.key, row.name, boundCatalogueText(row.label, row.number, !row.plainLabel),
-            boundCatalogueText(row.description, row.number, true), ulvo::translate(group.key),
-            ulvo::translate(group.label));
+            boundCatalogueText(row.description, row.number, true), groupKey, groupLabel);
     }
 }
 
 void ThemeColourSettings::registerPreferences(const ulvo::String& prefix)
 {
+    m_preferences.reserve(m_preferences.size() + entries().size() + PrimitiveCount);
     for (const Entry& entry : entries())
-        registerPreference(*entry.item, prefix + entry.key);
+        registerPreference(*entry.item, joined(prefix, entry.key));
 }
 
 void ThemeColourSettings::assignPrimitives(int theme)
@@ -205,8 +245,13 @@ void ThemeColourSettings::assignDefault(Colour& colour, const ThemeColourDefault
         colour.setSystemNameAsDefault(value.first);
         break;
     case ThemeDefaultKind::Follows:
-        if (Colour* followed = named(value.first))
-            colour.setPreferenceOrSourceAsDefault(followed);
+        // While the tree is built only its own preferences follow its colours, so the one it
+        // made is the one the group would find first.
+        if (ulvo::gui::wx::IColourSource* preference = preferenceOf(value.first))
+        {
+            colour.setSource(preference);
+            colour.makeDefault();
+        }
         break;
     case ThemeDefaultKind::Tint:
     {
@@ -244,9 +289,9 @@ void ThemeColourSettings::bindCodeScheme(ulvo::gui::wx::CodeEditorColourScheme& 
     }
 }
 
-void ThemeColourSettings::registerPreference(Colour& colour, const ulvo::String& name)
+void ThemeColourSettings::registerPreference(Colour& colour, ulvo::String name)
 {
-    m_preferences.push_back(ulvo::gui::wx::addPreferenceColour(&colour, name));
+    m_preferences.push_back(ulvo::gui::wx::addPreferenceColour(&colour, std::move(name)));
 }
 
 } // namespace ryn

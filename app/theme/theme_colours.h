@@ -76,19 +76,24 @@ public:
 
 private:
     Colour& memberOf(const ThemeCatalogueRow& row);
+    // A primitive's position, or PrimitiveCount and an entry's row, by name; -1 for another.
+    int namedPosition(const wchar_t* name) const;
     // A primitive or an entry of this tree by name.
     Colour* named(const wchar_t* name);
+    // The preference this tree made for a primitive or an entry, by name.
+    ulvo::gui::wx::IColourSource* preferenceOf(const wchar_t* name) const;
     void registerEntries();
     void registerPreferences(const ulvo::String& prefix);
     void assignPrimitives(int theme);
     void assignDefault(Colour& colour, const ThemeColourDefault& value);
     void bindCodeSchemes();
-    void registerPreference(Colour& colour, const ulvo::String& name);
+    void registerPreference(Colour& colour, ulvo::String name);
 
     const ulvo::String* m_themeName;
     std::array<Colour, PrimitiveCount> m_primitives;
     std::array<Colour, kThemePlainColourCount> m_plain;
-    // Registered in the Preferences group; taken out again when the tree goes.
+    // Registered in the Preferences group; taken out again when the tree goes. The entries' own
+    // come first, in row order, then the primitives'.
     std::vector<ulvo::gui::wx::ColourSourcePreference*> m_preferences;
     bool m_building = true;
 };

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ryn
@@ -49,10 +50,11 @@ public:
         return nullptr;
     }
 
-    void add(Item& item, const ulvo::String& key, const ulvo::String& name, const ulvo::String& label,
-             const ulvo::String& description, const ulvo::String& groupKey, const ulvo::String& groupLabel)
+    void add(Item& item, ulvo::String key, ulvo::String name, ulvo::String label, ulvo::String description,
+             ulvo::String groupKey, ulvo::String groupLabel)
     {
-        m_entries.push_back({&item, key, name, label, description, groupKey, groupLabel});
+        m_entries.push_back({&item, std::move(key), std::move(name), std::move(label), std::move(description),
+                             std::move(groupKey), std::move(groupLabel)});
         item.addObserver(derived());
         m_observed.push_back(&item);
     }
@@ -90,6 +92,12 @@ public:
 protected:
     ItemSettingsBase() = default;
     ~ItemSettingsBase() { stopObserving(); }
+
+    void reserve(std::size_t count)
+    {
+        m_entries.reserve(count);
+        m_observed.reserve(count);
+    }
 
     // The derived destructor calls this first, before any of its items goes.
     void stopObserving()

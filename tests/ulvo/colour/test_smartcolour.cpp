@@ -115,6 +115,41 @@ TEST(NamedColours, TableOrderAndValues)
         << "first of equal colours";
 }
 
+// Every member's name in any case, alone or as a piece of a longer text, finds the first member
+// of that name ignoring case, as a walk over the members does; other names find none.
+TEST(NamedColours, FixedGroupsFindEveryNameAsAWalkDoes)
+{
+    for (const cw::ColourGroup* group : {static_cast<const cw::ColourGroup*>(&cw::namedGroup()),
+                                         static_cast<const cw::ColourGroup*>(&cw::systemGroup())})
+    {
+        const auto firstOfName = [group](const String& name)
+        {
+            for (int i = 0; i < group->count(); ++i)
+            {
+                String candidate;
+                group->member(i)->getName(candidate);
+                if (candidate.CmpNoCase(name) == 0)
+                    return i;
+            }
+            return -1;
+        };
+        for (int i = 0; i < group->count(); ++i)
+        {
+            String name;
+            group->member(i)->getName(name);
+            for (const String& asked : {name, String(name.Upper()), String(name.Lower())})
+            {
+                EXPECT_EQ(firstOfName(asked), group->findByName(asked)) << asked;
+                const String text = String(L"Group/") + asked + L"/more";
+                EXPECT_EQ(firstOfName(asked), group->findByName(text.wc_str() + 6, asked.length())) << asked;
+            }
+        }
+        for (const wchar_t* other : {L"", L"Missing", L"Grün", L"Red ", L"Named/Red"})
+            EXPECT_EQ(-1, group->findByName(other)) << String(other);
+        EXPECT_EQ(-1, group->findByName(String(std::wstring(70, L'a'))));
+    }
+}
+
 TEST_F(ColourThemeFixture, ReferenceTextsReadBackToTheSameSource)
 {
     cw::ColourSourcePreference* preference = cw::addPreferenceColour(named(L"Orange"), L"RoundTripAccent");

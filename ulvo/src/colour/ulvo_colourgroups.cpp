@@ -102,13 +102,19 @@ int ColourGroup::findByColour(const Colour& colour) const
 
 int ColourGroup::findByName(const String& name) const
 {
-    for (int i = 0; i < count(); ++i)
+    const int folded = findFolded(viewOf(name));
+    if (folded >= 0)
+        return folded;
+    if (folded == kNotFolded)
     {
-        String candidate;
-        member(i)->getName(candidate);
-        // Case folding keeps the length, so most members are passed over without it.
-        if (candidate.length() == name.length() && candidate.CmpNoCase(name) == 0)
-            return i;
+        for (int i = 0; i < count(); ++i)
+        {
+            String candidate;
+            member(i)->getName(candidate);
+            // Case folding keeps the length, so most members are passed over without it.
+            if (candidate.length() == name.length() && candidate.CmpNoCase(name) == 0)
+                return i;
+        }
     }
     if (!name.StartsWith(L"Ulvo"))
         return -1;
@@ -122,7 +128,41 @@ int ColourGroup::findByName(const String& name) const
 
 int ColourGroup::findByName(const wchar_t* name, std::size_t length) const
 {
+    const std::wstring_view text(name, length);
+    const int folded = findFolded(text);
+    if (folded >= 0 || (folded == -1 && !text.starts_with(L"Ulvo")))
+        return folded;
     return findByName(String(name, length));
+}
+
+void ColourGroup::indexMemberNames()
+{
+    m_memberNames.clear();
+    std::wstring folded;
+    String name;
+    for (int i = 0; i < count(); ++i)
+    {
+        member(i)->getName(name);
+        folded.resize(name.length());
+        if (!foldAsciiInto(viewOf(name), folded.data()))
+        {
+            m_memberNames.clear();
+            return;
+        }
+        m_memberNames.try_emplace(folded, i);
+    }
+    m_memberNamesFolded = true;
+}
+
+int ColourGroup::findFolded(std::wstring_view name) const
+{
+    // Names are short: a long one is left to the walk.
+    constexpr std::size_t kShortName = 64;
+    wchar_t folded[kShortName];
+    if (!m_memberNamesFolded || name.size() > kShortName || !foldAsciiInto(name, folded))
+        return kNotFolded;
+    const auto found = m_memberNames.find(std::wstring_view(folded, name.size()));
+    return found == m_memberNames.end() ? -1 : found->second;
 }
 
 ColourGroupSystem::ColourGroupSystem() : ColourGroup(L"System")
@@ -130,6 +170,7 @@ ColourGroupSystem::ColourGroupSystem() : ColourGroup(L"System")
     for (int i = 0; i < kCount; ++i)
         m_sources.push_back(std::make_unique<ColourSourceSystem>(i, systemColourNames[i]));
     systemColoursChanged.connect(this, [this] { announceChange(); });
+    indexMemberNames();
 }
 
 IColourSource* ColourGroupSystem::member(int index) const
@@ -152,6 +193,7 @@ ColourGroupStatic::ColourGroupStatic() : ColourGroup(L"Named")
 {
     for (const NamedColour& entry : namedColourTable())
         m_sources.push_back(std::make_unique<ColourSourceStatic>(entry.colour, entry.name));
+    indexMemberNames();
 }
 
 IColourSource* ColourGroupStatic::member(int index) const
@@ -314,11 +356,11 @@ int findGroup(const wchar_t* name, std::size_t length)
     return -1;
 }
 
-ColourSourcePreference* addPreferenceColour(IColourSource* source, const String& name)
+ColourSourcePreference* addPreferenceColour(IColourSource* source, String name)
 {
     std::unique_ptr<ColourSourcePreference> entry;
     if (source)
-        entry = std::make_unique<ColourSourcePreference>(source, name);
+        entry = std::make_unique<ColourSourcePreference>(source, std::move(name));
     ColourSourcePreference* const added = entry.get();
     preferencesGroup().push_back(std::move(entry));
     return added;

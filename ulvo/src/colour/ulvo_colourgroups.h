@@ -37,8 +37,29 @@ public:
     // The same for a piece of a longer text; the base makes a string of it.
     virtual int findByName(const wchar_t* name, std::size_t length) const;
 
+protected:
+    // Looked up by folded pieces of texts, with no string made of them.
+    struct FoldedHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>{}(name); }
+    };
+    using FoldedNames = std::unordered_map<std::wstring, int, FoldedHash, std::equal_to<>>;
+
+    // For groups whose members never change: their names are folded once, so that a search
+    // walks no member.
+    void indexMemberNames();
+
 private:
+    static constexpr int kNotFolded = -2;
+    // The first member of the name by the folded index; -1 when it has none, kNotFolded when
+    // the index cannot answer.
+    int findFolded(std::wstring_view name) const;
+
     String m_name;
+    // Unused while a name is not all ASCII, as the locale's folding decides those.
+    FoldedNames m_memberNames;
+    bool m_memberNamesFolded = false;
 };
 
 class ColourGroupSystem : public ColourGroup
@@ -95,19 +116,12 @@ private:
     // The caseless walk, for names the index cannot answer.
     int searchByName(const String& name) const;
 
-    // Looked up by folded pieces of texts, with no string made of them.
-    struct FoldedHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>{}(name); }
-    };
-
     std::vector<std::unique_ptr<ColourSourceCustomBase>> m_sources;
     std::uint64_t m_revision = 0;
     // Each name folded to lower case, to the first entry of that name, made by the first search
     // after an entry came or went: documents look up many of hundreds of entries. Unused while a
     // name is not all ASCII, as the locale's folding decides those.
-    mutable std::unordered_map<std::wstring, int, FoldedHash, std::equal_to<>> m_byName;
+    mutable FoldedNames m_byName;
     mutable std::uint64_t m_indexedRevision = UINT64_MAX;
     mutable bool m_namesAscii = false;
 };
@@ -129,7 +143,7 @@ int findGroup(const String& name);
 int findGroup(const wchar_t* name, std::size_t length);
 
 // Appends a preference whose wrapped colour follows `source`; a null source is refused.
-ColourSourcePreference* addPreferenceColour(IColourSource* source, const String& name);
+ColourSourcePreference* addPreferenceColour(IColourSource* source, String name);
 // Does not notify; the dark theme sets these before the first window.
 void setSystemColourOverride(int number, const Colour& colour);
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace ulvo::gui::wx
 {
@@ -41,8 +42,8 @@ void ColourSourceSystem::getReferenceText(String& text) const
     text = String(L"System/") + m_name;
 }
 
-ColourSourceCustomBase::ColourSourceCustomBase(IColourSource* source, const String& name)
-    : m_colour(source), m_name(name)
+ColourSourceCustomBase::ColourSourceCustomBase(IColourSource* source, String name)
+    : m_colour(source), m_name(std::move(name))
 {
     m_colour.addObserver(this);
 }

@@ -51,7 +51,7 @@ private:
 class ColourSourceCustomBase : public SmartColourBase, public IColourObserver
 {
 public:
-    ColourSourceCustomBase(IColourSource* source, const String& name);
+    ColourSourceCustomBase(IColourSource* source, String name);
     ~ColourSourceCustomBase() override;
 
     void getColour(Colour& colour) const override { m_colour.getColour(colour); }
