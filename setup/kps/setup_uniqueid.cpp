@@ -53,7 +53,15 @@ std::uint16_t idKeyVid(std::uint32_t id)
 
 constexpr std::array<std::uint16_t, 2> kIdVids{VID_UNIQUE_ID16, VID_UNIQUE_ID32};
 
-// As uniqueId reads them: the 16-bit key when held, else the 32-bit one, each of its own width.
+// Both id keys in one storage call.
+std::array<BL5_ValueRead, 2> idsRead(BL5_Item handle)
+{
+    std::array<BL5_ValueRead, 2> held{};
+    BL5_readItemValues(&handle, 1, kIdVids.data(), static_cast<int>(kIdVids.size()), held.data());
+    return held;
+}
+
+// The 16-bit key when held, else the 32-bit one, each of its own width.
 std::uint32_t idsHeldId(const std::array<BL5_ValueRead, 2>& held)
 {
     if (held[0].held)
@@ -79,16 +87,7 @@ bool idsIsRecord(const Item& item)
 std::uint32_t uniqueId(const Item& item)
 {
     // Asked for every reference made: attachment is checked once.
-    if (!item.isAttached())
-        return 0;
-    const BL5_Item handle = item.handle();
-    if (BL5_valueHandle(handle, VID_UNIQUE_ID16))
-    {
-        std::uint16_t id = 0;
-        return BL5_getValue(handle, VID_UNIQUE_ID16, &id, sizeof id) == static_cast<int>(sizeof id) ? id : 0;
-    }
-    std::uint32_t id = 0;
-    return BL5_getValue(handle, VID_UNIQUE_ID32, &id, sizeof id) == static_cast<int>(sizeof id) ? id : 0;
+    return item.isAttached() ? idsHeldId(idsRead(item.handle())) : 0;
 }
 
 void setUniqueId(const Item& item, std::uint32_t id)
@@ -122,17 +121,15 @@ void setUniqueIdCounter(BL5_Session session, std::uint32_t value)
 std::uint32_t ensureUniqueId(const Item& item)
 {
     const BL5_Item handle = item.handle();
-    std::array<BL5_ValueRead, 2> held{};
-    BL5_readItemValues(&handle, 1, kIdVids.data(), static_cast<int>(kIdVids.size()), held.data());
+    const std::array<BL5_ValueRead, 2> held = idsRead(handle);
     if (const std::uint32_t id = idsHeldId(held); id != 0 || !item.isAttached())
         return id;
     const BL5_Session session = BL5_getItemSession(handle);
-    const BL5_Item root = BL5_getRoot(session);
-    const std::uint32_t counter = Item::valueOr<std::uint32_t>(root, VID_UNIQUE_ID_COUNTER, 0);
+    const std::uint32_t counter = uniqueIdCounter(session);
     if (counter == kIdExhausted)
         idsOverflow();
     const std::uint32_t id = counter + 1;
-    BL5_setValue(root, VID_UNIQUE_ID_COUNTER, &id, sizeof id);
+    BL5_setValue(BL5_getRoot(session), VID_UNIQUE_ID_COUNTER, &id, sizeof id);
     if (id > 0xFFFF)
     {
         setUniqueId(item, id);
