@@ -60,20 +60,6 @@ SystemColourProvider& systemColourProvider()
     return provider;
 }
 
-// The name in lower case into `folded` (room for the name's length), as case folding leaves
-// ASCII; false for other names.
-bool foldAsciiInto(std::wstring_view name, wchar_t* folded)
-{
-    for (std::size_t i = 0; i < name.size(); ++i)
-    {
-        const wchar_t c = name[i];
-        if (c >= 0x80)
-            return false;
-        folded[i] = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
-    }
-    return true;
-}
-
 std::wstring_view viewOf(const String& text)
 {
     return {text.wc_str(), text.length()};
@@ -102,10 +88,10 @@ int ColourGroup::findByColour(const Colour& colour) const
 
 int ColourGroup::findByName(const String& name) const
 {
-    const int folded = findFolded(viewOf(name));
+    const int folded = m_memberNames.find(viewOf(name));
     if (folded >= 0)
         return folded;
-    if (folded == kNotFolded)
+    if (folded == FoldedNameIndex::kUnanswered)
     {
         for (int i = 0; i < count(); ++i)
         {
@@ -129,7 +115,7 @@ int ColourGroup::findByName(const String& name) const
 int ColourGroup::findByName(const wchar_t* name, std::size_t length) const
 {
     const std::wstring_view text(name, length);
-    const int folded = findFolded(text);
+    const int folded = m_memberNames.find(text);
     if (folded >= 0 || (folded == -1 && !text.starts_with(L"Ulvo")))
         return folded;
     return findByName(String(name, length));
@@ -137,32 +123,13 @@ int ColourGroup::findByName(const wchar_t* name, std::size_t length) const
 
 void ColourGroup::indexMemberNames()
 {
-    m_memberNames.clear();
-    std::wstring folded;
-    String name;
-    for (int i = 0; i < count(); ++i)
-    {
-        member(i)->getName(name);
-        folded.resize(name.length());
-        if (!foldAsciiInto(viewOf(name), folded.data()))
-        {
-            m_memberNames.clear();
-            return;
-        }
-        m_memberNames.try_emplace(folded, i);
-    }
-    m_memberNamesFolded = true;
-}
-
-int ColourGroup::findFolded(std::wstring_view name) const
-{
-    // Names are short: a long one is left to the walk.
-    constexpr std::size_t kShortName = 64;
-    wchar_t folded[kShortName];
-    if (!m_memberNamesFolded || name.size() > kShortName || !foldAsciiInto(name, folded))
-        return kNotFolded;
-    const auto found = m_memberNames.find(std::wstring_view(folded, name.size()));
-    return found == m_memberNames.end() ? -1 : found->second;
+    m_memberNames.build(count(),
+                        [this](int i)
+                        {
+                            String name;
+                            member(i)->getName(name);
+                            return name;
+                        });
 }
 
 ColourGroupSystem::ColourGroupSystem() : ColourGroup(L"System")
@@ -215,22 +182,9 @@ IColourSource* ColourGroupCustomBase::member(int index) const
 
 void ColourGroupCustomBase::indexNames() const
 {
-    m_byName.clear();
     m_indexedRevision = m_revision;
-    m_namesAscii = true;
-    std::wstring folded;
-    for (std::size_t i = 0; i < m_sources.size(); ++i)
-    {
-        const String& name = m_sources[i]->name();
-        folded.resize(name.length());
-        if (!foldAsciiInto(viewOf(name), folded.data()))
-        {
-            m_namesAscii = false;
-            m_byName.clear();
-            return;
-        }
-        m_byName.try_emplace(folded, static_cast<int>(i));
-    }
+    m_byName.build(count(),
+                   [this](int i) -> const String& { return m_sources[static_cast<std::size_t>(i)]->name(); });
 }
 
 int ColourGroupCustomBase::findByName(const String& name) const
@@ -241,28 +195,12 @@ int ColourGroupCustomBase::findByName(const String& name) const
 int ColourGroupCustomBase::findByName(const wchar_t* name, std::size_t length) const
 {
     const std::wstring_view text(name, length);
-    // Names are short: only a long one is folded on the heap.
-    constexpr std::size_t kShortName = 64;
-    wchar_t shortFolded[kShortName];
-    std::wstring longFolded;
-    wchar_t* folded = shortFolded;
-    if (length > kShortName)
-    {
-        longFolded.resize(length);
-        folded = longFolded.data();
-    }
-    if (foldAsciiInto(text, folded))
-    {
-        if (m_indexedRevision != m_revision)
-            indexNames();
-        if (m_namesAscii)
-        {
-            if (const auto found = m_byName.find(std::wstring_view(folded, length)); found != m_byName.end())
-                return found->second;
-            return text.starts_with(L"Ulvo") ? ColourGroup::findByName(String(name, length)) : -1;
-        }
-    }
-    return searchByName(String(name, length));
+    if (m_indexedRevision != m_revision)
+        indexNames();
+    const int found = m_byName.find(text);
+    if (found == FoldedNameIndex::kUnanswered)
+        return searchByName(String(name, length));
+    return found < 0 && text.starts_with(L"Ulvo") ? ColourGroup::findByName(String(name, length)) : found;
 }
 
 int ColourGroupCustomBase::searchByName(const String& name) const

@@ -3,6 +3,7 @@
 // Named (1) and Preferences (2). The system colours come from an injectable provider, and the
 // signal systemColoursChanged makes every follower re-read them.
 #include "ulvo_coloursources.h"
+#include "ulvo_foldednames.h"
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
 
@@ -10,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace ulvo::gui::wx
@@ -38,28 +37,14 @@ public:
     virtual int findByName(const wchar_t* name, std::size_t length) const;
 
 protected:
-    // Looked up by folded pieces of texts, with no string made of them.
-    struct FoldedHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>{}(name); }
-    };
-    using FoldedNames = std::unordered_map<std::wstring, int, FoldedHash, std::equal_to<>>;
-
     // For groups whose members never change: their names are folded once, so that a search
     // walks no member.
     void indexMemberNames();
 
 private:
-    static constexpr int kNotFolded = -2;
-    // The first member of the name by the folded index; -1 when it has none, kNotFolded when
-    // the index cannot answer.
-    int findFolded(std::wstring_view name) const;
-
     String m_name;
-    // Unused while a name is not all ASCII, as the locale's folding decides those.
-    FoldedNames m_memberNames;
-    bool m_memberNamesFolded = false;
+    // Unbuilt in groups whose members come and go.
+    FoldedNameIndex m_memberNames;
 };
 
 class ColourGroupSystem : public ColourGroup
@@ -118,12 +103,10 @@ private:
 
     std::vector<std::unique_ptr<ColourSourceCustomBase>> m_sources;
     std::uint64_t m_revision = 0;
-    // Each name folded to lower case, to the first entry of that name, made by the first search
-    // after an entry came or went: documents look up many of hundreds of entries. Unused while a
-    // name is not all ASCII, as the locale's folding decides those.
-    mutable FoldedNames m_byName;
+    // Made by the first search after an entry came or went: documents look up many of hundreds
+    // of entries.
+    mutable FoldedNameIndex m_byName;
     mutable std::uint64_t m_indexedRevision = UINT64_MAX;
-    mutable bool m_namesAscii = false;
 };
 
 class ColourGroupPreferences : public ColourGroupCustomBase
