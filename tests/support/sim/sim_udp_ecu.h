@@ -61,16 +61,15 @@ inline Bytes simReply(std::uint8_t kind, std::uint32_t sequence, const Bytes& pa
     return out;
 }
 
-inline int simUdpSocket(const char* address, std::uint16_t port = 0)
+// Bound to a free port. No SO_REUSEADDR: with it Linux may hand one free port to two sockets at
+// once, and the suites running side by side would then answer each other's requests.
+inline int simUdpSocket(const char* address)
 {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0)
         throw std::runtime_error("socket");
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_port = htons(port);
     ::inet_pton(AF_INET, address, &local.sin_addr);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
     {
