@@ -1,4 +1,5 @@
 #include "setup_item.h"
+#include "setup_loggroups.h"
 
 #include "setup_kpsids.h"
 #include "setup_referenceindex.h"
@@ -64,10 +65,7 @@ Item refResolve(const Item& item, const ReferenceIndex* index, std::uint16_t slo
 
 Item loggingUnitOf(const Item& item)
 {
-    for (Item at = item; at.isAttached(); at = at.parent())
-        if (at.isLoggingUnit())
-            return at;
-    return {};
+    return owningSource(item);
 }
 
 Item Item::reference(std::uint16_t slot) const

@@ -336,7 +336,7 @@ Item recordTableOfTrigger(const Item& loggerItem, std::uint16_t triggerNumber)
     const auto key = static_cast<std::uint8_t>(triggerNumber & 0xFF);
     for (int i = 0; i < loggerItem.childCount(kLgTidRecordTable); ++i)
         if (const Item table = loggerItem.child(kLgTidRecordTable, i);
-            table.valueOr<std::uint16_t>(kLgVidTriggerNumber, 0) == key)
+            (table.valueOr<std::uint16_t>(kLgVidTriggerNumber, 0) & 0xFF) == key)
             return table;
     const Item added = lgAppendWithDefaults(loggerItem, kLgTidRecordTable);
     added.setInt16(kLgVidTriggerNumber, key);
@@ -353,6 +353,11 @@ Item owningSource(const Item& item)
     if (item.isLoggingUnit())
         return item;
     return sourceThrough(item.parent());
+}
+
+bool hasOwningSource(const Item& item)
+{
+    return owningSource(item).isAttached();
 }
 
 Item sourceThrough(const Item& parent)

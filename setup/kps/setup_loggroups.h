@@ -116,6 +116,7 @@ Item recordTableOfTrigger(const Item& loggerItem, std::uint16_t triggerNumber);
 std::uint16_t datastoreIndexOf(const Item& source, std::uint16_t size);
 
 Item owningSource(const Item& item);
+bool hasOwningSource(const Item& item);
 // The source an item's data reaches through its parent: none when the parent does not pass it on.
 Item sourceThrough(const Item& parent);
 // A link that comes back to an item already on the path ends that path; with an issue list it

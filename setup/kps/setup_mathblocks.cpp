@@ -58,6 +58,8 @@ std::string contentKeyOf(ulvocom::FunctionTable& table)
 
 bool fitsFloat(double value)
 {
+    if (std::isinf(value))
+        return true;
     return std::fabs(value) <= std::numeric_limits<float>::max() &&
            static_cast<double>(static_cast<float>(value)) == value;
 }
@@ -170,6 +172,19 @@ void MathCompilerDataStoreRead::settle(const Item& owner, std::uint16_t storeInd
     m_type = sampleValueType(m_source);
 }
 
+std::uint8_t MathCompilerDataStoreRead::operandClass() const
+{
+    switch (m_type)
+    {
+    case MathValueType::Int:
+        return 25;
+    case MathValueType::Real:
+        return 27;
+    default:
+        return 26;
+    }
+}
+
 void MathCompilerDataStoreRead::emit(CodeBytes& code) const
 {
     emitDatastoreRead(code, m_source, m_storeIndex, m_storeSize, m_type);
@@ -186,6 +201,8 @@ RationalScaling rationalScaling(const Item& item)
 
 Item datastoreOf(const Item& channel)
 {
+    if (channel.isAttached() && channel.type() == TID_DATASTORE)
+        return channel;
     return datastoreOfOwner(owningSource(channel));
 }
 
@@ -204,6 +221,18 @@ ulvo::String issueDisplayName(const Item& item)
     if (const Item target = item.reference(1); target.isAttached())
         return ulvo::fromUtf8(target.name().c_str());
     return {};
+}
+
+ulvo::String itemDisplayName(const Item& item)
+{
+    if (const std::string own = item.name(); !own.empty())
+        return ulvo::fromUtf8(own.c_str());
+    if (const Item target = item.reference(1); target.isAttached())
+        if (const std::string named = target.name(); !named.empty())
+            return ulvo::fromUtf8(named.c_str());
+    std::string className;
+    Brindle5::Item::getUtf8(item.handle(), VID_CLASS_NAME, className);
+    return ulvo::fromUtf8(className.c_str());
 }
 
 void addErrorIssue(IssueList& issues, const ulvo::String& text, const Item& item)

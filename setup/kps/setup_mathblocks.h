@@ -28,6 +28,7 @@ public:
     MathValueType emitLookup(MathValueType argument, CodeBytes& code) const;
 
     const ulvo::String& name() const { return m_name; }
+    std::uint32_t id() const { return m_id; }
     const std::string& contentKey() const { return m_contentKey; }
     std::int32_t offset() const { return m_offset; }
     std::uint8_t inputType() const { return m_inputType; }
@@ -62,6 +63,10 @@ public:
 
     const ulvo::String& name() const { return m_name; }
     MathValueType valueType() const { return m_type; }
+    // The value type as an operand class: 25 signed, 26 unsigned, 27 floating point.
+    std::uint8_t operandClass() const;
+    std::uint32_t id() const { return m_id; }
+    std::uint16_t storeIndex() const { return m_storeIndex; }
     std::uint16_t storeSize() const { return m_storeSize; }
 
 private:
@@ -74,9 +79,29 @@ private:
 };
 
 // Y = (p X + q) / (r X + s).
+// Both spellings of the coefficients are in use: p, q, r, s are a, b, c, d.
 struct RationalScaling
 {
-    double p = 1, q = 0, r = 0, s = 1;
+    union
+    {
+        double p = 1;
+        double a;
+    };
+    union
+    {
+        double q = 0;
+        double b;
+    };
+    union
+    {
+        double r = 0;
+        double c;
+    };
+    union
+    {
+        double s = 1;
+        double d;
+    };
     bool isIdentity() const { return p == 1 && q == 0 && r == 0 && s == 1; }
 };
 RationalScaling rationalScaling(const Item& item);
@@ -86,6 +111,8 @@ Item datastoreOf(const Item& channel);
 // The datastore of a channel whose owning source is `source`.
 Item datastoreOfOwner(const Item& source);
 ulvo::String issueDisplayName(const Item& item);
+// As issueDisplayName, then the item's class name.
+ulvo::String itemDisplayName(const Item& item);
 void addErrorIssue(IssueList& issues, const ulvo::String& text, const Item& item);
 
 // "Update maths channel dependencies"; inside another macro only while an adjustment asks for it.

@@ -1,5 +1,6 @@
 #include "setup_mathcode.h"
 
+#include "setup_class.h"
 #include "setup_kpsids.h"
 
 #include "ulvo_brindleitem.h"
@@ -144,7 +145,8 @@ void emitUnsignedLiteral(CodeBytes& code, std::uint64_t value)
 void emitRealLiteral(CodeBytes& code, double value)
 {
     // Out of the float's range the conversion is undefined: such a value takes the double form.
-    const bool inRange = std::fabs(value) <= std::numeric_limits<float>::max();
+    // An infinity is a float's as well.
+    const bool inRange = std::fabs(value) <= std::numeric_limits<float>::max() || std::isinf(value);
     const auto single = inRange ? static_cast<float>(value) : 0.0f;
     if (inRange && static_cast<double>(single) == value)
         appendInstruction(code, op::PushU32, std::bit_cast<std::uint32_t>(single), 4, op::FloatToReal);
@@ -269,6 +271,7 @@ void writeMathsCode(const Item& loggerItem, const CodeBytes& blob,
     for (const std::uint32_t start : programStarts)
         appendLittleEndian(table, start, width);
     const Item offsets(Brindle5::Item::appendItem(codeItem.handle(), kMcTidOffsets));
+    applyClassDefaults(offsets);
     offsets.setInt16(kMcVidEntryFormat, width == 2 ? kMcFormat16 : kMcFormat32);
     Brindle5::Item(offsets.handle()).insertData(static_cast<std::uint32_t>(table.size()), table.data());
 }

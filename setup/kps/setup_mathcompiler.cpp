@@ -1185,6 +1185,11 @@ bool MathCompiler::findsNoIndexWorkOn(const Item& item, const Class* itemClass) 
              script.starts_with(kForceCompileMarker));
 }
 
+void MathCompiler::collectIndexProperties(const Item& item)
+{
+    collectIndexProperties(item, item.schemaClass());
+}
+
 void MathCompiler::collectIndexProperties(const Item& item, const Class* itemClass)
 {
     if (itemClass && itemClass->properties)
@@ -1220,9 +1225,10 @@ void MathCompiler::collectIndexProperties(const Item& item, const Class* itemCla
 bool MathCompiler::compileAll()
 {
     parseAhead();
+    // The full compile below finds nearly everything the dependency pass would report again:
+    // only what it does not repeat is kept.
+    IssueList dependencyIssues;
     {
-        // The full compile below finds everything the dependency pass would report again.
-        IssueList dependencyIssues;
         IssueList* issues = m_issues;
         m_issues = &dependencyIssues;
         try
@@ -1236,6 +1242,7 @@ bool MathCompiler::compileAll()
         }
         m_issues = issues;
     }
+    const std::size_t firstCompileIssue = m_issues->issues().size();
     if (m_reusableUnits == m_units.size())
     {
         // Every unit stays where it is, under the item and name it was registered with, as
@@ -1295,7 +1302,25 @@ bool MathCompiler::compileAll()
     writeMathsCode(m_logger, m_code, starts);
     m_inputTexts.clear();
     endParseAhead();
+    addUnrepeatedIssues(dependencyIssues, firstCompileIssue);
     return m_result;
+}
+
+// A channel only the dependency pass compiles, such as a scaled channel nothing logs, is
+// reported by that pass alone. What the full compile compiled again it reported itself: that
+// pass knew the types of the programs it calls.
+void MathCompiler::addUnrepeatedIssues(const IssueList& dependencyIssues, std::size_t firstCompileIssue)
+{
+    const std::deque<Issue>& compiled = m_issues->issues();
+    std::vector<const Issue*> unrepeated;
+    for (const Issue& issue : dependencyIssues.issues())
+        if (issue.item.handle() && !findUnit(issue.item) &&
+            std::none_of(compiled.begin() + static_cast<std::ptrdiff_t>(firstCompileIssue), compiled.end(),
+                         [&issue](const Issue& again)
+                         { return again.item == issue.item && again.text == issue.text; }))
+            unrepeated.push_back(&issue);
+    for (const Issue* issue : unrepeated)
+        m_issues->add(*issue);
 }
 
 void MathCompiler::updateDependencies()

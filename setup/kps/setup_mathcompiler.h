@@ -102,6 +102,8 @@ public:
     std::jthread freeParsedAheadLater();
     void updateDependencies();
     bool updateChannelDependencies(const Item& channel);
+    // The item's class as its schema gives it.
+    void collectIndexProperties(const Item& item);
     void collectIndexProperties(const Item& item, const Class* itemClass);
     const MathInfo& mathInfo() const;
     const CodeBytes& code() const { return m_code; }
@@ -118,6 +120,11 @@ public:
 
     // Compile steps.
     void compileChannel(const Item& item);
+    // Appends the node's code to the blob, outside any unit's program.
+    GenerationResult generate(BrindleMath::AstNode* node);
+    // Appends the unit's program to the blob and reports a failure; units it calls must have
+    // theirs already.
+    GenerationResult generateProgram(CompileUnit& unit);
     void reset();
     void reportResult(const GenerationResult& result, const Item& item);
     // A generation failure, named after the unit.
@@ -210,6 +217,9 @@ private:
     };
     // The units a program calls, as generating the programs one after another sees them.
     class OrderedUnits;
+    // The units of the pass as they stand, generated or not.
+    class PassUnits;
+    void addUnrepeatedIssues(const IssueList& dependencyIssues, std::size_t firstCompileIssue);
 
     // Reads the scripts for the parse-ahead while the channel names are read.
     void buildWithScriptsAhead(const std::function<std::vector<Item>()>& takeCarriers);

@@ -406,6 +406,44 @@ private:
     std::size_t m_current = 0;
 };
 
+class MathCompiler::PassUnits final : public MathUnitLookup
+{
+public:
+    explicit PassUnits(const MathCompiler& compiler) : m_compiler(compiler) {}
+
+    const CompileUnit* unitNamed(std::string_view name) const override
+    {
+        const auto found = m_compiler.m_unitsByName.find(name);
+        return found == m_compiler.m_unitsByName.end() ? nullptr : found->second.first;
+    }
+    MathValueType typeOf(const CompileUnit& unit) const override
+    {
+        return unit.resultType.value_or(MathValueType::None);
+    }
+
+private:
+    const MathCompiler& m_compiler;
+};
+
+GenerationResult MathCompiler::generate(BrindleMath::AstNode* node)
+{
+    const PassUnits units(*this);
+    return MathGenerator(*this, m_code, units).generate(node);
+}
+
+GenerationResult MathCompiler::generateProgram(CompileUnit& unit)
+{
+    const PassUnits units(*this);
+    MathGenerator generator(*this, m_code, units);
+    unit.programStart = static_cast<std::uint32_t>(m_code.size());
+    const GenerationResult result = generator.generateProgram(unit);
+    if (result.ok)
+        unit.resultType = generator.type();
+    unit.generated = result.ok;
+    reportGeneration(result, unit);
+    return result;
+}
+
 void MathCompiler::placeProgram(CompileUnit& unit, const CodeBytes& code, std::size_t begin, std::size_t end,
                                 const GenerationResult& result)
 {

@@ -84,7 +84,7 @@ std::uint16_t MathCompiler::sourceDatastoreIndex(const Item& channel)
     {
         addErrorIssue(*m_issues,
                       ulvo::translate("Channel Compiler: Could not find any sources for item '%0'")
-                          .arg(channel.displayName()),
+                          .arg(itemDisplayName(channel)),
                       channel);
         return 0xFFFF;
     }

@@ -57,18 +57,6 @@ ulvo::String rtNameOf(const Item& item)
     return ulvo::fromUtf8(item.name().c_str());
 }
 
-// Own name, else the name of what it logs, else its class.
-ulvo::String loggedItemName(const Item& item)
-{
-    if (const std::string own = item.name(); !own.empty())
-        return ulvo::fromUtf8(own.c_str());
-    if (const Item target = item.reference(1); target.isAttached())
-        return rtNameOf(target);
-    std::string className;
-    Brindle5::Item::getUtf8(item.handle(), VID_CLASS_NAME, className);
-    return ulvo::fromUtf8(className.c_str());
-}
-
 bool isLegacyForm(const Item& logger)
 {
     const auto form = logger.valueOr<std::uint16_t>(kRtVidFormGeneration, 0);
@@ -326,7 +314,7 @@ std::unique_ptr<ulvo::HelperThreads> RecordTableBuilder::collect()
     {
         if (group.rate.denominator() == 0)
             m_issues.add(
-                Issue(ulvo::translate("Log group '%0' has no clock rate").arg(loggedItemName(group.item)),
+                Issue(ulvo::translate("Log group '%0' has no clock rate").arg(itemDisplayName(group.item)),
                       group.item));
         for (; at < group.end; ++at)
             if (at < reads.size() && reads[at])
@@ -413,7 +401,7 @@ void RecordTableBuilder::addEntries(const LogGroup& group, const ulvo::Rational&
     if (reads.empty())
     {
         m_issues.add(Issue(
-            ulvo::translate("Could not find any sources for logged item '%0'").arg(loggedItemName(logged)),
+            ulvo::translate("Could not find any sources for logged item '%0'").arg(itemDisplayName(logged)),
             logged));
         return;
     }

@@ -304,13 +304,31 @@ TEST_F(KpsIds, SourceTests)
 
 TEST_F(KpsIds, AnAncestorInTheSameLoggingUnitIsASource)
 {
+    // 6138: the unit may hold items logged with it.
     const Node unit = m_logger.add(240, "Unit");
-    unit.u8(kps::VID_LOGGING_UNIT, 1);
+    unit.u8(kps::VID_LOGGING_UNIT, 1).u8(6138, 1);
     const Node inner = unit.add(241, "Inner");
     EXPECT_TRUE(Item(unit).isSourceOf(Item(inner)));
     EXPECT_TRUE(Item(unit).isSourceOfChecked(Item(inner)));
     const Node loose = m_logger.add(240, "Loose");
     EXPECT_FALSE(Item(loose).isSourceOf(Item(loose.add(241))));
+    const Node closed = m_logger.add(240, "Closed");
+    closed.u8(kps::VID_LOGGING_UNIT, 1);
+    EXPECT_FALSE(Item(closed).isSourceOf(Item(closed.add(241))));
+}
+
+TEST_F(KpsIds, TheLoggingUnitIsFoundOnlyThroughParentsThatMayHoldOne)
+{
+    const Node message = m_logger.add(245, "Message");
+    message.u8(kps::VID_LOGGING_UNIT, 1);
+    const Node signal = message.add(246, "Signal");
+    EXPECT_EQ(kps::loggingUnitOf(Item(signal.add(241))), Item());
+    EXPECT_EQ(kps::loggingUnitOf(Item(signal)), Item(message));
+    signal.u8(6138, 1);
+    EXPECT_EQ(kps::loggingUnitOf(Item(signal.add(241))), Item(message));
+    EXPECT_EQ(kps::loggingUnitOf(Item(message)), Item(message));
+    message.u8(6138, 0);
+    EXPECT_EQ(kps::loggingUnitOf(Item(message.add(241))), Item());
 }
 
 TEST_F(KpsIds, LogGroupsLogAnItemDirectlyOrThroughAnAncestor)

@@ -411,6 +411,11 @@ TEST_F(KpsClassDefaults, IndexPropertiesTakeTheProgramIndexOfTheirChannel)
     EXPECT_FALSE(Item(logger).hasValue(8101));
     ASSERT_EQ(issues.errorCount(), 1u);
     EXPECT_EQ(issues.issues().front().text, "Maths Compiler: 'Plain': script not specified.");
+    // One item's step alone takes the item's class from the schema.
+    logger.u16(8100, 5);
+    kps::MathCompiler step(Item(logger), issues);
+    step.collectIndexProperties(Item(logger));
+    EXPECT_FALSE(Item(logger).hasValue(8100));
 }
 
 TEST_F(KpsClassDefaults, CollectionBounds)

@@ -230,5 +230,15 @@ TEST_F(LogGroups, DatastoresAreAllocatedOncePerSource)
     EXPECT_FALSE(Item(m_sources).hasValue(6070));
 }
 
+TEST_F(LogGroups, RecordTablesAreFoundByTheTriggerNumbersLowByte)
+{
+    const Item table = kps::recordTableOfTrigger(k(m_logger), 0x102);
+    EXPECT_EQ(table.valueOr<std::uint16_t>(8057, 0), 2);
+    EXPECT_EQ(kps::recordTableOfTrigger(k(m_logger), 2), table);
+    table.setInt16(8057, 0x302);
+    EXPECT_EQ(kps::recordTableOfTrigger(k(m_logger), 0x202), table);
+    EXPECT_EQ(Item(m_logger).childCount(267), 1);
+}
+
 } // namespace
 } // namespace ryn::testing

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ryn::testing
 {
 namespace
@@ -57,10 +59,13 @@ TEST(MathBlocks, FunctionTableColumnsAndBlocks)
         std::uint8_t types;
         std::size_t bytesPerBreakpoint;
     };
-    for (const Case& c : {Case{0.25, 0xAA, 8}, Case{0.1, 0xBA, 12}})
+    // An infinity is a float's too.
+    for (const Case& c :
+         {Case{0.25, 0xAA, 8}, Case{0.1, 0xBA, 12}, Case{std::numeric_limits<double>::infinity(), 0xAA, 8}})
     {
         kps::MathCompilerFunctionTable table(tableOf(3, c.lastOutput, true), 4);
         EXPECT_EQ(table.name(), "__ft_4");
+        EXPECT_EQ(table.id(), 4u);
         CodeBytes blob{0xEE};
         table.writeData(blob);
         EXPECT_EQ(table.offset(), 1);
@@ -111,6 +116,16 @@ TEST_F(MathBlockItems, DatastoreReadsNeedASizedDatastore)
     EXPECT_EQ(kps::MathCompilerDataStoreRead(Item(signal.item()), 10, index).name(), "__dsr_10");
     EXPECT_EQ(kps::MathCompilerDataStoreRead(Item(signal.item()), 4294967295u, index).name(),
               "__dsr_4294967295");
+    EXPECT_EQ(read.id(), 3u);
+    EXPECT_EQ(read.storeIndex(), index);
+    EXPECT_EQ(read.storeSize(), 8);
+    EXPECT_EQ(read.operandClass(), 26);
+    EXPECT_EQ(
+        kps::MathCompilerDataStoreRead(Item(m_source.add(246).u8(6075, 0).item()), 0, index).operandClass(),
+        25);
+    EXPECT_EQ(
+        kps::MathCompilerDataStoreRead(Item(m_source.add(246).u8(6075, 3).item()), 0, index).operandClass(),
+        27);
     CodeBytes code;
     read.emit(code);
     EXPECT_EQ(code, (CodeBytes{0x18, 0, 0, 2, 0, 0x59, 4, 0x14, 0xFF, 0x0F, 0x93}));
@@ -132,6 +147,29 @@ TEST_F(MathBlockItems, RationalScalingsAndNames)
     EXPECT_EQ(kps::issueDisplayName(Item(plain.item())), "Plain");
     EXPECT_EQ(kps::issueDisplayName(Item(reciprocal.item())), "Plain");
     EXPECT_EQ(kps::issueDisplayName(Item(m_logger.add(107).item())), "");
+    // The same coefficients under their other names.
+    EXPECT_EQ((std::vector<double>{b.a, b.b, b.c, b.d}), (std::vector<double>{0, 100, 1, 0}));
+    const kps::RationalScaling given{3, 4, 5, 6};
+    EXPECT_EQ((std::vector<double>{given.a, given.b, given.c, given.d}), (std::vector<double>{3, 4, 5, 6}));
+    // Display names fall back to what is referenced, then to the class.
+    const Node classed = m_logger.add(107).text(kps::VID_CLASS_NAME, "kps.channel");
+    EXPECT_EQ(kps::itemDisplayName(Item(classed.item())), "kps.channel");
+    EXPECT_EQ(kps::itemDisplayName(Item(reciprocal.item())), "Plain");
+    Item(classed.item()).setReference(1, Item(m_logger.add(107).item()));
+    EXPECT_EQ(kps::itemDisplayName(Item(classed.item())), "kps.channel");
+}
+
+TEST_F(MathBlockItems, ADatastoreIsItsOwnDatastore)
+{
+    const Node signal = m_source.add(246, "S");
+    EXPECT_FALSE(kps::datastoreOf(Item(signal.item())).isAttached());
+    EXPECT_TRUE(kps::hasOwningSource(Item(signal.item())));
+    EXPECT_FALSE(kps::hasOwningSource(Item(m_logger.add(107).item())));
+    kps::datastoreIndexOf(Item(m_source.item()), 8);
+    const Item datastore = kps::datastoreOf(Item(signal.item()));
+    ASSERT_TRUE(datastore.isAttached());
+    EXPECT_EQ(datastore.type(), kps::TID_DATASTORE);
+    EXPECT_EQ(kps::datastoreOf(datastore), datastore);
 }
 
 TEST_F(MathBlockItems, WalksVisitParentsFirstAndClearProgramIndices)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ryn::testing
 {
 namespace
@@ -57,6 +59,10 @@ TEST(MathCode, LiteralForms)
         {"1e300",
          bytesOf([](CodeBytes& c) { kps::emitRealLiteral(c, 1e300); }),
          {22, 0x9C, 0x75, 0x00, 0x88, 0x3C, 0xE4, 0x37, 0x7E}},
+        // An infinity widens back unchanged: the float form.
+        {"-inf",
+         bytesOf([](CodeBytes& c) { kps::emitRealLiteral(c, -std::numeric_limits<double>::infinity()); }),
+         {21, 0x00, 0x00, 0x80, 0xFF, 72}},
         {"end real",
          bytesOf([](CodeBytes& c) { kps::emitProgramEnd(c, kps::MathValueType::Real); }),
          {3, 11}},

@@ -211,6 +211,19 @@ TEST_F(MathCompilerTest, ASourceWithoutSizeIsReportedAndNotCompiled)
     EXPECT_EQ(indexOf(field), 0xFFFF);
 }
 
+TEST_F(MathCompilerTest, AnItemWithoutSourcesIsNamedByWhatItReferencesOrItsClass)
+{
+    const Node classed = m_logger.add(107).text(kps::VID_CLASS_NAME, "kps.channel");
+    const Node pointing = m_logger.add(107);
+    Item(pointing.item()).setReference(1, Item(m_logger.add(107, "Target").item()));
+    kps::MathCompiler compiler(Item(m_logger), m_issues);
+    EXPECT_EQ(compiler.sourceDatastoreIndex(Item(classed.item())), 0xFFFF);
+    EXPECT_EQ(compiler.sourceDatastoreIndex(Item(pointing.item())), 0xFFFF);
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"Channel Compiler: Could not find any sources for item 'kps.channel'",
+                                        "Channel Compiler: Could not find any sources for item 'Target'"}));
+}
+
 TEST_F(MathCompilerTest, ProgramBytes)
 {
     struct Case
@@ -286,6 +299,8 @@ TEST_F(MathCompilerTest, GeneratorErrors)
         {"1.5 & 1", "Bitwise operations on floating point values is not supported 14"},
         {"abs(1, 2)", "abs: expected 1 argument"},
         {"abs('U')", "abs() called on unsigned value"},
+        // A failing branch fails the whole if, whatever the other branch gives.
+        {"if(0x1, abs('U'), 0x2)", "abs() called on unsigned value"},
         {"sgn('U')", "sgn() on unsigned value: 33"},
         {"if(1, 2)", "if: expected 3 arguments"},
         {"rational1(1, 2)", "rational1: expected 5 arguments"},
@@ -825,6 +840,42 @@ TEST_F(MathCompilerTest, ChannelsOnlyTheDependencyUpdateCompiledGetNoProgram)
     EXPECT_EQ(indexOf(channel), 0xFFFF);
     EXPECT_EQ(Item(channel.item()).reference(1), Item(unused.item()));
     EXPECT_EQ(program(1), (CodeBytes{16, 1, 27, 0, 0, 133, 3, 3}));
+}
+
+// Nothing else compiles an unlogged scaled channel, so only the update can tell what is wrong.
+TEST_F(MathCompilerTest, AScaledChannelOnlyTheUpdateCompilesKeepsItsIssues)
+{
+    m_logger.add(107, "Broken").u16(8064, 130).wide(kScript, u"1 +");
+    m_logger.add(107, "Lost").u16(8064, 130).wide(kScript, u"'Nowhere' * 2");
+    EXPECT_TRUE(compile());
+    EXPECT_EQ(m_issues.errorCount(), 4u);
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"Expected: <term>, while parsing channel: Broken",
+                                        "Compiling Channel 'Broken': Could not generate code for 'Broken'",
+                                        "Maths Compiler: Channel 'Lost': could not find input 'Nowhere'",
+                                        "Compiling Channel 'Lost': Channel not found: Nowhere"}));
+    kps::IssueList issues;
+    EXPECT_FALSE(m_setup.prepareForLogger(issues));
+}
+
+TEST_F(MathCompilerTest, TheCompilerGeneratesOneUnitOrOneNodeOnItsOwn)
+{
+    const Node sum = addMaths("Sum", "0x1 + 2.5");
+    const Node bad = addMaths("Bad", "floor(0x3)");
+    kps::MathCompiler compiler(Item(m_logger), m_issues);
+    compiler.compileChannel(Item(sum));
+    compiler.compileChannel(Item(bad));
+    kps::CompileUnit* unit = compiler.findUnit(Item(sum));
+    ASSERT_TRUE(unit && unit->script);
+    EXPECT_TRUE(compiler.generateProgram(*unit).ok);
+    const CodeBytes body = join({{16, 1, 70, 21}, floatBytes(2.5f), {72, 134}});
+    EXPECT_EQ(compiler.code(), join({body, {3, 11}}));
+    EXPECT_EQ(unit->programStart, 0u);
+    EXPECT_EQ(unit->resultType, kps::MathValueType::Real);
+    EXPECT_TRUE(compiler.generate(unit->script->root()).ok);
+    EXPECT_EQ(compiler.code(), join({body, {3, 11}, body}));
+    EXPECT_FALSE(compiler.generateProgram(*compiler.findUnit(Item(bad))).ok);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Compiling Channel 'Bad': floor() called on integer value"});
 }
 
 TEST_F(MathCompilerTest, ACompilerUsedAgainReadsScriptsChangedSince)
