@@ -286,6 +286,8 @@ void MathCompiler::buildMathInfo(std::vector<Item> channels, const std::vector<I
     rebuildFunctionModel();
     if (SetupFile* file = m_logger.setupFile())
         m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
+    if (!m_mathInfo->unitSystem)
+        m_mathInfo->unitSystem = std::make_shared<ulvo::units::UnitSystem>();
 }
 
 // Parsing a logger script reads no channel or function of its context, so their lists are made

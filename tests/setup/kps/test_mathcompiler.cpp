@@ -224,6 +224,14 @@ TEST_F(MathCompilerTest, AnItemWithoutSourcesIsNamedByWhatItReferencesOrItsClass
                                         "Channel Compiler: Could not find any sources for item 'Target'"}));
 }
 
+TEST_F(MathCompilerTest, TheUnitSystemIsTheSetupFilesElseADefaultOne)
+{
+    EXPECT_EQ(kps::MathCompiler(Item(m_logger), m_issues).mathInfo().unitSystem, m_setup.unitSystem());
+    Brindle5::LegacySession bare;
+    const Item logger(Brindle5::Item::appendItem(bare.root(), kps::TID_LOGGER));
+    EXPECT_NE(kps::MathCompiler(logger, m_issues).mathInfo().unitSystem, nullptr);
+}
+
 TEST_F(MathCompilerTest, ProgramBytes)
 {
     struct Case
