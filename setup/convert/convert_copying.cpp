@@ -535,10 +535,7 @@ void SetupConverter::removeMissingLoggedSources()
     }
     for (const Item& logged : missing)
     {
-        std::string name = logged.utf8(VID_NAME);
-        if (name.empty())
-            name = logged.referenceName(1);
-        warning(ulvo::translate(L"Removed missing logged channel \"%0\"").arg(name));
+        warning(ulvo::translate(L"Removed missing logged channel \"%0\"").arg(logged.displayName()));
         BL5_deleteItem(logged.handle());
     }
 }

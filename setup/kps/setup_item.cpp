@@ -287,7 +287,14 @@ std::string Item::name() const
 
 ulvo::String Item::displayName() const
 {
-    return ulvo::fromUtf8(name().c_str());
+    std::string text = name();
+    if (text.empty())
+        if (const Item target = reference(1); target.isAttached())
+            text = target.name();
+    // A reference entry remembers its target's name after the target is gone.
+    if (text.empty())
+        text = referenceName(1);
+    return ulvo::fromUtf8(text.c_str());
 }
 
 std::string Item::pathName() const

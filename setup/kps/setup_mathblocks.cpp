@@ -225,11 +225,8 @@ ulvo::String issueDisplayName(const Item& item)
 
 ulvo::String itemDisplayName(const Item& item)
 {
-    if (const std::string own = item.name(); !own.empty())
-        return ulvo::fromUtf8(own.c_str());
-    if (const Item target = item.reference(1); target.isAttached())
-        if (const std::string named = target.name(); !named.empty())
-            return ulvo::fromUtf8(named.c_str());
+    if (ulvo::String shown = item.displayName(); !shown.empty())
+        return shown;
     std::string className;
     Brindle5::Item::getUtf8(item.handle(), VID_CLASS_NAME, className);
     return ulvo::fromUtf8(className.c_str());

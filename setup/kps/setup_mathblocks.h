@@ -111,7 +111,7 @@ Item datastoreOf(const Item& channel);
 // The datastore of a channel whose owning source is `source`.
 Item datastoreOfOwner(const Item& source);
 ulvo::String issueDisplayName(const Item& item);
-// As issueDisplayName, then the item's class name.
+// The item's display name, else its class name.
 ulvo::String itemDisplayName(const Item& item);
 void addErrorIssue(IssueList& issues, const ulvo::String& text, const Item& item);
 

@@ -218,6 +218,20 @@ TEST_F(KpsIds, ReferenceNamesComeFromTheRecordThenTheTarget)
     EXPECT_EQ(channel.referenceName(2), "Copy");
 }
 
+TEST_F(KpsIds, DisplayNamesFallBackToTheReferencedItemThenItsRecord)
+{
+    const Item channel(m_logger.add(kps::TID_CHANNEL));
+    EXPECT_EQ(channel.displayName(), "");
+    const Item target(m_logger.add(kps::TID_CHANNEL, "Speed"));
+    BL5_createReference(channel.handle(), 1, kps::VID_NAME, target.handle());
+    EXPECT_EQ(channel.displayName(), "Speed");
+    Node(BL5_getReferenceSubtree(channel.handle(), 1)).text(kps::VID_NAME, "Recorded");
+    BL5_deleteItem(target.handle());
+    EXPECT_EQ(channel.displayName(), "Recorded");
+    EXPECT_EQ(target.displayName(), "");
+    EXPECT_EQ(Item(m_logger.add(kps::TID_CHANNEL, "Own")).displayName(), "Own");
+}
+
 TEST_F(KpsIds, RenamingKeepsNameKeyedReferencesAndUndoRestoresTheKeys)
 {
     const Item target(m_logger.add(kps::TID_CHANNEL, "Speed"));
