@@ -95,7 +95,19 @@ ulvo::String readName(std::uint32_t id)
     return ulvo::String(name, length);
 }
 
+ulvocom::FunctionTable tableOfItem(const Item& tableItem)
+{
+    ulvocom::FunctionTable table;
+    table.readBrindle(Brindle5::Item(tableItem.handle()));
+    return table;
+}
+
 } // namespace
+
+MathCompilerFunctionTable::MathCompilerFunctionTable(const Item& tableItem, std::uint32_t id)
+    : MathCompilerFunctionTable(tableOfItem(tableItem), id)
+{
+}
 
 MathCompilerFunctionTable::MathCompilerFunctionTable(const ulvocom::FunctionTable& source, std::uint32_t id)
     : m_table(source), m_id(id)

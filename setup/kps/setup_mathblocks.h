@@ -22,6 +22,8 @@ class MathCompilerFunctionTable
 public:
     // Throws ulvo::Exception from 128 breakpoints, the narrowing error from 256.
     MathCompilerFunctionTable(const ulvocom::FunctionTable& source, std::uint32_t id);
+    // The table a function-table scaling item holds.
+    MathCompilerFunctionTable(const Item& tableItem, std::uint32_t id);
 
     // Appends the breakpoints to the blob and remembers where.
     void writeData(CodeBytes& blob);

@@ -141,10 +141,8 @@ ulvo::String MathCompiler::functionTableFor(const Item& tableItem)
     ++m_tableLookups;
     if (const auto found = m_tablesByItem.find(tableItem.handle()); found != m_tablesByItem.end())
         return found->second->name();
-    ulvocom::FunctionTable source;
-    source.readBrindle(Brindle5::Item(tableItem.handle()));
     auto table =
-        std::make_unique<MathCompilerFunctionTable>(source, static_cast<std::uint32_t>(m_tables.size()));
+        std::make_unique<MathCompilerFunctionTable>(tableItem, static_cast<std::uint32_t>(m_tables.size()));
     if (const auto same = m_tablesByDigest.find(table->contentKey()); same != m_tablesByDigest.end())
     {
         m_tablesByItem[tableItem.handle()] = same->second;

@@ -196,6 +196,9 @@ TEST_F(MathCompilerTest, EqualFunctionTablesShareOneBlock)
     unit.item = Item(second.item());
     EXPECT_EQ(compiler.inputExpression(unit), "__ft_0(__dsr_1())");
     EXPECT_EQ(compiler.code().size(), blockSize);
+    const kps::MathCompilerFunctionTable fromItem(Item(addTable("T3").item()), 7);
+    EXPECT_EQ(fromItem.name(), "__ft_7");
+    EXPECT_EQ(fromItem.count(), 2);
 }
 
 TEST_F(MathCompilerTest, ASourceWithoutSizeIsReportedAndNotCompiled)
