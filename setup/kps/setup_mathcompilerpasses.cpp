@@ -127,6 +127,8 @@ public:
     {
         m_places.resize(m_compiler.m_units.size(), 0);
         m_marks.resize(m_compiler.m_units.size(), 0);
+        m_types.resize(m_compiler.m_units.size(), MathValueType::None);
+        m_typeMarks.resize(m_compiler.m_units.size(), 0);
         ++m_mark;
         m_order.clear();
         add(unit);
@@ -151,10 +153,18 @@ public:
                 first = unit;
         return first;
     }
-    // None of them is generated.
+    // None of them is generated, unless generated for this compile alone.
     MathValueType typeOf(const CompileUnit& unit) const override
     {
+        const std::size_t index = passIndex(unit);
+        if (m_typeMarks[index] == m_mark)
+            return m_types[index];
         return unit.resultType.value_or(MathValueType::None);
+    }
+    void setType(const CompileUnit& unit, MathValueType type)
+    {
+        m_types[passIndex(unit)] = type;
+        m_typeMarks[passIndex(unit)] = m_mark;
     }
 
 private:
@@ -176,6 +186,8 @@ private:
     std::vector<CompileUnit*> m_order;
     std::vector<std::uint32_t> m_marks;
     std::vector<std::uint32_t> m_places;
+    std::vector<MathValueType> m_types;
+    std::vector<std::uint32_t> m_typeMarks;
     std::uint32_t m_mark = 0;
 };
 
@@ -212,6 +224,25 @@ void MathCompiler::settleInputsOf(CompileUnit& unit) const
                 unit.inputs.push_back(found->second);
 }
 
+// Without the types of the programs it calls, a channel may fail to generate where the full
+// compile succeeds, as floor() of a real channel does: they are generated first, in the order
+// the full compile would generate them, and the channel again. A sensor's script is left out:
+// it may register a datastore read, which only the compiler's own thread does.
+GenerationResult MathCompiler::generateAfterCallees(const CompileUnit& unit, DependencyWork& work)
+{
+    for (const CompileUnit* used : work.alone.order())
+    {
+        if (used == &unit || used->readsInput)
+            continue;
+        work.code.clear();
+        MathGenerator generator(*this, work.code, work.alone);
+        if (generator.generateProgram(*used).ok)
+            work.alone.setType(*used, generator.type());
+    }
+    work.code.clear();
+    return MathGenerator(*this, work.code, work.alone).generateProgram(unit);
+}
+
 void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan,
                                     std::vector<EarlierCalls>* calls)
 {
@@ -229,6 +260,8 @@ void MathCompiler::planDependencies(const Item& channel, DependencyWork& work, D
         // of them generated; the code is dropped.
         work.code.clear();
         plan.generation = MathGenerator(*this, work.code, work.alone).generateProgram(unit);
+        if (!plan.generation.ok && work.alone.order().size() > 1)
+            plan.generation = generateAfterCallees(unit, work);
         plan.compiled = plan.generation.ok && plan.compiled;
         plan.result = plan.compiled;
         if (!plan.compiled)

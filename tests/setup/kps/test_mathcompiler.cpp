@@ -235,6 +235,20 @@ TEST_F(MathCompilerTest, TheUnitSystemIsTheSetupFilesElseADefaultOne)
     EXPECT_NE(kps::MathCompiler(logger, m_issues).mathInfo().unitSystem, nullptr);
 }
 
+// floor() takes a real, and what a channel calls is typed only once it is generated.
+TEST_F(MathCompilerTest, DependenciesOnChannelsWhoseTypeMattersAreKept)
+{
+    const Node field = addField("F", 0, 8).real(1011, 0.5);
+    const Node floored = addMaths("M", "floor('F')");
+    const Node next = addMaths("N", "abs(if('M' > 1, 0x1, int(floor('M'))) >> 2)");
+    EXPECT_TRUE(compile()) << texts().front();
+    EXPECT_EQ(Item(floored.item()).reference(1), Item(field.item()));
+    EXPECT_EQ(Item(next.item()).reference(1), Item(floored.item()));
+    kps::IssueList issues;
+    EXPECT_TRUE(kps::MathCompiler(Item(m_logger), issues).updateChannelDependencies(Item(next.item())));
+    EXPECT_EQ(issues.issues().size(), 0u);
+}
+
 TEST_F(MathCompilerTest, ProgramBytes)
 {
     struct Case
