@@ -1,7 +1,7 @@
 #include "setup_item.h"
-#include "setup_loggroups.h"
 
 #include "setup_kpsids.h"
+#include "setup_loggroups.h"
 #include "setup_referenceindex.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"

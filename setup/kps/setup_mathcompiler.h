@@ -312,9 +312,9 @@ private:
     void parseDeferredInputs();
     // The units the unit's scaled references compiled to.
     void settleInputsOf(CompileUnit& unit) const;
+    GenerationResult generateAfterCallees(const CompileUnit& unit, DependencyWork& work);
     // Reads the units and the trees only: safe on any thread while the units stay.
     // Notes the calls the unit's references make when given where.
-    GenerationResult generateAfterCallees(const CompileUnit& unit, DependencyWork& work);
     void planDependencies(const Item& channel, DependencyWork& work, DependencyPlan& plan,
                           std::vector<EarlierCalls>* calls = nullptr);
     void applyDependencies(const Item& channel, DependencyPlan& plan);
