@@ -81,29 +81,9 @@ private:
 };
 
 // Y = (p X + q) / (r X + s).
-// Both spellings of the coefficients are in use: p, q, r, s are a, b, c, d.
 struct RationalScaling
 {
-    union
-    {
-        double p = 1;
-        double a;
-    };
-    union
-    {
-        double q = 0;
-        double b;
-    };
-    union
-    {
-        double r = 0;
-        double c;
-    };
-    union
-    {
-        double s = 1;
-        double d;
-    };
+    double p = 1, q = 0, r = 0, s = 1;
     bool isIdentity() const { return p == 1 && q == 0 && r == 0 && s == 1; }
 };
 RationalScaling rationalScaling(const Item& item);

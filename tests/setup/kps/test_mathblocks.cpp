@@ -147,10 +147,6 @@ TEST_F(MathBlockItems, RationalScalingsAndNames)
     EXPECT_EQ(kps::issueDisplayName(Item(plain.item())), "Plain");
     EXPECT_EQ(kps::issueDisplayName(Item(reciprocal.item())), "Plain");
     EXPECT_EQ(kps::issueDisplayName(Item(m_logger.add(107).item())), "");
-    // The same coefficients under their other names.
-    EXPECT_EQ((std::vector<double>{b.a, b.b, b.c, b.d}), (std::vector<double>{0, 100, 1, 0}));
-    const kps::RationalScaling given{3, 4, 5, 6};
-    EXPECT_EQ((std::vector<double>{given.a, given.b, given.c, given.d}), (std::vector<double>{3, 4, 5, 6}));
     // Display names fall back to what is referenced, then to the class.
     const Node classed = m_logger.add(107).text(kps::VID_CLASS_NAME, "kps.channel");
     EXPECT_EQ(kps::itemDisplayName(Item(classed.item())), "kps.channel");
