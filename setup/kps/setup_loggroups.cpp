@@ -375,8 +375,8 @@ void collectSourcePaths(const Item& item, ItemPath path, std::vector<ItemPath>& 
     {
         if (issues)
             issues->add(Issue(ulvo::translate("'%0': Circular reference detected '%1'")
-                                  .arg(path.front().displayName())
-                                  .arg(item.displayName()),
+                                  .arg(path.front().utf8(VID_NAME))
+                                  .arg(item.utf8(VID_NAME)),
                               path.front()));
         return;
     }

@@ -181,6 +181,13 @@ TEST_F(LogGroups, LoopingSourceLinksEndWithAnIssue)
     EXPECT_TRUE(paths.empty());
     ASSERT_EQ(issues.errorCount(), 1u);
     EXPECT_EQ(issues.issues().front().text, "'A': Circular reference detected 'A'");
+    // Only names stand in the message: a nameless item is not named after what it links to.
+    const Node nameless = m_logger.add(107);
+    link(nameless, 1, a);
+    kps::IssueList more;
+    kps::collectSourcePaths(k(nameless), {}, paths, &more);
+    ASSERT_EQ(more.errorCount(), 1u);
+    EXPECT_EQ(more.issues().front().text, "'': Circular reference detected 'A'");
 }
 
 TEST_F(LogGroups, LoggedBytesAreThoseThatCanChangeTheField)
