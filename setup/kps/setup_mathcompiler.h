@@ -217,8 +217,6 @@ private:
     };
     // The units a program calls, as generating the programs one after another sees them.
     class OrderedUnits;
-    // The units of the pass as they stand, generated or not.
-    class PassUnits;
     void addUnrepeatedIssues(const IssueList& dependencyIssues, std::size_t firstCompileIssue);
 
     // Reads the scripts for the parse-ahead while the channel names are read.

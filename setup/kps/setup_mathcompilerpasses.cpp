@@ -439,41 +439,24 @@ private:
     std::size_t m_current = 0;
 };
 
-class MathCompiler::PassUnits final : public MathUnitLookup
-{
-public:
-    explicit PassUnits(const MathCompiler& compiler) : m_compiler(compiler) {}
-
-    const CompileUnit* unitNamed(std::string_view name) const override
-    {
-        const auto found = m_compiler.m_unitsByName.find(name);
-        return found == m_compiler.m_unitsByName.end() ? nullptr : found->second.first;
-    }
-    MathValueType typeOf(const CompileUnit& unit) const override
-    {
-        return unit.resultType.value_or(MathValueType::None);
-    }
-
-private:
-    const MathCompiler& m_compiler;
-};
-
+// Every unit of the pass is called as it stands, generated or not.
 GenerationResult MathCompiler::generate(BrindleMath::AstNode* node)
 {
-    const PassUnits units(*this);
+    OrderedUnits units(*this, nullptr);
+    units.setCurrent(m_units.size());
     return MathGenerator(*this, m_code, units).generate(node);
 }
 
 GenerationResult MathCompiler::generateProgram(CompileUnit& unit)
 {
-    const PassUnits units(*this);
-    MathGenerator generator(*this, m_code, units);
-    unit.programStart = static_cast<std::uint32_t>(m_code.size());
+    OrderedUnits units(*this, nullptr);
+    units.setCurrent(m_units.size());
+    CodeBytes code;
+    MathGenerator generator(*this, code, units);
     const GenerationResult result = generator.generateProgram(unit);
     if (result.ok)
         unit.resultType = generator.type();
-    unit.generated = result.ok;
-    reportGeneration(result, unit);
+    placeProgram(unit, code, 0, code.size(), result);
     return result;
 }
 
