@@ -14,8 +14,6 @@
 
 #include <bit>
 #include <charconv>
-#include <cmath>
-#include <limits>
 
 namespace ryn::kps
 {
@@ -54,14 +52,6 @@ std::string contentKeyOf(ulvocom::FunctionTable& table)
     std::uint8_t digest[20];
     ulvo::hash::sha1(utf8.data(), utf8.size(), digest);
     return hexOf(digest, sizeof digest);
-}
-
-bool fitsFloat(double value)
-{
-    if (std::isinf(value))
-        return true;
-    return std::fabs(value) <= std::numeric_limits<float>::max() &&
-           static_cast<double>(static_cast<float>(value)) == value;
 }
 
 void appendNumber(CodeBytes& blob, double value, std::uint8_t type, const char* refusal)

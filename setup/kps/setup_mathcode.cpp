@@ -142,14 +142,20 @@ void emitUnsignedLiteral(CodeBytes& code, std::uint64_t value)
         appendInstruction(code, op::Push64, value, 8);
 }
 
+bool fitsFloat(double value)
+{
+    // Out of the float's range the conversion is undefined; an infinity widens back unchanged.
+    if (std::isinf(value))
+        return true;
+    return std::fabs(value) <= std::numeric_limits<float>::max() &&
+           static_cast<double>(static_cast<float>(value)) == value;
+}
+
 void emitRealLiteral(CodeBytes& code, double value)
 {
-    // Out of the float's range the conversion is undefined: such a value takes the double form.
-    // An infinity is a float's as well.
-    const bool inRange = std::fabs(value) <= std::numeric_limits<float>::max() || std::isinf(value);
-    const auto single = inRange ? static_cast<float>(value) : 0.0f;
-    if (inRange && static_cast<double>(single) == value)
-        appendInstruction(code, op::PushU32, std::bit_cast<std::uint32_t>(single), 4, op::FloatToReal);
+    if (fitsFloat(value))
+        appendInstruction(code, op::PushU32, std::bit_cast<std::uint32_t>(static_cast<float>(value)), 4,
+                          op::FloatToReal);
     else
         appendInstruction(code, op::Push64, std::bit_cast<std::uint64_t>(value), 8);
 }

@@ -45,6 +45,8 @@ int patchSignedVarint(CodeBytes& code, std::size_t position, std::int64_t offset
 
 void emitSignedLiteral(CodeBytes& code, std::int64_t value);
 void emitUnsignedLiteral(CodeBytes& code, std::uint64_t value);
+// Whether the value takes the float form: a float that widens back to it exactly.
+bool fitsFloat(double value);
 void emitRealLiteral(CodeBytes& code, double value);
 void emitProgramEnd(CodeBytes& code, MathValueType type);
 
