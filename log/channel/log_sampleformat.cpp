@@ -14,14 +14,15 @@ std::uint64_t formatLowBits(unsigned bits)
     return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
 }
 
-std::uint64_t formatShiftLeft(std::uint64_t value, int count)
+// Counts wrap at the word's width, as the logger's own shifts do.
+std::uint64_t formatShiftLeft(std::uint64_t value, unsigned count)
 {
-    return count < 0 || count >= 64 ? 0 : value << count;
+    return value << (count & 63);
 }
 
-std::uint64_t formatShiftRight(std::uint64_t value, int count)
+std::uint64_t formatShiftRight(std::uint64_t value, unsigned count)
 {
-    return count < 0 || count >= 64 ? 0 : value >> count;
+    return value >> (count & 63);
 }
 
 // The first `bytes` control bytes reversed; the ones above them give 0.
@@ -71,11 +72,13 @@ DecodeStep SampleFormat::buildStep(std::uint32_t rawSize, std::uint32_t inputWid
     int lowest = 0;
     if (bitLength > 0)
     {
-        int start = bitStart;
+        // Byte arithmetic: a start past the container's low end wraps to its top.
+        std::uint8_t start = bitStart;
         if (swap)
         {
-            const int swapped = (start & 7) - (start & ~7) + 56;
-            start = w >= 8 ? swapped : swapped + 8 * static_cast<int>(w) - 64;
+            start = static_cast<std::uint8_t>((start & 7) - (start & 0xF8) + 56);
+            if (w < 8)
+                start = static_cast<std::uint8_t>(start + 8 * w - 64);
         }
         step.mask = formatShiftLeft(formatLowBits(bitLength), start);
         if (bitMask != 0)
@@ -93,8 +96,8 @@ DecodeStep SampleFormat::buildStep(std::uint32_t rawSize, std::uint32_t inputWid
     }
 
     const int d = bitShift - lowest;
-    step.shiftLeft = static_cast<std::uint8_t>(std::clamp(d, 0, 64));
-    step.shiftRight = static_cast<std::uint8_t>(std::clamp(-d, 0, 64));
+    step.shiftLeft = static_cast<std::uint8_t>(d > 0 ? d & 63 : 0);
+    step.shiftRight = static_cast<std::uint8_t>(d < 0 ? -d & 63 : 0);
     if (arithmetic == ulvo::Arithmetic::Signed)
     {
         const std::uint64_t g = formatShiftLeft(formatShiftRight(step.mask, step.shiftRight), step.shiftLeft);

@@ -55,9 +55,9 @@ std::uint64_t DecodeStep::apply(std::uint64_t word) const
     if (shuffle != kIdentityShuffle)
         word = layoutShuffleBytes(word, shuffle);
     word &= mask;
-    // Shifts of the whole width or more leave nothing.
-    word = shiftLeft < 64 ? word << shiftLeft : 0;
-    word = shiftRight < 64 ? word >> shiftRight : 0;
+    // Counts wrap at the word's width, as the logger's own shifts do.
+    word <<= shiftLeft & 63;
+    word >>= shiftRight & 63;
     if (word & signBit)
         word |= ~(signBit - 1);
     return word;

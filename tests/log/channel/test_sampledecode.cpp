@@ -143,12 +143,13 @@ TEST(SampleDecode, UndecodableSamplesBecomeInvalid)
     EXPECT_FALSE(block.values[1].isValid());
 }
 
-TEST(SampleDecode, HugeShiftsGiveZero)
+TEST(SampleDecode, ShiftCountsWrapAtTheWordWidth)
 {
+    // 300 is 44 past four whole words.
     const LogChannelInfo::Ptr info = sampleChannel(8, {.bitMask = 0xFF, .bitShift = 300});
     const std::vector<Var> values = decodeSampleBytes(*info, {0xFF, 0, 0, 0, 0, 0, 0, 0});
     ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(values[0].payload(), 0u);
+    EXPECT_EQ(values[0].payload(), 0xFFull << 44);
 }
 
 TEST(SampleDecode, SwizzleTexts)
@@ -195,40 +196,56 @@ TEST(SampleDecode, DecodeStepsOfOneLevel)
         ryn::SampleFormat format;
         std::uint64_t shuffle;
         std::uint64_t mask;
+        std::uint8_t left;
         std::uint8_t right;
         std::uint64_t signBit;
         std::uint8_t empty;
     };
     const Case cases[] = {
-        {"retained", 2, {.endian = EndianSwap::Retain}, 0x0706050403020100, kAll, 0, 0, 0},
-        {"swapped", 2, {.endian = EndianSwap::Swap}, 0xFFFFFFFFFFFF0001, kAll, 0, 0, 0},
-        {"signed word", 8, {.arithmetic = Arithmetic::Signed}, 0x0706050403020100, kAll, 0, 1ull << 63, 0},
-        {"mask", 2, {.bitMask = 0xF0}, 0x0706050403020100, 0xF0, 4, 0, 0},
-        {"mask and shift", 2, {.bitMask = 0xF0, .bitShift = 2}, 0x0706050403020100, 0xF0, 2, 0, 0},
+        {"retained", 2, {.endian = EndianSwap::Retain}, 0x0706050403020100, kAll, 0, 0, 0, 0},
+        {"swapped", 2, {.endian = EndianSwap::Swap}, 0xFFFFFFFFFFFF0001, kAll, 0, 0, 0, 0},
+        {"signed word", 8, {.arithmetic = Arithmetic::Signed}, 0x0706050403020100, kAll, 0, 0, 1ull << 63, 0},
+        {"mask", 2, {.bitMask = 0xF0}, 0x0706050403020100, 0xF0, 0, 4, 0, 0},
+        {"mask and shift", 2, {.bitMask = 0xF0, .bitShift = 2}, 0x0706050403020100, 0xF0, 0, 2, 0, 0},
         {"signed field",
          2,
          {.bitStart = 4, .bitLength = 12, .endian = EndianSwap::Retain, .arithmetic = Arithmetic::Signed},
          0x0706050403020100,
          0xFFF0,
+         0,
          4,
          0x800,
          0},
-        {"byte mask", 4, {.byteMask = 0x0F}, 0xFFFFFFFF03020100, kAll, 0, 0, 0},
+        {"byte mask", 4, {.byteMask = 0x0F}, 0xFFFFFFFF03020100, kAll, 0, 0, 0, 0},
         {"empty field",
          2,
          {.bitMask = 0xF0, .bitShift = -8, .arithmetic = Arithmetic::Signed},
          0x0706050403020100,
          0xF0,
+         0,
          12,
          0,
          1},
+        // Shift counts are taken modulo 64.
+        {"long left shift", 2, {.bitShift = 70}, 0x0706050403020100, 0xFFFF, 6, 0, 0, 0},
+        {"longest right shift", 2, {.bitShift = -32768}, 0x0706050403020100, 0xFFFF, 0, 0, 0, 0},
+        // The swapped start 20 of a two-byte container is -4 in byte arithmetic, 252: bit 60.
+        {"swapped start below the container",
+         2,
+         {.bitStart = 20, .bitLength = 4, .endian = EndianSwap::Swap},
+         0xFFFFFFFFFFFF0001,
+         0xF000000000000000,
+         0,
+         60,
+         0,
+         0},
     };
     for (const Case& c : cases)
     {
         const ryn::DecodeStep step = c.format.buildStep(c.size, 0);
         EXPECT_EQ(step.shuffle, c.shuffle) << c.name;
         EXPECT_EQ(step.mask, c.mask) << c.name;
-        EXPECT_EQ(step.shiftLeft, 0) << c.name;
+        EXPECT_EQ(step.shiftLeft, c.left) << c.name;
         EXPECT_EQ(step.shiftRight, c.right) << c.name;
         EXPECT_EQ(step.signBit, c.signBit) << c.name;
         EXPECT_EQ(step.emptyField, c.empty) << c.name;
