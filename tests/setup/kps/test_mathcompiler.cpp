@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <locale>
 #include <tuple>
 
 namespace ryn::testing
@@ -139,6 +140,23 @@ TEST(MathInputs, NumberTextsAndRationalForms)
                {-1e10, 123456789012.0, 9999999999.0, -7},
                "rational1(" + std::string(100, 'x') + ", -1e+10, 1.23456789e+11, 9999999999, -7)"}})
         EXPECT_EQ(kps::rational1Text(f.expression, f.scaling), f.text.c_str()) << f.text;
+}
+
+// A program-wide locale with a decimal comma must not reach the logger's texts.
+struct DecimalComma : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+    char do_thousands_sep() const override { return '.'; }
+};
+
+TEST(MathInputs, NumberTextsIgnoreTheProgramLocale)
+{
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
+    EXPECT_EQ(kps::mathsNumberText(1234.5), "1234.5");
+    EXPECT_EQ(kps::rational1Text(L"x", {0.1, 1.0 / 3, 2, 1.5e-10}),
+              "rational1(x, 0.1, 0.3333333333, 2, 1.5e-10)");
+    std::locale::global(previous);
 }
 
 TEST_F(MathCompilerTest, InputExpressionsCarryTheChannelScaling)
