@@ -183,14 +183,6 @@ void coRemoveReferencesFrom(const Item& item, std::uint16_t first)
     }
 }
 
-// A tree a helper made is far from this core; its nodes are fetched while its inputs compile.
-void coPrefetchNodes(const std::shared_ptr<LoggerMathsScript>& script)
-{
-    if (script)
-        for (const AstNode& node : script->tree().nodes())
-            __builtin_prefetch(&node);
-}
-
 } // namespace
 
 MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
@@ -927,8 +919,7 @@ const MathCompiler::InputsAhead* MathCompiler::parseUnit(CompileUnit& unit, cons
     if (!parsed.script)
         if (ahead || (ahead = takeParsedAhead(unit.item.handle())))
         {
-            // Generated alone once its inputs are compiled, which gives the nodes time to arrive.
-            coPrefetchNodes(ahead->script);
+            // Its nodes are left where the helper made them: the helpers generate it.
             parsed = std::move(*ahead);
             fresh = true;
         }
