@@ -1,5 +1,6 @@
 #include "bl5_arena.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -22,6 +23,16 @@ constexpr std::size_t kPage = 4096;
 constexpr std::size_t kLargestRoom = std::size_t{4} << 10;
 // Room asked for beyond this is faulted in as it is used, as without readying.
 constexpr std::size_t kMostReady = std::size_t{256} << 20;
+
+// A new thread first runs on its starter's core, ahead of the starter. The readying thread has
+// no reader waiting on it yet: it hands the core back and never again runs ahead of a waking
+// thread.
+void runBehindStarter()
+{
+    const sched_param normal{};
+    ::sched_setscheduler(0, SCHED_BATCH, &normal);
+    ::sched_yield();
+}
 
 } // namespace
 
@@ -111,6 +122,7 @@ void NodeArena::readyRoom(std::size_t size)
             [this, blocks = std::vector<char*>(m_readyBlocks.begin() + static_cast<std::ptrdiff_t>(touched),
                                                m_readyBlocks.end())]
             {
+                runBehindStarter();
                 for (char* block : blocks)
                 {
                     if (m_readyStop.load(std::memory_order_relaxed))
