@@ -51,7 +51,17 @@ ReferenceIndex::ReferenceIndex(Holders holders) : m_outer(t_innermost), m_holder
 
 ReferenceIndex::~ReferenceIndex()
 {
+    // Indexes end in the order opposite their start; one ended early is no longer the innermost.
+    if (t_innermost == this)
+        t_innermost = m_outer;
+}
+
+ReferenceIndex::Holders ReferenceIndex::end()
+{
+    if (t_innermost != this)
+        return {};
     t_innermost = m_outer;
+    return std::move(m_holders);
 }
 
 std::optional<std::uint64_t> ReferenceIndex::keyOf(std::uint16_t vid, const void* value, std::uint32_t size)

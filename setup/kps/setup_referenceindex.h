@@ -33,6 +33,10 @@ public:
     ReferenceIndex(const ReferenceIndex&) = delete;
     ReferenceIndex& operator=(const ReferenceIndex&) = delete;
 
+    // Ends the index, the innermost of its thread, before its destruction and hands its map over:
+    // a large one can then be freed elsewhere. An index that is not the innermost keeps its map.
+    Holders end();
+
     // The target of the item's slot, or none when the storage has to search.
     std::optional<Item> resolve(const Item& item, std::uint16_t slot) const;
     // What resolve answers for each of many attached items of the session, through one storage

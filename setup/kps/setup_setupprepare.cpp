@@ -147,6 +147,29 @@ std::jthread freeLater(std::unique_ptr<MathCompiler> compiler)
     }
 }
 
+// What the record tables' build leaves and the references' map go on a thread of their own as
+// well, which then waits for the one freeing the compiler: neither holds anything of the storage.
+void freeLater(std::jthread& freeing, std::unique_ptr<RecordTableBuilder> builder,
+               ReferenceIndex::Holders holders)
+{
+    try
+    {
+        freeing = std::jthread(
+            [earlier = std::move(freeing), builder = std::move(builder),
+             holders = std::move(holders)]() mutable
+            {
+                builder.reset();
+                holders = {};
+                if (earlier.joinable())
+                    earlier.join();
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // Freed here, as without a thread.
+    }
+}
+
 // `compiling` runs once the compiler is made, before anything is compiled.
 bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* freeing,
                         UnknownClassesAhead* unknown, CarriersAhead* carriers,
@@ -242,11 +265,18 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     if (logger)
         compileLoggerMaths(logger, issues, &m_treesFreeing, unknown ? &*unknown : nullptr,
                            carriers ? &*carriers : nullptr, activateReferences);
+    std::unique_ptr<RecordTableBuilder> builder;
     if (logger && issues.errorCount() == 0)
-        RecordTableBuilder(this, logger, issues, &m_recordHelpers).build();
+    {
+        builder = std::make_unique<RecordTableBuilder>(this, logger, issues, &m_recordHelpers);
+        builder->build();
+    }
     scope.close();
     if (ownMacro)
         endUndoMacro();
+    if (builder || references)
+        freeLater(m_treesFreeing, std::move(builder),
+                  references ? references->end() : ReferenceIndex::Holders{});
     return issues.errorCount() == 0;
 }
 

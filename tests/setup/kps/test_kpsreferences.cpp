@@ -451,5 +451,30 @@ TEST_F(KpsIds, AnIndexResolvesManyItemsAtOnceAsOneByOne)
     EXPECT_EQ(targets.back(), Item()) << "no reference: nothing to search for";
 }
 
+// A preparation ends its index early to free the map elsewhere; only the innermost can end so.
+TEST_F(KpsIds, AnIndexEndedEarlyHandsOverItsMapAndIsNoLongerActive)
+{
+    const Item a(m_logger.add(kps::TID_CHANNEL, "a"));
+    const Item far(m_logger.add(kps::TID_CHANNEL));
+    far.setReference(1, a);
+    std::optional<kps::ReferenceIndex> outer(std::in_place, m_logger.item());
+    std::optional<kps::ReferenceIndex> inner(std::in_place, m_logger.item());
+    EXPECT_TRUE(outer->end().items.empty()) << "not the innermost: it keeps its map";
+    EXPECT_EQ(kps::ReferenceIndex::activeFor(a), &*inner);
+    EXPECT_FALSE(inner->end().items.empty());
+    EXPECT_EQ(kps::ReferenceIndex::activeFor(a), &*outer);
+    {
+        // Made after the early end, it stays active through the ended one's destruction.
+        const kps::ReferenceIndex later(m_logger.item());
+        inner.reset();
+        EXPECT_EQ(kps::ReferenceIndex::activeFor(a), &later);
+        EXPECT_EQ(far.reference(1), a);
+    }
+    EXPECT_EQ(kps::ReferenceIndex::activeFor(a), &*outer);
+    outer.reset();
+    EXPECT_EQ(kps::ReferenceIndex::activeFor(a), nullptr);
+    EXPECT_EQ(far.reference(1), a);
+}
+
 } // namespace
 } // namespace ryn::testing
