@@ -503,6 +503,11 @@ MathCompiler::ParsedText MathCompiler::parseText(const SharedText& text, const s
         if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
             references->source.push_back(coUtf8(token.text));
     parsed.references = std::move(references);
+    if (room)
+    {
+        parsed.unitScript = parsed.script;
+        parsed.unitReferences = parsed.references;
+    }
     return parsed;
 }
 
@@ -793,13 +798,15 @@ std::jthread MathCompiler::freeParsedAheadLater()
 {
     endParseAhead();
     std::vector<std::shared_ptr<const void>> trees;
-    trees.reserve(3 * m_parsed.size() + 2 * m_units.size());
+    trees.reserve(5 * m_parsed.size() + 2 * m_units.size());
     for (auto& entry : m_parsed)
         if (entry.second.ahead)
         {
             trees.push_back(std::move(entry.second.script));
             trees.push_back(std::move(entry.second.references));
             trees.push_back(std::move(entry.second.inputs));
+            trees.push_back(std::move(entry.second.unitScript));
+            trees.push_back(std::move(entry.second.unitReferences));
         }
     std::unique_ptr<ulvo::HelperThreads> helpers = std::move(m_endedHelpers);
     const bool freeingThread = !trees.empty() || helpers;
@@ -911,31 +918,40 @@ ulvo::HelperThreads* MathCompiler::idleHelpers()
 }
 
 const MathCompiler::InputsAhead* MathCompiler::parseUnit(CompileUnit& unit, const SharedText& text,
-                                                         std::optional<ParsedText> ahead)
+                                                         std::optional<ParsedText>* ahead)
 {
     ParsedText& parsed = m_parsed[unit.item.handle()];
-    // What an earlier operation's parse read may have changed since.
     bool fresh = false;
-    if (!parsed.script)
-        if (ahead || (ahead = takeParsedAhead(unit.item.handle())))
-        {
-            // Its nodes are left where the helper made them: the helpers generate it.
-            parsed = std::move(*ahead);
-            fresh = true;
-        }
-    if (!parsed.script || (parsed.text != text && *parsed.text != *text) || parsed.name != unit.name)
+    if (!parsed.script && ahead && *ahead)
     {
-        parsed = parseText(text, unit.name);
-        if (m_readAhead)
-            parsed.inputs = readInputsAhead(*parsed.references);
+        // Its nodes are left where the helper made them: the helpers generate it. Its text is
+        // `text`, which the move may empty, and needs no comparing.
+        parsed = std::move(**ahead);
         fresh = true;
     }
-    unit.script = parsed.script;
+    else
+    {
+        if (!parsed.script)
+            if (std::optional<ParsedText> taken = takeParsedAhead(unit.item.handle()))
+            {
+                parsed = std::move(*taken);
+                fresh = true;
+            }
+        // What an earlier operation's parse read may have changed since.
+        if (!parsed.script || (parsed.text != text && *parsed.text != *text) || parsed.name != unit.name)
+        {
+            parsed = parseText(text, unit.name);
+            if (m_readAhead)
+                parsed.inputs = readInputsAhead(*parsed.references);
+            fresh = true;
+        }
+    }
+    unit.script = parsed.unitScript ? std::move(parsed.unitScript) : parsed.script;
     const MathCompileStatus& status = parsed.status;
     unit.parseFailed = !status.ok;
     if (!status.ok)
         reportResult(GenerationResult::failure(status.message), unit.item);
-    unit.references = parsed.references;
+    unit.references = parsed.unitReferences ? std::move(parsed.unitReferences) : parsed.references;
     return fresh && m_readAhead ? parsed.inputs.get() : nullptr;
 }
 
@@ -976,10 +992,12 @@ void MathCompiler::compileChannel(const Item& item, const InputAhead* input)
     unit->item = item;
     const bool scripted = ahead || (!input && hasMathsScaling(item));
     unit->readsInput = scripted && !ahead && item.type() != kCoTidMathsChannel;
-    const SharedText text = ahead      ? ahead->text
-                            : scripted ? scriptOf(item)
-                                       : cachedInputExpression(*unit, input);
-    if (text->empty() && !scripted)
+    // A text parsed ahead is used where it lies, its count left to the thread that made it.
+    SharedText read;
+    if (!ahead)
+        read = scripted ? scriptOf(item) : cachedInputExpression(*unit, input);
+    const SharedText& text = ahead ? ahead->text : read;
+    if (!scripted && text->empty())
     {
         m_inProgress.erase(item.handle());
         return;
@@ -991,7 +1009,7 @@ void MathCompiler::compileChannel(const Item& item, const InputAhead* input)
         m_inProgress.erase(item.handle());
         return;
     }
-    const InputsAhead* inputs = parseUnit(*unit, text, std::move(ahead));
+    const InputsAhead* inputs = parseUnit(*unit, text, &ahead);
     const CompileReferences& references = *unit->references;
     for (std::size_t i = 0; i < references.scaled.size(); ++i)
     {
@@ -1468,7 +1486,7 @@ void MathCompiler::parseDeferredInputs()
             entry = std::move(*parsed[i]);
             entry.ahead = true;
         }
-        parseUnit(*unit, text, std::nullopt);
+        parseUnit(*unit, text, nullptr);
     }
     m_compileIssues += m_issues->issues().size() - issues;
 }

@@ -170,6 +170,10 @@ private:
         std::shared_ptr<const CompileReferences> references;
         // For each scaled reference, read before the dependency walk writes anything.
         std::shared_ptr<const InputsAhead> inputs;
+        // The unit's shares of the script and the references, made where they were parsed: the
+        // unit takes them as they are, writing no count of memory another thread last wrote.
+        std::shared_ptr<LoggerMathsScript> unitScript;
+        std::shared_ptr<const CompileReferences> unitReferences;
         // Made on a helper thread.
         bool ahead = false;
     };
@@ -242,7 +246,8 @@ private:
     static void readPresentScripts(const Item* begin, const Item* end, PresentScripts::Chunk& chunk);
     SharedText scriptText(const Item& item);
     // The inputs read with the parse while the walk's writes wait; none otherwise.
-    const InputsAhead* parseUnit(CompileUnit& unit, const SharedText& text, std::optional<ParsedText> ahead);
+    // A parse in `ahead` is of `text`, which may lie in it.
+    const InputsAhead* parseUnit(CompileUnit& unit, const SharedText& text, std::optional<ParsedText>* ahead);
     // `input`, when known, holds what the channel's compile would read of the storage.
     void compileChannel(const Item& item, const InputAhead* input);
     // Reads only the text, the name, the context's constants and the channel names, none of
