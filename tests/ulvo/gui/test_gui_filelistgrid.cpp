@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -47,8 +48,9 @@ protected:
         grid = new FileListGrid(frame);
         grid->SetSize(0, 0, 700, 300);
         grid->showFoldersAndFiles();
-        grid->fileModel().resetSignal().connect(grid, [this]
-                                                { shownListing = grid->fileModel().latestRequestId(); });
+        // A listing finished after a newer one was asked for leaves the rows as they were.
+        grid->fileModel().listingThread().finished.connect(grid, [this](int id, bool)
+                                                           { shownListing = std::max(shownListing, id); });
         show(sandbox / "list");
         settle();
     }
@@ -60,12 +62,11 @@ protected:
         waitForListing();
     }
 
-    // Until a listing at least as new as the latest request is shown; the folder watch may ask
-    // for newer ones meanwhile.
+    // Until the latest listing asked for is shown; the folder watch may ask for newer ones
+    // meanwhile, which the rows then wait for.
     void waitForListing()
     {
-        const int id = grid->fileModel().latestRequestId();
-        ASSERT_TRUE(pumpGuiUntil([&] { return shownListing >= id; }));
+        ASSERT_TRUE(pumpGuiUntil([&] { return shownListing >= grid->fileModel().latestRequestId(); }));
         runPosted();
     }
 

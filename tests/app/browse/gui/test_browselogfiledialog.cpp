@@ -118,8 +118,9 @@ protected:
     void show(const std::string& folder)
     {
         dialog->navigateTo(path(folder), false);
-        const int id = dialog->browser()->fileList()->fileModel().latestRequestId();
-        ASSERT_TRUE(pumpGuiUntil([&] { return shownListing >= id; }));
+        // The folder watch may ask for a newer listing meanwhile, which the rows then wait for.
+        ASSERT_TRUE(pumpGuiUntil(
+            [&] { return shownListing >= dialog->browser()->fileList()->fileModel().latestRequestId(); }));
         runPosted();
     }
     void select(const std::vector<std::string>& names)

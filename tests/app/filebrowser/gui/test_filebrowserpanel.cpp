@@ -85,8 +85,9 @@ protected:
     }
     void waitForListing()
     {
-        const int id = panel->fileList()->fileModel().latestRequestId();
-        ASSERT_TRUE(pumpGuiUntil([&] { return shownListing >= id; }));
+        // The folder watch may ask for a newer listing meanwhile, which the rows then wait for.
+        ASSERT_TRUE(
+            pumpGuiUntil([&] { return shownListing >= panel->fileList()->fileModel().latestRequestId(); }));
         runPosted();
     }
     void select(const std::vector<std::string>& names)
