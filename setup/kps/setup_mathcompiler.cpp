@@ -188,17 +188,16 @@ void coRemoveReferencesFrom(const Item& item, std::uint16_t first)
 MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues)
     : m_logger(loggerItem), m_issues(&issues), m_callerIssues(&issues), m_mathInfo(new MathInfo)
 {
-    buildWithScriptsAhead([this] { return sampleFormatCarriersBelow(m_logger); });
+    buildWithScriptsAhead({[this] { return sampleFormatCarriersBelow(m_logger); }, {}});
 }
 
-MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues,
-                           std::function<std::vector<Item>()> takeCarriers)
+MathCompiler::MathCompiler(const Item& loggerItem, IssueList& issues, CarrierParts carriers)
     : m_logger(loggerItem), m_issues(&issues), m_callerIssues(&issues), m_mathInfo(new MathInfo)
 {
-    buildWithScriptsAhead(takeCarriers);
+    buildWithScriptsAhead(carriers);
 }
 
-void MathCompiler::buildWithScriptsAhead(const std::function<std::vector<Item>()>& takeCarriers)
+void MathCompiler::buildWithScriptsAhead(const CarrierParts& carriers)
 {
     const std::vector<Item> maths = coChildrenOf(m_logger, kCoTidMathsChannel);
     PresentScripts scripts;
@@ -217,7 +216,7 @@ void MathCompiler::buildWithScriptsAhead(const std::function<std::vector<Item>()
             },
             true, [count = maths.size()] { reserveThreadHeap(count * kCoHeapPerScript); });
     }
-    buildMathInfo(takeCarriers(), maths);
+    buildMathInfo(carriers, maths);
     if (!reading)
         return;
     try
@@ -239,33 +238,26 @@ MathCompiler::~MathCompiler()
     endParseAhead();
 }
 
-void MathCompiler::buildMathInfo(std::vector<Item> channels, const std::vector<Item>& maths)
+void MathCompiler::buildMathInfo(const CarrierParts& carriers, const std::vector<Item>& maths)
 {
-    // Maths channels are read by name as much as logged ones.
+    // Maths channels are read by name as much as logged ones, after every carrier: a name held
+    // twice is the first holder's.
+    std::vector<Item> channels = carriers.takeFirst();
+    const std::size_t first = channels.size();
     channels.insert(channels.end(), maths.begin(), maths.end());
     m_channelNames.reserve(channels.size());
+    std::vector<std::string> names;
+    readChannelNames(channels, first, names);
+    const std::vector<Item> rest = carriers.takeRest ? carriers.takeRest() : std::vector<Item>();
+    std::vector<std::string> restNames;
+    readChannelNames(rest, rest.size(), restNames);
+    for (std::size_t i = first; i < channels.size(); ++i)
+        enterChannelName(std::move(names[i]), channels[i]);
     // Nearly every unit is a named channel: the tables by unit never grow again.
-    m_unitsByItem.reserve(channels.size());
-    m_unitsByName.reserve(channels.size());
-    m_parsed.reserve(channels.size());
-    // Reading the names is most of the table; each chunk is entered as soon as it is read.
-    std::vector<std::string> names(channels.size());
-    const auto chunkOf = [count = channels.size()](std::size_t chunk)
-    { return std::pair(chunk * kCoNamesPerChunk, std::min(count, (chunk + 1) * kCoNamesPerChunk)); };
-    ChunkedRead reading((channels.size() + kCoNamesPerChunk - 1) / kCoNamesPerChunk,
-                        [&](std::size_t chunk)
-                        {
-                            for (auto [i, end] = chunkOf(chunk); i < end; ++i)
-                                names[i] = channels[i].name();
-                        },
-                        channels.size() >= kCoNamesReadAhead);
-    reading.finish(
-        [&](std::size_t chunk)
-        {
-            for (auto [i, end] = chunkOf(chunk); i < end; ++i)
-                if (!names[i].empty())
-                    m_channelNames.emplace(std::move(names[i]), channels[i]);
-        });
+    const std::size_t count = channels.size() + rest.size();
+    m_unitsByItem.reserve(count);
+    m_unitsByName.reserve(count);
+    m_parsed.reserve(count);
     const std::pair<const wchar_t*, int> builtins[] = {
         {L"abs", 1},  {L"min", 2},  {L"max", 2},   {L"int", 1}, {L"uint", 1}, {L"real", 1},
         {L"frac", 1}, {L"ceil", 1}, {L"floor", 1}, {L"sgn", 1}, {L"if", 3},   {L"rational1", 5}};
@@ -280,6 +272,34 @@ void MathCompiler::buildMathInfo(std::vector<Item> channels, const std::vector<I
         m_mathInfo->unitSystem = std::const_pointer_cast<ulvo::units::UnitSystem>(file->unitSystem());
     if (!m_mathInfo->unitSystem)
         m_mathInfo->unitSystem = std::make_shared<ulvo::units::UnitSystem>();
+}
+
+void MathCompiler::readChannelNames(const std::vector<Item>& channels, std::size_t entered,
+                                    std::vector<std::string>& names)
+{
+    // Reading the names is most of the table; each chunk is entered as soon as it is read.
+    names.resize(channels.size());
+    const auto chunkOf = [count = channels.size()](std::size_t chunk)
+    { return std::pair(chunk * kCoNamesPerChunk, std::min(count, (chunk + 1) * kCoNamesPerChunk)); };
+    ChunkedRead reading((channels.size() + kCoNamesPerChunk - 1) / kCoNamesPerChunk,
+                        [&](std::size_t chunk)
+                        {
+                            for (auto [i, end] = chunkOf(chunk); i < end; ++i)
+                                names[i] = channels[i].name();
+                        },
+                        channels.size() >= kCoNamesReadAhead);
+    reading.finish(
+        [&](std::size_t chunk)
+        {
+            for (auto [i, end] = chunkOf(chunk); i < std::min(end, entered); ++i)
+                enterChannelName(std::move(names[i]), channels[i]);
+        });
+}
+
+void MathCompiler::enterChannelName(std::string&& name, const Item& channel)
+{
+    if (!name.empty())
+        m_channelNames.emplace(std::move(name), channel);
 }
 
 // Parsing a logger script reads no channel or function of its context, so their lists are made

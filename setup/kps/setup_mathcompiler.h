@@ -86,10 +86,17 @@ std::string mathsNumberText(double value);
 class MathCompiler
 {
 public:
+    // The logger's sample-format carriers in the storage's order, in two parts found elsewhere
+    // meanwhile: the names of the first are read while the rest is still being found.
+    struct CarrierParts
+    {
+        std::function<std::vector<Item>()> takeFirst;
+        std::function<std::vector<Item>()> takeRest;
+    };
+
     MathCompiler(const Item& loggerItem, IssueList& issues);
-    // The logger's sample-format carriers are found already, in the storage's order, by the time
-    // the compiler has started reading the scripts and takes them.
-    MathCompiler(const Item& loggerItem, IssueList& issues, std::function<std::vector<Item>()> takeCarriers);
+    // The compiler starts reading the scripts before it takes the carriers.
+    MathCompiler(const Item& loggerItem, IssueList& issues, CarrierParts carriers);
     ~MathCompiler();
     MathCompiler(const MathCompiler&) = delete;
     MathCompiler& operator=(const MathCompiler&) = delete;
@@ -224,8 +231,13 @@ private:
     void addUnrepeatedIssues(const IssueList& dependencyIssues, std::size_t firstCompileIssue);
 
     // Reads the scripts for the parse-ahead while the channel names are read.
-    void buildWithScriptsAhead(const std::function<std::vector<Item>()>& takeCarriers);
-    void buildMathInfo(std::vector<Item> channels, const std::vector<Item>& maths);
+    void buildWithScriptsAhead(const CarrierParts& carriers);
+    void buildMathInfo(const CarrierParts& carriers, const std::vector<Item>& maths);
+    // Reads the channels' names on this thread and another, entering those before `entered` as
+    // each chunk is read; the others are left in `names`.
+    void readChannelNames(const std::vector<Item>& channels, std::size_t entered,
+                          std::vector<std::string>& names);
+    void enterChannelName(std::string&& name, const Item& channel);
     void addFunction(const ulvo::String& name, int arity);
     void rebuildFunctionModel();
     void reportInput(const ulvo::String& text, const CompileUnit& unit);

@@ -70,33 +70,46 @@ std::set<std::string> collectUnknownClasses(const Item& logger, const Schema& sc
 }
 
 using UnknownClassesAhead = ReadAhead<std::set<std::string>>;
-using CarriersAhead = ReadAhead<std::vector<Item>>;
 using ReferencesAhead = ReadAhead<ReferenceIndex::Holders>;
 
-// A prepared logger's record tables hold most of its tree: the carriers in and below them are
-// found on a thread of their own while those before them are found here.
-std::vector<Item> carriersOfLogger(const Item& logger)
+// The logger's sample-format carriers, found on threads of their own in two parts: a prepared
+// logger's record tables, last among its children, hold most of its tree, and the compiler reads
+// the names of the carriers before them meanwhile.
+class CarriersAhead
 {
-    std::vector<BL5_Item> children;
-    forEachChildOfAttached(logger.handle(), [&children](BL5_Item child) { children.push_back(child); });
-    const auto tables =
-        std::find_if(children.begin(), children.end(),
-                     [](BL5_Item child) { return BL5_getTid(child, nullptr) == kPrepareTidRecordTable; });
-    if (tables == children.end())
-        return sampleFormatCarriersBelow(logger);
-    CarriersAhead later(
-        [&children, tables]
-        {
-            std::vector<Item> found;
-            appendSampleFormatCarriers(&*tables, children.data() + children.size(), found);
-            return found;
-        });
-    std::vector<Item> carriers;
-    appendSampleFormatCarriers(children.data(), &*tables, carriers);
-    std::vector<Item> rest = later.take();
-    carriers.insert(carriers.end(), rest.begin(), rest.end());
-    return carriers;
-}
+public:
+    explicit CarriersAhead(const Item& logger)
+    {
+        forEachChildOfAttached(logger.handle(), [this](BL5_Item child) { m_children.push_back(child); });
+        const auto tables =
+            std::find_if(m_children.begin(), m_children.end(),
+                         [](BL5_Item child) { return BL5_getTid(child, nullptr) == kPrepareTidRecordTable; });
+        const BL5_Item* split = m_children.data() + (tables - m_children.begin());
+        // The longer read goes first.
+        if (tables != m_children.end())
+            m_rest.emplace([this, split]
+                           { return carriersOf(split, m_children.data() + m_children.size()); });
+        m_first.emplace([this, split] { return carriersOf(m_children.data(), split); });
+    }
+
+    MathCompiler::CarrierParts parts()
+    {
+        return {[this] { return m_first->take(); },
+                [this] { return m_rest ? m_rest->take() : std::vector<Item>(); }};
+    }
+
+private:
+    static std::vector<Item> carriersOf(const BL5_Item* first, const BL5_Item* last)
+    {
+        std::vector<Item> found;
+        appendSampleFormatCarriers(first, last, found);
+        return found;
+    }
+
+    std::vector<BL5_Item> m_children;
+    std::optional<ReadAhead<std::vector<Item>>> m_first;
+    std::optional<ReadAhead<std::vector<Item>>> m_rest;
+};
 
 // Their warnings come before anything the compile reports.
 void reportUnknownClasses(UnknownClassesAhead& unknown, IssueList& issues)
@@ -181,8 +194,7 @@ bool compileLoggerMaths(const Item& logger, IssueList& issues, std::jthread* fre
                        [&]
                        {
                            if (carriers)
-                               compiler = std::make_unique<MathCompiler>(
-                                   logger, issues, [carriers] { return carriers->take(); });
+                               compiler = std::make_unique<MathCompiler>(logger, issues, carriers->parts());
                            else
                                compiler = std::make_unique<MathCompiler>(logger, issues);
                        });
@@ -250,7 +262,7 @@ bool SetupFile::prepareForLogger(IssueList& issues)
     // The channels the compiler reads by name are found while the references are indexed.
     std::optional<CarriersAhead> carriers;
     if (logger)
-        carriers.emplace([logger] { return carriersOfLogger(logger); });
+        carriers.emplace(logger);
     // Preparing resolves every logged item's references; one walk indexes them all, while the
     // compiler is made: both only read.
     std::optional<ReferencesAhead> referencesAhead;

@@ -389,6 +389,25 @@ TEST_F(MathCompilerTest, DependenciesComeFirst)
     EXPECT_EQ(Item(b.item()).reference(1), Item(c.item()));
 }
 
+// Carriers handed over in two parts: a name held twice is the first holder's, and maths channels
+// come after every carrier.
+TEST_F(MathCompilerTest, ANameHeldTwiceIsTheFirstCarriersAcrossBothParts)
+{
+    const Node first = addField("F", 0, 8);
+    const Node again = addField("F", 8, 8);
+    const Node later = addField("R", 16, 8);
+    addMaths("R", "0x1");
+    const Node user = addMaths("U", "'F' + 'R'");
+    kps::MathCompiler compiler(Item(m_logger), m_issues,
+                               {[&] { return std::vector<Item>{Item(first.item())}; },
+                                [&] {
+                                    return std::vector<Item>{Item(again.item()), Item(later.item())};
+                                }});
+    EXPECT_TRUE(compiler.compileAll()) << texts().front();
+    EXPECT_EQ(Item(user.item()).reference(1), Item(first.item()));
+    EXPECT_EQ(Item(user.item()).reference(2), Item(later.item()));
+}
+
 // A logger whose source logs a 16-bit field "F".
 Node loggerLoggingF(kps::SetupFile& setup)
 {
