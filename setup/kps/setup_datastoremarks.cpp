@@ -5,6 +5,8 @@
 
 #include "ulvo_brindleitem.h"
 
+#include <iterator>
+
 namespace ryn::kps
 {
 
@@ -35,14 +37,16 @@ void clearDatastoreMarks(const Item& item)
 {
     item.deleteValue(VID_DATASTORE_INDEX);
     item.deleteValue(VID_HAS_DATASTORE);
-    // The storage walks the sources itself; few of them hold a mark.
-    BL5_visitItems(
-        item.handle(),
+    // The storage walks the sources itself and hands out only the few that hold a mark.
+    const std::uint16_t marks[] = {VID_DATASTORE_INDEX, VID_HAS_DATASTORE};
+    BL5_visitItemsWith(
+        item.handle(), marks, static_cast<int>(std::size(marks)), nullptr, 0,
         [](void*, BL5_Item child, std::uint16_t)
         {
             for (const std::uint16_t vid : {VID_DATASTORE_INDEX, VID_HAS_DATASTORE})
                 if (BL5_valueHandle(child, vid))
                     BL5_deleteValue(child, vid);
+            return 0;
         },
         nullptr);
 }
