@@ -681,6 +681,8 @@ std::optional<MathCompiler::GeneratedPrograms> MathCompiler::generateBesideIndex
         return std::nullopt;
     }
     GeneratedPrograms programs = generateOnHelpers(*helpers);
+    // The walk's last checks are shared with this thread once the programs are done.
+    walk();
     for (std::jthread& thread : walks)
         thread.join();
     if (idle)
