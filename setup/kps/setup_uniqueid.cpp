@@ -6,8 +6,6 @@
 #include "ulvo_brindleitem.h"
 #include "ulvo_uuid.h"
 
-#include <array>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -51,32 +49,6 @@ std::uint16_t idKeyVid(std::uint32_t id)
     return id < 0x10000 ? VID_UNIQUE_ID16 : VID_UNIQUE_ID32;
 }
 
-constexpr std::array<std::uint16_t, 2> kIdVids{VID_UNIQUE_ID16, VID_UNIQUE_ID32};
-
-// Both id keys in one storage call.
-std::array<BL5_ValueRead, 2> idsRead(BL5_Item handle)
-{
-    std::array<BL5_ValueRead, 2> held{};
-    BL5_readItemValues(&handle, 1, kIdVids.data(), static_cast<int>(kIdVids.size()), held.data());
-    return held;
-}
-
-// The 16-bit key when held, else the 32-bit one, each of its own width.
-std::uint32_t idsHeldId(const std::array<BL5_ValueRead, 2>& held)
-{
-    if (held[0].held)
-    {
-        std::uint16_t id = 0;
-        if (held[0].size == sizeof id)
-            std::memcpy(&id, held[0].bytes, sizeof id);
-        return id;
-    }
-    std::uint32_t id = 0;
-    if (held[1].held && held[1].size == sizeof id)
-        std::memcpy(&id, held[1].bytes, sizeof id);
-    return id;
-}
-
 bool idsIsRecord(const Item& item)
 {
     return item.type() == TID_REFERENCE;
@@ -86,8 +58,7 @@ bool idsIsRecord(const Item& item)
 
 std::uint32_t uniqueId(const Item& item)
 {
-    // Asked for every reference made: attachment is checked once.
-    return item.isAttached() ? idsHeldId(idsRead(item.handle())) : 0;
+    return Brindle5::Item(item.handle()).uniqueId();
 }
 
 void setUniqueId(const Item& item, std::uint32_t id)
@@ -116,31 +87,12 @@ void setUniqueIdCounter(BL5_Session session, std::uint32_t value)
     Item(BL5_getRoot(session)).setInt32(VID_UNIQUE_ID_COUNTER, value);
 }
 
-// Asked for every reference made, thousands at a time: both keys are read in one call, and
-// writes that must change a value skip reading it first.
 std::uint32_t ensureUniqueId(const Item& item)
 {
-    const BL5_Item handle = item.handle();
-    const std::array<BL5_ValueRead, 2> held = idsRead(handle);
-    if (const std::uint32_t id = idsHeldId(held); id != 0 || !item.isAttached())
-        return id;
-    const BL5_Session session = BL5_getItemSession(handle);
-    const std::uint32_t counter = uniqueIdCounter(session);
-    if (counter == kIdExhausted)
-        idsOverflow();
-    const std::uint32_t id = counter + 1;
-    BL5_setValue(BL5_getRoot(session), VID_UNIQUE_ID_COUNTER, &id, sizeof id);
-    if (id > 0xFFFF)
-    {
-        setUniqueId(item, id);
-        return id;
-    }
-    // No key held the new id, so each write changes what it writes.
-    const auto id16 = static_cast<std::uint16_t>(id);
-    BL5_setValue(handle, VID_UNIQUE_ID16, &id16, sizeof id16);
-    if (held[1].held)
-        BL5_deleteValue(handle, VID_UNIQUE_ID32);
-    ReferenceIndex::noteId(item, VID_UNIQUE_ID16);
+    bool given = false;
+    const std::uint32_t id = Brindle5::Item(item.handle()).ensureUniqueId(&given);
+    if (given)
+        ReferenceIndex::noteId(item, idKeyVid(id));
     return id;
 }
 

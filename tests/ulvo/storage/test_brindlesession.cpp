@@ -148,4 +148,42 @@ TEST(BrindleItemHelpers, PositionsValueListsAndWritesOnlyChanges)
     EXPECT_EQ(first.valueIds(), (std::vector<std::uint16_t>{10059, 13522, 6105}));
 }
 
+TEST(BrindleItemHelpers, AReferenceIsWrittenOnlyWhenItChangesAndKeyedByAUniqueId)
+{
+    Brindle5::Session session;
+    const BL5_Item root = BL5_getRoot(session.handle());
+    BL5_appendItems(root, 100, 3);
+    const Brindle5::Item holder(BL5_getItem(root, 100, 0));
+    const Brindle5::Item first(BL5_getItem(root, 100, 1));
+    const Brindle5::Item second(BL5_getItem(root, 100, 2));
+
+    EXPECT_TRUE(holder.setReferenceIfChanged(3, first));
+    EXPECT_EQ(BL5_getReference(holder.handle(), 3), first.handle());
+    EXPECT_EQ(BL5_getReferenceVid(holder.handle(), 3), 9998) << "keyed by the target's 16-bit id";
+    EXPECT_EQ(first.uniqueId(), 1u) << "given the session's first id";
+    EXPECT_FALSE(holder.setReferenceIfChanged(3, first));
+    EXPECT_EQ(BL5_getItemCount(holder.handle(), 112), 1);
+
+    // Past 0xFFFF the id takes the 32-bit key.
+    const std::uint32_t counter = 0xFFFF;
+    BL5_setValue(root, 11997, &counter, sizeof counter);
+    EXPECT_TRUE(holder.setReferenceIfChanged(3, second));
+    EXPECT_EQ(BL5_getReference(holder.handle(), 3), second.handle());
+    EXPECT_EQ(BL5_getReferenceVid(holder.handle(), 3), 11998);
+    EXPECT_EQ(second.uniqueId(), 0x10000u);
+    EXPECT_EQ(BL5_getItemCount(holder.handle(), 112), 1) << "the slot's reference is replaced";
+    EXPECT_EQ(first.uniqueId(), 1u) << "an id once given stays";
+
+    BL5_deleteItem(second.handle());
+    EXPECT_FALSE(holder.setReferenceIfChanged(4, second)) << "a detached target";
+    EXPECT_FALSE(Brindle5::Item(second.handle()).setReferenceIfChanged(4, first)) << "a detached holder";
+
+    const std::uint32_t exhausted = 0xFFFFFFFF;
+    BL5_setValue(root, 11997, &exhausted, sizeof exhausted);
+    BL5_appendItems(root, 100, 1);
+    const Brindle5::Item fresh(BL5_getItem(root, 100, 2));
+    EXPECT_THROW(holder.setReferenceIfChanged(5, fresh), std::runtime_error);
+    EXPECT_EQ(fresh.uniqueId(), 0u);
+}
+
 } // namespace

@@ -11,6 +11,39 @@ namespace
 
 constexpr int brindleFirstTextBuffer = 256;
 
+constexpr std::uint16_t brindleUniqueId16 = 9998;
+constexpr std::uint16_t brindleUniqueIdCounter = 11997;
+constexpr std::uint16_t brindleUniqueId32 = 11998;
+constexpr std::uint32_t brindleIdsExhausted = 0xFFFFFFFF;
+
+bool brindleAttached(BL5_Item item)
+{
+    return item && !BL5_isItemDetached(item);
+}
+
+constexpr std::uint16_t brindleIdKeys[2] = {brindleUniqueId16, brindleUniqueId32};
+
+// The 16-bit key when held, else the 32-bit one, each only at its own width; 0 for neither.
+std::uint32_t brindleHeldId(const BL5_ValueRead (&held)[2])
+{
+    if (held[0].held)
+    {
+        std::uint16_t id = 0;
+        if (held[0].size == sizeof id)
+            std::memcpy(&id, held[0].bytes, sizeof id);
+        return id;
+    }
+    std::uint32_t id = 0;
+    if (held[1].held && held[1].size == sizeof id)
+        std::memcpy(&id, held[1].bytes, sizeof id);
+    return id;
+}
+
+std::uint16_t brindleIdKey(std::uint32_t id)
+{
+    return id <= 0xFFFF ? brindleUniqueId16 : brindleUniqueId32;
+}
+
 // Reads into a scratch buffer of the thread, then again with the size the library asked for;
 // the text itself then takes only its own length.
 template<class Text, class Read>
@@ -47,6 +80,60 @@ bool setBrindleIfChanged(BL5_Item item, std::uint16_t vid, T value)
 
 namespace Brindle5
 {
+
+// Asked for every reference made, thousands at a time: both keys are read in one call.
+std::uint32_t Item::uniqueId() const
+{
+    BL5_ValueRead held[2]{};
+    BL5_readItemValues(&m_handle, 1, brindleIdKeys, 2, held);
+    return brindleHeldId(held);
+}
+
+// Writes that must change a value skip reading it first.
+std::uint32_t Item::ensureUniqueId(bool* given) const
+{
+    if (given)
+        *given = false;
+    BL5_ValueRead held[2]{};
+    BL5_readItemValues(&m_handle, 1, brindleIdKeys, 2, held);
+    if (const std::uint32_t id = brindleHeldId(held); id != 0 || !brindleAttached(m_handle))
+        return id;
+    const BL5_Item root = BL5_getRoot(BL5_getItemSession(m_handle));
+    std::uint32_t counter = 0;
+    if (BL5_getValue(root, brindleUniqueIdCounter, &counter, sizeof counter) !=
+        static_cast<int>(sizeof counter))
+        counter = 0;
+    if (counter == brindleIdsExhausted)
+        throw std::runtime_error("Unique ID counter overflow");
+    const std::uint32_t id = counter + 1;
+    BL5_setValue(root, brindleUniqueIdCounter, &id, sizeof id);
+    // No key held the new id, so each write changes what it writes.
+    if (id <= 0xFFFF)
+    {
+        const auto id16 = static_cast<std::uint16_t>(id);
+        BL5_setValue(m_handle, brindleUniqueId16, &id16, sizeof id16);
+        if (held[1].held)
+            BL5_deleteValue(m_handle, brindleUniqueId32);
+    }
+    else
+    {
+        BL5_setValue(m_handle, brindleUniqueId32, &id, sizeof id);
+        if (held[0].held)
+            BL5_deleteValue(m_handle, brindleUniqueId16);
+    }
+    if (given)
+        *given = true;
+    return id;
+}
+
+bool Item::setReferenceIfChanged(std::uint16_t slot, const Item& target) const
+{
+    if (!brindleAttached(m_handle) || !brindleAttached(target.m_handle) ||
+        BL5_getReference(m_handle, slot) == target.m_handle)
+        return false;
+    const std::uint32_t id = target.ensureUniqueId();
+    return BL5_addReference(m_handle, slot, brindleIdKey(id), target.m_handle) == BL5_OK;
+}
 
 int Item::insertData(std::uint32_t size, const void* bytes) const
 {

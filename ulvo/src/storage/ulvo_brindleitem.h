@@ -31,6 +31,16 @@ public:
     bool setIntIfChanged(std::uint16_t vid, std::int32_t value) const;
     bool setInt64IfChanged(std::uint16_t vid, std::int64_t value) const;
     bool setDoubleIfChanged(std::uint16_t vid, double value) const;
+    // The item's unique id, from its 16-bit key 9998, else its 32-bit key 11998; 0 for none.
+    std::uint32_t uniqueId() const;
+    // The item's unique id (16-bit key 9998 up to 0xFFFF, else 32-bit key 11998), given the next
+    // one of its session's counter (11997 on the root) when it has none; 0 when detached.
+    // `given` tells whether this call gave it. Throws std::runtime_error "Unique ID counter
+    // overflow" when the counter is exhausted.
+    std::uint32_t ensureUniqueId(bool* given = nullptr) const;
+    // Unless reference `slot` already names the target: a reference keyed by the target's unique
+    // id, given one when it has none. True when a reference was written.
+    bool setReferenceIfChanged(std::uint16_t slot, const Item& target) const;
 
     // The new last child of that type; null when appending failed.
     static BL5_Item appendItem(BL5_Item parent, std::uint16_t tid);
