@@ -40,4 +40,11 @@ struct SampleFormat
     ulvo::Arithmetic arithmetic = ulvo::Arithmetic::NotSet;
 };
 
+// The step of one level of a channel's decoding, as SampleFormat::buildStep.
+inline DecodeStep makeDecodeStep(const SampleFormat& format, std::uint32_t rawSize,
+                                 std::uint32_t containerWidth)
+{
+    return format.buildStep(rawSize, containerWidth);
+}
+
 } // namespace ryn

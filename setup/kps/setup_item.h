@@ -147,6 +147,7 @@ public:
     // operation whose index serves only the thread that made it, while nothing changes.
     Item referenceThrough(const ReferenceIndex* index, std::uint16_t slot) const;
     Item findReferenceRecord(std::uint16_t slot) const;
+    Item referenceEntry(std::uint16_t slot) const { return findReferenceRecord(slot); }
     bool hasReferenceRecord(std::uint16_t slot) const;
     void removeReferenceRecord(std::uint16_t slot) const;
     // Keyed by the target's unique id, which it gets when it has none.

@@ -257,6 +257,11 @@ std::unique_ptr<SetupUndoScope> openDependencyUpdateScope(const Item& item)
     return scope;
 }
 
+std::unique_ptr<SetupUndoScope> beginDependencyMacro(const Item& item)
+{
+    return openDependencyUpdateScope(item);
+}
+
 void visitItems(const Item& item, const std::function<void(const Item&)>& visit)
 {
     visitItemsIf(

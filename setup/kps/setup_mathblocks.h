@@ -87,6 +87,10 @@ struct RationalScaling
     bool isIdentity() const { return p == 1 && q == 0 && r == 0 && s == 1; }
 };
 RationalScaling rationalScaling(const Item& item);
+inline RationalScaling linearScalingCoefficients(const Item& item)
+{
+    return rationalScaling(item);
+}
 
 // The datastore item that holds the samples of a channel, or none.
 Item datastoreOf(const Item& channel);
@@ -99,6 +103,7 @@ void addErrorIssue(IssueList& issues, const ulvo::String& text, const Item& item
 
 // "Update maths channel dependencies"; inside another macro only while an adjustment asks for it.
 std::unique_ptr<SetupUndoScope> openDependencyUpdateScope(const Item& item);
+std::unique_ptr<SetupUndoScope> beginDependencyMacro(const Item& item);
 
 // Pre-order over an item and its descendants, child types in the item's order.
 void visitItems(const Item& item, const std::function<void(const Item&)>& visit);

@@ -35,6 +35,10 @@ inline constexpr std::uint8_t kTypeUInt64 = 3, kTypeInt64 = 7, kTypeFloat = 10, 
 
 // Appends the unsigned varint; returns its extension byte count. ulvo::narrow_cast_error from 2^30.
 int emitVarUInt(CodeBytes& code, std::uint32_t value);
+inline int writeUnsignedVarint(CodeBytes& code, std::uint32_t value)
+{
+    return emitVarUInt(code, value);
+}
 // The bytes of a signed varint; ulvo::narrow_cast_error outside -2^29 .. 2^29 - 1.
 CodeBytes signedVarint(std::int64_t value);
 // How many extension bytes the signed varint has; refused as by signedVarint.

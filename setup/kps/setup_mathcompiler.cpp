@@ -1511,4 +1511,9 @@ void MathCompiler::parseDeferredInputs()
     m_compileIssues += m_issues->issues().size() - issues;
 }
 
+void walkIndexProperties(MathCompiler& compiler, const Item& item)
+{
+    visitItems(item, [&compiler](const Item& each) { compiler.collectIndexProperties(each); });
+}
+
 } // namespace ryn::kps

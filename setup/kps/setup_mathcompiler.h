@@ -454,4 +454,7 @@ private:
     std::unique_ptr<ulvo::HelperThreads> m_endedHelpers;
 };
 
+// The compiler's index properties of an item and of every item below it, pre-order.
+void walkIndexProperties(MathCompiler& compiler, const Item& item);
+
 } // namespace ryn::kps

@@ -394,6 +394,7 @@ TEST_F(KpsClassDefaults, IndexPropertiesTakeTheProgramIndexOfTheirChannel)
 {
     m_loggerClass.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8100).u16(kps::VID_REFERENCE_SLOT, 5);
     m_loggerClass.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8101).u16(kps::VID_REFERENCE_SLOT, 6);
+    m_box.add(kps::TID_PROPERTY).u16(kps::VID_VALUE_ID, 8102).u16(kps::VID_REFERENCE_SLOT, 7);
     const Node logger(m_setup.createLoggerItem());
     const Node maths = logger.add(269).text(kps::VID_NAME, "M").wide(4007, u"0x2 + 0x3");
     const Node other = logger.add(269).text(kps::VID_NAME, "Other").wide(4007, u"0x1");
@@ -416,6 +417,13 @@ TEST_F(KpsClassDefaults, IndexPropertiesTakeTheProgramIndexOfTheirChannel)
     kps::MathCompiler step(Item(logger), issues);
     step.collectIndexProperties(Item(logger));
     EXPECT_FALSE(Item(logger).hasValue(8100));
+    // The walk takes every item below as well.
+    Item(plain).setReference(7, Item(other));
+    logger.u16(8100, 5);
+    plain.u16(8102, 5);
+    kps::walkIndexProperties(step, Item(logger));
+    EXPECT_FALSE(Item(logger).hasValue(8100));
+    EXPECT_FALSE(Item(plain).hasValue(8102));
 }
 
 TEST_F(KpsClassDefaults, CollectionBounds)
