@@ -170,6 +170,21 @@ void coCollectScaledReferences(const AstNode* node, std::vector<std::string>& sc
 
 // The item's references from `first` on, up to the first slot that has none: each is found by
 // the storage without a handle for every record it passes.
+// The channels a parsed script names; the scaled ones are not yet looked up. A syntax error
+// leaves none.
+std::shared_ptr<CompileReferences> coReferencesOf(const LoggerMathsScript& script)
+{
+    auto references = std::make_shared<CompileReferences>();
+    const AstNode* root = script.root();
+    if (!root)
+        return references;
+    coCollectScaledReferences(root, references->scaled);
+    for (const MathTextReference& token : script.tokens())
+        if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
+            references->source.push_back(coUtf8(token.text));
+    return references;
+}
+
 void coRemoveReferencesFrom(const Item& item, std::uint16_t first)
 {
     if (!item.isAttached())
@@ -510,18 +525,13 @@ MathCompiler::ParsedText MathCompiler::parseText(const SharedText& text, const s
                                std::pmr::polymorphic_allocator<LoggerMathsScript>(room), name, room)
                          : std::make_shared<LoggerMathsScript>(name);
     parsed.status = parsed.script->parse(*text, m_mathInfo.get());
-    auto references = std::make_shared<CompileReferences>();
-    if (const AstNode* root = parsed.script->root())
-        coCollectScaledReferences(root, references->scaled);
+    std::shared_ptr<CompileReferences> references = coReferencesOf(*parsed.script);
     // The channel names never change while the compiler lives.
     for (const std::string& scaled : references->scaled)
     {
         const auto found = m_channelNames.find(scaled);
         references->scaledChannels.push_back(found == m_channelNames.end() ? Item() : found->second);
     }
-    for (const MathTextReference& token : parsed.script->tokens())
-        if (token.kind == MathOp::ChannelRef || token.kind == MathOp::Channel)
-            references->source.push_back(coUtf8(token.text));
     parsed.references = std::move(references);
     if (room)
     {
@@ -1509,6 +1519,15 @@ void MathCompiler::parseDeferredInputs()
         parseUnit(*unit, text, nullptr);
     }
     m_compileIssues += m_issues->issues().size() - issues;
+}
+
+MathCompileStatus parseStep(CompileUnit& unit, const ulvo::String& text, const MathInfo* context)
+{
+    unit.script = std::make_shared<LoggerMathsScript>(unit.name);
+    const MathCompileStatus status = unit.script->parse(text, context);
+    unit.references = coReferencesOf(*unit.script);
+    unit.parseFailed = !status.ok;
+    return status;
 }
 
 void walkIndexProperties(MathCompiler& compiler, const Item& item)

@@ -454,6 +454,9 @@ private:
     std::unique_ptr<ulvo::HelperThreads> m_endedHelpers;
 };
 
+// Parses the text into the unit, with the channels it names; their items are the compiler's to
+// look up.
+MathCompileStatus parseStep(CompileUnit& unit, const ulvo::String& text, const MathInfo* context);
 // The compiler's index properties of an item and of every item below it, pre-order.
 void walkIndexProperties(MathCompiler& compiler, const Item& item);
 

@@ -159,6 +159,38 @@ TEST(MathInputs, NumberTextsIgnoreTheProgramLocale)
     std::locale::global(previous);
 }
 
+TEST(MathParseStep, TheUnitKeepsItsTreeAndTheChannelsItNames)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        bool ok;
+        bool root;
+        std::vector<std::string> scaled;
+        std::vector<std::string> source;
+    };
+    const Case cases[] = {
+        {L"'B' * raw('C') + 'A'", true, true, {"B", "A"}, {"B", "C", "A"}},
+        // A syntax error forms no tree and names no channel.
+        {L"'A' +", false, false, {}, {}},
+        {L"raw()", false, true, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(c.text));
+        kps::CompileUnit unit;
+        unit.name = "Boost";
+        const MathCompileStatus status = kps::parseStep(unit, c.text, nullptr);
+        EXPECT_EQ(status.ok, c.ok);
+        EXPECT_EQ(unit.parseFailed, !c.ok);
+        ASSERT_TRUE(unit.script && unit.references);
+        EXPECT_EQ(unit.script->root() != nullptr, c.root);
+        EXPECT_EQ(unit.references->scaled, c.scaled);
+        EXPECT_EQ(unit.references->source, c.source);
+        EXPECT_TRUE(unit.references->scaledChannels.empty()) << "looked up by the compiler";
+    }
+}
+
 TEST_F(MathCompilerTest, InputExpressionsCarryTheChannelScaling)
 {
     const Node linear = addField("Linear", 0, 16).real(1011, 2).real(1012, 1);
