@@ -241,6 +241,50 @@ TEST_F(SetupConversionTest, UserItemsAndValuesReachTheNewVersion)
     expectNothingLostSilently(*m_source, result, {&parameters.issues});
 }
 
+// Triggers the user added have no counterpart in the new descriptor: they come over as new
+// triggers after the descriptor's own, and the log groups on them follow.
+TEST_F(SetupConversionTest, LogGroupsKeepTheTriggersTheUserAdded)
+{
+    const Node logger(m_source->loggerItem());
+    const Node fifth = logger.add(kps::TID_RECORD_TABLE, "Every fifth").u64(kVidDivider, 5);
+    const Node seventh = logger.add(kps::TID_RECORD_TABLE, "Every seventh").u64(kVidDivider, 7);
+    const Node onFifth =
+        logger.add(kps::TID_LOG_GROUP, "On fifth").u16(kps::VID_RECORD_KEY, 2).u64(kVidDivider, 1);
+    const Node onSeventh =
+        logger.add(kps::TID_LOG_GROUP, "On seventh").u16(kps::VID_RECORD_KEY, 3).u64(kVidDivider, 2);
+    Item(onFifth.add(kps::TID_SOURCE)).setReference(1, channelNamed(*m_source, "RPM"));
+    Item(onSeventh.add(kps::TID_SOURCE)).setReference(1, channelNamed(*m_source, "Spare"));
+    for (const Node& item : {fifth, seventh, onFifth, onSeventh})
+        eachItem(Item(item), [](const Item& each) { kps::ensureUniqueId(each); });
+
+    kps::ConversionParameters parameters;
+    ASSERT_TRUE(convert(parameters, 2, *m_source))
+        << (parameters.issues.firstError() ? text(parameters.issues.firstError()->text) : "");
+    const Item result(parameters.result->loggerItem());
+    const auto triggerOfGroup = [&](const char* name)
+    {
+        const Item group(BL5_findShallowUtf8(result.handle(), kps::TID_LOG_GROUP, kps::VID_NAME, name));
+        std::uint16_t number = 0;
+        if (!group || !Item::readValue(group.handle(), kps::VID_RECORD_KEY, number) ||
+            number >= result.childCount(kps::TID_RECORD_TABLE))
+            return std::string("none");
+        return result.child(kps::TID_RECORD_TABLE, number).name();
+    };
+    EXPECT_EQ(triggerOfGroup("On fifth"), "Every fifth");
+    EXPECT_EQ(triggerOfGroup("On seventh"), "Every seventh");
+    EXPECT_EQ(triggerOfGroup("Fast"), "T1");
+    EXPECT_EQ(triggerOfGroup("Slow"), "T10");
+    EXPECT_EQ(Item(BL5_findShallowUtf8(result.handle(), kps::TID_LOG_GROUP, kps::VID_NAME, "On fifth"))
+                  .child(kps::TID_SOURCE, 0)
+                  .reference(1),
+              channelNamed(*parameters.result, "RPM"));
+    // The converted setup prepares for the logger again.
+    kps::IssueList again;
+    parameters.result->prepareForLogger(again);
+    EXPECT_EQ(again.errorCount(), 0u) << (again.firstError() ? text(again.firstError()->text) : "");
+    expectNothingLostSilently(*m_source, *parameters.result, {&parameters.issues});
+}
+
 TEST_F(SetupConversionTest, ARoundTripDiffersOnlyByWhatWasReported)
 {
     kps::ConversionParameters there;
