@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -182,20 +183,21 @@ TEST_F(OrtFileTest, HeaderOnlyLoadsStopAfterTheIdentity)
 TEST_F(OrtFileTest, TopLevelGatesWarnAndDrop)
 {
     const ulvocom::OrtPtr source = loaded(file(34));
-    std::vector<ulvo::String> warnings;
-    const ulvocom::OrtPtr v317 = loaded(saved(*source, ulvocom::ortV3(17), &warnings));
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        ulvo::String("ProdID cannot be saved in ort files before version 3.26")),
-              warnings.end());
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        ulvo::String("Logging size cannot be saved in ort files before version 3.18")),
-              warnings.end());
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        ulvo::String("Categories cannot be saved in ort files before version 3.22")),
-              warnings.end());
-    EXPECT_FALSE(v317->ecuRegister(5).storedDataRef().hasAddress());
-    EXPECT_EQ(v317->loggingSize(), 0u);
-    EXPECT_EQ(v317->itemCount(kCategory), 0u);
+    // 3.13 is written in the current form without the rows of 3.15 on: the same gates apply.
+    for (int minor : {17, 13})
+    {
+        SCOPED_TRACE(minor);
+        std::vector<ulvo::String> warnings;
+        const ulvocom::OrtPtr older = loaded(saved(*source, ulvocom::ortV3(minor), &warnings));
+        for (const char* text : {"ProdID cannot be saved in ort files before version 3.26",
+                                 "Logging size cannot be saved in ort files before version 3.18",
+                                 "Categories cannot be saved in ort files before version 3.22"})
+            EXPECT_NE(std::find(warnings.begin(), warnings.end(), ulvo::String(text)), warnings.end())
+                << text;
+        EXPECT_FALSE(older->ecuRegister(5).storedDataRef().hasAddress());
+        EXPECT_EQ(older->loggingSize(), 0u);
+        EXPECT_EQ(older->itemCount(kCategory), 0u);
+    }
 }
 
 TEST_F(OrtFileTest, UnwritableVersionsRaise)
