@@ -579,6 +579,21 @@ void Ort::addSection(std::vector<ulvo::String> row)
     m_identityText.clear();
 }
 
+void Ort::addFileSections(std::vector<std::vector<ulvo::String>> rows)
+{
+    const auto heldByFile = [&](const std::vector<ulvo::String>& made)
+    {
+        return !made.empty() &&
+               std::any_of(rows.begin(), rows.end(),
+                           [&](const auto& row) { return !row.empty() && row.front() == made.front(); });
+    };
+    std::erase_if(m_sections, heldByFile);
+    for (std::vector<ulvo::String>& row : rows)
+        m_sections.push_back(std::move(row));
+    m_blobsBuilt = false;
+    m_identityText.clear();
+}
+
 const std::vector<ulvo::String>* Ort::systemConstant(const ulvo::String& key) const
 {
     for (const auto& row : m_sections)

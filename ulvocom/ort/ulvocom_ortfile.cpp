@@ -384,8 +384,7 @@ void ioSettings(OrtArchive& archive, Ort& ort, OrtFileData& file)
         for (std::vector<ulvo::String>& row : constants)
             archive.io(row);
         if (archive.isLoading())
-            for (std::vector<ulvo::String>& row : constants)
-                ort.addSection(std::move(row));
+            ort.addFileSections(std::move(constants));
     }
     if (holds(archive, 24))
     {

@@ -200,6 +200,35 @@ TEST_F(OrtFileTest, TopLevelGatesWarnAndDrop)
     }
 }
 
+// The identity a file holds is the definition's; one without gets one built from its name and
+// version. Either way a save holds one row, and saving what was read back changes no byte.
+TEST_F(OrtFileTest, OneIdentityRowThroughEveryRoundTrip)
+{
+    for (const auto& [name, kpsVersion] :
+         {std::pair{"identity_334.ort", "5"}, std::pair{"definition_334.ort", ""}})
+    {
+        SCOPED_TRACE(name);
+        ulvocom::OrtPtr ort = loaded(s_folder->bytes(name));
+        std::vector<std::uint8_t> first;
+        for (int trip = 0; trip < 10; ++trip)
+        {
+            SCOPED_TRACE(trip);
+            EXPECT_EQ(ort->hasKpsVersion(), *kpsVersion != 0);
+            EXPECT_EQ(ort->identity().getUtf8("KpsVersion"), kpsVersion);
+            EXPECT_EQ(ort->identity().getUtf8("DefinitionType"), "ort");
+            EXPECT_EQ(std::count_if(ort->sections().begin(), ort->sections().end(),
+                                    [](const auto& row)
+                                    { return !row.empty() && row.front() == L"IDENTITY"; }),
+                      1);
+            const std::vector<std::uint8_t> bytes = saved(*ort, ulvocom::kOrtVersionNewest);
+            if (trip == 0)
+                first = bytes;
+            EXPECT_TRUE(bytes == first) << bytes.size() << " bytes, first " << first.size();
+            ort = loaded(bytes);
+        }
+    }
+}
+
 TEST_F(OrtFileTest, UnwritableVersionsRaise)
 {
     const ulvocom::OrtPtr source = loaded(file(34));
