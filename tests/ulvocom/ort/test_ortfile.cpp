@@ -178,6 +178,11 @@ TEST_F(OrtFileTest, HeaderOnlyLoadsStopAfterTheIdentity)
     const ulvocom::OrtPtr identity = loaded(data, OrtArchive::kReading | OrtArchive::kIdentityOnly);
     EXPECT_EQ(identity->ecuType(), ulvo::String("QZ80TEST"));
     EXPECT_EQ(identity->itemCount(kParameter), 0u);
+    // The identity row of the constants is found without reading the records before it.
+    const ulvocom::OrtPtr held =
+        loaded(s_folder->bytes("identity_334.ort"), OrtArchive::kReading | OrtArchive::kIdentityOnly);
+    EXPECT_EQ(held->identity().getUtf8("KpsVersion"), "5");
+    EXPECT_EQ(held->itemCount(kParameter), 0u);
 }
 
 TEST_F(OrtFileTest, TopLevelGatesWarnAndDrop)
