@@ -143,7 +143,7 @@ int exportRk99Setup(Brindle5::LegacySession& session, const ulvo::String& path, 
     std::uint8_t mask = 0;
     for (std::uint8_t i = 0; i < 8; ++i)
         for (const Rk99Channel& channel : channels)
-            if (vmf::valueOr<std::uint16_t>(channel.item, vmf::kVidWord1015, 0) == 0xFC10 + 2 * i)
+            if (vmf::valueOr<std::uint16_t>(channel.item, vmf::kVidComcode, 0) == 0xFC10 + 2 * i)
             {
                 if (rk99Byte(channel.item, vmf::kVidByte1083))
                     mask |= static_cast<std::uint8_t>(1u << i);

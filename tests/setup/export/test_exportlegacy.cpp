@@ -5,6 +5,7 @@
 #include "export_rk99.h"
 
 #include "export_fixtures.h"
+#include "vmf_loggersetupkvt.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,44 @@ TEST_F(LegacyExport, Rk99VersionOneBlocksAndNarrowing)
 
     KvtSetup rk1(25);
     EXPECT_EQ(ryn::exportRk99Setup(rk1.session, path("none.set")), ryn::kExportNoRk99Logger);
+}
+
+// Mask bit i is the input whose comm code is 0xFC10 + 2i set digital: in a default RK99 setup
+// "Analogue 9" to "Analogue 16". The setup goes through a save and a reopen first.
+TEST_F(LegacyExport, Rk99DigitalMaskOfASavedDefaultSetup)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const wchar_t*> digital;
+        long long mask;
+    } cases[] = {
+        {"none", {}, 0x00},
+        {"first", {L"Analogue 9"}, 0x01},
+        {"fourth", {L"Analogue 12"}, 0x08},
+        {"first and last", {L"Analogue 9", L"Analogue 16"}, 0x81},
+        {"all eight",
+         {L"Analogue 9", L"Analogue 10", L"Analogue 11", L"Analogue 12", L"Analogue 13", L"Analogue 14",
+          L"Analogue 15", L"Analogue 16"},
+         0xFF},
+        {"next block only", {L"Analogue 17", L"Analogue 24"}, 0x00},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ryn::LoggerSetupKvt setup;
+        setup.newSetup(3);
+        for (const wchar_t* name : c.digital)
+            setup.findInput(name)->sourceByte = 1;
+        ASSERT_TRUE(setup.save(path("digital.vmf")));
+        ryn::LoggerSetupKvt reopened;
+        ASSERT_TRUE(reopened.load(path("digital.vmf")));
+        ASSERT_EQ(ryn::exportRk99Setup(reopened.legacySession(), path("digital.set")), 0);
+        ReadBack file;
+        read("rk99", "digital.set", file);
+        ASSERT_TRUE(file.ok);
+        EXPECT_EQ(file.numbers("mask"), Numbers{c.mask});
+    }
 }
 
 } // namespace
