@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 namespace
 {
@@ -370,6 +371,34 @@ TEST_F(LegacyExport, Rk99DigitalMaskOfASavedDefaultSetup)
         ASSERT_TRUE(file.ok);
         EXPECT_EQ(file.numbers("mask"), Numbers{c.mask});
     }
+}
+
+TEST_F(LegacyExport, Rk99LongerThanItsLengthFieldIsRefused)
+{
+    KvtSetup setup(3);
+    setup.source("ch0", 0, 3);
+    // Noise does not compress: the embedded image alone passes 64 KiB.
+    std::vector<std::uint8_t> noise(70000);
+    std::mt19937 random(7);
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    BL5_setValue(BL5_getItem(setup.logger, 100, 0), 1063, noise.data(),
+                 static_cast<std::uint32_t>(noise.size()));
+    const std::string message =
+        failure([&] { return ryn::exportRk99Setup(setup.session, path("long.set")); });
+    EXPECT_TRUE(message.starts_with("Setup file too large for the logger: ")) << message;
+    EXPECT_TRUE(message.ends_with(" bytes, at most 65535")) << message;
+    EXPECT_FALSE(exists("long.set"));
+    EXPECT_EQ(setup.session.current(), setup.session.root());
+
+    noise.resize(60000);
+    BL5_setValue(BL5_getItem(setup.logger, 100, 0), 1063, noise.data(),
+                 static_cast<std::uint32_t>(noise.size()));
+    ASSERT_EQ(ryn::exportRk99Setup(setup.session, path("short.set")), 0);
+    // The reader checks the length field against the file's own.
+    ReadBack file;
+    read("rk99", "short.set", file);
+    EXPECT_TRUE(file.ok);
 }
 
 } // namespace
