@@ -143,7 +143,7 @@ int exportRk99Setup(Brindle5::LegacySession& session, const ulvo::String& path, 
     std::uint8_t mask = 0;
     for (std::uint8_t i = 0; i < 8; ++i)
         for (const Rk99Channel& channel : channels)
-            if (vmf::valueOr<std::uint16_t>(channel.item, vmf::kVidWord1015, 0) == 0xFC10 + 2 * i)
+            if (vmf::valueOr<std::uint16_t>(channel.item, vmf::kVidComcode, 0) == 0xFC10 + 2 * i)
             {
                 if (rk99Byte(channel.item, vmf::kVidByte1083))
                     mask |= static_cast<std::uint8_t>(1u << i);
@@ -233,7 +233,12 @@ int exportRk99Setup(Brindle5::LegacySession& session, const ulvo::String& path, 
     out.set16be(39, static_cast<std::uint16_t>(out.size()));
     appendCompressedImage(image, out, false);
 
-    const auto length = static_cast<std::uint16_t>(out.size() + 2);
+    // The length and every offset before it are 16-bit; a longer file would wrap them.
+    const std::size_t fileLength = out.size() + 2;
+    if (fileLength > 0xFFFF)
+        throw ulvo::Exception(ulvo::translate("Setup file too large for the logger: %0 bytes, at most 65535")
+                                  .arg(static_cast<std::uint64_t>(fileLength)));
+    const auto length = static_cast<std::uint16_t>(fileLength);
     out.put16be(length);
     out.set16be(41, length);
     out.set16be(21, checkedRecordByteCount(recordBytes));

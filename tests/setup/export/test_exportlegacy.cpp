@@ -5,11 +5,13 @@
 #include "export_rk99.h"
 
 #include "export_fixtures.h"
+#include "vmf_loggersetupkvt.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 namespace
 {
@@ -331,6 +333,72 @@ TEST_F(LegacyExport, Rk99VersionOneBlocksAndNarrowing)
 
     KvtSetup rk1(25);
     EXPECT_EQ(ryn::exportRk99Setup(rk1.session, path("none.set")), ryn::kExportNoRk99Logger);
+}
+
+// Mask bit i is the input whose comm code is 0xFC10 + 2i set digital: in a default RK99 setup
+// "Analogue 9" to "Analogue 16". The setup goes through a save and a reopen first.
+TEST_F(LegacyExport, Rk99DigitalMaskOfASavedDefaultSetup)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const wchar_t*> digital;
+        long long mask;
+    } cases[] = {
+        {"none", {}, 0x00},
+        {"first", {L"Analogue 9"}, 0x01},
+        {"fourth", {L"Analogue 12"}, 0x08},
+        {"first and last", {L"Analogue 9", L"Analogue 16"}, 0x81},
+        {"all eight",
+         {L"Analogue 9", L"Analogue 10", L"Analogue 11", L"Analogue 12", L"Analogue 13", L"Analogue 14",
+          L"Analogue 15", L"Analogue 16"},
+         0xFF},
+        {"next block only", {L"Analogue 17", L"Analogue 24"}, 0x00},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ryn::LoggerSetupKvt setup;
+        setup.newSetup(3);
+        for (const wchar_t* name : c.digital)
+            setup.findInput(name)->sourceByte = 1;
+        ASSERT_TRUE(setup.save(path("digital.vmf")));
+        ryn::LoggerSetupKvt reopened;
+        ASSERT_TRUE(reopened.load(path("digital.vmf")));
+        ASSERT_EQ(ryn::exportRk99Setup(reopened.legacySession(), path("digital.set")), 0);
+        ReadBack file;
+        read("rk99", "digital.set", file);
+        ASSERT_TRUE(file.ok);
+        EXPECT_EQ(file.numbers("mask"), Numbers{c.mask});
+    }
+}
+
+TEST_F(LegacyExport, Rk99LongerThanItsLengthFieldIsRefused)
+{
+    KvtSetup setup(3);
+    setup.source("ch0", 0, 3);
+    // Noise does not compress: the embedded image alone passes 64 KiB.
+    std::vector<std::uint8_t> noise(70000);
+    std::mt19937 random(7);
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    BL5_setValue(BL5_getItem(setup.logger, 100, 0), 1063, noise.data(),
+                 static_cast<std::uint32_t>(noise.size()));
+    const std::string message =
+        failure([&] { return ryn::exportRk99Setup(setup.session, path("long.set")); });
+    EXPECT_TRUE(message.starts_with("Setup file too large for the logger: ")) << message;
+    EXPECT_TRUE(message.ends_with(" bytes, at most 65535")) << message;
+    EXPECT_FALSE(exists("long.set"));
+    EXPECT_EQ(setup.session.current(), setup.session.root());
+
+    noise.resize(60000);
+    BL5_setValue(BL5_getItem(setup.logger, 100, 0), 1063, noise.data(),
+                 static_cast<std::uint32_t>(noise.size()));
+    ASSERT_EQ(ryn::exportRk99Setup(setup.session, path("short.set")), 0);
+    // The reader checks the length field against the file's own.
+    ReadBack file;
+    read("rk99", "short.set", file);
+    EXPECT_TRUE(file.ok);
 }
 
 } // namespace
