@@ -15,6 +15,8 @@
 
 #include "log_logfilemodel.h"
 #include "project_appproject.h"
+#include "project_itemlog.h"
+#include "project_model.h"
 
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
@@ -94,6 +96,41 @@ protected:
         track.params.gpsLapBeacons.rangeMetres = 20;
         track.setSourceLogFile(project->getMainLogFile());
         return track;
+    }
+    // The rows the explorer shows under the main log: the whole log, then each lap.
+    std::vector<std::string> explorerRows()
+    {
+        std::vector<std::string> rows;
+        if (ProjectItemLog* item = project->projectModel().itemOfLogFile(project->getMainLogFile()))
+            for (const ProjectItemPtr& child : item->children())
+                rows.push_back(child->name().utf8_string());
+        return rows;
+    }
+    // Saves the project with its logs, closes it and opens what was saved in a new one.
+    ulvo::String saveAndReopen()
+    {
+        ulvo::String saved;
+        {
+            ulvo::ArchiveXml out(ulvo::Archive::kSaving | ulvo::Archive::kTextForm);
+            ulvo::Archive::LeaveChildGuard leave(out);
+            out.enterChild(L"project");
+            project->serialize(out, true);
+            out.leaveChild();
+            out.toString(saved, false);
+        }
+        view->setProject(nullptr);
+        project->logFileModel().stopThreads();
+        project = std::make_unique<AppProject>();
+        ulvo::ArchiveXml in(ulvo::Archive::kLoading | ulvo::Archive::kTextForm);
+        in.fromString(saved);
+        {
+            ulvo::Archive::LeaveChildGuard leave(in);
+            if (in.enterChild(L"project"))
+                project->serialize(in, true);
+        }
+        EXPECT_TRUE(projecttest::awaitLoaded(*project, 1));
+        view->setProject(project.get());
+        return saved;
     }
     std::size_t beaconMarkers()
     {
@@ -484,6 +521,41 @@ TEST_F(TrackViewTest, TheBeaconDialogListsPassesAndWritesThemIntoTheLog)
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return beaconMarkers() == 10; })) << beaconMarkers();
     delete dialog;
     EXPECT_EQ(ryn::LapBeaconDialog::instance(), nullptr);
+}
+
+TEST_F(TrackViewTest, GeneratedMarkersCutTheLogsLapsAndTheProjectKeepsThemAndItsLapBeacon)
+{
+    ryn::Track track = gpsTrack(true);
+    track.params.gpsLapBeacons.beacons.resize(1);
+    project->logFileModel().setTrack(track);
+    auto* dialog = new ryn::LapBeaconDialog(frame, project.get());
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->results().size() == 5; }));
+    {
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        dialog->onGenerateMarkers();
+    }
+    delete dialog;
+    // The markers are on the beacon the log's laps are split on.
+    const std::vector<std::string> laps{"All", "Out", "Lap 1", "Lap 2", "Lap 3", "Lap 4", "In"};
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == laps; }))
+        << ::testing::PrintToString(explorerRows());
+    EXPECT_EQ(project->getMainLogFile()->getLapCount(), 6u);
+
+    // The file's own beacon is not written; the markers are, and cut the same laps again.
+    EXPECT_EQ(saveAndReopen().find(L"lap_start_beacon"), ulvo::String::npos);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == laps; }))
+        << ::testing::PrintToString(explorerRows());
+    EXPECT_EQ(beaconMarkers(), 5u);
+
+    // A lap beacon the user chose (as the marker list's edit does) comes back with the project.
+    project->getMainLogFile()->setLapMode(255);
+    const std::vector<std::string> whole{"All", "Out"};
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == whole; }))
+        << ::testing::PrintToString(explorerRows());
+    EXPECT_NE(saveAndReopen().find(L"lap_start_beacon=\"255\""), ulvo::String::npos);
+    EXPECT_EQ(project->getMainLogFile()->getLapMode(), 255);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == whole; }))
+        << ::testing::PrintToString(explorerRows());
 }
 
 TEST_F(TrackViewTest, TheColourChannelIsReadAlongTheLogsDistance)
