@@ -72,6 +72,11 @@ public:
     LogFolder() { m_ok = m_folder.generate("sized", {"400", "1000"}, "make_wnlog.py"); }
     bool ok() const { return m_ok; }
     std::string sized() const { return m_folder.path("sized.wnlog"); }
+    // A "Speed" in km/h, written on first asking: few tests want it.
+    std::string speed() const
+    {
+        return m_folder.generate("speed", {}, "make_wnlog.py") ? m_folder.path("speed.wnlog") : std::string();
+    }
     std::string path(const std::string& name) const { return m_folder.path(name); }
 
 private:
