@@ -233,12 +233,9 @@ int exportRk99Setup(Brindle5::LegacySession& session, const ulvo::String& path, 
     out.set16be(39, static_cast<std::uint16_t>(out.size()));
     appendCompressedImage(image, out, false);
 
-    // The length and every offset before it are 16-bit; a longer file would wrap them.
-    const std::size_t fileLength = out.size() + 2;
-    if (fileLength > 0xFFFF)
-        throw ulvo::Exception(ulvo::translate("Setup file too large for the logger: %0 bytes, at most 65535")
-                                  .arg(static_cast<std::uint64_t>(fileLength)));
-    const auto length = static_cast<std::uint16_t>(fileLength);
+    // Every offset before the length is smaller, so checking the length covers them all.
+    const std::uint16_t length = checkedField16(
+        out.size() + 2, ulvo::translate("Setup file too large for the logger: %0 bytes, at most 65535"));
     out.put16be(length);
     out.set16be(41, length);
     out.set16be(21, checkedRecordByteCount(recordBytes));
