@@ -19,7 +19,7 @@ PACKAGES=(
   libmuparser-dev libeigen3-dev
   libhowardhinnant-date-dev
   libftdi1-dev libusb-1.0-0-dev libudev-dev socat can-utils
-  librsvg2-bin librsvg2-dev tango-icon-theme
+  librsvg2-bin librsvg2-dev tango-icon-theme imagemagick
   clang libclang-rt-14-dev
 )
 
