@@ -20,6 +20,7 @@ public:
 
     wxWindow* frameWindow() override { return nullptr; }
     wxWindow* currentWorkPageWindow() override { return nullptr; }
+    AppProject* currentProject() override { return project; }
     void setModified(bool modified) override { calls.push_back(modified ? "modified" : "unmodified"); }
     void forceModified() override { calls.push_back("force modified"); }
     void postLogHintUpdate() override { calls.push_back("log hint"); }
@@ -60,6 +61,8 @@ public:
     std::vector<std::string> calls;
     std::string status;
     int depth = 0;
+    // The project the frame's windows work on.
+    AppProject* project = nullptr;
 
 private:
     ScopedMainFrameServices m_scope;
