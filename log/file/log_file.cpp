@@ -173,6 +173,11 @@ const ulvo::String& LogFile::getDisplayName() const
     return m_impl->displayName();
 }
 
+MathInfoProvider* LogFile::getProvider() const
+{
+    return m_impl->mathInfoProvider();
+}
+
 const ulvo::String& LogFile::getLoadedPath() const
 {
     return m_impl->openedPath();

@@ -111,6 +111,8 @@ public:
     ulvo::String getFileName() const;
     // The file-name part of the path.
     const ulvo::String& getDisplayName() const;
+    // What made the file, the project's list of files; null for a file made on its own.
+    MathInfoProvider* getProvider() const;
     const ulvo::String& getLoadedPath() const;
     ulvo::String getErrorText();
     bool saveAs(ulvo::String* error, const ulvo::String& path);

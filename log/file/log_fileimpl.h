@@ -92,6 +92,7 @@ public:
     void close();
     // Replaces how the loader makes data sources, for formats registered elsewhere and tests.
     void setSourceFactory(LogSourceFactory factory);
+    MathInfoProvider* mathInfoProvider() const { return m_mathInfoProvider; }
 
     bool isLoaded() const;
     // Set by stop and close, cleared by the next open: the project no longer lists the file.

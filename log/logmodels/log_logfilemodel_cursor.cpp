@@ -149,12 +149,10 @@ const ulvo::String& LogFileModel::getDistanceUnit() const
 void LogFileModel::recomputeDistanceExtent()
 {
     LogFile* main = m_impl->mainLogFile();
-    m_impl->distanceMapper.setChannel(m_impl->isLoadedWithSource(main) ? main->getDistanceChannel()
-                                                                       : nullptr);
-    const TimeValue end(main ? main->getLapRange(-1).second : 0);
-    const double atEnd = distanceAtTime(end);
-    const double atStart = distanceAtTime(TimeValue());
-    m_impl->distanceExtent = {std::min(atStart, atEnd), std::max(atStart, atEnd)};
+    const LogChannelPtr channel = m_impl->isLoadedWithSource(main) ? main->getDistanceChannel() : nullptr;
+    m_impl->distanceMapper.setChannel(channel);
+    // The channel's samples are read on the file's loader, not here.
+    m_impl->requestDistanceExtent(main, channel);
     recomputeDistanceScale();
 }
 

@@ -48,6 +48,52 @@ LogFile* LogFileModelImpl::mainLogFile() const
     return main ? main->getLogFile() : nullptr;
 }
 
+void LogFileModelImpl::requestDistanceExtent(LogFile* main, const LogChannelPtr& channel)
+{
+    const LayerOffset offset = mainLayerOffset();
+    if (!main || !channel)
+    {
+        // Without a distance channel every distance lies the layer's offset below its origin.
+        distanceExtentAsked.reset();
+        distanceExtentAnswer.reset();
+        distanceExtent = {-offset.distanceOffset, -offset.distanceOffset};
+        return;
+    }
+    DistanceExtentQuestion question{channel, channel->changeCounter(), main->getLapRange(-1).second, offset};
+    const auto same = [&question](const DistanceExtentQuestion& asked)
+    {
+        return asked.channel == question.channel && asked.changeCounter == question.changeCounter &&
+               asked.end == question.end && asked.offset.referenceTime == question.offset.referenceTime &&
+               asked.offset.timeOffset == question.offset.timeOffset &&
+               asked.offset.distanceOffset == question.offset.distanceOffset;
+    };
+    if (distanceExtentAsked && same(*distanceExtentAsked))
+        return;
+    const TimeValue end(question.end);
+    distanceExtentAsked = std::move(question);
+    // The loader measures from the layer's reference point; the offset is taken off here.
+    distanceExtentAnswer =
+        main->requestData(TRange<TimeValue>{std::min(end, TimeValue()), std::max(end, TimeValue())},
+                          TimeValue(offset.referenceTime + offset.timeOffset),
+                          [this, shift = offset.distanceOffset](LogDataFuture* answer)
+                          { distanceExtentArrived(*answer, shift); });
+}
+
+void LogFileModelImpl::distanceExtentArrived(LogDataFuture& answer, double distanceOffset)
+{
+    RangeVariant requested;
+    RangeVariant converted;
+    if (!answer.getResult(requested, converted) || !converted.isDistance())
+        return;
+    const TRange<Metres>& metres = std::get<TRange<Metres>>(converted);
+    const TRange<Metres> extent{metres.start - distanceOffset, metres.end - distanceOffset};
+    if (extent == distanceExtent)
+        return;
+    distanceExtent = extent;
+    // What the views redo when the distance axis changes.
+    send(events::DistanceScaleChanged{mainLogFile()});
+}
+
 LayerOffset LogFileModelImpl::mainLayerOffset() const
 {
     const Layer* main = layers.getMainLayer();

@@ -40,6 +40,10 @@ public:
     bool isLoadedWithSource(LogFile* logFile) const;
     LogFile* mainLogFile() const;
     LayerOffset mainLayerOffset() const;
+    // Has the main file's loader read the extent of its distance channel, unless it was asked
+    // for the same channel, end and offsets already; the answer comes on the GUI thread.
+    void requestDistanceExtent(LogFile* main, const LogChannelPtr& channel);
+    void distanceExtentArrived(LogDataFuture& answer, double distanceOffset);
     ulvo::RCPtrConst<MathInfo> buildMathInfo() const;
     // Every file of the list hears that the function of that name changed.
     void notifyFunctionChanged(const ulvo::String& name);
@@ -75,6 +79,16 @@ public:
     ulvo::units::LinearMap distanceScale;
     ulvo::String distanceUnit;
     TRange<Metres> distanceExtent;
+    // What the distance extent was last asked with, and its answer while on its way.
+    struct DistanceExtentQuestion
+    {
+        LogChannelPtr channel;
+        std::uint32_t changeCounter = 0;
+        std::int64_t end = 0;
+        LayerOffset offset;
+    };
+    std::optional<DistanceExtentQuestion> distanceExtentAsked;
+    LogDataFutureHandle distanceExtentAnswer;
     std::map<ulvo::String, ulvo::String> renameMap;
     TrackPtr track;
     TrackCreator::Computation trackComputation;

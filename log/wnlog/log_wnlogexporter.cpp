@@ -55,8 +55,7 @@ WnlogExporter::~WnlogExporter()
 bool WnlogExporter::run()
 {
     if (m_source.isOpenFile(m_request.outputPath))
-        throw ulvo::Exception(
-            ulvo::translate("The log '%0' cannot be exported onto itself.").arg(m_request.outputPath));
+        throw ulvo::Exception(ulvo::translate("Cannot overwrite a log file that is open."));
     select();
     createOutput();
     writeHeader();

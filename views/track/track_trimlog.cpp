@@ -1,13 +1,34 @@
 #include "track_trimlog.h"
 
 #include "log_fileaccessexception.h"
+#include "log_logfilesource.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_fs_query.h"
 #include "ulvo_guiqueue.h"
 #include "ulvo_logging.h"
 
 namespace ryn
 {
+
+namespace
+{
+
+// The log's own path, then those of every log its project lists.
+std::vector<ulvo::String> openLogPaths(const LogFile* logFile)
+{
+    std::vector<ulvo::String> paths;
+    if (!logFile)
+        return paths;
+    paths.push_back(logFile->getFileName());
+    if (auto* project = dynamic_cast<LogFileSource*>(logFile->getProvider()))
+        for (std::uint64_t i = 0; i < project->getLogFileCount(); ++i)
+            if (const LogFile* open = project->getLogFile(static_cast<unsigned>(i)))
+                paths.push_back(open->getFileName());
+    return paths;
+}
+
+} // namespace
 
 TrimLogChannelTraits::TrimLogChannelTraits()
 {
@@ -40,7 +61,8 @@ TrimLogRun TrimLogRun::of(const TrimLogOptions& options)
 
 TrimLogThread::TrimLogThread(const TrimLogOptions& options, const LogFilePtr& logFile, TimeValue start,
                              TimeValue end)
-    : m_run(TrimLogRun::of(options)), m_logFile(logFile), m_start(start), m_end(end)
+    : m_run(TrimLogRun::of(options)), m_openLogs(openLogPaths(logFile.get())), m_logFile(logFile),
+      m_start(start), m_end(end)
 {
     m_wakeUp.connect(this, [this] { onWakeUp(); });
 }
@@ -70,6 +92,7 @@ void TrimLogThread::run()
     {
         if (const LogDataSourcePtr source = m_logFile ? m_logFile->getDataSource() : nullptr)
         {
+            refuseOpenLogs();
             ProgressReport report{this, [](void* self, double fraction)
                                   { static_cast<TrimLogThread*>(self)->reportProgress(fraction); }};
             if (source->exportRange(request(), report, runningFlag()))
@@ -88,6 +111,17 @@ void TrimLogThread::run()
     }
     m_finished = 1;
     wake();
+}
+
+void TrimLogThread::refuseOpenLogs() const
+{
+    // The file's identity, not its name: a hard link, a symbolic link or "dir/./log" is the log.
+    const ulvo::fs::SameFileAs output(m_run.outputPath);
+    if (!output.exists())
+        return;
+    for (const ulvo::String& path : m_openLogs)
+        if (output(path))
+            throw ulvo::Exception(ulvo::translate("Cannot overwrite a log file that is open."));
 }
 
 void TrimLogThread::reportProgress(double fraction)

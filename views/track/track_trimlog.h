@@ -57,9 +57,12 @@ struct TrimLogRun
     static TrimLogRun of(const TrimLogOptions& options);
 };
 
+// Refuses to write over the log it trims or over any log its project holds open, under whatever
+// name the output gives it.
 class TrimLogThread : public ulvo::Thread
 {
 public:
+    // GUI thread: notes the paths of the logs open in the log file's project.
     TrimLogThread(const TrimLogOptions& options, const LogFilePtr& logFile, TimeValue start, TimeValue end);
     ~TrimLogThread() override;
 
@@ -82,8 +85,11 @@ protected:
 private:
     void onWakeUp();
     void wake();
+    // Throws when the output is one of the open logs.
+    void refuseOpenLogs() const;
 
     TrimLogRun m_run;
+    std::vector<ulvo::String> m_openLogs;
     ulvo::String m_error;
     LogFilePtr m_logFile;
     TimeValue m_start;

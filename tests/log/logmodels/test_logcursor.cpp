@@ -3,8 +3,11 @@
 
 #include "test_log_context.h"
 
+#include "ulvo_messagedelegate.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -93,7 +96,10 @@ TEST_F(LogCursorTest, DistancesCountFromTheMainLayersOrigin)
 {
     LogFile* a = loadMain(cursorLog("a.fake"));
     EXPECT_TRUE(model.hasDistanceChannel());
-    EXPECT_EQ(model.getDistanceExtent(), (ryn::TRange<ryn::Metres>{0.0, 200.0}));
+    EXPECT_TRUE(project.pumpUntil(
+        [&] {
+            return model.getDistanceExtent() == ryn::TRange<ryn::Metres>{0.0, 200.0};
+        }));
     EXPECT_EQ(model.getTimeExtent(), (ryn::TRange<TimeValue>{TimeValue(0), TimeValue(20 * kCursorSecond)}));
     EXPECT_EQ(model.getDistanceUnit(), L"m");
 
@@ -108,6 +114,49 @@ TEST_F(LogCursorTest, DistancesCountFromTheMainLayersOrigin)
     EXPECT_FALSE(model.hasDistanceChannel());
     EXPECT_EQ(model.getDistanceExtent(), (ryn::TRange<ryn::Metres>{0.0, 0.0}));
     EXPECT_EQ(model.getTimeExtent(), (ryn::TRange<TimeValue>{}));
+}
+
+// Counts the reads of its channels made on the GUI thread.
+class GuiReadCountingSource : public ryn::testing::FakeLogSource
+{
+public:
+    using FakeLogSource::FakeLogSource;
+    std::uint64_t readSamples(std::uint64_t channelIndex, ryn::SampleBlock& block,
+                              std::uint64_t* nextIndex) override
+    {
+        if (ulvo::detail::isGuiThread())
+            ++guiReads;
+        return FakeLogSource::readSamples(channelIndex, block, nextIndex);
+    }
+    static inline std::atomic<int> guiReads{0};
+};
+
+TEST_F(LogCursorTest, TheDistanceExtentIsReadOnTheLoaderAndArrivesWithAnEvent)
+{
+    const TestLog log = cursorLog("a.fake");
+    ryn::LogFilePtr file = model.createLogFile(project.pathOf("a.fake"));
+    project.folder.write("a.fake", "fake log");
+    file->impl().setSourceFactory(
+        [log](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
+        {
+            auto* source = new GuiReadCountingSource(host);
+            source->addChannelData(log.channels[0]);
+            source->setDuration(log.duration);
+            return ryn::LogDataSourcePtr(source);
+        });
+    GuiReadCountingSource::guiReads = 0;
+    file->open();
+    ASSERT_TRUE(project.awaitLoaded(file.get()));
+    model.getLayers().setMainLayer(file.get(), -1);
+    model.getLayers().getCurrentSetLayers().element(0)->setUserOffset(0, 30.0);
+    model.getLayers().refresh();
+    EXPECT_TRUE(project.pumpUntil(
+        [&] {
+            return model.getDistanceExtent() == ryn::TRange<ryn::Metres>{-30.0, 170.0};
+        }))
+        << model.getDistanceExtent().start << " " << model.getDistanceExtent().end;
+    EXPECT_EQ(GuiReadCountingSource::guiReads.load(), 0);
+    EXPECT_GE(project.events.count("distance scale"), 1u);
 }
 
 TEST_F(LogCursorTest, TheScaleFollowsTheUnitOfTheMainDistanceChannel)

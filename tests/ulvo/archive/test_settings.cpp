@@ -1,3 +1,4 @@
+#include "ulvo_fs_file.h"
 #include "ulvo_settings.h"
 #include "ulvo_storageerror.h"
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <limits>
 #include <string>
 #include <vector>
@@ -129,6 +131,7 @@ TEST_F(SettingsTest, ABurstOfChangesCommitsOnceOnTheGuiThread)
     EXPECT_EQ(changed.count, 0);
 
     ASSERT_TRUE(committed(changed, 1));
+    store.flush();
     EXPECT_EQ(broadcasts.count, 1);
     EXPECT_FALSE(store.isModified());
     EXPECT_EQ(store.fileName(), dataFile("user_settings.xml"));
@@ -140,6 +143,42 @@ TEST_F(SettingsTest, ABurstOfChangesCommitsOnceOnTheGuiThread)
     store.setValueForKey("key3", Variant(33));
     EXPECT_TRUE(committed(changed, 2));
     EXPECT_EQ(broadcasts.count, 2);
+}
+
+// The disk may be slow, as it is at start-up: a commit hands the file to the store's writer and
+// returns. The values reach the file all the same, also when the store goes first.
+TEST_F(SettingsTest, ACommitDoesNotWaitForTheDiskAndTheFileKeepsEveryValue)
+{
+    const std::string path = dataFile("user_settings.xml");
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> writing{false};
+    Settings store;
+    store.setWriteFunction(
+        [&](const String& target, const std::string& bytes)
+        {
+            writing = true;
+            released.wait();
+            ulvo::fs::writeFile(target, bytes.data(), bytes.size());
+        });
+    ChangeCounter changed;
+    changed.watch(store.changed());
+    for (int i = 0; i < 20; ++i)
+        store.setValueForKey("key" + String(std::to_string(i)), Variant(i));
+    ASSERT_TRUE(committed(changed, 1));
+    EXPECT_TRUE(runEventLoopUntil([&] { return writing.load(); }));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    release.set_value();
+    store.flush();
+    EXPECT_EQ(Settings(path).values(), store.values());
+
+    const std::string other = dataFile("other.xml");
+    {
+        Settings leaving(other);
+        leaving.setValueForKey("last", Variant(String("word")));
+        leaving.commit();
+    }
+    EXPECT_EQ(Settings(other).valueForKey("last", Variant()).toString(), "word");
 }
 
 TEST_F(SettingsTest, CommitQueuedForADestroyedStoreDoesNothing)
@@ -334,6 +373,7 @@ TEST_F(SettingsTest, FailedCommitIsLoggedAndTheNextChangeSavesAgain)
     changed.watch(store.changed());
     store.setValueForKey("a", Variant(1));
     ASSERT_TRUE(committed(changed, 1));
+    store.flush();
     EXPECT_TRUE(store.isModified());
     EXPECT_TRUE(contains(log.texts(), "<Error> :Settings: could not save \"" + path + "\""));
 
@@ -341,6 +381,7 @@ TEST_F(SettingsTest, FailedCommitIsLoggedAndTheNextChangeSavesAgain)
     std::filesystem::create_directory(blocker);
     store.setValueForKey("b", Variant(2));
     ASSERT_TRUE(committed(changed, 2));
+    store.flush();
     EXPECT_FALSE(store.isModified());
     const Settings saved(path);
     EXPECT_TRUE(saved.hasValue("a"));

@@ -2,6 +2,9 @@
 
 #include "log_fileaccessexception.h"
 
+#include "../../fixtures/fixture_folder.h"
+#include "held_read_lock.h"
+#include "log_wnlogfile.h"
 #include "test_log_context.h"
 
 #include "ulvo_guiqueue.h"
@@ -9,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 
 namespace
@@ -17,6 +24,19 @@ namespace
 using ryn::TimeValue;
 using ryn::TrimLogChannel;
 using ryn::TrimLogThread;
+
+// Runs the GUI thread's queue until the run completed.
+void awaitTrimCompletion(TrimLogThread& thread, const int& completions)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (completions == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        ulvo::gui::wx::GuiThreadQueue::runPosted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    thread.joinAndRelease();
+    ulvo::gui::wx::GuiThreadQueue::runPosted();
+}
 
 class TrimLogThreadTest : public ::testing::Test
 {
@@ -35,18 +55,7 @@ protected:
         options.notesMetadata = L"<notes/>";
     }
 
-    // Runs the GUI thread's queue until the run completed.
-    void awaitCompletion(TrimLogThread& thread)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (completions == 0 && std::chrono::steady_clock::now() < deadline)
-        {
-            ulvo::gui::wx::GuiThreadQueue::runPosted();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        thread.joinAndRelease();
-        ulvo::gui::wx::GuiThreadQueue::runPosted();
-    }
+    void awaitCompletion(TrimLogThread& thread) { awaitTrimCompletion(thread, completions); }
 
     std::unique_ptr<TrimLogThread> makeThread()
     {
@@ -145,6 +154,104 @@ TEST_F(TrimLogThreadTest, ProgressReachesTheGuiOncePerWholePercent)
     ulvo::gui::wx::GuiThreadQueue::runPosted();
     EXPECT_EQ(fractions, (std::vector<double>{0.01, 0.5}));
     EXPECT_EQ(completions, 0);
+}
+
+// Two WNLOG logs open in a project, and one in the same folder that is not.
+class TrimLogOutputTest : public ::testing::Test
+{
+protected:
+    TrimLogOutputTest()
+    {
+        EXPECT_TRUE(fixtures.generate("wnlog", {}, "make_wnlog.py"));
+        source = openCopy("src.wnlog", "little.wnlog");
+        other = openCopy("other.wnlog", "big.wnlog");
+        context.folder.write("closed.wnlog", text(fixtures.bytes("big.wnlog")));
+        options.channels.append(TrimLogChannel{true, L"Sine"});
+    }
+
+    static std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+    ryn::LogFile* openCopy(const std::string& name, const std::string& fixture)
+    {
+        const std::string path = context.folder.write(name, text(fixtures.bytes(fixture)));
+        ryn::LogFilePtr file = context.model().createLogFile(ulvo::String::FromUTF8(path));
+        file->open();
+        EXPECT_TRUE(context.awaitLoaded(file.get()));
+        EXPECT_TRUE(file->isLoaded()) << name;
+        return file.get();
+    }
+
+    // Every file of the project's folder with its bytes.
+    std::map<std::string, std::string> folderContents() const
+    {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : std::filesystem::directory_iterator(context.folder.path()))
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            contents[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+        }
+        return contents;
+    }
+
+    // The source's first half second, onto that path; answers the finished thread.
+    std::unique_ptr<TrimLogThread> trimOnto(const std::string& path, bool cancelled = false)
+    {
+        options.outputPath = ulvo::String::FromUTF8(path);
+        auto thread = std::make_unique<TrimLogThread>(options, ryn::LogFilePtr(source), TimeValue(0),
+                                                      TimeValue(500000000));
+        int completions = 0;
+        thread->completed.connect([&completions] { ++completions; });
+        {
+            // The writer waits for the source's lock, so the stop comes before its first step.
+            std::optional<HeldReadLock> reading;
+            if (cancelled)
+                reading.emplace(*source->getDataSource());
+            thread->start();
+            if (cancelled)
+                thread->requestStop();
+        }
+        awaitTrimCompletion(*thread, completions);
+        EXPECT_EQ(completions, 1);
+        return thread;
+    }
+
+    ryn::testing::TestLogContext context;
+    ulvo::testing::FixtureFolder fixtures;
+    ryn::LogFile* source = nullptr;
+    ryn::LogFile* other = nullptr;
+    ryn::TrimLogOptions options;
+};
+
+TEST_F(TrimLogOutputTest, AnOpenLogUnderAnyNameIsRefusedAndKept)
+{
+    std::filesystem::create_hard_link(context.folder / "src.wnlog", context.folder / "alias.wnlog");
+    std::filesystem::create_symlink(context.folder / "other.wnlog", context.folder / "link.wnlog");
+    const std::map<std::string, std::string> before = folderContents();
+    for (const std::string output : {"src.wnlog", "alias.wnlog", "./src.wnlog", "other.wnlog", "link.wnlog"})
+    {
+        const std::unique_ptr<TrimLogThread> thread = trimOnto(context.folder / output);
+        EXPECT_FALSE(thread->succeeded()) << output;
+        EXPECT_EQ(thread->errorText(), L"Cannot overwrite a log file that is open.") << output;
+        EXPECT_TRUE(folderContents() == before) << output;
+    }
+}
+
+TEST_F(TrimLogOutputTest, AClosedLogIsReplacedOnlyByATrimThatSucceeds)
+{
+    const std::string closed = context.folder / "closed.wnlog";
+    const std::map<std::string, std::string> before = folderContents();
+    EXPECT_FALSE(trimOnto(closed, true)->succeeded());
+    EXPECT_TRUE(folderContents() == before);
+
+    const std::unique_ptr<TrimLogThread> thread = trimOnto(closed);
+    EXPECT_TRUE(thread->succeeded()) << thread->errorText();
+    const std::map<std::string, std::string> after = folderContents();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_NE(after.at("closed.wnlog"), before.at("closed.wnlog"));
+    ryn::WnlogFile trimmed;
+    trimmed.open(ulvo::String::FromUTF8(closed));
+    EXPECT_EQ(trimmed.channelInfo(2)->name, ulvo::String("Sine"));
+    EXPECT_GT(trimmed.recordCount(), 0u);
 }
 
 TEST(TrimLogChannels, OneColumnOfNamesAndTheRangeStartsAtTheSelection)

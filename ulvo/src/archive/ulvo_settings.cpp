@@ -28,6 +28,11 @@ void writeLog(logging::Level level, const String& text)
         logger->write(level, text);
 }
 
+void logSettingsSaveFailure(const String& path, const String& message)
+{
+    writeLog(logging::Level::Error, "Settings: could not save \"" + path + "\": " + message);
+}
+
 // Null and Empty both mean "no value": setting one removes the key.
 bool isNoValue(const Variant& value)
 {
@@ -102,6 +107,7 @@ void Settings::connectCommit()
 
 void Settings::load(const String& path)
 {
+    flush();
     m_unreadable = false;
     try
     {
@@ -140,22 +146,63 @@ void Settings::commit()
     if (!m_modified)
         return;
     gui::wx::SettingsChangedEvent::broadcastDeferred();
+    const String path = m_fileName.empty() ? defaultPath() : m_fileName;
     try
     {
-        save();
+        saveInBackground(path);
     }
     catch (const std::exception& error)
     {
-        const String path = m_fileName.empty() ? defaultPath() : m_fileName;
-        writeLog(logging::Level::Error, "Settings: could not save \"" + path + "\": " + String(error.what()));
+        logSettingsSaveFailure(path, String(error.what()));
     }
     m_changed();
+}
+
+void Settings::flush()
+{
+    if (m_writer)
+        m_writer->flush();
+}
+
+void Settings::setWriteFunction(BackgroundFileWriter::WriteFunction write)
+{
+    flush();
+    m_writer.reset();
+    m_write = std::move(write);
+}
+
+void Settings::saveInBackground(const String& path)
+{
+    if (!m_savingEnabled)
+        return;
+    ArchiveXml archive(Archive::kSaving);
+    archive.setIndentedOutput(m_indentedOutput);
+    serialize(archive);
+    m_modified = false;
+    m_saveFailed = false;
+    m_fileName = path;
+    writer().write(path, archive.fileBytes());
+}
+
+BackgroundFileWriter& Settings::writer()
+{
+    if (!m_writer)
+        m_writer = std::make_unique<BackgroundFileWriter>(
+            [this](const String& path, const String& message)
+            {
+                m_saveFailed = true;
+                m_modified = true;
+                logSettingsSaveFailure(path, message);
+            },
+            m_write);
+    return *m_writer;
 }
 
 void Settings::save(const String& path)
 {
     if (!m_savingEnabled)
         return;
+    flush();
     try
     {
         ArchiveXml archive(path, Archive::kSaving);

@@ -1,14 +1,18 @@
 #pragma once
 // Key/value settings of Variants. A store keeps them in memory, saves them shortly after each
-// change (one save per burst of changes, on the GUI thread) and tells the program they changed.
+// change (one save per burst of changes, started on the GUI thread, written on a thread of its
+// own) and tells the program they changed.
+#include "ulvo_backgroundfilewriter.h"
 #include "ulvo_guarded.h"
 #include "ulvo_recentfiles.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 #include "ulvo_variant.h"
 
+#include <atomic>
 #include <cstddef>
 #include <map>
+#include <memory>
 
 namespace ulvo
 {
@@ -50,14 +54,23 @@ public:
     virtual void load(const String& path);
     // Reads the store's file (or the default file) when it exists.
     virtual void load();
-    // Runs on the GUI thread after a burst of changes: broadcasts the change, saves, emits
-    // changed(). A failed save is logged; the store stays modified and the next change saves
-    // again.
+    // Runs on the GUI thread after a burst of changes: broadcasts the change, hands the file's
+    // content to the store's writer, emits changed(). The caller never waits on the disk; each
+    // save still replaces the file completely or not at all, in the order of the commits (see
+    // flush). A failed save is logged; the store is then modified again and the next change
+    // saves again.
     virtual void commit();
-    void saveIfModified() { commit(); }
-    // Writes the file when saving is enabled; the store is then unmodified and works on `path`.
-    // Throws when the file cannot be written, leaving the old file and the modified mark as
-    // they were.
+    // A commit whose file is written when it returns.
+    void saveIfModified()
+    {
+        commit();
+        flush();
+    }
+    // Returns once every save that commit started has ended.
+    void flush();
+    // Writes the file when saving is enabled, after the saves commit started; the store is then
+    // unmodified and works on `path`. Throws when the file cannot be written, leaving the old
+    // file and the modified mark as they were.
     virtual void save(const String& path);
     // Saves to the store's file, or the default file.
     virtual void save();
@@ -75,7 +88,7 @@ public:
     // Marks the store modified; the first mark since the last commit posts one commit to the
     // GUI thread.
     void markModified();
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_modified.load(); }
     bool savingEnabled() const { return m_savingEnabled; }
     void setSavingEnabled(bool enabled) { m_savingEnabled = enabled; }
     // Empty for the default file.
@@ -89,6 +102,8 @@ public:
     Signal<String, String>& keptAside() { return m_keptAside; }
     // Line breaks and indentation in the saved file.
     void setIndentedOutput(bool indented) { m_indentedOutput = indented; }
+    // How the saves commit starts reach the disk; fs::writeFile unless set.
+    void setWriteFunction(BackgroundFileWriter::WriteFunction write);
 
     // The named list, or null.
     RecentFiles* recentFiles(const String& name);
@@ -116,9 +131,12 @@ private:
     void connectCommit();
     void postCommit();
     void keepAside(const String& path);
+    void saveInBackground(const String& path);
+    BackgroundFileWriter& writer();
 
     String m_fileName;
-    bool m_modified = false;
+    // Also set again by the writer's thread when a save fails.
+    std::atomic<bool> m_modified{false};
     bool m_savingEnabled = true;
     bool m_indentedOutput = false;
     VariantMap m_values;
@@ -130,9 +148,12 @@ private:
     // A commit is queued and has not run yet.
     bool m_commitPosted = false;
     // The last save failed, so the next change posts a commit although the store is modified.
-    bool m_saveFailed = false;
+    std::atomic<bool> m_saveFailed{false};
     // Set by serialize when the stored text was no JSON object.
     bool m_unreadable = false;
+    BackgroundFileWriter::WriteFunction m_write;
+    // Last: it ends, writing what waits, before the rest goes.
+    std::unique_ptr<BackgroundFileWriter> m_writer;
 };
 
 } // namespace ulvo
