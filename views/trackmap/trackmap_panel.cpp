@@ -905,7 +905,9 @@ void TrackPanel::drawBeacons(ulvo::gui::AggSurface& surface, const agg::trans_af
             const bool selected = int(i) == m_highlightedBeacon || (dialog && dialog->isSelected(i));
             double heading = 0.0;
             const wxRealPoint d = geoToPixel(beacon.geo, transform, &heading);
-            const double radius = beacon.rangeMetres * m_geometry.scale() * transform.scale();
+            // The range is measured on the ground, the map in the projection's stretched units.
+            const double radius = ulvo::geo::projectedLength(beacon.rangeMetres, beacon.geo.y) *
+                                  m_geometry.scale() * transform.scale();
             strokeEllipse(surface, TrackEllipse{d.x, d.y, radius, radius},
                           std::max(1.0, kThinLine * transform.scale()), agg::rgba8(255, 0, 0, 255));
             const TrackColour b = selected ? blend(colours.colours[TrackColours::StartLine],

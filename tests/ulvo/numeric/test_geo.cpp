@@ -99,6 +99,22 @@ TEST(GeoProjection, SphericalMercatorAndBack)
     EXPECT_EQ(back.z, 123);
 }
 
+TEST(GeoProjection, AGroundLengthTakesTheProjectionsStretchAtItsLatitude)
+{
+    // 50 m of ground across a point, north to south and west to east, against the projected ends.
+    for (const double latitude : {0.0, 51.5, 70.0, -70.0})
+    {
+        const GeoPointZ at = position(latitude, 10);
+        const double across = 25 / geo::sphereRadius, along = across / std::cos(at.y);
+        const GeoPointZ north{at.x, at.y + across, 0}, south{at.x, at.y - across, 0};
+        const GeoPointZ west{at.x - along, at.y, 0}, east{at.x + along, at.y, 0};
+        const double length = geo::projectedLength(50, at.y);
+        EXPECT_NEAR(length, geo::project(north).y - geo::project(south).y, 1e-6) << latitude;
+        EXPECT_NEAR(length, geo::project(east).x - geo::project(west).x, 1e-6) << latitude;
+        EXPECT_NEAR(geo::distance(west, east), 50, 1e-6) << latitude;
+    }
+}
+
 TEST(GeoProjection, NaNAnywhereGivesThreeNaNs)
 {
     for (const GeoPointZ& p : {GeoPointZ{NAN, 0, 0}, GeoPointZ{0, NAN, 0}, GeoPointZ{0, 0, NAN}})

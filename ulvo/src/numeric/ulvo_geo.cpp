@@ -162,6 +162,11 @@ GeoPointZ project(const GeoPointZ& position, double sinLatitude)
     return {sphereRadius * position.x, sphereRadius * std::atanh(sinLatitude), position.z};
 }
 
+double projectedLength(double metres, double latitude)
+{
+    return metres / std::cos(latitude);
+}
+
 void GeoPath::start(const GeoPointZ& position)
 {
     m_last = position;

@@ -41,6 +41,10 @@ double bearing(const GeoPointZ& a, const GeoPointZ& b);
 // The projection of a position whose latitude's sine is known.
 GeoPointZ project(const GeoPointZ& position, double sinLatitude);
 
+// A length on the ground at a latitude as a length of the projection, which stretches it there by
+// 1 / cos(latitude).
+double projectedLength(double metres, double latitude);
+
 namespace detail
 {
 

@@ -11,9 +11,11 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -36,6 +38,31 @@ ryn::TrackPtr circleTrack()
         track->points.push_back(point);
     }
     track->updateBounds();
+    return track;
+}
+
+// A circle of 150 m radius about (0.1 rad east, latitude) from GPS positions, starting at its south
+// end, with a lap beacon of the given range at its north end.
+ryn::TrackPtr gpsCircleTrack(double latitude, double rangeMetres)
+{
+    constexpr double earth = 6371072.0, radius = 150.0;
+    ryn::TrackPtr track(new ryn::Track());
+    track->customData = true;
+    track->params.useGpsTrackMapping = true;
+    track->params.useGpsPosition = true;
+    std::vector<ulvo::GeoPointZ> positions;
+    for (int i = 0; i <= 200; ++i)
+    {
+        const double a = std::numbers::pi * (1 + 2.0 * i / 200);
+        positions.push_back({0.1 + radius * std::sin(a) / (earth * std::cos(latitude)),
+                             latitude + radius * std::cos(a) / earth, 0.0});
+    }
+    track->appendPoints(positions);
+    track->updateBounds();
+    ryn::GpsLapBeacon beacon;
+    beacon.geo = {0.1, latitude + radius / earth, 0.0};
+    track->params.gpsLapBeacons.beacons = {beacon};
+    track->params.gpsLapBeacons.rangeMetres = rangeMetres;
     return track;
 }
 
@@ -223,6 +250,45 @@ TEST_F(TrackPanelTest, ARightDragPansAndAStillRightClickReachesTheMenu)
     wxContextMenuEvent early(wxEVT_CONTEXT_MENU, panel->GetId(), panel->ClientToScreen(start));
     panel->GetEventHandler()->ProcessEvent(early);
     EXPECT_EQ(catcher.menus, 1);
+}
+
+TEST_F(TrackPanelTest, ABeaconsRangeCircleCoversItsRangeOnTheGroundAtAnyLatitude)
+{
+    struct Case
+    {
+        double latitudeDegrees;
+        double rangeMetres;
+    };
+    for (const Case c : {Case{0.0, 50.0}, Case{51.5, 50.0}, Case{51.5, 100.0}, Case{70.0, 50.0}})
+    {
+        panel->setTrack(gpsCircleTrack(c.latitudeDegrees * std::numbers::pi / 180, c.rangeMetres));
+        settle();
+        const double length = panel->track()->points.back().distance;
+        wxRealPoint south, north;
+        double heading = 0.0;
+        ASSERT_TRUE(panel->markerAt(0.0, south, heading));
+        ASSERT_TRUE(panel->markerAt(length / 2, north, heading));
+        const double trackRadius = (south.y - north.y) / 2;
+        // The red circle crosses the column below the beacon, inside the track; past the beacon's
+        // own ring the weighted middle of the red there is where it runs.
+        const wxImage image = panel->paintToBitmap().ConvertToImage();
+        const int x = int(std::lround(north.x));
+        double weights = 0.0, weighted = 0.0;
+        for (int y = int(north.y) + 8; y < int(north.y + trackRadius); ++y)
+        {
+            const int red = image.GetRed(x, y) - std::max(image.GetGreen(x, y), image.GetBlue(x, y));
+            if (red > 64)
+            {
+                weights += red;
+                weighted += red * (y + 0.5);
+            }
+        }
+        ASSERT_GT(weights, 0.0) << c.latitudeDegrees;
+        const double drawn = weighted / weights - north.y;
+        const double expected = trackRadius * c.rangeMetres / 150.0;
+        EXPECT_NEAR(drawn, expected, std::max(1.0, expected / 100))
+            << c.latitudeDegrees << " N, " << c.rangeMetres << " m";
+    }
 }
 
 TEST_F(TrackPanelTest, StoredStateIsMendedWhenItMakesNoSense)
