@@ -5,13 +5,13 @@
 #include "track_logkmlexport.h"
 
 #include "../../fixtures/fixture_folder.h"
+#include "codec_test_tools.h"
 #include "test_log_context.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -28,19 +28,6 @@ struct GpsOnlyFix
 
 // Three laps and a quarter of a circle of 150 m.
 constexpr double kGpsOnlyPath = 3.25 * 2 * std::numbers::pi * 150.0;
-
-std::string gpsOnlyTool(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return "cannot run";
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    return status == 0 ? output : "failed: " + output;
-}
 
 class GpsOnlyLog : public ::testing::Test
 {
@@ -121,10 +108,13 @@ TEST_F(GpsOnlyLog, TheKmlExportReadsBackByXmllintAndGpsbabelAsTheLogsPositions)
     all.timeRange = {ryn::TimeValue(0), ryn::TimeValue(fixes.back().time)};
     options.segments.push_back(all);
     ASSERT_EQ(ryn::DoTheKmlExport(options), L"");
-    EXPECT_EQ(gpsOnlyTool("xmllint --nonet --noout '" + path + "' 2>&1"), "");
-    const std::string csv =
-        gpsOnlyTool("gpsbabel -i kml -f '" + path + "' -x transform,wpt=trk -o unicsv -F - 2>&1");
-    ASSERT_EQ(csv.rfind("failed", 0), std::string::npos) << csv;
+    std::string lint;
+    EXPECT_EQ(codectest::run("xmllint --nonet --noout '" + path + "' 2>&1", &lint), 0) << lint;
+    EXPECT_EQ(lint, "");
+    std::string csv;
+    ASSERT_EQ(
+        codectest::run("gpsbabel -i kml -f '" + path + "' -x transform,wpt=trk -o unicsv -F - 2>&1", &csv), 0)
+        << csv;
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
