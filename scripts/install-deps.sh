@@ -15,11 +15,11 @@ PACKAGES=(
   xz-utils openssl zip unzip python3
   libxml2-utils libglib2.0-bin desktop-file-utils shared-mime-info gpsbabel
   libpugixml-dev rapidjson-dev units xclip rhash
-  python3-canmatrix python3-numpy python3-scipy
+  python3-canmatrix python3-numpy python3-scipy python3-cryptography
   libmuparser-dev libeigen3-dev
   libhowardhinnant-date-dev
   libftdi1-dev libusb-1.0-0-dev libudev-dev socat can-utils
-  librsvg2-bin librsvg2-dev tango-icon-theme
+  librsvg2-bin librsvg2-dev tango-icon-theme imagemagick
   clang libclang-rt-14-dev
 )
 

@@ -100,6 +100,8 @@ void AppProject::connectModelSignals()
                                                   m_mathsChanged();
                                               });
     m_channelsModel->displayPropertiesChanged().connect(this, [this] { emitChannelPropertiesChanged(); });
+    // Values shown in display units are computed again in the new ones.
+    m_channelsModel->unitsChanged().connect(this, [this] { emitChannelPropertiesChanged(); });
     m_channelsModel->alarmsChanged().connect(this,
                                              [this]
                                              {

@@ -143,7 +143,11 @@ void AppProject::handleEvent(const ryn::events::PeakDataChanged& event)
 
 void AppProject::handleEvent(const ryn::events::BaseUnitsChanged& event)
 {
-    m_channelsModel->refreshUnits();
+    {
+        // Announced once below, after the definitions follow the new base units.
+        const ulvo::SignalBlocker quiet(m_channelsModel->unitsChanged());
+        m_channelsModel->refreshUnits();
+    }
     m_logFileModel->refreshChannelDefinitions();
     emitChannelPropertiesChanged();
     emitViewChanged();

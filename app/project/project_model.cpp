@@ -463,6 +463,8 @@ void ProjectModel::writeFiles(ulvo::Archive& archive)
                 entry->markers = markers.info->markers;
             entry->hasMarkers = !markers.unchanged;
         }
+        // A log not loaded keeps the beacon it was handed.
+        entry->lapStartBeacon = logFile.hasDefaultLapStartBeacon() ? -1 : logFile.lapStartBeacon();
         out.open(L"markers");
         if (entry->lapStartBeacon != -1)
             out.number(L"lap_start_beacon", entry->lapStartBeacon);

@@ -268,6 +268,22 @@ void LogFile::setLapMode(std::uint8_t mode)
     m_impl->setLapMode(mode);
 }
 
+std::int32_t LogFile::lapStartBeacon() const
+{
+    return m_impl->getLapMode();
+}
+
+void LogFile::setLapStartBeacon(std::int32_t beacon)
+{
+    m_impl->setLapMode(std::uint8_t(beacon & 0xff));
+}
+
+bool LogFile::hasDefaultLapStartBeacon() const
+{
+    const LogDataSourcePtr source = m_impl->loadedSource();
+    return source && source->lapBeaconUnchanged();
+}
+
 bool LogFile::isLapModeApplied()
 {
     // A source takes a new lap mode at once, so what it was asked for is what it applies.

@@ -184,10 +184,13 @@ public:
         setPendingMarkers(std::move(markers), version);
     }
     TimeRange fullTimeRange() { return getTimeRange(); }
-    // The lap start beacon chosen in the project; -1 keeps the file's own.
-    std::int32_t lapStartBeacon() const { return m_lapStartBeacon; }
-    void setLapStartBeacon(std::int32_t beacon) { m_lapStartBeacon = beacon; }
-    bool hasDefaultLapStartBeacon() const { return m_lapStartBeacon < 0 && isLoaded(); }
+    // The beacon whose markers split the log into laps: the loaded source's, else the one last
+    // handed to the log, -1 for none. The same as the lap mode, so that the project stores what
+    // the user chose and beacon markers made for the log count as its laps.
+    std::int32_t lapStartBeacon() const;
+    void setLapStartBeacon(std::int32_t beacon);
+    // Loaded, with laps split on the file's own beacon.
+    bool hasDefaultLapStartBeacon() const;
     void setLayerOffsetRecords(const LayerList& layers, std::int32_t plotMode);
 
     // Distance, cursor values and laps, computed on the loader thread.
@@ -249,7 +252,6 @@ private:
     void lapsMayHaveChanged(bool changed);
 
     std::unique_ptr<LogFileImpl> m_impl;
-    std::int32_t m_lapStartBeacon = -1;
 };
 
 using LogFilePtr = ulvo::RCPtr<LogFile>;

@@ -135,12 +135,6 @@ bool kpoReadAllAt(int handle, iovec* vector, int count, std::uint64_t offset)
 
 std::shared_ptr<const KpoFileMapping> KpoFileMapping::of(int handle)
 {
-#if defined(__SANITIZE_THREAD__)
-    // The thread sanitizer's signal handling leaves the lost-page guard no way out of a fault:
-    // its builds read the file.
-    if (handle >= 0)
-        return nullptr;
-#endif
     struct stat status;
     if (handle < 0 || ::fstat(handle, &status) != 0 || status.st_size <= 0)
         return nullptr;

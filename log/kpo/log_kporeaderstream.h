@@ -72,7 +72,7 @@ public:
                 if (!c->probe)
                     return;
                 // Touched after every byte of the read, so that a cut before it faults here. The
-                // thread sanitizer's builds map no file, and take no fence.
+                // thread sanitizer knows no fences.
 #if !defined(__SANITIZE_THREAD__)
                 std::atomic_thread_fence(std::memory_order_acquire);
 #endif

@@ -210,6 +210,10 @@ void ChannelsModel::applyUnitsAndZeroOffset(CollectedChannels& files)
 void ChannelsModel::refreshUnits()
 {
     applyUnits();
+    // The files' cursor values were converted with the units before; the new ones come back as
+    // cursor data.
+    for (const LogFilePtr& file : loadedLogFiles())
+        file->requestCursorData();
     refreshRanges();
     notifyAllChanged();
     m_unitsChanged();

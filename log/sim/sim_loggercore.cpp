@@ -68,6 +68,16 @@ bool coreNextChild(StorageImageItem& parent, StorageImageItem& child)
     return type != 0 && type < 1000 && parent.nextChild(type, child);
 }
 
+// A maths channel shares the condition's item type; only a condition carries a kind.
+bool coreIsCondition(StorageImageItem item)
+{
+    StorageValue value;
+    while (item.nextValue(value))
+        if (value.vid == 8043)
+            return true;
+    return false;
+}
+
 bool coreIsStoppedType(std::uint8_t type)
 {
     return type >= 2 && type <= 5;
@@ -293,7 +303,7 @@ std::uint8_t FakeLoggerBase::readLoggerChildren(StorageImageItem& logger, bool c
                 result = addDatastore(child);
             else if (type == kTidRecordTable)
                 result = countRecordTable(child);
-            else if (type == kTidCondition)
+            else if (type == kTidCondition && coreIsCondition(child))
                 ++m_core.conditionCount;
             else if (type == kTidType131)
                 ++m_core.table131Count;
@@ -302,7 +312,7 @@ std::uint8_t FakeLoggerBase::readLoggerChildren(StorageImageItem& logger, bool c
             result = readSources(child);
         else if (type == kTidRecordTable)
             result = readRecordTable(child);
-        else if (type == kTidCondition)
+        else if (type == kTidCondition && coreIsCondition(child))
             result = readCondition(child);
         else if (type == kTidPrograms)
             result = readPrograms(child);

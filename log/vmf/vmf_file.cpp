@@ -341,8 +341,6 @@ ulvo::String File::notesXml() const
 
 void File::setNotesXml(const ulvo::String& text)
 {
-    if (!text.Contains(L"notes/main"))
-        return;
     LogNotes parsed;
     if (parsed.loadXml(text))
         m_notes.swap(parsed);

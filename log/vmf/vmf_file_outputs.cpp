@@ -128,8 +128,8 @@ void writeSourceAddress(BL5_Item item, const LogChannelInfo& info, std::uint16_t
         if (first)
             writeValue<std::uint16_t>(block, kVidWord1029, info.xcpStation);
     }
-    else if (info.flags.rootFlag9 || loggerType == 3 || loggerType == 12 || loggerType == 15 ||
-             loggerType == 16 || loggerType == 22)
+    else if (info.flags.rootFlag9 || loggerType == 3 || loggerType == 10 || loggerType == 12 ||
+             loggerType == 15 || loggerType == 16 || loggerType == 22)
         storeAddress(item, info.address);
     if (first || second || info.flags.rootFlag9)
     {
@@ -503,10 +503,10 @@ void File::writeSources()
         const LogChannelInfo& info = *source->info;
         writeText(item, kVidName, info.name);
         writeIdentifier(item, info.guid);
-        if (info.sourceWord2 == 0)
-            BL5_deleteValue(item, kVidWord1015);
+        if (info.comcode == 0)
+            BL5_deleteValue(item, kVidComcode);
         else
-            writeValue<std::uint16_t>(item, kVidWord1015, info.sourceWord2);
+            writeValue<std::uint16_t>(item, kVidComcode, info.comcode);
         if (info.sourceWord < 0)
             BL5_deleteValue(item, kVidWord1029);
         else

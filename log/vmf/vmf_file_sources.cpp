@@ -116,7 +116,7 @@ void File::readSource(BL5_Item item, ItemPath path, std::int32_t index, bool sub
     info.storageBookmark = BL5_createBookmark(item);
     info.sourceIndex = index;
     info.name = readText(item, kVidName);
-    info.sourceWord2 = valueOr<std::uint16_t>(item, kVidWord1015, 0);
+    info.comcode = valueOr<std::uint16_t>(item, kVidComcode, 0);
     if (const auto word = readValue<std::uint16_t>(item, kVidWord1029))
         info.sourceWord = static_cast<std::int16_t>(*word);
     else
@@ -192,7 +192,8 @@ void File::readSource(BL5_Item item, ItemPath path, std::int32_t index, bool sub
         info.setRawType(static_cast<std::int32_t>(sampleType));
     info.flags.isSigned = (sampleType & 0x80) != 0;
     info.size = info.rawSize();
-    info.comcode = valueOr<std::uint16_t>(item, kVidWord8005, 0);
+    // Where a logged source sits in its datastore record; the item keeps it, nothing writes it.
+    info.sourceWord2 = valueOr<std::uint16_t>(item, kVidDataOffset, 0);
     m_sources.push_back(source);
     if (subSource)
         return;

@@ -126,10 +126,31 @@ void SetupConverter::remapTriggerNumbers()
                   if (!Item::readValue(item.handle(), VID_RECORD_KEY, number))
                       return;
                   if (number < count && table[number] != -1)
+                  {
                       item.setInt16(VID_RECORD_KEY, static_cast<std::uint16_t>(table[number]));
-                  else
-                      item.deleteValue(VID_RECORD_KEY);
+                      return;
+                  }
+                  // A trigger without counterpart may still come over as a new one.
+                  if (number < count)
+                      m_onUnpairedTriggers.emplace_back(
+                          item.handle(), m_sourceLogger.child(TID_RECORD_TABLE, number).handle());
+                  item.deleteValue(VID_RECORD_KEY);
               });
+}
+
+void SetupConverter::numberCopiedTriggers()
+{
+    for (const auto& [bound, trigger] : m_onUnpairedTriggers)
+    {
+        const Match* item = entryOf(bound);
+        const Match* copied = entryOf(trigger);
+        if (!item || !copied || !Item::isAttached(item->destination) ||
+            !Item::isAttached(copied->destination))
+            continue;
+        const Item newTrigger(copied->destination);
+        if (newTrigger.parent() == m_newLogger)
+            Item(item->destination).setInt16(VID_RECORD_KEY, newTrigger.indexInType());
+    }
 }
 
 void SetupConverter::renameConflicts()

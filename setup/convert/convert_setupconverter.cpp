@@ -120,6 +120,7 @@ bool SetupConverter::run(ConversionParameters& parameters)
     remapTriggerNumbers();
     renameConflicts();
     copyLinkedItems();
+    numberCopiedTriggers();
     copyRootItems();
     relinkReferences();
     removeMissingLoggedSources();

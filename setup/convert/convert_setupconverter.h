@@ -85,6 +85,8 @@ public:
     void remapTriggerNumbers();
     void renameConflicts();
     void copyLinkedItems();
+    // Items bound to a trigger that was copied in as a new one take its number in the new setup.
+    void numberCopiedTriggers();
     void copyRootItems();
     void relinkReferences();
     void removeMissingLoggedSources();
@@ -148,6 +150,8 @@ private:
     std::unordered_set<std::string> m_takenNames;
     std::unordered_set<BL5_Item> m_created;
     std::unordered_map<std::uint32_t, BL5_Item> m_sourceIds;
+    // Source items bound to a trigger without counterpart, with that trigger.
+    std::vector<std::pair<BL5_Item, BL5_Item>> m_onUnpairedTriggers;
     // Logged sources whose item was just set: known to be there.
     std::unordered_set<BL5_Item> m_relinkedLogged;
     Item m_sourceLogger;

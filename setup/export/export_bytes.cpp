@@ -1,5 +1,8 @@
 #include "export_bytes.h"
 
+#include "ulvo_exception.h"
+#include "ulvo_stringarg.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -59,6 +62,13 @@ void ExportBytes::set16be(std::size_t offset, std::uint16_t value)
 {
     set8(offset, static_cast<std::uint8_t>(value >> 8));
     set8(offset + 1, static_cast<std::uint8_t>(value));
+}
+
+std::uint16_t checkedField16(std::uint64_t value, const ulvo::String& message)
+{
+    if (value > 0xFFFF)
+        throw ulvo::Exception(message.arg(value));
+    return static_cast<std::uint16_t>(value);
 }
 
 void ExportBytes::setText(std::size_t offset, std::string_view text)

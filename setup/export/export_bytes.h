@@ -1,6 +1,8 @@
 #pragma once
 // A setup file built in memory: appends in either byte order and patches at earlier offsets,
 // so that nothing reaches the disk before the whole file is known.
+#include "ulvo_string.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -35,5 +37,9 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
 };
+
+// A 16-bit length, offset or count of a setup file. A larger value would wrap into a corrupt
+// file, so it throws ulvo::Exception with `message`, %0 the value, before anything is written.
+std::uint16_t checkedField16(std::uint64_t value, const ulvo::String& message);
 
 } // namespace ryn

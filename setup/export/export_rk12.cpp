@@ -277,7 +277,11 @@ int exportRk12(Brindle5::LegacySession& session, const ulvo::String& path, bool 
     out.set16(37, static_cast<std::uint16_t>(out.size()));
     writeInputBlock(model, logger, out);
 
-    out.set16(39, static_cast<std::uint16_t>(out.size()));
+    // Every offset before the image's is smaller, so checking this one covers them all; only the
+    // input blocks have no bound.
+    const ulvo::String tooLarge =
+        ulvo::translate("Setup file too large for the logger: setup image offset %0, at most 65535");
+    out.set16(39, checkedField16(out.size(), tooLarge));
     appendCompressedImage(image, out, false);
     out.set32(41, static_cast<std::uint32_t>(out.size()));
     out.set16(20, recordByteCount(buckets));

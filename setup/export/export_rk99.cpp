@@ -143,7 +143,7 @@ int exportRk99Setup(Brindle5::LegacySession& session, const ulvo::String& path, 
     std::uint8_t mask = 0;
     for (std::uint8_t i = 0; i < 8; ++i)
         for (const Rk99Channel& channel : channels)
-            if (vmf::valueOr<std::uint16_t>(channel.item, vmf::kVidWord1015, 0) == 0xFC10 + 2 * i)
+            if (vmf::valueOr<std::uint16_t>(channel.item, vmf::kVidComcode, 0) == 0xFC10 + 2 * i)
             {
                 if (rk99Byte(channel.item, vmf::kVidByte1083))
                     mask |= static_cast<std::uint8_t>(1u << i);
@@ -233,7 +233,9 @@ int exportRk99Setup(Brindle5::LegacySession& session, const ulvo::String& path, 
     out.set16be(39, static_cast<std::uint16_t>(out.size()));
     appendCompressedImage(image, out, false);
 
-    const auto length = static_cast<std::uint16_t>(out.size() + 2);
+    // Every offset before the length is smaller, so checking the length covers them all.
+    const std::uint16_t length = checkedField16(
+        out.size() + 2, ulvo::translate("Setup file too large for the logger: %0 bytes, at most 65535"));
     out.put16be(length);
     out.set16be(41, length);
     out.set16be(21, checkedRecordByteCount(recordBytes));

@@ -59,9 +59,7 @@ void writeRecordSchedule(const RateBuckets& buckets, bool wide, ExportBytes& out
 
 std::uint16_t checkedRecordByteCount(std::uint64_t count)
 {
-    if (count > 0xFFFF)
-        throw ulvo::Exception(ulvo::translate("Record byte count %0 exceeds 65535").arg(count));
-    return static_cast<std::uint16_t>(count);
+    return checkedField16(count, ulvo::translate("Record byte count %0 exceeds 65535"));
 }
 
 std::uint16_t recordByteCount(const RateBuckets& buckets)

@@ -64,6 +64,24 @@ std::uint32_t decimalOf(ulvo::String text)
     return text.Trim(false).Trim(true).ToULong(&value, 10) ? static_cast<std::uint32_t>(value) : 0;
 }
 
+// The opening brace of the document after an identity marker: after blanks, or, as a definition
+// file's constants hold it, behind the 4-byte length of the text after the row's key. The end when
+// none opens there.
+std::span<const std::uint8_t>::iterator documentOpening(std::span<const std::uint8_t>::iterator at,
+                                                        std::span<const std::uint8_t>::iterator end)
+{
+    if (end - at > 4 && at[4] == '{')
+    {
+        const std::uint32_t length =
+            at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+        if (length <= static_cast<std::uint32_t>(end - at - 4))
+            return at + 4;
+    }
+    const auto open = std::find_if(
+        at, end, [](std::uint8_t c) { return c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != 0; });
+    return open != end && *open == '{' ? open : end;
+}
+
 template<class T>
 std::unique_ptr<T> cloned(const T& item)
 {
@@ -579,6 +597,21 @@ void Ort::addSection(std::vector<ulvo::String> row)
     m_identityText.clear();
 }
 
+void Ort::addFileSections(std::vector<std::vector<ulvo::String>> rows)
+{
+    const auto heldByFile = [&](const std::vector<ulvo::String>& made)
+    {
+        return !made.empty() &&
+               std::any_of(rows.begin(), rows.end(),
+                           [&](const auto& row) { return !row.empty() && row.front() == made.front(); });
+    };
+    std::erase_if(m_sections, heldByFile);
+    for (std::vector<ulvo::String>& row : rows)
+        m_sections.push_back(std::move(row));
+    m_blobsBuilt = false;
+    m_identityText.clear();
+}
+
 const std::vector<ulvo::String>* Ort::systemConstant(const ulvo::String& key) const
 {
     for (const auto& row : m_sections)
@@ -751,12 +784,10 @@ bool Ort::adoptIdentityFromImage(std::span<const std::uint8_t> image)
         if (at == image.end())
             return false;
         at += kMarkerLength;
-        // The document runs from its opening brace to the brace that closes it.
-        const auto open = std::find_if(at, image.end(),
-                                       [](std::uint8_t c)
-                                       { return c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != 0; });
-        if (open == image.end() || *open != '{')
+        const auto open = documentOpening(at, image.end());
+        if (open == image.end())
             continue;
+        // The document runs from its opening brace to the brace that closes it.
         int depth = 0;
         bool inString = false;
         auto close = open;

@@ -220,6 +220,9 @@ public:
     // Settings sections: rows of texts whose first text is the key.
     const std::vector<std::vector<ulvo::String>>& sections() const { return m_sections; }
     void addSection(std::vector<ulvo::String> row);
+    // The rows a file holds, in its order; a row made before them under a key the file holds,
+    // such as the identity built from the name and version, gives way to the file's.
+    void addFileSections(std::vector<std::vector<ulvo::String>> rows);
     // The first row of that key; null for none.
     const std::vector<ulvo::String>* systemConstant(const ulvo::String& key) const;
     ulvo::String systemConstantText(const ulvo::String& key) const;

@@ -340,17 +340,22 @@ void ioSecurity(OrtArchive& archive, Ort& ort)
             ioRef(archive, ort.security().at(i));
 }
 
-// Rows 31 to 36: header values and text, profiles, logging size, categories, connection
-// protocols, system constants, protocol reference, second text and the user units.
-void ioSettings(OrtArchive& archive, Ort& ort, OrtFileData& file)
+void ioHeaderAndProfiles(OrtArchive& archive, Ort& ort, OrtFileData& file)
 {
-    if (!holds(archive, 15))
-        return;
     archive.io(file.headerValues[0]);
     archive.io(file.headerValues[1]);
     archive.io(file.headerText);
     const std::uint32_t profiles = archive.ioCount(ort.itemCount(ItemKind::kProfile), 4);
     ioItems<Profile>(archive, ort, ItemKind::kProfile, profiles, serializeProfileRecord);
+}
+
+// Rows 31 to 36: header values and text, profiles, logging size, categories, connection
+// protocols, system constants, protocol reference, second text and the user units. A 3.13 file
+// holds none of them: the gates below warn of its losses as they do for the versions after it.
+void ioSettings(OrtArchive& archive, Ort& ort, OrtFileData& file)
+{
+    if (holds(archive, 15))
+        ioHeaderAndProfiles(archive, ort, file);
     std::uint64_t loggingSize = ort.loggingSize();
     if (holds(archive, 18))
         archive.io(loggingSize);
@@ -379,8 +384,7 @@ void ioSettings(OrtArchive& archive, Ort& ort, OrtFileData& file)
         for (std::vector<ulvo::String>& row : constants)
             archive.io(row);
         if (archive.isLoading())
-            for (std::vector<ulvo::String>& row : constants)
-                ort.addSection(std::move(row));
+            ort.addFileSections(std::move(constants));
     }
     if (holds(archive, 24))
     {

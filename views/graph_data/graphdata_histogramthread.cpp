@@ -225,6 +225,9 @@ void HistogramThread::count(std::vector<std::uint64_t>& counts)
     if (!channel || s.binEdges.size() < 2)
         return;
     m_reader.setChannel(channel);
+    // The bins are in the display units the axis names; the definition may have changed since.
+    m_reader.reset();
+    m_reader.useDisplayUnits();
     m_reader.rewind();
     bool window = false;
     std::int64_t start = 0, end = 0;

@@ -169,6 +169,8 @@ void ChannelReportThread::calculate()
                 if (channel)
                 {
                     reader = ryn::ChannelSampleReader(channel, 256);
+                    // The header names the display units: every value is read in them.
+                    reader.useDisplayUnits();
                     const ryn::LayerOffset offset = offsetOf(entry.reference);
                     for (ChannelReportGroup& group : entry.groups)
                     {

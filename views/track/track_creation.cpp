@@ -632,7 +632,7 @@ struct SpeedReaders
 
 TrackError openSpeedReaders(LogFile& logFile, const TrackParams& params, SpeedReaders& readers)
 {
-    if (!logFile.getDistanceChannel())
+    if (!readableChannel(logFile.getDistanceChannel()))
         return message(L"Invalid Distance Channel");
     logFile.prepareDistanceReader(readers.distanceValues);
     logFile.prepareDistanceReader(readers.distanceTimes);
@@ -641,11 +641,13 @@ TrackError openSpeedReaders(LogFile& logFile, const TrackParams& params, SpeedRe
     const bool gSensor = params.isGSensor;
     if (gSensor && params.speedChannel.empty())
         return message(L"Invalid Speed Channel");
-    LogChannelPtr sensor =
-        params.yawGChannel.empty() ? LogChannelPtr() : logFile.findChannel(params.yawGChannel);
+    LogChannelPtr sensor = params.yawGChannel.empty()
+                               ? LogChannelPtr()
+                               : readableChannel(logFile.findChannel(params.yawGChannel));
     if (!sensor)
         return message(gSensor ? L"Invalid G Sensor Channel" : L"Invalid Yaw Sensor Channel");
-    LogChannelPtr speed = gSensor ? logFile.findChannel(params.speedChannel) : LogChannelPtr();
+    LogChannelPtr speed =
+        gSensor ? readableChannel(logFile.findChannel(params.speedChannel)) : LogChannelPtr();
     if (gSensor && !speed)
         return message(L"Invalid Speed Channel");
     readers.sensor = ChannelSampleReader(std::move(sensor));

@@ -94,6 +94,13 @@ bool readColumn(ChannelSampleReader& reader, std::uint64_t first, std::size_t co
 
 } // namespace
 
+LogChannelPtr readableChannel(LogChannelPtr channel)
+{
+    if (channel && channel->isStale())
+        channel->compile();
+    return channel;
+}
+
 void GpsSampleSource::MeanRing::reset(std::size_t capacity)
 {
     values.assign(capacity, 0.0);
@@ -117,20 +124,20 @@ double GpsSampleSource::MeanRing::push(double value)
 void GpsSampleSource::open(LogFile& logFile, const TrackParams& params, const GpsValueRanges* ranges)
 {
     const ulvo::units::UnitID radians(L"rad", L"angle");
-    m_latitude = ChannelSampleReader(logFile.findChannel(params.latitudeChannel));
-    m_longitude = ChannelSampleReader(logFile.findChannel(params.longitudeChannel));
+    m_latitude = ChannelSampleReader(readableChannel(logFile.findChannel(params.latitudeChannel)));
+    m_longitude = ChannelSampleReader(readableChannel(logFile.findChannel(params.longitudeChannel)));
     m_latitude.convertToUnits(radians);
     m_longitude.convertToUnits(radians);
     m_useAltitude = params.altitudeMode == 3;
     if (m_useAltitude)
     {
-        m_altitude = ChannelSampleReader(logFile.findChannel(params.altitudeChannel));
+        m_altitude = ChannelSampleReader(readableChannel(logFile.findChannel(params.altitudeChannel)));
         m_altitude.convertToUnits(ulvo::units::UnitID(L"m", L"distance"));
     }
-    if (logFile.getDistanceChannel())
+    if (readableChannel(logFile.getDistanceChannel()))
         logFile.prepareDistanceReader(m_distance);
     if (!params.gpsValidChannel.empty())
-        m_gpsValid = ChannelSampleReader(logFile.findChannel(params.gpsValidChannel));
+        m_gpsValid = ChannelSampleReader(readableChannel(logFile.findChannel(params.gpsValidChannel)));
     m_ranges = params.gpsErrorRejection ? ranges : nullptr;
     m_smoothing = params.gpsSmoothing;
     m_halfWindow = m_smoothing ? std::clamp<std::uint32_t>(params.gpsSmoothSamples, 1, kMaxSmoothSamples) : 1;

@@ -24,6 +24,10 @@ struct GpsSample
     double altitude = 0.0;
 };
 
+// The channel, compiled first when it is maths left stale: the loader compiles only while the log's
+// data is active, and a stale channel reads no samples.
+LogChannelPtr readableChannel(LogChannelPtr channel);
+
 class GpsSampleSource
 {
 public:

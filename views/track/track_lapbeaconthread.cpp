@@ -48,6 +48,9 @@ struct BeaconTracker
     bool isSplit = false;
     std::int64_t bestTime = 0;
     double bestDistance = 0.0;
+    // After a marker: a slow car is still within the range a window after its closest point, and
+    // must leave it before its next approach can count.
+    bool leaving = false;
 };
 
 std::vector<BeaconTracker> trackersOf(const LapBeaconJob& job)
@@ -150,7 +153,9 @@ std::deque<Marker> generateLapMarkers(const LapBeaconJob& job, const std::functi
             for (BeaconTracker& tracker : trackers)
             {
                 const auto [distance, time] = nearestOnStep(tracker, previous, current);
-                if (distance < tracker.bestDistance)
+                if (tracker.leaving)
+                    tracker.leaving = !(distance >= tracker.range);
+                else if (distance < tracker.bestDistance)
                 {
                     tracker.bestDistance = distance;
                     tracker.bestTime = time;
@@ -160,6 +165,7 @@ std::deque<Marker> generateLapMarkers(const LapBeaconJob& job, const std::functi
                 {
                     markers.push_back(maker.make(tracker));
                     tracker.bestDistance = tracker.range;
+                    tracker.leaving = true;
                 }
             }
         previous = current;

@@ -117,14 +117,14 @@ bool ValueRangeSet::contains(double value) const
 void GpsValueRanges::open(LogFile& logFile, const TrackParams& params)
 {
     const ulvo::units::UnitID radians(L"rad", L"angle");
-    m_latitude = ChannelSampleReader(logFile.findChannel(params.latitudeChannel));
-    m_longitude = ChannelSampleReader(logFile.findChannel(params.longitudeChannel));
+    m_latitude = ChannelSampleReader(readableChannel(logFile.findChannel(params.latitudeChannel)));
+    m_longitude = ChannelSampleReader(readableChannel(logFile.findChannel(params.longitudeChannel)));
     m_latitude.convertToUnits(radians);
     m_longitude.convertToUnits(radians);
     m_useAltitude = params.altitudeMode == 3;
     if (m_useAltitude)
     {
-        m_altitude = ChannelSampleReader(logFile.findChannel(params.altitudeChannel));
+        m_altitude = ChannelSampleReader(readableChannel(logFile.findChannel(params.altitudeChannel)));
         m_altitude.convertToUnits(ulvo::units::UnitID(L"m", L"distance"));
     }
 }

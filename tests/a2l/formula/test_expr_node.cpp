@@ -156,8 +156,8 @@ TEST(A2lExpressions, RandomTreesKeepTheirValueThroughSimplifyAndPrint)
     }
 
     // An independent reader of the printed texts: python3, when present.
-    if (std::system("python3 -c '' 2>/dev/null") != 0)
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_EQ(std::system("python3 -c '' 2>/dev/null"), 0)
+        << "python3 is not installed (scripts/install-deps.sh installs it)";
     ulvo::testing::ScratchFolder folder;
     std::string script = "import math\ninf, nan = math.inf, math.nan\nsqr = lambda v: v * v\n"
                          "def sqrt(v):\n    return math.sqrt(v) if v >= 0 else math.nan\n"

@@ -65,8 +65,8 @@ class KpdTextLog : public ::testing::TestWithParam<TextCase>
 
 TEST_P(KpdTextLog, CsvEqualsThePythonRendering)
 {
-    if (std::system("/usr/bin/python3 -c 'import decimal' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no python3";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import decimal' >/dev/null 2>&1"), 0)
+        << "no python3 (scripts/install-deps.sh installs it)";
     const TextCase& c = GetParam();
     const KpdSetupBuilder setup = textSetup(c.format, c.pageSize, c.resolution);
     kpdtest::SimRun sim;

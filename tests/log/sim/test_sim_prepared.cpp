@@ -203,4 +203,63 @@ TEST(SimPrepared, TheTextLogOfAPreparedSetupHoldsWhatNumpyComputes)
         << report;
 }
 
+// A maths channel shares the condition's item type but has no kind: it computes a value, it
+// neither starts nor stops a run.
+TEST(SimPrepared, OnlyAStartConditionStartsTheRun)
+{
+    const struct
+    {
+        bool withStart;
+        std::uint64_t startTick;
+        std::uint16_t conditions;
+    } cases[] = {
+        {true, 7, 1},
+        {false, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.withStart ? "beside a start condition" : "alone");
+        kpdtest::SimRun sim;
+        {
+            ryn::kps::SetupFile setup;
+            const Node logger(setup.createLoggerItem());
+            logger.wide(2020, u"vantor").text(ryn::kps::VID_NAME, "Sim").u16(8038, 1).u64(13514, 1000);
+            logger.add(264).u16(8040, 0).u64(13514, 1);
+            const Node field = logger.add(ryn::kps::TID_SOURCE)
+                                   .add(224)
+                                   .add(265)
+                                   .u16(8052, 1)
+                                   .add(245, "S")
+                                   .u8(ryn::kps::VID_LOGGING_UNIT, 1)
+                                   .u16(1044, 8)
+                                   .add(246, "A")
+                                   .u16(8054, 0)
+                                   .u8(6074, 16)
+                                   .u8(6075, 0);
+            const Node group = logger.add(ryn::kps::TID_LOG_GROUP, "Log").u16(8057, 0).u64(13514, 1);
+            ryn::kps::Item(group.add(100).item()).setReference(1, ryn::kps::Item(field.item()));
+            // True from tick 3 on, before the start condition.
+            logger.add(269, "Early").wide(4007, u"'A' >= 3").u8(ryn::kps::VID_PRESENT, 1);
+            if (c.withStart)
+                logger.add(269, "Start").wide(4007, u"'A' >= 7").u8(ryn::kps::VID_PRESENT, 1).u16(8043, 0);
+            kpdtest::KpdSetupBuilder::writeFile(sim.setupDocument, documentOf(setup));
+        }
+        ryn::kps::FakeLogger logger(std::make_shared<ryn::kps::SetupImagePreparer>());
+        logger.addGenerator(L"S", [](std::uint64_t tick) { return tick; });
+        ryn::kps::LoggerMemoryConfig config;
+        config.pageSize = 4096;
+        config.memoryEnd = 256 * config.pageSize;
+        config.arenaSize = 65536;
+        ASSERT_NO_THROW(logger.loadSetup(kpdtest::text(sim.setupDocument), config));
+        logger.setLogFile(kpdtest::text(sim.memory));
+        EXPECT_EQ(logger.core().conditionCount, c.conditions);
+        while (!logger.running() && logger.tick() < 20)
+            ASSERT_EQ(logger.step(), 0);
+        ASSERT_TRUE(logger.running());
+        EXPECT_EQ(logger.tick(), c.startTick + 1) << "started by the evaluation of its tick";
+        ASSERT_EQ(logger.stop(), 0);
+        logger.closeLogFile();
+    }
+}
+
 } // namespace

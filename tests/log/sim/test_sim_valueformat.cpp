@@ -89,8 +89,8 @@ TEST(SimValueFormat, TimestampsInResolutionDigits)
 // Random conversions against exact decimal rounding in Python.
 TEST(SimValueFormat, RealsRoundLikeExactDecimals)
 {
-    if (std::system("/usr/bin/python3 -c 'import decimal' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no python3";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import decimal' >/dev/null 2>&1"), 0)
+        << "no python3 (scripts/install-deps.sh installs it)";
     ulvo::testing::ScratchFolder folder;
     std::mt19937_64 random(61);
     std::ostringstream input;

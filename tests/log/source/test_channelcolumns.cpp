@@ -377,9 +377,6 @@ TEST(ChannelColumns, UlvoLogCutShortUnderTheReadRaisesTheStorageError)
     ChannelColumnReader columns(channels, 512);
     for (std::size_t k = 0; k < channels.size(); ++k)
         ASSERT_TRUE(columns.readsInOnePass(k)) << k;
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
-#endif
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
     EXPECT_THROW(columns.read(0), ulvo::Exception);
     // Once more, now that the read-ahead has failed before.
@@ -446,9 +443,6 @@ TEST(ChannelColumns, UlvoLogColumnReadsSideBySideReadWhatOneReadsAloneOrTheReadE
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(differing.load(), 0);
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
-#endif
 
     readers.clear();
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);

@@ -429,8 +429,8 @@ TEST(SourceMathsTest, TenSecondsAt36KmPerHourIntegrateTo100Metres)
 
 TEST(SourceMathsTest, AGpsPathSumsTheSameHaversineStepsAsTheReference)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "python3 with numpy and scipy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python3 with numpy and scipy is not installed (scripts/install-deps.sh installs it)";
     // A winding path of steps of about 60 m with one jump of several kilometres, which the
     // 1000 m limit drops.
     std::vector<double> latitudes;

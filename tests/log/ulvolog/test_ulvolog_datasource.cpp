@@ -342,11 +342,6 @@ TEST_F(UlvoLogSourceTest, DamagedOrCutStreamDataGivesReadErrors)
     for (const bool cut : {false, true})
     {
         SCOPED_TRACE(cut ? "cut" : "damaged");
-#if defined(__SANITIZE_THREAD__)
-        // The thread sanitizer's signal handling leaves the lost-page guard no way out of a fault.
-        if (cut)
-            continue;
-#endif
         const std::string name = cut ? "cut.ulvolog" : "damaged.ulvolog";
         const std::string path = m_folder / name;
         UlvoLogWriter::write(document, path);

@@ -1,4 +1,5 @@
-// New KVT setups: the default rows of every logger type, kept through a save and a reopen.
+// New KVT setups: the default rows of every logger type, every stored value of them kept through
+// a save and a reopen, and a second save writing the same bytes.
 #include "setup_item.h"
 #include "vmf_loggersetupkvt.h"
 
@@ -7,6 +8,10 @@
 #include "../../fixtures/fixture_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace
 {
@@ -34,6 +39,38 @@ protected:
     ulvo::testing::FixtureFolder folder;
 };
 
+// The values an input row stores, in one line, so that a changed value names its field. The
+// byte-order flag, the place in the list, the sample size and the rate are what reading sets.
+std::string inputValues(const ryn::LogChannelInfo& input)
+{
+    constexpr std::uint32_t kByteOrderFlag = 1u << 8;
+    std::ostringstream line;
+    line << input.name.utf8_str() << ": kind " << input.sourceKind << std::hex << ", flags 0x"
+         << (input.flags.word() & ~kByteOrderFlag) << ", comcode 0x" << input.comcode << ", comcode32 0x"
+         << input.comcode32 << ", address 0x" << input.address << std::dec << ", byte "
+         << int(input.sourceByte) << ", byte2 " << int(input.sourceByte2) << ", word " << input.sourceWord;
+    return line.str();
+}
+
+std::vector<std::string> inputValues(const LoggerSetupKvt& setup)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < setup.inputCount(); ++i)
+        lines.push_back(inputValues(*setup.inputAt(i)));
+    return lines;
+}
+
+std::vector<char> bytesOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+ulvo::String modifiedStamp(ryn::vmf::File& file)
+{
+    return file.notes().valueAt(L"notes/main/dates/modified");
+}
+
 TEST_P(KvtDefaults, RowsInOrderAndUnchangedThroughASaveAndReopen)
 {
     const DefaultCase& c = GetParam();
@@ -43,8 +80,11 @@ TEST_P(KvtDefaults, RowsInOrderAndUnchangedThroughASaveAndReopen)
     ASSERT_EQ(setup.inputs().count(), c.inputs);
     EXPECT_EQ(setup.sensors().count(), c.sensors);
     EXPECT_EQ(setup.outputs().count(), c.outputs);
-    EXPECT_EQ(setup.inputs().element(0)->name, c.firstInput);
-    EXPECT_EQ(setup.inputs().element(c.inputs - 1)->name, c.lastInput);
+    if (c.inputs > 0)
+    {
+        EXPECT_EQ(setup.inputs().element(0)->name, c.firstInput);
+        EXPECT_EQ(setup.inputs().element(c.inputs - 1)->name, c.lastInput);
+    }
     // Every input sits in exactly one typed table.
     int typed = 0;
     for (auto* table :
@@ -53,21 +93,26 @@ TEST_P(KvtDefaults, RowsInOrderAndUnchangedThroughASaveAndReopen)
         typed += table->count();
     EXPECT_EQ(typed, c.inputs);
 
-    ASSERT_TRUE(setup.save(path("first.vmf"))) << setup.file().lastError();
-    ryn::vmf::File reopened;
-    ASSERT_TRUE(reopened.openSetup(path("first.vmf"))) << reopened.lastError();
-    ASSERT_TRUE(reopened.saveAs(path("second.vmf"))) << reopened.lastError();
+    // Saving stamps the minute into the notes: a pair of saves that straddles a minute is made again.
     ryn::vmf::File first;
     ryn::vmf::File second;
-    ASSERT_TRUE(first.openSetup(path("first.vmf")));
-    ASSERT_TRUE(second.openSetup(path("second.vmf")));
-    EXPECT_TRUE(ryn::compareItemSubtrees(first.loggerItem(), second.loggerItem()));
-
-    LoggerSetupKvt loaded;
-    ASSERT_TRUE(loaded.load(path("first.vmf")));
-    EXPECT_EQ(loaded.inputs().count(), c.inputs);
-    EXPECT_EQ(loaded.outputs().count(), c.outputs);
-    EXPECT_EQ(loaded.sensors().count(), c.sensors);
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        ASSERT_TRUE(setup.save(path("first.vmf"))) << setup.file().lastError();
+        LoggerSetupKvt reopened;
+        ASSERT_TRUE(reopened.load(path("first.vmf")));
+        EXPECT_EQ(inputValues(reopened), inputValues(setup));
+        EXPECT_EQ(reopened.outputs().count(), c.outputs);
+        EXPECT_EQ(reopened.sensors().count(), c.sensors);
+        ASSERT_TRUE(reopened.save(path("second.vmf"))) << reopened.file().lastError();
+        ASSERT_TRUE(first.openSetup(path("first.vmf")));
+        ASSERT_TRUE(second.openSetup(path("second.vmf")));
+        if (modifiedStamp(first) == modifiedStamp(second))
+            break;
+    }
+    ASSERT_EQ(modifiedStamp(first), modifiedStamp(second));
+    EXPECT_TRUE(ryn::compareItemSubtrees(first.legacySession().root(), second.legacySession().root()));
+    EXPECT_TRUE(bytesOf(folder.path("first.vmf")) == bytesOf(folder.path("second.vmf")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, KvtDefaults,
@@ -77,8 +122,12 @@ INSTANTIATE_TEST_SUITE_P(Types, KvtDefaults,
                                            DefaultCase{30, 39, 3, 2, L"Serial 1", L"Status"},
                                            DefaultCase{31, 39, 3, 2, L"Serial 1", L"Status"},
                                            DefaultCase{3, 154, 2, 4, L"Analogue 1", L"Logger CheckSum"},
+                                           DefaultCase{10, 154, 2, 4, L"Analogue 1", L"Logger CheckSum"},
                                            DefaultCase{22, 154, 2, 4, L"Analogue 1", L"Logger CheckSum"},
-                                           DefaultCase{12, 109, 2, 4, L"CAN1", L"Logger CheckSum"}),
+                                           DefaultCase{12, 109, 2, 4, L"CAN1", L"Logger CheckSum"},
+                                           DefaultCase{2, 0, 0, 0, nullptr, nullptr},
+                                           DefaultCase{14, 0, 0, 0, nullptr, nullptr},
+                                           DefaultCase{15, 0, 0, 0, nullptr, nullptr}),
                          [](const auto& info) { return "Type" + std::to_string(info.param.type); });
 
 TEST(KvtDefaultRows, FieldsTheTablesSpecify)

@@ -254,6 +254,7 @@ TEST(KvtTables, AnEditedSetupComesBackFromItsFile)
     setup.canTxMessages(1).append(message);
     setup.setCanTxLegacyMode(false);
     setup.setNotes(L"track day");
+    setup.file().notes().setValueAt(L"notes/main/details/driver", L"A. Driver");
     ASSERT_TRUE(setup.save(path("edited.vmf"))) << setup.file().lastError();
 
     LoggerSetupKvt loaded;
@@ -280,6 +281,9 @@ TEST(KvtTables, AnEditedSetupComesBackFromItsFile)
     EXPECT_EQ(loaded.canTxMessages(1).element(0)->rateMs, 20);
     EXPECT_EQ(loaded.canTxMessages(1).element(0)->signals.count(), 1);
     EXPECT_EQ(loaded.notes(), L"track day");
+    EXPECT_EQ(loaded.file().notes().valueAt(L"notes/main/details/driver"), L"A. Driver");
+    EXPECT_EQ(loaded.file().notes().valueAt(L"notes/main/dates/created"),
+              setup.file().notes().valueAt(L"notes/main/dates/created"));
 
     // A second save of what was read writes the same items.
     ASSERT_TRUE(loaded.saveCopy(path("again.vmf")));

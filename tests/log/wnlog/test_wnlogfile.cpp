@@ -277,10 +277,7 @@ TEST_F(WnlogFileTest, SeeksReadTheLoggedTimesFromMappedPagesOrTheFile)
     expectLoggedTimes();
 
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(file.dataStart() + 9000 * 12 + 5)), 0);
-#if !defined(__SANITIZE_THREAD__)
-    // The lost-page guard of mapped reads cannot run under the thread sanitizer.
     EXPECT_THROW(seeking.seek(19999), ulvo::EReadError);
-#endif
     reading.reset();
     ASSERT_FALSE(file.viewSpans().populated(0));
     EXPECT_THROW(seeking.seek(19999), ulvo::EReadError);

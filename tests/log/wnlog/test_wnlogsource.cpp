@@ -480,9 +480,6 @@ TEST_F(WnlogSourceTest, SteppingAloneThroughALongLogReadsTheLoggedValues)
 // holds the logged values or gives a read error, and none past the cut is read.
 TEST_F(WnlogSourceTest, SteppingAlonePastACutGivesTheLoggedValuesOrReadErrors)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
-#endif
     ulvo::testing::FixtureFolder folder;
     const std::uint64_t records = WnlogWideStepping::kRecords;
     ASSERT_TRUE(folder.generate("wide", {std::to_string(records), std::to_string(WnlogWideStepping::kValues)},
@@ -523,9 +520,6 @@ TEST_F(WnlogSourceTest, SteppingAlonePastACutGivesTheLoggedValuesOrReadErrors)
 // after: the records they came from are gone.
 TEST_F(WnlogSourceTest, ChannelsSteppedPastACutGiveReadErrors)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
-#endif
     ulvo::testing::FixtureFolder folder;
     constexpr std::uint64_t kRecords = 20000;
     constexpr std::uint64_t kBlock = 2048;
@@ -564,10 +558,6 @@ TEST_F(WnlogSourceTest, ChannelsSteppedPastACutGiveReadErrors)
 // values or a read error, never other values and never a crash.
 TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
 {
-#if defined(__SANITIZE_THREAD__)
-    // The thread sanitizer's signal handling leaves the lost-page guard no way out of a fault.
-    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
-#endif
     ulvo::testing::FixtureFolder folder;
     constexpr std::uint64_t kRecords = 400000;
     ASSERT_TRUE(folder.generate("sized", {std::to_string(kRecords), "3"}, "make_wnlog.py"));
@@ -631,9 +621,6 @@ TEST_F(WnlogSourceTest, FileShrunkUnderEightReadersGivesReadErrors)
 // each of those reads half done by a helper thread: the logged values or a read error.
 TEST(WnlogSourceColumns, FileShrunkUnderEightColumnReadersGivesReadErrors)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the lost-page guard cannot run under the thread sanitizer";
-#endif
     ulvo::testing::FixtureFolder folder;
     constexpr std::uint64_t kRecords = 600000;
     constexpr std::uint64_t kBlock = 4096;

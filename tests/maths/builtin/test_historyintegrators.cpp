@@ -53,8 +53,8 @@ class HistoryIntegrators : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!ryn::testing::pythonOracleAvailable())
-            GTEST_SKIP() << "python3 with numpy and scipy is not installed";
+        ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+            << "python3 with numpy and scipy is not installed (scripts/install-deps.sh installs it)";
     }
 
     // The script over channel 'v' of the series and a reset channel 'r' at the same times.

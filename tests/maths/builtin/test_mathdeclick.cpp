@@ -62,8 +62,8 @@ std::vector<double> clickySignal(unsigned seed)
 
 TEST_F(MathDeclick, MatchesAPortOfTheEdgeRulesWhateverTheBlockOrder)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python3 is not installed (scripts/install-deps.sh installs it)";
     const std::vector<double> signal = clickySignal(29);
     // Jittered times, so the line across a click follows them.
     std::vector<std::int64_t> times;

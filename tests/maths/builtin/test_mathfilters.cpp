@@ -54,8 +54,8 @@ std::string filterOracleArguments(const std::string& kind, int taps, double f1, 
 
 TEST_F(MathFilters, KernelsMatchFirwinAndOutputsMatchAZeroPaddedConvolution)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "python3 with numpy and scipy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python3 with numpy and scipy is not installed (scripts/install-deps.sh installs it)";
     struct Case
     {
         std::string kind;

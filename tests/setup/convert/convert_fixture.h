@@ -16,6 +16,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ryn::testing
@@ -48,6 +50,11 @@ public:
         std::vector<std::string> channels;
         // Names held by an item outside the logger, taken for the renames.
         std::vector<std::string> taken;
+        // Default triggers ahead of the version's own, each named after its UUID and dividing by
+        // its number.
+        std::vector<std::pair<std::string, std::uint64_t>> triggers;
+        // Default log groups: name, trigger number, divider.
+        std::vector<std::tuple<std::string, std::uint16_t, std::uint64_t>> groups;
     };
 
     // The descriptor document of a version: its schema and its logger's predefined items.
@@ -66,12 +73,16 @@ public:
         channel(logger, version == 1 ? "Speed" : "Vehicle Speed").text(kps::VID_UUID_STR, "uuid-speed");
         channel(logger, version == 1 ? "RPM" : "Engine Speed").text(kps::VID_SEMANTIC, "rpm");
         channel(logger, "Spare").text(kps::VID_UUID_STR, "uuid-spare");
+        for (const auto& [name, divider] : extras.triggers)
+            logger.add(kps::TID_RECORD_TABLE, name).text(kps::VID_UUID_STR, name).u64(kVidDivider, divider);
         // Version 2 lists the slower trigger first.
         for (const std::uint64_t divider :
              version == 1 ? std::vector<std::uint64_t>{1, 10} : std::vector<std::uint64_t>{10, 1})
             logger.add(kps::TID_RECORD_TABLE, "T" + std::to_string(divider)).u64(kVidDivider, divider);
         for (const std::string& name : extras.channels)
             channel(logger, name);
+        for (const auto& [name, trigger, divider] : extras.groups)
+            logger.add(kps::TID_LOG_GROUP, name).u16(kps::VID_RECORD_KEY, trigger).u64(kVidDivider, divider);
         const Node other = rootOf(file->handle()).add(999);
         for (const std::string& name : extras.taken)
             other.add(999, name);
@@ -84,9 +95,9 @@ public:
     }
 
     // A setup made from a descriptor version, as the new setup wizard makes one.
-    std::unique_ptr<kps::SetupFile> baseSetup(int version)
+    std::unique_ptr<kps::SetupFile> baseSetup(int version, const Extras& extras = {})
     {
-        const std::unique_ptr<kps::SetupFile> source = descriptor(version);
+        const std::unique_ptr<kps::SetupFile> source = descriptor(version, extras);
         std::vector<std::uint8_t> image;
         kps::IssueList issues;
         source->writeImage(image, issues);

@@ -53,6 +53,18 @@ Item channelNamed(const kps::SetupFile& file, const std::string& name)
     return Item(BL5_findShallowUtf8(file.loggerItem(), kps::TID_CHANNEL, kps::VID_NAME, name.c_str()));
 }
 
+// The name of the trigger a log group's number points at, "none" when it points at none.
+std::string triggerOfGroup(const kps::SetupFile& file, const char* name)
+{
+    const Item logger(file.loggerItem());
+    const Item group(BL5_findShallowUtf8(logger.handle(), kps::TID_LOG_GROUP, kps::VID_NAME, name));
+    std::uint16_t number = 0;
+    if (!group || !Item::readValue(group.handle(), kps::VID_RECORD_KEY, number) ||
+        number >= logger.childCount(kps::TID_RECORD_TABLE))
+        return "none";
+    return logger.child(kps::TID_RECORD_TABLE, number).name();
+}
+
 std::vector<std::string> textsOf(const kps::IssueList& issues, Level level)
 {
     std::vector<std::string> list;
@@ -239,6 +251,84 @@ TEST_F(SetupConversionTest, UserItemsAndValuesReachTheNewVersion)
     EXPECT_EQ(curve.childCount(kTidEntry), 1);
 
     expectNothingLostSilently(*m_source, result, {&parameters.issues});
+}
+
+// Triggers the user added have no counterpart in the new descriptor: they come over as new
+// triggers after the descriptor's own, and the log groups on them follow.
+TEST_F(SetupConversionTest, LogGroupsKeepTheTriggersTheUserAdded)
+{
+    const Node logger(m_source->loggerItem());
+    const Node fifth = logger.add(kps::TID_RECORD_TABLE, "Every fifth").u64(kVidDivider, 5);
+    const Node seventh = logger.add(kps::TID_RECORD_TABLE, "Every seventh").u64(kVidDivider, 7);
+    const Node onFifth =
+        logger.add(kps::TID_LOG_GROUP, "On fifth").u16(kps::VID_RECORD_KEY, 2).u64(kVidDivider, 1);
+    const Node onSeventh =
+        logger.add(kps::TID_LOG_GROUP, "On seventh").u16(kps::VID_RECORD_KEY, 3).u64(kVidDivider, 2);
+    Item(onFifth.add(kps::TID_SOURCE)).setReference(1, channelNamed(*m_source, "RPM"));
+    Item(onSeventh.add(kps::TID_SOURCE)).setReference(1, channelNamed(*m_source, "Spare"));
+    for (const Node& item : {fifth, seventh, onFifth, onSeventh})
+        eachItem(Item(item), [](const Item& each) { kps::ensureUniqueId(each); });
+
+    kps::ConversionParameters parameters;
+    ASSERT_TRUE(convert(parameters, 2, *m_source))
+        << (parameters.issues.firstError() ? text(parameters.issues.firstError()->text) : "");
+    const Item result(parameters.result->loggerItem());
+    const kps::SetupFile& converted = *parameters.result;
+    EXPECT_EQ(triggerOfGroup(converted, "On fifth"), "Every fifth");
+    EXPECT_EQ(triggerOfGroup(converted, "On seventh"), "Every seventh");
+    EXPECT_EQ(triggerOfGroup(converted, "Fast"), "T1");
+    EXPECT_EQ(triggerOfGroup(converted, "Slow"), "T10");
+    EXPECT_EQ(Item(BL5_findShallowUtf8(result.handle(), kps::TID_LOG_GROUP, kps::VID_NAME, "On fifth"))
+                  .child(kps::TID_SOURCE, 0)
+                  .reference(1),
+              channelNamed(*parameters.result, "RPM"));
+    // The converted setup prepares for the logger again.
+    kps::IssueList again;
+    parameters.result->prepareForLogger(again);
+    EXPECT_EQ(again.errorCount(), 0u) << (again.firstError() ? text(again.firstError()->text) : "");
+    expectNothingLostSilently(*m_source, *parameters.result, {&parameters.issues});
+}
+
+// Trigger numbers are given before anything is copied, so a trigger dropped from among the new
+// setup's own would move the groups behind it. The user removed a default trigger ahead of the
+// others: the logger's own triggers stay as the new descriptor has them, and every group stays on
+// its trigger, whether the user's, one the user added, or one the new descriptor brought.
+TEST_F(SetupConversionTest, LogGroupsKeepTheirTriggersPastARemovedDefault)
+{
+    Extras extras;
+    extras.triggers = {{"Every second", 2}};
+    const std::unique_ptr<kps::SetupFile> source = baseSetup(1, extras);
+    const Node logger(source->loggerItem());
+    BL5_deleteItem(BL5_getItem(logger, kps::TID_RECORD_TABLE, 0));
+    logger.add(kps::TID_RECORD_TABLE, "Every fifth").u64(kVidDivider, 5);
+    const struct
+    {
+        const char* name;
+        std::uint16_t trigger;
+        const char* logged;
+    } groups[] = {{"Fast", 0, "Speed"}, {"Slow", 1, "RPM"}, {"On fifth", 2, "Spare"}};
+    for (const auto& g : groups)
+    {
+        const Node group = logger.add(kps::TID_LOG_GROUP, g.name).u16(kps::VID_RECORD_KEY, g.trigger);
+        Item(group.u64(kVidDivider, 1).add(kps::TID_SOURCE)).setReference(1, channelNamed(*source, g.logged));
+    }
+    eachItem(Item(logger), [](const Item& item) { kps::ensureUniqueId(item); });
+    // The new version brings a group of its own on its slower trigger.
+    extras.groups = {{"Brought", 1, 3}};
+
+    kps::ConversionParameters parameters;
+    ASSERT_TRUE(convert(parameters, 2, *source, extras))
+        << (parameters.issues.firstError() ? text(parameters.issues.firstError()->text) : "");
+    const kps::SetupFile& result = *parameters.result;
+    EXPECT_EQ(Item(result.loggerItem()).child(kps::TID_RECORD_TABLE, 0).name(), "Every second");
+    EXPECT_EQ(triggerOfGroup(result, "Fast"), "T1");
+    EXPECT_EQ(triggerOfGroup(result, "Slow"), "T10");
+    EXPECT_EQ(triggerOfGroup(result, "On fifth"), "Every fifth");
+    EXPECT_EQ(triggerOfGroup(result, "Brought"), "T10");
+    kps::IssueList again;
+    parameters.result->prepareForLogger(again);
+    EXPECT_EQ(again.errorCount(), 0u) << (again.firstError() ? text(again.firstError()->text) : "");
+    expectNothingLostSilently(*source, result, {&parameters.issues});
 }
 
 TEST_F(SetupConversionTest, ARoundTripDiffersOnlyByWhatWasReported)

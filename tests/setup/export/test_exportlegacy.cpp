@@ -5,11 +5,13 @@
 #include "export_rk99.h"
 
 #include "export_fixtures.h"
+#include "vmf_loggersetupkvt.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 namespace
 {
@@ -331,6 +333,161 @@ TEST_F(LegacyExport, Rk99VersionOneBlocksAndNarrowing)
 
     KvtSetup rk1(25);
     EXPECT_EQ(ryn::exportRk99Setup(rk1.session, path("none.set")), ryn::kExportNoRk99Logger);
+}
+
+// Mask bit i is the input whose comm code is 0xFC10 + 2i set digital: in a default RK99 setup
+// "Analogue 9" to "Analogue 16". The setup goes through a save and a reopen first.
+TEST_F(LegacyExport, Rk99DigitalMaskOfASavedDefaultSetup)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const wchar_t*> digital;
+        long long mask;
+    } cases[] = {
+        {"none", {}, 0x00},
+        {"first", {L"Analogue 9"}, 0x01},
+        {"fourth", {L"Analogue 12"}, 0x08},
+        {"first and last", {L"Analogue 9", L"Analogue 16"}, 0x81},
+        {"all eight",
+         {L"Analogue 9", L"Analogue 10", L"Analogue 11", L"Analogue 12", L"Analogue 13", L"Analogue 14",
+          L"Analogue 15", L"Analogue 16"},
+         0xFF},
+        {"next block only", {L"Analogue 17", L"Analogue 24"}, 0x00},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ryn::LoggerSetupKvt setup;
+        setup.newSetup(3);
+        for (const wchar_t* name : c.digital)
+            setup.findInput(name)->sourceByte = 1;
+        ASSERT_TRUE(setup.save(path("digital.vmf")));
+        ryn::LoggerSetupKvt reopened;
+        ASSERT_TRUE(reopened.load(path("digital.vmf")));
+        ASSERT_EQ(ryn::exportRk99Setup(reopened.legacySession(), path("digital.set")), 0);
+        ReadBack file;
+        read("rk99", "digital.set", file);
+        ASSERT_TRUE(file.ok);
+        EXPECT_EQ(file.numbers("mask"), Numbers{c.mask});
+    }
+}
+
+TEST_F(LegacyExport, Rk99LongerThanItsLengthFieldIsRefused)
+{
+    KvtSetup setup(3);
+    setup.source("ch0", 0, 3);
+    // Noise does not compress: the embedded image alone passes 64 KiB.
+    std::vector<std::uint8_t> noise(70000);
+    std::mt19937 random(7);
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    BL5_setValue(BL5_getItem(setup.logger, 100, 0), 1063, noise.data(),
+                 static_cast<std::uint32_t>(noise.size()));
+    const std::string message =
+        failure([&] { return ryn::exportRk99Setup(setup.session, path("long.set")); });
+    EXPECT_TRUE(message.starts_with("Setup file too large for the logger: ")) << message;
+    EXPECT_TRUE(message.ends_with(" bytes, at most 65535")) << message;
+    EXPECT_FALSE(exists("long.set"));
+    EXPECT_EQ(setup.session.current(), setup.session.root());
+
+    noise.resize(60000);
+    BL5_setValue(BL5_getItem(setup.logger, 100, 0), 1063, noise.data(),
+                 static_cast<std::uint32_t>(noise.size()));
+    ASSERT_EQ(ryn::exportRk99Setup(setup.session, path("short.set")), 0);
+    // The reader checks the length field against the file's own.
+    ReadBack file;
+    read("rk99", "short.set", file);
+    EXPECT_TRUE(file.ok);
+}
+
+// Grows what comes before an RK1 or RK2 image by exactly `bytes`: seven for each input block past
+// the second (two take the place of the zeros written for missing ones), and one in the rate table
+// for each unlogged channel of a kind without CAN identifiers.
+void growInputs(KvtSetup& setup, std::size_t bytes, std::uint16_t kind)
+{
+    for (std::size_t j = 0; j < 2 + bytes / 7; ++j)
+        append(setup.logger, 142);
+    for (std::size_t i = 0; i < bytes % 7; ++i)
+        setup.source("pad" + std::to_string(i), kind);
+}
+
+// Each writer's widest 16-bit field: grown from a probe file to exactly 65535, then one byte more.
+TEST_F(LegacyExport, SixteenBitFieldsAreWrittenUpToTheirLimitAndRefusedBeyond)
+{
+    const struct
+    {
+        const char* format;
+        std::uint16_t type;
+        int (*write)(Brindle5::LegacySession&, const ulvo::String&);
+        void (*grow)(KvtSetup&, std::size_t);
+        // The field the grown bytes push up, as the written file holds it.
+        long long (*field)(const std::vector<std::uint8_t>& bytes);
+        const char* refused;
+        // The RK99 writer leaves the root current; the others the caller's item.
+        bool rootAfter;
+    } writers[] = {
+        {"rk1", 25, ryn::exportRk1Setup,
+         [](KvtSetup& setup, std::size_t bytes)
+         {
+             set<std::uint8_t>(setup.logger, 6003, 1);
+             growInputs(setup, bytes, 0);
+         },
+         [](const std::vector<std::uint8_t>& bytes) -> long long { return bytes[39] | bytes[40] << 8; },
+         "Setup file too large for the logger: setup image offset 65536, at most 65535", false},
+        {"rk2", 28, ryn::exportRk2Setup,
+         [](KvtSetup& setup, std::size_t bytes) { growInputs(setup, bytes, 3); },
+         [](const std::vector<std::uint8_t>& bytes) -> long long { return bytes[39] | bytes[40] << 8; },
+         "Setup file too large for the logger: setup image offset 65536, at most 65535", false},
+        // Noise does not compress: each byte of it is one more byte of the embedded image.
+        {"rk99", 3,
+         [](Brindle5::LegacySession& session, const ulvo::String& path)
+         { return ryn::exportRk99Setup(session, path); },
+         [](KvtSetup& setup, std::size_t bytes)
+         {
+             std::vector<std::uint8_t> noise(50000 + bytes);
+             std::mt19937 random(7);
+             for (std::uint8_t& byte : noise)
+                 byte = static_cast<std::uint8_t>(random());
+             BL5_setValue(setup.source("ch0", 0, 3), 1063, noise.data(),
+                          static_cast<std::uint32_t>(noise.size()));
+         },
+         [](const std::vector<std::uint8_t>& bytes) -> long long
+         { return static_cast<long long>(bytes.size()); },
+         "Setup file too large for the logger: 65536 bytes, at most 65535", true},
+    };
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE(writer.format);
+        const std::string name = std::string(writer.format) + ".";
+        const auto grown = [&](std::size_t bytes)
+        {
+            auto setup = std::make_unique<KvtSetup>(writer.type);
+            writer.grow(*setup, bytes);
+            return setup;
+        };
+        const auto probe = grown(0);
+        ASSERT_EQ(writer.write(probe->session, path(name + "probe")), 0);
+        const long long start = writer.field(exportfixtures::fileBytes(folder.path(name + "probe")));
+        ASSERT_LT(start, 65535);
+        const auto room = static_cast<std::size_t>(65535 - start);
+
+        const auto below = grown(room);
+        ASSERT_EQ(writer.write(below->session, path(name + "below")), 0);
+        EXPECT_EQ(writer.field(exportfixtures::fileBytes(folder.path(name + "below"))), 65535);
+        ReadBack file;
+        read(writer.format, name + "below", file);
+        EXPECT_TRUE(file.ok);
+
+        const auto above = grown(room + 1);
+        above->session.setCurrent(above->logger);
+        exportfixtures::ExpectedCopy before(above->logger, true, writer.type);
+        EXPECT_EQ(failure([&] { return writer.write(above->session, path(name + "above")); }),
+                  writer.refused);
+        EXPECT_FALSE(exists(name + "above"));
+        EXPECT_TRUE(ryn::compareItemSubtrees(before.session.root(), above->session.root()));
+        EXPECT_EQ(above->session.current(), writer.rootAfter ? above->session.root() : above->logger);
+    }
 }
 
 } // namespace

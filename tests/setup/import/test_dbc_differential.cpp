@@ -110,8 +110,8 @@ std::vector<std::string> readDbcDumpLines(const std::string& path)
 TEST(DbcDifferential, AgreesWithCanmatrixOnGeneratedFiles)
 {
     const std::string dump = dbcFixturePath("dbc_canmatrix_dump.py");
-    if (std::system(("/usr/bin/python3 -c 'import canmatrix' >/dev/null 2>&1")) != 0)
-        GTEST_SKIP() << "python3-canmatrix is not installed";
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c 'import canmatrix' >/dev/null 2>&1")), 0)
+        << "python3-canmatrix is not installed (scripts/install-deps.sh installs it)";
     const ulvo::testing::ScratchFolder scratch;
     for (int seed = 1; seed <= 4; ++seed)
     {

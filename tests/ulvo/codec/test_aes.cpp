@@ -185,8 +185,8 @@ TEST(AesTest, PartialBlockIsRefusedBeforeAnythingIsWritten)
 // Random keys, IVs and lengths against the openssl tool.
 TEST(AesTest, AgreesWithOpenssl)
 {
-    if (!codectest::haveTool("openssl"))
-        GTEST_SKIP() << "openssl not installed";
+    ASSERT_TRUE(codectest::haveTool("openssl"))
+        << "openssl not installed (scripts/install-deps.sh installs it)";
     codectest::TempFolder folder;
     std::mt19937 random(99);
     for (int i = 0; i < 6; ++i)

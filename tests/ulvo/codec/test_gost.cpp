@@ -134,8 +134,8 @@ TEST(GostR3411, TextDropsLeadingZerosOfEachWord)
 // digest's bytes in order.
 TEST(GostR3411, MatchesRhashWholeAndSplit)
 {
-    if (!codectest::haveTool("rhash"))
-        GTEST_SKIP() << "rhash is not installed";
+    ASSERT_TRUE(codectest::haveTool("rhash"))
+        << "rhash is not installed (scripts/install-deps.sh installs it)";
     codectest::TempFolder folder;
     std::string data(1 << 20, '\0');
     std::uint32_t seed = 12345;

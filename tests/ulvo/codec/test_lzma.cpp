@@ -78,8 +78,7 @@ class LzmaTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!codectest::haveTool("xz"))
-            GTEST_SKIP() << "xz not installed";
+        ASSERT_TRUE(codectest::haveTool("xz")) << "xz not installed (scripts/install-deps.sh installs it)";
     }
 
     // The xz tool's output for `data` with the given options.

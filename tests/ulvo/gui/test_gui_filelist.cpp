@@ -400,6 +400,31 @@ TEST_F(FileListColumnsTest, ColumnSetsGiveTheirHeadersAlignmentsAndFirstSorts)
     EXPECT_EQ(removed, 3);
 }
 
+TEST_F(FileListColumnsTest, SizesAreWholeKilobytesOfEveryDigit)
+{
+    // The C locale groups no digits.
+    testsupport::ScopedEnvironment environment;
+    environment.set("LC_ALL", "C");
+    const struct
+    {
+        std::uint64_t bytes;
+        const wchar_t* text;
+    } sizes[] = {
+        {0, L"0 KB"},
+        {1, L"0 KB"},
+        {1023, L"0 KB"},
+        {1024, L"1 KB"},
+        {99999ull * 1024 + 1023, L"99999 KB"},
+        {100000ull * 1024, L"100000 KB"},
+        {1073280887, L"1048125 KB"},
+        {(5ull << 30) + 1, L"5242880 KB"},
+        {(1ull << 63) - 1, L"9007199254740991 KB"},
+        {~0ull, L"18014398509481983 KB"},
+    };
+    for (const auto& size : sizes)
+        EXPECT_EQ(model.kilobytesText(size.bytes), String(size.text)) << size.bytes;
+}
+
 TEST_F(FileListColumnsTest, TextsAndSortValuesPutFoldersFirstAndSizesInWholeKilobytes)
 {
     const std::string root = sandbox / "tree";

@@ -143,6 +143,24 @@ TEST_F(FileListGridTest, ColumnsShowTheirHeadersAndFoldersComeFirst)
     EXPECT_EQ(grid->fileModel().headerText(1), String(L"Date Modified"));
 }
 
+TEST_F(FileListGridTest, TheSizeColumnHoldsTheWholeSizeOfLargeFiles)
+{
+    for (const auto& [name, bytes] : {std::pair{"gig.bin", std::uintmax_t(1073280887)},
+                                      std::pair{"five.bin", (std::uintmax_t(5) << 30) + 1}})
+    {
+        std::ofstream(sandbox / ("list/" + std::string(name))).close();
+        stdfs::resize_file(sandbox / ("list/" + std::string(name)), bytes);
+    }
+    show(sandbox / "list");
+    for (const char* name : {"gig.bin", "five.bin"})
+    {
+        const String text = grid->cellText(shownRow(rowOf(name)), 1);
+        EXPECT_EQ(text.substr(text.length() - 3), String(L" KB")) << name;
+        // Room for the text and the cell's margins, with a digit to spare.
+        EXPECT_GT(grid->columnAxis()->itemSize(1), float(grid->GetTextExtent(text + L"9").x)) << name;
+    }
+}
+
 TEST_F(FileListGridTest, EnterOnAFileActivatesItThenOpensTheEditor)
 {
     std::vector<String> activated;

@@ -273,11 +273,9 @@ double tangoMismatch(const wxImage& ours, const wxImage& reference)
 
 TEST(SvgImage, TangoIconsMatchLibrsvg)
 {
-    if (!std::filesystem::is_directory(kTangoScalable) ||
-        std::system("command -v rsvg-convert >/dev/null") != 0)
-    {
-        GTEST_SKIP() << "needs tango-icon-theme and rsvg-convert";
-    }
+    ASSERT_TRUE(std::filesystem::is_directory(kTangoScalable) &&
+                std::system("command -v rsvg-convert >/dev/null") == 0)
+        << "needs tango-icon-theme and rsvg-convert (scripts/install-deps.sh installs them)";
     wxImage::AddHandler(new wxPNGHandler);
     ulvo::testing::ScratchFolder scratch;
     std::vector<std::filesystem::path> icons;

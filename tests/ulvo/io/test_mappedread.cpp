@@ -18,10 +18,13 @@ namespace
 {
 
 // A fault the guard does not own goes on to the handler installed before it: the default one,
-// whose signal ends the process, or AddressSanitizer's, which reports the fault and exits.
-#ifdef __SANITIZE_ADDRESS__
+// whose signal ends the process, or a sanitizer's, which reports the fault and exits.
+#if defined(__SANITIZE_ADDRESS__)
 const std::function<bool(int)> g_endedByTheFault = ::testing::ExitedWithCode(1);
 const char* const g_faultReport = "AddressSanitizer: BUS";
+#elif defined(__SANITIZE_THREAD__)
+const std::function<bool(int)> g_endedByTheFault = ::testing::ExitedWithCode(66);
+const char* const g_faultReport = "ThreadSanitizer: BUS";
 #else
 const std::function<bool(int)> g_endedByTheFault = ::testing::KilledBySignal(SIGBUS);
 const char* const g_faultReport = "";

@@ -345,8 +345,7 @@ TEST_F(UpdateChecker, UnreachableAndUntrustedServersAreRequestErrors)
     EXPECT_TRUE(remote->items[0].error.StartsWith("Request error: ")) << remote->items[0].error;
 
     ulvo::testing::SelfSignedTlsServer untrusted;
-    if (untrusted.port() == 0)
-        GTEST_SKIP() << "no openssl command";
+    ASSERT_NE(untrusted.port(), 0) << "no openssl command (scripts/install-deps.sh installs it)";
     const auto tls = check("https://localhost:" + std::to_string(untrusted.port()) + "/check/ryn.xml");
     ASSERT_TRUE(tls);
     EXPECT_TRUE(tls->items[0].error.StartsWith("Request error: ")) << tls->items[0].error;

@@ -466,8 +466,7 @@ TEST_F(HttpDownload, BodyTextConversionIsLogged)
 TEST_F(HttpDownload, SelfSignedCertificateFailsClosed)
 {
     ulvo::testing::SelfSignedTlsServer server;
-    if (server.port() == 0)
-        GTEST_SKIP() << "no openssl command";
+    ASSERT_NE(server.port(), 0) << "no openssl command (scripts/install-deps.sh installs it)";
     MemoryDownloadRequest request;
 
     EXPECT_EQ(download(request, "https://localhost:" + std::to_string(server.port()) + "/"),

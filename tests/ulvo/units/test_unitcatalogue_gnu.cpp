@@ -426,8 +426,7 @@ void expectFactorNear(const char* what, double catalogue, double gnu, double rel
 
 TEST(UnitCatalogueGnuUnitsTest, FactorsAgreeWithGnuUnits)
 {
-    if (!gnuUnitsAvailable())
-        GTEST_SKIP() << "GNU units is not installed";
+    ASSERT_TRUE(gnuUnitsAvailable()) << "GNU units is not installed (scripts/install-deps.sh installs it)";
     const ulvo::units::UnitsModel& catalogue = ulvo::units::predefinedUnits();
     std::vector<std::pair<std::string, std::string>> pairs;
     std::vector<CatalogueFactorCheck> checks;

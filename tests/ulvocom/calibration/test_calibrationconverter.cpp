@@ -104,8 +104,8 @@ void convert(ulvocom::CalibrationProcessor& processor, Side& to, Side& from)
 
 TEST(CalibrationConversion, TablesAreInterpolatedAtProportionalPositionsAsNumpyDoes)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy and scipy are not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy and scipy are not installed (scripts/install-deps.sh installs it)";
     struct Case
     {
         std::uint16_t from;
@@ -193,8 +193,8 @@ TEST(CalibrationConversion, ConversionAttributesAndToothControlChooseHowCellsAre
 
 TEST(CalibrationConversion, MapsAreInterpolatedBilinearlyAsScipyDoes)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy and scipy are not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy and scipy are not installed (scripts/install-deps.sh installs it)";
     Side from("1.00");
     Side to("2.00");
     auto& source = from.map(L"Fuel", 0x100, 3, 4);

@@ -427,8 +427,8 @@ TEST_F(CalibrationFileTest, AspectSelectionsTravelWithTheFile)
 
 TEST_F(CalibrationFileTest, EncipheredFilesDecipherWithPythonsBlowfishToTheSavedBytes)
 {
-    if (std::system("/usr/bin/python3 -c 'import cryptography' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Python's cryptography is not installed";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import cryptography' >/dev/null 2>&1"), 0)
+        << "Python's cryptography is not installed (scripts/install-deps.sh installs it)";
     ImageFixture f;
     CalibrationPtr calibration = f.bound();
     calibration->setNotes(L"secret");

@@ -256,6 +256,23 @@ TEST(EcuCells, AxisSizesFollowTheCalibrationAndTheDefinition)
     EXPECT_FALSE(table.elementDataRef({5}).hasAddress());
 }
 
+// A calibration made where a freed one lay, with the same change counter, is another
+// calibration: the sizes kept for the freed one are not its sizes.
+TEST(EcuCells, ACalibrationAtAFreedOnesAddressHasItsOwnSizes)
+{
+    Definition d;
+    TestItem& table = d.add<TestItem>(L"table", EcuDataRef{0x10, 1, 0});
+    table.axes = {std::make_shared<CountedAxis>(d.ort.get())};
+    alignas(ecutest::FakeCalibration) unsigned char storage[sizeof(ecutest::FakeCalibration)];
+    for (std::uint8_t count : {2, 5, 1})
+    {
+        auto* calibration = new (storage) ecutest::FakeCalibration(d.ort.get(), 0x100);
+        calibration->setBytes(0x60, {count});
+        EXPECT_EQ(table.elementDataRef({3}, calibration).hasAddress(), count > 3) << int{count};
+        calibration->~FakeCalibration();
+    }
+}
+
 TEST(EcuItemMemory, OverlapsRangeAgreesWithAByteWalk)
 {
     Definition d;

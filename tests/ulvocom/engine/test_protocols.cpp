@@ -279,8 +279,8 @@ TEST(ProtocolFrames, ValidatorsAcceptTheAnswerAndRefuseEveryOneBitFlip)
 // The checksum is recomputed by an independent reference over random frames.
 TEST(ProtocolFrames, ExtendedXorChecksumMatchesAPythonReference)
 {
-    if (std::system("/usr/bin/python3 -c 'import sys' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no python3";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import sys' >/dev/null 2>&1"), 0)
+        << "no python3 (scripts/install-deps.sh installs it)";
     std::mt19937 random(110);
     std::string script = "import sys\nfrom functools import reduce\nfor line in sys.stdin:\n"
                          "    b = bytes.fromhex(line.strip())\n"

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -177,25 +178,60 @@ TEST_F(OrtFileTest, HeaderOnlyLoadsStopAfterTheIdentity)
     const ulvocom::OrtPtr identity = loaded(data, OrtArchive::kReading | OrtArchive::kIdentityOnly);
     EXPECT_EQ(identity->ecuType(), ulvo::String("QZ80TEST"));
     EXPECT_EQ(identity->itemCount(kParameter), 0u);
+    // The identity row of the constants is found without reading the records before it.
+    const ulvocom::OrtPtr held =
+        loaded(s_folder->bytes("identity_334.ort"), OrtArchive::kReading | OrtArchive::kIdentityOnly);
+    EXPECT_EQ(held->identity().getUtf8("KpsVersion"), "5");
+    EXPECT_EQ(held->itemCount(kParameter), 0u);
 }
 
 TEST_F(OrtFileTest, TopLevelGatesWarnAndDrop)
 {
     const ulvocom::OrtPtr source = loaded(file(34));
-    std::vector<ulvo::String> warnings;
-    const ulvocom::OrtPtr v317 = loaded(saved(*source, ulvocom::ortV3(17), &warnings));
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        ulvo::String("ProdID cannot be saved in ort files before version 3.26")),
-              warnings.end());
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        ulvo::String("Logging size cannot be saved in ort files before version 3.18")),
-              warnings.end());
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        ulvo::String("Categories cannot be saved in ort files before version 3.22")),
-              warnings.end());
-    EXPECT_FALSE(v317->ecuRegister(5).storedDataRef().hasAddress());
-    EXPECT_EQ(v317->loggingSize(), 0u);
-    EXPECT_EQ(v317->itemCount(kCategory), 0u);
+    // 3.13 is written in the current form without the rows of 3.15 on: the same gates apply.
+    for (int minor : {17, 13})
+    {
+        SCOPED_TRACE(minor);
+        std::vector<ulvo::String> warnings;
+        const ulvocom::OrtPtr older = loaded(saved(*source, ulvocom::ortV3(minor), &warnings));
+        for (const char* text : {"ProdID cannot be saved in ort files before version 3.26",
+                                 "Logging size cannot be saved in ort files before version 3.18",
+                                 "Categories cannot be saved in ort files before version 3.22"})
+            EXPECT_NE(std::find(warnings.begin(), warnings.end(), ulvo::String(text)), warnings.end())
+                << text;
+        EXPECT_FALSE(older->ecuRegister(5).storedDataRef().hasAddress());
+        EXPECT_EQ(older->loggingSize(), 0u);
+        EXPECT_EQ(older->itemCount(kCategory), 0u);
+    }
+}
+
+// The identity a file holds is the definition's; one without gets one built from its name and
+// version. Either way a save holds one row, and saving what was read back changes no byte.
+TEST_F(OrtFileTest, OneIdentityRowThroughEveryRoundTrip)
+{
+    for (const auto& [name, kpsVersion] :
+         {std::pair{"identity_334.ort", "5"}, std::pair{"definition_334.ort", ""}})
+    {
+        SCOPED_TRACE(name);
+        ulvocom::OrtPtr ort = loaded(s_folder->bytes(name));
+        std::vector<std::uint8_t> first;
+        for (int trip = 0; trip < 10; ++trip)
+        {
+            SCOPED_TRACE(trip);
+            EXPECT_EQ(ort->hasKpsVersion(), *kpsVersion != 0);
+            EXPECT_EQ(ort->identity().getUtf8("KpsVersion"), kpsVersion);
+            EXPECT_EQ(ort->identity().getUtf8("DefinitionType"), "ort");
+            EXPECT_EQ(std::count_if(ort->sections().begin(), ort->sections().end(),
+                                    [](const auto& row)
+                                    { return !row.empty() && row.front() == L"IDENTITY"; }),
+                      1);
+            const std::vector<std::uint8_t> bytes = saved(*ort, ulvocom::kOrtVersionNewest);
+            if (trip == 0)
+                first = bytes;
+            EXPECT_TRUE(bytes == first) << bytes.size() << " bytes, first " << first.size();
+            ort = loaded(bytes);
+        }
+    }
 }
 
 TEST_F(OrtFileTest, UnwritableVersionsRaise)

@@ -233,8 +233,8 @@ TEST(FtdiPortEmptyBus, NoChipsListsNothing)
 
 TEST(FtdiPortRealBus, LoadsTheLibraryAndListsWithoutHardware)
 {
-    if (!ulvo::isFtdiDriverPresent())
-        GTEST_SKIP() << "libftdi1 is not installed";
+    ASSERT_TRUE(ulvo::isFtdiDriverPresent())
+        << "libftdi1 is not installed (scripts/install-deps.sh installs it)";
     // This machine may have no USB at all; the list is then empty rather than an error.
     const std::vector<ulvo::FtdiDeviceInfo> devices = ulvo::listFtdiDevices();
     ulvo::FtdiPort port(ulvo::SerialSettings{115200});

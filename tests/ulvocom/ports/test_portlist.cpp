@@ -40,7 +40,6 @@ TEST(PortList, DescriptorSurvivesXmlAndXmllintReadsIt)
     EXPECT_EQ(loaded.name, "X");
     EXPECT_EQ(loaded.dev, "A1B2");
 
-    if (codectest::haveTool("xmllint"))
     {
         codectest::TempFolder folder;
         const std::string path = (folder.path() / "port.xml").string();

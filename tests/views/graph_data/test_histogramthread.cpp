@@ -19,8 +19,8 @@ using ryn::ValueRange;
 
 TEST(HistogramBins, CountsMatchSearchsortedWithUpperEdgesInAndTheLowestOut)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy is not installed (scripts/install-deps.sh installs it)";
     std::mt19937 random(11);
     std::uniform_real_distribution<double> spread(-3.0, 13.0);
     const std::vector<double> edges{0, 1, 2.5, 2.5, 4, 7, 10};

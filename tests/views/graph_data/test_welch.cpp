@@ -55,8 +55,8 @@ void expectWelch(const std::vector<double>& samples, double rate, const ryn::Spe
 
 TEST(Spectrum, WelchMatchesScipyForEachWindowOverlapAndSmoothing)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "scipy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "scipy is not installed (scripts/install-deps.sh installs it)";
     const std::vector<double> samples = sineWithNoise(10000, 3);
     const struct
     {
@@ -87,8 +87,8 @@ TEST(Spectrum, ThePeakSitsAtTheSineAndTheAutomaticRangeEnclosesDecades)
 
 TEST(Spectrum, ResamplingAtTheMeanRateMatchesNumpyInterp)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy is not installed (scripts/install-deps.sh installs it)";
     std::mt19937 random(9);
     std::uniform_int_distribution<std::int64_t> gap(500000, 1500000);
     std::vector<std::int64_t> times{0};
@@ -139,8 +139,7 @@ TEST_F(SpectrumLogTest, FixedAndVariableRateChannelsReachTheEstimate)
     const std::vector<double> resampled = ryn::readSpectrumSamples(reader, *file, request, rate);
     EXPECT_EQ(resampled.size(), samples.size());
     EXPECT_NEAR(rate, 1e9 / ((times.back() - times.front()) / 4999.0), 1e-6);
-    if (ryn::testing::pythonOracleAvailable())
-        expectWelch(resampled, rate, {}, "resampled");
+    expectWelch(resampled, rate, {}, "resampled");
 
     ryn::FFTThread worker;
     request.channel = L"Fixed";

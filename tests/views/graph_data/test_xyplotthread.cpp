@@ -105,8 +105,8 @@ protected:
 
 TEST_F(XYPlotThreadTest, DensityCountsAndBlurMatchNumpyForEachRadius)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy is not installed (scripts/install-deps.sh installs it)";
     for (const double radius : {0.0, 1.0, 2.0, 2.5})
     {
         XYPlotSettings wanted = settings();
@@ -137,8 +137,8 @@ TEST_F(XYPlotThreadTest, DensityCountsAndBlurMatchNumpyForEachRadius)
 
 TEST_F(XYPlotThreadTest, TheTimeMapKeepsTheFirstValidSampleOfEachPixelAndClicksFindTheNearest)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy is not installed (scripts/install-deps.sh installs it)";
     XYPlotSettings wanted = settings();
     wanted.is_solid_colour = true;
     wanted.shapeSize = 0.5;
@@ -174,8 +174,8 @@ TEST_F(XYPlotThreadTest, TheTimeMapKeepsTheFirstValidSampleOfEachPixelAndClicksF
 
 TEST_F(XYPlotThreadTest, TheRegressionMatchesPolyfitAndOneXValueReadsInfinite)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy is not installed (scripts/install-deps.sh installs it)";
     XYPlotSettings wanted = settings();
     wanted.is_solid_colour = true;
     wanted.plot_regression_line = true;

@@ -124,8 +124,8 @@ std::string numbersLine(const std::vector<std::int64_t>& numbers)
 
 TEST(TracePlotterOracle, ColumnExtentsMatchNumpyReduceat)
 {
-    if (!pythonOracleAvailable())
-        GTEST_SKIP() << "python3 with numpy is not installed";
+    ASSERT_TRUE(pythonOracleAvailable())
+        << "python3 with numpy is not installed (scripts/install-deps.sh installs it)";
     constexpr std::uint64_t columns = 1920;
     for (const Shape& shape : oracleShapes())
     {

@@ -122,8 +122,8 @@ protected:
 
 TEST_F(ChannelReportTest, LapStatisticsMatchNumpyAndIntegersKeepTheirType)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy is not installed (scripts/install-deps.sh installs it)";
     model.setShowInAndOutLaps(true);
     model.setChannels({{L"Speed", 0xFFFFFFFFu}, {L"Gear", 0xFFFFFFFFu}});
     calculate();

@@ -181,8 +181,8 @@ protected:
 
 TEST_F(TimeReportTest, EveryKindMatchesTheOracle)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "python is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python is not installed (scripts/install-deps.sh installs it)";
     for (TimeReportType type :
          {TimeReportSplitTimes, TimeReportSegmentTimes, TimeReportCorners, TimeReportStraights})
         for (bool inAndOut : {false, true})
@@ -200,8 +200,8 @@ TEST_F(TimeReportTest, EveryKindMatchesTheOracle)
 
 TEST_F(TimeReportTest, EdgeLapTablesMatchTheOracle)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "python is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python is not installed (scripts/install-deps.sh installs it)";
     const std::int64_t s = kTimeSecond;
     const std::vector<ryn::TrackSegment::Type> eight(8, ryn::TrackSegment::Straight);
     const std::vector<ryn::TrackSegment::Type> mixed = {

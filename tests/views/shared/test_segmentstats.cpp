@@ -47,8 +47,8 @@ protected:
 
 TEST_F(SegmentStatsTest, MatchesNumpyOverGeneratedChannels)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy is not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "numpy is not installed (scripts/install-deps.sh installs it)";
     std::mt19937_64 random(48);
     std::uniform_real_distribution<double> level(-50.0, 50.0);
     std::uniform_int_distribution<std::int64_t> gap(1, 3000000);

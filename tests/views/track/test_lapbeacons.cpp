@@ -27,12 +27,13 @@ struct Fix
     double longitude;
 };
 
-// A circle of 150 m, 40 s a lap at 10 samples a second, starting a quarter lap before the
-// top (0 degrees); `laps` laps and a quarter more.
-std::vector<Fix> circleTrace(int laps)
+constexpr double kBeaconCircle = 2 * std::numbers::pi * 150;
+
+// A circle of 150 m at 10 samples a second, `perLap` samples a lap (400: 40 s a lap), starting a
+// quarter lap before the top (0 degrees); `laps` laps and a quarter more.
+std::vector<Fix> circleTrace(int laps, double perLap = 400)
 {
     std::vector<Fix> fixes;
-    const int perLap = 400;
     for (int i = 0; i < laps * perLap + perLap / 4; ++i)
     {
         const double a = 2 * std::numbers::pi * (i - perLap / 4) / perLap;
@@ -175,6 +176,31 @@ TEST_F(LapBeacons, PassesMatchAnIndependentReckoningToTheNanosecond)
     EXPECT_EQ(markers[0].title, L"Split 1 (Lap 0)");
     EXPECT_EQ(markers[1].title, L"Lap 1");
     EXPECT_EQ(markers[2].title, L"Split 1 (Lap 1)");
+}
+
+TEST_F(LapBeacons, EachPassGivesOneMarkerAtTheDefaultRangeAndWindowWhateverTheSpeed)
+{
+    // Below 50 m/s the car is still within the range a window after its closest point.
+    for (const double speed : {10.0, 25.0, 60.0})
+    {
+        const double perLap = 10 * kBeaconCircle / speed;
+        const std::vector<Fix> fixes = circleTrace(3, perLap);
+        ryn::LapBeaconJob job = jobFor(traceLog(fixes, "speed" + std::to_string(int(speed)) + ".fake"));
+        job.beacons = {beaconAt(0, false)};
+        const std::deque<ryn::Marker> markers = ryn::generateLapMarkers(job, {});
+        const std::vector<ExpectedMarker> expected = oracleMarkers(job, fixes);
+        ASSERT_EQ(markers.size(), 3u) << speed << " m/s";
+        ASSERT_EQ(expected.size(), 3u) << speed << " m/s";
+        for (std::size_t i = 0; i < markers.size(); ++i)
+        {
+            EXPECT_EQ(markers[i].title.utf8_string(), "Lap " + std::to_string(i + 1)) << speed << " m/s";
+            EXPECT_EQ(markers[i].time, expected[i].time) << speed << " m/s";
+            // At the top of the circle, to within a sample.
+            EXPECT_NEAR(double(markers[i].time), (perLap / 4 + double(i) * perLap) * kBeaconTenth,
+                        kBeaconTenth)
+                << speed << " m/s";
+        }
+    }
 }
 
 TEST_F(LapBeacons, APassEndingTooCloseToTheEndOfTheLogGivesNoMarker)

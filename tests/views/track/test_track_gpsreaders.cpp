@@ -273,8 +273,8 @@ class GpsTrackOracle : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (std::system("/usr/bin/python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "no python3";
+        ASSERT_EQ(std::system("/usr/bin/python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1"), 0)
+            << "no python3 (scripts/install-deps.sh installs it)";
     }
 
     void compare(const char* kind, const std::string& file)

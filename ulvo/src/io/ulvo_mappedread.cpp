@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdint>
 #include <mutex>
+#include <pthread.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace ulvo
@@ -21,6 +23,8 @@ struct MappedReadFrame
     // Lost pages are replaced with zero pages and the read goes on, instead of the jump.
     bool fillsLostPages = false;
     bool lostPage = false;
+    // The thread's signal mask before the fault, put back after the jump.
+    sigset_t maskBefore;
 };
 
 thread_local MappedReadFrame* t_mappedReadFrame = nullptr;
@@ -69,6 +73,7 @@ void onBusError(int signal, siginfo_t* info, void* context)
             frame->lostPage = true;
             return;
         }
+        frame->maskBefore = static_cast<const ucontext_t*>(context)->uc_sigmask;
         t_mappedReadFrame = nullptr;
         siglongjmp(frame->jump, 1);
     }
@@ -81,7 +86,8 @@ void installBusErrorHandler()
     struct sigaction action = {};
     action.sa_sigaction = onBusError;
     // Not deferred: the jump out of the handler then leaves the signal mask as it was, and the
-    // guard needs no system call to save it.
+    // guard needs no system call to save it. Runtimes that block signals around the handler (the
+    // thread sanitizer blocks all of them) get the mask back after the jump.
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGBUS, &action, &g_busErrorBefore);
@@ -98,6 +104,8 @@ bool runMappedRead(const void* begin, std::size_t length, void (*read)(void* con
     MappedReadFrame* const outer = t_mappedReadFrame;
     if (sigsetjmp(frame.jump, 0) != 0)
     {
+        // With SIGBUS left blocked the next lost page would end the process.
+        ::pthread_sigmask(SIG_SETMASK, &frame.maskBefore, nullptr);
         t_mappedReadFrame = outer;
         return false;
     }

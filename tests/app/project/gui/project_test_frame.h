@@ -20,6 +20,7 @@ public:
 
     wxWindow* frameWindow() override { return nullptr; }
     wxWindow* currentWorkPageWindow() override { return nullptr; }
+    AppProject* currentProject() override { return project; }
     void setModified(bool modified) override { calls.push_back(modified ? "modified" : "unmodified"); }
     void forceModified() override { calls.push_back("force modified"); }
     void postLogHintUpdate() override { calls.push_back("log hint"); }
@@ -60,6 +61,8 @@ public:
     std::vector<std::string> calls;
     std::string status;
     int depth = 0;
+    // The project the frame's windows work on.
+    AppProject* project = nullptr;
 
 private:
     ScopedMainFrameServices m_scope;
@@ -72,6 +75,11 @@ public:
     LogFolder() { m_ok = m_folder.generate("sized", {"400", "1000"}, "make_wnlog.py"); }
     bool ok() const { return m_ok; }
     std::string sized() const { return m_folder.path("sized.wnlog"); }
+    // A "Speed" in km/h, written on first asking: few tests want it.
+    std::string speed() const
+    {
+        return m_folder.generate("speed", {}, "make_wnlog.py") ? m_folder.path("speed.wnlog") : std::string();
+    }
     std::string path(const std::string& name) const { return m_folder.path(name); }
 
 private:

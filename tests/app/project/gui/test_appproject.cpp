@@ -262,6 +262,26 @@ TEST_F(ProjectLogTest, TheLogListRoundTripsAndMissingFilesAreFoundOrSkipped)
     EXPECT_EQ(reread.projectModel().rowCount(), 2);
 }
 
+TEST_F(ProjectLogTest, ALogThatDoesNotLoadKeepsTheLapBeaconItsProjectStored)
+{
+    ASSERT_TRUE(logs_.ok());
+    const std::string empty = logs_.path("empty.wnlog");
+    std::ofstream(empty).close();
+    ASSERT_TRUE(project_.openLogFile(text(empty)));
+    ASSERT_TRUE(awaitLoads(1));
+    ASSERT_EQ(failed_, 1);
+    EXPECT_EQ(saveLogList(project_).find(L"lap_start_beacon"), ulvo::String::npos);
+    project_.logFileAt(0)->setLapStartBeacon(7);
+    const ulvo::String saved = saveLogList(project_);
+    EXPECT_NE(saved.find(L"lap_start_beacon=\"7\""), ulvo::String::npos) << saved.utf8_string();
+
+    AppProject reread;
+    EXPECT_TRUE(loadLogList(reread, saved).empty());
+    ASSERT_EQ(reread.logFileCount(), 1u);
+    EXPECT_EQ(reread.logFileAt(0)->lapStartBeacon(), 7);
+    EXPECT_EQ(saveLogList(reread), saved);
+}
+
 // What a project shows of its loaded logs: the tree's rows, every cell and colour of the channel
 // list, the layers, and the channels each file's maths may name.
 std::vector<std::string> loadedPicture(AppProject& project)

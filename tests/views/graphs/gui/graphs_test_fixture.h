@@ -1,6 +1,6 @@
 #pragma once
-// A real log in a project (record number "Index" and the time word "TimeLow", 10 kHz), shown in
-// a frame that hosts one plot view.
+// A real log in a project (by default the record number "Index" and the time word "TimeLow",
+// 10 kHz), shown in a frame that hosts one plot view.
 #include "../../../app/project/gui/project_test_frame.h"
 #include "gui_pump.h"
 #include "scoped_installed_themes.h"
@@ -24,10 +24,11 @@ protected:
         ShownFrameFixture::SetUp();
         frame->SetClientSize(520, 380);
         ASSERT_TRUE(logs.ok());
-        ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+        ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logPath().c_str())));
         ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.getMainLogFile() != nullptr; }));
     }
+    virtual std::string logPath() const { return logs.sized(); }
     template<class View>
     View* host(View* view)
     {

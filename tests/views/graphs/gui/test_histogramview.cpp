@@ -15,9 +15,14 @@
 #include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_spinbox.h"
 
+#include "log_channelsmodel.h"
+
 #include <gtest/gtest.h>
 #include <wx/grid.h>
+#include <wx/imagpng.h>
 #include <wx/radiobut.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -169,6 +174,58 @@ TEST_F(HistogramViewTest, TheWorkerDrawsBarsIntoThePlotArea)
         }));
     EXPECT_EQ(image.width, panel().plotRect().width);
     EXPECT_EQ(image.pixel(image.width / 8, image.height / 2)[3], 0) << "above the bar";
+}
+
+// A speed logged in km/h from 80 to 320, shown in mph: about 50 to 199 on an axis of 0 to 200.
+class HistogramUnitsTest : public HistogramViewTest
+{
+protected:
+    std::string logPath() const override { return logs.speed(); }
+};
+
+TEST_F(HistogramUnitsTest, BinsCountTheValuesInTheDisplayUnitsTheAxisShows)
+{
+    const ryn::LogChannelPtr speed = project.findChannel(L"Speed");
+    ASSERT_NE(speed, nullptr);
+    project.getChannelsModel()->setDisplayUnits(*speed, ulvo::units::UnitID(L"mph", L"speed"));
+    EXPECT_EQ(project.getChannelsModel()->getLabelWithUnits(ryn::ChannelName(L"Speed")), L"Speed [mph]");
+    panel().setXChannel(L"Speed");
+    panel().setXAutoScale(false);
+    panel().setXUserRange({0, 200});
+    panel().setBinCount(10);
+    // The bars of 20 mph each: none below 40, one of about 28 samples from 40 to 60, about 54
+    // in each of the others up to 200.
+    ryn::PlotImage image;
+    // Every bin's outline runs along the bottom row, an empty one's too.
+    const auto barTop = [&](int bin)
+    {
+        const int x = image.width * (2 * bin + 1) / 20;
+        for (int y = 0; y + 1 < image.height; ++y)
+            if (image.pixel(x, y)[3] > 0)
+                return y;
+        return image.height - 1;
+    };
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            return !panel().worker().isBusy() && panel().worker().copyResult(image) && image.width > 0 &&
+                   barTop(9) < image.height - 1;
+        }));
+    const auto height = [&](int bin) { return double(image.height - 1 - barTop(bin)) / image.height * 100; };
+    for (int bin : {0, 1})
+        EXPECT_EQ(barTop(bin), image.height - 1) << "no bar from " << bin * 20 << " mph";
+    const double samplesPerMph = 399.0 / (240.0 / 1.609344);
+    EXPECT_NEAR(height(2), (60 - 80 / 1.609344) * samplesPerMph / 4, 1.5);
+    for (int bin = 3; bin < 9; ++bin)
+        EXPECT_NEAR(height(bin), 20 * samplesPerMph / 4, 1.5) << "from " << bin * 20 << " mph";
+    if (const char* folder = std::getenv("RYN_PLOT_SHOT_DIR"))
+    {
+        view->Refresh();
+        settle();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        EXPECT_TRUE(capture(view).SaveFile(std::string(folder) + "/histogram-mph.png", wxBITMAP_TYPE_PNG));
+    }
 }
 
 } // namespace

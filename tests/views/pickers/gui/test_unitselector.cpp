@@ -362,8 +362,8 @@ TEST_F(UnitSelectorDialogPlaceTest, StoresItsPlaceWhenClosedAndWhenDestroyed)
 // The page read back by Python's HTML parser, cell by cell, against the fixture's units.
 TEST(UnitsOverviewHtml, ParsesBackIntoTheUnitsOfTheModel)
 {
-    if (std::system("/usr/bin/python3 -c 'import html.parser' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no python3";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import html.parser' >/dev/null 2>&1"), 0)
+        << "no python3 (scripts/install-deps.sh installs it)";
     const ulvo::units::UnitSystem system = fixtureSystem();
     std::vector<std::string> expected = {"body\t%", "h2\tUnits Overview", "h3\tUlvo Ryndesk"};
     const auto table = [&](const std::string& heading)

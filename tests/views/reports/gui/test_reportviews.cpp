@@ -33,12 +33,15 @@
 #include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -75,8 +78,7 @@ protected:
         ShownFrameFixture::SetUp();
         frame->SetSize(900, 600);
         ASSERT_TRUE(logs.ok());
-        const char* demo = std::getenv("RYN_REPORT_LOG");
-        ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(demo ? demo : logs.sized().c_str())));
+        ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logPath().c_str())));
         ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
         log = project.getLayers().getMainLogFile();
         ASSERT_NE(log, nullptr);
@@ -99,6 +101,11 @@ protected:
         log->addMarkers(markers);
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return log->getLapCount() == 4; }));
     }
+    virtual std::string logPath() const
+    {
+        const char* demo = std::getenv("RYN_REPORT_LOG");
+        return demo ? demo : logs.sized();
+    }
     void TearDown() override
     {
         if (timeView)
@@ -107,6 +114,19 @@ protected:
             channelView->setProject(nullptr);
         ShownFrameFixture::TearDown();
         project.logFileModel().stopThreads();
+    }
+
+    // A picture of one window, drawn by the toolkit itself, when RYN_REPORT_SHOTS names a folder.
+    static void shootWindow(wxWindow* window, const std::string& name)
+    {
+        if (const char* folder = std::getenv("RYN_REPORT_SHOTS"))
+        {
+            settle();
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+                wxImage::AddHandler(new wxPNGHandler);
+            EXPECT_TRUE(
+                capture(window).SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+        }
     }
 
     void place(wxWindow* view)
@@ -477,7 +497,8 @@ TEST_F(ReportViewsTest, ChannelReportHeadersDrawLayerIconsBeforeTheirText)
     ChannelReportView& view = makeChannelReport();
     view.model().setShowOverlays(true);
     view.model().setTimeFilter(ReportTimeLaps);
-    view.model().setAxes({{AxisLayer, true}, {AxisGroup, true}}, {{AxisChannel, true}, {AxisStatistic, true}});
+    view.model().setAxes({{AxisLayer, true}, {AxisGroup, true}},
+                         {{AxisChannel, true}, {AxisStatistic, true}});
     awaitLayout(view);
     shoot("channel-report-layers");
     // The layer entry sits in one of the two header grids.
@@ -592,6 +613,53 @@ TEST_F(ReportViewsTest, RegisteredBuildsMakeBothViews)
         EXPECT_EQ(panel->GetName(), wxString(kind));
         panel->Destroy();
     }
+}
+
+// A speed logged in km/h, shown in mph.
+class ChannelReportUnitsTest : public ReportViewsTest
+{
+protected:
+    std::string logPath() const override { return logs.speed(); }
+};
+
+TEST_F(ChannelReportUnitsTest, EveryValueIsInTheDisplayUnitTheHeaderNames)
+{
+    channelView = new ChannelReportView(frame);
+    place(channelView);
+    channelView->setProject(&project);
+    ChannelReportModel& model = channelView->model();
+    // Minimum, maximum, mean, deviation, start, end and change.
+    model.setChannels({{L"Speed", 0x7F}});
+    const auto shown = [&](int row, int column) { return model.cellAt(model.index(row, column)); };
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return model.rowCount() == 2 && model.columnCount() == 7 && shown(0, 0)->source; }));
+    std::vector<std::vector<double>> kmh(2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 7; ++c)
+            kmh[r].push_back(shown(r, c)->source->stat(shown(r, c)->statistic).toDouble());
+
+    project.getChannelsModel()->setDisplayUnits(*project.findChannel(L"Speed"),
+                                                ulvo::units::UnitID(L"mph", L"speed"));
+    const auto header = [&]
+    { return model.columnHeaderAxis().text(model.columnHeaderAxis().index(0, 0), ulvo::RoleText); };
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return header() == L"Speed [mph]"; })) << header();
+    // A calculation that began before the change may have laid the header out: one after it.
+    ulvo::gui::wx::GuiThreadQueue::runPosted();
+    model.startUpdate();
+    awaitLayout(*channelView);
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 7);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 7; ++c)
+        {
+            const std::string text = model.text(model.index(r, c), ulvo::RoleText).utf8_string();
+            const std::size_t point = text.find('.');
+            const int decimals = point == std::string::npos ? 0 : int(text.size() - point - 1);
+            EXPECT_NEAR(std::stod(text), kmh[r][c] / 1.609344, 0.5 * std::pow(10.0, -decimals) + 1e-9)
+                << "row " << r << ", "
+                << model.columnHeaderAxis().text(model.columnHeaderAxis().index(1, c), ulvo::RoleText);
+        }
+    shootWindow(channelView, "channel-report-mph");
 }
 
 } // namespace

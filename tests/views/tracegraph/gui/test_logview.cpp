@@ -37,6 +37,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -508,6 +510,39 @@ TEST_F(LogViewTest, NewCursorValuesRepaintTheLegendsAsAWholeRepaintWould)
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(changed, 0);
+}
+
+// The number a legend row shows, and half a step of its last digit.
+std::pair<double, double> shownNumber(const ulvo::String& text)
+{
+    const std::string digits = text.utf8_string();
+    const std::size_t point = digits.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(digits.size() - point - 1);
+    return {std::strtod(digits.c_str(), nullptr), 0.5 * std::pow(10.0, -decimals) + 1e-9};
+}
+
+TEST_F(LogViewTest, TheLegendValueFollowsANewDisplayUnitWithoutACursorMove)
+{
+    TestLog log = carLog(90.0);
+    log.channels[0].units = ulvo::units::UnitID(L"km/h", L"speed");
+    const double kmh = log.channels[0].values[713].toDouble();
+    openView(log);
+    view->applyLaneConfig({laneOf({L"Speed"})});
+    view->zoomToAll();
+    ASSERT_TRUE(awaitPlots());
+    view->setCursor(ryn::toLogCursor(AxisValue(TimeValue(7 * kSecond + 130 * kMs))));
+    view->notifyCursorChanged();
+    const auto row = [&] { return view->lane(0)->legendItems().front(); };
+    const auto shows = [&](double value)
+    {
+        const auto [number, step] = shownNumber(row().value);
+        return std::abs(number - value) <= step;
+    };
+    ASSERT_TRUE(context.pumpUntil([&] { return shows(kmh); })) << row().value;
+    context.getChannelsModel()->setDisplayUnits(*file->findChannel(L"Speed"),
+                                                ulvo::units::UnitID(L"mph", L"speed"));
+    EXPECT_TRUE(context.pumpUntil([&] { return row().label == L"Speed [mph]" && shows(kmh / 1.609344); }))
+        << row().label << " " << row().value;
 }
 
 // Markers placed after the pass that asked for them reach the window: what it shows once they are

@@ -287,8 +287,8 @@ TEST_F(ColourBandsTest, ASingleBandTakesLowAndHighFromItsGradientsEnds)
 // Both conversions against Python's colorsys, within one unit.
 TEST_F(ColourBandsTest, HsvConversionsAgreeWithColorsys)
 {
-    if (std::system("/usr/bin/python3 -c 'import colorsys' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no python3";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import colorsys' >/dev/null 2>&1"), 0)
+        << "no python3 (scripts/install-deps.sh installs it)";
     std::mt19937 random(140);
     std::vector<Colour> colours{{0, 0, 0, 255}, {255, 255, 255, 255}, {200, 0, 0, 255},
                                 {7, 7, 7, 255}, {0, 255, 255, 255},   {255, 0, 254, 255}};

@@ -15,6 +15,8 @@
 
 #include "log_logfilemodel.h"
 #include "project_appproject.h"
+#include "project_itemlog.h"
+#include "project_model.h"
 
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
@@ -53,14 +55,18 @@ constexpr double kTrackEarth = 6371072.0;
 class TrackViewTest : public ShownFrameFixture
 {
 protected:
-    TrackViewTest() { app.app().resources().addTable(programImageResources()); }
+    // log: the fixture generator's name for the log the project opens.
+    explicit TrackViewTest(std::string log = "gps") : m_log(std::move(log))
+    {
+        app.app().resources().addTable(programImageResources());
+    }
     void SetUp() override
     {
         ShownFrameFixture::SetUp();
         AppProject::hooks().trackComputation = &ryn::buildTrack;
         project = std::make_unique<AppProject>();
-        ASSERT_TRUE(folder.generate("gps", {}, "make_wnlog.py"));
-        ASSERT_TRUE(project->openLogFile(ulvo::String::FromUTF8(folder.path("gps.wnlog"))));
+        ASSERT_TRUE(folder.generate(m_log, {}, "make_wnlog.py"));
+        ASSERT_TRUE(project->openLogFile(ulvo::String::FromUTF8(folder.path(m_log + ".wnlog"))));
         ASSERT_TRUE(projecttest::awaitLoaded(*project, 1));
         view = new ryn::TrackView(frame);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -95,6 +101,41 @@ protected:
         track.setSourceLogFile(project->getMainLogFile());
         return track;
     }
+    // The rows the explorer shows under the main log: the whole log, then each lap.
+    std::vector<std::string> explorerRows()
+    {
+        std::vector<std::string> rows;
+        if (ProjectItemLog* item = project->projectModel().itemOfLogFile(project->getMainLogFile()))
+            for (const ProjectItemPtr& child : item->children())
+                rows.push_back(child->name().utf8_string());
+        return rows;
+    }
+    // Saves the project with its logs, closes it and opens what was saved in a new one.
+    ulvo::String saveAndReopen()
+    {
+        ulvo::String saved;
+        {
+            ulvo::ArchiveXml out(ulvo::Archive::kSaving | ulvo::Archive::kTextForm);
+            ulvo::Archive::LeaveChildGuard leave(out);
+            out.enterChild(L"project");
+            project->serialize(out, true);
+            out.leaveChild();
+            out.toString(saved, false);
+        }
+        view->setProject(nullptr);
+        project->logFileModel().stopThreads();
+        project = std::make_unique<AppProject>();
+        ulvo::ArchiveXml in(ulvo::Archive::kLoading | ulvo::Archive::kTextForm);
+        in.fromString(saved);
+        {
+            ulvo::Archive::LeaveChildGuard leave(in);
+            if (in.enterChild(L"project"))
+                project->serialize(in, true);
+        }
+        EXPECT_TRUE(projecttest::awaitLoaded(*project, 1));
+        view->setProject(project.get());
+        return saved;
+    }
     std::size_t beaconMarkers()
     {
         std::size_t count = 0;
@@ -104,12 +145,45 @@ protected:
         return count;
     }
 
+    // The panel's pixel whose position lies nearest the given one, once the track is drawn.
+    wxPoint pixelNearest(const ulvo::GeoPointZ& geo)
+    {
+        ryn::TrackPanel& panel = view->panel();
+        panel.paintToBitmap();
+        wxPoint at;
+        double best = std::numeric_limits<double>::infinity();
+        const wxSize size = panel.GetClientSize();
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+            {
+                const ulvo::GeoPointZ here = panel.geoPositionAt(wxPoint(x, y));
+                const double d = std::hypot(here.x - geo.x, here.y - geo.y);
+                if (d < best)
+                {
+                    best = d;
+                    at = wxPoint(x, y);
+                }
+            }
+        return at;
+    }
+
     ScopedUlvoApp app;
     ScopedInstalledThemes themes;
     projecttest::RecordingFrame recording;
     ulvo::testing::FixtureFolder folder;
     std::unique_ptr<AppProject> project;
     ryn::TrackView* view = nullptr;
+
+private:
+    std::string m_log;
+};
+
+// The same over a log of GPS positions alone, 40 s a lap, three laps and a quarter from the top
+// of the circle.
+class GpsOnlyTrackViewTest : public TrackViewTest
+{
+protected:
+    GpsOnlyTrackViewTest() : TrackViewTest("gpsonly") {}
 };
 
 TEST_F(TrackViewTest, TheBeaconCommandsNeedAGpsTrack)
@@ -181,23 +255,8 @@ TEST_F(TrackViewTest, DraggingABeaconMovesItToThePointUnderTheMouse)
     ryn::TrackPanel& panel = view->panel();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
         [&] { return panel.track() && panel.track()->hasPoints() && panel.hasImage(); }));
-    panel.paintToBitmap();
-    // The pixel whose position lies nearest the lap beacon.
     const ulvo::GeoPointZ lap = panel.track()->params.gpsLapBeacons.beacons.front().geo;
-    wxPoint at;
-    double best = std::numeric_limits<double>::infinity();
-    const wxSize size = panel.GetClientSize();
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x)
-        {
-            const ulvo::GeoPointZ here = panel.geoPositionAt(wxPoint(x, y));
-            const double d = std::hypot(here.x - lap.x, here.y - lap.y);
-            if (d < best)
-            {
-                best = d;
-                at = wxPoint(x, y);
-            }
-        }
+    const wxPoint at = pixelNearest(lap);
     auto send = [&](wxEventType type, const wxPoint& point, bool left)
     {
         wxMouseEvent event(type);
@@ -484,6 +543,99 @@ TEST_F(TrackViewTest, TheBeaconDialogListsPassesAndWritesThemIntoTheLog)
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return beaconMarkers() == 10; })) << beaconMarkers();
     delete dialog;
     EXPECT_EQ(ryn::LapBeaconDialog::instance(), nullptr);
+}
+
+TEST_F(TrackViewTest, GeneratedMarkersCutTheLogsLapsAndTheProjectKeepsThemAndItsLapBeacon)
+{
+    ryn::Track track = gpsTrack(true);
+    track.params.gpsLapBeacons.beacons.resize(1);
+    project->logFileModel().setTrack(track);
+    auto* dialog = new ryn::LapBeaconDialog(frame, project.get());
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->results().size() == 5; }));
+    {
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        dialog->onGenerateMarkers();
+    }
+    delete dialog;
+    // The markers are on the beacon the log's laps are split on.
+    const std::vector<std::string> laps{"All", "Out", "Lap 1", "Lap 2", "Lap 3", "Lap 4", "In"};
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == laps; }))
+        << ::testing::PrintToString(explorerRows());
+    EXPECT_EQ(project->getMainLogFile()->getLapCount(), 6u);
+
+    // The file's own beacon is not written; the markers are, and cut the same laps again.
+    EXPECT_EQ(saveAndReopen().find(L"lap_start_beacon"), ulvo::String::npos);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == laps; }))
+        << ::testing::PrintToString(explorerRows());
+    EXPECT_EQ(beaconMarkers(), 5u);
+
+    // A lap beacon the user chose (as the marker list's edit does) comes back with the project.
+    project->getMainLogFile()->setLapMode(255);
+    const std::vector<std::string> whole{"All", "Out"};
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == whole; }))
+        << ::testing::PrintToString(explorerRows());
+    EXPECT_NE(saveAndReopen().find(L"lap_start_beacon=\"255\""), ulvo::String::npos);
+    EXPECT_EQ(project->getMainLogFile()->getLapMode(), 255);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == whole; }))
+        << ::testing::PrintToString(explorerRows());
+}
+
+// As a user meets it: the track made from the log's positions, a lap beacon added on the map at
+// the track's start, markers generated, and the laps they cut kept with the project.
+TEST_F(GpsOnlyTrackViewTest, ALapBeaconAddedOnTheMapCutsALapAPassAndTheProjectKeepsThem)
+{
+    ryn::LogFile* log = project->getMainLogFile();
+    ryn::Track track;
+    track.name = L"Circle";
+    track.params.lapOrMode = -1;
+    track.params.applyDefaults(log);
+    ASSERT_TRUE(track.params.useGpsTrackMapping);
+    track.setSourceLogFile(log);
+    project->logFileModel().setTrack(track);
+    project->logFileModel().recalculateTrack();
+    ryn::TrackPanel& panel = view->panel();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return panel.track() && panel.track()->hasPoints() && panel.hasImage(); }))
+        << (panel.track() ? panel.track()->statusText.utf8_string() : "no track");
+    EXPECT_TRUE(panel.statusText().empty()) << panel.statusText().utf8_string();
+
+    const ryn::TrackPoint& start = panel.track()->points.front();
+    const wxPoint at = pixelNearest({start.longitude, start.latitude, 0.0});
+    recording.project = project.get();
+    wxContextMenuEvent click(wxEVT_CONTEXT_MENU, panel.GetId(), panel.ClientToScreen(at));
+    ulvo::gui::wx::MenuPopup menu;
+    view->addContextMenuItems(menu, 0, &click);
+    auto* add = static_cast<ulvo::gui::wx::MenuItem*>(menuItem(menu, "Add Beacon Here (Lap)"));
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(menuItem(menu, "GPS Lap Beacons")->IsEnabled());
+    add->closure()();
+    ryn::LapBeaconDialog* dialog = ryn::LapBeaconDialog::instance();
+    ASSERT_TRUE(dialog);
+    // A pass at 0, 40, 80 and 120 s.
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->results().size() == 4; }))
+        << dialog->results().size();
+    for (std::size_t pass = 0; pass < 4; ++pass)
+        EXPECT_NEAR(double(dialog->results()[pass].time), pass * 40e9, 0.2e9) << pass;
+    {
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        dialog->onGenerateMarkers();
+        EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(),
+                  ulvo::String(L"Markers applied.\n\nThis will not update the track definition."));
+    }
+    delete dialog;
+    const std::vector<std::string> laps{"All", "Out", "Lap 1", "Lap 2", "Lap 3", "In"};
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == laps; }))
+        << ::testing::PrintToString(explorerRows());
+    EXPECT_EQ(beaconMarkers(), 4u);
+
+    saveAndReopen();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorerRows() == laps; }))
+        << ::testing::PrintToString(explorerRows());
+    EXPECT_EQ(beaconMarkers(), 4u);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return view->panel().track() && view->panel().track()->hasPoints(); }))
+        << "the track is built again from the reopened log";
+    EXPECT_EQ(project->getTrack()->params.gpsLapBeacons.beacons.size(), 1u);
 }
 
 TEST_F(TrackViewTest, TheColourChannelIsReadAlongTheLogsDistance)

@@ -48,14 +48,18 @@ bool sameEntries(const ModelSelection& a, const ModelSelection& b)
     return true;
 }
 
-const wchar_t* widthSample(FileListColumn id)
+// The Size column is made for files just short of 10 TB: a size is right-aligned, and one wider
+// than its column would lose its leading digits and show another number.
+constexpr std::uint64_t kWidestSizeShown = 9999999999ull * 1024;
+
+String widthSample(const FileListModel& model, FileListColumn id)
 {
     switch (id)
     {
     case FileListColumn::Name:
         return L"AAAAAAAAAAAAAAAAAAAAAAAAAAAA";
     case FileListColumn::Size:
-        return L"99999999";
+        return model.kilobytesText(kWidestSizeShown);
     default:
         return L"9999-99-99 99:99ZZZX";
     }
@@ -127,6 +131,8 @@ FileListGrid::FileListGrid(wxWindow* parent)
     dragStarted.connect(this, [](GridCellEvent&) {});
     setSelectionUnit(kWholeRows);
     setEditFlags(kRenameTriggers);
+    // A column narrowed by the user ends its texts in an ellipsis rather than cutting digits off.
+    enableEllipsis();
     layout();
 }
 
@@ -146,7 +152,7 @@ void FileListGrid::setColumns(const std::vector<FileListColumn>& ids)
     for (int position = 0; position < static_cast<int>(ids.size()); ++position)
     {
         const FileListColumn id = ids[position];
-        setColWidth(position, static_cast<float>(dc.GetTextExtent(widthSample(id)).x));
+        setColWidth(position, static_cast<float>(dc.GetTextExtent(widthSample(*m_model, id)).x));
         setColAlignment(fileListColumnAlignment(id), position);
         m_header->setSortOrderStart(position, fileListColumnFirstSort(id));
     }

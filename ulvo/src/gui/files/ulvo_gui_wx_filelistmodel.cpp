@@ -348,13 +348,17 @@ const FileListModel::NumberFormat& FileListModel::numberFormat() const
     return *m_numberFormat;
 }
 
+String FileListModel::kilobytesText(std::uint64_t bytes) const
+{
+    const NumberFormat& format = numberFormat();
+    return fromUtf8((groupedDigits(bytes / 1024, format.separator, format.grouping) + " KB").c_str());
+}
+
 String FileListModel::sizeText(int row) const
 {
     if (m_rows[row].folder)
         return {};
-    const NumberFormat& format = numberFormat();
-    return fromUtf8(
-        (groupedDigits(factsAt(row).size / 1024, format.separator, format.grouping) + " KB").c_str());
+    return kilobytesText(factsAt(row).size);
 }
 
 std::uint64_t FileListModel::dateOf(int row, FileListColumn id) const

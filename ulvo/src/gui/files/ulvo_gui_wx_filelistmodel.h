@@ -108,6 +108,9 @@ public:
     // command ran (a rename handed to `rename` does not count).
     bool showContextMenu(const ModelSelection& selection, wxWindow* owner, IRename* rename,
                          const wxPoint& screenPoint);
+    // A size as the Size column shows it: whole kilobytes, grouped as the user's locale groups
+    // digits, and " KB".
+    String kilobytesText(std::uint64_t bytes) const;
     // The extension of the first pattern that names one, without its dot: "*.rynp;*.*" gives
     // "rynp".
     static String firstExtension(const String& filter);
