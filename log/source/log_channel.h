@@ -169,6 +169,11 @@ public:
     virtual bool onChannelChanged(LogChannel* changed) = 0;
     virtual bool refresh();
     virtual bool onLapsChanged();
+    // Changes whenever something the values follow besides the log's data changes (the laps of
+    // an internal channel): what a pass started under another basis found is out of date.
+    virtual std::uint64_t limitsBasis() const { return 0; }
+    // Whether the envelope of a pass started under `basis` may go into the limits cache.
+    virtual bool limitsCacheable(std::uint64_t basis) const { return basis == limitsBasis(); }
     virtual void computeLimits();
     virtual std::int64_t getEndTime() = 0;
     virtual bool getStoredRange(std::uint64_t* first, std::uint64_t* second) = 0;

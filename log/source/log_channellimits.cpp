@@ -426,6 +426,8 @@ struct ChannelLimitsJob::Run
     std::uint64_t total = 0;
     std::uint64_t next = 0;
     bool autoRange = false;
+    // The channel's limits basis when the run began.
+    std::uint64_t basis = 0;
     LimitsRange published{kLargestDouble, -kLargestDouble};
     bool firstPublication = true;
     bool finished = false;
@@ -595,13 +597,13 @@ std::size_t limitsHelperCount()
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8) - 1;
 }
 
-void publishLimitsFixedRange(const LogChannelInfo& info, LimitsRun& run)
+void publishLimitsFixedRange(const LogChannelInfo& info, LimitsRun& run, bool final)
 {
     const double factor = run.reader.multiplier();
     const double offset = run.reader.offset();
     const LimitsRange range =
         widenDegenerateRange(orderedRange(info.rangeMin * factor + offset, info.rangeMax * factor + offset));
-    run.channel->setLimits(range, 0.0, 0.0, 0, true);
+    run.channel->setLimits(range, 0.0, 0.0, 0, final);
 }
 
 void publishLimitsOfRun(LimitsRun& run, bool final)
@@ -625,6 +627,7 @@ std::unique_ptr<LimitsRun> startLimitsRun(const LogChannelPtr& channel, const Lo
                                           std::uint64_t blockSize, bool claimed)
 {
     auto run = std::make_unique<LimitsRun>(channel, blockSize, claimed);
+    run->basis = channel->limitsBasis();
     run->reader.useRealBlocks();
     run->reader.readWithoutTimes();
     run->reader.rewind();
@@ -632,9 +635,10 @@ std::unique_ptr<LimitsRun> startLimitsRun(const LogChannelPtr& channel, const Lo
     if (run->total == 0)
         return nullptr;
     run->autoRange = info.flags.autoRange;
-    if (!run->autoRange)
-        publishLimitsFixedRange(info, *run);
     const std::uint32_t bucketSize = envelopeBucketSize(run->total);
+    // Final only with the envelope: a pass cut short leaves the channel wanting another.
+    if (!run->autoRange)
+        publishLimitsFixedRange(info, *run, bucketSize == 0);
     if (bucketSize == 0 && !run->autoRange)
     {
         ChannelEnvelope empty;
@@ -1404,15 +1408,21 @@ void ChannelLimitsJob::finish(Run& run, const LimitsJobControl& control)
             run.channel->queueLimits();
         return;
     }
+    // What the values follow changed under the pass: the job queued since works it out again.
+    if (run.channel->limitsBasis() != run.basis)
+        return;
+    const LogChannelInfoPtr info = run.channel->getInfo();
     if (run.autoRange)
         publishLimitsOfRun(run, true);
+    else if (info)
+        publishLimitsFixedRange(*info, run, true);
     if (!run.channel->isStale())
     {
         publishEnvelopeOfRun(run);
         // Written once the pass is over: each write waits for the disk, and the pass's other
         // channels are waited for first.
-        if (const LogChannelInfoPtr info = run.channel->getInfo())
-            m_unsaved.push_back({run.channel, info->settingsDigest()});
+        if (info)
+            m_unsaved.push_back({run.channel, info->settingsDigest(), run.basis});
     }
 }
 
@@ -1425,7 +1435,7 @@ void ChannelLimitsJob::saveFinished()
         const LogChannelInfoPtr info = channel->getInfo();
         // Not once settings or limits changed after the pass.
         if (!info || !hasDataLimits(*info) || channel->isStale() || channel->isDetached() ||
-            info->settingsDigest() != unsaved[k].digest)
+            info->settingsDigest() != unsaved[k].digest || !channel->limitsCacheable(unsaved[k].basis))
             return;
         try
         {

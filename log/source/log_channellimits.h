@@ -125,6 +125,7 @@ private:
     {
         LogChannelPtr channel;
         ulvo::String digest;
+        std::uint64_t basis;
     };
     std::vector<Unsaved> m_unsaved;
     bool m_countsAsShown = false;

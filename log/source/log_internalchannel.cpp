@@ -249,6 +249,7 @@ bool InternalChannelFixedRate::onLapsChanged()
     const std::int64_t read = m_lapsRead.load();
     if (read == kNoLapsRead || read == lapsGeneration(laps.get()))
         return false;
+    m_lapsChanges.fetch_add(1);
     m_lapsRead.store(kNoLapsRead);
     // A pass may have read some blocks before the host handed out the laps: what it found so
     // far stays on show, not final, until the queued pass replaces it.
@@ -256,6 +257,11 @@ bool InternalChannelFixedRate::onLapsChanged()
               info->decimalPlacesSetting, false);
     queueLimits();
     return true;
+}
+
+bool InternalChannelFixedRate::limitsCacheable(std::uint64_t basis) const
+{
+    return !followsLaps() || (basis == m_lapsChanges.load() && m_lapsRead.load() >= 0);
 }
 
 InternalChannelTime::InternalChannelTime(LogDataSource* source, std::int64_t period)

@@ -39,6 +39,9 @@ public:
     // Limits worked out from other laps than the source's current ones become provisional and
     // are queued again.
     bool onLapsChanged() override;
+    std::uint64_t limitsBasis() const override { return m_lapsChanges.load(); }
+    // Not for reads that saw no laps: the log file hands out its laps only once loaded.
+    bool limitsCacheable(std::uint64_t basis) const override;
 
     std::int64_t period() const { return m_period; }
 
@@ -66,6 +69,8 @@ private:
     // for no laps. Sequentially consistent with the publication of laps, which comes before
     // the notice of their change.
     std::atomic<std::int64_t> m_lapsRead{kNoLapsRead};
+    // Times the limits were queued again for other laps.
+    std::atomic<std::uint64_t> m_lapsChanges{0};
 };
 
 class InternalChannelTime : public InternalChannelFixedRate

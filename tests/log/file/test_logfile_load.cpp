@@ -1,5 +1,6 @@
 #include "log_file.h"
 #include "log_fileimpl.h"
+#include "log_limitscache.h"
 #include "log_limitsqueue.h"
 
 #include "console_app.h"
@@ -10,8 +11,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -127,6 +133,113 @@ TEST_F(LogFileLoadTest, LapEnvelopeMadeWhileLoadingFollowsTheLapsOnceLoaded)
         << lastCentre();
     file->close();
     queue.shutdown();
+}
+
+// Its access check waits until the ":Lap" pass has ended, written what it keeps and let the
+// channel go, then holds back every later pass: a log closed before the pass over the laps it
+// then hands out could run.
+class LapsHandedAfterThePassSource : public ryn::testing::FakeLogSource
+{
+public:
+    using FakeLogSource::FakeLogSource;
+    ryn::SetupAclInterface* getAccessControl() override
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const ryn::LogChannelPtr lap = findChannel(L":Lap");
+        while (lap && (lap->envelopeBucketSize() == 0 || lap->limitsPending()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ryn::limitsScheduler()->holdStarts(true);
+        return nullptr;
+    }
+};
+
+class LapCacheTest : public LogFileLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("XDG_CACHE_HOME"))
+            m_oldCacheHome = old;
+        m_queue.start();
+        m_logPath = m_folder.write("laps.fake", "fake log");
+    }
+    void TearDown() override
+    {
+        m_queue.shutdown();
+        if (m_oldCacheHome)
+            ::setenv("XDG_CACHE_HOME", m_oldCacheHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+
+    void useCacheHome(const std::string& name) { ::setenv("XDG_CACHE_HOME", (m_folder / name).c_str(), 1); }
+
+    // Opens the log, laps at 10 s and 70 s of 100 s, on its own loader; `lapsLate` with the source
+    // above, closing it as soon as it has loaded. Otherwise its passes wait until it has loaded,
+    // and it closes once the ":Lap" pass is over.
+    template<class Source>
+    void openAndClose(bool lapsLate)
+    {
+        LogFilePtr file(new ryn::LogFile(nullptr, nullptr));
+        file->impl().setSourceFactory(
+            [](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
+            {
+                auto* source = new Source(host);
+                std::deque<ryn::Marker> markers;
+                for (std::int64_t seconds : {10, 70})
+                {
+                    ryn::Marker marker(ryn::MarkerType::Beacon, seconds * 1000000000);
+                    marker.beacon = 1;
+                    markers.push_back(marker);
+                }
+                source->setFileMarkers(markers);
+                source->setFileLapBeacon(1);
+                source->setDuration(100000000000);
+                return ryn::LogDataSourcePtr(source);
+            });
+        file->setFileName(ulvo::fromUtf8(m_logPath.c_str()));
+        recorder = LogEventRecorder();
+        file->addEventHandler(&recorder);
+        if (!lapsLate)
+            m_queue.holdStarts(true);
+        file->open();
+        ASSERT_TRUE(recorder.awaitLoaded());
+        ASSERT_TRUE(recorder.success);
+        m_queue.holdStarts(false);
+        if (!lapsLate)
+        {
+            const ryn::LogChannelPtr lap = file->getDataSource()->findChannel(L":Lap");
+            ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return !lap->limitsPending(); }));
+        }
+        file->close();
+    }
+
+    std::vector<char> lapCacheBytes() const
+    {
+        std::ifstream in(
+            ulvo::toUtf8(ryn::LimitsCacheFile::pathFor(ulvo::fromUtf8(m_logPath.c_str()), L":Lap")),
+            std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    ulvo::testing::ScratchFolder m_folder;
+    ryn::LimitsQueue m_queue{2};
+    std::string m_logPath;
+    std::optional<std::string> m_oldCacheHome;
+};
+
+TEST_F(LapCacheTest, APassEndedBeforeTheLapsWereHandedOutLeavesTheSameCacheAsOneAfter)
+{
+    useCacheHome("late");
+    openAndClose<LapsHandedAfterThePassSource>(true);
+    openAndClose<ryn::testing::FakeLogSource>(false);
+    const std::vector<char> late = lapCacheBytes();
+    useCacheHome("loaded");
+    openAndClose<ryn::testing::FakeLogSource>(false);
+    const std::vector<char> loaded = lapCacheBytes();
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_TRUE(late == loaded) << late.size() << " bytes against " << loaded.size();
 }
 
 TEST_F(LogFileLoadTest, PathOfNoKnownTypeIsNamedInTheError)

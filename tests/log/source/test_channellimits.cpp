@@ -722,8 +722,8 @@ TEST_F(ChannelLimitsTest, UndrawnInternalChannelsWaitForPassesOverTheFile)
 }
 
 // A log file hands its source's laps to the channels only once loaded: the envelopes of ":Lap"
-// and ":LapTime" made before then, with no laps, are made again from the laps, and so are their
-// caches.
+// and ":LapTime" made before then, with no laps, are made again from the laps, and only those go
+// into their caches.
 TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem)
 {
     m_source = new SlowFakeLogSource(&m_host);
@@ -742,8 +742,16 @@ TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem
     const ryn::LogChannelPtr lap = m_source->findChannel(L":Lap");
     const ryn::LogChannelPtr lapTime = m_source->findChannel(L":LapTime");
     const ryn::LogChannelPtr time = m_source->findChannel(L":Time");
-    for (const ryn::LogChannelPtr& channel : {lap, lapTime, time})
-        computeInBackground(channel);
+    computeInBackground(time);
+    // Read with no laps: shown until the laps come, but never kept in a cache.
+    for (const ryn::LogChannelPtr& channel : {lap, lapTime})
+    {
+        std::filesystem::remove(cachePath(channel->getName()));
+        channel->queueLimits();
+        ASSERT_TRUE(waitForChannelLimits(
+            [&] { return channel->envelopeBucketSize() != 0 && !channel->limitsPending(); }));
+        EXPECT_FALSE(std::filesystem::exists(cachePath(channel->getName())));
+    }
     const auto lastCentre = [](const ryn::LogChannelPtr& channel)
     {
         std::vector<ryn::EnvelopeEntry> entries(channel->envelopeBucketSize() ? 100'000 : 0);
@@ -755,8 +763,6 @@ TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem
     const std::int32_t timeRevision = time->envelopeRevision();
 
     m_host.laps = m_source->ownLapInfo();
-    std::filesystem::remove(cachePath(L":Lap"));
-    std::filesystem::remove(cachePath(L":LapTime"));
     m_source->notifyLapsChanged();
     ASSERT_TRUE(waitForChannelLimits(
         [&] {
