@@ -157,7 +157,8 @@ ulvo::String StatusBar::deltaDistanceText(double value, const ulvo::String& unit
 
 ulvo::String StatusBar::cursorTimeText(ryn::TimeValue time)
 {
-    return ryn::formatLogTime(time, -1);
+    // Milliseconds, as lap times: a cursor between samples lands on any nanosecond.
+    return ryn::formatLogTime(time, 3);
 }
 
 ulvo::String StatusBar::cursorDistanceText(double value, const ulvo::String& unit)

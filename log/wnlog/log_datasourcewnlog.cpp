@@ -3,6 +3,7 @@
 #include "log_sampleblock.h"
 
 #include "ulvo_fs_path.h"
+#include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
@@ -15,6 +16,14 @@ namespace
 {
 
 constexpr std::uint8_t kWnlogLapBeacon = 32;
+
+// The reader's texts name no file; several logs may be loading at once.
+ulvo::String openErrorText(const ulvo::String& path, const ulvo::String& reason)
+{
+    if (reason.find(path) != ulvo::String::npos)
+        return reason;
+    return ulvo::String(ulvo::translate(L"Cannot open '%0': %1")).arg(path).arg(reason).toString();
+}
 
 } // namespace
 
@@ -163,9 +172,10 @@ bool LogDataSourceWNLog::openImpl(const ulvo::String& path, ulvo::String& error,
     {
         m_file.close();
         const auto* ours = dynamic_cast<const ulvo::Exception*>(&e);
-        error = ours ? ours->message() : ulvo::String(e.what());
+        error = openErrorText(path, ours ? ours->message() : ulvo::String(e.what()));
         return false;
     }
+    logCutRecord(path);
     m_savedMarkers.clear();
     publishMarkers(std::move(markers));
     buildChannelTables(state);
@@ -174,6 +184,22 @@ bool LogDataSourceWNLog::openImpl(const ulvo::String& path, ulvo::String& error,
     m_lapBeacon = kWnlogLapBeacon;
     m_savedLapBeacon = kWnlogLapBeacon;
     return true;
+}
+
+void LogDataSourceWNLog::logCutRecord(const ulvo::String& path) const
+{
+    // A logger that stopped mid-write leaves part of a record: the whole records still load.
+    const std::uint64_t kept = m_file.dataStart() + m_file.recordCount() * m_file.recordSize();
+    ulvo::logging::Logger* log = ulvo::logging::logger();
+    if (kept >= m_file.fileSize() || !log)
+        return;
+    log->write(ulvo::logging::Level::Warning,
+               ulvo::String(ulvo::translate(L"'%0' ends inside a record: read %1 records (%2 of %3 bytes)"))
+                   .arg(path)
+                   .arg(std::to_wstring(m_file.recordCount()))
+                   .arg(std::to_wstring(kept))
+                   .arg(std::to_wstring(m_file.fileSize()))
+                   .toString());
 }
 
 void LogDataSourceWNLog::closeImpl()

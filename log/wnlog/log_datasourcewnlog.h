@@ -56,6 +56,9 @@ public:
     WnlogReaderPool& pool() { return m_pool; }
 
 private:
+    // Warns in the program log when the file ends inside a record.
+    void logCutRecord(const ulvo::String& path) const;
+
     WnlogFile m_file;
     WnlogReaderPool m_pool;
 };

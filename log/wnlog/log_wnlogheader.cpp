@@ -42,6 +42,11 @@ std::string readWnlogBlock(ulvo::TStream& stream)
     return text;
 }
 
+[[noreturn]] void throwWnlogCut(const std::string& what, const ulvo::EReadError& error)
+{
+    throw ulvo::EReadError(ulvo::String(what.c_str()) + L" (" + error.message() + L")", error.code());
+}
+
 } // namespace
 
 void WnlogChannelDescriptor::splitText()
@@ -57,6 +62,38 @@ void WnlogChannelDescriptor::splitText()
 
 void WnlogHeader::parse(ulvo::TStream& stream)
 {
+    // The stream's own text says only that it ended: each read says where the file falls short.
+    const auto guarded = [](const std::string& what, auto&& read)
+    {
+        try
+        {
+            read();
+        }
+        catch (const ulvo::EReadError& error)
+        {
+            throwWnlogCut(what, error);
+        }
+    };
+    const std::string cutShort = "the header is cut short";
+    std::uint16_t count = 0;
+    guarded(cutShort, [&] { count = parseFixedFields(stream); });
+    // Each descriptor takes at least its length byte: a damaged count cannot ask for more.
+    const std::int64_t left = stream.size() - stream.position();
+    if (count > left)
+        throwWnlogCut("the header lists " + std::to_string(count) + " channels, more than the file holds",
+                      ulvo::EReadError("Failed to read from stream: End of stream", ulvo::kErrorHandleEof));
+    descriptors.reserve(count);
+    guarded(cutShort,
+            [&]
+            {
+                for (std::uint16_t k = 0; k < count; ++k)
+                    readDescriptor(stream, k);
+                trailingBlock = readWnlogBlock(stream);
+            });
+}
+
+std::uint16_t WnlogHeader::parseFixedFields(ulvo::TStream& stream)
+{
     char magicBytes[4];
     stream.read(magicBytes, sizeof magicBytes);
     if (std::memcmp(magicBytes, "EL-L", 4) == 0)
@@ -71,28 +108,26 @@ void WnlogHeader::parse(ulvo::TStream& stream)
     headerWord = readWnlogValue<std::uint16_t>(stream, bigEndian);
     if (version != kVersion)
         throw std::runtime_error("Unrecognised WNLOG version");
-    // Each descriptor takes at least its length byte: a damaged count cannot ask for more.
-    const std::int64_t left = stream.size() - stream.position();
-    descriptors.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(left, 0, count)));
-    for (std::uint16_t k = 0; k < count; ++k)
+    return count;
+}
+
+void WnlogHeader::readDescriptor(ulvo::TStream& stream, std::uint16_t k)
+{
+    WnlogChannelDescriptor& descriptor = descriptors.emplace_back();
+    descriptor.rawText = readWnlogBlock(stream);
+    descriptor.splitText();
+    if (descriptor.shortName == "TimeHigh")
     {
-        WnlogChannelDescriptor& descriptor = descriptors.emplace_back();
-        descriptor.rawText = readWnlogBlock(stream);
-        descriptor.splitText();
-        if (descriptor.shortName == "TimeHigh")
-        {
-            descriptor.timeRole = WnlogChannelDescriptor::kTimeHigh;
-            descriptor.typeCode = WnlogChannelDescriptor::kTimeWordType;
-            timeHighIndex = k;
-        }
-        else if (descriptor.shortName == "TimeLow")
-        {
-            descriptor.timeRole = WnlogChannelDescriptor::kTimeLow;
-            descriptor.typeCode = WnlogChannelDescriptor::kTimeWordType;
-            timeLowIndex = k;
-        }
+        descriptor.timeRole = WnlogChannelDescriptor::kTimeHigh;
+        descriptor.typeCode = WnlogChannelDescriptor::kTimeWordType;
+        timeHighIndex = k;
     }
-    trailingBlock = readWnlogBlock(stream);
+    else if (descriptor.shortName == "TimeLow")
+    {
+        descriptor.timeRole = WnlogChannelDescriptor::kTimeLow;
+        descriptor.typeCode = WnlogChannelDescriptor::kTimeWordType;
+        timeLowIndex = k;
+    }
 }
 
 } // namespace ryn

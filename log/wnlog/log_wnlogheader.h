@@ -48,7 +48,7 @@ struct WnlogHeader
     static constexpr std::uint16_t kNotFound = 0xFFFF;
 
     // Reads the header from the stream's position. Throws std::runtime_error for a foreign magic
-    // or version and the stream's EReadError when the header is cut short.
+    // or version and an EReadError saying what is missing when the header is cut short.
     void parse(ulvo::TStream& stream);
     // The magic of this byte order.
     const char* magic() const { return bigEndian ? "EL-L" : "L-LE"; }
@@ -60,6 +60,11 @@ struct WnlogHeader
     std::string trailingBlock;
     std::uint16_t timeHighIndex = kNotFound;
     std::uint16_t timeLowIndex = kNotFound;
+
+private:
+    // Magic, version and header word; answers the channel count.
+    std::uint16_t parseFixedFields(ulvo::TStream& stream);
+    void readDescriptor(ulvo::TStream& stream, std::uint16_t k);
 };
 
 } // namespace ryn

@@ -29,6 +29,13 @@ std::string freshUniqueId()
     return ulvo::uuidToNarrowString(ulvo::Uuid(true));
 }
 
+bool hasChildProperty(ulvo::PropertyModel& model, const ulvo::Property* category, const wchar_t* key)
+{
+    const ulvo::PropertyNode* node = model.root()->findCategoryNode(category);
+    return node && std::any_of(node->children().begin(), node->children().end(),
+                               [key](const auto& child) { return child->property()->name() == key; });
+}
+
 } // namespace
 
 Gauge::Gauge(AppPanel* owner) : m_owner(owner), m_uniqueId(freshUniqueId()) {}
@@ -196,6 +203,9 @@ void Gauge::setTitle(const ulvo::String& title)
 void Gauge::defineCommonProperties(ulvo::PropertyModel& model)
 {
     ulvo::PropertyCategory* appearance = model.category(L"appearance", ulvo::translate(L"Appearance"));
+    // A gauge's view lists its own title, which it keeps equal to the gauge's.
+    if (hasChildProperty(model, appearance, L"title"))
+        return;
     model.add(
         ulvo::makeMemberProperty(ulvo::makePropertyDescription(L"title", ulvo::translate(L"Title"),
                                                                ulvo::translate(L"The title of the gauge.")),

@@ -410,7 +410,8 @@ ulvo::String TimeReportModel::cellText(const ulvo::ModelIndex& index) const
         return {};
     if (!cell->valid)
         return L"-";
-    return ryn::formatLogTime(ryn::TimeValue(cell->time), -1);
+    // Milliseconds, as lap times: interpolated split times carry nanoseconds nobody reads.
+    return ryn::formatLogTime(ryn::TimeValue(cell->time), 3);
 }
 
 std::optional<ulvo::gui::wx::Colour> TimeReportModel::backgroundColour(const ulvo::ModelIndex& index) const

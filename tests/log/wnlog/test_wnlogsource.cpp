@@ -5,6 +5,7 @@
 #include "log_channelsamplereader.h"
 #include "log_datasourcewnlog.h"
 #include "log_wnlogviewspans.h"
+#include "memory_log.h"
 #include "readers_under_cut.h"
 #include "wnlog_fixture.h"
 
@@ -128,12 +129,66 @@ TEST_F(WnlogSourceTest, RefusedLogsAnswerFalseWithTheReadersMessage)
     for (const std::string& name : ryn::testing::wnlogFixtureList(*s_folder, "refused"))
     {
         ulvo::String error;
-        EXPECT_FALSE(source->open(s_folder->path(name + ".wnlog"), &error)) << name;
-        EXPECT_EQ(error, ulvo::String(ryn::testing::wnlogFixtureText(*s_folder, name + ".error"))) << name;
+        const std::string path = s_folder->path(name + ".wnlog");
+        EXPECT_FALSE(source->open(path, &error)) << name;
+        EXPECT_EQ(ulvo::toUtf8(error),
+                  "Cannot open '" + path + "': " + ryn::testing::wnlogFixtureText(*s_folder, name + ".error"))
+            << name;
         EXPECT_FALSE(source->isOpen());
     }
     ulvo::String error;
     EXPECT_TRUE(source->open(expected("tiny").path, &error)) << error;
+}
+
+// What a user meets opening a damaged log: the message names the file and says what is wrong; a
+// log cut inside a record loads its whole records and says so in the program log.
+TEST_F(WnlogSourceTest, DamagedLogsSayWhatIsWrongAndNameTheFile)
+{
+    const std::vector<std::uint8_t> tiny = s_folder->bytes("tiny.wnlog");
+    const std::size_t dataStart = tiny.size() - 2 * 12;
+    std::vector<std::uint8_t> huge = tiny;
+    huge[8] = huge[9] = 0xFF;
+    std::vector<std::uint8_t> badMagic = tiny;
+    badMagic[3] = 'X';
+    const std::vector<std::uint8_t> cutHeader(tiny.begin(), tiny.begin() + 20);
+    const std::vector<std::uint8_t> cutRecord(tiny.begin(), tiny.end() - 5);
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        std::string warning;
+    } cases[] = {
+        {"magic.wnlog", badMagic, "': unrecognised file type", ""},
+        {"header.wnlog", cutHeader, "': the header is cut short (Failed to read from stream: End of stream)",
+         ""},
+        {"huge.wnlog", huge,
+         "': the header lists 65535 channels, more than the file holds (Failed to read from stream: End of "
+         "stream)",
+         ""},
+        {"record.wnlog", cutRecord, "",
+         "' ends inside a record: read 1 records (" + std::to_string(dataStart + 12) + " of " +
+             std::to_string(tiny.size() - 5) + " bytes)"},
+    };
+    ulvo::testing::FixtureFolder folder;
+    for (const auto& c : cases)
+    {
+        folder.write(c.name, c.bytes);
+        const std::string path = folder.path(c.name);
+        const ulvo::testing::InstalledMemoryLog log;
+        ryn::LogDataSourcePtr source(new ryn::LogDataSourceWNLog(nullptr));
+        ulvo::String error;
+        EXPECT_EQ(source->open(path, &error), c.error.empty()) << c.name;
+        EXPECT_EQ(ulvo::toUtf8(error), c.error.empty() ? "" : "Cannot open '" + path + c.error) << c.name;
+        std::vector<std::string> warnings;
+        for (const std::string& text : log.texts())
+            if (text.find(path) != std::string::npos)
+                warnings.push_back(text);
+        if (c.warning.empty())
+            EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.front();
+        else
+            EXPECT_EQ(warnings, std::vector<std::string>{"<Warning> :'" + path + c.warning}) << c.name;
+    }
 }
 
 // Every channel of both byte orders through readers of 2048 and of 1 sample, then by time.

@@ -1,3 +1,11 @@
+#include "gauges_barview.h"
+#include "gauges_bitmapview.h"
+#include "gauges_bitview.h"
+#include "gauges_labelview.h"
+#include "gauges_numberview.h"
+#include "gauges_radarview.h"
+#include "gauges_statuslightview.h"
+#include "gauges_tachoview.h"
 #include "gauges_test_kinds.h"
 #include "gauges_viewwiring.h"
 
@@ -261,7 +269,11 @@ TEST_F(GaugeViewTest, TheViewHoldsTheGaugesPropertiesAndItsElementIsOptional)
     view->defineProperties(viewModel);
     ulvo::PropertyModel panelModel;
     view->AppPanel::defineProperties(panelModel);
-    EXPECT_GT(entries(viewModel), entries(panelModel)) << "the gauge's title joins the view's";
+    ulvo::PropertyModel gaugeModel;
+    view->gauge.defineProperties(gaugeModel);
+    // The view's title is the gauge's: one "Title" row, the view's.
+    EXPECT_EQ(entries(viewModel), entries(panelModel));
+    EXPECT_EQ(entries(gaugeModel), entries(panelModel)) << "a gauge alone lists its title";
     EXPECT_FALSE(view->gauge.storesProperties()) << "the view archives them";
 
     view->gauge.setRect(wxRect(3, 4, 50, 60));
@@ -290,6 +302,45 @@ TEST_F(GaugeViewTest, TheViewHoldsTheGaugesPropertiesAndItsElementIsOptional)
         in.leaveChild();
         EXPECT_EQ(read.rect(), row.rect) << row.name;
     }
+}
+
+// What the Properties panel lists for a view of each kind: its title once.
+TEST_F(GaugeViewTest, EveryKindOfViewListsItsTitleOnce)
+{
+    const struct
+    {
+        const char* kind;
+        std::function<AppPanel*(wxWindow*)> create;
+    } kinds[] = {
+        {"tacho", [](wxWindow* p) { return new ryn::TachoView(p); }},
+        {"status light", [](wxWindow* p) { return new ryn::StatusLightView(p); }},
+        {"number", [](wxWindow* p) { return new ryn::NumberView(p); }},
+        {"radar", [](wxWindow* p) { return new ryn::RadarView(p); }},
+        {"bar", [](wxWindow* p) { return new ryn::BarView(p); }},
+        {"bit", [](wxWindow* p) { return new ryn::BitView(p); }},
+        {"bitmap", [](wxWindow* p) { return new ryn::BitmapView(p); }},
+        {"label", [](wxWindow* p) { return new ryn::LabelView(p); }},
+    };
+    for (const auto& kind : kinds)
+    {
+        AppPanel* panel = kind.create(frame);
+        ulvo::PropertyModel model;
+        panel->defineProperties(model);
+        int titles = 0;
+        const std::function<void(const ulvo::ModelIndex&)> walk = [&](const ulvo::ModelIndex& parent)
+        {
+            for (int row = 0; row < model.rowCount(parent); ++row)
+            {
+                const ulvo::ModelIndex index = model.index(row, 0, parent);
+                titles += model.text(index, 5) == L"Title" ? 1 : 0;
+                walk(index);
+            }
+        };
+        walk(ulvo::ModelIndex::invalid);
+        EXPECT_EQ(titles, 1) << kind.kind;
+        panel->Destroy();
+    }
+    runPosted();
 }
 
 TEST_F(GaugeViewTest, TheConfigureItemRunsTheViewsConfiguration)

@@ -148,6 +148,29 @@ TEST_F(StatusLightConfigDialogTest, EditsWriteThroughAndAReloadKeepsWhatTheContr
     EXPECT_EQ(target.channel, String(L"Fuel Pressure"));
 }
 
+// Colour names as long as the preference colours' ("StatusLightLabel") show whole.
+TEST_F(StatusLightConfigDialogTest, ColourNamesShowWhole)
+{
+    SmartColour named;
+    SmartColour::parse(L"LightGoldenRodYellow", named);
+    for (auto set :
+         {&ryn::StatusLightRenderer::setBackgroundColour, &ryn::StatusLightRenderer::setLabelColour,
+          &ryn::StatusLightRenderer::setMinColour, &ryn::StatusLightRenderer::setMaxColour,
+          &ryn::StatusLightRenderer::setMinLabelColour, &ryn::StatusLightRenderer::setMaxLabelColour,
+          &ryn::StatusLightRenderer::setShadowColour})
+        (target.light.*set)(named);
+    ryn::StatusLightConfigDialog& dialog = open();
+    for (int picker = ryn::StatusLightConfigDialog::Background;
+         picker <= ryn::StatusLightConfigDialog::Shadow; ++picker)
+    {
+        const ulvo::gui::wx::TextEdit* text =
+            dialog.colourPicker(static_cast<ryn::StatusLightConfigDialog::Colour>(picker)).textField();
+        ASSERT_EQ(text->GetValue(), L"LightGoldenRodYellow") << picker;
+        EXPECT_GE(text->GetSize().x, text->GetSizeFromTextSize(text->GetTextExtent(text->GetValue()).x).x)
+            << picker;
+    }
+}
+
 TEST_F(StatusLightConfigDialogTest, OkHidesTheDialog)
 {
     ryn::StatusLightConfigDialog& dialog = open();

@@ -135,6 +135,13 @@ void ColourPicker::setMultiple(bool multiple)
 void ColourPicker::setText(const String& text)
 {
     m_text->SetValue(text);
+    // Wide enough for the whole name: a cut name ("StatusLightLabe") reads as another colour.
+    const int width = text.empty() ? -1 : m_text->GetSizeFromTextSize(m_text->GetTextExtent(text).x).x;
+    if (width > m_text->GetMinSize().x)
+    {
+        m_text->SetMinSize(wxSize(width, m_text->GetMinSize().y));
+        InvalidateBestSize();
+    }
 }
 
 void ColourPicker::updateText()
