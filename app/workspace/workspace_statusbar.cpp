@@ -157,8 +157,7 @@ ulvo::String StatusBar::deltaDistanceText(double value, const ulvo::String& unit
 
 ulvo::String StatusBar::cursorTimeText(ryn::TimeValue time)
 {
-    // Milliseconds, as lap times: a cursor between samples lands on any nanosecond.
-    return ryn::formatLogTime(time, 3);
+    return ryn::formatLogTime(time, -1);
 }
 
 ulvo::String StatusBar::cursorDistanceText(double value, const ulvo::String& unit)

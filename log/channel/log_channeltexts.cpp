@@ -34,9 +34,6 @@ const wchar_t* textsComparator(std::int32_t comparator)
     return comparator >= 1 && comparator <= 6 ? names[comparator - 1] : L"-";
 }
 
-constexpr double kFixedTextLimit = 1e15;
-constexpr int kHugeValueDigits = 7;
-
 } // namespace
 
 ulvo::String bitStringName(std::uint32_t code)
@@ -74,12 +71,8 @@ ulvo::String valueText(const ulvocom::Var& value, int decimals)
         return ulvo::toString(x, 10);
     // A stream per value costs more than the digits: reports format thousands at once.
     char digits[512];
-    // Digits past a double's precision are noise: a huge value, often an unset limit, in short.
-    const auto written = std::abs(x) >= kFixedTextLimit
-                             ? std::to_chars(digits, digits + sizeof digits - 1, x,
-                                             std::chars_format::general, kHugeValueDigits)
-                             : std::to_chars(digits, digits + sizeof digits - 1, x, std::chars_format::fixed,
-                                             std::min(decimals, 128));
+    const auto written = std::to_chars(digits, digits + sizeof digits - 1, x, std::chars_format::fixed,
+                                       std::min(decimals, 128));
     if (written.ec != std::errc())
     {
         ulvo::String text;
@@ -87,10 +80,7 @@ ulvo::String valueText(const ulvocom::Var& value, int decimals)
         return text;
     }
     *written.ptr = '\0';
-    // A small negative value rounds to zero: "-0" reads as a fault.
-    const bool zero =
-        std::all_of(digits, written.ptr, [](char c) { return c == '-' || c == '0' || c == '.'; });
-    return ulvo::String::FromAscii(zero && digits[0] == '-' ? digits + 1 : digits);
+    return ulvo::String::FromAscii(digits);
 }
 
 ulvo::String signedValueText(const ulvocom::Var& value, int decimals)

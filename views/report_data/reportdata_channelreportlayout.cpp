@@ -6,12 +6,12 @@
 
 #include "log_channelinfo.h"
 #include "log_channelsmodel.h"
-#include "log_channeltexts.h"
 #include "log_file.h"
 #include "log_logcontext.h"
 #include "log_valuetexts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -221,7 +221,11 @@ namespace
 // Narrow formatting: a report formats tens of thousands of cells at once.
 ulvo::String fixedText(double value, int decimals)
 {
-    return ryn::valueText(ulvocom::Var::fromDouble(value), std::clamp(decimals, 0, 20));
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed,
+                                       std::clamp(decimals, 0, 20));
+    *(written.ec == std::errc() ? written.ptr : text) = '\0';
+    return ulvo::String::FromAscii(text);
 }
 
 ryn::TimeRange groupSpan(const ChannelReportGroup& group)

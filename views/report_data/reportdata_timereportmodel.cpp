@@ -410,8 +410,7 @@ ulvo::String TimeReportModel::cellText(const ulvo::ModelIndex& index) const
         return {};
     if (!cell->valid)
         return L"-";
-    // Milliseconds, as lap times: interpolated split times carry nanoseconds nobody reads.
-    return ryn::formatLogTime(ryn::TimeValue(cell->time), 3);
+    return ryn::formatLogTime(ryn::TimeValue(cell->time), -1);
 }
 
 std::optional<ulvo::gui::wx::Colour> TimeReportModel::backgroundColour(const ulvo::ModelIndex& index) const

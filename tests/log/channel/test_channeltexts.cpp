@@ -46,20 +46,11 @@ TEST(ChannelTexts, ValueTexts)
         {Var::nan(), 2, L"invalid", L"invalid"},
         {Var::fromDouble(std::numeric_limits<double>::infinity()), 2, L"\u221e", L"+\u221e"},
         {Var::fromDouble(-std::numeric_limits<double>::infinity()), 2, L"-\u221e", L"-\u221e"},
-        // Rounded to zero, a negative value has no sign.
-        {Var::fromDouble(-0.4), 0, L"0", L"0"},
-        {Var::fromDouble(-0.004), 2, L"0.00", L"0.00"},
-        {Var::fromDouble(-0.0), 1, L"0.0", L"+0.0"},
-        {Var::fromDouble(-0.05), 1, L"-0.1", L"-0.1"},
-        // Huge values in short; below that every digit.
-        {Var::fromDouble(3e38), 2, L"3e+38", L"+3e+38"},
-        {Var::fromDouble(-3.4028234663852886e38), 0, L"-3.402823e+38", L"-3.402823e+38"},
-        {Var::fromDouble(999999999999999.0), 0, L"999999999999999", L"+999999999999999"},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(ryn::valueText(c.value, c.decimals), c.plain) << c.value.toDouble();
-        EXPECT_EQ(ryn::signedValueText(c.value, c.decimals), c.withSign) << c.value.toDouble();
+        EXPECT_EQ(ryn::valueText(c.value, c.decimals), c.plain);
+        EXPECT_EQ(ryn::signedValueText(c.value, c.decimals), c.withSign);
     }
 }
 

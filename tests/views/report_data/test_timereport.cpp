@@ -305,7 +305,7 @@ TEST_F(TimeReportTest, ColumnsTitlesAndSwap)
     EXPECT_EQ(model.columnHeaderText(3), L"Total");
     // The same cell seen from the other side.
     EXPECT_EQ(model.cellText(model.index(1, 0)),
-              ryn::formatLogTime(ryn::TimeValue(model.rows()[0].cells[1].time), 3));
+              ryn::formatLogTime(ryn::TimeValue(model.rows()[0].cells[1].time), -1));
 
     model.setSwapXY(false);
     setLaps({lap(0, 83400000000)});
@@ -314,27 +314,6 @@ TEST_F(TimeReportTest, ColumnsTitlesAndSwap)
     setLaps({});
     EXPECT_EQ(model.columnCount(), 2) << "no laps: the fastest columns only";
     EXPECT_EQ(model.cellText(model.index(0, 0)), L"-");
-}
-
-TEST_F(TimeReportTest, TimesReadInMillisecondsAsLapTimes)
-{
-    const struct
-    {
-        std::int64_t length;
-        const wchar_t* text;
-    } cases[] = {
-        {83400000000, L"01:23.400"},
-        {83123456789, L"01:23.123"},
-        {1, L"00:00.000"},
-        {3600000000001, L"1:00:00.000"},
-    };
-    model.setReportType(TimeReportSplitTimes);
-    model.setShowInAndOutLaps(true);
-    for (const auto& c : cases)
-    {
-        setLaps({lap(0, c.length)});
-        EXPECT_EQ(model.cellText(model.index(0, 0)), ulvo::String(c.text)) << c.length;
-    }
 }
 
 TEST_F(TimeReportTest, NineLapsNameTheirLapsAndAZeroTimeReadsAsZero)

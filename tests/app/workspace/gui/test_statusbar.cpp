@@ -49,18 +49,6 @@ protected:
     StatusBar* bar = nullptr;
 };
 
-TEST(StatusBarTexts, TheCursorTimeReadsInMillisecondsAsLapTimes)
-{
-    const struct
-    {
-        std::int64_t time;
-        const wchar_t* text;
-    } cases[] = {
-        {83123456789, L"01:23.123"}, {1, L"00:00.000"}, {0, L"00:00.000"}, {-1500000000, L"-00:01.500"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(StatusBar::cursorTimeText(TimeValue(c.time)), ulvo::String(c.text)) << c.time;
-}
-
 TEST(StatusBarTexts, TheSelectionLengthKeepsWholeMillisecondsAndTheDistanceItsSignificantDecimals)
 {
     EXPECT_EQ(StatusBar::deltaTimeText(TimeValue(1234567800)),
