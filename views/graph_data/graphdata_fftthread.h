@@ -28,8 +28,23 @@ struct FFTRequest
     LayerOffsets mainLayerAlignment;
 };
 
+// What the view learns from one request: the spectrum, or why there is none.
+struct FFTResult
+{
+    Spectrum spectrum;
+    // Samples of the channel in the data range, at `rate` Hz.
+    std::size_t samples = 0;
+    double rate = 0;
+    bool unreadable = false;
+};
+
+// Hz: the fixed rate, else the mean rate of the stored samples; 0 for fewer than two or a
+// constant channel.
+double spectrumRate(LogChannel& channel);
+
 // The samples of the channel in the window (the whole log for an empty one), at a fixed rate:
-// as stored for a fixed-rate channel, else resampled. `rate` receives the rate in Hz.
+// as stored for a fixed-rate or evenly stamped channel, else resampled. `rate` receives the
+// rate in Hz.
 std::vector<double> readSpectrumSamples(ChannelSampleReader& reader, LogFile& file, const FFTRequest& request,
                                         double& rate, const std::atomic<bool>* abort = nullptr);
 
@@ -39,9 +54,9 @@ public:
     FFTThread() = default;
     ~FFTThread() override;
 
-    // GUI thread; ignored when the main layer has no open, loaded log.
-    void request(const FFTRequest& request, LogContext& context);
-    Spectrum result();
+    // GUI thread; ignored, answering false, when the main layer has no open, loaded log.
+    bool request(const FFTRequest& request, LogContext& context);
+    FFTResult result();
     // How many results were published; the panel redraws when it moves.
     std::uint64_t generation();
     void halt();
@@ -58,7 +73,7 @@ private:
     std::atomic<bool> m_pendingFlag{false};
     FFTRequest m_pending;
     LogFilePtr m_pendingFile;
-    Spectrum m_result;
+    FFTResult m_result;
     std::uint64_t m_generation = 0;
     ChannelSampleReader m_reader;
 };
