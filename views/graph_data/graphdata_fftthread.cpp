@@ -127,11 +127,11 @@ void FFTThread::onStopRequest()
     m_wake.notify_all();
 }
 
-bool FFTThread::request(const FFTRequest& request, LogContext& context)
+std::uint64_t FFTThread::request(const FFTRequest& request, LogContext& context)
 {
     LogFile* main = context.getMainLogFile();
     if (main == nullptr || !main->getDataSource() || !main->isLoaded())
-        return false;
+        return 0;
     std::lock_guard lock(m_mutex);
     m_pending = request;
     m_pendingFile = LogFilePtr(main);
@@ -140,7 +140,7 @@ bool FFTThread::request(const FFTRequest& request, LogContext& context)
         m_wake.notify_all();
     else
         start();
-    return true;
+    return ++m_requests;
 }
 
 FFTResult FFTThread::result()
@@ -161,6 +161,7 @@ void FFTThread::run()
     {
         FFTRequest job;
         LogFilePtr file;
+        FFTResult result;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_pendingFlag.load() || !isRunning(); });
@@ -169,8 +170,8 @@ void FFTThread::run()
             job = m_pending;
             file = std::move(m_pendingFile);
             m_pendingFlag = false;
+            result.request = m_requests;
         }
-        FFTResult result;
         try
         {
             const std::vector<double> samples =
@@ -183,7 +184,9 @@ void FFTThread::run()
         }
         catch (const LogFileAccessException&)
         {
+            const std::uint64_t answered = result.request;
             result = FFTResult{};
+            result.request = answered;
             result.unreadable = true;
         }
         std::lock_guard lock(m_mutex);

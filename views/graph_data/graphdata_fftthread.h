@@ -36,6 +36,8 @@ struct FFTResult
     std::size_t samples = 0;
     double rate = 0;
     bool unreadable = false;
+    // The number `request` gave the request answered.
+    std::uint64_t request = 0;
 };
 
 // Hz: the fixed rate, else the mean rate of the stored samples; 0 for fewer than two or a
@@ -54,8 +56,9 @@ public:
     FFTThread() = default;
     ~FFTThread() override;
 
-    // GUI thread; ignored, answering false, when the main layer has no open, loaded log.
-    bool request(const FFTRequest& request, LogContext& context);
+    // GUI thread: the request's number, counting from 1; ignored, answering 0, when the main
+    // layer has no open, loaded log.
+    std::uint64_t request(const FFTRequest& request, LogContext& context);
     FFTResult result();
     // How many results were published; the panel redraws when it moves.
     std::uint64_t generation();
@@ -72,6 +75,7 @@ private:
     std::condition_variable m_wake;
     std::atomic<bool> m_pendingFlag{false};
     FFTRequest m_pending;
+    std::uint64_t m_requests = 0;
     LogFilePtr m_pendingFile;
     FFTResult m_result;
     std::uint64_t m_generation = 0;

@@ -86,7 +86,7 @@ FFTViewPanel::FFTViewPanel(wxWindow* parent)
                                   [this]
                                   {
                                       m_result = m_worker->result();
-                                      m_waiting = false;
+                                      m_waiting = m_result.request != m_ticket;
                                       m_settings.y_scale.automatic = spectrumAutoRange(
                                           m_result.spectrum.density, m_settings.y_scale.is_logarithmic);
                                       redraw();
@@ -161,8 +161,11 @@ void FFTViewPanel::invalidatePlot()
         request.options = {m_settings.window_data, m_settings.overlap, m_settings.smoothing};
         request.dataRange = m_dataRange.range();
         request.mainLayerAlignment = m_project->getMainLayerOffsets();
-        m_refused = !m_worker->request(request, *m_project);
+        const std::uint64_t ticket = m_worker->request(request, *m_project);
+        m_refused = ticket == 0;
         m_waiting = !m_refused;
+        if (!m_refused)
+            m_ticket = ticket;
     }
     redraw();
 }

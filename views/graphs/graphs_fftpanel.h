@@ -103,6 +103,7 @@ private:
     // A request the worker took and has not answered yet; a refused one.
     bool m_waiting = false;
     bool m_refused = false;
+    std::uint64_t m_ticket = 0;
     // Line, background, text, minor grid, major grid, ticks, margin.
     std::array<ulvo::gui::wx::SmartColour, 7> m_colours;
 };
