@@ -50,8 +50,16 @@ double spectrumRate(LogChannel& channel)
     const std::uint64_t count = channel.sampleCount();
     if (count < 2 || channel.isConstant())
         return 0.0;
-    const std::int64_t span = channel.getSampleTime(count - 1) - channel.getSampleTime(0);
-    return span > 0 ? 1e9 * double(count - 1) / double(span) : 0.0;
+    try
+    {
+        const std::int64_t span = channel.getSampleTime(count - 1) - channel.getSampleTime(0);
+        return span > 0 ? 1e9 * double(count - 1) / double(span) : 0.0;
+    }
+    catch (const LogFileAccessException&)
+    {
+        // The worker meets the same fault and says so in the plot.
+        return 0.0;
+    }
 }
 
 std::vector<double> readSpectrumSamples(ChannelSampleReader& reader, LogFile& file, const FFTRequest& request,
