@@ -28,8 +28,25 @@ struct FFTRequest
     LayerOffsets mainLayerAlignment;
 };
 
+// What the view learns from one request: the spectrum, or why there is none.
+struct FFTResult
+{
+    Spectrum spectrum;
+    // Samples of the channel in the data range, at `rate` Hz.
+    std::size_t samples = 0;
+    double rate = 0;
+    bool unreadable = false;
+    // The number `request` gave the request answered.
+    std::uint64_t request = 0;
+};
+
+// Hz: the fixed rate, else the mean rate of the stored samples; 0 for fewer than two or a
+// constant channel.
+double spectrumRate(LogChannel& channel);
+
 // The samples of the channel in the window (the whole log for an empty one), at a fixed rate:
-// as stored for a fixed-rate channel, else resampled. `rate` receives the rate in Hz.
+// as stored for a fixed-rate or evenly stamped channel, else resampled. `rate` receives the
+// rate in Hz.
 std::vector<double> readSpectrumSamples(ChannelSampleReader& reader, LogFile& file, const FFTRequest& request,
                                         double& rate, const std::atomic<bool>* abort = nullptr);
 
@@ -39,9 +56,10 @@ public:
     FFTThread() = default;
     ~FFTThread() override;
 
-    // GUI thread; ignored when the main layer has no open, loaded log.
-    void request(const FFTRequest& request, LogContext& context);
-    Spectrum result();
+    // GUI thread: the request's number, counting from 1; ignored, answering 0, when the main
+    // layer has no open, loaded log.
+    std::uint64_t request(const FFTRequest& request, LogContext& context);
+    FFTResult result();
     // How many results were published; the panel redraws when it moves.
     std::uint64_t generation();
     void halt();
@@ -57,8 +75,9 @@ private:
     std::condition_variable m_wake;
     std::atomic<bool> m_pendingFlag{false};
     FFTRequest m_pending;
+    std::uint64_t m_requests = 0;
     LogFilePtr m_pendingFile;
-    Spectrum m_result;
+    FFTResult m_result;
     std::uint64_t m_generation = 0;
     ChannelSampleReader m_reader;
 };

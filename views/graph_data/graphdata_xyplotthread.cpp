@@ -322,6 +322,8 @@ void XYPlotThread::renderPass(std::size_t k)
         pass.start = 0;
         pass.end = full.second - full.first;
     }
+    if (k == 0)
+        limitsPhase(pass);
     if (s.plot_regression_line)
         meanPhase(pass);
     plotSamples(pass);
@@ -375,6 +377,66 @@ void XYPlotThread::meanPhase(Pass& pass)
             return;
     }
     m_x.seekIndex(position);
+}
+
+namespace
+{
+
+bool emptyRange(const ValueRange& range)
+{
+    return !(range.maximum > range.minimum);
+}
+
+// A single value gets room on both sides, so that its samples land in the middle.
+ValueRange limitsRange(double lo, double hi)
+{
+    if (!(lo <= hi))
+        return {};
+    if (hi > lo)
+        return {lo, hi};
+    const double half = lo != 0 ? std::abs(lo) * 0.1 : 1.0;
+    return {lo - half, hi + half};
+}
+
+} // namespace
+
+void XYPlotThread::limitsPhase(Pass& pass)
+{
+    XYPlotSettings& s = m_working.settings;
+    const bool byChannel = !pass.forceSolid && !pass.density;
+    const bool wanted[3] = {!s.axes[0].is_manual_scale && emptyRange(pass.xr),
+                            !s.axes[1].is_manual_scale && emptyRange(pass.yr),
+                            byChannel && !s.axes[2].is_manual_scale && emptyRange(pass.zr)};
+    if (!wanted[0] && !wanted[1] && !wanted[2])
+        return;
+    const std::uint64_t position = m_x.isValid() ? m_x.absoluteIndex() : ChannelSampleReader::kNoIndex;
+    double lo[3] = {INFINITY, INFINITY, INFINITY};
+    double hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    std::int64_t t;
+    double x, y;
+    while (nextPair(pass, t, x, y))
+    {
+        if (aborted())
+            return;
+        if (std::isnan(x) || std::isnan(y) || !s.conditions.evaluate(t))
+            continue;
+        const double v[3] = {x, y, wanted[2] ? m_z.valueAtTime(t).toDouble() : 0.0};
+        for (int i = 0; i < 3; ++i)
+            if (std::isfinite(v[i]))
+            {
+                lo[i] = std::min(lo[i], v[i]);
+                hi[i] = std::max(hi[i], v[i]);
+            }
+    }
+    m_x.seekIndex(position);
+    ValueRange* ranges[3] = {&pass.xr, &pass.yr, &pass.zr};
+    for (int i = 0; i < 3; ++i)
+        if (wanted[i])
+        {
+            // Later layer passes and the regression line read the axes from the settings.
+            s.axes[i].channelRange = limitsRange(lo[i], hi[i]);
+            *ranges[i] = s.axes[i].channelRange;
+        }
 }
 
 void XYPlotThread::plotSamples(Pass& pass)
@@ -748,6 +810,8 @@ void XYPlotThread::publishLocked()
     else
         m_publishedImage = PlotImage();
     m_publishedTimeMap = m_timeMap;
+    for (std::size_t i = 0; i < m_publishedRanges.size(); ++i)
+        m_publishedRanges[i] = m_working.settings.axes[i].rangeInForce();
 }
 
 void XYPlotThread::postReady()
@@ -786,6 +850,12 @@ double XYPlotThread::slope()
 {
     std::lock_guard lock(m_mutex);
     return m_publishedSlope;
+}
+
+std::array<ValueRange, 3> XYPlotThread::ranges()
+{
+    std::lock_guard lock(m_mutex);
+    return m_publishedRanges;
 }
 
 std::int64_t XYPlotThread::timeAtPixel(int x, int y)

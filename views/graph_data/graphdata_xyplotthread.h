@@ -47,12 +47,16 @@ public:
     // partial one while a computation runs or none is there yet.
     bool copyImage(PlotImage& out);
     double slope();
+    // The X, Y and colour ranges the published picture was painted on: an automatic axis whose
+    // channel has no display range takes the limits of the samples plotted.
+    std::array<ValueRange, 3> ranges();
     // The time of the pixel's sample, else of the nearest pixel with one; -1 without.
     std::int64_t timeAtPixel(int x, int y);
     // Clears the running flag, wakes the worker and waits for it; the next request starts it.
     void halt();
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    bool isBusy() const { return m_busy.load(); }
+    // A request waits or runs: until then the published picture is an older one.
+    bool isBusy() const { return m_busy.load() || m_requestPending.load(); }
 
     // On the GUI thread after every publication, final or partial.
     ulvo::Signal<> ready;
@@ -80,6 +84,7 @@ private:
     void renderPass(std::size_t index);
     void plotSamples(Pass& pass);
     void meanPhase(Pass& pass);
+    void limitsPhase(Pass& pass);
     bool nextPair(Pass& pass, std::int64_t& t, double& x, double& y);
     void drawShape(double cx, double cy, std::uint32_t colour, bool filled);
     void prepareShapeStamps();
@@ -147,6 +152,7 @@ private:
     PlotImage m_publishedImage;
     std::vector<std::int64_t> m_publishedTimeMap;
     double m_publishedSlope = 0.0;
+    std::array<ValueRange, 3> m_publishedRanges;
 
     Clock m_clock;
 };

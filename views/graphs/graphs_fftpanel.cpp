@@ -16,8 +16,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
+#include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace ryn
 {
@@ -84,9 +84,10 @@ FFTViewPanel::FFTViewPanel(wxWindow* parent)
     m_worker->resultReady.connect(this,
                                   [this]
                                   {
-                                      m_spectrum = m_worker->result();
+                                      m_result = m_worker->result();
+                                      m_waiting = m_result.request != m_ticket;
                                       m_settings.y_scale.automatic = spectrumAutoRange(
-                                          m_spectrum.density, m_settings.y_scale.is_logarithmic);
+                                          m_result.spectrum.density, m_settings.y_scale.is_logarithmic);
                                       redraw();
                                   });
     Bind(wxEVT_SIZE,
@@ -159,7 +160,11 @@ void FFTViewPanel::invalidatePlot()
         request.options = {m_settings.window_data, m_settings.overlap, m_settings.smoothing};
         request.dataRange = m_dataRange.range();
         request.mainLayerAlignment = m_project->getMainLayerOffsets();
-        m_worker->request(request, *m_project);
+        const std::uint64_t ticket = m_worker->request(request, *m_project);
+        m_refused = ticket == 0;
+        m_waiting = !m_refused;
+        if (!m_refused)
+            m_ticket = ticket;
     }
     redraw();
 }
@@ -171,15 +176,8 @@ void FFTViewPanel::updateAutoRange()
     const LogChannelPtr channel = m_project->findChannel(m_settings.channel);
     if (!channel)
         return;
-    double rate = 0;
-    try
-    {
-        rate = channel->sampleRate();
-    }
-    catch (const std::domain_error&)
-    {
-        rate = 0;
-    }
+    m_channelRate = spectrumRate(*channel);
+    const double rate = m_channelRate;
     m_settings.x_scale.automatic = rate > 0 ? ValueRange{rate / 2000, rate / 2} : ValueRange{};
     m_settings.x_scale.changed = true;
 }
@@ -267,7 +265,7 @@ void FFTViewPanel::setYLogarithmic(bool on)
 {
     m_settings.y_scale.is_logarithmic = on;
     m_settings.y_scale.changed = true;
-    m_settings.y_scale.automatic = spectrumAutoRange(m_spectrum.density, on);
+    m_settings.y_scale.automatic = spectrumAutoRange(m_result.spectrum.density, on);
     redraw();
     modified();
 }
@@ -385,27 +383,74 @@ void FFTViewPanel::layoutPlot()
     m_plotRect.width = std::max(0, m_plotRect.width - left);
 }
 
-void FFTViewPanel::drawSpectrum(wxDC& dc)
+std::vector<wxPoint> FFTViewPanel::spectrumPoints() const
 {
-    if (m_spectrum.density.empty() || m_plotRect.IsEmpty())
-        return;
-    const FFTSettings& s = m_settings;
     std::vector<wxPoint> points;
-    for (std::size_t k = 0; k < m_spectrum.density.size(); ++k)
+    const Spectrum& spectrum = m_result.spectrum;
+    if (m_plotRect.IsEmpty())
+        return points;
+    const FFTSettings& s = m_settings;
+    for (std::size_t k = 0; k < spectrum.density.size(); ++k)
     {
-        const double fx = axisFraction(m_spectrum.frequencies[k], s.x_scale);
-        const double fy = axisFraction(m_spectrum.density[k], s.y_scale);
+        const double fx = axisFraction(spectrum.frequencies[k], s.x_scale);
+        const double fy = axisFraction(spectrum.density[k], s.y_scale);
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::abs(fx) > 1e4 || std::abs(fy) > 1e4)
             continue;
         points.emplace_back(m_plotRect.x + int(std::lround(fx * (m_plotRect.width - 1))),
                             m_plotRect.y + m_plotRect.height - 1 -
                                 int(std::lround(fy * (m_plotRect.height - 1))));
     }
+    return points;
+}
+
+ulvo::String FFTViewPanel::notice() const
+{
+    if (m_project == nullptr)
+        return {};
+    if (m_settings.channel.empty())
+        return ulvo::translate(L"No channel chosen");
+    if (!m_project->findChannel(m_settings.channel))
+        return ulvo::translate(L"No channel '%0' in the log").arg(m_settings.channel);
+    if (m_refused)
+        return ulvo::translate(L"No log loaded");
+    const Spectrum& spectrum = m_result.spectrum;
+    if (m_waiting && spectrum.density.empty())
+        return ulvo::translate(L"Calculating...");
+    if (m_result.unreadable)
+        return ulvo::translate(L"The log could not be read");
+    if (spectrum.density.empty())
+        return ulvo::translate(L"%0 samples in the data range, at least %1 needed")
+            .arg(m_result.samples)
+            .arg(kShortestSegment);
+    if (!(*std::max_element(spectrum.density.begin(), spectrum.density.end()) > 0))
+        return ulvo::translate(L"The channel does not change in the data range");
+    const ValueRange& x = m_settings.x_scale.inForce();
+    const ValueRange& y = m_settings.y_scale.inForce();
+    if (!(x.maximum > x.minimum) || !(y.maximum > y.minimum))
+        return ulvo::translate(L"Set a range for the empty axis");
+    const std::vector<wxPoint> points = spectrumPoints();
+    const wxRect area = wxRect(m_plotRect).Inflate(1);
+    if (std::none_of(points.begin(), points.end(), [&](const wxPoint& p) { return area.Contains(p); }))
+        return ulvo::translate(L"The spectrum lies outside the axis ranges");
+    return {};
+}
+
+void FFTViewPanel::drawSpectrum(wxDC& dc)
+{
+    const std::vector<wxPoint> points = spectrumPoints();
     if (points.size() < 2)
         return;
     wxDCClipper clip(dc, m_plotRect);
     dc.SetPen(wxPen(ulvo::gui::wx::toWxColour(m_colours[0].colour()), 1));
     dc.DrawLines(int(points.size()), points.data());
+}
+
+void FFTViewPanel::drawNotice(wxDC& dc, const ulvo::String& text)
+{
+    if (text.empty() || m_plotRect.IsEmpty())
+        return;
+    wxDCClipper clip(dc, m_plotRect);
+    dc.DrawLabel(text, m_plotRect, wxALIGN_CENTRE);
 }
 
 void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
@@ -443,6 +488,7 @@ void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     const wxSize yExtent = dc.GetTextExtent(yTitle);
     dc.DrawRotatedText(yTitle, 2, m_plotRect.y + (m_plotRect.height + yExtent.x) / 2, 90);
     drawSpectrum(dc);
+    drawNotice(dc, notice());
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(wxPen(themeColour(L"GraphAxis", m_colours[5]), 1));
     dc.DrawRectangle(wxRect(m_plotRect).Inflate(1));

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AppProject;
 
@@ -67,7 +68,13 @@ public:
     ulvo::gui::wx::Canvas& canvas() { return m_canvas; }
     FFTThread& worker() { return *m_worker; }
     // The spectrum last drawn.
-    const Spectrum& spectrum() const { return m_spectrum; }
+    const Spectrum& spectrum() const { return m_result.spectrum; }
+    // Hz, from the channel's rate: what the frequency axis is scaled from; 0 without one.
+    double channelRate() const { return m_channelRate; }
+    // A request went to the worker and has no answer yet.
+    bool calculating() const { return m_waiting; }
+    // Why the plot holds no spectrum, written in the plot area; empty while one is drawn.
+    ulvo::String notice() const;
 
     // After a channel change: the view reloads its dialog and properties.
     std::function<void()> onChannelChanged;
@@ -76,7 +83,9 @@ private:
     void updateAutoRange();
     void layoutPlot();
     void paint(ulvo::gui::wx::OffscreenBitmap& image);
+    std::vector<wxPoint> spectrumPoints() const;
     void drawSpectrum(wxDC& dc);
+    void drawNotice(wxDC& dc, const ulvo::String& text);
     void invalidatePlot();
     void modified();
 
@@ -89,7 +98,12 @@ private:
     ulvo::gui::wx::AxisRenderer m_xRenderer;
     ulvo::gui::wx::AxisRenderer m_yRenderer;
     std::unique_ptr<FFTThread> m_worker;
-    Spectrum m_spectrum;
+    FFTResult m_result;
+    double m_channelRate = 0;
+    // A request the worker took and has not answered yet; a refused one.
+    bool m_waiting = false;
+    bool m_refused = false;
+    std::uint64_t m_ticket = 0;
     // Line, background, text, minor grid, major grid, ticks, margin.
     std::array<ulvo::gui::wx::SmartColour, 7> m_colours;
 };

@@ -566,7 +566,7 @@ bool XYPlotPanel::layOut()
         m_plotRect.height -= band;
     }
     m_plotRect.height -= band;
-    setAxisRange(m_yRenderer, m_axes[kY].rangeInForce());
+    setAxisRange(m_yRenderer, axisRange(kY));
     const wxRect labels = m_yRenderer.measure(dc, m_plotRect);
     const int left = th + labels.width + 2 * int(ulvo::gui::wx::ScaleForDpi(this, 2));
     m_plotRect.x += left;
@@ -650,7 +650,7 @@ void XYPlotPanel::drawLegend(wxDC& dc)
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(wxPen(wx(m_axisColour)));
         dc.DrawRectangle(bar);
-        const ValueRange range = density ? ValueRange{0, 100} : m_axes[kZ].rangeInForce();
+        const ValueRange range = density ? ValueRange{0, 100} : axisRange(kZ);
         setAxisRange(m_legendRenderer, range);
         const wxRect axis(bar.x + 1, bar.y + bar.height, bar.width - 2, m_legendHeight - bar.height);
         m_legendRenderer.drawTicksAndLabels(dc, wxRect(axis.x, bar.y, axis.width, bar.height));
@@ -673,8 +673,8 @@ void XYPlotPanel::paintPlot(ulvo::gui::wx::OffscreenBitmap& image)
         dc.SetBrush(wxBrush(wx(m_plotBackground)));
         dc.DrawRectangle(m_plotRect);
     }
-    setAxisRange(m_xRenderer, m_axes[kX].rangeInForce());
-    setAxisRange(m_yRenderer, m_axes[kY].rangeInForce());
+    setAxisRange(m_xRenderer, axisRange(kX));
+    setAxisRange(m_yRenderer, axisRange(kY));
     if (!m_drawOverGrid)
         drawBackgroundPicture(bitmap);
     {
@@ -735,8 +735,8 @@ void XYPlotPanel::paintCursor(ulvo::gui::wx::OffscreenBitmap& image)
             }
         return 0.0;
     };
-    const ValueRange xr = m_axes[kX].rangeInForce();
-    const ValueRange yr = m_axes[kY].rangeInForce();
+    const ValueRange xr = axisRange(kX);
+    const ValueRange yr = axisRange(kY);
     const double fx =
         (valueOf(m_axes[kX].channel) - xr.minimum) / xr.width() * (m_plotRect.width - 1) + 0.5 + m_plotRect.x;
     const double fy =
@@ -771,11 +771,25 @@ void XYPlotPanel::paintCursor(ulvo::gui::wx::OffscreenBitmap& image)
     segment(false, column, std::max(row + gap, top), bottom);
 }
 
+ValueRange XYPlotPanel::axisRange(int which) const
+{
+    const ValueRange& range = m_axes[which].rangeInForce();
+    return range.maximum > range.minimum || m_axes[which].is_manual_scale ? range : m_workerRanges[which];
+}
+
 void XYPlotPanel::onWorkerReady()
 {
     PlotImage image;
     if (m_worker->copyImage(image))
         m_workerBitmap = plotImageBitmap(image);
+    const std::array<ValueRange, 3> ranges = m_worker->ranges();
+    if (ranges != m_workerRanges)
+    {
+        // Ranges taken from the samples need their labels' room, and a picture of the new size.
+        m_workerRanges = ranges;
+        if (layOut())
+            requestThreadDataLater();
+    }
     m_canvas.invalidate();
 }
 

@@ -44,6 +44,9 @@ public:
     AppProject* project() const { return m_project; }
 
     const XYPlotAxis& axis(int which) const { return m_axes[which]; }
+    // The range the axis is drawn on: the one in force, else the one the worker took from the
+    // samples.
+    ValueRange axisRange(int which) const;
     const ulvo::String& axisChannel(int which) const { return m_axes[which].channel; }
     void setAxisChannel(int which, const ulvo::String& name);
     void setAxisUserRange(int which, const ValueRange& range);
@@ -155,6 +158,7 @@ private:
     ulvo::String m_backgroundPath;
     std::array<double, 4> m_corners{0, 0, 1, 1};
     wxBitmap m_workerBitmap;
+    std::array<ValueRange, 3> m_workerRanges;
     AppProject* m_project = nullptr;
 };
 

@@ -109,7 +109,8 @@ TEST(Spectrum, ResamplingAtTheMeanRateMatchesNumpyInterp)
     EXPECT_NEAR(rate, expected.back(), 1e-9 * rate);
 }
 
-// The worker's path from a log: a fixed-rate channel as stored, a stored-time one resampled.
+// The worker's path from a log: a fixed-rate channel and an evenly stamped one as stored, one
+// stamped unevenly resampled.
 class SpectrumLogTest : public ulvo::testing::ConsoleAppTest
 {
 protected:
@@ -120,12 +121,17 @@ TEST_F(SpectrumLogTest, FixedAndVariableRateChannelsReachTheEstimate)
 {
     const std::vector<double> samples = sineWithNoise(5000, 6);
     std::vector<std::int64_t> times;
+    std::vector<std::int64_t> even;
     for (std::size_t i = 0; i < samples.size(); ++i)
+    {
         times.push_back(std::int64_t(i) * 1000000 + (i % 2 ? 200000 : 0));
+        even.push_back(std::int64_t(i) * 1000000 + 7);
+    }
     ryn::testing::TestLog log;
     log.duration = 5000 * 1000000LL;
     log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Fixed", 1000000, samples));
     log.channels.push_back(ryn::testing::fakeVariableRateChannel(L"Stored", times, samples));
+    log.channels.push_back(ryn::testing::fakeVariableRateChannel(L"Stamped", even, samples));
     ryn::LogFile* file = project.open(log);
     ASSERT_TRUE(project.awaitLoaded(file));
     project.model().getLayers().setMainLayer(file, -1);
@@ -140,12 +146,18 @@ TEST_F(SpectrumLogTest, FixedAndVariableRateChannelsReachTheEstimate)
     EXPECT_EQ(resampled.size(), samples.size());
     EXPECT_NEAR(rate, 1e9 / ((times.back() - times.front()) / 4999.0), 1e-6);
     expectWelch(resampled, rate, {}, "resampled");
+    EXPECT_NEAR(ryn::spectrumRate(*file->findChannel(L"Stored")), rate, 1e-6);
+    request.channel = L"Stamped";
+    EXPECT_EQ(ryn::readSpectrumSamples(reader, *file, request, rate), samples) << "taken as stored";
+    EXPECT_DOUBLE_EQ(rate, kRate);
+    EXPECT_DOUBLE_EQ(ryn::spectrumRate(*file->findChannel(L"Stamped")), kRate);
+    EXPECT_DOUBLE_EQ(ryn::spectrumRate(*file->findChannel(L"Fixed")), kRate);
 
     ryn::FFTThread worker;
     request.channel = L"Fixed";
     worker.request(request, project);
     ASSERT_TRUE(project.pumpUntil([&] { return worker.generation() > 0; }));
-    const ryn::Spectrum result = worker.result();
+    const ryn::Spectrum result = worker.result().spectrum;
     ASSERT_EQ(result.segment, 4096u);
     const auto peak = std::max_element(result.density.begin() + 1, result.density.end());
     EXPECT_NEAR(result.frequencies[std::size_t(peak - result.density.begin())], kSine, kRate / 4096);

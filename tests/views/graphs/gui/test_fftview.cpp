@@ -2,17 +2,25 @@
 #include "graphs_fftview.h"
 #include "graphs_registration.h"
 
+#include "../../../fixtures/fixture_folder.h"
 #include "graphs_test_fixture.h"
+#include "python_oracle.h"
 
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
 
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -38,7 +46,7 @@ protected:
     FFTView* view = nullptr;
 };
 
-TEST_F(FFTViewTest, ANewViewStartsLogarithmicWithWindowAndOverlapAndAStoredTimeChannelHasNoFrequencies)
+TEST_F(FFTViewTest, ANewViewStartsLogarithmicWithWindowAndOverlapAndEvenStampsGiveTheFrequencies)
 {
     const ryn::FFTSettings& s = panel().settings();
     EXPECT_TRUE(s.x_scale.is_logarithmic);
@@ -48,8 +56,9 @@ TEST_F(FFTViewTest, ANewViewStartsLogarithmicWithWindowAndOverlapAndAStoredTimeC
     EXPECT_EQ(s.smoothing, 1.0);
     panel().setXUserRange({1, 2});
     panel().setChannel(panel().channel() == L"Index" ? L"TimeLow" : L"Index");
-    // The log's records carry their own times: no fixed rate, no automatic frequency range.
-    EXPECT_EQ(s.x_scale.automatic, ryn::ValueRange());
+    // The records carry their own times, 100 us apart: three decades up to 5 kHz.
+    EXPECT_DOUBLE_EQ(panel().channelRate(), 10000.0);
+    EXPECT_EQ(s.x_scale.automatic, ryn::ValueRange({5, 5000}));
     EXPECT_EQ(s.x_scale.user_range, s.x_scale.automatic) << "a new channel resets the user range";
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return panel().worker().generation() > 0; }));
 }
@@ -115,5 +124,150 @@ TEST_F(FFTViewTest, TheSettingsComeBackFromAWorkspaceAndTheChannelListGivesTheCh
     ASSERT_TRUE(histogram != nullptr && histogram->build && histogram->setChannel);
     ASSERT_TRUE(findAddView(L"XYPlotView")->build);
 }
+
+// A 10 Hz sine logged at 500 Hz by a logger that stamps every record, evenly ("sine") or not
+// ("sinejitter").
+class FFTSineTest : public FFTViewTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    FFTSineTest() { m_made = m_sines.generate("sine", {}, "make_wnlog.py"); }
+    std::string logPath() const override { return m_sines.path(std::string(GetParam()) + ".wnlog"); }
+    // Until the worker answered the newest request.
+    bool awaitSpectrum()
+    {
+        return ulvo::testing::pumpGuiUntil([&] { return !panel().calculating(); });
+    }
+    // The panel's picture as the canvas paints it.
+    wxImage painted()
+    {
+        wxBitmap target(panel().GetClientSize());
+        wxMemoryDC dc(target);
+        panel().canvas().invalidate();
+        panel().canvas().paint(dc, false);
+        return panel().canvas().baseImage().bitmap().ConvertToImage();
+    }
+    std::size_t linePixels()
+    {
+        const wxImage image = painted();
+        const wxColour line = ulvo::gui::wx::toWxColour(panel().lineColour().colour());
+        const wxRect& r = panel().plotRect();
+        std::size_t n = 0;
+        for (int y = r.y; y < r.GetBottom(); ++y)
+            for (int x = r.x; x < r.GetRight(); ++x)
+                n += image.GetRed(x, y) == line.Red() && image.GetGreen(x, y) == line.Green() &&
+                     image.GetBlue(x, y) == line.Blue();
+        return n;
+    }
+    std::string samples() const
+    {
+        const std::vector<std::uint8_t> bytes = m_sines.bytes(std::string(GetParam()) + ".samples");
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    ulvo::testing::FixtureFolder m_sines;
+    bool m_made = false;
+};
+
+TEST_P(FFTSineTest, TheSpectrumPeaksAtTheSineAndMatchesNumpy)
+{
+    ASSERT_TRUE(m_made);
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "scipy is not installed (scripts/install-deps.sh installs it)";
+    panel().setChannel(L"Sine");
+    ASSERT_TRUE(awaitSpectrum());
+    EXPECT_EQ(ulvo::toUtf8(panel().notice()), "");
+    const ryn::Spectrum spectrum = panel().spectrum();
+    ASSERT_EQ(spectrum.segment, 4096u);
+    const std::vector<std::string> lines =
+        ryn::testing::runPythonOracle("views/graph_data_oracle.py", "logwelch 4096 1 1 1", samples());
+    ASSERT_EQ(lines.size(), 3u);
+    const double rate = ryn::testing::pythonOracleNumbers({lines[2]}).at(0);
+    // An evenly stamped log reads as its fixed rate, not as a variable one without frequencies.
+    if (std::string(GetParam()) == "sine")
+    {
+        EXPECT_DOUBLE_EQ(rate, 500.0);
+    }
+    EXPECT_NEAR(panel().channelRate(), rate, 1e-9 * rate);
+    EXPECT_NEAR(panel().settings().x_scale.automatic.minimum, rate / 2000, 1e-9);
+    EXPECT_NEAR(panel().settings().x_scale.automatic.maximum, rate / 2, 1e-9);
+    const std::vector<double> frequencies = ryn::testing::pythonOracleNumbers({lines[0]});
+    const std::vector<double> density = ryn::testing::pythonOracleNumbers({lines[1]});
+    ASSERT_EQ(density.size(), spectrum.density.size());
+    const double peak = *std::max_element(density.begin(), density.end());
+    for (std::size_t k = 0; k < density.size(); ++k)
+    {
+        ASSERT_NEAR(spectrum.frequencies[k], frequencies[k], 1e-9 * frequencies[k]) << k;
+        ASSERT_NEAR(spectrum.density[k], density[k], 1e-8 * density[k] + 1e-15 * peak) << k;
+    }
+    const auto top = std::max_element(spectrum.density.begin() + 1, spectrum.density.end());
+    EXPECT_NEAR(spectrum.frequencies[std::size_t(top - spectrum.density.begin())], 10.0, rate / 4096);
+    EXPECT_GT(linePixels(), 100u) << "drawn on the logarithmic axes";
+
+    for (DataRangeMode mode : {DataRangeMode::EntireLog, DataRangeMode::Selection})
+    {
+        ryn::DataRange range;
+        range.mode = mode;
+        panel().setDataRange(range);
+        panel().setXLogarithmic(mode == DataRangeMode::Selection);
+        panel().setYLogarithmic(false);
+        ASSERT_TRUE(awaitSpectrum());
+        EXPECT_EQ(ulvo::toUtf8(panel().notice()), "") << int(mode);
+        EXPECT_GT(linePixels(), 100u) << "drawn on linear axes, mode " << int(mode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EvenAndUnevenStamps, FFTSineTest, ::testing::Values("sine", "sinejitter"));
+
+class FFTNoticeTest : public FFTSineTest
+{
+};
+
+TEST_P(FFTNoticeTest, APlotWithoutASpectrumSaysWhyInThePlotArea)
+{
+    ASSERT_TRUE(m_made);
+    panel().setChannel(L"Sine");
+    ASSERT_TRUE(awaitSpectrum());
+    const std::size_t drawn = linePixels();
+    ASSERT_EQ(ulvo::toUtf8(panel().notice()), "");
+    ryn::DataRange twentyMs;
+    twentyMs.mode = DataRangeMode::FixedTimeRange;
+    twentyMs.timeRange = {ryn::TimeValue(1000000000), ryn::TimeValue(1020000000)};
+    struct Case
+    {
+        const wchar_t* channel;
+        ryn::DataRange range;
+        ryn::ValueRange xUser;
+        const wchar_t* notice;
+    };
+    const Case cases[] = {
+        {L"", {}, {}, L"No channel chosen"},
+        {L"Nope", {}, {}, L"No channel 'Nope' in the log"},
+        {L"Sine", twentyMs, {}, L"11 samples in the data range, at least 16 needed"},
+        {L"Sine", {}, {1000, 2000}, L"The spectrum lies outside the axis ranges"},
+    };
+    for (const Case& c : cases)
+    {
+        panel().setChannel(c.channel);
+        panel().setDataRange(c.range);
+        panel().setXUserRange(c.xUser);
+        panel().setXAutomatic(c.xUser.maximum == 0);
+        ASSERT_TRUE(awaitSpectrum()) << c.notice;
+        EXPECT_EQ(ulvo::toUtf8(panel().notice()), ulvo::toUtf8(c.notice));
+        // Grid lines cross the whole plot area: a text pixel differs from the top of its column
+        // and from the left end of its row.
+        const wxImage image = painted();
+        const wxRect& r = panel().plotRect();
+        const auto rgb = [&](int x, int y)
+        { return std::make_tuple(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+        std::size_t marked = 0;
+        for (int y = r.y + r.height / 2 - 8; y < r.y + r.height / 2 + 8; ++y)
+            for (int x = r.x + r.width / 4; x < r.x + 3 * r.width / 4; ++x)
+                marked += rgb(x, y) != rgb(x, r.y + 1) && rgb(x, y) != rgb(r.x + 1, y);
+        EXPECT_GT(marked, 20u) << "the text is in the plot: " << ulvo::toUtf8(c.notice);
+    }
+    EXPECT_GT(drawn, 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EvenStamps, FFTNoticeTest, ::testing::Values("sine"));
 
 } // namespace

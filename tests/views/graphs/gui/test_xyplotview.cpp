@@ -366,3 +366,56 @@ TEST(XYPlotPicture, OversizedHeadersAreRefusedBeforeDecoding)
 }
 
 } // namespace
+
+namespace
+{
+
+// Painted pixels of the worker's picture (its background is transparent) within 3 pixels of the
+// line from (0, y0) to (width - 1, y1), in fractions of the height from the top.
+std::size_t pixelsOnLine(const ryn::PlotImage& image, double y0, double y1)
+{
+    std::size_t n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            const double f = double(x) / (image.width - 1);
+            n += image.pixel(x, y)[3] != 0 && std::abs(y - (y0 + (y1 - y0) * f) * (image.height - 1)) <= 3;
+        }
+    return n;
+}
+
+TEST_F(XYPlotViewTest, AChannelWithoutADisplayRangeIsScaledFromItsSamples)
+{
+    ryn::PlotImage image;
+    // Without asking again: the view asks for a picture of the size its new labels leave.
+    const auto awaitDrawn = [&](const ryn::ValueRange& x)
+    {
+        return ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                return !plot().worker().isBusy() && plot().worker().copyImage(image) &&
+                       wxSize(image.width, image.height) == plot().plotRect().GetSize() &&
+                       plot().axisRange(XYPlotPanel::kX) == x;
+            });
+    };
+    plot().setColourMode(0);
+    ASSERT_TRUE(awaitDrawn({0, 399})) << "the limits of the record numbers";
+    const ryn::ValueRange kept = plot().axis(XYPlotPanel::kX).channelRange;
+    EXPECT_FALSE(kept.maximum > kept.minimum) << "the log gives Index no display range";
+    EXPECT_GT(pixelsOnLine(image, 1, 0), std::size_t(image.width)) << "the record numbers on the diagonal";
+    EXPECT_EQ(plot().axisRange(XYPlotPanel::kY), ryn::ValueRange({0, 399}));
+
+    // The colour channel alike; a channel of one value gets room round it.
+    plot().setColourMode(1);
+    plot().setAxisChannel(XYPlotPanel::kZ, L"Index");
+    plot().setAxisChannel(XYPlotPanel::kX, L"TimeHigh");
+    ASSERT_TRUE(awaitDrawn({-1, 1})) << "one value in the middle";
+    EXPECT_EQ(plot().axisRange(XYPlotPanel::kZ), ryn::ValueRange({0, 399}));
+    ASSERT_GT(image.width, 0);
+    std::size_t middle = 0;
+    for (int y = 0; y < image.height; ++y)
+        middle += image.pixel(image.width / 2, y)[3] != 0;
+    EXPECT_GT(middle, std::size_t(image.height / 2)) << "a vertical line in the middle";
+}
+
+} // namespace
