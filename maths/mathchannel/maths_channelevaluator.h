@@ -26,11 +26,15 @@ namespace ryn
 
 class MathChannel;
 
-// A maths channel asked before its log file handed over the maths context.
+// A maths channel asked before its log file handed over the maths context. Every load passes
+// through this wait, so it is not logged.
 class MathVMWaitingForContextException : public MathVMException
 {
 public:
-    MathVMWaitingForContextException() : MathVMException(ulvo::translate("Waiting for maths context...")) {}
+    MathVMWaitingForContextException()
+        : MathVMException(ulvo::translate("Waiting for maths context..."), Unlogged{})
+    {
+    }
 };
 
 // What a committed program makes of its channel: the time base's rate and sample count, or a

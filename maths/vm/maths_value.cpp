@@ -52,6 +52,10 @@ void forgetLoggedMathMessages()
     messages.lastWritten.clear();
 }
 
+MathVMException::MathVMException(const ulvo::String& message, Unlogged) : ulvo::Exception(message, Unlogged{})
+{
+}
+
 MathVMException::MathVMException(const ulvo::String& message) : ulvo::Exception(message, Unlogged{})
 {
     if (!shouldLogMathMessage(message))

@@ -23,6 +23,10 @@ class MathVMException : public ulvo::Exception
 {
 public:
     explicit MathVMException(const ulvo::String& message);
+
+protected:
+    // For an expected state that a caller waits out, not a failure.
+    MathVMException(const ulvo::String& message, Unlogged);
 };
 
 inline constexpr std::int64_t kMathMessageIntervalMs = 10000;

@@ -45,6 +45,8 @@ wxWindow* GaugeThresholdsPropertyPolicy::createButtonEditor(GaugeThresholdsPrope
                                                             wxWindow* parent, int style) const
 {
     auto* edit = new ulvo::gui::wx::ButtonEdit(parent, displayText, L"...", style);
+    // The text only names the bands; they are edited in the dialog alone.
+    edit->edit()->SetEditable(false);
     edit->button()->clicked.connect(edit, PopupEditor(property));
     return edit;
 }

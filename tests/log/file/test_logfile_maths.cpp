@@ -7,6 +7,8 @@
 #include "log_fileimpl.h"
 #include "log_mathlibrary.h"
 #include "maths_function.h"
+#include "maths_value.h"
+#include "memory_log.h"
 #include "wnlog_fixture.h"
 
 #include "console_app.h"
@@ -177,6 +179,21 @@ TEST_F(LogFileMathsTest, LocalAndGlobalLibrariesBecomeChannelsThatReadTheLog)
     EXPECT_TRUE(ulvo::testing::runEventLoopUntil(
         [&] { return !file->findChannel(L"Twice") && twice->isDetached(); }));
     file->close();
+}
+
+// Every load compiles its maths channels before the context arrives; that wait is no error.
+TEST_F(LogFileMathsTest, LoadingMathsChannelsLogsNoErrorForTheContextWait)
+{
+    ryn::forgetLoggedMathMessages();
+    ulvo::testing::InstalledMemoryLog log;
+    ryn::MathLibrary local;
+    local.addChannel(mathsDefinition(L"Twice", L"'Counter' * 2"));
+    const ryn::LogFilePtr file = openWithMaths(local, {});
+    expectChannelFollows(awaitCompiled(*file, L"Twice"), m_log,
+                         [&](std::uint64_t r) { return logValue(r, "Counter") * 2; });
+    file->close();
+    for (const std::string& text : log.texts())
+        EXPECT_EQ(text.find("Waiting for maths context"), std::string::npos) << text;
 }
 
 // One axis from 0 to 256 through 128: slope 3, then `upper`.

@@ -209,11 +209,12 @@ TEST_F(SignalTest, NestedEmissionSkipsDeadNodesAndLeavesPruningToTheOuterOne)
                    { log.push_back("c" + std::to_string(v) + (watch.expired() ? "-pruned" : "-kept")); });
 
     signal(1);
-    // The nested emission skips "b", which is still running in the outer one.
-    EXPECT_EQ(log, (Log{"a", "b", "a", "c2-kept", "c1-pruned"}));
+    EXPECT_EQ(log, (Log{"a", "b", "a", "b", "c2-kept", "c1-pruned"}));
 }
 
-TEST_F(SignalTest, SlotEmittingItsOwnSignalIsNotCalledAgainByThatEmission)
+// A slot that updates what it listens to sees its own change: each nested emission calls it
+// first, then the later slots, before the outer emission goes on.
+TEST_F(SignalTest, SlotEmittingItsOwnSignalIsCalledByEachNestedEmission)
 {
     int depth = 0;
     signal.connect(
@@ -223,14 +224,9 @@ TEST_F(SignalTest, SlotEmittingItsOwnSignalIsNotCalledAgainByThatEmission)
             if (++depth < 3)
                 signal(v + 1);
         });
-    record("other");
+    signal.connect([&](int v) { log.push_back("other" + std::to_string(v)); });
     signal(1);
-    // Without the guard the slot recurses: self1 self2 self3 ...
-    EXPECT_EQ(log, (Log{"self1", "other", "other"}));
-    log.clear();
-    depth = 0;
-    signal(5);
-    EXPECT_EQ(log, (Log{"self5", "other", "other"})) << "the guard ends with its emission";
+    EXPECT_EQ(log, (Log{"self1", "self2", "self3", "other3", "other2", "other1"}));
 }
 
 TEST_F(SignalTest, ConnectionsMadeDuringEmission)
@@ -284,18 +280,19 @@ TEST(SignalOwnerTest, DestroyingTheOwnerInANestedEmissionEndsBothEmissions)
     Log log;
     auto owner = std::make_unique<Owner>();
     int depth = 0;
-    // The nested emission skips the first slot, which is still running, and reaches the second.
     owner->changed.connect(
         [&]
         {
             ++depth;
-            owner->changed();
+            if (depth == 1)
+                owner->changed();
+            else
+                owner.reset();
         });
-    owner->changed.connect([&] { owner.reset(); });
     owner->changed.connect([&] { log.push_back("late"); });
     owner->changed();
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(depth, 1);
+    EXPECT_EQ(depth, 2);
     EXPECT_FALSE(owner);
 }
 

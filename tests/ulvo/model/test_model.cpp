@@ -118,8 +118,30 @@ TEST(Model, CompareNoCaseCoversTheWholeText)
     EXPECT_EQ(-1, ulvo::compareNoCase(withNul, withNulOther));
 }
 
-// Each slot notifies again from inside until the depth limit drops the call. A slot is not
-// called by its own nested emission, so every level is a further slot's.
+// A slot that notifies from inside its own call is called again, until the depth limit drops
+// the call; a slot that updates what it listens to sees its own change.
+TEST(Model, SlotNotifyingItselfIsCalledAgainUpToTheLimit)
+{
+    PlainModel model;
+    int emissions = 0;
+    model.changedSignal().connect(
+        [&](const ModelSelection&, const Model* origin)
+        {
+            EXPECT_EQ(&model, origin);
+            ++emissions;
+            if (emissions < 200)
+                model.notifyChanged(ModelSelection(ModelIndex(emissions, 0)));
+        });
+    model.notifyAllChanged();
+    EXPECT_EQ(101, emissions);
+    // The depth came back down: a new burst gets the full depth again.
+    emissions = 0;
+    model.notifyAllChanged();
+    EXPECT_EQ(101, emissions);
+}
+
+// Each slot notifies again from inside until the depth limit drops the call; every level is a
+// further slot's.
 TEST(Model, NestedNotificationsStopAfterTheLimit)
 {
     PlainModel model;

@@ -30,9 +30,7 @@ struct BasicSignal::EmitScope
 {
 // The frame lives on the emitting stack; the destructor unhooks it, or the signal is gone by then.
 #pragma GCC diagnostic push
-#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
     explicit EmitScope(BasicSignal* emitting) noexcept : previous(emitting->frame_), signal(emitting)
     {
         emitting->frame_ = this;
@@ -48,18 +46,6 @@ struct BasicSignal::EmitScope
 
     EmitScope* previous;
     BasicSignal* signal;
-    // The slot this emission is calling; a nested emission of the same signal skips it.
-    const BasicSlot* running = nullptr;
-
-    bool outerRuns(const BasicSlot* slot) const noexcept
-    {
-        for (const EmitScope* outer = previous; outer; outer = outer->previous)
-        {
-            if (outer->running == slot)
-                return true;
-        }
-        return false;
-    }
 };
 
 namespace
@@ -192,11 +178,7 @@ void BasicSignal::emitEach(Invoker invoke, void* args)
             const RCPtr<BasicSlot> running(node->slot.get());
             previous = node;
             node = node->next;
-            if (scope.outerRuns(running.get()))
-                continue;
-            scope.running = running.get();
             invoke(*running, args);
-            scope.running = nullptr;
         }
         else if (!scope.previous)
         {

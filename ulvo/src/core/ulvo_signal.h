@@ -1,7 +1,6 @@
 #pragma once
 // Typed signals: a list of slots called synchronously, in connection order, on the emitting thread.
 // Receivers are held through guarded pointers, so a destroyed receiver is simply never called again.
-// A slot that emits its own signal is not called again by that nested emission.
 // Not thread-safe: one thread at a time connects, disconnects and emits.
 #include "ulvo_guarded.h"
 

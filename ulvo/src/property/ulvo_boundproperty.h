@@ -126,6 +126,7 @@ public:
     {
         return isInvalid() ? Variant() : m_policy.toVariant(static_cast<PolicyValue>(value()));
     }
+    bool isTruthValue() const override { return std::is_same_v<PolicyValue, bool> && !isInvalid(); }
     void setValueVariant(const Variant& variant) override
     {
         if constexpr (kEditable)

@@ -78,6 +78,8 @@ public:
     virtual void setValue(const String& text) = 0;
     virtual Variant valueVariant() const = 0;
     virtual void setValueVariant(const Variant& value) = 0;
+    // Shown as a check box; asked without converting, as some values have no Variant form.
+    virtual bool isTruthValue() const { return false; }
     // Null when the property has no editor.
     virtual wxWindow* createEditor(Model* model, wxWindow* parent) = 0;
     virtual wxWindow* createEditor(const PropertyEditorParams& params);

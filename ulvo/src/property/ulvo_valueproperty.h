@@ -147,6 +147,7 @@ public:
             setTypedValue(static_cast<T>(*parsed));
     }
     Variant valueVariant() const override { return m_policy.toVariant(static_cast<PolicyValue>(value())); }
+    bool isTruthValue() const override { return std::is_same_v<PolicyValue, bool>; }
     void setValueVariant(const Variant& variant) override
     {
         if (const auto converted = m_policy.fromVariant(variant))

@@ -7,6 +7,7 @@
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "gui_pump.h"
+#include "memory_log.h"
 #include "project_appproject.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
@@ -16,9 +17,11 @@
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_exception.h"
+#include "ulvo_gui_wx_buttonedit.h"
 #include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_programresources.h"
+#include "ulvo_gui_wx_propertygrid.h"
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_propertymodel.h"
@@ -481,6 +484,41 @@ TEST_F(TachoGaugeTest, MenuDropsAndTheChannelProperty)
     gauge.reset();
     // The gauge is gone: the property reads nothing.
     EXPECT_EQ(channel->valueVariant().kind(), ulvo::Variant::Kind::Empty);
+}
+
+// The properties panel over a tacho with a band: the value that has no text or Variant form is
+// drawn as its display text, edited through its button, and nothing fails while it is painted.
+TEST_F(TachoGaugeTest, ThePropertiesPanelShowsTheThresholdsWithoutAnError)
+{
+    ryn::GaugeThresholds thresholds;
+    thresholds.bands.emplace_back().maximum = 5000;
+    gauge->renderer().setThresholds(thresholds);
+    ulvo::testing::InstalledMemoryLog log;
+    ulvo::PropertyModel model;
+    gauge->defineProperties(model);
+    auto* panel = new ulvo::gui::wx::PropertyGridPanel(frame, 0x200000);
+    panel->SetSize(frame->GetClientSize());
+    ulvo::gui::wx::PropertyGrid& grid = *panel->grid();
+    grid.setModel(&model);
+    grid.setEditorFactory(&model);
+    panel->restoreExpansion();
+    settle();
+    int row = 0;
+    while (row < grid.rowCount() && grid.cellText(row, 0) != L"Threshold Markers")
+        ++row;
+    ASSERT_LT(row, grid.rowCount());
+    grid.refreshAll();
+    grid.Update();
+    settle();
+    auto* edit = dynamic_cast<ulvo::gui::wx::ButtonEdit*>(grid.editCell(row, 1, false));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->value(), L"{values}");
+    EXPECT_FALSE(edit->edit()->IsEditable()) << "the text is no form of the value";
+    grid.Update();
+    settle();
+    EXPECT_TRUE(log.texts().empty()) << log.texts().front();
+    panel->clear();
+    panel->Destroy();
 }
 
 } // namespace

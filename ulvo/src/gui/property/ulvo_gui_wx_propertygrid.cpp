@@ -28,11 +28,6 @@ enum : int
     kDescriptionHeight = 80,
 };
 
-bool showsTruthValue(const Property& property)
-{
-    return property.valueVariant().kind() == Variant::Kind::Bool;
-}
-
 bool isTabKey(const wxNavigationKeyEvent& event)
 {
     return event.IsFromTab();
@@ -70,7 +65,7 @@ void PropertyGridCellRenderer::draw(GridCellRenderInfo& info, wxDC& dc, const wx
         drawDefault(info);
         return;
     }
-    if (showsTruthValue(*property))
+    if (property->isTruthValue())
     {
         drawCheckBox(info, *property);
         return;
