@@ -9,13 +9,17 @@
 #include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "log_channel.h"
 #include "maths_matheditor.h"
 #include "maths_mathlexer.h"
+#include "maths_scriptpanel.h"
 #include "project_appproject.h"
 
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_codeeditor.h"
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -538,6 +542,52 @@ TEST_F(MathManagerTest, TheDialogOpensWithEveryColumnHeaderWholeAndAUsersResizeG
     grid.resizeColumnFromHeader(1, static_cast<float>(width(1) + 40));
     settle();
     EXPECT_EQ(width(last), lastBefore - 40);
+    dialog->setProject(nullptr);
+    dialog->Destroy();
+    settle();
+}
+
+// Under a window manager, as the user has it: the editor of a row opened from the shown manager
+// sits over it, takes the keys and closes on Escape; a second opening does the same.
+TEST_F(MathManagerTest, TheEditChannelWindowOpensOverTheManagerAndTakesTheKeys)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    auto* dialog = new MathManagerDialog(frame);
+    dialog->setProject(&project);
+    dialog->Show();
+    settle();
+    MathManagerPanel& shown = dialog->panel();
+    ulvo::ModelSelection selection;
+    selection.add(ulvo::ModelIndex(0, 1));
+    shown.channelGrid().setSelectionFromModel(shown.currentGroup()->channels.get(), selection);
+    MathMgrChannel* row = shown.currentGroup()->channels->element(0).get();
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        shown.editSelectedChannel();
+        ryn::MathEditor* editor = ryn::MathEditor::findEditor(row);
+        ASSERT_NE(editor, nullptr);
+        const ulvo::GuardedPtr<ryn::MathEditor> alive(editor);
+        EXPECT_EQ(editor->GetParent(), dialog);
+        uw::CodeEditor& script = editor->scriptPanel().editor();
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return script.HasFocus(); }))
+            << "the focus stays on the manager";
+        settle();
+        const wxRect over = dialog->GetScreenRect();
+        const wxRect rect = editor->GetScreenRect();
+        EXPECT_NEAR(rect.x + rect.width / 2, over.x + over.width / 2, 30) << "centred over the manager";
+        EXPECT_NEAR(rect.y + rect.height / 2, over.y + over.height / 2, 30);
+
+        script.DocumentEnd();
+        ulvo::testing::XTestKeyboard::tap("0");
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return editor->script() == L"1 * 20"; }))
+            << editor->script();
+        script.DeleteBack();
+        editor->setModified(false);
+        ulvo::testing::XTestKeyboard::tap("Escape");
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; })) << "Escape closes it";
+    }
     dialog->setProject(nullptr);
     dialog->Destroy();
     settle();
