@@ -7,6 +7,7 @@
 #include "../../project/gui/project_test_frame.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "scoped_settings_app.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "test_window_manager.h"
@@ -591,6 +592,37 @@ TEST_F(MathManagerTest, TheEditChannelWindowOpensOverTheManagerAndTakesTheKeys)
     dialog->setProject(nullptr);
     dialog->Destroy();
     settle();
+}
+
+// Its place is stored when it is put away or closed, while the application keeps the settings; a
+// dialog destroyed after the application goes quietly.
+TEST(MathManagerDialogSettings, AreSavedOnHidingAndClosingAndADialogOutlivingTheApplicationGoesQuietly)
+{
+    ScopedSettingsApp app;
+    app.app().resources().addTable(programImageResources());
+    const auto stored = [&]
+    {
+        const auto found = app.store().values.find(L"MathManagerDialog/geometry");
+        return found == app.store().values.end() ? ulvo::String() : found->second.toString();
+    };
+    auto* dialog = new MathManagerDialog(nullptr);
+    dialog->Show();
+    dialog->SetSize(wxSize(640, 480));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == wxSize(640, 480); }));
+    dialog->accept();
+    EXPECT_FALSE(dialog->IsShown());
+    const ulvo::String hidden = stored();
+    EXPECT_NE(hidden, L"") << "Ok puts it away with its place";
+    dialog->Show();
+    dialog->SetSize(wxSize(660, 500));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == wxSize(660, 500); }));
+    dialog->Close(true);
+    EXPECT_NE(stored(), hidden) << "closing stores the new place";
+
+    auto* outliving = new MathManagerDialog(nullptr);
+    EXPECT_EQ(outliving->GetSize(), wxSize(660, 500));
+    app.reset();
+    delete outliving;
 }
 
 } // namespace
