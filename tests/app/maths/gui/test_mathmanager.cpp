@@ -625,4 +625,28 @@ TEST(MathManagerDialogSettings, AreSavedOnHidingAndClosingAndADialogOutlivingThe
     delete outliving;
 }
 
+// After a channel was made and the manager closed, a new manager makes channels as the first did.
+TEST_F(MathManagerTest, PlusOpensTheCreateChannelWindowAgainAfterTheManagerWasReopened)
+{
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        auto* dialog = new MathManagerDialog(frame);
+        dialog->setProject(&project);
+        dialog->Show();
+        settle();
+        dialog->panel().createChannel();
+        ryn::MathEditor* editor = dialog->panel().createEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->IsShown());
+        EXPECT_EQ(editor->GetTitle(), L"Create Channel");
+        editor->scriptPanel().setText(L"3.6");
+        editor->accept();
+        runPosted();
+        dialog->Close(true);
+        runPosted();
+    }
+    EXPECT_EQ(global().channels().size(), 3u);
+}
+
 } // namespace
