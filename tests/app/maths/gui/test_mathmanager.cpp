@@ -557,7 +557,17 @@ TEST_F(MathManagerTest, TheEditChannelWindowOpensOverTheManagerAndTakesTheKeys)
     auto* dialog = new MathManagerDialog(frame);
     dialog->setProject(&project);
     dialog->Show();
-    settle();
+    wxRect placed;
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            const wxRect now = dialog->GetScreenRect();
+            const bool still = now == placed;
+            placed = now;
+            wxMilliSleep(100);
+            return still;
+        }))
+        << "the window manager settles the manager";
     MathManagerPanel& shown = dialog->panel();
     ulvo::ModelSelection selection;
     selection.add(ulvo::ModelIndex(0, 1));
@@ -572,13 +582,22 @@ TEST_F(MathManagerTest, TheEditChannelWindowOpensOverTheManagerAndTakesTheKeys)
         const ulvo::GuardedPtr<ryn::MathEditor> alive(editor);
         EXPECT_EQ(editor->GetParent(), dialog);
         uw::CodeEditor& script = editor->scriptPanel().editor();
-        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return script.HasFocus(); }))
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return editor->IsActive() && script.HasFocus(); }))
             << "the focus stays on the manager";
-        settle();
-        const wxRect over = dialog->GetScreenRect();
-        const wxRect rect = editor->GetScreenRect();
-        EXPECT_NEAR(rect.x + rect.width / 2, over.x + over.width / 2, 30) << "centred over the manager";
-        EXPECT_NEAR(rect.y + rect.height / 2, over.y + over.height / 2, 30);
+        // The window manager may still be placing either window.
+        const auto centreOffset = [&]
+        {
+            const wxRect over = dialog->GetScreenRect();
+            const wxRect rect = editor->GetScreenRect();
+            return rect.GetPosition() + rect.GetSize() / 2 - over.GetPosition() - over.GetSize() / 2;
+        };
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                const wxPoint offset = centreOffset();
+                return std::abs(offset.x) <= 30 && std::abs(offset.y) <= 30;
+            }))
+            << "centred over the manager, off by " << centreOffset().x << "," << centreOffset().y;
 
         script.DocumentEnd();
         ulvo::testing::XTestKeyboard::tap("0");

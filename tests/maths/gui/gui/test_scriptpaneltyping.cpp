@@ -2,6 +2,7 @@
 #include "maths_scriptpanel.h"
 
 #include "x_test_keyboard.h"
+#include "x_test_pointer.h"
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
@@ -39,6 +40,11 @@ protected:
         settle();
         ASSERT_TRUE(XTestKeyboard::available());
         frame->Raise();
+        // Without a window manager the keyboard goes to the window under the pointer.
+        const wxRect editor = panel->editor().GetScreenRect();
+        const wxPoint centre = editor.GetPosition() + editor.GetSize() / 2;
+        ulvo::testing::XTestPointer::moveTo(centre.x, centre.y);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == centre; }));
         panel->editor().SetFocus();
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return panel->editor().HasFocus(); }));
         panel->setText(L"'Speed'");
