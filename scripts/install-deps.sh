@@ -20,6 +20,7 @@ PACKAGES=(
   libhowardhinnant-date-dev
   libftdi1-dev libusb-1.0-0-dev libudev-dev socat can-utils
   librsvg2-bin librsvg2-dev tango-icon-theme imagemagick
+  openbox
   clang libclang-rt-14-dev
 )
 

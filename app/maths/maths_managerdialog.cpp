@@ -58,7 +58,15 @@ MathManagerDialog::~MathManagerDialog()
     handler.unregisterWindow(this);
     for (ulvo::gui::wx::Action* action : m_actions.all())
         handler.unregisterAction(action);
-    saveSettings();
+}
+
+// The settings are saved while the application that keeps them is sure to be there: a dialog
+// may be destroyed after it.
+bool MathManagerDialog::Show(bool show)
+{
+    if (!show && IsShown())
+        saveSettings();
+    return Dialog::Show(show);
 }
 
 void MathManagerDialog::defineActions()
@@ -147,6 +155,7 @@ void MathManagerDialog::onClose(wxCloseEvent& event)
     {
         if (editor)
             editor->Destroy();
+        saveSettings();
         Destroy();
         return;
     }
@@ -155,6 +164,7 @@ void MathManagerDialog::onClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    saveSettings();
     Destroy();
 }
 

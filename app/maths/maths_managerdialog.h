@@ -37,7 +37,9 @@ public:
 
     void setProject(AppProject* project);
     void loadSettings();
+    // Run when the dialog is hidden or closed.
     void saveSettings();
+    bool Show(bool show = true) override;
     MathManagerPanel& panel() { return *m_panel; }
     Actions& actions() { return m_actions; }
 

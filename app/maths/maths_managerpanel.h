@@ -164,6 +164,7 @@ private:
     void onGridSelectionChanged(ulvo::gui::wx::AbstractModelGrid& grid);
     void onGridClicked(ulvo::gui::wx::GridCellEvent& event, bool channels);
     void onRowActivated(const ulvo::ModelIndex& index, bool channels);
+    static wxWindow* editorParent(wxWindow* parent);
     void toggleRow(int row, bool channels);
     void fitColumns(ulvo::gui::wx::GenericModelEditor& editor, const ulvo::String& widest);
     void stretchColumn(ulvo::gui::wx::AbstractModelGrid& grid);

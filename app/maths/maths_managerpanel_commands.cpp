@@ -239,7 +239,7 @@ void MathManagerPanel::createChannel()
     if (!m_project || !library)
         return;
     const ulvo::String name = nextChannelName();
-    auto* editor = new ryn::MathEditor(this, ulvo::translate(L"Create Channel"), nullptr,
+    auto* editor = new ryn::MathEditor(editorParent(this), ulvo::translate(L"Create Channel"), nullptr,
                                        ryn::MathEditor::kChannelFields);
     m_createEditor = editor;
     editor->setMathInfoProvider(mathInfoFor(library));

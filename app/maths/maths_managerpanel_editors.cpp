@@ -68,7 +68,7 @@ void MathManagerPanel::openChannelEditor(MathMgrChannel& row, wxWindow* parent)
     ryn::MathEditor* editor = ryn::MathEditor::findEditor(&row);
     if (!editor)
     {
-        editor = new ryn::MathEditor(parent, ulvo::translate(L"Edit Channel"), &row,
+        editor = new ryn::MathEditor(editorParent(parent), ulvo::translate(L"Edit Channel"), &row,
                                      ryn::MathEditor::kChannelFields);
         editor->setMathInfoProvider(m_project);
     }
@@ -85,7 +85,16 @@ void MathManagerPanel::openChannelEditor(MathMgrChannel& row, wxWindow* parent)
         editor->setModified(false);
         editor->Show();
     }
+    editor->Raise();
     editor->SetFocus();
+}
+
+// A window inside the manager stands for the manager itself: the editor opens over it, centred,
+// and the window manager hands it the keyboard as the manager's own.
+wxWindow* MathManagerPanel::editorParent(wxWindow* parent)
+{
+    wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
+    return top ? top : parent;
 }
 
 void MathManagerPanel::onEditLookupTable()

@@ -595,9 +595,18 @@ bool MathEditor::Destroy()
     return Dialog::Destroy();
 }
 
+// The first Escape takes a pop-up of the script away; without one it closes as the window's
+// close box does, asking first when there are changes.
 bool MathEditor::onEscape()
 {
-    m_scriptPanel->cancelCompletion();
+    uw::CodeEditor& script = m_scriptPanel->editor();
+    if (script.isCompletionShown() || script.isCallTipShown())
+    {
+        m_scriptPanel->cancelCompletion();
+        m_scriptPanel->cancelCallTip();
+        return true;
+    }
+    Close(false);
     return true;
 }
 

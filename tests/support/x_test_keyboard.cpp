@@ -35,4 +35,14 @@ void XTestKeyboard::tap(const char* keysym)
     XFlush(display);
 }
 
+void XTestKeyboard::tapWith(const char* modifier, const char* keysym)
+{
+    Display* display = keyboardDisplay();
+    const KeyCode held = XKeysymToKeycode(display, XStringToKeysym(modifier));
+    XTestFakeKeyEvent(display, held, True, CurrentTime);
+    tap(keysym);
+    XTestFakeKeyEvent(display, held, False, CurrentTime);
+    XFlush(display);
+}
+
 } // namespace ulvo::testing

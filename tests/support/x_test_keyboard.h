@@ -12,6 +12,8 @@ public:
     static bool available();
     // Presses and releases the key of an X key symbol name ("a", "Return", "BackSpace").
     static void tap(const char* keysym);
+    // The same with a modifier key held down ("Control_L").
+    static void tapWith(const char* modifier, const char* keysym);
 };
 
 } // namespace ulvo::testing

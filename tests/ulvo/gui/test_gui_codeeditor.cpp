@@ -257,7 +257,8 @@ protected:
                 args.handled = true;
             });
     }
-    // True when the key went no further than the editor's own hook: to the editor or consumed.
+    // The hook's event as the editor left it: skipped without propagation goes on to the
+    // editor's own key handling and the input method, never up to the frame.
     wxKeyEvent press(int code, int modifiers, wxChar character = WXK_NONE)
     {
         wxKeyEvent key(wxEVT_CHAR_HOOK);
@@ -285,23 +286,24 @@ TEST_F(CodeEditorShortcutTest, OwnKeysStayInTheEditorAndOthersReachTheFrame)
 {
     const wxKeyEvent saveKey = press('S', wxMOD_CONTROL);
     EXPECT_EQ(saves, 1) << "Ctrl+S reaches the frame's action";
-    EXPECT_FALSE(saveKey.IsNextEventAllowed()) << "and the editor does not see it";
+    EXPECT_FALSE(saveKey.GetSkipped()) << "and the editor does not see it";
 
     const wxKeyEvent copyKey = press('C', wxMOD_CONTROL);
     EXPECT_EQ(copies, 0);
-    EXPECT_TRUE(copyKey.IsNextEventAllowed()) << "Ctrl+C goes to the editor";
-    EXPECT_FALSE(copyKey.GetSkipped()) << "and not on to the frame";
+    EXPECT_TRUE(copyKey.GetSkipped()) << "Ctrl+C goes to the editor";
+    EXPECT_FALSE(copyKey.ShouldPropagate()) << "and not on to the frame";
 
     press(WXK_HOME, wxMOD_CONTROL);
     EXPECT_EQ(tops, 0);
     const wxKeyEvent typed = press('S', wxMOD_NONE, 's');
-    EXPECT_TRUE(typed.IsNextEventAllowed());
+    EXPECT_TRUE(typed.GetSkipped());
+    EXPECT_FALSE(typed.ShouldPropagate());
     EXPECT_EQ(saves, 1);
 
     // A combination no action takes is the editor's, such as its own undo.
     const wxKeyEvent undo = press('Z', wxMOD_CONTROL);
-    EXPECT_TRUE(undo.IsNextEventAllowed());
-    EXPECT_FALSE(undo.GetSkipped());
+    EXPECT_TRUE(undo.GetSkipped());
+    EXPECT_FALSE(undo.ShouldPropagate());
 }
 
 struct ExpectedEntry

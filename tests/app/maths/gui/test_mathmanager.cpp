@@ -7,15 +7,20 @@
 #include "../../project/gui/project_test_frame.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "scoped_settings_app.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "log_channel.h"
 #include "maths_matheditor.h"
 #include "maths_mathlexer.h"
+#include "maths_scriptpanel.h"
 #include "project_appproject.h"
 
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_codeeditor.h"
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -541,6 +546,126 @@ TEST_F(MathManagerTest, TheDialogOpensWithEveryColumnHeaderWholeAndAUsersResizeG
     dialog->setProject(nullptr);
     dialog->Destroy();
     settle();
+}
+
+// Under a window manager, as the user has it: the editor of a row opened from the shown manager
+// sits over it, takes the keys and closes on Escape; a second opening does the same.
+TEST_F(MathManagerTest, TheEditChannelWindowOpensOverTheManagerAndTakesTheKeys)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    auto* dialog = new MathManagerDialog(frame);
+    dialog->setProject(&project);
+    dialog->Show();
+    wxRect placed;
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            const wxRect now = dialog->GetScreenRect();
+            const bool still = now == placed;
+            placed = now;
+            wxMilliSleep(100);
+            return still;
+        }))
+        << "the window manager settles the manager";
+    MathManagerPanel& shown = dialog->panel();
+    ulvo::ModelSelection selection;
+    selection.add(ulvo::ModelIndex(0, 1));
+    shown.channelGrid().setSelectionFromModel(shown.currentGroup()->channels.get(), selection);
+    MathMgrChannel* row = shown.currentGroup()->channels->element(0).get();
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        shown.editSelectedChannel();
+        ryn::MathEditor* editor = ryn::MathEditor::findEditor(row);
+        ASSERT_NE(editor, nullptr);
+        const ulvo::GuardedPtr<ryn::MathEditor> alive(editor);
+        EXPECT_EQ(editor->GetParent(), dialog);
+        uw::CodeEditor& script = editor->scriptPanel().editor();
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return editor->IsActive() && script.HasFocus(); }))
+            << "the focus stays on the manager";
+        // The window manager may still be placing either window.
+        const auto centreOffset = [&]
+        {
+            const wxRect over = dialog->GetScreenRect();
+            const wxRect rect = editor->GetScreenRect();
+            return rect.GetPosition() + rect.GetSize() / 2 - over.GetPosition() - over.GetSize() / 2;
+        };
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                const wxPoint offset = centreOffset();
+                return std::abs(offset.x) <= 30 && std::abs(offset.y) <= 30;
+            }))
+            << "centred over the manager, off by " << centreOffset().x << "," << centreOffset().y;
+
+        script.DocumentEnd();
+        ulvo::testing::XTestKeyboard::tap("0");
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return editor->script() == L"1 * 20"; }))
+            << editor->script();
+        script.DeleteBack();
+        editor->setModified(false);
+        ulvo::testing::XTestKeyboard::tap("Escape");
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; })) << "Escape closes it";
+    }
+    dialog->setProject(nullptr);
+    dialog->Destroy();
+    settle();
+}
+
+// Its place is stored when it is put away or closed, while the application keeps the settings; a
+// dialog destroyed after the application goes quietly.
+TEST(MathManagerDialogSettings, AreSavedOnHidingAndClosingAndADialogOutlivingTheApplicationGoesQuietly)
+{
+    ScopedSettingsApp app;
+    app.app().resources().addTable(programImageResources());
+    const auto stored = [&]
+    {
+        const auto found = app.store().values.find(L"MathManagerDialog/geometry");
+        return found == app.store().values.end() ? ulvo::String() : found->second.toString();
+    };
+    auto* dialog = new MathManagerDialog(nullptr);
+    dialog->Show();
+    dialog->SetSize(wxSize(640, 480));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == wxSize(640, 480); }));
+    dialog->accept();
+    EXPECT_FALSE(dialog->IsShown());
+    const ulvo::String hidden = stored();
+    EXPECT_NE(hidden, L"") << "Ok puts it away with its place";
+    dialog->Show();
+    dialog->SetSize(wxSize(660, 500));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == wxSize(660, 500); }));
+    dialog->Close(true);
+    EXPECT_NE(stored(), hidden) << "closing stores the new place";
+
+    auto* outliving = new MathManagerDialog(nullptr);
+    EXPECT_EQ(outliving->GetSize(), wxSize(660, 500));
+    app.reset();
+    delete outliving;
+}
+
+// After a channel was made and the manager closed, a new manager makes channels as the first did.
+TEST_F(MathManagerTest, PlusOpensTheCreateChannelWindowAgainAfterTheManagerWasReopened)
+{
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        auto* dialog = new MathManagerDialog(frame);
+        dialog->setProject(&project);
+        dialog->Show();
+        settle();
+        dialog->panel().createChannel();
+        ryn::MathEditor* editor = dialog->panel().createEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->IsShown());
+        EXPECT_EQ(editor->GetTitle(), L"Create Channel");
+        editor->scriptPanel().setText(L"3.6");
+        editor->accept();
+        runPosted();
+        dialog->Close(true);
+        runPosted();
+    }
+    EXPECT_EQ(global().channels().size(), 3u);
 }
 
 } // namespace

@@ -302,22 +302,36 @@ TEST_F(MathEditorTest, ClosingAfterAnEditAsksAndNoKeepsTheEditor)
     EXPECT_FALSE(editor);
 }
 
-TEST_F(MathEditorTest, EscapeHidesTheCompletionAndNeverCloses)
+TEST_F(MathEditorTest, EscapeHidesTheCompletionFirstThenClosesAskingAboutChanges)
 {
     FakeScriptable target;
-    MathEditor* editor = open(&target);
+    ulvo::GuardedPtr<MathEditor> editor(open(&target));
     editor->scriptPanel().setText(L"");
     type(editor->scriptPanel().editor(), L"'");
     ASSERT_TRUE(editor->scriptPanel().editor().isCompletionShown());
-    for (int press = 0; press < 2; ++press)
+    const auto escape = [&]
     {
-        wxKeyEvent escape(wxEVT_CHAR_HOOK);
-        escape.m_keyCode = WXK_ESCAPE;
-        escape.SetEventObject(editor);
-        editor->ProcessWindowEvent(escape);
-    }
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(editor.get());
+        editor->ProcessWindowEvent(key);
+        runPosted();
+    };
+    escape();
     EXPECT_FALSE(editor->scriptPanel().editor().isCompletionShown());
     EXPECT_TRUE(editor->IsShown());
+
+    editor->setModified(true);
+    {
+        FixedAnswer no(wxID_NO);
+        escape();
+    }
+    ASSERT_TRUE(editor) << "a No to losing the changes keeps the editor";
+    {
+        FixedAnswer yes(wxID_YES);
+        escape();
+    }
+    EXPECT_FALSE(editor);
 }
 
 TEST_F(MathEditorTest, GeometryAndSplittersComeBackOnReopening)

@@ -437,7 +437,7 @@ void CodeEditor::onCharHook(wxKeyEvent& event)
 {
     if (isOwnKey(event))
     {
-        event.DoAllowNextEvent();
+        keepKey(event);
         return;
     }
     if (!event.ControlDown() && !event.AltDown())
@@ -449,7 +449,15 @@ void CodeEditor::onCharHook(wxKeyEvent& event)
     actions.resetLastDispatch();
     if (actions.dispatchShortcut(this, event))
         return;
-    event.DoAllowNextEvent();
+    keepKey(event);
+}
+
+// GTK drops a key whose hook was handled, whatever the hook allowed next: the key goes on
+// unhandled to the editor's key-down and the input method, but no further up to the frames.
+void CodeEditor::keepKey(wxKeyEvent& event)
+{
+    event.StopPropagation();
+    event.Skip();
 }
 
 void CodeEditor::onKeyDown(wxKeyEvent& event)

@@ -110,6 +110,7 @@ private:
     String textFromStart();
 
     void onCharHook(wxKeyEvent& event);
+    static void keepKey(wxKeyEvent& event);
     void onKeyDown(wxKeyEvent& event);
     void onMarginClick(wxStyledTextEvent& event);
     void onUpdateUI(wxStyledTextEvent& event);
