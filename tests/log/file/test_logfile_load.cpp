@@ -91,27 +91,30 @@ public:
     }
 };
 
+// A 100 s log whose beacon markers at 10 s and 70 s cut it into laps on beacon 1.
+template<class Source>
+ryn::LogDataSourcePtr twoLapsOf(const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
+{
+    auto* source = new Source(host);
+    std::deque<ryn::Marker> markers;
+    for (std::int64_t seconds : {10, 70})
+    {
+        ryn::Marker marker(ryn::MarkerType::Beacon, seconds * 1000000000);
+        marker.beacon = 1;
+        markers.push_back(marker);
+    }
+    source->setFileMarkers(markers);
+    source->setFileLapBeacon(1);
+    source->setDuration(100000000000);
+    return ryn::LogDataSourcePtr(source);
+}
+
 TEST_F(LogFileLoadTest, LapEnvelopeMadeWhileLoadingFollowsTheLapsOnceLoaded)
 {
     ryn::LimitsQueue queue(2);
     queue.start();
     LogFilePtr file(new ryn::LogFile(nullptr, nullptr));
-    file->impl().setSourceFactory(
-        [](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
-        {
-            auto* source = new LapsLateSource(host);
-            std::deque<ryn::Marker> markers;
-            for (std::int64_t seconds : {10, 70})
-            {
-                ryn::Marker marker(ryn::MarkerType::Beacon, seconds * 1000000000);
-                marker.beacon = 1;
-                markers.push_back(marker);
-            }
-            source->setFileMarkers(markers);
-            source->setFileLapBeacon(1);
-            source->setDuration(100000000000);
-            return ryn::LogDataSourcePtr(source);
-        });
+    file->impl().setSourceFactory(twoLapsOf<LapsLateSource>);
     file->setFileName(L"/logs/laps.fake");
     file->addEventHandler(&recorder);
     file->open();
@@ -182,22 +185,7 @@ protected:
     void openAndClose(bool lapsLate)
     {
         LogFilePtr file(new ryn::LogFile(nullptr, nullptr));
-        file->impl().setSourceFactory(
-            [](const ulvo::String&, ryn::LogDataSourceHost* host, ulvo::String&)
-            {
-                auto* source = new Source(host);
-                std::deque<ryn::Marker> markers;
-                for (std::int64_t seconds : {10, 70})
-                {
-                    ryn::Marker marker(ryn::MarkerType::Beacon, seconds * 1000000000);
-                    marker.beacon = 1;
-                    markers.push_back(marker);
-                }
-                source->setFileMarkers(markers);
-                source->setFileLapBeacon(1);
-                source->setDuration(100000000000);
-                return ryn::LogDataSourcePtr(source);
-            });
+        file->impl().setSourceFactory(twoLapsOf<Source>);
         file->setFileName(ulvo::fromUtf8(m_logPath.c_str()));
         recorder = LogEventRecorder();
         file->addEventHandler(&recorder);
