@@ -227,8 +227,13 @@ TEST_F(LapStripTest, TheLapsSpanTheTimeAxisOrTheDistanceAxisOfThePlotMode)
     EXPECT_EQ(lapRanges(), time);
 
     project.getLogFileModel()->setPlotMode(1);
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return strip->strip()->mappedRange().index() == 1; }));
-    EXPECT_EQ(strip->strip()->mappedRange(), ryn::RangeVariant(project.getDistanceExtent()));
+    // The distance extent is read on the log's loader and reaches the strip with its own event.
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            const ryn::TRange<ryn::Metres> extent = project.getDistanceExtent();
+            return extent.end > extent.start && strip->strip()->mappedRange() == ryn::RangeVariant(extent);
+        }));
     std::vector<ryn::RangeVariant> distance;
     for (int lap = 0; lap < 3; ++lap)
     {
