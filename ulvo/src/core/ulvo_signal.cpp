@@ -30,7 +30,9 @@ struct BasicSignal::EmitScope
 {
 // The frame lives on the emitting stack; the destructor unhooks it, or the signal is gone by then.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     explicit EmitScope(BasicSignal* emitting) noexcept : previous(emitting->frame_), signal(emitting)
     {
         emitting->frame_ = this;
