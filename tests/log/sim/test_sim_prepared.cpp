@@ -66,19 +66,32 @@ std::vector<std::uint8_t> documentOf(ryn::kps::SetupFile& setup)
     return image;
 }
 
-// Text log format 1, one trigger, one log group of every case; the message is one datastore.
-void buildSetup(ryn::kps::SetupFile& setup)
+// A logger with one trigger on every tick.
+Node tickedLogger(ryn::kps::SetupFile& setup)
 {
     const Node logger(setup.createLoggerItem());
     logger.wide(2020, u"vantor").text(ryn::kps::VID_NAME, "Sim").u16(8038, 1).u64(13514, 1000);
     logger.add(264).u16(8040, 0).u64(13514, 1);
-    const Node message = logger.add(ryn::kps::TID_SOURCE)
-                             .add(224)
-                             .add(265)
-                             .u16(8052, 1)
-                             .add(245, "S")
-                             .u8(ryn::kps::VID_LOGGING_UNIT, 1)
-                             .u16(1044, 8);
+    return logger;
+}
+
+// The message "S" that the tick generator fills.
+Node tickMessage(const Node& logger)
+{
+    return logger.add(ryn::kps::TID_SOURCE)
+        .add(224)
+        .add(265)
+        .u16(8052, 1)
+        .add(245, "S")
+        .u8(ryn::kps::VID_LOGGING_UNIT, 1)
+        .u16(1044, 8);
+}
+
+// Text log format 1, one trigger, one log group of every case; the message is one datastore.
+void buildSetup(ryn::kps::SetupFile& setup)
+{
+    const Node logger = tickedLogger(setup);
+    const Node message = tickMessage(logger);
     const Node fields[] = {
         message.add(246, "A").u16(8054, 0).u8(6074, 16).u8(6075, 0),
         message.add(246, "B").u16(8054, 16).u8(6074, 12).u8(6075, 0),
@@ -222,20 +235,8 @@ TEST(SimPrepared, OnlyAStartConditionStartsTheRun)
         kpdtest::SimRun sim;
         {
             ryn::kps::SetupFile setup;
-            const Node logger(setup.createLoggerItem());
-            logger.wide(2020, u"vantor").text(ryn::kps::VID_NAME, "Sim").u16(8038, 1).u64(13514, 1000);
-            logger.add(264).u16(8040, 0).u64(13514, 1);
-            const Node field = logger.add(ryn::kps::TID_SOURCE)
-                                   .add(224)
-                                   .add(265)
-                                   .u16(8052, 1)
-                                   .add(245, "S")
-                                   .u8(ryn::kps::VID_LOGGING_UNIT, 1)
-                                   .u16(1044, 8)
-                                   .add(246, "A")
-                                   .u16(8054, 0)
-                                   .u8(6074, 16)
-                                   .u8(6075, 0);
+            const Node logger = tickedLogger(setup);
+            const Node field = tickMessage(logger).add(246, "A").u16(8054, 0).u8(6074, 16).u8(6075, 0);
             const Node group = logger.add(ryn::kps::TID_LOG_GROUP, "Log").u16(8057, 0).u64(13514, 1);
             ryn::kps::Item(group.add(100).item()).setReference(1, ryn::kps::Item(field.item()));
             // True from tick 3 on, before the start condition.
