@@ -139,7 +139,7 @@ TEST_F(GpsTrackImportTest, TheDialogListsRoutesThenTracksAndAppliesTheCheckedRow
     runPosted();
 }
 
-TEST_F(GpsTrackImportTest, TheCommandReadsAnyCaseOfExtensionAndNamesTheTrackAfterTheFile)
+TEST_F(GpsTrackImportTest, TheCommandReadsAnyCaseOfExtensionAndNamesTheTrackAfterTheFirstChosenTrack)
 {
     const std::string path = folder.write("Club.GPX", kGpx);
     int asked = 0;
@@ -158,7 +158,8 @@ TEST_F(GpsTrackImportTest, TheCommandReadsAnyCaseOfExtensionAndNamesTheTrackAfte
     ryn::Track track;
     ASSERT_TRUE(ryn::importGpsTrack(frame, track));
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(track.name, L"Club");
+    // The route comes first, but only a track is named so.
+    EXPECT_EQ(track.name, L"Lap B");
     EXPECT_TRUE(track.customData);
     // The route's two points, then the track's segments, each starting a segment.
     EXPECT_EQ(track.params.segments.size(), 2u);
