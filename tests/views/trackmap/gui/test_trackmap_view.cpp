@@ -638,6 +638,44 @@ TEST_F(GpsOnlyTrackViewTest, ALapBeaconAddedOnTheMapCutsALapAPassAndTheProjectKe
     EXPECT_EQ(project->getTrack()->params.gpsLapBeacons.beacons.size(), 1u);
 }
 
+// Open Log (Replace): the project's logs close and another with the same channels opens.
+TEST_F(GpsOnlyTrackViewTest, ATrackKeepsBeingBuiltAfterItsLogIsReplacedByAnother)
+{
+    ryn::Track track;
+    track.name = L"Circle";
+    track.params.lapOrMode = -1;
+    track.params.applyDefaults(project->getMainLogFile());
+    track.params.gpsSmoothing = true;
+    track.setSourceLogFile(project->getMainLogFile());
+    project->logFileModel().setTrack(track);
+    project->logFileModel().recalculateTrack();
+    ryn::TrackPanel& panel = view->panel();
+    const auto built = [&]
+    { return panel.track() && panel.track()->hasPoints() && panel.statusText().empty(); };
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(built)) << panel.statusText().utf8_string();
+    const double length = panel.track()->length();
+
+    const std::filesystem::path other =
+        std::filesystem::path(folder.path("gpsonly.wnlog")).parent_path() / "replacement" / "session.wnlog";
+    std::filesystem::create_directories(other.parent_path());
+    std::filesystem::copy_file(folder.path("gpsonly.wnlog"), other);
+    const ulvo::String replacement = ulvo::String::FromUTF8(other.string());
+    project->closeAllLogFiles();
+    ASSERT_TRUE(project->openLogFile(replacement));
+    ASSERT_TRUE(projecttest::awaitLoaded(*project, 1));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(built)) << panel.statusText().utf8_string();
+    const ryn::TrackPtr rebuilt = project->getTrack();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->getSourceLogFile(), project->getMainLogFile());
+    EXPECT_EQ(rebuilt->params.source, replacement);
+    // What the user chose is kept: the name, the range and the smoothing.
+    EXPECT_EQ(rebuilt->name, L"Circle");
+    EXPECT_EQ(rebuilt->params.lapOrMode, -1);
+    EXPECT_TRUE(rebuilt->params.gpsSmoothing);
+    EXPECT_NEAR(rebuilt->length(), length, 1e-6 * length);
+    EXPECT_EQ(view->getTitle(), "Circle");
+}
+
 TEST_F(TrackViewTest, TheColourChannelIsReadAlongTheLogsDistance)
 {
     ryn::LogFile* log = project->getMainLogFile();
