@@ -36,7 +36,8 @@ bool LogFileModelImpl::trackAdopts(LogFile* logFile)
         model.findLogFile(track->params.source))
         return false;
     LogFile* main = mainLogFile();
-    if (!logFile || !isLoadedWithSource(logFile) || (main && main != logFile))
+    if (logFile == globalLayer.get() || !model.containsLogFile(logFile) || !isLoadedWithSource(logFile) ||
+        (main && main != logFile))
         return false;
     track->setSourceLogFile(logFile);
     track->params.takeTimeRange(*logFile);
@@ -58,7 +59,11 @@ void LogFileModelImpl::trackSourceClosed(LogFile* logFile)
     kept->name = track->name;
     kept->lapBeacons = track->lapBeacons;
     track = kept;
-    trackAdopts(mainLogFile());
+    LogFile* next = mainLogFile();
+    for (auto file = model.m_logFiles.begin(); !next && file != model.m_logFiles.end(); ++file)
+        if (isLoadedWithSource(file->get()))
+            next = file->get();
+    trackAdopts(next);
 }
 
 void LogFileModelImpl::trackFinished()

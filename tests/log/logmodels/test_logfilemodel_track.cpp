@@ -146,6 +146,21 @@ TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADr
     EXPECT_EQ(model.getTrack()->params.source, project.pathOf("c.fake"));
 }
 
+TEST_F(LogFileModelTrackTest, ClosingTheSourceHandsAGeneratedTrackToTheLogStillOpen)
+{
+    LogFile* a = load("a.fake");
+    LogFile* b = load("b.fake");
+    Track generated;
+    generated.name = L"Club";
+    generated.params.lapOrMode = -1;
+    generated.setSourceLogFile(a);
+    model.setTrack(generated);
+    model.closeLogFile(a);
+    ASSERT_TRUE(project.pumpUntil([&] { return model.getTrack()->getSourceLogFile() == b; }));
+    EXPECT_EQ(model.getTrack()->name, L"Club");
+    EXPECT_EQ(model.getTrack()->params.timeMax.count(), b->getTimeRange().second);
+}
+
 TEST_F(LogFileModelTrackTest, ATrackThatNeverHadALogTakesNoneThatLoads)
 {
     ryn::GpsLapBeacons beacons;
