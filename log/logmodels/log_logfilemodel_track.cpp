@@ -23,19 +23,47 @@ bool LogFileModelImpl::trackFollowsLoadedFile(LogFile* logFile)
             track->setSourceLogFile(logFile);
             recalculate = true;
         }
+        else
+            recalculate = trackAdopts(logFile);
     }
     logFile->setLapBeacons(track->lapBeacons);
     return recalculate;
+}
+
+bool LogFileModelImpl::trackAdopts(LogFile* logFile)
+{
+    if (!trackIsGenerated() || track->params.source.empty() || track->getSourceLogFile() ||
+        model.findLogFile(track->params.source))
+        return false;
+    LogFile* main = mainLogFile();
+    if (logFile == globalLayer.get() || !model.containsLogFile(logFile) || !isLoadedWithSource(logFile) ||
+        (main && main != logFile))
+        return false;
+    track->setSourceLogFile(logFile);
+    track->params.takeTimeRange(*logFile);
+    return true;
 }
 
 void LogFileModelImpl::trackSourceClosed(LogFile* logFile)
 {
     if (!track || track->getSourceLogFile() != logFile)
         return;
-    if (!track->customData)
-        track = TrackPtr(new Track());
-    else
+    if (track->customData)
+    {
         track->setSourceLogFile(nullptr);
+        return;
+    }
+    // The definition stays for the log that takes this one's place (Open Log, Replace); the
+    // points were this log's.
+    TrackPtr kept(new Track(track->params));
+    kept->name = track->name;
+    kept->lapBeacons = track->lapBeacons;
+    track = kept;
+    LogFile* next = mainLogFile();
+    for (auto file = model.m_logFiles.begin(); !next && file != model.m_logFiles.end(); ++file)
+        if (isLoadedWithSource(file->get()))
+            next = file->get();
+    trackAdopts(next);
 }
 
 void LogFileModelImpl::trackFinished()

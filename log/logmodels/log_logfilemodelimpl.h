@@ -54,6 +54,10 @@ public:
     bool trackFollowsLoadedFile(LogFile* logFile);
     void trackFinished();
     void trackSourceClosed(LogFile* logFile);
+    // A generated track whose log is no longer open takes a loaded log in its place (the main
+    // layer's, or any while there is none), with that log's time range for its lap or the whole
+    // log; false when it does not.
+    bool trackAdopts(LogFile* logFile);
 
     LogFileModel& model;
     ulvo::EventHandlerList listeners;

@@ -114,6 +114,9 @@ struct TrackParams
     // With "auto calculate" on: empty channel names, the track type, the lap and its time range
     // from the log.
     void applyDefaults(LogFile* logFile);
+    // The whole log's or the lap's time range in `logFile`; false, and the range kept, for another
+    // mode or a lap the log does not have.
+    bool takeTimeRange(LogFile& logFile);
 
     // Every field that changes the track, doubles by ==; the altitude mode takes no part.
     friend bool operator==(const TrackParams& a, const TrackParams& b);

@@ -93,15 +93,22 @@ void TrackParams::applyDefaults(LogFile* logFile)
         trackType = laps > 2 ? 1 : 0;
         lapOrMode = laps > 2 ? fastestInnerLap(*logFile, laps) : -1;
     }
-    if (!logFile)
-        return;
+    if (logFile && !takeTimeRange(*logFile))
+        timeMin = timeMax = TimeValue(0);
+}
+
+bool TrackParams::takeTimeRange(LogFile& logFile)
+{
     TimeRange range(0, 0);
     if (lapOrMode == -1)
-        range = TimeRange(0, logFile->getTimeRange().second);
-    else if (lapOrMode >= 0 && unsigned(lapOrMode) < laps)
-        range = logFile->getLapRange(lapOrMode);
+        range = TimeRange(0, logFile.getTimeRange().second);
+    else if (lapOrMode >= 0 && unsigned(lapOrMode) < logFile.getLapCount())
+        range = logFile.getLapRange(lapOrMode);
+    else
+        return false;
     timeMin = TimeValue(std::min(range.first, range.second));
     timeMax = TimeValue(std::max(range.first, range.second));
+    return true;
 }
 
 } // namespace ryn

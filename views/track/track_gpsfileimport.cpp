@@ -97,13 +97,4 @@ ulvo::String readGpsTrackFile(const ulvo::String& path, GPSImportData& data)
     return parse(kind, input, data);
 }
 
-ulvo::String importedTrackName(const GPSImportData& data, const ulvo::String& path)
-{
-    if (!data.name.empty())
-        return data.name;
-    const ulvo::String name = ulvo::fs::fileName(path);
-    const std::size_t dot = name.find_last_of(L".");
-    return dot == ulvo::String::npos ? name : ulvo::String(name.substr(0, dot));
-}
-
 } // namespace ryn

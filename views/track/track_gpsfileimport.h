@@ -27,7 +27,4 @@ GpsFileKind gpsFileKind(const ulvo::String& path);
 // Fills `data` from a file of a GPS kind; the message to report, empty when the file was read.
 ulvo::String readGpsTrackFile(const ulvo::String& path, GPSImportData& data);
 
-// The file's own name, else the file name without folder and extension.
-ulvo::String importedTrackName(const GPSImportData& data, const ulvo::String& path);
-
 } // namespace ryn

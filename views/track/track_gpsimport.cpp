@@ -1,5 +1,7 @@
 #include "track_gpsimport.h"
 
+#include "ulvo_fs_path.h"
+
 namespace ryn
 {
 namespace
@@ -57,6 +59,19 @@ void applyToTrack(const GPSImportData& data, const std::vector<bool>& rows, bool
     }
     track.reducePoints();
     track.updateBounds();
+}
+
+ulvo::String importedTrackName(const GPSImportData& data, const std::vector<bool>& rows,
+                               const ulvo::String& path)
+{
+    for (std::size_t t = 0; t < data.tracks.size(); ++t)
+        if (chosen(rows, data.routes.size() + t) && !data.tracks[t]->name.empty())
+            return data.tracks[t]->name;
+    if (!data.name.empty())
+        return data.name;
+    const ulvo::String name = ulvo::fs::fileName(path);
+    const std::size_t dot = name.find_last_of(L".");
+    return dot == ulvo::String::npos ? name : ulvo::String(name.substr(0, dot));
 }
 
 } // namespace ryn

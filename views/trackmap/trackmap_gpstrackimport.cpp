@@ -3,6 +3,7 @@
 #include "trackmap_importgpstrackdialog.h"
 
 #include "track_gpsfileimport.h"
+#include "track_gpsimport.h"
 
 #include "log_track.h"
 #include "settings_usersettings.h"
@@ -64,7 +65,7 @@ bool importGpsTrack(wxWindow* parent, Track& track)
     if (taken)
     {
         dialog->applyToTrack(track);
-        track.name = importedTrackName(*data, path);
+        track.name = importedTrackName(*data, dialog->chosenRows(), path);
     }
     if (dialog)
         dialog->Destroy();

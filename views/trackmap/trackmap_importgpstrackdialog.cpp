@@ -66,12 +66,16 @@ void ImportGPSTrackDialog::setImportData(const GPSImportDataPtr& data)
 
 void ImportGPSTrackDialog::applyToTrack(Track& track) const
 {
-    if (!m_data)
-        return;
+    if (m_data)
+        ryn::applyToTrack(*m_data, chosenRows(), m_waypoints->GetValue(), track);
+}
+
+std::vector<bool> ImportGPSTrackDialog::chosenRows() const
+{
     std::vector<bool> chosen(m_rows->GetCount());
     for (unsigned row = 0; row < m_rows->GetCount(); ++row)
         chosen[row] = m_rows->IsChecked(row);
-    ryn::applyToTrack(*m_data, chosen, m_waypoints->GetValue(), track);
+    return chosen;
 }
 
 } // namespace ryn

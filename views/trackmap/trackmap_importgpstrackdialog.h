@@ -5,6 +5,8 @@
 
 #include "ulvo_gui_wx_dialog.h"
 
+#include <vector>
+
 class wxCheckListBox;
 
 namespace ulvo::gui::wx
@@ -28,6 +30,8 @@ public:
     void setImportData(const GPSImportDataPtr& data);
     // The checked routes and tracks become the track's points.
     void applyToTrack(Track& track) const;
+    // One per row: whether it is checked.
+    std::vector<bool> chosenRows() const;
 
     ulvo::gui::wx::Label& nameLabel() { return *m_name; }
     ulvo::gui::wx::TextEdit& descriptionEdit() { return *m_description; }

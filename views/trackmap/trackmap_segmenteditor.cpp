@@ -3,6 +3,7 @@
 #include "trackmap_segmentgeneratordialog.h"
 #include "trackmap_trackeditor.h"
 
+#include "track_onelap.h"
 #include "track_segmentgenerator.h"
 
 #include "project_appproject.h"
@@ -238,7 +239,7 @@ void TrackSegmentEditor::addSegment(int current)
         segment = m_table.element(count - 1);
     else
         segment.name = ulvo::translate(L"Untitled");
-    const double length = track->length();
+    const double length = lapLength(*track);
     double distance = 0.0;
     if (count == 0)
         distance = length / 2;
@@ -298,12 +299,13 @@ void TrackSegmentEditor::regenerate()
     const TrackPtr track = workingTrack();
     if (!track)
         return;
+    const Track lap = oneLap(*track);
     if (settings.fromSplits)
     {
-        setRows(splitMarkerSegments(*track));
+        setRows(splitMarkerSegments(lap));
         return;
     }
-    TrackSegmentGenerator generator(*track, settings.minimumSize == 0 ? 1.0 : settings.minimumSize,
+    TrackSegmentGenerator generator(lap, settings.minimumSize == 0 ? 1.0 : settings.minimumSize,
                                     settings.turnRadius > 0 ? 1.0 / settings.turnRadius : 0.0,
                                     std::max(settings.window, 0.1), std::max(settings.step, 0.1));
     if (generator.generate())

@@ -139,6 +139,38 @@ TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADr
     EXPECT_NE(model.getTrack().get(), held.get());
     EXPECT_FALSE(model.getTrack()->hasPoints());
     EXPECT_EQ(model.getTrack()->getSourceLogFile(), nullptr);
+    // The definition waits for the log that takes the closed one's place.
+    EXPECT_EQ(model.getTrack()->params.segments, generated.params.segments);
+    LogFile* c = load("c.fake");
+    ASSERT_TRUE(project.pumpUntil([&] { return model.getTrack()->getSourceLogFile() == c; }));
+    EXPECT_EQ(model.getTrack()->params.source, project.pathOf("c.fake"));
+}
+
+TEST_F(LogFileModelTrackTest, ClosingTheSourceHandsAGeneratedTrackToTheLogStillOpen)
+{
+    LogFile* a = load("a.fake");
+    LogFile* b = load("b.fake");
+    Track generated;
+    generated.name = L"Club";
+    generated.params.lapOrMode = -1;
+    generated.setSourceLogFile(a);
+    model.setTrack(generated);
+    model.closeLogFile(a);
+    ASSERT_TRUE(project.pumpUntil([&] { return model.getTrack()->getSourceLogFile() == b; }));
+    EXPECT_EQ(model.getTrack()->name, L"Club");
+    EXPECT_EQ(model.getTrack()->params.timeMax.count(), b->getTimeRange().second);
+}
+
+TEST_F(LogFileModelTrackTest, ATrackThatNeverHadALogTakesNoneThatLoads)
+{
+    ryn::GpsLapBeacons beacons;
+    beacons.beacons.push_back(ryn::GpsLapBeacon{});
+    model.setGpsLapBeacons(beacons);
+    const TrackPtr held = model.getTrack();
+    load("a.fake");
+    EXPECT_EQ(model.getTrack().get(), held.get());
+    EXPECT_EQ(held->getSourceLogFile(), nullptr);
+    EXPECT_EQ(held->params.source, L"");
 }
 
 TEST_F(LogFileModelTrackTest, ARenamedSourceIsFoundWhenATrackStillNamesTheOldPath)

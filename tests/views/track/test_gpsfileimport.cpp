@@ -1,4 +1,5 @@
 #include "track_gpsfileimport.h"
+#include "track_gpsimport.h"
 
 #include "scratch_folder.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -43,9 +45,6 @@ TEST_F(GpsFileImport, GpxKmlAndKmzWithTheirMessages)
     EXPECT_EQ(ryn::readGpsTrackFile(ulvo::String::FromUTF8(folder.write("Ride.GPX", kGpxText)), gpx), L"");
     ASSERT_EQ(gpx.tracks.size(), 1u);
     EXPECT_EQ(gpx.tracks[0]->segments[0]->size(), 2u);
-    EXPECT_EQ(ryn::importedTrackName(gpx, path("Ride.GPX")), L"Ride");
-    gpx.name = L"Named";
-    EXPECT_EQ(ryn::importedTrackName(gpx, path("Ride.GPX")), L"Named");
 
     // KMZ: the first entry matching *.kml, taken in memory.
     const std::string kml =
@@ -81,6 +80,64 @@ TEST_F(GpsFileImport, GpxKmlAndKmzWithTheirMessages)
     for (const auto& f : failures)
         EXPECT_EQ(ryn::readGpsTrackFile(f.file, failed), f.message) << f.file;
     EXPECT_TRUE(failed.tracks.empty() && failed.waypoints.empty());
+}
+
+TEST_F(GpsFileImport, TheTrackIsNamedAfterTheChosenTrackThenTheDocumentThenTheFile)
+{
+    const std::string points = "<trkseg><trkpt lat=\"48.1\" lon=\"11.5\"/></trkseg>";
+    const std::string exported = "<metadata><name>Export</name></metadata>";
+    const struct
+    {
+        const char* file;
+        std::string text;
+        // One per route, then one per track.
+        std::vector<bool> rows;
+        const wchar_t* name;
+    } cases[] = {
+        {"a.gpx",
+         "<gpx version=\"1.1\">" + exported + "<trk><name>Club</name>" + points + "</trk></gpx>",
+         {true},
+         L"Club"},
+        {"b.gpx",
+         "<gpx><trk>" + points + "</trk><trk><name>Second</name>" + points + "</trk></gpx>",
+         {true, true},
+         L"Second"},
+        {"c.gpx",
+         "<gpx><rte><name>Out</name></rte><trk><name>A</name>" + points + "</trk><trk><name>B</name>" +
+             points + "</trk></gpx>",
+         {true, false, true},
+         L"B"},
+        {"d.gpx", "<gpx version=\"1.1\">" + exported + "<trk>" + points + "</trk></gpx>", {true}, L"Export"},
+        {"e.gpx",
+         "<gpx version=\"1.1\">" + exported + "<trk><name>Club</name>" + points + "</trk></gpx>",
+         {false},
+         L"Export"},
+        {"f.gpx", "<gpx version=\"1.0\"><name>Old</name><trk>" + points + "</trk></gpx>", {true}, L"Old"},
+        {"Ride.GPX", "<gpx><trk>" + points + "</trk></gpx>", {true}, L"Ride"},
+    };
+    for (const auto& c : cases)
+    {
+        ryn::GPSImportData data;
+        const ulvo::String file = ulvo::String::FromUTF8(folder.write(c.file, c.text));
+        ASSERT_EQ(ryn::readGpsTrackFile(file, data), L"") << c.file;
+        EXPECT_EQ(ryn::importedTrackName(data, c.rows, file), ulvo::String(c.name)) << c.file;
+    }
+}
+
+// gpsbabel, as most tools, names the track and leaves the document without a name.
+TEST_F(GpsFileImport, AGpxWrittenByGpsbabelIsNamedAfterItsTrack)
+{
+    folder.write("in.kml", "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><Placemark>"
+                           "<name>Club &amp; Circuit</name><LineString><coordinates>11.5,48.1 11.6,48.2"
+                           "</coordinates></LineString></Placemark></Document></kml>");
+    const std::string command =
+        "gpsbabel -t -i kml -f '" + (folder / "in.kml") + "' -o gpx -F '" + (folder / "lap.gpx") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ryn::GPSImportData data;
+    ASSERT_EQ(ryn::readGpsTrackFile(path("lap.gpx"), data), L"");
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.name, L"");
+    EXPECT_EQ(ryn::importedTrackName(data, {true}, path("lap.gpx")), L"Club & Circuit");
 }
 
 TEST_F(GpsFileImport, AnUnconvertibleNumberIsAParseFailureWithItsMessage)

@@ -23,6 +23,7 @@
 
 #include "project_appproject.h"
 #include "views_channelpicker.h"
+#include "views_datarangeeditor.h"
 
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_filedialog.h"
@@ -38,6 +39,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <fstream>
 #include <string>
 
 namespace
@@ -139,7 +142,7 @@ TEST_F(GpsTrackImportTest, TheDialogListsRoutesThenTracksAndAppliesTheCheckedRow
     runPosted();
 }
 
-TEST_F(GpsTrackImportTest, TheCommandReadsAnyCaseOfExtensionAndNamesTheTrackAfterTheFile)
+TEST_F(GpsTrackImportTest, TheCommandReadsAnyCaseOfExtensionAndNamesTheTrackAfterTheFirstChosenTrack)
 {
     const std::string path = folder.write("Club.GPX", kGpx);
     int asked = 0;
@@ -158,7 +161,8 @@ TEST_F(GpsTrackImportTest, TheCommandReadsAnyCaseOfExtensionAndNamesTheTrackAfte
     ryn::Track track;
     ASSERT_TRUE(ryn::importGpsTrack(frame, track));
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(track.name, L"Club");
+    // The route comes first, but only a track is named so.
+    EXPECT_EQ(track.name, L"Lap B");
     EXPECT_TRUE(track.customData);
     // The route's two points, then the track's segments, each starting a segment.
     EXPECT_EQ(track.params.segments.size(), 2u);
@@ -283,13 +287,15 @@ TEST_F(TrackEditorTest, SensorTrackTypeAndSmoothingControlsFollowEachOther)
 class TrackEditorProjectTest : public TrackEditorTest
 {
 protected:
+    // log: the fixture generator's name for the log the project opens.
+    explicit TrackEditorProjectTest(std::string log = "gps") : m_log(std::move(log)) {}
     void SetUp() override
     {
         TrackEditorTest::SetUp();
         AppProject::hooks().trackComputation = &ryn::buildTrack;
         project = std::make_unique<AppProject>();
-        ASSERT_TRUE(fixtures.generate("gps", {}, "make_wnlog.py"));
-        ASSERT_TRUE(project->openLogFile(ulvo::String::FromUTF8(fixtures.path("gps.wnlog"))));
+        ASSERT_TRUE(fixtures.generate(m_log, {}, "make_wnlog.py"));
+        ASSERT_TRUE(project->openLogFile(ulvo::String::FromUTF8(fixtures.path(m_log + ".wnlog"))));
         ASSERT_TRUE(projecttest::awaitLoaded(*project, 1));
     }
     void TearDown() override
@@ -311,6 +317,9 @@ protected:
     }
     ulvo::testing::FixtureFolder fixtures;
     std::unique_ptr<AppProject> project;
+
+private:
+    std::string m_log;
 };
 
 // The log has no laps: a new track is an open stage over the whole log.
@@ -819,6 +828,83 @@ TEST_F(TrackSegmentEditorTest, CancelAsksOnlyAfterChangesAndRestoresTheOpeningLi
     segments->reject();
     EXPECT_TRUE(segments->rows().empty());
     EXPECT_TRUE(published.empty());
+}
+
+// A car round a stadium, three laps and a quarter, with a lap marker each time it passes the start.
+class TrackEditorCircuitTest : public TrackEditorProjectTest
+{
+protected:
+    TrackEditorCircuitTest() : TrackEditorProjectTest("circuit") {}
+    void SetUp() override
+    {
+        TrackEditorProjectTest::SetUp();
+        std::ifstream in(fixtures.path("circuit.lap"));
+        std::int64_t lapTime = 0;
+        ASSERT_TRUE(in >> lap >> lapTime);
+        ryn::LogFile* file = project->getMainLogFile();
+        std::deque<ryn::Marker> markers;
+        for (std::int64_t k = 1; k <= 3; ++k)
+        {
+            ryn::Marker marker(ryn::MarkerType::Beacon, k * lapTime);
+            marker.beacon = std::uint8_t(file->lapStartBeacon());
+            markers.push_back(marker);
+        }
+        file->addMarkers(markers);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [file]
+            {
+                const ulvo::RCPtr<ryn::LogDataLapInfo> laps = file->lapInfo();
+                return laps && laps->laps.size() == 4;
+            }));
+    }
+    double lap = 0.0;
+};
+
+// Segments lie along one lap, whether the track is built over the whole log or over a lap.
+TEST_F(TrackEditorCircuitTest, TheSegmentsOfATrackOverSeveralLapsLieWithinOneLap)
+{
+    ryn::DataRange lapOne;
+    lapOne.mode = DataRangeMode::Lap;
+    lapOne.lap = 1;
+    const struct
+    {
+        const char* name;
+        ryn::DataRange range;
+        std::int32_t lapOrMode;
+        double laps;
+    } cases[] = {{"whole log", ryn::DataRange(), -1, 3.25}, {"lap 1", lapOne, 1, 1.0}};
+    editor->setProject(project.get());
+    editor->Show();
+    editor->onEditSegments();
+    ryn::TrackSegmentEditor* segments = editor->segmentEditor();
+    ASSERT_NE(segments, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor->rangeEditor().setRange(c.range);
+        editor->markDirty();
+        refresh();
+        ASSERT_EQ(editor->track()->params.lapOrMode, c.lapOrMode);
+        ASSERT_NEAR(editor->track()->length(), c.laps * lap, 0.01 * lap);
+        segments->generate();
+        settle();
+        // Each lap: the south straight, the east bend, the north straight, the west bend.
+        const std::vector<ryn::TrackSegment> rows = segments->rows();
+        std::vector<ulvo::String> names;
+        for (const ryn::TrackSegment& row : rows)
+        {
+            names.push_back(row.name);
+            EXPECT_LT(row.startDistance, lap) << row.name.utf8_string();
+        }
+        EXPECT_EQ(names, (std::vector<ulvo::String>{L"Straight 1", L"Turn 1", L"Straight 2", L"Turn 2"}));
+        EXPECT_EQ(editor->track()->params.segments, rows);
+
+        segments->table().assign(std::vector<ryn::TrackSegment>{});
+        segments->addSegment(-1);
+        ASSERT_EQ(segments->rows().size(), 1u);
+        EXPECT_NEAR(segments->rows()[0].startDistance, lap / 2, 2.0);
+    }
+    shoot("track_segments_one_lap");
 }
 
 TEST_F(TrackSegmentEditorTest, TheEditorsSegmentsButtonOpensOneEditorThatWritesTheTrack)

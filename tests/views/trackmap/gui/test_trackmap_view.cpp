@@ -638,6 +638,47 @@ TEST_F(GpsOnlyTrackViewTest, ALapBeaconAddedOnTheMapCutsALapAPassAndTheProjectKe
     EXPECT_EQ(project->getTrack()->params.gpsLapBeacons.beacons.size(), 1u);
 }
 
+// Open Log (Replace): the project's logs close and a longer session with the same channels
+// opens, five laps and a quarter.
+TEST_F(GpsOnlyTrackViewTest, ATrackIsBuiltAgainFromTheLogThatReplacesItsOwn)
+{
+    ryn::Track track;
+    track.name = L"Circle";
+    track.params.lapOrMode = -1;
+    track.params.applyDefaults(project->getMainLogFile());
+    track.params.gpsSmoothing = true;
+    track.setSourceLogFile(project->getMainLogFile());
+    project->logFileModel().setTrack(track);
+    project->logFileModel().recalculateTrack();
+    ryn::TrackPanel& panel = view->panel();
+    const auto built = [&]
+    { return panel.track() && panel.track()->hasPoints() && panel.statusText().empty(); };
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(built)) << panel.statusText().utf8_string();
+    const double lap = 2 * 3.14159265358979 * 150;
+    ASSERT_NEAR(panel.track()->length(), 3.25 * lap, 0.02 * lap);
+
+    ulvo::testing::FixtureFolder other;
+    ASSERT_TRUE(other.generate("gps", {}, "make_wnlog.py"));
+    const ulvo::String replacement = ulvo::String::FromUTF8(other.path("gps.wnlog"));
+    project->closeAllLogFiles();
+    ASSERT_TRUE(project->openLogFile(replacement));
+    ASSERT_TRUE(projecttest::awaitLoaded(*project, 1));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return built() && panel.track()->getSourceLogFile() == project->getMainLogFile(); }))
+        << panel.statusText().utf8_string();
+    const ryn::TrackPtr rebuilt = project->getTrack();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->getSourceLogFile(), project->getMainLogFile());
+    EXPECT_EQ(rebuilt->params.source, replacement);
+    // What the user chose is kept: the name, the whole log, the smoothing.
+    EXPECT_EQ(rebuilt->name, L"Circle");
+    EXPECT_EQ(rebuilt->params.lapOrMode, -1);
+    EXPECT_TRUE(rebuilt->params.gpsSmoothing);
+    EXPECT_EQ(rebuilt->params.timeMax.count(), project->getMainLogFile()->getTimeRange().second);
+    EXPECT_NEAR(rebuilt->length(), 5.25 * lap, 0.02 * lap);
+    EXPECT_EQ(view->getTitle(), "Circle");
+}
+
 TEST_F(TrackViewTest, TheColourChannelIsReadAlongTheLogsDistance)
 {
     ryn::LogFile* log = project->getMainLogFile();
