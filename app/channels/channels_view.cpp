@@ -99,7 +99,7 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     // Several rows may be selected, so several channels drag or open together. A press and move
     // drags what the press left selected: passing over rows selects none of them.
     m_grid->setSelectionMode(4);
-    m_grid->setDragImmediately(true);
+    m_grid->setDragFromAnyPress(true);
     m_grid->setAlternateRowColour(ulvo::gui::wx::SmartColour("Preferences/GridBackground2"));
     m_grid->setBackground(ulvo::gui::wx::SmartColour("Preferences/GridBackground"));
     m_grid->setLineColour(ulvo::gui::wx::SmartColour("Preferences/GridLine"));

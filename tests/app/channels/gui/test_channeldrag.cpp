@@ -124,8 +124,9 @@ protected:
         dragThrough(rowCentre(row), {}, lane);
     }
 
-    // Presses at `start`, moves in small steps through each of `via` onto the lane, waits there
-    // until the lane offers to take the drop and lets go.
+    // Presses at `start`, moves in small steps through each of `via`, each step seen by the
+    // program as a hand's would be, then onto the lane, waits there until the lane offers to take
+    // the drop and lets go.
     void dragThrough(const wxPoint& start, const std::vector<wxPoint>& via, std::size_t lane)
     {
         const wxPoint target = laneCentre(lane);
@@ -134,14 +135,14 @@ protected:
         ulvo::testing::XTestPointer::press(1);
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.leftPresses > presses; }));
         wxPoint from = start;
-        std::vector<wxPoint> path = via;
-        path.push_back(target);
-        for (const wxPoint& to : path)
+        for (const wxPoint& to : via)
         {
             for (int step = 1; step <= 8; ++step)
-                passThrough(from + (to - from) * step / 8);
+                moveTo(from + (to - from) * step / 8);
             from = to;
         }
+        for (int step = 1; step <= 8; ++step)
+            passThrough(from + (target - from) * step / 8);
         ulvo::gui::wx::DragEventHandler& driver = ulvo::gui::wx::DragEventHandler::instance();
         EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return driver.isDragging(); }));
         passThrough(target + wxPoint(1, 0));
@@ -232,6 +233,28 @@ TEST_F(ChannelDragTest, ADragStartedDownTheListCarriesOnlyTheRowsSelectedAtItsSt
         EXPECT_EQ(names, dropped);
         EXPECT_EQ(view->selectedRows(), c.after);
     }
+}
+
+// A click whose pointer shakes by less than a drag on one of several selected rows selects that
+// row alone, as a still click does.
+TEST_F(ChannelDragTest, AShakyClickOnOneOfTheSelectedRowsSelectsItAlone)
+{
+    view->setChannelList({L"Index", L"TimeLow", L"TimeHigh"});
+    settle();
+    const int top = view->model().firstChannelRow();
+    selectRows({top, top + 1});
+    const wxPoint start = rowCentre(top + 1);
+    moveTo(start);
+    const int presses = watch.leftPresses;
+    ulvo::testing::XTestPointer::press(1);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.leftPresses > presses; }));
+    moveTo(start + wxPoint(1, 1));
+    ulvo::testing::XTestPointer::release(1);
+    ASSERT_TRUE(
+        ulvo::testing::pumpGuiUntil([&] { return !ulvo::gui::wx::DragEventHandler::instance().handler(); }));
+    settle();
+    EXPECT_EQ(view->selectedRows(), std::vector<int>{top + 1});
+    EXPECT_EQ(traceNames(0), std::vector<std::string>{});
 }
 
 // The grid lets go of the mouse when the drag takes it, so the next click lands where it is made.
