@@ -208,8 +208,7 @@ void LogFileImpl::deliverLoadResult()
         warning = std::exchange(m_loadWarning, ulvo::String());
     }
     emitCatching(m_loadResultSignal, LogFileError{success, message}, ulvo::RCPtr<LogFile>(&m_owner));
-    sendEvent(events::LogLoaded{success, message, ulvo::GuardedPtr<LogFile>(&m_owner),
-                                success ? warning : ulvo::String()});
+    sendEvent(events::LogLoaded{success, message, ulvo::GuardedPtr<LogFile>(&m_owner), warning});
 }
 
 template<class... A, class E>
