@@ -96,8 +96,10 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid = new ulvo::gui::wx::ModelGrid(this, wxHSCROLL | wxVSCROLL | wxBORDER_NONE);
     m_grid->setVariableAxis(new ulvo::gui::GridAxisVariableResize());
     m_grid->setSelectionUnit(1);
-    // Several rows may be selected, so several channels drag or open together.
+    // Several rows may be selected, so several channels drag or open together. A press and move
+    // drags what the press left selected: passing over rows selects none of them.
     m_grid->setSelectionMode(4);
+    m_grid->setDragFromAnyPress(true);
     m_grid->setAlternateRowColour(ulvo::gui::wx::SmartColour("Preferences/GridBackground2"));
     m_grid->setBackground(ulvo::gui::wx::SmartColour("Preferences/GridBackground"));
     m_grid->setLineColour(ulvo::gui::wx::SmartColour("Preferences/GridLine"));

@@ -249,7 +249,8 @@ void LogView::addMarkerAt(const ryn::LogCursor& position)
     ryn::Marker marker;
     ryn::MarkerDialog dialog(this, ulvo::translate(L"Add Marker"));
     dialog.getMarker(marker);
-    marker.type = ryn::MarkerType::Beacon;
+    // A user's note, as the markers window adds one; turned into a beacon it cuts the log's laps.
+    marker.type = ryn::MarkerType::Custom;
     marker.time = time.count();
     marker.beacon = static_cast<std::uint8_t>(log->getLapMode());
     dialog.setMarker(marker);

@@ -369,6 +369,9 @@ void AppMainFrame::onLogLoaded(const ryn::events::LogLoaded& event)
     {
         if (m_project && log != nullptr)
             addRecentLogFile(log->getFileName());
+        // Told once, after the views have the log: what was read of a damaged one.
+        if (!event.warning.empty())
+            ulvo::gui::wx::msgbox::AppWarningBox(event.warning, wxOK, this);
     }
     else
     {

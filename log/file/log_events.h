@@ -19,12 +19,14 @@ struct LogFileError
 namespace events
 {
 
-// After every load: empty message on success, else the error text or "Failed to load.".
+// After every load: empty message on success, else the error text or "Failed to load.". A log
+// that loaded may come with a warning for the user, given with this one event of its load.
 struct LogLoaded
 {
     bool success = false;
     ulvo::String message;
     ulvo::GuardedPtr<LogFile> logFile;
+    ulvo::String warning;
 };
 
 struct LogFileRenamed

@@ -188,6 +188,7 @@ void LogFileImpl::open()
         // A fresh load reports its own error, not the last one's.
         m_errorText.clear();
         m_errorTextForGui.clear();
+        m_loadWarning.clear();
         previous = replaceSource(nullptr);
         m_dataActive = false;
         startThread();
@@ -571,6 +572,10 @@ bool LogFileImpl::openAndInstall(ulvo::String& error)
         return false;
     }
     installSource(source);
+    {
+        Hold hold(*this);
+        m_loadWarning = source->openWarning();
+    }
     runAfterOpen();
     return true;
 }

@@ -352,6 +352,8 @@ private:
     ulvo::String m_openedPath;
     ulvo::String m_errorText;
     ulvo::String m_errorTextForGui;
+    // The source's warning of the load, until its LogLoaded carries it.
+    ulvo::String m_loadWarning;
     LogSourceFactory m_sourceFactory;
 
     ulvo::RCPtr<LogFile> m_parent;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace ryn
 {
@@ -201,8 +202,13 @@ void LogFileImpl::deliverLoadResult()
         if (message.empty())
             message = ulvo::translate(L"Failed to load.");
     }
+    ulvo::String warning;
+    {
+        Hold hold(*this);
+        warning = std::exchange(m_loadWarning, ulvo::String());
+    }
     emitCatching(m_loadResultSignal, LogFileError{success, message}, ulvo::RCPtr<LogFile>(&m_owner));
-    sendEvent(events::LogLoaded{success, message, ulvo::GuardedPtr<LogFile>(&m_owner)});
+    sendEvent(events::LogLoaded{success, message, ulvo::GuardedPtr<LogFile>(&m_owner), warning});
 }
 
 template<class... A, class E>

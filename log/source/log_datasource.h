@@ -231,6 +231,9 @@ public:
     // Opening and the life cycle.
     bool open(const ulvo::String& path, ulvo::String* error);
     bool openLocked(const ulvo::String& path, ulvo::String* error);
+    // What the user should be told of the log the last open loaded (how much of a cut log was
+    // read); empty when nothing.
+    ulvo::String openWarning() const;
     void buildChannelTables(ChannelsStateImpl& state);
     static void rebuildIndexes(ChannelsStateImpl& state);
     void linkChannels();
@@ -299,6 +302,7 @@ public:
 protected:
     // For formats inside openImpl: the markers as read and the lap beacons.
     void publishMarkers(ulvo::RCPtr<LogDataMarkerInfo> markers);
+    void setOpenWarning(const ulvo::String& warning);
     // For formats whose logs open inactive, loading their samples only when activated.
     void clearActive() { m_active.exchange(0, std::memory_order_acq_rel); }
     std::deque<Marker> m_savedMarkers;
@@ -335,6 +339,7 @@ private:
     mutable std::mutex m_snapshotLock;
     ulvo::RCPtr<LogDataLapInfo> m_lapInfo;
     ulvo::RCPtr<LogDataMarkerInfo> m_markerInfo;
+    ulvo::String m_openWarning;
     mutable ulvo::RwMutex m_lock;
     std::atomic<std::uint8_t> m_active{1};
     bool m_open = false;

@@ -152,6 +152,7 @@ bool LogDataSource::openLocked(const ulvo::String& path, ulvo::String* error)
     m_open = true;
     try
     {
+        setOpenWarning(ulvo::String());
         StatePtr copy = copyChannelsState();
         ulvo::String message;
         const bool opened = openImpl(path, message, *copy);
@@ -171,6 +172,18 @@ bool LogDataSource::openLocked(const ulvo::String& path, ulvo::String* error)
         m_open = false;
         throw;
     }
+}
+
+ulvo::String LogDataSource::openWarning() const
+{
+    std::lock_guard guard(m_snapshotLock);
+    return m_openWarning;
+}
+
+void LogDataSource::setOpenWarning(const ulvo::String& warning)
+{
+    std::lock_guard guard(m_snapshotLock);
+    m_openWarning = warning;
 }
 
 void LogDataSource::buildChannelTables(ChannelsStateImpl& state)

@@ -175,7 +175,7 @@ bool LogDataSourceWNLog::openImpl(const ulvo::String& path, ulvo::String& error,
         error = openErrorText(path, ours ? ours->message() : ulvo::String(e.what()));
         return false;
     }
-    logCutRecord(path);
+    reportCutRecord(path);
     m_savedMarkers.clear();
     publishMarkers(std::move(markers));
     buildChannelTables(state);
@@ -186,20 +186,22 @@ bool LogDataSourceWNLog::openImpl(const ulvo::String& path, ulvo::String& error,
     return true;
 }
 
-void LogDataSourceWNLog::logCutRecord(const ulvo::String& path) const
+void LogDataSourceWNLog::reportCutRecord(const ulvo::String& path)
 {
     // A logger that stopped mid-write leaves part of a record: the whole records still load.
     const std::uint64_t kept = m_file.dataStart() + m_file.recordCount() * m_file.recordSize();
-    ulvo::logging::Logger* log = ulvo::logging::logger();
-    if (kept >= m_file.fileSize() || !log)
+    if (kept >= m_file.fileSize())
         return;
-    log->write(ulvo::logging::Level::Warning,
-               ulvo::String(ulvo::translate(L"'%0' ends inside a record: read %1 records (%2 of %3 bytes)"))
-                   .arg(path)
-                   .arg(std::to_wstring(m_file.recordCount()))
-                   .arg(std::to_wstring(kept))
-                   .arg(std::to_wstring(m_file.fileSize()))
-                   .toString());
+    const ulvo::String warning =
+        ulvo::String(ulvo::translate(L"'%0' ends inside a record: read %1 records (%2 of %3 bytes)"))
+            .arg(path)
+            .arg(std::to_wstring(m_file.recordCount()))
+            .arg(std::to_wstring(kept))
+            .arg(std::to_wstring(m_file.fileSize()))
+            .toString();
+    if (ulvo::logging::Logger* log = ulvo::logging::logger())
+        log->write(ulvo::logging::Level::Warning, warning);
+    setOpenWarning(warning);
 }
 
 void LogDataSourceWNLog::closeImpl()

@@ -56,8 +56,8 @@ public:
     WnlogReaderPool& pool() { return m_pool; }
 
 private:
-    // Warns in the program log when the file ends inside a record.
-    void logCutRecord(const ulvo::String& path) const;
+    // Warns in the program log and for the user when the file ends inside a record.
+    void reportCutRecord(const ulvo::String& path);
 
     WnlogFile m_file;
     WnlogReaderPool m_pool;

@@ -15,9 +15,11 @@ struct Mapping
     std::uint32_t code;
 };
 
-// The first entry for a code is the errno reported back for it.
-constexpr std::array<Mapping, 17> kMappings{{
+// The first entry for an errno gives its code, the first entry for a code the errno reported back
+// for it: a missing folder on the way (3) mostly comes from ENOENT and reads as it.
+constexpr std::array<Mapping, 18> kMappings{{
     {ENOENT, kErrorFileNotFound},
+    {ENOENT, kErrorPathNotFound},
     {ENOTDIR, kErrorPathNotFound},
     {EMFILE, kErrorTooManyOpenFiles},
     {EACCES, kErrorAccessDenied},

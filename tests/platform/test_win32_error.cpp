@@ -19,7 +19,7 @@ TEST(Win32Error, MapsErrnoToWindowsNumbersAndBack)
     for (const auto& c : cases)
     {
         EXPECT_EQ(platform::win32ErrorFromErrno(c.err), c.code) << c.err;
-        if (c.err != EPERM)
+        if (c.err != EPERM && c.err != ENOTDIR)
         {
             EXPECT_EQ(platform::errnoFromWin32Error(c.code), c.err) << c.code;
         }
@@ -43,6 +43,8 @@ TEST(Win32Error, LastErrorReadsErrno)
 TEST(Win32Error, TextsComeFromTheSystemOrAreEmpty)
 {
     EXPECT_EQ(platform::win32ErrorText(2), "No such file or directory");
+    // A folder missing on the way is what ENOENT says; a file in the way says ENOTDIR no more.
+    EXPECT_EQ(platform::win32ErrorText(3), "No such file or directory");
     EXPECT_TRUE(platform::win32ErrorText(12029).empty());
     EXPECT_TRUE(platform::win32ErrorText(999).empty());
 }

@@ -141,7 +141,7 @@ TEST_F(WnlogSourceTest, RefusedLogsAnswerFalseWithTheReadersMessage)
 }
 
 // What a user meets opening a damaged log: the message names the file and says what is wrong; a
-// log cut inside a record loads its whole records and says so in the program log.
+// log cut inside a record loads its whole records and says so in the program log and to the user.
 TEST_F(WnlogSourceTest, DamagedLogsSayWhatIsWrongAndNameTheFile)
 {
     const std::vector<std::uint8_t> tiny = s_folder->bytes("tiny.wnlog");
@@ -188,6 +188,9 @@ TEST_F(WnlogSourceTest, DamagedLogsSayWhatIsWrongAndNameTheFile)
             EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.front();
         else
             EXPECT_EQ(warnings, std::vector<std::string>{"<Warning> :'" + path + c.warning}) << c.name;
+        // The same words are kept for the user.
+        EXPECT_EQ(ulvo::toUtf8(source->openWarning()), c.warning.empty() ? "" : "'" + path + c.warning)
+            << c.name;
     }
 }
 

@@ -703,9 +703,9 @@ TEST(ArchiveXml, FileErrors)
     EXPECT_NE(message.find(L"line"), String::npos) << message;
 
     const String noFolder = fromUtf8((folder / "no/such/folder.xml").c_str());
-    EXPECT_TRUE(startsWith(
-        thrownMessage<ArchiveInvalidFileException>([&] { ArchiveXml(noFolder, Archive::kSaving); }),
-        String("Failed to open \"") + noFolder + "\" for writing. Win32 last error: "));
+    EXPECT_EQ(thrownMessage<ArchiveInvalidFileException>([&] { ArchiveXml(noFolder, Archive::kSaving); }),
+              String("Failed to open \"") + noFolder +
+                  "\" for writing. System error: No such file or directory");
 }
 
 TEST(ArchiveXml, ByteOrderMarks)

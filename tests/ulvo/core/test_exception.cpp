@@ -106,7 +106,7 @@ TEST(WinApiException, MessageFromSystemTextOrFallback)
     };
     const Case cases[] = {
         {2, "No such file or directory"},
-        {3, "Not a directory"},
+        {3, "No such file or directory"},
         {0x20000000 | EINTR, "Interrupted system call"},
         {1234, "WinApi Error: 1234"},
         {11999, "WinApi Error: 11999"},

@@ -143,7 +143,8 @@ TEST_F(FsScanTest, UnreadableFolderIsReportedAndSkipped)
     EXPECT_EQ(out, std::vector<String>{path("open.txt")});
     ASSERT_EQ(recorder_.errors.size(), 1u);
     EXPECT_TRUE(ulvo::startsWith(recorder_.errors[0], "An error occurred whilst attempting to scan \"" +
-                                                          path("locked") + "/\".\nWin32 error (5): "));
+                                                          path("locked") + "/\".\nSystem error (" +
+                                                          String::number(EACCES) + "): Permission denied"));
 }
 
 TEST_F(FsScanTest, OtherErrorsAreReportedAndEndTheListing)
@@ -155,7 +156,7 @@ TEST_F(FsScanTest, OtherErrorsAreReportedAndEndTheListing)
     EXPECT_TRUE(out.empty());
     ASSERT_EQ(recorder_.errors.size(), 1u);
     const String expected = "An error occurred whilst attempting to scan \"" + path("loop1") +
-                            "/\".\nWin32 error (" + String::number(0x20000000 | ELOOP) + "): ";
+                            "/\".\nSystem error (" + String::number(ELOOP) + "): ";
     EXPECT_TRUE(ulvo::startsWith(recorder_.errors[0], expected)) << ulvo::toUtf8(recorder_.errors[0]);
     EXPECT_GT(recorder_.errors[0].length(), expected.length());
 }

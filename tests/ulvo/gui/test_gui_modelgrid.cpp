@@ -321,6 +321,37 @@ TEST_F(ModelGridTest, DraggingASelectedCellStartsBeyondTheDragDistance)
     EXPECT_EQ((std::vector<int>{2}), rowsOf(grid->selection()));
 }
 
+// A grid that drags from any press: a press off the selection selects as ever, and a move down
+// the rows past the drag distance drags that selection instead of extending it over the rows.
+TEST_F(ModelGridTest, APressOffTheSelectionDragsWhatItSelectedWhenEveryPressDrags)
+{
+    grid->setSelectionUnit(1);
+    grid->setSelectionMode(4);
+    int drags = 0;
+    grid->dragStarted.connect([&](ulvo::gui::wx::GridCellEvent&) { ++drags; });
+    const struct
+    {
+        bool fromAnyPress;
+        int drags;
+        std::vector<int> rows;
+    } cases[] = {{false, 0, {1, 2, 3}}, {true, 1, {1}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fromAnyPress);
+        grid->setDragFromAnyPress(c.fromAnyPress);
+        click(4);
+        drags = 0;
+        mouse(wxEVT_LEFT_DOWN, cellPoint(1, 0));
+        mouse(wxEVT_MOTION, cellPoint(1, 0) + wxPoint(0, 1), false, false, true);
+        EXPECT_EQ(drags, 0) << "within the drag distance";
+        for (const int row : {2, 3})
+            mouse(wxEVT_MOTION, cellPoint(row, 0), false, false, true);
+        mouse(wxEVT_LEFT_UP, cellPoint(3, 0));
+        EXPECT_EQ(drags, c.drags);
+        EXPECT_EQ(rowsOf(grid->selection()), c.rows);
+    }
+}
+
 TEST_F(ModelGridTest, DragWithoutDragReceiversExtendsTheSelection)
 {
     grid->setSelectionUnit(1);

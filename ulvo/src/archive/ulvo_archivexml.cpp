@@ -1,5 +1,6 @@
 #include "ulvo_archivexml.h"
 
+#include "ulvo_exception.h"
 #include "ulvo_fs_file.h"
 #include "ulvo_storageerror.h"
 #include "ulvo_stream.h"
@@ -46,7 +47,7 @@ std::string folderOf(const std::string& path)
 }
 
 // Whether the file could be replaced: an existing target must be writable (a read-only file is
-// kept, as the atomic save keeps it) and the folder must take a new file. 0 or the Win32 error.
+// kept, as the atomic save keeps it) and the folder must take a new file. 0 or the error number.
 std::uint32_t probeWritable(const String& path)
 {
     const std::string target = toUtf8(path);
@@ -525,9 +526,9 @@ void ArchiveXml::prepareSaving()
 {
     setCodePage(kCodePageUtf8Mark);
     if (const std::uint32_t error = probeWritable(m_fileName))
-        throw ArchiveInvalidFileException(translate("Failed to open \"%1\" for writing. Win32 last error: %2")
+        throw ArchiveInvalidFileException(translate("Failed to open \"%1\" for writing. System error: %2")
                                               .arg(m_fileName)
-                                              .arg(platform::win32ErrorText(error)));
+                                              .arg(describeWin32Error(error)));
     m_writesFile = true;
 }
 

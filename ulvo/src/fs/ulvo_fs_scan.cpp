@@ -62,9 +62,11 @@ struct Scan
             report(translate("Folder not found \"%1\".\n").arg(folder));
             return Outcome::FolderMissing;
         }
-        report(translate("An error occurred whilst attempting to scan \"%1\".\nWin32 error (%2): %3")
+        // The number is the errno behind the code, the one the system's text belongs to.
+        const int err = platform::errnoFromWin32Error(code);
+        report(translate("An error occurred whilst attempting to scan \"%1\".\nSystem error (%2): %3")
                    .arg(folder)
-                   .arg(code)
+                   .arg(err != 0 ? static_cast<std::uint32_t>(err) : code)
                    .arg(describeWin32Error(code)));
         return Outcome::OtherError;
     }

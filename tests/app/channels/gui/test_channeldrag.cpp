@@ -7,10 +7,10 @@
 #include "x_test_pointer.h"
 
 #include "log_layers.h"
-#include "tracegraph_loglane.h"
-#include "tracegraph_tracepanel.h"
 #include "plot_logtrace.h"
 #include "theme_palettedefaults.h"
+#include "tracegraph_loglane.h"
+#include "tracegraph_tracepanel.h"
 
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_gridviewport.h"
@@ -103,9 +103,8 @@ protected:
                                                               wxPoint(rect.width / 2, rect.height / 2));
     }
 
-    // A press on an unselected row of a list that selects several rows starts a selection, not a
-    // drag: the row is clicked first, as the user would. Away from where the drag presses, so the
-    // toolkit does not take the two presses for a double click.
+    // Away from where the drag presses, so the toolkit does not take the two presses for a double
+    // click.
     void selectByClick(int row)
     {
         moveTo(rowCentre(row) + wxPoint(60, 0));
@@ -116,21 +115,34 @@ protected:
         settle();
     }
 
-    // Presses on the row, moves in small steps onto the lane, waits there until the lane offers
-    // to take the drop and lets go.
+    // Clicks the row first unless it is selected, then drags it onto the lane.
     void dragRowTo(int row, std::size_t lane)
     {
         const std::vector<int> selected = view->selectedRows();
         if (std::find(selected.begin(), selected.end(), row) == selected.end())
             selectByClick(row);
-        const wxPoint start = rowCentre(row);
+        dragThrough(rowCentre(row), {}, lane);
+    }
+
+    // Presses at `start`, moves in small steps through each of `via`, each step seen by the
+    // program as a hand's would be, then onto the lane, waits there until the lane offers to take
+    // the drop and lets go.
+    void dragThrough(const wxPoint& start, const std::vector<wxPoint>& via, std::size_t lane)
+    {
         const wxPoint target = laneCentre(lane);
         moveTo(start);
         const int presses = watch.leftPresses;
         ulvo::testing::XTestPointer::press(1);
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.leftPresses > presses; }));
+        wxPoint from = start;
+        for (const wxPoint& to : via)
+        {
+            for (int step = 1; step <= 8; ++step)
+                moveTo(from + (to - from) * step / 8);
+            from = to;
+        }
         for (int step = 1; step <= 8; ++step)
-            passThrough(start + (target - start) * step / 8);
+            passThrough(from + (target - from) * step / 8);
         ulvo::gui::wx::DragEventHandler& driver = ulvo::gui::wx::DragEventHandler::instance();
         EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return driver.isDragging(); }));
         passThrough(target + wxPoint(1, 0));
@@ -179,6 +191,70 @@ TEST_F(ChannelDragTest, SeveralSelectedRowsDropTogether)
     std::vector<std::string> names = traceNames(0);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Index", "TimeLow"}));
+}
+
+// A drag that starts down the list, over the rows below the pressed one, carries the rows selected
+// when it started: the pressed row when it was not selected (a press selects it), else the
+// selection it belongs to. The rows passed over join neither the drag nor the selection.
+TEST_F(ChannelDragTest, ADragStartedDownTheListCarriesOnlyTheRowsSelectedAtItsStart)
+{
+    view->setChannelList({L"Index", L"TimeLow", L"TimeHigh"});
+    settle();
+    const int top = view->model().firstChannelRow();
+    ASSERT_EQ(view->model().rowCount(), top + 3);
+    const auto name = [&](int row) { return view->model().channelNameAt(row).utf8_string(); };
+    const struct
+    {
+        std::vector<int> selected;
+        std::vector<std::string> dropped;
+        std::vector<int> after;
+    } cases[] = {
+        {{}, {name(top)}, {top}},
+        {{top}, {name(top)}, {top}},
+        {{top, top + 1}, {name(top), name(top + 1)}, {top, top + 1}},
+    };
+    // Each press a little right of the last, so the toolkit takes none for a double click.
+    wxPoint shift(0, 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.selected.size());
+        shift.x += 16;
+        ulvo::ModelSelection selection;
+        for (int row : c.selected)
+            selection.add(ulvo::ModelIndex(row, 0));
+        selection.toRows();
+        view->grid()->setSelection(selection);
+        logView->lane(0)->removeAllTraces();
+        dragThrough(rowCentre(top) + shift, {rowCentre(top + 1) + shift, rowCentre(top + 2) + shift}, 0);
+        std::vector<std::string> names = traceNames(0);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> dropped = c.dropped;
+        std::sort(dropped.begin(), dropped.end());
+        EXPECT_EQ(names, dropped);
+        EXPECT_EQ(view->selectedRows(), c.after);
+    }
+}
+
+// A click whose pointer shakes by less than a drag on one of several selected rows selects that
+// row alone, as a still click does.
+TEST_F(ChannelDragTest, AShakyClickOnOneOfTheSelectedRowsSelectsItAlone)
+{
+    view->setChannelList({L"Index", L"TimeLow", L"TimeHigh"});
+    settle();
+    const int top = view->model().firstChannelRow();
+    selectRows({top, top + 1});
+    const wxPoint start = rowCentre(top + 1);
+    moveTo(start);
+    const int presses = watch.leftPresses;
+    ulvo::testing::XTestPointer::press(1);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return watch.leftPresses > presses; }));
+    moveTo(start + wxPoint(1, 1));
+    ulvo::testing::XTestPointer::release(1);
+    ASSERT_TRUE(
+        ulvo::testing::pumpGuiUntil([&] { return !ulvo::gui::wx::DragEventHandler::instance().handler(); }));
+    settle();
+    EXPECT_EQ(view->selectedRows(), std::vector<int>{top + 1});
+    EXPECT_EQ(traceNames(0), std::vector<std::string>{});
 }
 
 // The grid lets go of the mouse when the drag takes it, so the next click lands where it is made.

@@ -9,6 +9,7 @@
 #include "logwindow_view.h"
 #include "views_channelproperties.h"
 #include "views_channelselectiondialog.h"
+#include "views_markerdialog.h"
 
 #include "../../project/gui/project_test_frame.h"
 #include "modal_answer_hook.h"
@@ -707,7 +708,9 @@ TEST_F(LogViewWindowTest, HidingClosesTheDialogAndHidesTheStatistics)
     EXPECT_FALSE(stats->IsShown());
 }
 
-TEST_F(LogViewWindowTest, AddMarkerStoresOnOkOnly)
+// A new marker is a user's note ("Custom"), not a lap beacon; its beacon code waits, disabled, at
+// the log's lap beacon for a user who makes it one.
+TEST_F(LogViewWindowTest, AddMarkerStoresACustomMarkerOnOkOnly)
 {
     openLog();
     ryn::LogFile* log = project.getLayers().getMainLogFile();
@@ -718,15 +721,27 @@ TEST_F(LogViewWindowTest, AddMarkerStoresOnOkOnly)
         view->addMarkerAtCursor();
     }
     EXPECT_EQ(mainFrame.count("modified"), 0u);
+    ryn::MarkerType shownType = ryn::MarkerType::Beacon;
+    bool beaconEditable = true;
     {
-        AnswerHook ok([](wxDialog* dialog) { dialog->EndModal(wxID_OK); });
+        AnswerHook ok(
+            [&](wxDialog* dialog)
+            {
+                auto* marker = static_cast<ryn::MarkerDialog*>(dialog);
+                shownType = marker->typeBox().value();
+                beaconEditable = marker->beaconEdit().IsEnabled();
+                dialog->EndModal(wxID_OK);
+            });
         view->addMarkerAtCursor();
     }
+    EXPECT_EQ(shownType, ryn::MarkerType::Custom);
+    EXPECT_FALSE(beaconEditable);
     EXPECT_EQ(mainFrame.count("modified"), 1u);
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
         [&] { return log->getMarkerInfo() && log->getMarkerInfo()->markers.size() == before + 1; }));
     const ryn::Marker& added = log->getMarkerInfo()->markers.back();
-    EXPECT_EQ(added.type, ryn::MarkerType::Beacon);
+    EXPECT_EQ(added.type, ryn::MarkerType::Custom);
+    EXPECT_EQ(added.beacon, static_cast<std::uint8_t>(log->getLapMode()));
 }
 
 TEST_F(LogViewWindowTest, OptionsPageWritesTheView)

@@ -515,6 +515,44 @@ TEST_F(ProjectFilesTest, ADamagedProjectLeavesTheOpenOneAndItsTitle)
     frame->setModified(false);
 }
 
+// A log cut inside its last record loads its whole records and tells the user, once, how much of
+// it was read; a whole log opens without a word.
+TEST_F(ProjectFilesTest, ALogCutInsideARecordSaysOnceHowMuchWasRead)
+{
+    ASSERT_TRUE(m_ok);
+    std::ifstream in(log(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string cut = folder() + "/cut.wnlog";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 5);
+    const std::size_t kept = bytes.size() - 12;
+    const struct
+    {
+        std::string path;
+        std::string told;
+    } cases[] = {
+        {log(), ""},
+        {cut, "'" + cut + "' ends inside a record: read 399 records (" + std::to_string(kept) + " of " +
+                  std::to_string(bytes.size() - 5) + " bytes)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(frame->newProject());
+        {
+            ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+            ASSERT_TRUE(frame->openLogFile(wide(c.path)));
+            ASSERT_TRUE(awaitLoaded());
+            settle();
+            EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage().utf8_string(), c.told);
+        }
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes again;
+        frame->project()->logFileAt(0)->setLapMode(1);
+        settle();
+        EXPECT_TRUE(ulvo::gui::wx::msgbox::pendingMessage().empty()) << "told twice";
+    }
+    frame->setModified(false);
+}
+
 // Exit, the close box and the session's end all ask about a changed project; each answer is
 // the next modal dialog's.
 TEST_F(ProjectFilesTest, EveryWayOfEndingTheProgramAsksAboutAChangedProject)

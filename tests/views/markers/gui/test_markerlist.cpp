@@ -215,6 +215,32 @@ TEST_F(MarkerListTest, CommandsActOnTheShownRow)
     EXPECT_EQ(project->logFileModel().getCursor().time.count(), 2500 * kMarkerSecond / 1000);
 }
 
+// As the window opens nothing is selected, so Add starts a user's note ("Custom"), not a copy of
+// the first lap beacon.
+TEST_F(MarkerListTest, AddInTheOpenedWindowStartsACustomMarker)
+{
+    dialog->Show();
+    dialog->SetFocus();
+    runPosted();
+    EXPECT_TRUE(dialog->editor().selection().rows().empty());
+    ryn::MarkerType shownType = ryn::MarkerType::Beacon;
+    {
+        AnswerHook ok(
+            [&](wxDialog* box)
+            {
+                shownType = static_cast<ryn::MarkerDialog*>(box)->typeBox().value();
+                box->EndModal(wxID_OK);
+            });
+        dialog->addMarker();
+    }
+    EXPECT_EQ(shownType, ryn::MarkerType::Custom);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->model().rowCount() == 5; }));
+    int custom = 0;
+    for (int row = 0; row < 5; ++row)
+        custom += dialog->model().markerAt(row)->type == ryn::MarkerType::Custom ? 1 : 0;
+    EXPECT_EQ(custom, 2);
+}
+
 TEST_F(MarkerListTest, OneWindowFollowsItsProject)
 {
     EXPECT_EQ(MarkerConfigDialog::open(frame, *project, log), dialog);

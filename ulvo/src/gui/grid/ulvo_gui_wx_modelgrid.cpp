@@ -268,6 +268,7 @@ void AbstractModelGrid::beginDrag(GridCellEvent& event)
     m_clickRow = -1;
     m_clickColumn = -1;
     m_pressedOnSelection = false;
+    m_pressArmsDrag = false;
     handMouseOver();
     dragStarted(event);
 }
@@ -756,6 +757,7 @@ void AbstractModelGrid::onCellMouseDown(GridCellEvent& event)
     const ModelIndex target = gridSelectionTarget(index, m_selectionUnit);
     m_dragStartSelection.clear();
     m_dragStartTaken = false;
+    m_pressArmsDrag = false;
     const wxMouseEvent* mouse = event.mouseEvent;
     const bool right = mouse && mouse->RightDown();
     const bool left = mouse && mouse->LeftDown();
@@ -778,6 +780,7 @@ void AbstractModelGrid::onCellMouseDown(GridCellEvent& event)
             return;
         }
         m_pressedOnSelection = false;
+        m_pressArmsDrag = m_dragFromAnyPress;
     }
     applyPressSelection(target, event);
 }
@@ -859,9 +862,9 @@ void AbstractModelGrid::onCellDrag(GridCellEvent& event)
     Model* model = liveModel();
     if (!model || m_selection.isEmpty())
         return;
-    if (m_pressedOnSelection || m_dragImmediately)
+    if (m_pressedOnSelection || m_pressArmsDrag || m_dragImmediately)
     {
-        if (m_pressedOnSelection && !m_dragImmediately && !dragDistanceExceeded(event.position))
+        if (!m_dragImmediately && !dragDistanceExceeded(event.position))
             return;
         m_pressedIndex = ModelIndex::invalid;
         beginDrag(event);

@@ -5,8 +5,8 @@
 // selection in the bound model's indexes the grid keeps the same selection in the bottom model of
 // a proxy chain, so that it survives re-sorting and filtering.
 #include "ulvo_gui_wx_abstractgrid.h"
-#include "ulvo_modeleditor.h"
 #include "ulvo_model.h"
+#include "ulvo_modeleditor.h"
 #include "ulvo_modelindex.h"
 #include "ulvo_modelselection.h"
 #include "ulvo_signal.h"
@@ -85,6 +85,9 @@ public:
     // Options.
     void setSelectOnRightPress(bool on) { m_selectOnRightPress = on; }
     void setDragImmediately(bool on) { m_dragImmediately = on; }
+    // A press off the selection too makes a move past the drag distance drag what the press left
+    // selected, instead of extending the selection over the cells passed.
+    void setDragFromAnyPress(bool on) { m_dragFromAnyPress = on; }
     void setToggleCheckOnKey(bool on) { m_toggleCheckOnKey = on; }
     void setToggleCheckOnDoubleClick(bool on) { m_toggleCheckOnDoubleClick = on; }
     void setEditWithMultipleSelection(bool on) { m_editWithMultipleSelection = on; }
@@ -154,6 +157,9 @@ private:
     bool m_selectOnRightPress = true;
     bool m_pressedOnSelection = false;
     bool m_dragImmediately = false;
+    bool m_dragFromAnyPress = false;
+    // A press off the selection that a move past the drag distance turns into a drag.
+    bool m_pressArmsDrag = false;
     ModelIndex m_pressedIndex;
     ModelSelection m_dragStartSelection;
     bool m_dragStartTaken = false;
