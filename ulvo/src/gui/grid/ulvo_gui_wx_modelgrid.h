@@ -5,8 +5,8 @@
 // selection in the bound model's indexes the grid keeps the same selection in the bottom model of
 // a proxy chain, so that it survives re-sorting and filtering.
 #include "ulvo_gui_wx_abstractgrid.h"
-#include "ulvo_modeleditor.h"
 #include "ulvo_model.h"
+#include "ulvo_modeleditor.h"
 #include "ulvo_modelindex.h"
 #include "ulvo_modelselection.h"
 #include "ulvo_signal.h"
@@ -86,6 +86,9 @@ public:
     void setSelectOnRightPress(bool on) { m_selectOnRightPress = on; }
     void setDragImmediately(bool on) { m_dragImmediately = on; }
     void setToggleCheckOnKey(bool on) { m_toggleCheckOnKey = on; }
+    // Return activates a row, opens the selected cell's editor or toggles its check; otherwise it
+    // belongs to the window's default button.
+    bool takesReturn() const;
     void setToggleCheckOnDoubleClick(bool on) { m_toggleCheckOnDoubleClick = on; }
     void setEditWithMultipleSelection(bool on) { m_editWithMultipleSelection = on; }
     void setKeepSelectionAcrossChanges(bool on) { m_keepSelectionAcrossChanges = on; }
