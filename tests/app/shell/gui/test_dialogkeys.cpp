@@ -250,7 +250,8 @@ int shownToolTipWindows()
 TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterItsDialogCloses)
 {
     ASSERT_TRUE(XTestKeyboard::available() && ulvo::testing::XTestPointer::available());
-    for (const char* key : {"Escape", "Return"})
+    // The program may also close it itself, as when its project goes.
+    for (const std::string key : {"Escape", "Return", "program"})
     {
         SCOPED_TRACE(key);
         wxTopLevelWindow* window =
@@ -266,7 +267,10 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterItsDialogCloses)
         ulvo::testing::XTestPointer::moveTo(rect.x + 4, rect.y + rect.height / 2);
         ulvo::testing::XTestPointer::moveTo(rect.x + 8, rect.y + rect.height / 2);
         ASSERT_TRUE(pumpGuiUntil([] { return shownToolTipWindows() > 0; })) << "the tooltip shows";
-        XTestKeyboard::tap(key);
+        if (key == "program")
+            window->Close();
+        else
+            XTestKeyboard::tap(key.c_str());
         ASSERT_TRUE(pumpGuiUntil([&] { return !alive || !window->IsShown(); }));
         settle();
         EXPECT_EQ(shownToolTipWindows(), 0);
