@@ -9,6 +9,7 @@
 #include "workspace_maindocumentpanel.h"
 
 #include "../../project/gui/project_test_frame.h"
+#include "modal_answer_hook.h"
 #include "test_window_manager.h"
 #include "x_test_keyboard.h"
 #include "x_test_pointer.h"
@@ -276,6 +277,42 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterItsDialogCloses)
         EXPECT_EQ(shownToolTipWindows(), 0);
         if (alive)
             window->Destroy();
+        ulvo::testing::XTestPointer::moveTo(0, 0);
+        settle();
+    }
+}
+
+// The same for a modal dialog, which is only hidden when its loop ends.
+TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterAModalDialogEnds)
+{
+    ASSERT_TRUE(XTestKeyboard::available() && ulvo::testing::XTestPointer::available());
+    for (const char* key : {"Escape", "Return"})
+    {
+        SCOPED_TRACE(key);
+        ryn::MarkerDialog dialog(frame, L"Add Marker");
+        bool tipShown = false;
+        const AnswerHook answer(
+            [&](wxDialog* modal)
+            {
+                pumpGuiUntil([&] { return modal->IsActive(); });
+                wxWindow* tipped = nullptr;
+                for (wxWindow* child : modal->GetChildren())
+                    if (tipped == nullptr && child->IsShown() && child->IsEnabled() &&
+                        dynamic_cast<wxTextCtrl*>(child) == nullptr && child->AcceptsFocus())
+                        tipped = child;
+                if (tipped == nullptr)
+                    return;
+                tipped->SetToolTip(L"A tip");
+                const wxRect rect = tipped->GetScreenRect();
+                ulvo::testing::XTestPointer::moveTo(rect.x + 4, rect.y + rect.height / 2);
+                ulvo::testing::XTestPointer::moveTo(rect.x + 6, rect.y + rect.height / 2);
+                tipShown = pumpGuiUntil([] { return shownToolTipWindows() > 0; });
+                XTestKeyboard::tap(key);
+            });
+        dialog.ShowModal();
+        ASSERT_TRUE(tipShown);
+        settle();
+        EXPECT_EQ(shownToolTipWindows(), 0);
         ulvo::testing::XTestPointer::moveTo(0, 0);
         settle();
     }
