@@ -245,6 +245,16 @@ StartPageFrame::StartPageFrame(wxWindow* parent)
 
 StartPageFrame::~StartPageFrame() = default;
 
+void StartPageFrame::onCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+    {
+        Close();
+        return;
+    }
+    Frame::onCharHook(event);
+}
+
 StartPageFrame* showStartPageFrame(wxWindow* parent)
 {
     ulvo::GuardedPtr<StartPageFrame>& current = startPageWindow();

@@ -55,6 +55,10 @@ public:
 
     StartPagePanel* panel() const { return m_panel; }
 
+protected:
+    // Escape closes it, as it closes a dialog.
+    void onCharHook(wxKeyEvent& event) override;
+
 private:
     StartPagePanel* m_panel = nullptr;
 };

@@ -291,9 +291,13 @@ void MarkerConfigDialog::buildWindow()
     m_edit = new ulvo::gui::wx::Button(this, ulvo::gui::wx::ThemedPngIcon(L"pencil.png"), ulvo::String());
     m_edit->SetToolTip(ulvo::translate(L"Edit"));
     table->Add(m_edit, 0, wxALIGN_TOP | wxLEFT, spacing);
+    auto* end = new wxBoxSizer(wxHORIZONTAL);
+    end->AddStretchSpacer();
+    end->Add(new ulvo::gui::wx::Button(this, ulvo::translate(L"&Close"), 0, wxID_CLOSE));
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(top, 0, wxEXPAND | wxALL, spacing);
     column->Add(table, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
+    column->Add(end, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     SetSizer(column);
 }
 

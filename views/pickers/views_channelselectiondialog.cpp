@@ -13,6 +13,7 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_geometrysetting.h"
 #include "ulvo_gui_wx_gridkbdfind.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_headerviewgridadapter.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_resourceicons.h"
@@ -187,6 +188,21 @@ void ChannelSelectionDialog::selectChannel(const ulvo::String& name)
     }
     m_grid->setSelectionFromModel(channels, ulvo::ModelSelection(row));
     m_grid->scrollToCurrent();
+}
+
+bool ChannelSelectionDialog::Show(bool show)
+{
+    const bool changed = Dialog::Show(show);
+    if (show)
+        focusList();
+    return changed;
+}
+
+// The keyboard works in the list at once, from the proposed row when there is one.
+void ChannelSelectionDialog::focusList()
+{
+    m_grid->scrollToCurrent();
+    m_grid->viewport()->SetFocus();
 }
 
 void ChannelSelectionDialog::selectedChannels(std::vector<ulvo::String>& out)

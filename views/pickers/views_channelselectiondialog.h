@@ -68,11 +68,14 @@ public:
     wxButton& okButton() { return *m_okButton; }
     ulvo::ModelProxySort& sortProxy() { return m_sortProxy; }
 
+    bool Show(bool show = true) override;
+
 private:
     void buildGrid();
     void buildButtons();
     void layoutDialog();
     void placeDialog();
+    void focusList();
     void onSelectionChanged();
     void onActivated(const ulvo::ModelIndex& index);
     void onNone();

@@ -247,12 +247,8 @@ elif [[ $mode == theme ]]; then
     # Configure is the second menu from the right and Toggle Dark Theme its last item.
     "$probe" keys "$pid" "Untitled - Ulvo Ryndesk 4.2.38" F10 Left Left Up Return || fail "menu keys"
     "$probe" wait "=Ulvo Ryndesk" 10 "$pid" >/dev/null || fail "no restart question"
-    # The Dark theme's own box has no default button; the toolkit's box defaults to Yes.
-    if [[ $running_dark == true ]]; then
-      "$probe" keys "$pid" "=Ulvo Ryndesk" Tab space || fail "answer keys"
-    else
-      "$probe" keys "$pid" "=Ulvo Ryndesk" Return || fail "answer keys"
-    fi
+    # Both the Dark theme's own box and the toolkit's answer Return with Yes.
+    "$probe" keys "$pid" "=Ulvo Ryndesk" Return || fail "answer keys"
     old=$pid
     wait_until_ended "$old" || fail "step $step: Yes did not end the program"
     [[ $("$probe" marked) == "$root" ]] || fail "step $step: the display reset when the old process left"

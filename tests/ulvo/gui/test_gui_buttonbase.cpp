@@ -441,17 +441,40 @@ TEST_F(DefaultButtonTest, EnterGoesOnWithoutAnEnabledDefaultButton)
     auto* dialog = new uw::Dialog(frame, "dialog");
     int accepted = 0;
     dialog->accepted.connect([&accepted] { ++accepted; });
-    auto* ok = new uw::ButtonBase(dialog, wxID_OK, "OK");
+    new uw::ButtonBase(dialog, wxID_APPLY, "Apply");
     dialog->Show();
     pressEnterIn(dialog);
-    EXPECT_EQ(accepted, 0) << "no default button yet";
+    EXPECT_EQ(dialog->GetDefaultItem(), nullptr) << "no affirmative button to choose";
 
+    auto* ok = new uw::ButtonBase(dialog, wxID_OK, "OK");
     ok->SetDefault();
     ok->Disable();
     pressEnterIn(dialog);
     EXPECT_EQ(accepted, 0) << "disabled";
     EXPECT_FALSE(uw::clickDefaultButton(dialog));
     dialog->Destroy();
+}
+
+// A dialog that only made its buttons opens with its OK, or without one its Close, as the default.
+TEST_F(DefaultButtonTest, ADialogWithoutAChosenDefaultAnswersEnterWithItsOkOrClose)
+{
+    for (const int id : {static_cast<int>(wxID_OK), static_cast<int>(wxID_CLOSE)})
+    {
+        SCOPED_TRACE(id);
+        auto* dialog = new uw::Dialog(frame, "dialog");
+        int accepted = 0;
+        int rejected = 0;
+        dialog->accepted.connect([&accepted] { ++accepted; });
+        dialog->rejected.connect([&rejected] { ++rejected; });
+        new uw::ButtonBase(dialog, wxID_APPLY, "Apply");
+        auto* ending = new uw::ButtonBase(dialog, id, "End");
+        dialog->Show();
+        EXPECT_EQ(dialog->GetDefaultItem(), ending);
+        pressEnterIn(dialog);
+        EXPECT_EQ(accepted, id == wxID_OK ? 1 : 0);
+        EXPECT_EQ(rejected, id == wxID_CLOSE ? 1 : 0) << "Close ends it as Cancel does";
+        dialog->Destroy();
+    }
 }
 
 } // namespace

@@ -133,11 +133,18 @@ std::vector<MessageBoxButtonChoice> messageBoxButtons(long style)
         {wxMORE, wxID_MORE, 0},         {wxSETUP, wxID_SETUP, 0},
     };
     std::vector<MessageBoxButtonChoice> buttons;
+    bool anyDefault = false;
     for (const Row& row : table)
     {
-        if ((style & row.flag) != 0)
-            buttons.push_back({row.id, row.makesDefault != 0 && (style & row.makesDefault) != 0});
+        if ((style & row.flag) == 0)
+            continue;
+        const bool isDefault = row.makesDefault != 0 && (style & row.makesDefault) != 0;
+        anyDefault = anyDefault || isDefault;
+        buttons.push_back({row.id, isDefault});
     }
+    // As the native box: Return answers with the first button unless the style names another.
+    if (!anyDefault && !buttons.empty())
+        buttons.front().isDefault = true;
     return buttons;
 }
 

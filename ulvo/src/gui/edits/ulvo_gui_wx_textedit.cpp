@@ -2,12 +2,14 @@
 
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_buttonbase.h"
 #include "ulvo_gui_wx_destroylater.h"
 #include "ulvo_gui_wx_textkeys.h"
 #include "ulvo_messagedelegateserver.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -255,12 +257,16 @@ void TextEdit::onEnter(wxCommandEvent&)
     focusParent();
     if (!self.valid())
         return;
+    // An edit whose Enter means nothing of its own leaves Enter to its window's default button.
+    const bool enterIsOwn = enterPressed.hasConnections();
     enterPressed(value);
     if (!self.valid())
         return;
     editingFinished(value);
     if (self.valid() && changed)
         valueChanged(value);
+    if (self.valid() && !enterIsOwn)
+        clickDefaultButton(wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow));
 }
 
 void TextEdit::onKeyDown(wxKeyEvent& event)

@@ -2,7 +2,7 @@
 // The library's text edit: a native entry with a committed value. Typing is checked leniently
 // (a keystroke that makes the text invalid is undone); Enter, leaving the edit, closing it and
 // dialog data transfer commit the text, checked strictly and announced; Escape returns to the
-// committed value.
+// committed value. An Enter nobody listens to then presses the window's default button.
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_validator.h"
 #include "ulvo_signal.h"

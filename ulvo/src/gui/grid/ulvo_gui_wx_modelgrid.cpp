@@ -228,6 +228,19 @@ void AbstractModelGrid::toggleCheck(const ModelIndex& index)
         checkToggled(index, checked);
 }
 
+bool AbstractModelGrid::takesReturn() const
+{
+    if (activated.hasConnections())
+        return true;
+    const Model* model = liveModel();
+    if (!model || m_selection.isEmpty())
+        return false;
+    const ModelIndex& index = m_selection.first();
+    if (m_toggleCheckOnKey && isCheckable(index))
+        return true;
+    return (editFlags() & kEditOnEnter) != 0 && m_editorFactory && (model->flags(index) & ItemEditable) != 0;
+}
+
 void AbstractModelGrid::setDropInsertIndicator(const ModelIndex& row, bool before)
 {
     m_dropInsertIndex = row;

@@ -2,8 +2,11 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_buttonbase.h"
+#include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_placement.h"
 
+#include <gtk/gtk.h>
+#include <wx/containr.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -13,12 +16,17 @@ namespace
 {
 
 // Windows that take Enter for themselves: multi-line text, text that reports Enter, native
-// buttons and windows asking for every key.
+// buttons, grids that use it and other windows asking for every key.
 bool focusTakesEnter()
 {
     wxWindow* focus = wxWindow::FindFocus();
     if (!focus)
         return false;
+    for (wxWindow* window = focus; window != nullptr && !window->IsTopLevel(); window = window->GetParent())
+    {
+        if (const auto* grid = dynamic_cast<AbstractModelGrid*>(window))
+            return grid->takesReturn();
+    }
     if (focus->HasFlag(wxWANTS_CHARS))
         return true;
     if (const auto* text = dynamic_cast<wxTextCtrl*>(focus); text && text->IsMultiLine())
@@ -95,6 +103,8 @@ bool Dialog::Show(bool show)
         {
             m_openArea = displayClientAreaOf(this);
             openAtContentsSize();
+            chooseDefaultButton();
+            focusFirstControl();
         }
         return wxDialog::Show(true);
     }
@@ -105,6 +115,31 @@ bool Dialog::Show(bool show)
     if (closeAfterwards && self)
         Close(false);
     return changed;
+}
+
+// A dialog that only made its buttons answers Return with its affirmative one, or with Close.
+void Dialog::chooseDefaultButton()
+{
+    if (GetDefaultItem() != nullptr)
+        return;
+    for (const int id : {GetAffirmativeId(), static_cast<int>(wxID_CLOSE)})
+    {
+        if (auto* button = wxDynamicCast(FindWindow(id), ButtonBase); button != nullptr && button->IsShown())
+        {
+            button->SetDefault();
+            return;
+        }
+    }
+}
+
+// Left to itself the toolkit focuses the first control by position when the window maps, before
+// the sizers have placed them: the focus could land anywhere. A focus the dialog chose stays.
+void Dialog::focusFirstControl()
+{
+    if (gtk_window_get_focus(GTK_WINDOW(GetHandle())) != nullptr)
+        return;
+    wxWindow* remembered = nullptr;
+    wxSetFocusToChild(this, &remembered);
 }
 
 void Dialog::DoCentre(int direction)
@@ -185,7 +220,7 @@ void Dialog::onButton(wxCommandEvent& event)
         if (Validate())
             TransferDataFromWindow();
     }
-    else if (id == GetEscapeId() || (id == wxID_CANCEL && GetEscapeId() == wxID_ANY))
+    else if (id == GetEscapeId() || ((id == wxID_CANCEL || id == wxID_CLOSE) && GetEscapeId() == wxID_ANY))
         reject();
     else
         event.Skip();

@@ -2,7 +2,8 @@
 // The base of every dialog, modal or modeless: one way to end (`finish` with a return code)
 // reached through accept, reject, OK and Cancel, Escape and the close box, with the outcome
 // reported as signals so modeless dialogs are handled like modal ones. Enter presses the default
-// button unless the focused window takes Enter itself. A dialog opens at least at its contents'
+// button (the affirmative one, or Close, when none was chosen) unless the focused window takes
+// Enter itself; Close ends the dialog as Cancel does. A dialog opens at least at its contents'
 // size, inside its display, and one that was only centred is centred again when it opens, over
 // its parent as the parent then stands.
 #include "ulvo_guarded.h"
@@ -55,6 +56,8 @@ private:
     void onButton(wxCommandEvent& event);
     void emitOutcome(int code);
     void openAtContentsSize();
+    void chooseDefaultButton();
+    void focusFirstControl();
     void centreIn(int direction, const wxRect& area);
     void onShown(wxShowEvent& event);
 

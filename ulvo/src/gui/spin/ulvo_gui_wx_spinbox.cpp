@@ -1,12 +1,14 @@
 #include "ulvo_gui_wx_spinbox.h"
 
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_buttonbase.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_spinbutton.h"
 
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <climits>
@@ -44,6 +46,16 @@ void thenIfAlive(Box* box, First&& first, Then&& then)
     first();
     if (self.valid())
         then();
+}
+
+// A box whose Enter means nothing of its own leaves Enter to its window's default button.
+template<class Box, class Value>
+void enterOrPressDefault(Box& box, Value value)
+{
+    if (box.enterPressed.hasConnections())
+        box.enterPressed(value);
+    else
+        clickDefaultButton(wxDynamicCast(wxGetTopLevelParent(&box), wxTopLevelWindow));
 }
 
 template<class Edit>
@@ -169,7 +181,7 @@ void SpinBox::onEditingFinished()
 void SpinBox::onEnter()
 {
     thenIfAlive(
-        this, [this] { onEditingFinished(); }, [this] { enterPressed(m_value); });
+        this, [this] { onEditingFinished(); }, [this] { enterOrPressDefault(*this, m_value); });
 }
 
 void SpinBox::onChar(wxKeyEvent& event)
@@ -280,7 +292,7 @@ void SpinBoxDouble::onEditingFinished()
 void SpinBoxDouble::onEnter()
 {
     thenIfAlive(
-        this, [this] { onEditingFinished(); }, [this] { enterPressed(m_value); });
+        this, [this] { onEditingFinished(); }, [this] { enterOrPressDefault(*this, m_value); });
 }
 
 void SpinBoxDouble::onChar(wxKeyEvent& event)

@@ -40,6 +40,7 @@ public:
     BuddyRange range() const override { return {double(m_minimum), double(m_maximum), 1.0}; }
 
     Signal<int> valueChanged;
+    // Without slots Enter presses the window's default button.
     Signal<int> enterPressed;
     Signal<int> stepped;
 
@@ -86,6 +87,7 @@ public:
     bool logarithmicSteps = false;
 
     Signal<double> valueChanged;
+    // Without slots Enter presses the window's default button.
     Signal<double> enterPressed;
     Signal<int> stepped;
 

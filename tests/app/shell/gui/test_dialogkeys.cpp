@@ -1,0 +1,402 @@
+// The dialogs the menus open, driven with the real keyboard under a window manager, as a user has
+// them: Return presses the default button, Escape closes, also with the keyboard focus in a
+// single-line text field.
+#include "shell_frame_fixture.h"
+
+#include "channels_view.h"
+#include "logwindow_view.h"
+#include "workspace_addview.h"
+#include "workspace_maindocumentpanel.h"
+
+#include "../../project/gui/project_test_frame.h"
+#include "modal_answer_hook.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
+#include "x_test_pointer.h"
+
+#include "config_tracedialog.h"
+#include "logwindow_configdialog.h"
+#include "logwindow_snapsetupdialog.h"
+#include "palette_dialog.h"
+#include "playback_ratedialog.h"
+#include "project_appproject.h"
+#include "project_newprojectdialog.h"
+#include "project_projectsetupdialog.h"
+#include "shell_aboutbox.h"
+#include "shell_preferencesdialog.h"
+#include "shell_startpage.h"
+#include "tools_layeroffsetdialog.h"
+#include "tools_windowslistdialog.h"
+#include "views_adjustmentchannelconfig.h"
+#include "views_channelproperties.h"
+#include "views_channelselectiondialog.h"
+#include "views_markerdialog.h"
+#include "views_markerfilterdialog.h"
+#include "views_markerlist.h"
+
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_dialog.h"
+#include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_modelgridpicker.h"
+#include "ulvo_gui_wx_msgbox.h"
+
+#include <gtk/gtk.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using ulvo::testing::pumpGuiUntil;
+using ulvo::testing::XTestKeyboard;
+
+std::set<wxWindow*> shownTopWindows()
+{
+    std::set<wxWindow*> shown;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown())
+            shown.insert(window);
+    return shown;
+}
+
+class DialogKeysTest : public shelltest::MainFrameFixture
+{
+protected:
+    DialogKeysTest()
+    {
+        frame->newProject();
+        settle();
+        project = frame->project();
+        if (!logs.ok() || !project->openLogFile(ulvo::fromUtf8(logs.sized().c_str())) ||
+            !projecttest::awaitLoaded(*project, 1))
+            return;
+        frame->documentPanel()->newUntitledTab();
+        settle();
+        logView = dynamic_cast<LogView*>(addDockedView(L"LogView", project, L"Index"));
+        trackView = addDockedView(L"TrackView", project, {});
+        settle();
+    }
+
+    // The top-level window `open` shows, once the window manager made it the active one.
+    wxTopLevelWindow* opened(const std::function<void()>& open)
+    {
+        ulvo::testing::XTestPointer::moveTo(0, 0);
+        const std::set<wxWindow*> before = shownTopWindows();
+        open();
+        wxTopLevelWindow* made = nullptr;
+        pumpGuiUntil(
+            [&]
+            {
+                for (wxWindow* window : shownTopWindows())
+                    if (before.count(window) == 0)
+                        made = dynamic_cast<wxTopLevelWindow*>(window);
+                return made != nullptr && made->IsActive() && wxWindow::FindFocus() != nullptr &&
+                       wxGetTopLevelParent(wxWindow::FindFocus()) == made;
+            });
+        settle();
+        return made;
+    }
+
+    const ulvo::testing::TestWindowManager windowManager;
+    projecttest::LogFolder logs;
+    AppProject* project = nullptr;
+    LogView* logView = nullptr;
+    AppPanel* trackView = nullptr;
+};
+
+struct KeyCase
+{
+    const char* name;
+    std::function<void()> open;
+    // The button Return presses; wxID_NONE where the window has none.
+    int defaultId = wxID_OK;
+};
+
+TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeCloses)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    ASSERT_NE(logView, nullptr);
+    ASSERT_NE(trackView, nullptr);
+    const std::vector<KeyCase> cases = {
+        {"Configure Log View", [&] { logView->configure(); }},
+        {"Track View Configuration", [&] { trackView->configure(); }},
+        {"Trace", [&] { (new ryn::LogLaneConfigTraceDialog(frame, &logView->engine(), 0, 0))->Show(); }},
+        {"Snap Setup", [&] { (new SnapSetupDialog(frame, project))->Show(); }},
+        {"Preferences", [&] { (new ryn::PreferencesDialog(frame, L"Preferences"))->Show(); }},
+        {"Project Setup", [&] { (new ProjectSetupDialog(frame, project))->Show(); }},
+        {"New Project", [&] { (new NewProjectDialog(frame))->Show(); }},
+        {"Layer Offset", [&] { (new LayerOffsetDialog(frame, project, nullptr))->Show(); }},
+        {"Tab Windows", [&] { (new WindowsListDialog(frame, *frame->documentPanel()))->Show(); }},
+        {"Add Marker", [&] { (new ryn::MarkerDialog(frame, L"Add Marker"))->Show(); }},
+        {"Marker Filter", [&] { (new ryn::MarkerFilterDialog(frame, 0))->Show(); }},
+        {"Markers", [&] { MarkerConfigDialog::open(frame, *project, project->logFileAt(0)); }, wxID_CLOSE},
+        {"Colour Palette", [&] { (new ryn::PaletteDialog(frame, project->palette()))->Show(); }},
+        {"Adjustment Channel",
+         [&] { (new ryn::AdjustmentChannelConfigDialog(frame, L"Adjustment Channel", project))->Show(); }},
+        {"Channel Properties",
+         [&]
+         {
+             (new ryn::ChannelPropertiesDialog(
+                  frame, project, {ryn::LogChannelRef(project->logFileAt(0)->findChannel(L"Index"))}))
+                 ->Show();
+         }},
+        {"Channel Selection",
+         [&]
+         {
+             auto* dialog = new ryn::ChannelSelectionDialog(frame, project, 0);
+             dialog->selectChannel(L"Index");
+             dialog->Show();
+         }},
+        {"Playback Rate", [&] { (new PlaybackRateDialog(frame, 1.0, [](double) {}))->Show(); }},
+        {"Quick Start", [&] { ryn::showStartPageFrame(frame); }, wxID_NONE},
+    };
+    for (const KeyCase& c : cases)
+    {
+        for (const char* key : {"Return", "Escape"})
+        {
+            if (c.defaultId == wxID_NONE && std::string(key) == "Return")
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + key);
+            wxTopLevelWindow* window = opened(c.open);
+            ASSERT_NE(window, nullptr) << "it opens active with the focus inside";
+            const wxWeakRef<wxWindow> alive(window);
+            wxWindow* defaultItem = window->GetDefaultItem();
+            bool defaultPressed = false;
+            if (defaultItem != nullptr)
+                defaultItem->Bind(wxEVT_BUTTON,
+                                  [&](wxCommandEvent& event)
+                                  {
+                                      defaultPressed = true;
+                                      event.Skip();
+                                  });
+            bool accepted = false;
+            if (auto* dialog = dynamic_cast<ulvo::gui::wx::Dialog*>(window))
+                dialog->accepted.connect(dialog, [&] { accepted = true; });
+            const std::string focus =
+                wxString(wxWindow::FindFocus()->GetClassInfo()->GetClassName()).utf8_string();
+            XTestKeyboard::tap(key);
+            EXPECT_TRUE(pumpGuiUntil([&] { return !alive || !window->IsShown(); })) << "focus in " << focus;
+            if (std::string(key) == "Return")
+            {
+                EXPECT_EQ(defaultItem != nullptr ? defaultItem->GetId() : wxID_NONE, c.defaultId)
+                    << "the default button";
+                // A list's activation of its row ends the dialog as its OK does.
+                EXPECT_TRUE(defaultPressed || accepted) << "focus in " << focus;
+            }
+            else
+                EXPECT_FALSE(defaultPressed || accepted) << "focus in " << focus;
+            if (alive)
+                window->Destroy();
+            settle();
+        }
+    }
+}
+
+// The picker opens with the keyboard in its list: Down moves from the proposed channel and Return
+// takes the row it moved to.
+TEST_F(DialogKeysTest, TheChannelPickerOpensWithTheKeyboardInItsList)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    ryn::ChannelSelectionDialog* dialog = nullptr;
+    wxTopLevelWindow* window = opened(
+        [&]
+        {
+            dialog = new ryn::ChannelSelectionDialog(frame, project, 0);
+            dialog->selectChannel(L"Index");
+            dialog->Show();
+        });
+    ASSERT_EQ(window, dialog);
+    EXPECT_EQ(wxWindow::FindFocus(), dialog->grid().viewport());
+    std::vector<ulvo::String> chosen;
+    dialog->selectedChannels(chosen);
+    ASSERT_EQ(chosen, std::vector<ulvo::String>{L"Index"});
+    bool accepted = false;
+    dialog->accepted.connect(dialog, [&] { accepted = true; });
+    XTestKeyboard::tap("Down");
+    ASSERT_TRUE(pumpGuiUntil(
+        [&]
+        {
+            dialog->selectedChannels(chosen);
+            return chosen.size() == 1 && chosen.front() != L"Index";
+        }));
+    XTestKeyboard::tap("Return");
+    EXPECT_TRUE(pumpGuiUntil([&] { return accepted; }));
+    dialog->Destroy();
+    settle();
+}
+
+// The toolkit's tooltip windows on screen.
+int shownToolTipWindows()
+{
+    int shown = 0;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next)
+    {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (gtk_widget_get_visible(window) && std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow")
+            ++shown;
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+// A tooltip shown under the pointer goes with the dialog whose control showed it, however the
+// dialog closes.
+TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterItsDialogCloses)
+{
+    ASSERT_TRUE(XTestKeyboard::available() && ulvo::testing::XTestPointer::available());
+    // The program may also close it itself, as when its project goes.
+    for (const std::string key : {"Escape", "Return", "program"})
+    {
+        SCOPED_TRACE(key);
+        wxTopLevelWindow* window =
+            opened([&] { MarkerConfigDialog::open(frame, *project, project->logFileAt(0)); });
+        ASSERT_NE(window, nullptr);
+        wxWindow* tipped = nullptr;
+        for (wxWindow* child : window->GetChildren())
+            if (child->GetToolTipText() == L"Edit")
+                tipped = child;
+        ASSERT_NE(tipped, nullptr);
+        const wxWeakRef<wxWindow> alive(window);
+        const wxRect rect = tipped->GetScreenRect();
+        ulvo::testing::XTestPointer::moveTo(rect.x + 4, rect.y + rect.height / 2);
+        ulvo::testing::XTestPointer::moveTo(rect.x + 8, rect.y + rect.height / 2);
+        ASSERT_TRUE(pumpGuiUntil([] { return shownToolTipWindows() > 0; })) << "the tooltip shows";
+        if (key == "program")
+            window->Close();
+        else
+            XTestKeyboard::tap(key.c_str());
+        ASSERT_TRUE(pumpGuiUntil([&] { return !alive || !window->IsShown(); }));
+        settle();
+        EXPECT_EQ(shownToolTipWindows(), 0);
+        if (alive)
+            window->Destroy();
+        ulvo::testing::XTestPointer::moveTo(0, 0);
+        settle();
+    }
+}
+
+// The same for a modal dialog, which is only hidden when its loop ends.
+TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterAModalDialogEnds)
+{
+    ASSERT_TRUE(XTestKeyboard::available() && ulvo::testing::XTestPointer::available());
+    for (const char* key : {"Escape", "Return"})
+    {
+        SCOPED_TRACE(key);
+        ryn::MarkerDialog dialog(frame, L"Add Marker");
+        bool tipShown = false;
+        const AnswerHook answer(
+            [&](wxDialog* modal)
+            {
+                pumpGuiUntil([&] { return modal->IsActive(); });
+                wxWindow* tipped = nullptr;
+                for (wxWindow* child : modal->GetChildren())
+                    if (tipped == nullptr && child->IsShown() && child->IsEnabled() &&
+                        dynamic_cast<wxTextCtrl*>(child) == nullptr && child->AcceptsFocus())
+                        tipped = child;
+                if (tipped == nullptr)
+                    return;
+                tipped->SetToolTip(L"A tip");
+                const wxRect rect = tipped->GetScreenRect();
+                ulvo::testing::XTestPointer::moveTo(rect.x + 4, rect.y + rect.height / 2);
+                ulvo::testing::XTestPointer::moveTo(rect.x + 6, rect.y + rect.height / 2);
+                tipShown = pumpGuiUntil([] { return shownToolTipWindows() > 0; });
+                XTestKeyboard::tap(key);
+            });
+        dialog.ShowModal();
+        ASSERT_TRUE(tipShown);
+        settle();
+        EXPECT_EQ(shownToolTipWindows(), 0);
+        ulvo::testing::XTestPointer::moveTo(0, 0);
+        settle();
+    }
+}
+
+// Taps the key once a window other than `owner` is the active one with a focused widget (the
+// toolkit's own message box is no window of the program's), and ends a box the key left open.
+class KeyForNextBox : public wxTimer
+{
+public:
+    KeyForNextBox(wxWindow* owner, const char* key) : m_owner(owner), m_key(key) { Start(50); }
+    void Notify() override
+    {
+        GtkWindow* box = activeBox();
+        if (box == nullptr)
+            return;
+        if (!m_tapped)
+        {
+            m_tapped = true;
+            m_tappedAt = wxGetLocalTimeMillis();
+            XTestKeyboard::tap(m_key);
+            return;
+        }
+        if (wxGetLocalTimeMillis() - m_tappedAt < 3000)
+            return;
+        Stop();
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+                dialog->EndModal(wxID_ABORT);
+        if (GTK_IS_DIALOG(box))
+            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_HELP);
+    }
+
+private:
+    GtkWindow* activeBox() const
+    {
+        GtkWindow* found = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item != nullptr; item = item->next)
+        {
+            auto* window = GTK_WINDOW(item->data);
+            if (GTK_WIDGET(window) != m_owner->GetHandle() && gtk_window_is_active(window) &&
+                gtk_window_get_focus(window) != nullptr)
+                found = window;
+        }
+        g_list_free(windows);
+        return found;
+    }
+
+    wxWindow* m_owner;
+    const char* m_key;
+    bool m_tapped = false;
+    wxLongLong m_tappedAt;
+};
+
+TEST_F(DialogKeysTest, AMessageBoxAnswersReturnWithItsFirstButtonAndEscapeWithCancel)
+{
+    namespace mb = ulvo::gui::wx::msgbox;
+    ASSERT_TRUE(XTestKeyboard::available());
+    struct BoxCase
+    {
+        const wchar_t* text;
+        long style;
+        const char* key;
+        int answer;
+    };
+    const BoxCase cases[] = {
+        {L"Cannot find help file.", wxOK | wxICON_ERROR, "Return", wxID_OK},
+        {L"Open file?", wxYES_NO | wxICON_QUESTION, "Return", wxID_YES},
+        {L"Open file?", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, "Return", wxID_NO},
+        {L"Save changes?", wxYES_NO | wxCANCEL | wxICON_QUESTION, "Escape", wxID_CANCEL},
+    };
+    for (const int theme : {0, 1})
+    {
+        ulvo::gui::wx::App::setThemeMode(theme);
+        for (const BoxCase& c : cases)
+        {
+            SCOPED_TRACE(wxString::Format("theme %d, %s, %s", theme, c.text, c.key).utf8_string());
+            const KeyForNextBox key(frame, c.key);
+            EXPECT_EQ(mb::AppMessageBox(c.text, c.style, frame), c.answer);
+            settle();
+        }
+    }
+    ulvo::gui::wx::App::setThemeMode(0);
+}
+
+} // namespace
