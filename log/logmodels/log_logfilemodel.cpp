@@ -341,6 +341,7 @@ const CursorRecord* LogFileModel::getLayerCursorRecord(unsigned layerIndex) cons
 
 void LogFileModel::announceChannelSelected(const ulvo::String& name)
 {
+    m_selectedChannel = name;
     m_impl->send(events::ChannelSelected{name});
 }
 

@@ -112,7 +112,9 @@ public:
     LogChannelPtr findLayerChannel(const ulvo::String& name, unsigned layerIndex);
     // The record of that active layer in its file's cursor data, or null.
     const CursorRecord* getLayerCursorRecord(unsigned layerIndex) const;
+    // Kept as the channel last selected, which new views take as theirs.
     void announceChannelSelected(const ulvo::String& name);
+    const ulvo::String& selectedChannel() const { return m_selectedChannel; }
 
     // The main layer at the file's fastest full lap, now or once that file has loaded.
     void setPrimaryLogFile(const ulvo::String& path);
@@ -234,6 +236,7 @@ private:
     ulvo::Signal<> m_mathInfoChangedAfterRun;
     void mathInfoChangedByFiles();
     std::vector<LogFilePtr> m_logFiles;
+    ulvo::String m_selectedChannel;
     std::unique_ptr<LogFileModelImpl> m_impl;
 };
 

@@ -114,6 +114,8 @@ TaskProgressPanel::TaskProgressPanel(wxWindow* parent, const TaskProgressHandler
     m_scroll->SetScrollRate(0, 10);
     m_rowsSizer = new wxBoxSizer(wxVERTICAL);
     m_scroll->SetSizer(m_rowsSizer);
+    m_noTasks = new Label(m_scroll, ulvo::translate(L"No tasks running"));
+    m_rowsSizer->Add(m_noTasks, 0, wxALL, StandardSpacing());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_scroll, 1, wxEXPAND);
     SetSizer(sizer);
@@ -200,6 +202,10 @@ void TaskProgressPanel::rebuildRows()
                      { return taskRowBefore(*a, *b); });
     for (TaskProgressRow* row : m_rows)
         m_rowsSizer->Add(row, 0, wxEXPAND | wxALL, 1);
+    // An empty list says so rather than leave a blank box.
+    if (m_rows.empty())
+        m_rowsSizer->Add(m_noTasks, 0, wxALL, ulvo::gui::wx::StandardSpacing());
+    m_noTasks->Show(m_rows.empty());
     for (TaskProgressRow* row : old)
         if (row)
             row->Destroy();

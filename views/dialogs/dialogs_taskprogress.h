@@ -71,6 +71,7 @@ public:
 
     const std::vector<TaskProgressRow*>& rows() const { return m_rows; }
     ulvo::gui::wx::ScrolledWindow& scrollArea() { return *m_scroll; }
+    ulvo::gui::wx::Label& noTasksText() { return *m_noTasks; }
 
 private:
     bool rowsInOrder() const;
@@ -78,6 +79,7 @@ private:
 
     const TaskProgressHandler& m_registry;
     ulvo::gui::wx::ScrolledWindow* m_scroll = nullptr;
+    ulvo::gui::wx::Label* m_noTasks = nullptr;
     wxBoxSizer* m_rowsSizer = nullptr;
     std::vector<TaskProgressInfoPtr> m_tasks;
     TaskProgressHandler::Seen m_seen;

@@ -351,6 +351,34 @@ void BitGauge::updateLayout(const wxRect& area)
     m_cellStep = m_cellWidth + 1;
     m_cellsRect = wxRect(r.x + labelWidth, r.y, cellsWidth, m_rowHeight);
     m_labelRect = wxRect(r.x, r.y + (m_rowHeight - labelHeight) / 2, labelWidth, labelHeight);
+    wxScreenDC dc;
+    fitNumberFont(dc);
+}
+
+void BitGauge::fitNumberFont(wxDC& dc)
+{
+    constexpr int kSmallestPoints = 5;
+    const ulvo::String widest = ulvo::toString(m_bitCount - 1);
+    m_numberFont = m_labelFont;
+    for (int points = std::max(kSmallestPoints, static_cast<int>(m_fontSize)); points >= kSmallestPoints;
+         --points)
+    {
+        m_numberFont.SetPointSize(points);
+        dc.SetFont(m_numberFont);
+        const wxSize extent = dc.GetTextExtent(widest);
+        m_showNumbers = extent.x <= m_cellWidth - 2 && extent.y <= m_rowHeight / 2 - 1;
+        if (m_showNumbers)
+            return;
+    }
+}
+
+void BitGauge::drawBitNumber(wxDC& dc, int bit, int x, int y, bool set)
+{
+    const wxColour fill = ulvo::gui::wx::toWxColour((set ? m_onColour : m_offColour).colour());
+    const ulvo::String text = ulvo::toString(bit);
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.SetTextForeground(ulvo::gui::wx::contrastingTextColour(fill));
+    dc.DrawText(text, x + (m_cellWidth - extent.x) / 2, y + m_rowHeight - extent.y - 1);
 }
 
 void BitGauge::drawBackground(wxBitmap& target, const wxRect& area, const GaugeDrawFlags& flags)
@@ -409,6 +437,17 @@ void BitGauge::drawBits(wxBitmap& target, const wxRect& area)
             const bool set = ((channel.value >> bit) & 1u) != 0;
             dc.SetBrush(set ? m_onBrush : m_offBrush);
             dc.DrawRectangle(m_cellsRect.x + i * m_cellStep, y, m_cellWidth, m_rowHeight);
+        }
+        if (m_showNumbers)
+        {
+            dc.SetFont(m_numberFont);
+            for (int i = 0; i < m_bitCount; ++i)
+            {
+                const int bit = m_bitCount - 1 - i;
+                drawBitNumber(dc, bit, m_cellsRect.x + i * m_cellStep, y, ((channel.value >> bit) & 1u) != 0);
+            }
+            dc.SetFont(m_labelFont);
+            dc.SetTextForeground(ulvo::gui::wx::toWxColour(m_labelColour.colour()));
         }
         dc.DestroyClippingRegion();
     }

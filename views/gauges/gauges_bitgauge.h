@@ -115,10 +115,16 @@ private:
     void onChannelsChanged(const ulvo::String& oldFirst);
     void setColour(ulvo::gui::wx::SmartColour& target, const ulvo::gui::wx::SmartColour& colour);
     void serializeChannels(ulvo::Archive& archive);
+    // The largest font, up to the label size, whose widest bit number fits the lower half of a
+    // cell, above the centre the cell's state is read at; none when even the smallest does not.
+    void fitNumberFont(wxDC& dc);
+    void drawBitNumber(wxDC& dc, int bit, int x, int y, bool set);
 
     std::vector<BitGaugeChannel> m_channels;
     ulvo::GuardedPtr<BitGaugeConfigDialog> m_configDialog;
     wxFont m_labelFont;
+    wxFont m_numberFont;
+    bool m_showNumbers = false;
     double m_fontSize = kDefaultFontSize;
     ulvo::gui::wx::SmartColour m_backgroundColour;
     ulvo::gui::wx::SmartColour m_labelColour;

@@ -6,6 +6,7 @@
 #include "log_channelsmodel.h"
 #include "log_file.h"
 #include "log_logcontext.h"
+#include "log_logfilemodel.h"
 
 #include "ulvo_archive.h"
 #include "ulvo_boundproperty.h"
@@ -273,17 +274,32 @@ wxRect Gauge::screenRect()
     return screen;
 }
 
+namespace
+{
+
+// Lap numbers, times and state texts say nothing on a dial: a gauge starts on a value channel.
+ulvo::String firstValueChannel(LogFile& log)
+{
+    std::vector<ulvo::String> names;
+    log.getVisibleChannelNames(names);
+    for (const ulvo::String& name : names)
+        if (const LogChannelInfoPtr info = log.getChannelInfo(name); info && !info->hasValueTexts())
+            return name;
+    return names.empty() ? ulvo::String() : names.front();
+}
+
+} // namespace
+
 ulvo::String defaultGaugeChannel(LogContext* context)
 {
     if (!context)
         return {};
+    const ulvo::String& selected = context->getLogFileModel()->selectedChannel();
+    if (!selected.empty() && context->findChannel(selected))
+        return selected;
     if (LogFile* main = context->getMainLogFile())
-    {
-        std::vector<ulvo::String> names;
-        main->getVisibleChannelNames(names);
-        if (!names.empty())
-            return names.front();
-    }
+        if (ulvo::String name = firstValueChannel(*main); !name.empty())
+            return name;
     ChannelsModel* channels = context->getChannelsModel();
     if (!channels || channels->rowCount() == 0)
         return {};

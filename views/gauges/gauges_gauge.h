@@ -151,8 +151,9 @@ private:
     std::vector<ulvo::gui::wx::SmartColour*> m_colours;
 };
 
-// The first channel of the main layer's log whose name does not start with "~", else the first row
-// of the channel list; empty without a context or a name.
+// The channel last selected, else the main layer's log's first shown value channel (its first
+// shown channel when it has none), else the first row of the channel list; empty without a
+// context or a name.
 ulvo::String defaultGaugeChannel(LogContext* context);
 
 } // namespace ryn

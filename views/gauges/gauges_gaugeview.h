@@ -48,7 +48,7 @@ public:
     void redrawAll();
     // The background is drawn again at the next paint, which the caller asks for.
     void markBackgroundStale();
-    // The first channel of the main log not starting with "~", else the channel list's first row.
+    // The gauge base's rule over the view's project (defaultGaugeChannel).
     ulvo::String defaultChannelName() const;
 
 protected:

@@ -36,4 +36,20 @@ void RadarGaugeChannelTuple::serialize(ulvo::Archive& archive)
     archive.namedValue(L"name", name);
 }
 
+ulvo::String RadarGaugeChannelTuple::legendName() const
+{
+    if (!name.empty())
+        return name;
+    ulvo::String joined;
+    for (const ChannelName* channel : {&x, &y, &z})
+    {
+        if (channel->empty())
+            continue;
+        if (!joined.empty())
+            joined += L" / ";
+        joined += channel->text();
+    }
+    return joined;
+}
+
 } // namespace ryn

@@ -32,6 +32,8 @@ struct RadarGaugeChannelTuple
 
     // "x", "y", "z", the child "colour", then "name".
     void serialize(ulvo::Archive& archive);
+    // The name, or for an unnamed entry its channels, "X / Y / Z" without the empty ones.
+    ulvo::String legendName() const;
 
     ulvo::String name;
     ulvo::gui::wx::SmartColour colour;

@@ -277,11 +277,20 @@ void RadarGaugeConfigDialog::onChannelPicked()
         return;
     RadarGaugeChannelTuple row;
     picker->storeChannels(row);
+    colourAfterChannel(row);
     m_table.append(row);
     storeChannels();
     // An accepted picker is already finishing, and goes once it is hidden.
     if (RadarGaugeChannelPicker* open = m_picker.get(); open && open->IsShown())
         open->Close();
+}
+
+void RadarGaugeConfigDialog::colourAfterChannel(RadarGaugeChannelTuple& row) const
+{
+    const ChannelName& first = !row.x.empty() ? row.x : row.y;
+    AppProject* project = m_gauge.project();
+    if (project && !first.empty())
+        row.colour = project->getChannelsModel()->getChannelColour(first).colour;
 }
 
 void RadarGaugeConfigDialog::endChannelEdit()

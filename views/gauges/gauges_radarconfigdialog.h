@@ -38,6 +38,8 @@ public:
     void storeChannels();
     void onAddChannels();
     void onChannelPicked();
+    // A new entry's point and legend swatch take its X channel's colour (its Y's without one).
+    void colourAfterChannel(RadarGaugeChannelTuple& row) const;
     // Ends the grid's in-place edit, keeping the edited value.
     void endChannelEdit();
 

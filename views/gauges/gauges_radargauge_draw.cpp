@@ -200,7 +200,7 @@ void RadarGauge::drawLegend(wxDC& dc, const wxRect& rect, ulvo::gui::IFontMeasur
     {
         dc.SetBrush(wxBrush(ulvo::gui::wx::toWxColour(entry.colour.colour())));
         dc.DrawRectangle(swatchX, rowY, t, t);
-        dc.DrawText(entry.name, nameX, rowY);
+        dc.DrawText(entry.legendName(), nameX, rowY);
         rowY += pitch;
     }
 }

@@ -298,22 +298,27 @@ void StatusLightRenderer::drawValue(ulvo::gui::AggSurface& target, const wxRect&
     if (!(state.transparent && flags.transparent()))
         ulvo::gui::fillRectAgg(target, area.x, area.y, area.x + area.width, area.y + area.height,
                                statusLightAggColour(*state.fill));
-    if (!m_label.empty())
-        drawLabel(target, area, *state.label);
+    if (const ulvo::String& label = shownLabel(); !label.empty())
+        drawLabel(target, area, label, *state.label);
+}
+
+const ulvo::String& StatusLightRenderer::shownLabel() const
+{
+    return m_label.empty() ? m_gauge->title() : m_label;
 }
 
 void StatusLightRenderer::drawLabel(ulvo::gui::AggSurface& target, const wxRect& area,
-                                    const SmartColour& colour)
+                                    const ulvo::String& label, const SmartColour& colour)
 {
     const int pixelsPerInch = static_cast<int>(ulvo::gui::wx::GetScreenDpi());
     AggTextMeasurer measurer(m_text, pixelsPerInch);
-    m_labelFont.fit(area, measurer, m_label);
+    m_labelFont.fit(area, measurer, label);
     const agg::rect_i previous = target.clipBox();
     const agg::rect_i clip = clipBoxWithin(previous, area);
     if (clip.x2 < clip.x1 || clip.y2 < clip.y1 ||
         !m_text.setFont(aggTextStyleOf(m_labelFont.font, pixelsPerInch)))
         return;
-    const std::wstring text = m_label.ToStdWstring();
+    const std::wstring text = label.ToStdWstring();
     const ulvo::gui::AggTextExtent extent = m_text.measure(text);
     const int x = area.x + (area.width - extent.width) / 2;
     const int y = area.y + (area.height - extent.height) / 2;

@@ -106,7 +106,10 @@ private:
     // One emission, not a second one through the colour's own notification.
     void assignColour(SmartColour& field, const SmartColour& colour);
     State stateOf(double value) const;
-    void drawLabel(ulvo::gui::AggSurface& target, const wxRect& area, const SmartColour& colour);
+    // A blank label shows the gauge's title, so that a light in its normal state still shows.
+    const ulvo::String& shownLabel() const;
+    void drawLabel(ulvo::gui::AggSurface& target, const wxRect& area, const ulvo::String& label,
+                   const SmartColour& colour);
     std::array<SmartColour*, 7> allColours();
 
     const Gauge* m_gauge;

@@ -473,8 +473,8 @@ void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     m_yRenderer.drawMinorGrid(dc, m_plotRect);
     m_xRenderer.drawMajorGrid(dc, m_plotRect);
     m_yRenderer.drawMajorGrid(dc, m_plotRect);
-    // The last label is kept inside the window.
-    m_xRenderer.setLabelRight(GetClientSize().x - 1);
+    // The last label ends under the plot's frame, never past it into the margin.
+    m_xRenderer.setLabelRight(m_plotRect.GetRight() + 1);
     m_xRenderer.drawTicksAndLabels(dc, m_plotRect);
     m_yRenderer.drawTicksAndLabels(dc, m_plotRect);
     const ulvo::String xTitle = ulvo::translate(L"Frequency [Hz]");

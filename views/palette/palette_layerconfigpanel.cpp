@@ -77,9 +77,9 @@ LayerConfigPanel::LayerConfigPanel(wxWindow* parent, Layers& layers)
     buildControls();
     layoutControls();
     connectControls();
-    const ulvo::ModelIndex second = m_model.index(1, 0);
-    ulvo::ModelSelection selection(second);
-    selection.setCurrent(second);
+    const ulvo::ModelIndex first = m_model.index(0, 0);
+    ulvo::ModelSelection selection(first);
+    selection.setCurrent(first);
     m_grid->setSelection(selection);
     loadLayer(m_grid->selection());
     m_layers.addEventHandler(this);

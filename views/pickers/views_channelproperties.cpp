@@ -414,6 +414,7 @@ void ChannelPropertiesDialog::fillOptions()
     m_baseUnits->setAcceptAnyUnitText(true);
     m_baseUnits->showUnit(base);
     m_displayUnits->showUnit(info->displayUnits);
+    m_displayUnits->setDialogStartUnit(base);
 }
 
 wxSizer* ChannelPropertiesDialog::buildMathsSection(const SelectionSummary& summary)

@@ -224,7 +224,12 @@ void UnitSelector::showDialog()
 {
     ulvo::units::UnitID start = m_unit;
     if (!start.isSet() && start.qualifier.empty())
-        start.quantity = m_quantityFilter;
+    {
+        if (m_dialogStart.isSet())
+            start = m_dialogStart;
+        else
+            start.quantity = m_quantityFilter;
+    }
     // Destroyed however the step ends.
     const auto destroy = [](UnitSelectorDialog* dialog) { dialog->Destroy(); };
     std::unique_ptr<UnitSelectorDialog, decltype(destroy)> dialog(

@@ -74,6 +74,9 @@ public:
     void setUnitSystem(const ulvo::units::UnitSystem& system);
     // Takes the provider's unit system when it has one; null forgets the provider.
     void setUnitSystemProvider(IUnitSystemProvider* provider);
+    // Where the dialog opens while the selector holds no unit: a display unit left empty reads
+    // as the channel's own unit.
+    void setDialogStartUnit(const ulvo::units::UnitID& unit) { m_dialogStart = unit; }
     // Opens the unit dialog on the current unit and takes what the user chose there.
     void showDialog();
     // The dialog while the button's action runs.
@@ -95,6 +98,7 @@ private:
     void takeUnitSystem(const ulvo::units::UnitSystem& system);
 
     ulvo::units::UnitID m_unit;
+    ulvo::units::UnitID m_dialogStart;
     ulvo::String m_dialogTitle;
     ulvo::units::UnitSystem m_system;
     std::shared_ptr<ulvo::units::UnitSystem> m_sharedSystem;

@@ -1,7 +1,9 @@
+#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
 #include "ulvo_guiqueue.h"
 
+#include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
 
 #include <gtk/gtk.h>
@@ -385,6 +387,33 @@ TEST_F(TextEditTest, DataTransferCommits)
     EXPECT_TRUE(edit->TransferDataFromWindow());
     EXPECT_EQ(recorder.take(), (Events{"finished:c", "value:c"}));
     EXPECT_EQ(edit->committedText(), String("c"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TextEditTest, InTheDarkThemeADisabledEditLooksDisabled)
+{
+    const ScopedThemeMode dark(1);
+    uw::TextEdit* edit = makeEdit(L"1234");
+    settle();
+    const wxColour text = edit->GetForegroundColour();
+    const wxImage enabled = capture(edit);
+    edit->Disable();
+    settle();
+    const wxImage disabled = capture(edit);
+    EXPECT_NE(edit->GetForegroundColour(), text);
+    EXPECT_NE(edit->GetBackgroundColour(), uw::SystemColour(wxSYS_COLOUR_WINDOW));
+    ASSERT_EQ(disabled.GetSize(), enabled.GetSize());
+    int differing = 0;
+    for (int y = 0; y < enabled.GetHeight(); ++y)
+        for (int x = 0; x < enabled.GetWidth(); ++x)
+            differing += pixel(enabled, x, y) != pixel(disabled, x, y) ? 1 : 0;
+    EXPECT_GT(differing, enabled.GetWidth() * enabled.GetHeight() / 2) << "the field's colour too";
+    edit->Enable();
+    EXPECT_EQ(edit->GetForegroundColour(), text);
 }
 
 } // namespace

@@ -89,6 +89,22 @@ TEST_F(TaskProgressTest, RowShowsBarAndPercentOfItsProgress)
     }
 }
 
+TEST_F(TaskProgressTest, AnEmptyListSaysNoTasksRunning)
+{
+    ryn::TaskProgressPanel* panel = makePanel();
+    settle();
+    EXPECT_EQ(panel->noTasksText().GetLabel(), wxString(L"No tasks running"));
+    EXPECT_TRUE(panel->noTasksText().IsShownOnScreen());
+    const ryn::TaskProgressInfoPtr task = registry.addTask(L"Loading");
+    panel->refresh();
+    EXPECT_FALSE(panel->noTasksText().IsShown());
+    EXPECT_EQ(laidOut(*panel), (std::vector<wxWindow*>{panel->rows()[0]}));
+    registry.removeTask(task);
+    panel->refresh();
+    EXPECT_TRUE(panel->noTasksText().IsShown());
+    EXPECT_EQ(laidOut(*panel), (std::vector<wxWindow*>{&panel->noTasksText()}));
+}
+
 TEST_F(TaskProgressTest, RunningRowsComeFirstAndKeepTheirWindows)
 {
     const ryn::TaskProgressInfoPtr a = registry.addTask(L"A");

@@ -13,6 +13,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -151,6 +152,46 @@ TEST(BitGauge, AByteBesideAWordShowsSixteenCellsWithTheLowBitsOfTheByteLit)
     EXPECT_TRUE(pixelIs(image, 12, 2, wxColour(10, 20, 30)));
     EXPECT_TRUE(pixelIs(image, 13, 2, wxColour(128, 128, 128)));
     EXPECT_TRUE(pixelIs(image, 0, 2, wxColour(10, 20, 30)));
+}
+
+TEST(BitGauge, EachCellShowsItsBitNumberInTheLowerHalfWhereItFits)
+{
+    FakeBitGauge gauge;
+    gauge.setShowLabels(false);
+    gauge.setChannelNames({L"A"});
+    gauge.add(L"A", Var::fromUnsigned(5, Var::kU8), 1);
+    const wxImage image = drawn(gauge, wxSize(400, 60));
+    ASSERT_EQ(gauge.bitCount(), 8);
+    EXPECT_EQ(cellsOfRow(image, gauge, 0), "00000101") << "the centres keep the state";
+    // Black on the bright "on" colour, white on the dark "off" one; cell i shows bit 7 - i.
+    std::vector<std::vector<bool>> inks;
+    for (int i = 0; i < 8; ++i)
+    {
+        const bool set = i == 5 || i == 7;
+        // Antialiased: nearer the text's colour than the fill's.
+        const int text = set ? 0 : 255;
+        const int fill = set ? (250 + 200) / 2 : 40;
+        const int left = gauge.cellsRect().x + i * gauge.cellStep();
+        std::vector<bool> ink;
+        for (int y = gauge.cellsRect().y + gauge.rowHeight() / 2 + 1; y < gauge.cellsRect().GetBottom(); ++y)
+            for (int x = left + 1; x < left + gauge.cellWidth() - 1; ++x)
+                ink.push_back(std::abs((image.GetRed(x, y) + image.GetGreen(x, y)) / 2 - text) <
+                              std::abs((image.GetRed(x, y) + image.GetGreen(x, y)) / 2 - fill));
+        EXPECT_GT(std::count(ink.begin(), ink.end(), true), 4) << "cell " << i;
+        inks.push_back(ink);
+    }
+    EXPECT_NE(inks[6], inks[4]) << "bits 1 and 3 read differently";
+
+    // Cells too small for a digit show their state alone.
+    FakeBitGauge narrow;
+    narrow.setShowLabels(false);
+    narrow.setChannelNames({L"A"});
+    narrow.add(L"A", Var::fromUnsigned(0, Var::kU64), 8);
+    const wxImage small = drawn(narrow, wxSize(200, 30));
+    ASSERT_EQ(narrow.bitCount(), 64);
+    for (int y = narrow.cellsRect().y + 1; y < narrow.cellsRect().GetBottom(); ++y)
+        EXPECT_TRUE(pixelIs(small, narrow.cellsRect().x + narrow.cellWidth() / 2, y, wxColour(40, 40, 40)))
+            << y;
 }
 
 TEST(BitGauge, RealValuesLightTheirTruncatedBitsAndAWideSampleStopsAtSixtyFourCells)

@@ -167,30 +167,46 @@ TEST_F(GaugeViewTest, WithoutAProjectThereIsNoDefaultChannel)
     EXPECT_EQ(view->gauge.defaultChannelName(), String());
 }
 
-// A loaded log with channels of the given names.
+// A loaded log with channels of the given names; those in `texts` show their values as texts.
 ryn::LogFile* openGaugeTestLog(ryn::testing::TestLogContext& project, const char* name,
-                               std::initializer_list<const wchar_t*> channels)
+                               std::initializer_list<const wchar_t*> channels,
+                               std::initializer_list<const wchar_t*> texts = {})
 {
     ryn::testing::TestLog log;
     log.name = name;
     for (const wchar_t* channel : channels)
         log.channels.push_back(ryn::testing::fakeFixedRateChannel(channel, 1000000000, {1, 2, 3}));
+    for (const wchar_t* channel : texts)
+    {
+        ryn::testing::FakeChannelData data =
+            ryn::testing::fakeFixedRateChannel(channel, 1000000000, {1, 2, 3});
+        data.sensor = ulvo::RCPtr<ryn::LogSensorInfo>(new ryn::LogSensorInfo());
+        data.sensor->flags |= ryn::LogSensorInfo::kKindBitString;
+        log.channels.push_back(data);
+    }
     ryn::LogFile* file = project.open(log);
     EXPECT_TRUE(project.awaitLoaded(file));
     return file;
 }
 
-TEST(GaugeDefaultChannel, TheMainLogsFirstShownNameElseTheChannelListsFirstRow)
+TEST(GaugeDefaultChannel, TheSelectedChannelElseTheMainLogsFirstValueChannelElseTheChannelListsFirstRow)
 {
     EXPECT_EQ(ryn::defaultGaugeChannel(nullptr), String());
     ryn::testing::TestLogContext project;
     EXPECT_EQ(ryn::defaultGaugeChannel(&project), String()) << "no log";
-    ryn::LogFile* log = openGaugeTestLog(project, "main.fake", {L"~Hidden", L"Throttle"});
-    ASSERT_TRUE(project.pumpUntil([&] { return project.getChannelsModel()->rowCount() == 1; }));
-    EXPECT_EQ(ryn::defaultGaugeChannel(&project), L"Throttle") << "no main layer: the channel list";
+    ryn::LogFile* log =
+        openGaugeTestLog(project, "main.fake", {L"~Hidden", L"Throttle", L"Brake"}, {L"Flags"});
+    ASSERT_TRUE(project.pumpUntil([&] { return project.getChannelsModel()->rowCount() == 3; }));
+    EXPECT_EQ(ryn::defaultGaugeChannel(&project), project.getChannelsModel()->rowName(0).text())
+        << "no main layer: the channel list";
     project.model().getLayers().setMainLayer(log, -1);
-    // Names sort by code unit: the log's own lap channel comes first, the hidden ones last.
-    EXPECT_EQ(ryn::defaultGaugeChannel(&project), L":Lap");
+    // Names sort by code unit: the log's lap and time channels and "Flags" come first, but their
+    // values read as texts.
+    EXPECT_EQ(ryn::defaultGaugeChannel(&project), L"Brake");
+    project.model().announceChannelSelected(L"Throttle");
+    EXPECT_EQ(ryn::defaultGaugeChannel(&project), L"Throttle");
+    project.model().announceChannelSelected(L"Gone");
+    EXPECT_EQ(ryn::defaultGaugeChannel(&project), L"Brake") << "a selected name no log has";
 }
 
 TEST_F(GaugeViewTest, TheCaptionOffersOneConfigureButton)

@@ -246,6 +246,30 @@ TEST_F(RadarConfigDialogTest, AddOpensOnePickerWhoseOkAppendsAWhiteUnnamedRow)
     EXPECT_EQ(gauge->channels().size(), 2u) << "Cancel adds nothing";
 }
 
+TEST_F(RadarConfigDialogTest, APickedEntryTakesTheColourOfItsChannel)
+{
+    ulvo::testing::ScratchFolder folder;
+    const std::string path = folder / "radar.wnlog";
+    writeRadarLog(path, {"LatG [g]", "Speed"});
+    AppProject project;
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(path.c_str())));
+    ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.channelsModel().findRowName(L"Speed"); }));
+    gauge->setProject(&project);
+    const SmartColour speed = project.channelsModel().getChannelColour(ryn::ChannelName(L"Speed")).colour;
+    ASSERT_NE(speed.colour(), RadarGaugeChannelTuple().colour.colour());
+    dialog().channelEditor().addButton()->clicked();
+    const ulvo::GuardedPtr<ryn::RadarGaugeChannelPicker> picker(dialog().picker());
+    ASSERT_TRUE(picker);
+    picker->yPicker().setChannel(L"Speed");
+    picker->accept();
+    runPosted();
+    ASSERT_EQ(gauge->channels().size(), 1u);
+    EXPECT_EQ(gauge->channels().back().colour.colour(), speed.colour()) << "without an X channel, the Y's";
+    EXPECT_EQ(gauge->channels().back().legendName(), L"Speed");
+    gauge.reset();
+}
+
 TEST_F(RadarConfigDialogTest, RemoveUpAndDownStoreTheWholeList)
 {
     gauge->setChannels({radarEntryNamed(L"A"), radarEntryNamed(L"B"), radarEntryNamed(L"C")});

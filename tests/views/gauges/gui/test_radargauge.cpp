@@ -274,6 +274,31 @@ TEST_F(RadarGaugeTest, TheLegendEndsAtTheBottomLeftCorner)
     EXPECT_EQ(rgb(image, 3, 262), "000000") << "left of the swatch";
 }
 
+TEST_F(RadarGaugeTest, AnUnnamedEntryIsNamedInTheLegendByItsChannels)
+{
+    gauge.setTextMeasurer(nullptr);
+    gauge.setShowLegend(true);
+    // The name column of the single row: text 13 high from 300 - 1 - 14, names from x = 26.
+    const auto nameInk = [&](const RadarGaugeChannelTuple& entry)
+    {
+        gauge.setChannels({entry});
+        const wxImage image = drawn(400, 300, true, false);
+        int count = 0;
+        for (int y = 285; y < 299; ++y)
+            for (int x = 26; x < 200; ++x)
+                count += image.GetGreen(x, y) > 100 && image.GetRed(x, y) < 100 ? 1 : 0;
+        return count;
+    };
+    RadarGaugeChannelTuple entry = radarPoint("#FF0000", 0, 0);
+    EXPECT_EQ(nameInk(entry), 0) << "nothing to name it by";
+    entry.x = ryn::ChannelName(L"LatG");
+    entry.y = ryn::ChannelName(L"LongG");
+    EXPECT_EQ(entry.legendName(), L"LatG / LongG");
+    EXPECT_GT(nameInk(entry), 20);
+    entry.name = L"Car";
+    EXPECT_EQ(entry.legendName(), L"Car");
+}
+
 TEST_F(RadarGaugeTest, TextsTakeTheirSizeFromTheContextsResolution)
 {
     gauge.setTextMeasurer(nullptr);

@@ -5,6 +5,7 @@
 #include "gauges_statuslightrenderer.h"
 #include "gauges_statuslightview.h"
 #include "gauges_test_kinds.h"
+#include "log_limitsqueue.h"
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "../../../app/workspace/gui/workspace_gui_support.h"
@@ -265,6 +266,76 @@ TEST_F(StatusLightViewTest, TheDefaultChannelIsBoundOnlyWithoutOneAndAlwaysTitle
     view->setChannel(L"Index");
     view->bindDefaultChannel();
     EXPECT_EQ(view->gauge().channelName(), L"Index");
+}
+
+// Any gauge kind on the page, placed without a channel, with the channels' limits calculated as
+// the program does.
+class NewGaugeViewTest : public StatusLightViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ryn::LimitsQueue::instance().start();
+        StatusLightViewTest::SetUp();
+    }
+    void TearDown() override
+    {
+        StatusLightViewTest::TearDown();
+        ryn::LimitsQueue::instance().shutdown();
+    }
+};
+
+TEST_F(NewGaugeViewTest, ANewGaugeTakesTheLogsFirstValueChannelAndItsRange)
+{
+    openLog();
+    std::pair<double, double> range;
+    const bool ranged = ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            range = project.getViewRange(ryn::ChannelName(L"Index"));
+            return range.first < range.second;
+        });
+    ASSERT_TRUE(ranged) << range.first << " " << range.second;
+    for (const wchar_t* kind : {L"TachoView", L"NumberView", L"StatusLightView", L"BarView"})
+    {
+        AppPanel* built = nullptr;
+        dockIntoWorkPage(page, buildDockedView(kind, &project, page, {}, &built));
+        auto* view = dynamic_cast<ryn::GaugeView*>(built);
+        ASSERT_NE(view, nullptr) << kind;
+        view->bindDefaultChannel();
+        const auto* source = dynamic_cast<const ryn::LogValueSource*>(view->valueSource());
+        ASSERT_NE(source, nullptr) << kind;
+        EXPECT_EQ(source->channelName(), L"Index") << kind << ": not the log's lap number";
+        double low = 0;
+        double high = 0;
+        view->valueSource()->getRange(&low, &high);
+        EXPECT_EQ(std::make_pair(low, high), range) << kind;
+    }
+}
+
+TEST_F(StatusLightViewTest, AtAnEnabledMinimumTheLightShowsItsNameInTheNormalStateAndBelowItTheMinimum)
+{
+    openLog();
+    StatusLightView* view = placed(L"Index");
+    ASSERT_NE(view, nullptr);
+    ryn::StatusLightRenderer& lamp = view->gauge().renderer();
+    lamp.setBackgroundColour(SmartColour("#102030"));
+    lamp.setLabelColour(SmartColour("#FFFFFF"));
+    lamp.setShowShadow(false);
+    lamp.setMinColour(SmartColour("#A00000"));
+    const double value = valueOf(*view);
+    EXPECT_EQ(value, 0.0) << "the cursor starts on the first record";
+    lamp.setMinThreshold(value);
+    lamp.setMinThresholdEnabled(true);
+    const wxImage normal = painted(*view);
+    EXPECT_EQ(pixel(normal, 2, 2), wxColour(0x10, 0x20, 0x30)) << "equal is not below";
+    int ink = 0;
+    for (int y = 0; y < normal.GetHeight(); ++y)
+        for (int x = 0; x < normal.GetWidth(); ++x)
+            ink += pixel(normal, x, y) == *wxWHITE ? 1 : 0;
+    EXPECT_GT(ink, 0) << "a blank label shows the light's title";
+    lamp.setMinThreshold(value + 1);
+    EXPECT_EQ(pixel(painted(*view), 2, 2), wxColour(0xA0, 0x00, 0x00));
 }
 
 TEST_F(StatusLightViewTest, TheContextMenuStartsWithTheGaugesConfigureItemAndOneSeparator)

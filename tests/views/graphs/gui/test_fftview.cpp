@@ -216,6 +216,26 @@ TEST_P(FFTSineTest, TheSpectrumPeaksAtTheSineAndMatchesNumpy)
     }
 }
 
+TEST_P(FFTSineTest, TheLastFrequencyLabelEndsInsideThePlot)
+{
+    ASSERT_TRUE(m_made);
+    panel().setChannel(L"Sine");
+    panel().setXLogarithmic(false);
+    ASSERT_TRUE(awaitSpectrum());
+    ASSERT_NEAR(panel().settings().x_scale.inForce().maximum, 250, 1);
+    const wxImage image = painted();
+    const wxRect& r = panel().plotRect();
+    const auto rgb = [&](int x, int y)
+    { return std::make_tuple(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+    const auto margin = rgb(image.GetWidth() - 1, 0);
+    // Right of the frame, from the ticks down to the window's edge: the margin alone.
+    int ink = 0;
+    for (int y = r.GetBottom() + 2; y < image.GetHeight(); ++y)
+        for (int x = r.GetRight() + 3; x < image.GetWidth(); ++x)
+            ink += rgb(x, y) != margin ? 1 : 0;
+    EXPECT_EQ(ink, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EvenAndUnevenStamps, FFTSineTest, ::testing::Values("sine", "sinejitter"));
 
 class FFTNoticeTest : public FFTSineTest

@@ -60,20 +60,20 @@ protected:
     ryn::LayerConfigPanel* panel = nullptr;
 };
 
-TEST_F(LayerConfigPanelTest, StartsOnTheSecondLayerWithItsValues)
+TEST_F(LayerConfigPanelTest, StartsOnTheFirstLayerWithItsValues)
 {
     EXPECT_EQ(panel->model().rowCount(), 8);
     EXPECT_EQ(panel->model().text(panel->model().index(7, 0), ulvo::RoleText), ulvo::String(L"Layer 8"));
-    EXPECT_EQ(panel->currentRow(), 1);
-    EXPECT_EQ(panel->colourModeBox().value(), ryn::LayerColourMode::Fixed);
-    EXPECT_EQ(panel->opacity().slider->GetValue(), 80);
+    EXPECT_EQ(panel->currentRow(), 0);
+    EXPECT_EQ(panel->colourModeBox().value(), ryn::LayerColourMode::Palette);
+    EXPECT_EQ(panel->opacity().slider->GetValue(), 100);
     EXPECT_EQ(panel->hue().slider->GetValue(), 0);
     EXPECT_EQ(panel->saturation().slider->GetValue(), 100);
     EXPECT_EQ(panel->value().edit->number(), 100);
     EXPECT_EQ(panel->lineWidth().slider->GetValue(), 1);
 
     // 0.29 × 100 falls just short of 29.
-    layers.setSaturation(1, 0.29);
+    layers.setSaturation(0, 0.29);
     EXPECT_EQ(panel->saturation().slider->GetValue(), 28);
 
     selectRow(7);
@@ -85,11 +85,11 @@ TEST_F(LayerConfigPanelTest, EditsReachTheLayersOnlyWhenTheyChangeSomething)
 {
     const int before = events.count;
     panel->opacity().slider->setValue(50);
-    EXPECT_DOUBLE_EQ(layers.getAlpha(1), 0.5);
+    EXPECT_DOUBLE_EQ(layers.getAlpha(0), 0.5);
     panel->hue().slider->setValue(-90);
-    EXPECT_DOUBLE_EQ(layers.getHueOffset(1), -90.0);
+    EXPECT_DOUBLE_EQ(layers.getHueOffset(0), -90.0);
     panel->lineWidth().slider->setValue(4);
-    EXPECT_DOUBLE_EQ(layers.getLineWidth(1), 4.0);
+    EXPECT_DOUBLE_EQ(layers.getLineWidth(0), 4.0);
     EXPECT_EQ(events.count, before + 3);
 
     // The value already stored sends nothing.
@@ -99,15 +99,15 @@ TEST_F(LayerConfigPanelTest, EditsReachTheLayersOnlyWhenTheyChangeSomething)
     // "MainLayer" is listed second but stores 2.
     ASSERT_TRUE(panel->colourModeBox().selectValue(ryn::LayerColourMode::MainLayer));
     panel->onColourModeChanged(panel->colourModeBox().value());
-    EXPECT_EQ(int(layers.getColourMode(1)), 2);
+    EXPECT_EQ(int(layers.getColourMode(0)), 2);
     EXPECT_EQ(panel->colourModeBox().itemData(1), ryn::LayerColourMode::MainLayer);
 
     ulvo::gui::wx::SmartColour red(ulvo::gui::wx::Colour{255, 0, 0, 255});
     panel->onColourChanged(red);
-    EXPECT_EQ(layers.getLayerColour(1).colour(), (ulvo::gui::wx::Colour{255, 0, 0, 255}));
+    EXPECT_EQ(layers.getLayerColour(0).colour(), (ulvo::gui::wx::Colour{255, 0, 0, 255}));
 
     // A change made elsewhere shows at once.
-    layers.setAlpha(1, 0.25);
+    layers.setAlpha(0, 0.25);
     EXPECT_EQ(panel->opacity().slider->GetValue(), 25);
     EXPECT_EQ(panel->opacity().edit->number(), 25);
 }
@@ -122,7 +122,7 @@ TEST_F(LayerConfigPanelTest, AnEditInAnotherPanelReloadsThisOne)
     // A destroyed panel hears nothing more.
     other->Destroy();
     runPosted();
-    layers.setAlpha(1, 0.6);
+    layers.setAlpha(0, 0.6);
     EXPECT_EQ(panel->opacity().slider->GetValue(), 60);
 }
 
@@ -159,7 +159,7 @@ protected:
     ryn::Layers layers{nullptr};
 };
 
-TEST_F(LayerConfigDialogTest, OpensOnTheSecondLayerAndStoresItsPlaceOnlyFromTheCloseBox)
+TEST_F(LayerConfigDialogTest, OpensOnTheFirstLayerAndStoresItsPlaceOnlyFromTheCloseBox)
 {
     const ryn::LogFilePtr main(new ryn::LogFile(nullptr, nullptr));
     const ryn::LogFilePtr second(new ryn::LogFile(nullptr, nullptr));
@@ -171,8 +171,8 @@ TEST_F(LayerConfigDialogTest, OpensOnTheSecondLayerAndStoresItsPlaceOnlyFromTheC
     EXPECT_EQ(dialog->geometrySettings()[0]->key(), ulvo::String(L"LayerConfigDialog/geometry"));
     dialog->Show();
     settle();
-    EXPECT_EQ(dialog->panel().currentRow(), 1);
-    EXPECT_EQ(dialog->panel().opacity().slider->GetValue(), 80);
+    EXPECT_EQ(dialog->panel().currentRow(), 0);
+    EXPECT_EQ(dialog->panel().opacity().slider->GetValue(), 100);
     if (const char* shot = std::getenv("RYN_SHOT_LAYERDIALOG"))
     {
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))

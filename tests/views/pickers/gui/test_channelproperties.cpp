@@ -2,8 +2,10 @@
 #include "views_channelpicker.h"
 #include "views_channelproperties.h"
 #include "views_unitselector.h"
+#include "views_unitselectordialog.h"
 
 #include "fake_log_source.h"
+#include "modal_answer_hook.h"
 #include "pickers_fixture.h"
 
 #include "log_channelinfo.h"
@@ -70,6 +72,10 @@ protected:
             ryn::testing::fakeFixedRateChannel(L"Odd", kPropertiesSecond, {1});
         odd.units = ulvo::units::UnitID("furlongs", "");
         log.channels.push_back(odd);
+        ryn::testing::FakeChannelData wheel =
+            ryn::testing::fakeFixedRateChannel(L"Wheel Speed", kPropertiesSecond, {1});
+        wheel.units = ulvo::units::UnitID("km/h", "");
+        log.channels.push_back(wheel);
         file = project.open(log);
         ASSERT_TRUE(project.awaitLoaded(file));
         project.model().getLayers().setMainLayer(file, -1);
@@ -249,6 +255,25 @@ TEST_F(ChannelPropertiesTest, UnitsWithoutQuantityDisableTheDisplayUnits)
 {
     EXPECT_FALSE(open({"Odd"})->displayUnitsSelector().IsEnabled());
     EXPECT_TRUE(open({"Speed"})->displayUnitsSelector().IsEnabled());
+}
+
+TEST_F(ChannelPropertiesTest, TheDisplayUnitsDialogOpensOnTheChannelsOwnUnit)
+{
+    ChannelPropertiesDialog* dialog = open({"Wheel Speed"});
+    ASSERT_NE(dialog, nullptr);
+    const ulvo::units::UnitID base = dialog->baseUnitsSelector().unit();
+    ASSERT_TRUE(base.isSet());
+    ASSERT_FALSE(dialog->displayUnitsSelector().unit().isSet()) << "no display unit of its own";
+    ulvo::String chosen;
+    AnswerHook look(
+        [&chosen](wxDialog* shown)
+        {
+            chosen = dynamic_cast<ryn::UnitSelectorDialog&>(*shown).selectedUnit().toString();
+            shown->EndModal(wxID_CANCEL);
+        });
+    dialog->displayUnitsSelector().showDialog();
+    runPosted();
+    EXPECT_EQ(chosen, base.toString());
 }
 
 TEST_F(ChannelPropertiesTest, TheProjectGoingAwayClosesTheWindow)

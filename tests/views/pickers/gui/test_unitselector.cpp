@@ -288,6 +288,27 @@ TEST_F(UnitSelectorTest, DialogBrowsesQuantitiesAndUnits)
     runPosted();
 }
 
+TEST_F(UnitSelectorTest, TheDialogOpensOnTheShownUnitElseOnTheStartUnit)
+{
+    const auto opened = [&]
+    {
+        ulvo::String chosen;
+        AnswerHook look(
+            [&chosen](wxDialog* shown)
+            {
+                chosen = dynamic_cast<ryn::UnitSelectorDialog&>(*shown).selectedUnit().toString();
+                shown->EndModal(wxID_CANCEL);
+            });
+        selector->showDialog();
+        runPosted();
+        return chosen;
+    };
+    selector->setDialogStartUnit(UnitID(L"mph", L"Speed"));
+    EXPECT_EQ(opened(), ulvo::String(L"Speed:mph")) << "no unit shown";
+    selector->showUnit(UnitID(L"km", L"Distance"));
+    EXPECT_EQ(opened(), ulvo::String(L"Distance:km"));
+}
+
 TEST_F(UnitSelectorTest, FilteredDialogShowsOneQuantityAlone)
 {
     auto* dialog = new ryn::UnitSelectorDialog(frame, L"Select Units", system.effective(), L"Distance");

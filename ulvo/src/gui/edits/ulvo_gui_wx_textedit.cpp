@@ -62,12 +62,7 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, int style)
     m_showStartRequest.connect(this, [this] { showStart(); });
     App::postToGuiThread(m_showStartRequest);
 
-    if (App::themeMode() != 0)
-    {
-        // The colour system resolves the window colours of the dark theme.
-        SetBackgroundColour(SystemColour(wxSYS_COLOUR_WINDOW));
-        SetForegroundColour(SystemColour(wxSYS_COLOUR_WINDOWTEXT));
-    }
+    applyThemeColours(true);
 
     Bind(wxEVT_TEXT, &TextEdit::onText, this);
     Bind(wxEVT_TEXT_ENTER, &TextEdit::onTextEnter, this);
@@ -83,6 +78,22 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, int style)
              wxEVT_AUX2_DOWN,    wxEVT_AUX2_UP,       wxEVT_AUX2_DCLICK, wxEVT_MOTION,
              wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,  wxEVT_MOUSEWHEEL,  wxEVT_MAGNIFY})
         Bind(type, &TextEdit::onMouse, this);
+}
+
+void TextEdit::applyThemeColours(bool enabled)
+{
+    if (App::themeMode() == 0)
+        return;
+    // The colour system resolves the window colours of the dark theme; colours set on the edit
+    // hold in every state, so a disabled edit takes the disabled ones itself.
+    SetBackgroundColour(SystemColour(enabled ? wxSYS_COLOUR_WINDOW : wxSYS_COLOUR_BTNFACE));
+    SetForegroundColour(SystemColour(enabled ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_GRAYTEXT));
+}
+
+void TextEdit::DoEnable(bool enable)
+{
+    wxTextCtrl::DoEnable(enable);
+    applyThemeColours(enable);
 }
 
 TextEdit::~TextEdit()

@@ -86,8 +86,10 @@ protected:
 
     // Writes the native text as the edit's own change, not the user's.
     void replaceText(const String& text);
+    void DoEnable(bool enable) override;
 
 private:
+    void applyThemeColours(bool enabled);
     void removePreviousWord();
     void onSize(wxSizeEvent& event);
     void applyTextPadding();
