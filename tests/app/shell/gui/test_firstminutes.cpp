@@ -96,6 +96,17 @@ Window* findWindow(wxWindow* root)
     return nullptr;
 }
 
+// GTK hands a key to the window's focus widget and its parents; each must be realized by then.
+bool keysReachRealizedWidgets(wxWindow* topLevel)
+{
+    GtkWidget* window = topLevel->m_widget;
+    for (GtkWidget* widget = gtk_window_get_focus(GTK_WINDOW(window)); widget != nullptr && widget != window;
+         widget = gtk_widget_get_parent(widget))
+        if (!gtk_widget_get_realized(widget))
+            return false;
+    return true;
+}
+
 class FirstMinutesTest : public shelltest::MainFrameFixture
 {
 protected:
@@ -103,10 +114,6 @@ protected:
     {
         ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
         m_ok = m_logs.generate("sized", {"400", "1000"}, "make_wnlog.py");
-        // The process's list may hold an earlier test's project, whose question would come first.
-        const std::string none = folder() + "/no_recent.xml";
-        std::ofstream(none) << "<recent_files last_file=\"\"><files length=\"0\"/></recent_files>";
-        UserSettings::instance().recentProjects().load(wide(none));
         AppMainFrame::projectDialogs().saveProjectPath = [this](const ulvo::String&, const ulvo::String&)
         {
             ++saveDialogs;
@@ -148,7 +155,9 @@ protected:
 
     // Every modal dialog is answered with the next code, or cancelled once the list is spent.
     std::vector<int> answers;
-    std::vector<wxString> asked;
+    std::vector<std::string> asked;
+    // Dialogs and moments at which a key would have reached a widget not realized.
+    std::vector<std::string> unrealizedFocus;
     int saveDialogs = 0;
     bool m_ok = false;
 
@@ -159,9 +168,14 @@ protected:
             dialog->CallAfter([this, dialog] { respond(dialog); });
             return;
         }
-        asked.push_back(dialog->GetTitle());
+        asked.push_back(dialog->GetTitle().utf8_string() + ": " + dialog->GetLabel().utf8_string());
+        if (!keysReachRealizedWidgets(dialog))
+            unrealizedFocus.push_back(dialog->GetTitle().utf8_string());
         int code = wxID_CANCEL;
-        if (!answers.empty())
+        // Asked only when the process's recent list holds an earlier test's project.
+        if (dialog->GetTitle().StartsWith(L"Open log file - "))
+            code = DropNewProject;
+        else if (!answers.empty())
         {
             code = answers.front();
             answers.erase(answers.begin());
@@ -177,14 +191,18 @@ protected:
         AnswerHook answer(respond);
 
         frame->startup({wide(log())});
-        ASSERT_TRUE(awaitLoaded());
+        ASSERT_TRUE(awaitLoaded()) << testing::PrintToString(asked);
         settleLong();
         EXPECT_FALSE(titleModified()) << frame->GetTitle();
 
         run(FrameAction::AddTrace);
+        if (!keysReachRealizedWidgets(frame))
+            unrealizedFocus.push_back("Line Chart added");
         settle();
         AppPanel* channels = addDockedView(L"ChannelsView", frame->project());
         ASSERT_NE(channels, nullptr);
+        if (!keysReachRealizedWidgets(frame))
+            unrealizedFocus.push_back("Channel List added");
         settleLong();
         auto* list = dynamic_cast<ChannelsView*>(channels);
         ASSERT_NE(list, nullptr);
@@ -238,6 +256,7 @@ protected:
         EXPECT_FALSE(titleModified()) << frame->GetTitle();
         EXPECT_FALSE(frame->isModified());
 
+        EXPECT_EQ(unrealizedFocus, std::vector<std::string>());
         const std::string printed = errors.text();
         EXPECT_EQ(printed.find("CRITICAL"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("WARNING"), std::string::npos) << printed;
