@@ -2,6 +2,7 @@
 #include "shell_frame_fixture.h"
 
 #include "channels_view.h"
+#include "notes_frame.h"
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
 
@@ -10,6 +11,7 @@
 #include "memory_log.h"
 #include "modal_answer_hook.h"
 #include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_wx_action.h"
@@ -269,6 +271,44 @@ protected:
 private:
     ulvo::testing::FixtureFolder m_logs;
 };
+
+int shownNotesWindows()
+{
+    int shown = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<NotesFrame*>(window) != nullptr && window->IsShown() && !window->IsBeingDeleted())
+            ++shown;
+    return shown;
+}
+
+void closeNotesWindows()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<NotesFrame*>(window) != nullptr)
+            window->Close(true);
+    shelltest::settle();
+}
+
+// The menu's Notes and its Ctrl+N open the main log's notes, as the log's own menu does.
+TEST_F(FirstMinutesTest, ViewNotesAndCtrlNOpenTheMainLogsNotes)
+{
+    ASSERT_TRUE(m_ok);
+    const ulvo::testing::TestWindowManager windowManager;
+    AnswerHook answer(respond);
+    frame->startup({wide(log())});
+    ASSERT_TRUE(awaitLoaded());
+    settle();
+    run(FrameAction::ViewNotes);
+    settle();
+    EXPECT_EQ(shownNotesWindows(), 1);
+    closeNotesWindows();
+
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return frame->IsActive(); }));
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "n");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([] { return shownNotesWindows() == 1; }));
+    closeNotesWindows();
+}
 
 TEST_F(FirstMinutesTest, FromALogToASavedProjectAndBackWithoutAWordOnStandardError)
 {
