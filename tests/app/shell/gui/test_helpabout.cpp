@@ -1,7 +1,12 @@
 #include "shell_frame_fixture.h"
 
 #include "shell_aboutbox.h"
+#include "shell_startpage.h"
 
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
+
+#include "ulvo_gui_wx_hyperlink.h"
 #include "ulvo_gui_wx_imagewidget.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_notification.h"
@@ -37,6 +42,29 @@ TEST_F(HelpAboutTest, WithoutTheHelpBookEveryRequestSaysSoAndMakesNoController)
         EXPECT_FALSE(frame->hasHelpController());
     }
     EXPECT_FALSE(frame->showHelpContext(7));
+}
+
+// Nothing ships the help book: the command and the start page's link say so instead of failing.
+TEST_F(HelpAboutTest, WithoutTheHelpBookHelpIsOfferedDisabledWithItsReasonAndF1AsksNothing)
+{
+    ASSERT_FALSE(AppMainFrame::helpInstalled());
+    const ulvo::gui::wx::Action& help = frame->actions()[FrameAction::HelpHelp];
+    EXPECT_FALSE(help.isEnabled());
+    EXPECT_EQ(help.menuHelp(), AppMainFrame::helpMissingText());
+    EXPECT_EQ(help.description(), AppMainFrame::helpMissingText());
+    EXPECT_NE(help.menuHelp().Find(L"RYNManual"), wxNOT_FOUND);
+
+    const ulvo::testing::TestWindowManager windowManager;
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return frame->IsActive(); }));
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    ulvo::testing::XTestKeyboard::tap("F1");
+    settle();
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), L"");
+
+    ryn::StartPagePanel page(frame);
+    EXPECT_FALSE(page.helpLink()->IsEnabled());
+    EXPECT_EQ(page.helpLink()->GetToolTipText(), AppMainFrame::helpMissingText());
 }
 
 TEST_F(HelpAboutTest, TheVersionBlockNamesTheBuildAndTheLibrariesItWasBuiltWith)
