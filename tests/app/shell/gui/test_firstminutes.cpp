@@ -258,6 +258,42 @@ protected:
         EXPECT_FALSE(titleModified()) << frame->GetTitle();
         EXPECT_FALSE(frame->isModified());
 
+        // The last project opened again at start-up, as asked and after the crash question's Yes.
+        UserSettings::instance().openLastFileAtStartup = true;
+        // The program's own message box, which a test can answer (the toolkit's native one it cannot).
+        ulvo::gui::wx::App::setThemeMode(1);
+        struct ThemeBack
+        {
+            ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
+        } themeBack;
+        for (const bool crashed : {false, true})
+        {
+            SCOPED_TRACE(crashed ? "crash question" : "last project");
+            frame->Destroy();
+            settle();
+            if (crashed)
+            {
+                std::ofstream(ulvo::fs::userDataPath(L"shutdown_check.txt").utf8_string(), std::ios::app)
+                    << "0f8c4a52-7d0e-4c1b-9a57-2f3a8e6b1d90\n";
+                ulvo::ShutdownChecker::process().SetShutdownOK(true);
+            }
+            frame = new AppMainFrame;
+            frame->Show();
+            settle();
+            asked.clear();
+            answers = {wxID_YES};
+            frame->startup();
+            EXPECT_EQ(asked.size(), crashed ? 1u : 0u);
+            ASSERT_TRUE(awaitLoaded());
+            settleLong();
+            // The user's first key lifts the load's block: nothing may be waiting to mark it then.
+            frame->onUserInput();
+            settleLong();
+            EXPECT_EQ(frame->project()->projectPath(), wide(project));
+            EXPECT_FALSE(titleModified()) << frame->GetTitle();
+        }
+        answers.clear();
+
         EXPECT_EQ(unrealizedFocus, std::vector<std::string>());
         const std::string printed = errors.text();
         EXPECT_EQ(printed.find("CRITICAL"), std::string::npos) << printed;
