@@ -14,6 +14,7 @@
 #include "ulvo_versioninfo.h"
 
 #include <boost/version.hpp>
+#include <gtk/gtk.h>
 #include <wx/version.h>
 
 namespace
@@ -53,6 +54,12 @@ TEST_F(HelpAboutTest, WithoutTheHelpBookHelpIsOfferedDisabledWithItsReasonAndF1A
     EXPECT_EQ(help.menuHelp(), AppMainFrame::helpMissingText());
     EXPECT_EQ(help.description(), AppMainFrame::helpMissingText());
     EXPECT_NE(help.menuHelp().Find(L"RYNManual"), wxNOT_FOUND);
+    // A disabled menu item shows no status text: its tool tip carries the reason.
+    wxMenu* helpMenu = frame->GetMenuBar()->GetMenu(frame->GetMenuBar()->FindMenu(L"Help"));
+    ASSERT_NE(helpMenu, nullptr);
+    gchar* tip = gtk_widget_get_tooltip_text(helpMenu->FindItemByPosition(0)->GetMenuItem());
+    EXPECT_EQ(wxString::FromUTF8(tip != nullptr ? tip : ""), AppMainFrame::helpMissingText());
+    g_free(tip);
 
     const ulvo::testing::TestWindowManager windowManager;
     frame->Raise();
