@@ -4,7 +4,6 @@
 #include "channels_view.h"
 #include "notes_frame.h"
 #include "workspace_addview.h"
-#include "workspace_maindocumentpanel.h"
 
 #include "project_appproject.h"
 
@@ -32,7 +31,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -83,19 +81,6 @@ private:
 ulvo::String wide(const std::string& utf8)
 {
     return ulvo::fromUtf8(utf8.c_str());
-}
-
-template<class Window>
-Window* findWindow(wxWindow* root)
-{
-    for (wxWindow* child : root->GetChildren())
-    {
-        if (auto* found = dynamic_cast<Window*>(child))
-            return found;
-        if (Window* found = findWindow<Window>(child))
-            return found;
-    }
-    return nullptr;
 }
 
 // GTK hands a key to the window's focus widget and its parents; each must be realized by then.
@@ -170,7 +155,7 @@ protected:
             dialog->CallAfter([this, dialog] { respond(dialog); });
             return;
         }
-        asked.push_back(dialog->GetTitle().utf8_string() + ": " + dialog->GetLabel().utf8_string());
+        asked.push_back(dialog->GetTitle().utf8_string());
         if (!keysReachRealizedWidgets(dialog))
             unrealizedFocus.push_back(dialog->GetTitle().utf8_string());
         int code = wxID_CANCEL;
@@ -246,7 +231,6 @@ protected:
         EXPECT_EQ(saveDialogs, 0);
         EXPECT_GT(stdfs::last_write_time(project), before);
         EXPECT_EQ(alive.get(), nullptr);
-        frame = static_cast<AppMainFrame*>(alive.get());
 
         frame = new AppMainFrame;
         frame->Show();
