@@ -110,15 +110,15 @@ bool ChannelsView::hasSingleChannelBlock() const
 void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
                                        wxContextMenuEvent* event)
 {
-    menu.Append(wxID_ANY, ulvo::translate(L"Configure Channel List..."),
-                ulvo::translate(L"Configure the view."), [this] { configure(); })
-        ->setIcon(ThemedPngIcon(ulvo::String(L"settings.png")));
+    // Pictures go in with the item: GTK makes a plain item without one, which cannot take one later.
+    menu.Append(ulvo::translate(L"Configure Channel List..."), ulvo::translate(L"Configure the view."),
+                ThemedPngIcon(ulvo::String(L"settings.png")), [this] { configure(); });
     menu.AppendSeparator();
     const ulvo::String subject = subjectChannel();
-    auto* properties = menu.Append(wxID_ANY, ulvo::translate(L"Channel Properties...\tENTER"),
-                                   ulvo::translate(L"Display properties for the selected channel(s)."),
-                                   [this] { showChannelProperties(); });
-    properties->setIcon(ThemedPngIcon(ulvo::String(L"properties.png")));
+    auto* properties =
+        menu.Append(ulvo::translate(L"Channel Properties...\tENTER"),
+                    ulvo::translate(L"Display properties for the selected channel(s)."),
+                    ThemedPngIcon(ulvo::String(L"properties.png")), [this] { showChannelProperties(); });
     properties->Enable(!subject.empty());
     if (hasSingleChannelBlock())
     {

@@ -4,6 +4,8 @@
 #include "dock_panel.h"
 #include "dock_sashwindow.h"
 
+#include "ulvo_gui_wx_reparent.h"
+
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -32,7 +34,7 @@ DockAutoHidePanel::DockAutoHidePanel(wxWindow* parent, MainDockPanelDocking* pan
         if (host->GetParent() != m_container)
         {
             detachFromSizer(host);
-            host->Reparent(m_container);
+            ulvo::gui::wx::reparentShown(host, m_container);
         }
         m_container->SetMinSize(wxSize(pane->horz().min, pane->vert().min));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -64,7 +66,7 @@ bool DockAutoHidePanel::Destroy()
         if (dockPanel && host && host->GetParent() != dockPanel->hostWindow())
         {
             detachFromSizer(host);
-            host->Reparent(dockPanel->hostWindow());
+            ulvo::gui::wx::reparentShown(host, dockPanel->hostWindow());
         }
     }
     return Panel::Destroy();

@@ -10,6 +10,7 @@
 #include "ulvo_archive.h"
 #include "ulvo_archivevalues.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_reparent.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_messagedelegateserver.h"
 
@@ -177,7 +178,7 @@ void DockedWindow::dockPanelChanged(DockComponent*, DockComponent* newPanel)
     if (host && m_panel->GetParent() != host)
     {
         dockDetachFromSizer(m_panel);
-        m_panel->Reparent(host);
+        ulvo::gui::wx::reparentShown(m_panel, host);
     }
     updateButtons();
     m_panel->setPlaced(isPlaced());
@@ -284,7 +285,7 @@ void DockedWindow::stateChanged(DockState newState, DockState oldState)
         if (host && m_panel->GetParent() != host)
         {
             dockDetachFromSizer(m_panel);
-            m_panel->Reparent(host);
+            ulvo::gui::wx::reparentShown(m_panel, host);
         }
     }
     if (newState != DockState::Hidden && newState != DockState::AutoHide)
@@ -541,9 +542,10 @@ void DockedWindow::attachWindows()
             if (view->GetParent() != m_panel)
             {
                 dockDetachFromSizer(view);
-                view->Reparent(m_panel);
+                ulvo::gui::wx::reparentShown(view, m_panel);
             }
             view->Show(info.get() == active);
+            ulvo::gui::wx::showDeferred(view);
         }
         if (const DockedWindowTargetRef& target = info->target())
         {
@@ -638,7 +640,7 @@ void DockedWindow::createPanel()
     if (view->GetParent() != m_panel)
     {
         dockDetachFromSizer(view);
-        view->Reparent(m_panel);
+        ulvo::gui::wx::reparentShown(view, m_panel);
     }
     buildChrome();
 }

@@ -5,6 +5,7 @@
 #include "dock_windowtarget.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_gui_wx_reparent.h"
 
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -53,7 +54,7 @@ void DockDocument::setDocumentWindow(wxWindow* window)
         if (window->GetParent() != host)
         {
             dockDetachFromSizer(window);
-            window->Reparent(host);
+            ulvo::gui::wx::reparentShown(window, host);
         }
         host->setBackground(ulvo::gui::wx::SmartColour(wxSYS_COLOUR_BTNSHADOW));
         m_hostSizer = new wxBoxSizer(wxVERTICAL);
@@ -112,7 +113,7 @@ void DockDocument::dockPanelChanged(DockComponent*, DockComponent* newPanel)
         if (hostWindow && host->GetParent() != hostWindow)
         {
             dockDetachFromSizer(host);
-            host->Reparent(hostWindow);
+            ulvo::gui::wx::reparentShown(host, hostWindow);
         }
     }
     registerWithMainPanel();

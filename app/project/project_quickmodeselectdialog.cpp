@@ -62,6 +62,12 @@ void QuickModeSelectDialog::EndModal(int code)
     ulvo::gui::wx::TaskDialog::EndModal(code);
 }
 
+bool QuickModeSelectDialog::onEscape()
+{
+    applyModeChoice(!UserSettings::instance().quickModeEnabled);
+    return ulvo::gui::wx::TaskDialog::onEscape();
+}
+
 void QuickModeSelectDialog::applyModeChoice(bool projectMode)
 {
     if (m_setQuickMode)

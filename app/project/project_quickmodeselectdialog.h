@@ -17,6 +17,10 @@ public:
     void EndModal(int code) override;
     void applyModeChoice(bool projectMode);
 
+protected:
+    // Escape answers the question with the mode the program is in, so it is not asked again.
+    bool onEscape() override;
+
 private:
     std::function<void(bool)> m_setQuickMode;
 };

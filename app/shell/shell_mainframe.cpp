@@ -112,6 +112,7 @@ AppMainFrame::AppMainFrame()
         notifications.setMainWindow(this);
     m_actions = std::make_unique<AppMainFrameActions>(*this);
     applyUserShortcuts();
+    offerHelpWhenInstalled();
     Bind(wxEVT_UPDATE_UI, &AppMainFrame::onUpdateUi, this, GetId());
     Bind(wxEVT_CLOSE_WINDOW, &AppMainFrame::onClose, this);
     wxTheApp->Bind(wxEVT_QUERY_END_SESSION, &AppMainFrame::onQueryEndSession, this);

@@ -275,6 +275,10 @@ public:
     // Help, full screen and the about box.
     // False, after telling the user, when the help book is missing or unreadable.
     bool createHelp();
+    // Whether the help book is in the program folder; without it the Help command is offered
+    // disabled, its help text saying why.
+    static bool helpInstalled();
+    static ulvo::String helpMissingText();
     bool onHelp();
     bool showHelpContext(int context);
     bool hasHelpController() const { return m_help != nullptr; }
@@ -331,6 +335,7 @@ public:
     void handleEvent(const ryn::events::LogClosed& event) override;
 
 private:
+    void offerHelpWhenInstalled();
     // Shows the view's pane, or docks the view in a new pane beside the workspace.
     // Shows the view's pane, or docks the view at the position of the target (the whole dock area
     // when there is none).

@@ -187,8 +187,9 @@ bool AppMainFrame::promptSaveProject()
             return true;
         if (answer != kPromptSave)
             return false;
-        // A failed save asks again, so the changes are never dropped unnoticed.
-        if (saveProjectAs())
+        // A project with a file is saved to it; only a new one asks for a name. A failed save asks
+        // again, so the changes are never dropped unnoticed.
+        if (saveProject())
             return true;
     }
 }

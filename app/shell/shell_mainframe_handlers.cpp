@@ -13,6 +13,7 @@
 #include "settings_usersettings.h"
 
 #include "log_file.h"
+#include "log_layer.h"
 #include "log_logfilemodel.h"
 #include "log_track.h"
 
@@ -289,7 +290,9 @@ void AppMainFrame::displayNotes()
     ryn::logInfo("displayNotes");
     if (!m_project)
         return;
-    if (ryn::LogFile* main = m_project->logFileModel().getGlobalLayerLogFile())
+    // The main layer's own file: the global layer above every log is no item of the tree.
+    ryn::Layer* layer = m_project->logFileModel().getMainLayer();
+    if (ryn::LogFile* main = layer != nullptr ? layer->getLogFile() : nullptr)
         if (ProjectItemLog* item = m_project->projectModel().itemOfLogFile(main))
             item->showNotes();
 }

@@ -29,14 +29,40 @@ void showHelpError(wxWindow* parent, const wchar_t* message)
     ulvo::gui::wx::msgbox::AppErrorBox(ulvo::translate(message), parent);
 }
 
+ulvo::String helpBookPath()
+{
+    return ulvo::fs::join(ulvo::fs::programFolder(), kHelpBook);
+}
+
 } // namespace
+
+bool AppMainFrame::helpInstalled()
+{
+    return ulvo::fs::isRegularFile(helpBookPath());
+}
+
+ulvo::String AppMainFrame::helpMissingText()
+{
+    return ulvo::translate(L"Help is not installed: the help book %0 is not in the program folder.")
+        .arg(ulvo::String(kHelpBook));
+}
+
+void AppMainFrame::offerHelpWhenInstalled()
+{
+    if (helpInstalled())
+        return;
+    ulvo::gui::wx::Action& help = (*m_actions)[FrameAction::HelpHelp];
+    help.setEnabled(false);
+    help.setMenuHelp(helpMissingText());
+    help.setDescription(helpMissingText());
+}
 
 bool AppMainFrame::createHelp()
 {
     ryn::logInfo("createHelp");
     if (m_help)
         return true;
-    const ulvo::String path = ulvo::fs::join(ulvo::fs::programFolder(), kHelpBook);
+    const ulvo::String path = helpBookPath();
     if (!ulvo::fs::isRegularFile(path))
     {
         showHelpError(this, L"Cannot find help file.");

@@ -22,6 +22,7 @@
 #include "ulvo_gui_wx_windowupdatelock.h"
 #include "ulvo_stringarg.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 
 #include <cstdlib>
@@ -364,7 +365,10 @@ void AppMainFrame::buildConfigureMenu()
 void AppMainFrame::buildHelpMenu(MenuPopup& menu)
 {
     AppMainFrameActions& actions = *m_actions;
-    actions[A::HelpHelp].addToMenu(menu);
+    ulvo::gui::wx::MenuItem* help = actions[A::HelpHelp].addToMenu(menu);
+    // GTK shows no status text for a disabled item: its tool tip says why it is disabled.
+    if (!helpInstalled() && help->GetMenuItem() != nullptr)
+        gtk_widget_set_tooltip_text(help->GetMenuItem(), helpMissingText().utf8_str());
     actions[A::HelpAbout].addToMenu(menu);
     actions[A::HelpStartPage].addToMenu(menu);
     menu.AppendSeparator();

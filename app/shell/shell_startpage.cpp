@@ -144,6 +144,11 @@ StartPagePanel::StartPagePanel(wxWindow* parent) : Panel(parent, 0)
                                           UserSettings::instance().save();
                                       });
 
+    if (!AppMainFrame::helpInstalled())
+    {
+        m_helpLink->Enable(false);
+        m_helpLink->SetToolTip(AppMainFrame::helpMissingText());
+    }
     m_helpLink->clicked.connect(this,
                                 []
                                 {

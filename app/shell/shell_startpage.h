@@ -30,6 +30,7 @@ public:
     // The links follow the recent-project list.
     void refreshRecent();
     ulvo::gui::wx::Hyperlink* recentLink(int slot) const { return m_recent[slot]; }
+    ulvo::gui::wx::Hyperlink* helpLink() const { return m_helpLink; }
     ulvo::gui::wx::CheckBox* quickStartBox() const { return m_quickStartBox; }
     ulvo::gui::wx::CheckBox* lastProjectBox() const { return m_lastProjectBox; }
 

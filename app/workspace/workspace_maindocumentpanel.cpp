@@ -17,6 +17,7 @@
 #include "ulvo_base64.h"
 #include "ulvo_exception.h"
 #include "ulvo_gui_wx_bitmapserialize.h"
+#include "ulvo_gui_wx_reparent.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_stringarg.h"
@@ -212,7 +213,7 @@ void MainDocumentPanel::addPanelTab(AppPanel* view, const ulvo::String& title,
             selectPage(view);
         return;
     }
-    view->Reparent(m_tabControl->pagePanel());
+    ulvo::gui::wx::reparentShown(view, m_tabControl->pagePanel());
     insertTab(view, title, icon, select, false);
 }
 

@@ -3,6 +3,7 @@
 #include "dock_dockedwindow.h"
 #include "dock_panel.h"
 
+#include "ulvo_gui_wx_reparent.h"
 #include "ulvo_logging.h"
 
 #include <wx/window.h>
@@ -47,7 +48,7 @@ wxWindow* moveSharedWindow(wxWindow* instance, wxWindow* parent)
         info = pane != nullptr ? pane->findInfo(instance) : nullptr;
     }
     dockDetachFromSizer(instance);
-    instance->Reparent(parent);
+    ulvo::gui::wx::reparentShown(instance, parent);
     // The old pane may go with its last record; the view has left it already.
     if (pane != nullptr && info != nullptr)
         pane->release(info);

@@ -1,7 +1,12 @@
 #include "shell_frame_fixture.h"
 
 #include "shell_aboutbox.h"
+#include "shell_startpage.h"
 
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
+
+#include "ulvo_gui_wx_hyperlink.h"
 #include "ulvo_gui_wx_imagewidget.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_notification.h"
@@ -9,6 +14,7 @@
 #include "ulvo_versioninfo.h"
 
 #include <boost/version.hpp>
+#include <gtk/gtk.h>
 #include <wx/version.h>
 
 namespace
@@ -37,6 +43,35 @@ TEST_F(HelpAboutTest, WithoutTheHelpBookEveryRequestSaysSoAndMakesNoController)
         EXPECT_FALSE(frame->hasHelpController());
     }
     EXPECT_FALSE(frame->showHelpContext(7));
+}
+
+// Nothing ships the help book: the command and the start page's link say so instead of failing.
+TEST_F(HelpAboutTest, WithoutTheHelpBookHelpIsOfferedDisabledWithItsReasonAndF1AsksNothing)
+{
+    ASSERT_FALSE(AppMainFrame::helpInstalled());
+    const ulvo::gui::wx::Action& help = frame->actions()[FrameAction::HelpHelp];
+    EXPECT_FALSE(help.isEnabled());
+    EXPECT_EQ(help.menuHelp(), AppMainFrame::helpMissingText());
+    EXPECT_EQ(help.description(), AppMainFrame::helpMissingText());
+    EXPECT_NE(help.menuHelp().Find(L"RYNManual"), wxNOT_FOUND);
+    // A disabled menu item shows no status text: its tool tip carries the reason.
+    wxMenu* helpMenu = frame->GetMenuBar()->GetMenu(frame->GetMenuBar()->FindMenu(L"Help"));
+    ASSERT_NE(helpMenu, nullptr);
+    gchar* tip = gtk_widget_get_tooltip_text(helpMenu->FindItemByPosition(0)->GetMenuItem());
+    EXPECT_EQ(wxString::FromUTF8(tip != nullptr ? tip : ""), AppMainFrame::helpMissingText());
+    g_free(tip);
+
+    const ulvo::testing::TestWindowManager windowManager;
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return frame->IsActive(); }));
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    ulvo::testing::XTestKeyboard::tap("F1");
+    settle();
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), L"");
+
+    ryn::StartPagePanel page(frame);
+    EXPECT_FALSE(page.helpLink()->IsEnabled());
+    EXPECT_EQ(page.helpLink()->GetToolTipText(), AppMainFrame::helpMissingText());
 }
 
 TEST_F(HelpAboutTest, TheVersionBlockNamesTheBuildAndTheLibrariesItWasBuiltWith)

@@ -1,6 +1,7 @@
 #include "ulvo_gui_wx_splitter.h"
 
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_reparent.h"
 #include "ulvo_gui_wx_splitterstate.h"
 
 #include <wx/sizer.h>
@@ -35,6 +36,7 @@ void Splitter::split(wxWindow* first, wxWindow* second, bool sideBySide)
             pane->GetContainingSizer()->Detach(pane);
         pane->Reparent(this);
         pane->Show();
+        showDeferred(pane);
     }
     m_sash->setOrientation(sideBySide);
     m_sash->Show(first != nullptr && second != nullptr);
