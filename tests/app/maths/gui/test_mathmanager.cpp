@@ -29,6 +29,8 @@
 
 #include <wx/clipbrd.h>
 
+#include <gtk/gtk.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -625,16 +627,20 @@ TEST(MathManagerDialogSettings, AreSavedOnHidingAndClosingAndADialogOutlivingThe
         return found == app.store().values.end() ? ulvo::String() : found->second.toString();
     };
     auto* dialog = new MathManagerDialog(nullptr);
+    // Only a size the user gives is stored, and the toolkit sees it as a new allocation.
+    const auto resizeAsTheUser = [&](const wxSize& size)
+    {
+        gtk_window_resize(GTK_WINDOW(dialog->GetHandle()), size.x, size.y);
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == size; }));
+    };
     dialog->Show();
-    dialog->SetSize(wxSize(640, 480));
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == wxSize(640, 480); }));
+    resizeAsTheUser(wxSize(640, 480));
     dialog->accept();
     EXPECT_FALSE(dialog->IsShown());
     const ulvo::String hidden = stored();
     EXPECT_NE(hidden, L"") << "Ok puts it away with its place";
     dialog->Show();
-    dialog->SetSize(wxSize(660, 500));
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == wxSize(660, 500); }));
+    resizeAsTheUser(wxSize(660, 500));
     dialog->Close(true);
     EXPECT_NE(stored(), hidden) << "closing stores the new place";
 

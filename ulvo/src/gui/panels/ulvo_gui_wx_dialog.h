@@ -4,11 +4,13 @@
 // reported as signals so modeless dialogs are handled like modal ones. Enter presses the default
 // button unless the focused window takes Enter itself. A dialog opens at least at its contents'
 // size, inside its display, and one that was only centred is centred again when it opens, over
-// its parent as the parent then stands.
+// its parent as the parent then stands. Of its size only what the user gave is worth storing.
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
 
 #include <wx/dialog.h>
+
+#include <wx/gdicmn.h>
 
 #include <optional>
 
@@ -31,6 +33,11 @@ public:
 
     void setDestroyOnClose(bool destroy) { m_destroyOnClose = destroy; }
     int acceptCode() const { return m_acceptCode; }
+    // The whole window's size the user gave by resizing, now or at an earlier opening.
+    const std::optional<wxSize>& userSize() const { return m_userSize; }
+    // A size the user gave at an earlier opening; the dialog still opens at least at the size it
+    // has without it, and stays centred.
+    void restoreUserSize(const wxSize& size);
     int rejectCode() const { return m_rejectCode; }
 
     Signal0 accepted;
@@ -57,6 +64,8 @@ private:
     void openAtContentsSize();
     void centreIn(int direction, const wxRect& area);
     void onShown(wxShowEvent& event);
+    void onSized(wxSizeEvent& event);
+    void refit();
 
     bool m_resultGiven = false;
     bool m_finishing = false;
@@ -65,6 +74,11 @@ private:
     bool m_centring = false;
     // The display's client area, asked for once when the dialog opens and kept while it is shown.
     std::optional<wxRect> m_openArea;
+    std::optional<wxSize> m_userSize;
+    // What the program last asked for, and the size the dialog opened at.
+    int m_sizing = 0;
+    wxSize m_askedSize;
+    wxSize m_openSize;
 };
 
 } // namespace ulvo::gui::wx
