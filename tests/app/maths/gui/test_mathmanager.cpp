@@ -11,6 +11,7 @@
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "test_window_manager.h"
+#include "user_resize.h"
 #include "x_test_keyboard.h"
 
 #include "log_channel.h"
@@ -28,8 +29,6 @@
 #include "ulvo_gui_wx_treegrid.h"
 
 #include <wx/clipbrd.h>
-
-#include <gtk/gtk.h>
 
 #include <filesystem>
 #include <fstream>
@@ -627,10 +626,10 @@ TEST(MathManagerDialogSettings, AreSavedOnHidingAndClosingAndADialogOutlivingThe
         return found == app.store().values.end() ? ulvo::String() : found->second.toString();
     };
     auto* dialog = new MathManagerDialog(nullptr);
-    // Only a size the user gives is stored, and the toolkit sees it as a new allocation.
+    // Only a size the user gives is stored.
     const auto resizeAsTheUser = [&](const wxSize& size)
     {
-        gtk_window_resize(GTK_WINDOW(dialog->GetHandle()), size.x, size.y);
+        ulvo::testing::resizeAsTheUser(dialog, size);
         EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == size; }));
     };
     dialog->Show();

@@ -20,6 +20,7 @@
 #include "shortcuts_actionconfigdialog.h"
 #include "test_window_manager.h"
 #include "trackmap_lapbeacondialog.h"
+#include "user_resize.h"
 
 #include "maths_managerpanel.h"
 
@@ -29,8 +30,6 @@
 
 #include <wx/display.h>
 #include <wx/weakref.h>
-
-#include <gtk/gtk.h>
 
 #include <functional>
 #include <string>
@@ -82,20 +81,10 @@ protected:
             });
     }
 
-    // A drag of the window's border: the window manager resizes the window without the program
-    // asking, which the toolkit sees only as a new allocation.
+    // A drag of the window's border, then whatever the window manager makes of it.
     static void resizeAsTheUser(wxTopLevelWindow* window, const wxSize& client)
     {
-        bool sized = false;
-        const auto onSize = [&sized](wxSizeEvent& event)
-        {
-            event.Skip();
-            sized = true;
-        };
-        window->Bind(wxEVT_SIZE, onSize);
-        gtk_window_resize(GTK_WINDOW(window->GetHandle()), client.x, client.y);
-        ulvo::testing::pumpGuiUntil([&] { return sized; });
-        window->Unbind(wxEVT_SIZE, onSize);
+        ulvo::testing::resizeAsTheUser(window, client);
         awaitSettled(window);
     }
 
