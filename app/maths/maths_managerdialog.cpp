@@ -132,7 +132,7 @@ void MathManagerDialog::widenForChannelColumns()
     const wxWindow& grid = m_panel->channelGrid();
     const int lacking = grid.GetMinSize().GetWidth() - grid.GetSize().GetWidth();
     if (lacking > 0)
-        SetSize(GetSize().GetWidth() + lacking, GetSize().GetHeight());
+        SetClientSize(GetClientSize().GetWidth() + lacking, GetClientSize().GetHeight());
 }
 
 void MathManagerDialog::loadSettings()

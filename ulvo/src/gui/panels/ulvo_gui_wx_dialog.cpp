@@ -173,12 +173,17 @@ void Dialog::onSized(wxSizeEvent& event)
     const wxSize client = GetClientSize();
     const wxSize least = GetSizer() != nullptr ? GetSizer()->GetMinSize() : wxSize();
     if (client.x < least.x || client.y < least.y)
+    {
+        // Laid out in a bare allocation, controls would be squeezed below nothing; the contents
+        // keep their layout until the dialog has its size back.
+        event.Skip(false);
         CallAfter(
             [self = GuardedPtr<Dialog>(this)]
             {
                 if (self && self->IsShown())
                     self->refit();
             });
+    }
     // Only the user changes the whole window's size: the frame's extents leave it as it was.
     else if (GetSize() != m_askedSize)
         m_userSize = GetSize();
@@ -191,6 +196,7 @@ void Dialog::refit()
     if (size != GetSize())
         SetSize(size);
     openAtContentsSize();
+    Layout();
 }
 
 void Dialog::openAtContentsSize()
