@@ -40,6 +40,7 @@ MathManagerDialog::MathManagerDialog(wxWindow* parent)
     SetSizer(column);
     ok->clicked.connect(this, [this] { accept(); });
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(500, 400)));
+    widenForChannelColumns();
     Centre(wxBOTH);
     defineActions();
     ulvo::gui::wx::ActionHandler& handler = ulvo::gui::wx::ActionHandler::instance();
@@ -121,6 +122,17 @@ MathManagerDialog* MathManagerDialog::instance()
 void MathManagerDialog::setProject(AppProject* project)
 {
     m_panel->setProject(project);
+}
+
+// The channel list opens showing all its columns: the dialog grows by what its grid lacks.
+void MathManagerDialog::widenForChannelColumns()
+{
+    Layout();
+    m_panel->Layout();
+    const wxWindow& grid = m_panel->channelGrid();
+    const int lacking = grid.GetMinSize().GetWidth() - grid.GetSize().GetWidth();
+    if (lacking > 0)
+        SetClientSize(GetClientSize().GetWidth() + lacking, GetClientSize().GetHeight());
 }
 
 void MathManagerDialog::loadSettings()

@@ -48,6 +48,7 @@ protected:
 
 private:
     void defineActions();
+    void widenForChannelColumns();
 
     Actions m_actions;
     MathManagerPanel* m_panel = nullptr;

@@ -17,6 +17,7 @@
 #include "ulvo_stringarg.h"
 #include "ulvo_valuescope.h"
 
+#include <wx/settings.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -555,11 +556,13 @@ void MathManagerPanel::fitColumns(ulvo::gui::wx::GenericModelEditor& editor, con
         grid.setColWidth(column, static_cast<float>(width));
         others += width;
     }
+    const int least = count > 2 ? static_cast<int>(ulvo::gui::wx::ScaleForDpi(&grid, 80u)) : 0;
     if (count > 2)
-    {
-        const int least = static_cast<int>(ulvo::gui::wx::ScaleForDpi(&grid, 80u));
         grid.setColWidth(2, static_cast<float>(std::max(least, grid.GetClientSize().GetWidth() - others)));
-    }
+    // The dialog opens wide enough to show every column without scrolling sideways.
+    const int sides =
+        grid.GetWindowBorderSize().GetWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &grid);
+    grid.SetMinSize(wxSize(others + least + sides, grid.GetMinSize().GetHeight()));
     grid.Thaw();
     grid.layoutHeaders();
 }

@@ -4,6 +4,7 @@
 #include "shortcuts_keycapture.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_abstractgrid.h"
 #include "ulvo_gui_wx_action.h"
 #include "ulvo_gui_wx_actionhandler.h"
@@ -11,6 +12,7 @@
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_combobox.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_geometrysetting.h"
 #include "ulvo_gui_wx_iconlabel.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_modelgrid.h"
@@ -21,8 +23,11 @@
 
 #include <wx/dc.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -31,6 +36,7 @@ using ulvo::translate;
 namespace uw = ulvo::gui::wx;
 
 constexpr long kResizableDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER;
+constexpr const wchar_t* kGeometryKey = L"ActionConfigDialog/geometry";
 
 // The waiting dialog's only focusable child: GTK sends key events only to a focused widget, and
 // wxWANTS_CHARS lets Tab and Enter through as keys.
@@ -54,6 +60,12 @@ int captureModally(uw::Dialog& waiting, wxAcceleratorEntry& captured)
 ActionInfoModel* rowsOf(uw::AbstractGrid& grid)
 {
     return dynamic_cast<ActionInfoModel*>(grid.model());
+}
+
+ulvo::ISettings* storedSettings()
+{
+    uw::App* app = uw::App::current();
+    return app != nullptr ? app->settings() : nullptr;
 }
 
 void showWarning(const ulvo::String& text)
@@ -113,12 +125,16 @@ ActionConfigDialog::ActionConfigDialog(wxWindow* parent, AppActions& actions)
     buildLayout();
     connectSignals();
     m_categoryGrid->setSelection(ulvo::ModelSelection(ulvo::ModelIndex(0, 0)));
-    m_actionGrid->setColWidth(0, 0.7f * float(m_actionGrid->columnAxis()->totalSize()));
+    fitColumnsToTexts();
     fillSchemeSelector();
+    if (ulvo::ISettings* settings = storedSettings())
+        ulvo::loadSettingsProperties({uw::GeometrySetting(kGeometryKey, this)}, *settings);
 }
 
 ActionConfigDialog::~ActionConfigDialog()
 {
+    if (ulvo::ISettings* settings = storedSettings())
+        ulvo::saveSettingsProperties({uw::GeometrySetting(kGeometryKey, this)}, *settings);
     m_actionGrid->setModel(nullptr);
     m_categoryGrid->setModel(nullptr);
 }
@@ -143,9 +159,8 @@ void ActionConfigDialog::buildLayout()
     m_actionGrid->setGridLineWidth(1);
     m_actionGrid->setCellRenderer(
         ulvo::RCPtr<uw::IGridCellRenderer>(new uw::TemplateGridCellRenderer<ActionGridCellRenderPolicy>));
-    auto* splitter = new uw::SplitterLayout(this);
-    splitter->split(m_categoryGrid, m_actionGrid, true);
-    splitter->setPaneSizes(int(uw::ScaleForDpi(this, 150)), -1);
+    m_splitter = new uw::SplitterLayout(this);
+    m_splitter->split(m_categoryGrid, m_actionGrid, true);
 
     m_shortcutLabel = new uw::Label(this, ulvo::String());
     wxFont bold = m_shortcutLabel->GetFont();
@@ -177,7 +192,7 @@ void ActionConfigDialog::buildLayout()
     column->AddSpacer(spacing);
     column->Add(schemeRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 2 * spacing);
     column->AddSpacer(spacing);
-    column->Add(splitter, 1, wxEXPAND);
+    column->Add(m_splitter, 1, wxEXPAND);
     column->AddSpacer(spacing);
     column->Add(new uw::LabelDivider(this, translate(L"Configure")), 0, wxEXPAND);
     column->AddSpacer(spacing);
@@ -192,6 +207,43 @@ void ActionConfigDialog::buildLayout()
     SetMinSize(uw::ScaleSizeForDpi(this, wxSize(300, 150)));
     SetSize(uw::ScaleSizeForDpi(this, wxSize(500, 400)));
     Centre(wxBOTH);
+}
+
+// The longest category, action and shortcut of every category fit their columns, and the dialog
+// opens wide enough to show them.
+void ActionConfigDialog::fitColumnsToTexts()
+{
+    const auto textWidth = [](const wxWindow* grid, const ulvo::String& text)
+    { return grid->GetTextExtent(text).GetWidth(); };
+    int category = textWidth(m_categoryGrid, translate(L"Category"));
+    int name = textWidth(m_actionGrid, translate(L"Action"));
+    int shortcut = textWidth(m_actionGrid, translate(L"Shortcut"));
+    for (int row = 0; row < m_model.count(); ++row)
+    {
+        if (!m_model.element(row))
+            continue;
+        const ActionGroup& group = m_model.group(row);
+        category = std::max(category, textWidth(m_categoryGrid, group.name));
+        for (int index = 0; index < group.actions.count(); ++index)
+        {
+            const ActionInfo& info = group.actions.element(index);
+            name = std::max(name, textWidth(m_actionGrid, strippedActionLabel(*info.action)));
+            shortcut = std::max(shortcut, textWidth(m_actionGrid, shortcutText(info.shortcut)));
+        }
+    }
+    // Cell margins, and the action's icon before its name.
+    const int margins = int(uw::ScaleForDpi(this, 12));
+    name += margins + int(uw::ScaleForDpi(this, 18));
+    shortcut += margins;
+    category += margins;
+    // The columns share the grid's width in these proportions.
+    const float widths[] = {float(name), float(shortcut)};
+    m_actionGrid->columnAxis()->setRelativeSizes(widths, 2);
+    const int sides =
+        m_actionGrid->GetWindowBorderSize().GetWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    m_categoryGrid->SetMinSize(wxSize(category + sides, m_categoryGrid->GetMinSize().GetHeight()));
+    m_actionGrid->SetMinSize(wxSize(name + shortcut + sides, m_actionGrid->GetMinSize().GetHeight()));
+    m_splitter->setPaneSizes(category + sides, -1);
 }
 
 void ActionConfigDialog::connectSignals()

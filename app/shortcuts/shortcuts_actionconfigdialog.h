@@ -17,6 +17,7 @@ class Button;
 class ComboBox;
 class Label;
 class ModelGridAuto;
+class SplitterLayout;
 } // namespace ulvo::gui::wx
 
 // Column 0 keeps room for the action's icon in front of its text.
@@ -64,6 +65,7 @@ public:
 private:
     void buildLayout();
     void connectSignals();
+    void fitColumnsToTexts();
     ulvo::gui::wx::Dialog* makeWaitingDialog();
     void takeCapturedShortcut(ActionInfo& row, const wxAcceleratorEntry& captured);
 
@@ -76,6 +78,7 @@ private:
     ulvo::gui::wx::Button* m_schemesButton = nullptr;
     ulvo::gui::wx::ModelGridAuto* m_categoryGrid = nullptr;
     ulvo::gui::wx::ModelGridAuto* m_actionGrid = nullptr;
+    ulvo::gui::wx::SplitterLayout* m_splitter = nullptr;
     ulvo::gui::wx::Label* m_shortcutLabel = nullptr;
     ulvo::gui::wx::Button* m_setupButton = nullptr;
     ulvo::gui::wx::Button* m_clearButton = nullptr;

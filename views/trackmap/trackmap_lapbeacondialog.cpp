@@ -45,10 +45,11 @@ wxString timeText(std::int64_t time)
 } // namespace
 
 LapBeaconDialog::LapBeaconDialog(wxWindow* parent, AppProject* project)
-    : wxDialog(parent, wxID_ANY, ulvo::translate(L"GPS Lap Beacons"), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : ulvo::gui::wx::Dialog(parent, ulvo::translate(L"GPS Lap Beacons"),
+                            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_project(project)
 {
+    setDestroyOnClose(true);
     buildControls();
     m_log->setSource(project);
     m_latitude->setSource(project);

@@ -6,9 +6,7 @@
 
 #include "track_lapbeaconthread.h"
 
-#include "ulvo_guarded.h"
-
-#include <wx/dialog.h>
+#include "ulvo_gui_wx_dialog.h"
 
 #include <vector>
 
@@ -24,7 +22,7 @@ namespace ryn
 
 class ChannelPicker;
 
-class LapBeaconDialog : public wxDialog, public ulvo::GuardedObject
+class LapBeaconDialog : public ulvo::gui::wx::Dialog
 {
 public:
     // A beacon list or a result list from a project holds at most this many.

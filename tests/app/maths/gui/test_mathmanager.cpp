@@ -11,6 +11,7 @@
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "test_window_manager.h"
+#include "user_resize.h"
 #include "x_test_keyboard.h"
 
 #include "log_channel.h"
@@ -625,16 +626,20 @@ TEST(MathManagerDialogSettings, AreSavedOnHidingAndClosingAndADialogOutlivingThe
         return found == app.store().values.end() ? ulvo::String() : found->second.toString();
     };
     auto* dialog = new MathManagerDialog(nullptr);
+    // Only a size the user gives is stored.
+    const auto resizeAsTheUser = [&](const wxSize& size)
+    {
+        ulvo::testing::resizeAsTheUser(dialog, size);
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == size; }));
+    };
     dialog->Show();
-    dialog->SetSize(wxSize(640, 480));
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == wxSize(640, 480); }));
+    resizeAsTheUser(wxSize(640, 480));
     dialog->accept();
     EXPECT_FALSE(dialog->IsShown());
     const ulvo::String hidden = stored();
     EXPECT_NE(hidden, L"") << "Ok puts it away with its place";
     dialog->Show();
-    dialog->SetSize(wxSize(660, 500));
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->GetSize() == wxSize(660, 500); }));
+    resizeAsTheUser(wxSize(660, 500));
     dialog->Close(true);
     EXPECT_NE(stored(), hidden) << "closing stores the new place";
 

@@ -14,6 +14,7 @@
 #include "ulvo_gui_wx_textedit.h"
 
 #include "modal_answer_hook.h"
+#include "user_resize.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
@@ -338,7 +339,7 @@ TEST_F(MathEditorTest, GeometryAndSplittersComeBackOnReopening)
 {
     {
         MathEditor* editor = open(nullptr);
-        editor->SetSize(820, 560);
+        ulvo::testing::resizeAsTheUser(editor, wxSize(820, 560));
         editor->mainSplitter().setPaneSizes(180, -1);
         editor->errorsSplitter().setPaneSizes(-1, 90);
         editor->Destroy();

@@ -3,6 +3,7 @@
 #include "convert_setupconversion.h"
 
 #include "scoped_settings_app.h"
+#include "user_resize.h"
 
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_htmlview.h"
@@ -127,14 +128,16 @@ TEST(SetupConversionDialog, EachKeyKeepsItsOwnSize)
     {
         const auto dialog =
             SetupConversionDialog::createManual(nullptr, *conversion, L"SetupConversionDialog/manual");
-        dialog->SetSize(wxSize(640, 590));
+        // Wider than its contents: a size below them is not kept.
+        dialog->Show();
+        ulvo::testing::resizeAsTheUser(dialog.get(), wxSize(900, 590));
     }
     const auto again =
         SetupConversionDialog::createManual(nullptr, *conversion, L"SetupConversionDialog/manual");
-    EXPECT_EQ(again->GetSize(), wxSize(640, 590));
+    EXPECT_EQ(again->GetSize(), wxSize(900, 590));
     const auto other =
         SetupConversionDialog::createProgram(nullptr, *conversion, L"SetupConversionDialog/program");
-    EXPECT_NE(other->GetSize(), wxSize(640, 590));
+    EXPECT_NE(other->GetSize(), wxSize(900, 590));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "memory_log.h"
 #include "modal_answer_hook.h"
 #include "scoped_settings_app.h"
+#include "user_resize.h"
 
 #include "ulvo_brindleitem.h"
 #include "ulvo_brindlesession.h"
@@ -219,7 +220,8 @@ TEST(IssueReport, TheGeometryIsKeptUnderItsKey)
     const kps::IssueList issues;
     {
         const auto dialog = kps::makeBaseSetupReport(nullptr, issues, L"DescriptorIssueReport/geometrytest");
-        dialog->SetSize(wxSize(611, 577));
+        dialog->Show();
+        ulvo::testing::resizeAsTheUser(dialog.get(), wxSize(611, 577));
     }
     const auto again = kps::makeBaseSetupReport(nullptr, issues, L"DescriptorIssueReport/geometrytest");
     EXPECT_EQ(again->GetSize(), wxSize(611, 577));

@@ -575,7 +575,8 @@ void FileAddressBar::onSize(wxSizeEvent& event)
     const int left = static_cast<int>(ScaleForDpi(this, 19));
     const int top = static_cast<int>(ScaleForDpi(this, 2));
     const int right = static_cast<int>(ScaleForDpi(this, 15));
-    m_textField->SetSize(left, top, client.x - left - right, client.y - top);
+    // A bar squeezed below its margins hides the field rather than giving it a negative size.
+    m_textField->SetSize(left, top, std::max(0, client.x - left - right), std::max(0, client.y - top));
     event.Skip();
 }
 

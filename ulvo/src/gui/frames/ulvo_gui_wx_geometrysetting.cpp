@@ -1,6 +1,7 @@
 #include "ulvo_gui_wx_geometrysetting.h"
 
 #include "ulvo_archive.h"
+#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_stringarg.h"
 
@@ -217,6 +218,10 @@ String GeometrySetting::text(wxWindow* window)
         const auto found = normalRects().find(window);
         rect = found != normalRects().end() ? found->second : wxRect(0, 0, -1, -1);
     }
+    // A dialog opens at its own size unless the user gave it one: a hidden dialog's size need not
+    // even include the window manager's frame.
+    else if (const auto* dialog = dynamic_cast<const Dialog*>(window))
+        rect.SetSize(dialog->userSize().value_or(wxSize(-1, -1)));
     record.x = rect.x;
     record.y = rect.y;
     record.width = rect.width;
@@ -253,8 +258,14 @@ bool GeometrySetting::apply(wxWindow* window, const String& text, const Geometry
     const bool freeze = !window->IsFrozen();
     if (freeze)
         window->Freeze();
-    window->Move(screens.workArea(placement.display).GetTopLeft());
-    window->SetSize(placement.rect, wxSIZE_AUTO);
+    // A dialog opens centred on its parent: of its stored placement only the size is the user's.
+    if (auto* dialog = dynamic_cast<Dialog*>(window))
+        dialog->restoreUserSize(placement.rect.GetSize());
+    else
+    {
+        window->Move(screens.workArea(placement.display).GetTopLeft());
+        window->SetSize(placement.rect, wxSIZE_AUTO);
+    }
     if (freeze)
         window->Thaw();
     if (placement.maximise)

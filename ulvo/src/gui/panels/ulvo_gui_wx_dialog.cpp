@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <wx/containr.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 namespace ulvo::gui::wx
@@ -46,6 +47,7 @@ Dialog::Dialog(wxWindow* parent, const wxString& title, long style, const wxStri
     Bind(wxEVT_CLOSE_WINDOW, &Dialog::onClose, this);
     Bind(wxEVT_BUTTON, &Dialog::onButton, this);
     Bind(wxEVT_SHOW, &Dialog::onShown, this);
+    Bind(wxEVT_SIZE, &Dialog::onSized, this);
     SetBackgroundColour(SystemColour(wxSYS_COLOUR_BTNFACE));
     SetForegroundColour(SystemColour(wxSYS_COLOUR_BTNTEXT));
 }
@@ -103,6 +105,7 @@ bool Dialog::Show(bool show)
         {
             m_openArea = displayClientAreaOf(this);
             openAtContentsSize();
+            m_openSize = GetSize();
             chooseDefaultButton();
             focusFirstControl();
         }
@@ -178,17 +181,68 @@ void Dialog::DoSetSize(int x, int y, int width, int height, int sizeFlags)
     // A position of its own replaces the centring.
     if (!m_centring && (x != wxDefaultCoord || y != wxDefaultCoord) && wxPoint(x, y) != GetPosition())
         m_centreDirection = 0;
+    ++m_sizing;
     wxDialog::DoSetSize(x, y, width, height, sizeFlags);
+    --m_sizing;
+    m_askedSize = GetSize();
+}
+
+void Dialog::restoreUserSize(const wxSize& size)
+{
+    wxSize restored = size;
+    restored.IncTo(GetSize());
+    // A stored size within the dialog's own is nothing the user gave it.
+    if (restored == GetSize())
+        return;
+    m_userSize = restored;
+    SetSize(restored);
+}
+
+void Dialog::onSized(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!IsShown() || m_sizing != 0)
+        return;
+    // A shown dialog can come up short of its contents (the window manager's frame taken out of
+    // the size, or a bare allocation while it settles): that size is nobody's choice.
+    const wxSize client = GetClientSize();
+    const wxSize least = GetSizer() != nullptr ? GetSizer()->GetMinSize() : wxSize();
+    if (client.x < least.x || client.y < least.y)
+    {
+        // Laid out in a bare allocation, controls would be squeezed below nothing; the contents
+        // keep their layout until the dialog has its size back.
+        event.Skip(false);
+        CallAfter(
+            [self = GuardedPtr<Dialog>(this)]
+            {
+                if (self && self->IsShown())
+                    self->refit();
+            });
+    }
+    // Only the user changes the whole window's size: the frame's extents leave it as it was.
+    else if (GetSize() != m_askedSize)
+        m_userSize = GetSize();
+}
+
+void Dialog::refit()
+{
+    wxSize size = GetSize();
+    size.IncTo(m_openSize);
+    if (size != GetSize())
+        SetSize(size);
+    openAtContentsSize();
+    Layout();
 }
 
 void Dialog::openAtContentsSize()
 {
     const wxRect area = m_openArea ? *m_openArea : displayClientAreaOf(this);
+    // Kept on its display while it grows, a centred dialog is still to be centred.
+    const int direction = m_centreDirection;
     growToContentsOnDisplay(this, area);
-    if (m_centreDirection == 0)
+    if (direction == 0)
         return;
     // A parent that is not on screen yet has no place to centre on.
-    const int direction = m_centreDirection;
     const wxWindow* top = GetParent() != nullptr ? wxGetTopLevelParent(GetParent()) : nullptr;
     DoCentre(top != nullptr && top->IsShown() ? direction : direction | wxCENTRE_ON_SCREEN);
     growToContentsOnDisplay(this, area);

@@ -5,11 +5,13 @@
 // button (the affirmative one, or Close, when none was chosen) unless the focused window takes
 // Enter itself; Close ends the dialog as Cancel does. A dialog opens at least at its contents'
 // size, inside its display, and one that was only centred is centred again when it opens, over
-// its parent as the parent then stands.
+// its parent as the parent then stands. Of its size only what the user gave is worth storing.
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
 
 #include <wx/dialog.h>
+
+#include <wx/gdicmn.h>
 
 #include <optional>
 
@@ -32,6 +34,11 @@ public:
 
     void setDestroyOnClose(bool destroy) { m_destroyOnClose = destroy; }
     int acceptCode() const { return m_acceptCode; }
+    // The whole window's size the user gave by resizing, now or at an earlier opening.
+    const std::optional<wxSize>& userSize() const { return m_userSize; }
+    // A size the user gave at an earlier opening; the dialog still opens at least at the size it
+    // has without it, and stays centred.
+    void restoreUserSize(const wxSize& size);
     int rejectCode() const { return m_rejectCode; }
 
     Signal0 accepted;
@@ -60,6 +67,8 @@ private:
     void focusFirstControl();
     void centreIn(int direction, const wxRect& area);
     void onShown(wxShowEvent& event);
+    void onSized(wxSizeEvent& event);
+    void refit();
 
     bool m_resultGiven = false;
     bool m_finishing = false;
@@ -68,6 +77,11 @@ private:
     bool m_centring = false;
     // The display's client area, asked for once when the dialog opens and kept while it is shown.
     std::optional<wxRect> m_openArea;
+    std::optional<wxSize> m_userSize;
+    // What the program last asked for, and the size the dialog opened at.
+    int m_sizing = 0;
+    wxSize m_askedSize;
+    wxSize m_openSize;
 };
 
 } // namespace ulvo::gui::wx
