@@ -46,6 +46,9 @@ NotesFrame* openNotesFrame(AppProject& project, ryn::LogFile& log)
     frame->setProject(&project);
     frame->setLogFile(&log);
     frame->Show();
+    // A tool window is not focused by every window manager on its own.
+    frame->Raise();
+    frame->view()->SetFocus();
     return frame;
 }
 

@@ -301,6 +301,14 @@ int shownNotesWindows()
     return shown;
 }
 
+bool aNotesWindowIsActive()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* notes = dynamic_cast<NotesFrame*>(window); notes != nullptr && notes->IsActive())
+            return true;
+    return false;
+}
+
 void closeNotesWindows()
 {
     for (wxWindow* window : wxTopLevelWindows)
@@ -327,6 +335,8 @@ TEST_F(FirstMinutesTest, ViewNotesAndCtrlNOpenTheMainLogsNotes)
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return frame->IsActive(); }));
     ulvo::testing::XTestKeyboard::tapWith("Control_L", "n");
     EXPECT_TRUE(ulvo::testing::pumpGuiUntil([] { return shownNotesWindows() == 1; }));
+    // The keys go on to the notes, not to the frame behind them.
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(aNotesWindowIsActive));
     closeNotesWindows();
 }
 
