@@ -1,7 +1,7 @@
 // The dialogs of the menus under a window manager, as a user meets them: each opens centred on
 // the main frame with all its contents shown, a size the user gave by dragging comes back at the
 // next opening, and nothing brings a dialog back smaller than it opens at first.
-#include "shell_frame_fixture.h"
+#include "sized_log_frame_fixture.h"
 
 #include "logwindow_view.h"
 #include "workspace_addview.h"
@@ -47,21 +47,13 @@ std::string text(const wxRect& rect)
     return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + text(rect.GetSize());
 }
 
-class DialogGeometryTest : public shelltest::MainFrameFixture
+class DialogGeometryTest : public shelltest::SizedLogFrameFixture
 {
 protected:
     DialogGeometryTest()
     {
         frame->SetSize(wxDisplay(0u).GetClientArea().Deflate(40));
-        frame->newProject();
-        settle();
-        project = frame->project();
-        if (!logs.ok() || !project->openLogFile(ulvo::fromUtf8(logs.sized().c_str())) ||
-            !projecttest::awaitLoaded(*project, 1))
-            return;
-        frame->documentPanel()->newUntitledTab();
-        settle();
-        logView = dynamic_cast<LogView*>(addDockedView(L"LogView", project, L"Index"));
+        openSizedLog();
         settle();
     }
 
@@ -99,9 +91,6 @@ protected:
         shelltest::settle();
     }
 
-    projecttest::LogFolder logs;
-    AppProject* project = nullptr;
-    LogView* logView = nullptr;
     const ulvo::testing::TestWindowManager windowManager;
 };
 

@@ -1,7 +1,7 @@
 // The dialogs the menus open, driven with the real keyboard under a window manager, as a user has
 // them: Return presses the default button, Escape closes, also with the keyboard focus in a
 // single-line text field.
-#include "shell_frame_fixture.h"
+#include "sized_log_frame_fixture.h"
 
 #include "channels_view.h"
 #include "logwindow_view.h"
@@ -65,20 +65,14 @@ std::set<wxWindow*> shownTopWindows()
     return shown;
 }
 
-class DialogKeysTest : public shelltest::MainFrameFixture
+class DialogKeysTest : public shelltest::SizedLogFrameFixture
 {
 protected:
     DialogKeysTest()
     {
-        frame->newProject();
-        settle();
-        project = frame->project();
-        if (!logs.ok() || !project->openLogFile(ulvo::fromUtf8(logs.sized().c_str())) ||
-            !projecttest::awaitLoaded(*project, 1))
+        openSizedLog();
+        if (logView == nullptr)
             return;
-        frame->documentPanel()->newUntitledTab();
-        settle();
-        logView = dynamic_cast<LogView*>(addDockedView(L"LogView", project, L"Index"));
         trackView = addDockedView(L"TrackView", project, {});
         settle();
     }
@@ -104,9 +98,6 @@ protected:
     }
 
     const ulvo::testing::TestWindowManager windowManager;
-    projecttest::LogFolder logs;
-    AppProject* project = nullptr;
-    LogView* logView = nullptr;
     AppPanel* trackView = nullptr;
 };
 

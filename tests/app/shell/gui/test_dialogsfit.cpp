@@ -1,7 +1,7 @@
 // Every dialog the program can open here, opened at the size it opens with: its client holds its
 // contents' least size, no shown control lies outside its parent's client area or over a shown
 // sibling, and the dialog lies on its display.
-#include "shell_frame_fixture.h"
+#include "sized_log_frame_fixture.h"
 
 #include "channels_view.h"
 #include "logwindow_view.h"
@@ -88,27 +88,18 @@ void collectFaults(wxWindow* parent, std::vector<std::string>& faults)
     }
 }
 
-class DialogsFitTest : public shelltest::MainFrameFixture
+class DialogsFitTest : public shelltest::SizedLogFrameFixture
 {
 protected:
     DialogsFitTest()
     {
-        frame->newProject();
-        settle();
-        project = frame->project();
-        if (!logs.ok() || !project->openLogFile(ulvo::fromUtf8(logs.sized().c_str())) ||
-            !projecttest::awaitLoaded(*project, 1))
+        openSizedLog();
+        if (logView == nullptr)
             return;
-        frame->documentPanel()->newUntitledTab();
-        settle();
-        logView = dynamic_cast<LogView*>(addDockedView(L"LogView", project, L"Index"));
         channelsView = dynamic_cast<ChannelsView*>(addDockedView(L"ChannelsView", project, {}));
         settle();
     }
 
-    projecttest::LogFolder logs;
-    AppProject* project = nullptr;
-    LogView* logView = nullptr;
     ChannelsView* channelsView = nullptr;
 };
 
