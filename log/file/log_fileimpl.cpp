@@ -135,6 +135,14 @@ void closeOpenedSource(const LogDataSourcePtr& source)
     }
 }
 
+// A source the file lets go may outlive it in a worker's hands: it must not call back.
+void releaseSource(const LogDataSourcePtr& source)
+{
+    closeOpenedSource(source);
+    if (source)
+        source->detachHost();
+}
+
 } // namespace
 
 LogFileImpl::Hold::Hold(const LogFileImpl& file)
@@ -169,7 +177,7 @@ LogFileImpl::~LogFileImpl()
         source = replaceSource(nullptr);
         m_dataActive = false;
     }
-    closeOpenedSource(source);
+    releaseSource(source);
 }
 
 void LogFileImpl::open()
@@ -193,7 +201,7 @@ void LogFileImpl::open()
         m_dataActive = false;
         startThread();
     }
-    closeOpenedSource(previous);
+    releaseSource(previous);
 }
 
 void LogFileImpl::startGlobalLayer()
@@ -213,7 +221,7 @@ void LogFileImpl::startGlobalLayer()
         m_lowPriority = false;
         startThread();
     }
-    closeOpenedSource(previous);
+    releaseSource(previous);
 }
 
 void LogFileImpl::setFileName(const ulvo::String& path)
@@ -557,18 +565,18 @@ bool LogFileImpl::openAndInstall(ulvo::String& error)
     if (!source->open(path, &openError))
     {
         error = openError;
-        closeOpenedSource(source);
+        releaseSource(source);
         return false;
     }
     if (!grantViewAccess(source))
     {
-        closeOpenedSource(source);
+        releaseSource(source);
         error = ulvo::translate(L"Access denied");
         return false;
     }
     if (m_running.load() == 0)
     {
-        closeOpenedSource(source);
+        releaseSource(source);
         return false;
     }
     installSource(source);

@@ -222,7 +222,7 @@ LogChannelPtr LogChannelProxy::makeOverride(const ulvo::String& script)
     LogChannelPtr channel = makeMathChannel(definition, source.get());
     if (!channel)
         return nullptr;
-    if (LogDataSourceHost* host = source->host())
+    if (const LogDataSource::HostUse host = source->host())
         channel->setMathContext(host->mathInfo());
     // Registering takes the source's write lock: never under this channel's lock.
     source->addChannel(channel);

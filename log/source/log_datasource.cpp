@@ -8,6 +8,7 @@
 #include "ulvo_unitsystem.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace ryn
 {
@@ -115,6 +116,25 @@ LogDataSource::LogDataSource(LogDataSourceHost* host)
 {
 }
 
+LogDataSource::HostUse::HostUse(const LogDataSource& source) : m_source(source)
+{
+    // Counted before the host is read, so that a detach either hides it or waits for this use.
+    m_source.m_hostUses.fetch_add(1);
+    m_host = m_source.m_host.load();
+}
+
+LogDataSource::HostUse::~HostUse()
+{
+    m_source.m_hostUses.fetch_sub(1);
+}
+
+void LogDataSource::detachHost()
+{
+    m_host.store(nullptr);
+    while (m_hostUses.load() != 0)
+        std::this_thread::yield();
+}
+
 LogDataSource::~LogDataSource()
 {
     m_anchor->clear();
@@ -134,8 +154,8 @@ void LogDataSource::notifyChannelChanged(LogChannel* channel)
     const StateConstPtr held = loadChannelsState();
     for (const LogChannelPtr& each : held->all)
         each->onChannelChanged(channel);
-    if (m_host)
-        m_host->channelChanged(channel);
+    if (const HostUse use = host())
+        use->channelChanged(channel);
 }
 
 void LogDataSource::notifyUnitsChanged(LogChannel* channel)
@@ -144,20 +164,20 @@ void LogDataSource::notifyUnitsChanged(LogChannel* channel)
     const StateConstPtr held = loadChannelsState();
     for (const LogChannelPtr& each : held->all)
         each->onChannelChanged(channel);
-    if (m_host)
-        m_host->unitsChanged();
+    if (const HostUse use = host())
+        use->unitsChanged();
 }
 
 void LogDataSource::notifyLimitsChanged(LogChannel*)
 {
-    if (m_host)
-        m_host->limitsChanged();
+    if (const HostUse use = host())
+        use->limitsChanged();
 }
 
 void LogDataSource::notifyPeakDataChanged(LogChannel* channel)
 {
-    if (m_host)
-        m_host->peakDataChanged(channel);
+    if (const HostUse use = host())
+        use->peakDataChanged(channel);
 }
 
 void LogDataSource::prioritiseLimits(LogChannel* channel)
@@ -350,13 +370,14 @@ LogChannelPtr LogDataSource::getDistanceChannel() const
 
 ulvo::String LogDataSource::getDisplayName() const
 {
-    return m_host ? m_host->displayName() : ulvo::String();
+    const HostUse use = host();
+    return use ? use->displayName() : ulvo::String();
 }
 
 std::shared_ptr<ulvo::units::UnitSystem> LogDataSource::getUnitSystem() const
 {
-    if (m_host)
-        if (const ulvo::RCPtrConst<MathInfo> info = m_host->mathInfo(); info && info->unitSystem)
+    if (const HostUse use = host())
+        if (const ulvo::RCPtrConst<MathInfo> info = use->mathInfo(); info && info->unitSystem)
             return info->unitSystem;
     return ulvo::units::makeUnitSystem();
 }

@@ -220,7 +220,24 @@ public:
     LogChannelPtr getDistanceChannel() const;
     ulvo::String getDisplayName() const;
     std::shared_ptr<ulvo::units::UnitSystem> getUnitSystem() const;
-    LogDataSourceHost* host() const { return m_host; }
+    // The host while it stays, for as long as the returned use is held.
+    class HostUse
+    {
+    public:
+        explicit HostUse(const LogDataSource& source);
+        ~HostUse();
+        HostUse(const HostUse&) = delete;
+        HostUse& operator=(const HostUse&) = delete;
+        explicit operator bool() const { return m_host != nullptr; }
+        LogDataSourceHost* operator->() const { return m_host; }
+
+    private:
+        const LogDataSource& m_source;
+        LogDataSourceHost* m_host;
+    };
+    HostUse host() const { return HostUse(*this); }
+    // A host letting its source go: no call reaches it once this returns. Never from a host call.
+    void detachHost();
 
     // Snapshots of the channel set.
     static StatePtr createChannelsState();
@@ -334,7 +351,8 @@ private:
     // Caller holds the write lock.
     [[nodiscard]] ReleasedLimitsJobs queueLimitsIfAllowed(LogChannel* channel);
 
-    LogDataSourceHost* m_host;
+    std::atomic<LogDataSourceHost*> m_host;
+    mutable std::atomic<int> m_hostUses{0};
     std::shared_ptr<SourceAnchor> m_anchor;
     mutable std::mutex m_snapshotLock;
     ulvo::RCPtr<LogDataLapInfo> m_lapInfo;

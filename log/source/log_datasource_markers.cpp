@@ -54,7 +54,8 @@ ulvo::RCPtr<LogDataLapInfo> LogDataSource::ownLapInfo() const
 
 ulvo::RCPtr<LogDataLapInfo> LogDataSource::getLapInfo() const
 {
-    return m_host ? m_host->lapInfo() : ownLapInfo();
+    const HostUse use = host();
+    return use ? use->lapInfo() : ownLapInfo();
 }
 
 void LogDataSource::publishMarkers(ulvo::RCPtr<LogDataMarkerInfo> markers)

@@ -141,8 +141,8 @@ LogChannelPtr makeCalculatedDistance(const ulvo::String& script, LogDataSource* 
     definition->defaultInterpolation = 1;
     LogChannelPtr channel = makeMathChannel(definition, source);
     // So that it compiles once installed; the log file hands the context to later channel sets.
-    if (channel && source->host())
-        channel->setMathContext(source->host()->mathInfo());
+    if (const LogDataSource::HostUse host = source->host(); channel && host)
+        channel->setMathContext(host->mathInfo());
     return channel;
 }
 

@@ -323,8 +323,8 @@ void LogDataSource::addChannel(const LogChannelPtr& channel)
             publishChannelsState(std::move(copy));
         }
     }
-    if (m_host)
-        m_host->channelsChanged();
+    if (const HostUse use = host())
+        use->channelsChanged();
 }
 
 void LogDataSource::removeChannel(const LogChannelPtr& channel)
@@ -343,8 +343,8 @@ void LogDataSource::removeChannel(const LogChannelPtr& channel)
             publishChannelsState(std::move(copy));
         }
     }
-    if (m_host)
-        m_host->channelsChanged();
+    if (const HostUse use = host())
+        use->channelsChanged();
 }
 
 void LogDataSource::setActive(bool requested)

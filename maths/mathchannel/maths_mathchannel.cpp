@@ -425,14 +425,14 @@ void MathChannel::invalidateAndNotify()
 void MathChannel::notifySamplesChanged()
 {
     if (const LogDataSourcePtr source = getSource())
-        if (LogDataSourceHost* host = source->host())
+        if (const LogDataSource::HostUse host = source->host())
             host->channelChanged(this);
 }
 
 void MathChannel::requestService()
 {
     if (const LogDataSourcePtr source = getSource())
-        if (LogDataSourceHost* host = source->host())
+        if (const LogDataSource::HostUse host = source->host())
             host->requestService();
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -325,6 +326,59 @@ TEST_F(LogFileLoadTest, ASourceDroppedAfterItOpenedIsClosedFirst)
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->closeCount(), 1);
     file->join();
+}
+
+// A worker may keep a source after its log file has gone (a limits pass still running): the
+// source then calls nothing of the file.
+TEST_F(LogFileLoadTest, ASourceOutlivingItsLogFileNoLongerReachesIt)
+{
+    std::vector<ryn::LogDataSourcePtr> kept;
+    {
+        LogFilePtr file = makeFile(OpenScript::Ok);
+        for (int load = 0; load < 2; ++load)
+        {
+            recorder = LogEventRecorder();
+            file->open();
+            ASSERT_TRUE(recorder.awaitLoaded());
+            kept.push_back(file->getDataSource());
+            file->close();
+            EXPECT_TRUE(kept.back()->host()) << "a closed file keeps its source until the next open";
+        }
+        EXPECT_FALSE(kept[0]->host()) << "the source a reopen replaced";
+    }
+    for (const ryn::LogDataSourcePtr& source : kept)
+    {
+        ASSERT_TRUE(source);
+        EXPECT_FALSE(source->host());
+        source->notifyLimitsChanged(nullptr);
+        EXPECT_EQ(source->getDisplayName(), ulvo::String());
+    }
+}
+
+TEST_F(LogFileLoadTest, LettingASourceGoWaitsForACallToItsFileInProgress)
+{
+    LogFilePtr file = makeFile(OpenScript::Ok);
+    file->open();
+    ASSERT_TRUE(recorder.awaitLoaded());
+    const ryn::LogDataSourcePtr source = file->getDataSource();
+    std::atomic<bool> detached{false};
+    std::thread letGo;
+    {
+        const ryn::LogDataSource::HostUse inProgress = source->host();
+        ASSERT_TRUE(inProgress);
+        letGo = std::thread(
+            [&]
+            {
+                source->detachHost();
+                detached = true;
+            });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(detached.load());
+    }
+    letGo.join();
+    EXPECT_TRUE(detached.load());
+    EXPECT_FALSE(source->host());
+    file->close();
 }
 
 TEST_F(LogFileLoadTest, ALowPriorityLoadOpensOnAHelperFivePrioritiesLower)
