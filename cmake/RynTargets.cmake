@@ -80,9 +80,17 @@ function(ryn_add_test_suite name)
   # Two discoveries split the suite, so that every test is listed once, with its labels.
   list(JOIN ARG_THREADS ":" threaded)
   gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${threaded}" PROPERTIES ${labelled})
+  gtest_discover_tests(${name} ${discovery} TEST_FILTER "${threaded}" TEST_LIST ${name}_THREADED_TESTS
+                       PROPERTIES ${properties})
+  # The discovery script splits every property value at `;`, so that a window test would get
+  # `gui` alone: the list of labels is set by a script CTest reads after the discovery's.
   set(threadLabels ${ARG_LABELS} threads)
-  gtest_discover_tests(${name} ${discovery} TEST_FILTER "${threaded}"
-                       PROPERTIES ${properties} LABELS "${threadLabels}")
+  set(relabel "${CMAKE_CURRENT_BINARY_DIR}/${name}_threads_labels.cmake")
+  file(WRITE "${relabel}"
+       "if(${name}_THREADED_TESTS)\n"
+       "  set_tests_properties(\${${name}_THREADED_TESTS} PROPERTIES LABELS \"${threadLabels}\")\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${relabel}")
   set_property(GLOBAL APPEND PROPERTY RYN_THREADS_SUITES ${name})
 endfunction()
 

@@ -54,15 +54,10 @@ UserSettings::UserSettings()
     setIndentedOutput(true);
     keptAside().connect(this, [this](const ulvo::String& path, const ulvo::String& kept)
                         { onKeptAside(path, kept); });
-    ulvo::Settings::setDefaultPath(userSettingsPath());
     tmpDir = ulvo::fs::systemTempFolder();
     copyTempFolderUnderLock();
     ulvo::String::split(scriptIncludeFolders, ulvo::fs::userFolderPath("script", true), L';');
-    m_recentProjects = &addRecentFilesList(kRecentProjects, ulvo::fs::userDataPath("recent_files.xml"));
-    m_recentLogs = &addRecentFilesList(kRecentLogs, ulvo::fs::userDataPath("recent_log_files.xml"));
-    m_recentSetups = &addRecentFilesList(kRecentSetups, ulvo::fs::userDataPath("recent_setup_files.xml"));
-    m_recentCanTransmit =
-        &addRecentFilesList(kRecentCanTransmit, ulvo::fs::userDataPath("recent_can_transmit_files.xml"));
+    placeFiles();
     buildThemes();
     m_factoryTacho = std::make_unique<ryn::TachoStyle>(nullptr);
     m_gaugeTacho = std::make_unique<ryn::TachoStyle>(m_factoryTacho.get());
@@ -87,6 +82,16 @@ void UserSettings::buildThemes()
     ryn::setInstalledThemes(themes.data());
     ryn::ThemeColourSettings::active(themes.data())
         .bindCodeScheme(ulvo::gui::wx::CodeEditor::sharedColourSchemes().light);
+}
+
+void UserSettings::placeFiles()
+{
+    ulvo::Settings::setDefaultPath(userSettingsPath());
+    m_recentProjects = &addRecentFilesList(kRecentProjects, ulvo::fs::userDataPath("recent_files.xml"));
+    m_recentLogs = &addRecentFilesList(kRecentLogs, ulvo::fs::userDataPath("recent_log_files.xml"));
+    m_recentSetups = &addRecentFilesList(kRecentSetups, ulvo::fs::userDataPath("recent_setup_files.xml"));
+    m_recentCanTransmit =
+        &addRecentFilesList(kRecentCanTransmit, ulvo::fs::userDataPath("recent_can_transmit_files.xml"));
 }
 
 ulvo::String UserSettings::userSettingsPath()

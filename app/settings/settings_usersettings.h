@@ -83,6 +83,10 @@ public:
     UserSettings();
     ~UserSettings() override;
 
+    // Points the default settings file and the recent file lists into the per-user data folder
+    // as it is now, reading the lists found there; the constructor does it first.
+    void placeFiles();
+
     // "user_settings.xml" in the per-user data folder.
     static ulvo::String userSettingsPath();
     // The per-user data folder's "backup" folder, where older files are copied before migration.

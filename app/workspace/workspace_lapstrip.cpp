@@ -56,7 +56,9 @@ void LapStrip::connectProject()
     m_project->selectionTimeChanged.connect(this, marks);
     m_project->selectionDistanceChanged.connect(this, marks);
     m_project->lapDataChanged.connect(this, [this](ryn::LogFile*) { showLaps(); });
-    m_project->distanceScaleChanged.connect(this, [this](ryn::LogFile*) { showLaps(); });
+    // The distance extent comes from the log's loader, often after the switch to distance: the
+    // strip's span follows it, not only its laps.
+    m_project->distanceScaleChanged.connect(this, [this](ryn::LogFile*) { update(); });
 }
 
 void LapStrip::disconnectProject()

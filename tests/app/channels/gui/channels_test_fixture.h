@@ -10,6 +10,7 @@
 
 #include "log_logfilemodel.h"
 #include "theme_settings.h"
+#include "workspace_addview.h"
 
 #include "ulvo_gui_wx_gridcellrenderer.h"
 #include "ulvo_gui_wx_modelgrid.h"
@@ -40,6 +41,8 @@ protected:
         if (view != nullptr)
             view->setProject(nullptr);
         ShownFrameFixture::TearDown();
+        // The views a test registered stay out of the next test's "Add Channel View" menu.
+        addViewTable() = m_addViews;
     }
 
     void openLog()
@@ -99,4 +102,7 @@ protected:
     projecttest::RecordingFrame mainFrame;
     AppProject project;
     ChannelsView* view = nullptr;
+
+private:
+    const std::vector<AddViewEntry> m_addViews = addViewTable();
 };

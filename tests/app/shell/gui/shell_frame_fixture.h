@@ -88,7 +88,12 @@ private:
 class SettingsKeeper
 {
 public:
-    SettingsKeeper() : m_settings(UserSettings::instance()), m_saved(m_settings.createMemento()) {}
+    // The process's settings keep the files of the sandbox they were made in: they move into
+    // this test's, so that no save goes to a folder an earlier test removed.
+    SettingsKeeper() : m_settings(UserSettings::instance()), m_saved(m_settings.createMemento())
+    {
+        m_settings.placeFiles();
+    }
     ~SettingsKeeper() { m_settings.restoreMemento(*m_saved); }
 
 private:

@@ -249,6 +249,21 @@ TEST_F(LapStripTest, TheLapsSpanTheTimeAxisOrTheDistanceAxisOfThePlotMode)
     EXPECT_GT(strip->strip()->viewBox().width, 0);
 }
 
+TEST_F(LapStripTest, InDistanceModeTheStripSpansTheExtentThatArrivesAfterTheLoad)
+{
+    strip->setProject(&project);
+    project.getLogFileModel()->setPlotMode(1);
+    ASSERT_NE(openLapLog(), nullptr);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            const ryn::TRange<ryn::Metres> extent = project.getDistanceExtent();
+            return extent.end > extent.start && strip->strip()->mappedRange() == ryn::RangeVariant(extent);
+        }))
+        << "the strip spans " << std::get<1>(strip->strip()->mappedRange()).end << " m of "
+        << project.getDistanceExtent().end;
+}
+
 TEST_F(LapStripTest, AClickedLapZoomsTheProjectAndADoubleClickedOneBecomesTheMainLayer)
 {
     ASSERT_NE(openLapLog(), nullptr);
