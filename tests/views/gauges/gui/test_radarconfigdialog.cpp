@@ -149,21 +149,31 @@ protected:
     }
     int modifications() const { return static_cast<int>(mainFrame.count("modified")); }
 
+    // The gauge on a project over a log of "LatG [g]" and "Speed", both in its channel list.
+    void openRadarLog(AppProject& project)
+    {
+        const std::string path = folder / "radar.wnlog";
+        writeRadarLog(path, {"LatG [g]", "Speed"});
+        ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(path.c_str())));
+        ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&] {
+                return project.channelsModel().findRowName(L"LatG") &&
+                       project.channelsModel().findRowName(L"Speed");
+            }));
+        gauge->setProject(&project);
+    }
+
     ScopedUlvoApp app;
     projecttest::RecordingFrame mainFrame;
+    ulvo::testing::ScratchFolder folder;
     std::unique_ptr<ryn::RadarGauge> gauge;
 };
 
 TEST_F(RadarConfigDialogTest, TheChannelColumnsShowUnitsFromTheProject)
 {
-    ulvo::testing::ScratchFolder folder;
-    const std::string path = folder / "radar.wnlog";
-    writeRadarLog(path, {"LatG [g]", "Speed"});
     AppProject project;
-    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(path.c_str())));
-    ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.channelsModel().findRowName(L"LatG"); }));
-    gauge->setProject(&project);
+    ASSERT_NO_FATAL_FAILURE(openRadarLog(project));
     RadarGaugeChannelTuple entry = radarEntryNamed(L"Front", L"LatG");
     entry.y = L"Speed";
     gauge->setChannels({entry});
@@ -248,14 +258,8 @@ TEST_F(RadarConfigDialogTest, AddOpensOnePickerWhoseOkAppendsAWhiteUnnamedRow)
 
 TEST_F(RadarConfigDialogTest, APickedEntryTakesTheColourOfItsChannel)
 {
-    ulvo::testing::ScratchFolder folder;
-    const std::string path = folder / "radar.wnlog";
-    writeRadarLog(path, {"LatG [g]", "Speed"});
     AppProject project;
-    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(path.c_str())));
-    ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.channelsModel().findRowName(L"Speed"); }));
-    gauge->setProject(&project);
+    ASSERT_NO_FATAL_FAILURE(openRadarLog(project));
     const SmartColour speed = project.channelsModel().getChannelColour(ryn::ChannelName(L"Speed")).colour;
     ASSERT_NE(speed.colour(), RadarGaugeChannelTuple().colour.colour());
     dialog().channelEditor().addButton()->clicked();
