@@ -54,7 +54,9 @@ protected:
     {
         frame->SetSize(wxDisplay(0u).GetClientArea().Deflate(40));
         openSizedLog();
-        settle();
+        // The window manager took the frame over after it was shown: a dialog centred while the
+        // frame still moves is measured against where the frame ends up.
+        awaitSettled(frame);
     }
 
     // Until the window manager has placed and sized the window: the same rectangle twice.
