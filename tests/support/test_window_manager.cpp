@@ -2,10 +2,12 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <gdk/gdkx.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -47,7 +49,16 @@ TestWindowManager::TestWindowManager()
     char program[] = "openbox";
     char option[] = "--sm-disable";
     char* arguments[] = {program, option, nullptr};
-    if (posix_spawnp(&m_process, program, nullptr, nullptr, arguments, environ) != 0)
+    // Off the test's own output: a test that aborts leaves openbox behind, and ctest would wait for
+    // the output it still holds open.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&files, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY,
+                                         0);
+    const int spawned = posix_spawnp(&m_process, program, &files, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0)
         throw std::runtime_error("cannot start openbox");
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!windowManagerRuns(display))

@@ -158,6 +158,8 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeCloses)
             ASSERT_NE(window, nullptr) << "it opens active with the focus inside";
             const wxWeakRef<wxWindow> alive(window);
             wxWindow* defaultItem = window->GetDefaultItem();
+            // The dialog may destroy its buttons as it closes.
+            const int defaultId = defaultItem != nullptr ? defaultItem->GetId() : wxID_NONE;
             bool defaultPressed = false;
             if (defaultItem != nullptr)
                 defaultItem->Bind(wxEVT_BUTTON,
@@ -175,8 +177,7 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeCloses)
             EXPECT_TRUE(pumpGuiUntil([&] { return !alive || !window->IsShown(); })) << "focus in " << focus;
             if (std::string(key) == "Return")
             {
-                EXPECT_EQ(defaultItem != nullptr ? defaultItem->GetId() : wxID_NONE, c.defaultId)
-                    << "the default button";
+                EXPECT_EQ(defaultId, c.defaultId) << "the default button";
                 // A list's activation of its row ends the dialog as its OK does.
                 EXPECT_TRUE(defaultPressed || accepted) << "focus in " << focus;
             }
