@@ -34,7 +34,7 @@ bool focusTakesEnter()
         return true;
     if (dynamic_cast<wxTextEntry*>(focus))
         return focus->HasFlag(wxTE_PROCESS_ENTER);
-    return wxDynamicCast(focus, wxButton) && !wxDynamicCast(focus, ButtonBase);
+    return dynamic_cast<wxButton*>(focus) != nullptr && dynamic_cast<ButtonBase*>(focus) == nullptr;
 }
 
 } // namespace
@@ -127,7 +127,7 @@ void Dialog::chooseDefaultButton()
         return;
     for (const int id : {GetAffirmativeId(), static_cast<int>(wxID_CLOSE)})
     {
-        if (auto* button = wxDynamicCast(FindWindow(id), ButtonBase); button != nullptr && button->IsShown())
+        if (auto* button = dynamic_cast<ButtonBase*>(FindWindow(id)); button != nullptr && button->IsShown())
         {
             button->SetDefault();
             return;
