@@ -34,7 +34,7 @@ set(RYN_GUI_FAIL_PATTERN "Gtk-(CRITICAL|WARNING)")
 # Test files compile in batches: file-local helpers need names that cannot collide.
 # THREADS names the GoogleTest patterns of the tests that run the suite's code on several
 # threads: they get the label `threads`, which the thread sanitizer lane runs (./test.sh --tsan);
-# LABELS threads gives it to the whole suite.
+# LABELS threads gives it to the whole suite. PCH base or gui reuses that kind's test header.
 
 function(ryn_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;LINK;LABELS;PCH;MAIN;THREADS" ${ARGN})
@@ -57,7 +57,7 @@ function(ryn_add_test_suite name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    target_precompile_headers(${name} REUSE_FROM ryn_pch_test_${ARG_PCH})
   endif()
   set(properties ENVIRONMENT "RYN_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   if("gui" IN_LIST ARG_LABELS)
