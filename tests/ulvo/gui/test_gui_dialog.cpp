@@ -256,6 +256,26 @@ TEST_F(DialogTest, ACentredDialogOverAParentAtOrPastTheDisplayEdgeOpensInsideThe
     }
 }
 
+TEST_F(DialogTest, ACentredDialogStaysCentredWhenItsFrameExtentsArriveLate)
+{
+    uw::Dialog* dialog = dialogNeeding(frame, {200, 100});
+    dialog->Centre();
+    dialog->Show();
+    settle();
+    const wxSize client = dialog->GetClientSize();
+    // As a window manager under load reports a title bar only after the dialog is shown.
+    auto extents = dialog->m_decorSize;
+    extents.top += 24;
+    dialog->GTKUpdateDecorSize(extents);
+    settle();
+    ASSERT_EQ(dialog->GetClientSize(), client);
+    const wxPoint over = centreOf(frame->GetScreenRect());
+    const wxPoint centre = centreOf(dialog->GetScreenRect());
+    EXPECT_NEAR(centre.x, over.x, 2);
+    EXPECT_NEAR(centre.y, over.y, 2);
+    dialog->Destroy();
+}
+
 TEST_F(DialogTest, ADialogGivenAPlaceOfItsOwnKeepsIt)
 {
     uw::Dialog* dialog = dialogNeeding(frame, {200, 100});

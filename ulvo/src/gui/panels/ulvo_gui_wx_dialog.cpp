@@ -185,6 +185,8 @@ void Dialog::DoSetSize(int x, int y, int width, int height, int sizeFlags)
     wxDialog::DoSetSize(x, y, width, height, sizeFlags);
     --m_sizing;
     m_askedSize = GetSize();
+    m_askedClientSize = GetClientSize();
+    m_askedPosition = GetPosition();
 }
 
 void Dialog::restoreUserSize(const wxSize& size)
@@ -219,9 +221,21 @@ void Dialog::onSized(wxSizeEvent& event)
                     self->refit();
             });
     }
-    // Only the user changes the whole window's size: the frame's extents leave it as it was.
     else if (GetSize() != m_askedSize)
+    {
+        // A size the program did not ask for is kept: the user's, or the window manager's frame.
         m_userSize = GetSize();
+        if (GetClientSize() == m_askedClientSize)
+            recentreAroundFrame();
+    }
+}
+
+// A window manager that tells the frame's extents late grows the window around the same client:
+// a centred dialog that nobody moved is centred again.
+void Dialog::recentreAroundFrame()
+{
+    if (m_centreDirection != 0 && GetPosition() == m_askedPosition)
+        DoCentre(m_centreDirection);
 }
 
 void Dialog::refit()

@@ -68,6 +68,7 @@ private:
     void centreIn(int direction, const wxRect& area);
     void onShown(wxShowEvent& event);
     void onSized(wxSizeEvent& event);
+    void recentreAroundFrame();
     void refit();
 
     bool m_resultGiven = false;
@@ -81,6 +82,8 @@ private:
     // What the program last asked for, and the size the dialog opened at.
     int m_sizing = 0;
     wxSize m_askedSize;
+    wxSize m_askedClientSize;
+    wxPoint m_askedPosition;
     wxSize m_openSize;
 };
 
