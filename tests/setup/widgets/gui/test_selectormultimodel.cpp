@@ -36,6 +36,8 @@ TEST_F(SelectorMultiModelTest, RowsOfThePartsFollowOneAnotherAcrossAnEmptyOrMiss
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.objectAt(ulvo::ModelIndex(2, 0)), second.element(0));
     EXPECT_EQ(model.text(ulvo::ModelIndex(1, 0), ulvo::RoleToolTip), ulvo::String("Rpm"));
+    EXPECT_EQ(model.text(ulvo::ModelIndex(2, 0), ulvo::RoleText), ulvo::String("Gear"))
+        << "the part's display text";
     EXPECT_EQ(model.text(ulvo::ModelIndex(3, 0), ulvo::RoleText), ulvo::String());
     EXPECT_FALSE(model.objectAt(ulvo::ModelIndex(3, 0)));
     EXPECT_FALSE(model.objectAt(ulvo::ModelIndex(-1, 0)));
