@@ -221,8 +221,13 @@ void ObjectSelectorDialogBase::selectIndex(const ulvo::ModelIndex& index)
 void ObjectSelectorDialogBase::setMultipleSelection(bool on)
 {
     m_multipleSelection = on;
+    // A change of mode drops the selection: the row proposed to the user stays when it is none.
+    const int mode = on ? 4 : 1;
     for (ulvo::gui::wx::ModelGridAuto* grid : m_grids)
-        grid->setSelectionMode(on ? 4 : 1);
+    {
+        if (grid->selectionMode() != mode)
+            grid->setSelectionMode(mode);
+    }
 }
 
 void ObjectSelectorDialogBase::placeCentredOn(const wxPoint& point)

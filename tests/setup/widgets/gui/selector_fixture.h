@@ -4,10 +4,12 @@
 // when nobody took the hook, then the entry's own Enter.
 #include "setup_sourceselector.h"
 
+#include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
 #include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include <wx/sizer.h>
@@ -55,6 +57,8 @@ inline void typeText(ulvo::gui::wx::TextEdit* edit, const wxString& text)
 class SourceSelectorFixture : public ShownFrameFixture
 {
 protected:
+    SourceSelectorFixture() { app.app().resources().addTable(programImageResources()); }
+
     void SetUp() override
     {
         ShownFrameFixture::SetUp();
@@ -106,6 +110,7 @@ protected:
         bool runChooser = false;
     };
 
+    ScopedUlvoApp app;
     LogChannelList sources;
     LogChannelList outputs;
     SourceSelectorUnderTest* selector = nullptr;
