@@ -47,6 +47,13 @@ ObjectSelectorDialogBase::ObjectSelectorDialogBase(wxWindow* parent, const ulvo:
     m_sortButton->addItem(1, ulvo::gui::wx::ThemedPngIcon(L"sort-asc.png"));
     m_sortButton->addItem(2, ulvo::gui::wx::ThemedPngIcon(L"sort-desc.png"));
     m_tabs = new ulvo::gui::wx::TabControl(m_topPanel);
+    // Categories are fixed: no groups, closing or reordering, but scrolling through many tabs.
+    ulvo::gui::wx::TabBar* bar = m_tabs->tabBar();
+    bar->hideGroupButton();
+    bar->setShowNewGroupItem(false);
+    bar->setShowManageItem(false);
+    bar->setShowCloseButton(false);
+    bar->setAllowReorder(false);
     m_selectNoneButton = new ulvo::gui::wx::Button(this, ulvo::translate("Select &None"));
     m_okButton = ulvo::gui::wx::CreateOkButton(this);
     m_cancelButton = ulvo::gui::wx::CreateCancelButton(this);
