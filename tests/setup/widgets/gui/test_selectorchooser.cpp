@@ -119,6 +119,42 @@ TEST_F(SelectorChooser, OpensOnTheTabOfTheSelectionAndPicksARowOfAnotherTab)
     EXPECT_EQ(heard, std::vector<std::string>{"Gear"});
 }
 
+TEST_F(SelectorChooser, APickInTheOutputsTabSelectsTheOutputAndSeveralPicksAreAnnounced)
+{
+    pick(
+        [&](SetupSourceSelectorDialog& chooser)
+        {
+            chooser.tabs()->selectIndex(1);
+            chooser.selectIndex(ulvo::ModelIndex(0, 0));
+            ::click(chooser.okButton());
+        });
+    EXPECT_EQ(selectedName(), L"Zeta");
+    EXPECT_EQ(selector->edit()->text(), L"Zeta");
+
+    std::vector<ulvo::String> chosen;
+    selector->sourcesChosen.connect(
+        [&](const std::vector<LogChannelInfo*>& channels)
+        {
+            for (const LogChannelInfo* c : channels)
+                chosen.push_back(c->name);
+        });
+    selector->setMultipleSelection(true);
+    UserSettings::instance().objectSelectionSort = 1;
+    pick(
+        [&](SetupSourceSelectorDialog& chooser)
+        {
+            chooser.tabs()->selectIndex(0);
+            ulvo::gui::wx::ModelGridAuto* grid = chooser.currentGrid();
+            EXPECT_EQ(grid->selectionMode(), 4);
+            ulvo::ModelSelection rows(grid->model()->index(0, 0));
+            rows.toggle(grid->model()->index(2, 0));
+            grid->setSelection(rows);
+            ::click(chooser.okButton());
+        });
+    EXPECT_EQ(chosen, (std::vector<ulvo::String>{L"Alpha", L"Gear"}));
+    EXPECT_EQ(selectedName(), L"Alpha") << "the first chosen becomes the selection";
+}
+
 TEST_F(SelectorChooser, SelectNoneClosesWithOkAndAnEmptySelection)
 {
     selector->setSource(channel(L"Brake"));
