@@ -12,6 +12,7 @@
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_model.h"
+#include "ulvo_modelsortpolicy.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/app.h>
@@ -128,6 +129,8 @@ void ObjectSelectorDialogBase::addPage(ulvo::Model* model, const ulvo::String& t
     hide.setFilter([this](ulvo::Model* source, int row) { return isRowHidden(source, row); });
     hide.setActive(false);
     ulvo::RCPtr<ulvo::ModelProxySort> sort(new ulvo::ModelProxySort());
+    // Lists that sort their own rows fold each text once instead of once per comparison.
+    sort->setSortPolicy(dynamic_cast<ulvo::ModelSortPolicy*>(model));
     sort->setSourceModel(&hide);
     sort->setSort(0, static_cast<ulvo::ModelSortMode>(s_sortMode));
     sort->ensureSorted();

@@ -5,6 +5,8 @@
 #include "vmf_loggersetupkvt.h"
 
 #include "ulvo_model.h"
+#include "ulvo_modelrowsort.h"
+#include "ulvo_modelsortpolicy.h"
 #include "ulvo_refcount.h"
 #include "ulvo_scopedconnection.h"
 
@@ -16,7 +18,7 @@ namespace ryn
 {
 
 template<class Part, class Object>
-class SelectorMultiModel : public ulvo::Model
+class SelectorMultiModel : public ulvo::Model, public ulvo::ModelSortPolicy
 {
 public:
     using Parts = std::vector<Part*>;
@@ -99,6 +101,23 @@ public:
     {
         const Located at = locate(index.row());
         return at.part ? at.part->flags(ulvo::ModelIndex(at.row, index.column())) : 0;
+    }
+
+    // Orders the view's rows by the display texts ignoring case, each text folded once rather
+    // than twice per comparison; rows the view cannot map here sort as empty texts.
+    void sort(ulvo::Model* viewModel, ulvo::ModelRowMap& rows, int column, ulvo::ModelSortMode mode) override
+    {
+        if (mode != ulvo::ModelSortMode::Ascending && mode != ulvo::ModelSortMode::Descending)
+            return;
+        ulvo::sortRowMapByFoldedTexts(rows, mode == ulvo::ModelSortMode::Descending,
+                                      [&](ulvo::ModelRowMap::value_type row)
+                                      {
+                                          const ulvo::ModelIndex mine =
+                                              viewModel && viewModel != this
+                                                  ? viewModel->mapToModel(viewModel->index(row, column), this)
+                                                  : ulvo::ModelIndex(row, column);
+                                          return ulvo::foldCaseForCompare(text(mine, ulvo::RoleText));
+                                      });
     }
 
     // The first row holding this very object; invalid when no part holds it.

@@ -25,6 +25,7 @@ public:
     TypedObjectSelector(wxWindow* parent, int style)
         : ObjectSelector(parent, style), m_model(new MultiModel())
     {
+        sortedModel().setSortPolicy(m_model.get());
         sortedModel().setSourceModel(m_model.get());
     }
 
@@ -32,6 +33,7 @@ public:
     {
         completion().setModel(nullptr);
         sortedModel().setSourceModel(nullptr);
+        sortedModel().setSortPolicy(nullptr);
     }
 
     // Keeps the selection index and the text: the owner selects again.
