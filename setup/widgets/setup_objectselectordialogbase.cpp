@@ -11,6 +11,7 @@
 #include "ulvo_gui_wx_placement.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_tabcontrol.h"
+#include "ulvo_logging.h"
 #include "ulvo_model.h"
 #include "ulvo_modelsortpolicy.h"
 #include "ulvo_stringarg.h"
@@ -21,6 +22,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace ryn
 {
@@ -84,7 +86,17 @@ ObjectSelectorDialogBase::~ObjectSelectorDialogBase()
 {
     UserSettings& settings = UserSettings::instance();
     settings.objectSelectionSort = s_sortMode;
-    settings.save();
+    try
+    {
+        settings.save();
+    }
+    catch (const std::exception& error)
+    {
+        // A settings file that cannot be written loses the order, not the pick.
+        if (ulvo::logging::Logger* logger = ulvo::logging::logger())
+            logger->write(ulvo::logging::Level::Warning,
+                          "The chooser's sort order was not saved: ", error.what());
+    }
     for (ulvo::gui::wx::ModelGridAuto* grid : m_grids)
         grid->setModel(nullptr);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -233,6 +234,18 @@ TEST_F(SelectorChooser, TheSortOrderOfOneChooserOpensTheNextAlsoAfterARestart)
                       (std::vector<ulvo::String>{L"Brake", L"Alpha", L"Gear"}))
                 << "model order";
         });
+}
+
+TEST_F(SelectorChooser, ASettingsFileThatCannotBeWrittenLeavesThePickStanding)
+{
+    std::filesystem::create_directories(UserSettings::userSettingsPath().utf8_string());
+    pick(
+        [&](SetupSourceSelectorDialog& chooser)
+        {
+            chooser.selectIndex(ulvo::ModelIndex(0, 0));
+            ::click(chooser.okButton());
+        });
+    EXPECT_EQ(selectedName(), L"Brake");
 }
 
 TEST_F(SelectorChooser, EachKindOfChooserReopensAtTheSizeItsLastOneClosedAt)
