@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -286,6 +288,48 @@ TEST_F(SelectorChooser, SetSourceWithNothingClearsTheSelectionOnceAndPartsListen
     EXPECT_EQ(heard, (std::vector<LogChannelInfo::Ptr>{channel(L"Gear"), nullptr}))
         << "a channel in no part selects nothing, and nothing again emits nothing";
     EXPECT_EQ(selector->edit()->text(), L"");
+}
+
+TEST_F(SelectorChooser, TheChooserIsPlacedCentredOnAPointInsideItsDisplayOrNotMoved)
+{
+    SetupSourceSelectorDialog chooser(frame, L"Select Object");
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxSize size = chooser.GetSize();
+    chooser.placeCentredOn(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+    EXPECT_EQ(chooser.GetPosition(),
+              area.GetPosition() + wxPoint(area.width / 2 - size.x / 2, area.height / 2 - size.y / 2));
+    chooser.placeCentredOn(area.GetBottomRight());
+    EXPECT_EQ(chooser.GetPosition(), wxPoint(area.GetRight() - size.x, area.GetBottom() - size.y))
+        << "the far edges one pixel inside the area";
+    chooser.placeCentredOn(area.GetPosition());
+    EXPECT_EQ(chooser.GetPosition(), area.GetPosition());
+    chooser.placeCentredOn(wxPoint(-5000, -5000));
+    EXPECT_EQ(chooser.GetPosition(), area.GetPosition()) << "a point on no display moves nothing";
+}
+
+TEST_F(SelectorChooser, TheSensorSelectorStepsOverItsListsAndAnnouncesTheSensor)
+{
+    LogSensorList scalar;
+    LogSensorList bitmask;
+    for (const auto& [list, name] :
+         {std::pair{&scalar, L"Volts"}, std::pair{&scalar, L"Bar"}, std::pair{&bitmask, L"Flags"}})
+    {
+        ulvo::RCPtr<LogSensorInfo> sensor(new LogSensorInfo());
+        sensor->name = name;
+        list->append(sensor);
+    }
+    auto* sensors = new SetupSensorSelector(frame);
+    sensors->setModels({&scalar, &bitmask}, {L"Scalar", L"Bitmask"});
+    std::vector<ulvo::String> heard;
+    sensors->sensorChanged.connect([&](const ulvo::RCPtr<LogSensorInfo>& s)
+                                   { heard.push_back(s ? s->name : L"none"); });
+    sensors->setSensorQuietly(bitmask.element(0));
+    EXPECT_EQ(sensors->edit()->text(), L"Flags");
+    EXPECT_TRUE(heard.empty()) << "quietly";
+    pressKey(sensors->edit(), WXK_DOWN);
+    EXPECT_EQ(heard, std::vector<ulvo::String>{L"Volts"}) << "Bar, Flags, Volts in sorted order";
+    EXPECT_TRUE(sensors->HasFlag(wxBORDER_NONE));
+    sensors->Destroy();
 }
 
 TEST(SourceSelectorSetup, TabsAreSourcesOutputsAndTheInputCategoriesWithChannels)
