@@ -158,6 +158,28 @@ TEST_F(SelectorChooser, APickInTheOutputsTabSelectsTheOutputAndSeveralPicksAreAn
     EXPECT_EQ(selectedName(), L"Alpha") << "the first chosen becomes the selection";
 }
 
+TEST_F(SelectorChooser, TypingInTheGridOfTheCurrentTabFindsItsRow)
+{
+    pick(
+        [&](SetupSourceSelectorDialog& chooser)
+        {
+            const auto type = [&](wchar_t letter, long time)
+            {
+                wxKeyEvent key(wxEVT_CHAR);
+                key.m_uniChar = letter;
+                key.m_keyCode = letter;
+                key.SetTimestamp(time);
+                chooser.currentGrid()->viewport()->GetEventHandler()->ProcessEvent(key);
+            };
+            chooser.tabs()->selectIndex(0);
+            type(L'g', 10000);
+            EXPECT_EQ(chooser.currentObject(), channel(L"Gear"));
+            chooser.tabs()->selectIndex(1);
+            type(L'z', 20000);
+            EXPECT_EQ(chooser.currentObject(), channel(L"Zeta")) << "the find follows the tab";
+        });
+}
+
 TEST_F(SelectorChooser, SelectNoneClosesWithOkAndAnEmptySelection)
 {
     selector->setSource(channel(L"Brake"));
