@@ -210,20 +210,6 @@ ulvo::gui::wx::ModelGridAuto* ObjectSelectorDialogBase::currentGrid() const
     return dynamic_cast<ulvo::gui::wx::ModelGridAuto*>(m_tabs->selectedWindow());
 }
 
-ulvo::gui::wx::ModelGridAuto* ObjectSelectorDialogBase::gridAt(int page) const
-{
-    return page >= 0 && page < pageCount() ? m_grids[static_cast<std::size_t>(page)] : nullptr;
-}
-
-ulvo::ModelIndex ObjectSelectorDialogBase::pageIndexOf(int page, int gridRow) const
-{
-    const ulvo::gui::wx::ModelGridAuto* grid = gridAt(page);
-    ulvo::Model* shown = grid ? grid->model() : nullptr;
-    if (!shown || gridRow < 0 || gridRow >= shown->rowCount())
-        return ulvo::ModelIndex::invalid;
-    return shown->mapToRoot(shown->index(gridRow, 0));
-}
-
 void ObjectSelectorDialogBase::focusCurrentGrid()
 {
     if (ulvo::gui::wx::ModelGridAuto* grid = currentGrid())

@@ -46,22 +46,16 @@ public:
     void placeCentredOn(const wxPoint& point);
     ulvo::gui::wx::ModelGridAuto* currentGrid() const;
     void focusCurrentGrid();
-    int pageCount() const { return static_cast<int>(m_grids.size()); }
-    ulvo::gui::wx::ModelGridAuto* gridAt(int page) const;
 
     ulvo::gui::wx::TabControl* tabs() const { return m_tabs; }
     ulvo::gui::wx::BitmapToggleButton* sortButton() const { return m_sortButton; }
     ulvo::gui::wx::Button* selectNoneButton() const { return m_selectNoneButton; }
     ulvo::gui::wx::Button* okButton() const { return m_okButton; }
     ulvo::gui::wx::Button* cancelButton() const { return m_cancelButton; }
-    // 0 model order, 1 ascending, 2 descending.
-    static int sortMode() { return s_sortMode; }
 
 protected:
     // The row filter of a page; nothing is hidden here.
     virtual bool isRowHidden(ulvo::Model* model, int row);
-    // The page model's index of a row of the page's grid; invalid outside it.
-    ulvo::ModelIndex pageIndexOf(int page, int gridRow) const;
 
 private:
     void layoutDialog();
@@ -86,6 +80,7 @@ private:
     bool m_doubleClickArmed = false;
     bool m_multipleSelection = false;
 
+    // 0 model order, 1 ascending, 2 descending; shared by every chooser of the process.
     static int s_sortMode;
 };
 

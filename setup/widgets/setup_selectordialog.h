@@ -92,8 +92,6 @@ public:
         }
     }
 
-    static wxSize lastSize() { return s_lastSize; }
-
 private:
     ulvo::ModelSelection selectedPageRows() const
     {

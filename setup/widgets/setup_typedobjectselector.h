@@ -74,7 +74,6 @@ public:
     void selectObject(const Object& object) { setCurrentIndex(m_model->indexOf(object.get())); }
     void selectObjectQuietly(const Object& object) { storeCurrentIndex(m_model->indexOf(object.get())); }
     MultiModel& model() { return *m_model; }
-    const std::vector<Part*>& pages() const { return m_pages; }
 
 protected:
     virtual void announce(const Object& object) = 0;
