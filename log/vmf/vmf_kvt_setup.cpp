@@ -42,9 +42,11 @@ ulvo::String fileNamePart(const ulvo::String& path)
 
 } // namespace
 
+// Grids, completions and pickers show the rows by their names.
 LogChannelListTraits::LogChannelListTraits()
 {
-    addColumn(ulvo::translate("Name"));
+    addColumn(ulvo::translate("Name")).textFunction = [](const LogChannelInfo::Ptr& row)
+    { return row ? row->name : ulvo::String(); };
 }
 
 ulvo::String LogChannelListTraits::getDisplayText(const LogChannelInfo::Ptr& row, int) const
@@ -54,7 +56,8 @@ ulvo::String LogChannelListTraits::getDisplayText(const LogChannelInfo::Ptr& row
 
 LogSensorListTraits::LogSensorListTraits()
 {
-    addColumn(ulvo::translate("Name"));
+    addColumn(ulvo::translate("Name")).textFunction = [](const ulvo::RCPtr<LogSensorInfo>& row)
+    { return row ? row->name : ulvo::String(); };
 }
 
 ulvo::String LogSensorListTraits::getDisplayText(const ulvo::RCPtr<LogSensorInfo>& row, int) const
