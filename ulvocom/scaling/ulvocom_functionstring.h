@@ -42,6 +42,9 @@ public:
     // after up to four header lines. All or nothing: one line that does not read, or more than
     // kMaxTextRows rows, gives a table without entries.
     static ulvo::RCPtr<FunctionString> fromText(const ulvo::String& text);
+    // The same after exactly `headerLines` non-blank lines, every later line a row: for text whose
+    // header is known, whose first rows may well be negative.
+    static ulvo::RCPtr<FunctionString> fromText(const ulvo::String& text, int headerLines);
 
     ulvo::String textFor(const Var& value) const;
 

@@ -112,26 +112,24 @@ bool readRow(const Piece& line, FunctionString::Entry& entry, bool& rangeBased)
     return true;
 }
 
-} // namespace
+using Lines = Pieces<isLineEnd>;
 
-ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text)
+Lines linesOf(const ulvo::String& text)
+{
+    const wchar_t* chars = text.wc_str();
+    return Lines(chars, chars + text.length());
+}
+
+// Every line from `line` on is a row.
+ulvo::RCPtr<FunctionString> readRows(Lines& lines, Piece line)
 {
     ulvo::RCPtr<FunctionString> table(new FunctionString);
-    const wchar_t* chars = text.wc_str();
-    Pieces<isLineEnd> lines(chars, chars + text.length());
-    constexpr int kMaxHeaderLines = 4;
-    Piece line{};
-    bool found = false;
-    for (int i = 0; i <= kMaxHeaderLines && !found && lines.next(line); ++i)
-        found = isDecimalDigit(*line.begin);
-    if (!found)
-        return table;
     bool rangeBased = false;
-    std::vector<Entry> entries;
+    std::vector<FunctionString::Entry> entries;
     do
     {
-        Entry entry;
-        if (entries.size() == kMaxTextRows || !readRow(line, entry, rangeBased))
+        FunctionString::Entry entry;
+        if (entries.size() == FunctionString::kMaxTextRows || !readRow(line, entry, rangeBased))
         {
             entries.clear();
             break;
@@ -141,6 +139,31 @@ ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text)
     table->setEntries(std::move(entries));
     table->setRangeBased(rangeBased);
     return table;
+}
+
+} // namespace
+
+ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text)
+{
+    Lines lines = linesOf(text);
+    constexpr int kMaxHeaderLines = 4;
+    Piece line{};
+    for (int i = 0; i <= kMaxHeaderLines && lines.next(line); ++i)
+    {
+        if (isDecimalDigit(*line.begin))
+            return readRows(lines, line);
+    }
+    return ulvo::RCPtr<FunctionString>(new FunctionString);
+}
+
+ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text, int headerLines)
+{
+    Lines lines = linesOf(text);
+    Piece line{};
+    bool more = true;
+    for (int i = 0; i <= headerLines && more; ++i)
+        more = lines.next(line);
+    return more ? readRows(lines, line) : ulvo::RCPtr<FunctionString>(new FunctionString);
 }
 
 } // namespace ulvocom

@@ -103,6 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NonAsciiText", L"1\t\u00b0C \U0001F525", {{1, kNone, L"\U0001F525"}}, true}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
+TEST(FunctionStringTextKnownHeader, ReadsEveryLineAfterTheHeaderAsARow)
+{
+    const auto table = FunctionString::fromText(L"Value\tText\r\n\r\n-2\tLow\n-1\tLess\n0\tZero\n", 1);
+    ASSERT_EQ(table->entries().size(), 3u);
+    EXPECT_EQ(table->entries()[0].a.toDouble(), -2);
+    EXPECT_EQ(table->entries()[0].text, L"Low");
+    EXPECT_TRUE(FunctionString::fromText(L"Value\tText\n-1\tLess\nbad\n", 1)->entries().empty());
+    EXPECT_TRUE(FunctionString::fromText(L"Value\tText\n", 1)->entries().empty());
+    EXPECT_TRUE(FunctionString::fromText(L"Min\tMax\tText\n-1\t2\tx", 1)->isRangeBased());
+}
+
 std::wstring numberedRows(std::size_t count)
 {
     std::wstring text = L"Value\tText\n";
