@@ -24,7 +24,7 @@ namespace
 {
 
 using ulvocom::Var;
-using Column = ulvo::FieldTraitsColumn<FunctionStringEntry>;
+using EntryColumn = ulvo::FieldTraitsColumn<FunctionStringEntry>;
 
 // The number as the grid reads it: reals as reals, integers by their signedness; so an empty
 // upper bound reads as 0.
@@ -69,7 +69,7 @@ ulvo::String copiedNumber(const Var& value)
 void addNumberColumn(FunctionStringModelTraits& traits, const wchar_t* title, int tag,
                      Var FunctionStringEntry::*field)
 {
-    Column& column = traits.addColumn(ulvo::translate(title));
+    EntryColumn& column = traits.addColumn(ulvo::translate(title));
     column.tag = tag;
     column.bindValue(
         ulvo::RoleDisplayValue,
@@ -81,7 +81,7 @@ void addNumberColumn(FunctionStringModelTraits& traits, const wchar_t* title, in
 
 void addTextColumn(FunctionStringModelTraits& traits)
 {
-    Column& column = traits.addColumn(ulvo::translate(L"Text"));
+    EntryColumn& column = traits.addColumn(ulvo::translate(L"Text"));
     column.tag = FunctionStringModelTraits::columnText;
     column.bindValue(
         ulvo::RoleDisplayValue, [](const FunctionStringEntry& entry) { return ulvo::Variant(entry.text); },
@@ -103,7 +103,7 @@ ulvo::RCPtr<ulvocom::FunctionString> readPasted(const ulvo::String& text)
     return ulvocom::FunctionString::fromText(text);
 }
 
-const wchar_t* const kIncompatiblePaste = L"The clipboard does not appear to have compatible data";
+const wchar_t* const kNotTextTable = L"The clipboard does not appear to have compatible data";
 
 } // namespace
 
@@ -138,7 +138,7 @@ wxWindow* FunctionStringModel::createEditor(wxWindow* parent, ulvo::Model& model
     const ulvo::ModelIndex mine = &model == this ? index : model.mapToModel(index, this);
     if (mine.row() != count())
         return DequeModel::createEditor(parent, model, index, style, host);
-    const Column* column = traits().column(mine.column());
+    const EntryColumn* column = traits().column(mine.column());
     if (!column || !column->editorFunction)
         return nullptr;
     FunctionStringEntry empty;
@@ -341,8 +341,7 @@ void FunctionStringEditor::onPaste()
         text->empty() ? ulvo::RCPtr<ulvocom::FunctionString>() : readPasted(*text);
     if (!pasted || pasted->entries().empty())
     {
-        ulvo::gui::wx::msgbox::AppMessageBox(ulvo::translate(kIncompatiblePaste), wxOK | wxICON_INFORMATION,
-                                             this);
+        ulvo::gui::wx::msgbox::AppMessageBox(ulvo::translate(kNotTextTable), wxOK | wxICON_INFORMATION, this);
         return;
     }
     m_rows.assign(pasted->entries());
