@@ -42,8 +42,9 @@ public:
     // after up to four header lines. All or nothing: one line that does not read, or more than
     // kMaxTextRows rows, gives a table without entries.
     static ulvo::RCPtr<FunctionString> fromText(const ulvo::String& text);
-    // The same after exactly `headerLines` non-blank lines, every later line a row: for text whose
-    // header is known, whose first rows may well be negative.
+    // Text whose header is known, such as the text-table editor's own copy: after exactly
+    // `headerLines` non-blank lines every line is a row of tab-separated cells, so first rows may
+    // be negative, and texts may hold spaces or be empty.
     static ulvo::RCPtr<FunctionString> fromText(const ulvo::String& text, int headerLines);
 
     ulvo::String textFor(const Var& value) const;

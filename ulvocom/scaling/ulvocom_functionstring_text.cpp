@@ -50,6 +50,33 @@ private:
     const wchar_t* m_end;
 };
 
+// Spreadsheet cells: every tab ends one, so empty cells and spaces inside a cell stay.
+class Cells
+{
+public:
+    Cells(const wchar_t* begin, const wchar_t* end) : m_at(begin), m_end(end) {}
+
+    bool next(Piece& piece)
+    {
+        if (m_done)
+            return false;
+        piece.begin = m_at;
+        while (m_at != m_end && *m_at != L'\t')
+            ++m_at;
+        piece.end = m_at;
+        if (m_at == m_end)
+            m_done = true;
+        else
+            ++m_at;
+        return true;
+    }
+
+private:
+    const wchar_t* m_at;
+    const wchar_t* m_end;
+    bool m_done = false;
+};
+
 bool isDecimalDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
@@ -87,9 +114,10 @@ bool readLeadingReal(const Piece& field, double& value)
 
 // One row: a number, then a number or a text, then optionally a text that makes the table
 // range-based; fields after the third are ignored.
+template<class Fields>
 bool readRow(const Piece& line, FunctionString::Entry& entry, bool& rangeBased)
 {
-    Pieces<isFieldSeparator> fields(line.begin, line.end);
+    Fields fields(line.begin, line.end);
     Piece first{};
     Piece second{};
     if (!fields.next(first) || !fields.next(second))
@@ -121,6 +149,7 @@ Lines linesOf(const ulvo::String& text)
 }
 
 // Every line from `line` on is a row.
+template<class Fields>
 ulvo::RCPtr<FunctionString> readRows(Lines& lines, Piece line)
 {
     ulvo::RCPtr<FunctionString> table(new FunctionString);
@@ -129,7 +158,7 @@ ulvo::RCPtr<FunctionString> readRows(Lines& lines, Piece line)
     do
     {
         FunctionString::Entry entry;
-        if (entries.size() == FunctionString::kMaxTextRows || !readRow(line, entry, rangeBased))
+        if (entries.size() == FunctionString::kMaxTextRows || !readRow<Fields>(line, entry, rangeBased))
         {
             entries.clear();
             break;
@@ -151,7 +180,7 @@ ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text)
     for (int i = 0; i <= kMaxHeaderLines && lines.next(line); ++i)
     {
         if (isDecimalDigit(*line.begin))
-            return readRows(lines, line);
+            return readRows<Pieces<isFieldSeparator>>(lines, line);
     }
     return ulvo::RCPtr<FunctionString>(new FunctionString);
 }
@@ -163,7 +192,7 @@ ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text, i
     bool more = true;
     for (int i = 0; i <= headerLines && more; ++i)
         more = lines.next(line);
-    return more ? readRows(lines, line) : ulvo::RCPtr<FunctionString>(new FunctionString);
+    return more ? readRows<Cells>(lines, line) : ulvo::RCPtr<FunctionString>(new FunctionString);
 }
 
 } // namespace ulvocom

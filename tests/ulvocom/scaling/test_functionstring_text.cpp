@@ -112,6 +112,13 @@ TEST(FunctionStringTextKnownHeader, ReadsEveryLineAfterTheHeaderAsARow)
     EXPECT_TRUE(FunctionString::fromText(L"Value\tText\n-1\tLess\nbad\n", 1)->entries().empty());
     EXPECT_TRUE(FunctionString::fromText(L"Value\tText\n", 1)->entries().empty());
     EXPECT_TRUE(FunctionString::fromText(L"Min\tMax\tText\n-1\t2\tx", 1)->isRangeBased());
+    // Cells: spaces belong to the text, and an empty text is a cell too.
+    const auto cells = FunctionString::fromText(L"Value\tText\n1\tHigh  Temp \n2\t\n", 1);
+    ASSERT_EQ(cells->entries().size(), 2u);
+    EXPECT_EQ(cells->entries()[0].text, L"High  Temp ");
+    EXPECT_EQ(cells->entries()[0].b.type(), Var::kUndefined);
+    EXPECT_TRUE(cells->entries()[1].text.empty());
+    EXPECT_FALSE(cells->isRangeBased());
 }
 
 std::wstring numberedRows(std::size_t count)

@@ -143,12 +143,13 @@ TEST_F(FunctionStringEditorTest, CopyWritesTheHeaderAndOneLinePerRowEndingInLine
     }
 }
 
-TEST_F(FunctionStringEditorTest, CopiedValuesPasteBackAsTheSameDoubles)
+TEST_F(FunctionStringEditorTest, CopiedRowsPasteBackAsTheSameDoublesAndTexts)
 {
     const std::vector<double> numbers = {1234567.8, 0.1, 1e-300, -2.5e+20, 1.0 / 3, 123456789012345678.0};
+    const wchar_t* const texts[] = {L"t", L"", L" two  words ", L"Hot Oil", L"x", L"y"};
     std::vector<FunctionStringEntry> entries;
-    for (const double number : numbers)
-        entries.push_back(range(number, number * 2, L"t"));
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        entries.push_back(range(numbers[i], numbers[i] * 2, texts[i]));
     open(table(entries, true));
     dialog->onCopy();
     open(table({}, true));
@@ -162,6 +163,7 @@ TEST_F(FunctionStringEditorTest, CopiedValuesPasteBackAsTheSameDoubles)
                          [&](const FunctionStringEntry& e) { return e.a.toDouble() == row.a.toDouble(); });
         ASSERT_NE(original, entries.end()) << row.a.toDouble();
         EXPECT_EQ(row.b.toDouble(), original->b.toDouble());
+        EXPECT_EQ(row.text, original->text);
     }
 }
 
