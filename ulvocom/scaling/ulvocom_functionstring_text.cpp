@@ -1,170 +1,228 @@
 #include "ulvocom_functionstring.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace ulvocom
 {
 namespace
 {
 
-struct Piece
-{
-    const wchar_t* begin;
-    const wchar_t* end;
-};
-
-bool isLineEnd(wchar_t c)
-{
-    return c == L'\r' || c == L'\n';
-}
-
-bool isFieldSeparator(wchar_t c)
-{
-    return c == L',' || c == L'\t' || c == L' ';
-}
-
-// The runs between separators, empty runs dropped, one at a time: a text that fails early is
-// never split further.
-template<bool (*isSeparator)(wchar_t)>
-class Pieces
+// The text read one byte per character: every character above ASCII becomes DEL, which neither
+// separates nor belongs to a number, so positions stay those of the text and its texts are
+// taken from the text itself.
+class ByteText
 {
 public:
-    Pieces(const wchar_t* begin, const wchar_t* end) : m_at(begin), m_end(end) {}
+    explicit ByteText(const ulvo::String& text) : m_text(text.wc_str()), m_bytes(text.length(), '\0')
+    {
+        // Branch-free, so that the compiler reads many characters at once.
+        std::transform(m_text, m_text + m_bytes.size(), m_bytes.begin(),
+                       [](wchar_t c)
+                       { return static_cast<char>(static_cast<std::uint32_t>(c) < 0x80 ? c : 0x7f); });
+    }
+
+    // A guess from the line ends, at most twice the lines: growing a vector of 100,000 entries
+    // step by step costs more than reading them.
+    std::size_t lineCount() const
+    {
+        const auto feeds = static_cast<std::size_t>(std::count(m_bytes.begin(), m_bytes.end(), '\n'));
+        return feeds != 0 ? feeds + 1
+                          : static_cast<std::size_t>(std::count(m_bytes.begin(), m_bytes.end(), '\r')) + 1;
+    }
+    const char* begin() const { return m_bytes.data(); }
+    const char* end() const { return m_bytes.data() + m_bytes.size(); }
+    ulvo::String text(const char* first, const char* last) const
+    {
+        return ulvo::String(m_text + (first - begin()), m_text + (last - begin()));
+    }
+
+private:
+    const wchar_t* m_text;
+    std::string m_bytes;
+};
+
+struct Piece
+{
+    const char* begin;
+    const char* end;
+};
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Every separator and line end lies at or below ',': most characters are passed by one test.
+bool endsField(char c)
+{
+    return c <= ',' && (c == ',' || c == '\t' || c == ' ' || isLineEnd(c));
+}
+
+bool endsCell(char c)
+{
+    return c <= '\r' && (c == '\t' || isLineEnd(c));
+}
+
+// The text's lines, blank ones (runs of CR and LF) skipped; a row's fields are read in place, so
+// each character is looked at about once, and a text that fails early is not read further.
+class Lines
+{
+public:
+    explicit Lines(const ByteText& text) : m_at(text.begin()), m_end(text.end()) {}
+
+    // To the first character of the next line that is not blank; false after the last one.
+    bool next()
+    {
+        while (m_at != m_end && isLineEnd(*m_at))
+            ++m_at;
+        return m_at != m_end;
+    }
+    // To the end of the current line.
+    void skip()
+    {
+        while (m_at != m_end && !isLineEnd(*m_at))
+            ++m_at;
+    }
+    char first() const { return *m_at; }
+    const char*& at() { return m_at; }
+    const char* end() const { return m_end; }
+
+private:
+    const char* m_at;
+    const char* m_end;
+};
+
+// Fields between commas, tabs and spaces of one line; a run of them counts as one.
+class SeparatedFields
+{
+public:
+    explicit SeparatedFields(Lines& lines) : m_at(lines.at()), m_end(lines.end()) {}
 
     bool next(Piece& piece)
     {
-        while (m_at != m_end && isSeparator(*m_at))
+        while (m_at != m_end && endsField(*m_at) && !isLineEnd(*m_at))
             ++m_at;
-        if (m_at == m_end)
+        if (m_at == m_end || isLineEnd(*m_at))
             return false;
         piece.begin = m_at;
-        while (m_at != m_end && !isSeparator(*m_at))
+        while (m_at != m_end && !endsField(*m_at))
             ++m_at;
         piece.end = m_at;
         return true;
     }
 
 private:
-    const wchar_t* m_at;
-    const wchar_t* m_end;
+    const char*& m_at;
+    const char* m_end;
 };
 
-// Spreadsheet cells: every tab ends one, so empty cells and spaces inside a cell stay.
+// Spreadsheet cells of one line: every tab ends one, so empty cells and spaces inside a cell stay.
 class Cells
 {
 public:
-    Cells(const wchar_t* begin, const wchar_t* end) : m_at(begin), m_end(end) {}
+    explicit Cells(Lines& lines) : m_at(lines.at()), m_end(lines.end()) {}
 
     bool next(Piece& piece)
     {
         if (m_done)
             return false;
         piece.begin = m_at;
-        while (m_at != m_end && *m_at != L'\t')
+        while (m_at != m_end && !endsCell(*m_at))
             ++m_at;
         piece.end = m_at;
-        if (m_at == m_end)
-            m_done = true;
-        else
+        if (m_at != m_end && *m_at == '\t')
             ++m_at;
+        else
+            m_done = true;
         return true;
     }
 
 private:
-    const wchar_t* m_at;
-    const wchar_t* m_end;
+    const char*& m_at;
+    const char* m_end;
     bool m_done = false;
 };
 
-bool isDecimalDigit(wchar_t c)
+bool isDecimalDigit(char c)
 {
-    return c >= L'0' && c <= L'9';
+    return c >= '0' && c <= '9';
 }
 
-bool mayBelongToReal(wchar_t c)
+// What the quick way reads as a stream would: digits or a point, after an optional minus sign
+// (from_chars would also take "inf" and "nan", a stream takes neither).
+bool startsPlainNumber(const Piece& field)
 {
-    return isDecimalDigit(c) || c == L'.' || c == L'-' || c == L'+' || c == L'e' || c == L'E';
+    const char* c = field.begin;
+    if (c != field.end && *c == '-')
+        ++c;
+    return c != field.end && (isDecimalDigit(*c) || *c == '.');
 }
 
 // The leading number of a field as a classic-locale stream extraction reads it, the rest of the
-// field ignored. Plain numbers take the quick way; a sign, an exponent without digits or
+// field ignored. Plain numbers take the quick way; a plus sign, an exponent without digits or
 // anything else unusual is left to the stream itself.
-bool readLeadingReal(const Piece& field, double& value)
+bool readLeadingReal(const ByteText& text, const Piece& field, double& value)
 {
-    std::array<char, 64> chars;
-    std::size_t n = 0;
-    for (const wchar_t* c = field.begin; c != field.end && mayBelongToReal(*c); ++c)
+    if (startsPlainNumber(field))
     {
-        if (n == chars.size())
-            break;
-        chars[n++] = static_cast<char>(*c);
-    }
-    if (n > 0 && n < chars.size() && chars[0] != '+')
-    {
-        const auto [end, error] = std::from_chars(chars.data(), chars.data() + n, value);
-        const bool dangling = end != chars.data() + n && (*end == 'e' || *end == 'E');
+        const auto [end, error] = std::from_chars(field.begin, field.end, value);
+        const bool dangling = end != field.end && (*end == 'e' || *end == 'E');
         if (error == std::errc() && !dangling)
             return true;
     }
     bool ok = false;
-    value = ulvo::String(field.begin, field.end).toDouble(&ok);
+    value = text.text(field.begin, field.end).toDouble(&ok);
     return ok;
 }
 
 // One row: a number, then a number or a text, then optionally a text that makes the table
 // range-based; fields after the third are ignored.
 template<class Fields>
-bool readRow(const Piece& line, FunctionString::Entry& entry, bool& rangeBased)
+bool readRow(const ByteText& text, Lines& lines, FunctionString::Entry& entry, bool& rangeBased)
 {
-    Fields fields(line.begin, line.end);
+    Fields fields(lines);
     Piece first{};
     Piece second{};
     if (!fields.next(first) || !fields.next(second))
         return false;
     double value = 0;
-    if (!readLeadingReal(first, value))
+    if (!readLeadingReal(text, first, value))
         return false;
     entry.a = Var::fromDouble(value);
     double upper = 0;
-    if (readLeadingReal(second, upper))
+    if (readLeadingReal(text, second, upper))
         entry.b = Var::fromDouble(upper);
     else
-        entry.text = ulvo::String(second.begin, second.end);
+        entry.text = text.text(second.begin, second.end);
     Piece third{};
     if (fields.next(third))
     {
-        entry.text = ulvo::String(third.begin, third.end);
+        entry.text = text.text(third.begin, third.end);
         rangeBased = true;
     }
     return true;
 }
 
-using Lines = Pieces<isLineEnd>;
-
-Lines linesOf(const ulvo::String& text)
-{
-    const wchar_t* chars = text.wc_str();
-    return Lines(chars, chars + text.length());
-}
-
-// Every line from `line` on is a row.
+// Every line from the current one on is a row.
 template<class Fields>
-ulvo::RCPtr<FunctionString> readRows(Lines& lines, Piece line)
+ulvo::RCPtr<FunctionString> readRows(const ByteText& text, Lines& lines)
 {
     ulvo::RCPtr<FunctionString> table(new FunctionString);
     bool rangeBased = false;
     std::vector<FunctionString::Entry> entries;
+    entries.reserve(std::min(text.lineCount(), FunctionString::kMaxTextRows));
     do
     {
-        FunctionString::Entry entry;
-        if (entries.size() == FunctionString::kMaxTextRows || !readRow<Fields>(line, entry, rangeBased))
+        if (entries.size() == FunctionString::kMaxTextRows ||
+            !readRow<Fields>(text, lines, entries.emplace_back(), rangeBased))
         {
             entries.clear();
             break;
         }
-        entries.push_back(std::move(entry));
-    } while (lines.next(line));
+        lines.skip();
+    } while (lines.next());
     table->setEntries(std::move(entries));
     table->setRangeBased(rangeBased);
     return table;
@@ -174,25 +232,25 @@ ulvo::RCPtr<FunctionString> readRows(Lines& lines, Piece line)
 
 ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text)
 {
-    Lines lines = linesOf(text);
+    const ByteText bytes(text);
+    Lines lines(bytes);
     constexpr int kMaxHeaderLines = 4;
-    Piece line{};
-    for (int i = 0; i <= kMaxHeaderLines && lines.next(line); ++i)
+    for (int i = 0; i <= kMaxHeaderLines && lines.next(); ++i)
     {
-        if (isDecimalDigit(*line.begin))
-            return readRows<Pieces<isFieldSeparator>>(lines, line);
+        if (isDecimalDigit(lines.first()))
+            return readRows<SeparatedFields>(bytes, lines);
+        lines.skip();
     }
     return ulvo::RCPtr<FunctionString>(new FunctionString);
 }
 
 ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text, int headerLines)
 {
-    Lines lines = linesOf(text);
-    Piece line{};
-    bool more = true;
-    for (int i = 0; i <= headerLines && more; ++i)
-        more = lines.next(line);
-    return more ? readRows<Cells>(lines, line) : ulvo::RCPtr<FunctionString>(new FunctionString);
+    const ByteText bytes(text);
+    Lines lines(bytes);
+    for (int i = 0; i < headerLines && lines.next(); ++i)
+        lines.skip();
+    return lines.next() ? readRows<Cells>(bytes, lines) : ulvo::RCPtr<FunctionString>(new FunctionString);
 }
 
 } // namespace ulvocom
