@@ -90,7 +90,9 @@ TEST_F(BitStringEditorTest, CopiedRowsPasteBackWithWideMasksAndTextsWithSpaces)
     EXPECT_NE(clipboard.held->Find(L"<bitstrings><item><p>7</p><m>18446462598732840961</m>"), wxNOT_FOUND)
         << clipboard.held->ToStdString();
     open({{1, 1, L"old"}});
-    dialog->onPaste();
+    // As Ctrl+V sends it through the dialog's accelerators.
+    wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);
+    dialog->ProcessWindowEvent(paste);
     ASSERT_EQ(dialog->rows().count(), 3);
     for (int row = 0; row < 3; ++row)
     {

@@ -137,7 +137,9 @@ TEST_F(FunctionStringEditorTest, CopyWritesTheHeaderAndOneLinePerRowEndingInLine
     for (const Case& c : cases)
     {
         open(c.table);
-        dialog->onCopy();
+        // As Ctrl+C sends it through the dialog's accelerators.
+        wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
+        dialog->ProcessWindowEvent(copy);
         ASSERT_TRUE(clipboard.held);
         EXPECT_EQ(*clipboard.held, ulvo::String(c.copied));
     }
