@@ -2,37 +2,58 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
+#include <memory>
 
 namespace ulvocom
 {
 namespace
 {
 
+bool isLineEnd(wchar_t c)
+{
+    return c == L'\r' || c == L'\n';
+}
+
 // The text read one byte per character: every character above ASCII becomes DEL, which neither
 // separates nor belongs to a number, so positions stay those of the text and its texts are
-// taken from the text itself.
+// taken from the text itself. The bytes are made block by block as reading reaches them, each
+// block ending with a line, so that a text whose early line fails is not copied further.
 class ByteText
 {
 public:
-    explicit ByteText(const ulvo::String& text) : m_text(text.wc_str()), m_bytes(text.length(), '\0')
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    explicit ByteText(const ulvo::String& text)
+        : m_text(text.wc_str()), m_length(text.length()), m_bytes(new char[m_length])
     {
-        // Branch-free, so that the compiler reads many characters at once.
-        std::transform(m_text, m_text + m_bytes.size(), m_bytes.begin(),
-                       [](wchar_t c)
-                       { return static_cast<char>(static_cast<std::uint32_t>(c) < 0x80 ? c : 0x7f); });
     }
 
-    // A guess from the line ends, at most twice the lines: growing a vector of 100,000 entries
-    // step by step costs more than reading them.
-    std::size_t lineCount() const
+    // Makes the next block; false at the end of the text.
+    bool extend()
     {
-        const auto feeds = static_cast<std::size_t>(std::count(m_bytes.begin(), m_bytes.end(), '\n'));
-        return feeds != 0 ? feeds + 1
-                          : static_cast<std::size_t>(std::count(m_bytes.begin(), m_bytes.end(), '\r')) + 1;
+        if (m_made == m_length)
+            return false;
+        std::size_t to = std::min(m_made + kBlock, m_length);
+        while (to < m_length && !isLineEnd(m_text[to - 1]))
+            ++to;
+        // Branch-free, so that the compiler reads many characters at once.
+        std::transform(m_text + m_made, m_text + to, m_bytes.get() + m_made,
+                       [](wchar_t c)
+                       { return static_cast<char>(static_cast<std::uint32_t>(c) < 0x80 ? c : 0x7f); });
+        m_made = to;
+        return true;
     }
-    const char* begin() const { return m_bytes.data(); }
-    const char* end() const { return m_bytes.data() + m_bytes.size(); }
+
+    // Lines in the whole text as the first block has them, for reserving the entries: growing a
+    // vector of 100,000 entries step by step costs more than reading them.
+    std::size_t estimatedLines() const
+    {
+        const auto ends =
+            static_cast<std::size_t>(std::count_if(begin(), made(), [](char c) { return c == '\n'; }));
+        return m_made == 0 ? 0 : (ends + 1) * (m_length / m_made + 1);
+    }
+    const char* begin() const { return m_bytes.get(); }
+    const char* made() const { return m_bytes.get() + m_made; }
     ulvo::String text(const char* first, const char* last) const
     {
         return ulvo::String(m_text + (first - begin()), m_text + (last - begin()));
@@ -40,7 +61,9 @@ public:
 
 private:
     const wchar_t* m_text;
-    std::string m_bytes;
+    std::size_t m_length;
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_made = 0;
 };
 
 struct Piece
@@ -66,18 +89,22 @@ bool endsCell(char c)
 }
 
 // The text's lines, blank ones (runs of CR and LF) skipped; a row's fields are read in place, so
-// each character is looked at about once, and a text that fails early is not read further.
+// each character is looked at about once. A line never crosses the end of the bytes made so far.
 class Lines
 {
 public:
-    explicit Lines(const ByteText& text) : m_at(text.begin()), m_end(text.end()) {}
+    explicit Lines(ByteText& text) : m_text(text), m_at(text.begin()), m_end(text.made()) {}
 
     // To the first character of the next line that is not blank; false after the last one.
     bool next()
     {
-        while (m_at != m_end && isLineEnd(*m_at))
-            ++m_at;
-        return m_at != m_end;
+        for (;;)
+        {
+            while (m_at != m_end && isLineEnd(*m_at))
+                ++m_at;
+            if (m_at != m_end || !extend())
+                return m_at != m_end;
+        }
     }
     // To the end of the current line.
     void skip()
@@ -90,6 +117,15 @@ public:
     const char* end() const { return m_end; }
 
 private:
+    bool extend()
+    {
+        if (!m_text.extend())
+            return false;
+        m_end = m_text.made();
+        return true;
+    }
+
+    ByteText& m_text;
     const char* m_at;
     const char* m_end;
 };
@@ -212,7 +248,7 @@ ulvo::RCPtr<FunctionString> readRows(const ByteText& text, Lines& lines)
     ulvo::RCPtr<FunctionString> table(new FunctionString);
     bool rangeBased = false;
     std::vector<FunctionString::Entry> entries;
-    entries.reserve(std::min(text.lineCount(), FunctionString::kMaxTextRows));
+    entries.reserve(std::min(text.estimatedLines(), FunctionString::kMaxTextRows));
     do
     {
         if (entries.size() == FunctionString::kMaxTextRows ||
@@ -232,7 +268,7 @@ ulvo::RCPtr<FunctionString> readRows(const ByteText& text, Lines& lines)
 
 ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text)
 {
-    const ByteText bytes(text);
+    ByteText bytes(text);
     Lines lines(bytes);
     constexpr int kMaxHeaderLines = 4;
     for (int i = 0; i <= kMaxHeaderLines && lines.next(); ++i)
@@ -246,7 +282,7 @@ ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text)
 
 ulvo::RCPtr<FunctionString> FunctionString::fromText(const ulvo::String& text, int headerLines)
 {
-    const ByteText bytes(text);
+    ByteText bytes(text);
     Lines lines(bytes);
     for (int i = 0; i < headerLines && lines.next(); ++i)
         lines.skip();

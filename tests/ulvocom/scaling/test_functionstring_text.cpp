@@ -129,6 +129,18 @@ std::wstring numberedRows(std::size_t count)
     return text;
 }
 
+TEST(FunctionStringTextLimits, LinesLongerThanTheReadersBlocksAndLineEndsAcrossThem)
+{
+    for (const std::size_t length : {65533u, 65534u, 65535u, 200000u})
+    {
+        const std::wstring text = L"0\t" + std::wstring(length, L'a') + L"\r\n1\tb\r\n";
+        const auto table = FunctionString::fromText(text);
+        ASSERT_EQ(table->entries().size(), 2u) << length;
+        EXPECT_EQ(table->entries()[0].text.length(), length);
+        EXPECT_EQ(table->entries()[1].text, L"b");
+    }
+}
+
 TEST(FunctionStringTextLimits, ReadsUpToTheRowLimitAndRefusesMore)
 {
     const auto most = FunctionString::fromText(numberedRows(FunctionString::kMaxTextRows));
