@@ -146,8 +146,8 @@ std::int32_t normaliseRawType(ItemBitField& format, std::uint32_t size)
     {
     case 1:
     case 3:
-        if (!isFloat)
-            rawType = static_cast<std::int32_t>(size) + (isSigned ? 128 : 0);
+        // No float of these sizes: a float arithmetic reads them as unsigned.
+        rawType = static_cast<std::int32_t>(size) + (isSigned ? 128 : 0);
         break;
     case 2:
     case 4:

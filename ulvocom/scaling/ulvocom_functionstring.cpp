@@ -66,9 +66,12 @@ void FunctionString::setEntries(std::vector<Entry> entries)
 
 void FunctionString::sortEntries()
 {
+    const auto byValue = [](const Entry& left, const Entry& right) { return left.a < right.a; };
+    // Tables mostly come in order: checking costs one pass, sorting moves every entry.
+    if (std::is_sorted(m_entries.begin(), m_entries.end(), byValue))
+        return;
     // Stable: a NaN key breaks the ordering, and an unstable sort could then run off the ends.
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry& left, const Entry& right) { return left.a < right.a; });
+    std::stable_sort(m_entries.begin(), m_entries.end(), byValue);
 }
 
 void FunctionString::serialize(ulvo::Archive& archive)

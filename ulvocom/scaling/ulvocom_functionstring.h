@@ -31,9 +31,21 @@ public:
         ulvo::String text;
     };
 
+    // A pasted table longer than this is refused rather than read.
+    static constexpr std::size_t kMaxTextRows = 100000;
+
     FunctionString() = default;
     // A copy starts with no references.
     FunctionString(const FunctionString&) = default;
+
+    // Cells copied from a spreadsheet or typed with commas, spaces or tabs between the numbers,
+    // after up to four header lines. All or nothing: one line that does not read, or more than
+    // kMaxTextRows rows, gives a table without entries.
+    static ulvo::RCPtr<FunctionString> fromText(const ulvo::String& text);
+    // Text whose header is known, such as the text-table editor's own copy: after exactly
+    // `headerLines` non-blank lines every line is a row of tab-separated cells, so first rows may
+    // be negative, and texts may hold spaces or be empty.
+    static ulvo::RCPtr<FunctionString> fromText(const ulvo::String& text, int headerLines);
 
     ulvo::String textFor(const Var& value) const;
 

@@ -288,3 +288,47 @@ TEST(CompareItemSubtrees, ValuesAndChildrenRecursively)
 
 } // namespace
 } // namespace ryn::testing
+
+namespace ryn::testing
+{
+namespace
+{
+
+TEST(KpsRawType, PlainFormatsFollowSizeAndArithmeticAndPackedOnesTheRecordType)
+{
+    using ulvo::Arithmetic;
+    struct Case
+    {
+        std::uint32_t size;
+        Arithmetic arithmetic;
+        std::uint8_t bitLength;
+        std::uint64_t swizzle;
+        std::int32_t rawType;
+    };
+    const Case cases[] = {
+        {2, Arithmetic::Signed, 0, ulvo::noSwizzle, 130},
+        {2, Arithmetic::Float, 0, ulvo::noSwizzle, 66},
+        {2, Arithmetic::Signed, 12, ulvo::noSwizzle, 32770},
+        {2, Arithmetic::Unsigned, 0, 0xFF01, 32770},
+        {3, Arithmetic::Float, 0, ulvo::noSwizzle, 3},
+        {3, Arithmetic::Signed, 0, ulvo::noSwizzle, 131},
+        {1, Arithmetic::Float, 0, ulvo::noSwizzle, 1},
+        {1, Arithmetic::Signed, 0, ulvo::noSwizzle, 129},
+        {4, Arithmetic::Float, 0, ulvo::noSwizzle, 68},
+        {8, Arithmetic::NotSet, 0, ulvo::noSwizzle, 8},
+        {8, Arithmetic::Float, 0, ulvo::noSwizzle, 72},
+        {5, Arithmetic::Signed, 0, ulvo::noSwizzle, 32773},
+    };
+    for (const Case& c : cases)
+    {
+        kps::ItemBitField format;
+        format.arithmetic = c.arithmetic;
+        format.bitLength = c.bitLength;
+        format.swizzle = c.swizzle;
+        EXPECT_EQ(kps::normaliseRawType(format, c.size), c.rawType)
+            << c.size << " " << static_cast<int>(c.arithmetic) << " " << int(c.bitLength);
+    }
+}
+
+} // namespace
+} // namespace ryn::testing
