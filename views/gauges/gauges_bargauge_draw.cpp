@@ -87,7 +87,7 @@ public:
     wxSize textExtent(const wxFont& font, const wxString& text) override
     {
         m_dc.SetFont(font);
-        return ulvo::gui::wx::textLineExtent(m_dc, text);
+        return ulvo::gui::wx::TextCache::shared().extent(m_dc, text);
     }
 
 private:
@@ -260,7 +260,8 @@ void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFl
             if (m_showTicks)
                 dc.DrawLine(barRight, positions[i], tickEnd, positions[i]);
             if (m_showLabels && hasChannel)
-                ulvo::gui::wx::drawTextLine(dc, scale.labels[i], labelX, positions[i] + 1 - textH / 2);
+                ulvo::gui::wx::TextCache::shared().draw(dc, scale.labels[i], labelX,
+                                                        positions[i] + 1 - textH / 2);
         }
     }
     else
@@ -280,7 +281,8 @@ void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFl
             if (m_showLabels && hasChannel)
             {
                 const int width = measurer->textExtent(m_fitter.font, scale.labels[i]).x;
-                ulvo::gui::wx::drawTextLine(dc, scale.labels[i], positions[i] + 1 - width / 2, labelY);
+                ulvo::gui::wx::TextCache::shared().draw(dc, scale.labels[i], positions[i] + 1 - width / 2,
+                                                        labelY);
             }
         }
     }
