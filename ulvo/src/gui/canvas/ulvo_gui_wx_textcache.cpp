@@ -91,6 +91,15 @@ MissLayout& missLayout()
     return shared;
 }
 
+// The surface's font options, read into one record kept for every call: most calls hit, and a
+// record made for each would cost as much as the lookup.
+cairo_font_options_t* targetOptions(cairo_surface_t* surface)
+{
+    static std::unique_ptr<cairo_font_options_t, OptionsRelease> options(cairo_font_options_create());
+    cairo_surface_get_font_options(surface, options.get());
+    return options.get();
+}
+
 } // namespace
 
 // What changes an image's pixels. The views point at the caller's text and font while looking up
@@ -209,12 +218,11 @@ TextCache::Entry* TextCache::find(wxDC& dc, const wxFont& font, const wxColour& 
         cairo_matrix_rotate(&key.linear, -degrees * M_PI / 180);
     cairo_surface_t* surface = cairo_get_target(target);
     cairo_surface_get_device_scale(surface, &key.scaleX, &key.scaleY);
-    std::unique_ptr<cairo_font_options_t, OptionsRelease> options(cairo_font_options_create());
-    cairo_surface_get_font_options(surface, options.get());
+    cairo_font_options_t* options = targetOptions(surface);
     // Component alpha does not survive an image composited with one alpha per pixel.
-    if (cairo_font_options_get_antialias(options.get()) == CAIRO_ANTIALIAS_SUBPIXEL)
+    if (cairo_font_options_get_antialias(options) == CAIRO_ANTIALIAS_SUBPIXEL)
         return nullptr;
-    key.options = cairo_font_options_hash(options.get());
+    key.options = cairo_font_options_hash(options);
     key.description = font.GetNativeFontInfo()->description;
     key.textView = std::wstring_view(text.wc_str(), text.length());
     key.colour = packed(colour);
@@ -237,9 +245,7 @@ TextCache::Entry* TextCache::insert(Key&& key, wxDC& dc)
     MissLayout& miss = missLayout();
     PangoLayout* layout = miss.layout.get();
     // Laid out as the toolkit lays it out for the target: its font options and transform.
-    std::unique_ptr<cairo_font_options_t, OptionsRelease> options(cairo_font_options_create());
-    cairo_surface_get_font_options(cairo_get_target(target), options.get());
-    pango_cairo_context_set_font_options(miss.context.get(), options.get());
+    pango_cairo_context_set_font_options(miss.context.get(), targetOptions(cairo_get_target(target)));
     cairo_save(target);
     cairo_set_matrix(target, &key.linear);
     pango_cairo_update_layout(target, layout);
