@@ -44,24 +44,26 @@ struct Drawing
     double scale = 1;
 };
 
-// A white bitmap with the text drawn at (x, y) by `draw`, twice over so a cache draws its second
-// copy from the image the first one made.
-wxImage drawn(const Drawing& setup, const std::function<void(wxDC&)>& draw)
+// White bitmaps with the text drawn at (x, y) by `draw`, once and then again, so a cache draws the
+// first from what it makes and the second from what it kept.
+std::pair<wxImage, wxImage> drawn(const Drawing& setup, const std::function<void(wxDC&)>& draw)
 {
+    wxImage images[2];
     wxBitmap bitmap;
     bitmap.CreateWithDIPSize(wxSize(240, 120), setup.scale, 24);
+    for (wxImage& image : images)
     {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        if (setup.prepare)
-            setup.prepare(dc);
-        draw(dc);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        draw(dc);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            if (setup.prepare)
+                setup.prepare(dc);
+            draw(dc);
+        }
+        image = bitmap.ConvertToImage();
     }
-    return bitmap.ConvertToImage();
+    return {images[0], images[1]};
 }
 
 // Drawn from the cache, a text has the pixels the toolkit draws for it laid out afresh: in each
@@ -71,7 +73,9 @@ TEST(TextCacheTest, DrawsThePixelsOfATextLaidOutAfresh)
 {
     const wxFont fonts[] = {*wxNORMAL_FONT, wxFont(wxFontInfo(15).Bold()), wxFont(wxFontInfo(10).Italic()),
                             wxFont(wxFontInfo(11).Underlined())};
-    const String texts[] = {L"Engine speed", L"0050000.3 km/h", L"\u0394p \u00b0C \u2026", L"Wj"};
+    // Kerned pairs, a ligature, characters past the Latin ones, marks that sit on their letter.
+    const String texts[] = {L"Engine speed", L"0050000.3 km/h", L"\u0394p \u00b0C \u2026", L"Wj",
+                            L"AVATAR To yo", L"office fit",     L"e\u0301 a\u0308"};
     struct Case
     {
         const char* name;
@@ -101,27 +105,29 @@ TEST(TextCacheTest, DrawsThePixelsOfATextLaidOutAfresh)
                     dc.SetTextBackground(*wxYELLOW);
                 };
                 const int y = c.degrees == 0 ? 20 : 110;
-                const wxImage fresh = drawn(c.setup,
-                                            [&](wxDC& dc)
-                                            {
-                                                setup(dc);
-                                                if (c.degrees == 0)
-                                                    dc.DrawText(text, 7, y);
-                                                else
-                                                    dc.DrawRotatedText(text, 7, y, c.degrees);
-                                            });
-                const wxImage cached = drawn(c.setup,
-                                             [&](wxDC& dc)
-                                             {
-                                                 setup(dc);
-                                                 if (c.degrees == 0)
-                                                     cache.draw(dc, text, 7, y);
-                                                 else
-                                                     cache.drawRotated(dc, text, 7, y, c.degrees);
-                                             });
-                EXPECT_GT(inkPixels(fresh), 20) << c.name;
-                EXPECT_TRUE(samePixels(cached, fresh))
-                    << c.name << " " << text << " " << font.GetNativeFontInfoDesc();
+                const auto fresh = drawn(c.setup,
+                                         [&](wxDC& dc)
+                                         {
+                                             setup(dc);
+                                             if (c.degrees == 0)
+                                                 dc.DrawText(text, 7, y);
+                                             else
+                                                 dc.DrawRotatedText(text, 7, y, c.degrees);
+                                         });
+                const auto cached = drawn(c.setup,
+                                          [&](wxDC& dc)
+                                          {
+                                              setup(dc);
+                                              if (c.degrees == 0)
+                                                  cache.draw(dc, text, 7, y);
+                                              else
+                                                  cache.drawRotated(dc, text, 7, y, c.degrees);
+                                          });
+                EXPECT_GT(inkPixels(fresh.first), 20) << c.name;
+                EXPECT_TRUE(samePixels(cached.first, fresh.first))
+                    << "made: " << c.name << " " << text << " " << font.GetNativeFontInfoDesc();
+                EXPECT_TRUE(samePixels(cached.second, fresh.second))
+                    << "kept: " << c.name << " " << text << " " << font.GetNativeFontInfoDesc();
                 wxBitmap bitmap(10, 10, 24);
                 wxMemoryDC dc(bitmap);
                 setup(dc);
@@ -186,34 +192,32 @@ TEST(TextCacheTest, EvictsTheLeastRecentlyUsedAtTheByteBound)
     wxBitmap bitmap(400, 100, 24);
     wxMemoryDC dc(bitmap);
     const wxFont font = wxFont(wxFontInfo(12));
-    std::size_t one = 0;
+    TextCache cache(48 * 1024);
+    const auto text = [](int i) { return String(L"value " + std::to_wstring(1000 + i)); };
+    constexpr int kDrawn = 400;
+    for (int i = 0; i < kDrawn; ++i)
     {
-        TextCache probe;
-        probe.extent(dc, font, kInk, L"value 100");
-        one = probe.bytes();
+        cache.draw(dc, font, kInk, text(i), 0, 0);
+        ASSERT_LE(cache.bytes(), cache.capacity()) << i;
     }
-    ASSERT_GT(one, 0u);
-    TextCache cache(one * 3 + one / 2);
-    const auto texts = [](int i) { return String(L"value " + std::to_wstring(100 + i)); };
-    for (int i = 0; i < 3; ++i)
-        cache.draw(dc, font, kInk, texts(i), 0, 0);
-    EXPECT_EQ(cache.size(), 3u);
-    cache.draw(dc, font, kInk, texts(0), 0, 0);
-    cache.draw(dc, font, kInk, texts(3), 0, 0);
-    EXPECT_EQ(cache.size(), 3u);
-    EXPECT_LE(cache.bytes(), cache.capacity());
-    const std::size_t misses = cache.misses();
-    cache.draw(dc, font, kInk, texts(0), 0, 0);
-    cache.draw(dc, font, kInk, texts(2), 0, 0);
-    cache.draw(dc, font, kInk, texts(3), 0, 0);
+    const int kept = static_cast<int>(cache.size());
+    ASSERT_GT(kept, 4);
+    ASSERT_LT(kept, kDrawn);
+    const int oldest = kDrawn - kept;
+    std::size_t misses = cache.misses();
+    cache.draw(dc, font, kInk, text(oldest), 0, 0);
+    cache.draw(dc, font, kInk, text(kDrawn - 1), 0, 0);
     EXPECT_EQ(cache.misses(), misses) << "the texts drawn last are kept";
-    cache.draw(dc, font, kInk, texts(1), 0, 0);
-    EXPECT_EQ(cache.misses(), misses + 1) << "the oldest went";
+    cache.draw(dc, font, kInk, text(kDrawn), 0, 0);
+    cache.draw(dc, font, kInk, text(oldest), 0, 0);
+    EXPECT_EQ(cache.misses(), misses + 1) << "a text drawn again is kept over older ones";
+    cache.draw(dc, font, kInk, text(oldest - 1), 0, 0);
+    EXPECT_EQ(cache.misses(), misses + 2) << "the oldest went";
 
-    const String wide(std::wstring(200, L'W'));
+    const String wide(std::wstring(300, L'W'));
     const std::size_t before = cache.size();
-    cache.draw(dc, wxFont(wxFontInfo(40)), kInk, wide, 0, 0);
-    EXPECT_EQ(cache.size(), before);
+    cache.draw(dc, wxFont(wxFontInfo(60)), kInk, wide, 0, 0);
+    EXPECT_LE(cache.size(), before);
     EXPECT_LE(cache.bytes(), cache.capacity());
 }
 

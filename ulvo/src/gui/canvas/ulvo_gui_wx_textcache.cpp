@@ -1,6 +1,7 @@
 #include "ulvo_gui_wx_textcache.h"
 
 #include "ulvo_colourgroups.h"
+#include "ulvo_gui_wx_glyphcomposer.h"
 #include "ulvo_gui_wx_textline.h"
 
 #include <wx/dc.h>
@@ -100,6 +101,64 @@ cairo_font_options_t* targetOptions(cairo_surface_t* surface)
     return options.get();
 }
 
+// The text laid out whole by Pango and its coverage rendered under the key's transform.
+TextMask layOut(PangoLayout* layout, const cairo_matrix_t& linear, double scaleX, double scaleY,
+                const String& text)
+{
+    const std::string utf8 = toUtf8(text);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    PangoRectangle ink;
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    TextMask out;
+    out.width = logical.width;
+    out.height = logical.height;
+    pango_extents_to_pixels(&ink, nullptr);
+    pango_extents_to_pixels(&logical, nullptr);
+
+    // The box holding the ink and the logical extents, in device pixels from the text's origin.
+    const double left = std::min(ink.x, logical.x) - kInkMargin;
+    const double top = std::min(ink.y, logical.y) - kInkMargin;
+    const double right = std::max(ink.x + ink.width, logical.x + logical.width) + kInkMargin;
+    const double bottom = std::max(ink.y + ink.height, logical.y + logical.height) + kInkMargin;
+    double minX = HUGE_VAL;
+    double minY = HUGE_VAL;
+    double maxX = -HUGE_VAL;
+    double maxY = -HUGE_VAL;
+    for (const auto& [cornerX, cornerY] :
+         {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}})
+    {
+        double x = cornerX;
+        double y = cornerY;
+        cairo_matrix_transform_distance(&linear, &x, &y);
+        minX = std::min(minX, x * scaleX);
+        minY = std::min(minY, y * scaleY);
+        maxX = std::max(maxX, x * scaleX);
+        maxY = std::max(maxY, y * scaleY);
+    }
+    out.left = static_cast<int>(std::floor(minX));
+    out.top = static_cast<int>(std::floor(minY));
+    const int width = static_cast<int>(std::ceil(maxX)) - out.left;
+    const int height = static_cast<int>(std::ceil(maxY)) - out.top;
+    if (width <= 0 || height <= 0)
+        return out;
+    // Coverage only: the colour goes on as the mask is drawn, as it does on glyphs drawn straight.
+    out.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_surface_set_device_scale(out.mask, scaleX, scaleY);
+    cairo_t* painter = cairo_create(out.mask);
+    cairo_matrix_t placed = linear;
+    placed.x0 = -out.left / scaleX;
+    placed.y0 = -out.top / scaleY;
+    cairo_set_matrix(painter, &placed);
+    cairo_set_source_rgb(painter, 1, 1, 1);
+    cairo_move_to(painter, 0, 0);
+    pango_cairo_update_layout(painter, layout);
+    pango_cairo_show_layout(painter, layout);
+    cairo_destroy(painter);
+    cairo_surface_flush(out.mask);
+    return out;
+}
+
 } // namespace
 
 // What changes an image's pixels. The views point at the caller's text and font while looking up
@@ -149,7 +208,7 @@ struct TextCache::Entry
     // The image's top left in device pixels from the text's origin.
     int originX = 0;
     int originY = 0;
-    cairo_surface_t* image = nullptr;
+    cairo_surface_t* mask = nullptr;
     std::size_t bytes = 0;
 
     Entry() = default;
@@ -157,12 +216,15 @@ struct TextCache::Entry
     Entry& operator=(const Entry&) = delete;
     ~Entry()
     {
-        if (image)
-            cairo_surface_destroy(image);
+        if (mask)
+            cairo_surface_destroy(mask);
     }
 };
 
-TextCache::TextCache(std::size_t capacityBytes) : m_capacity(capacityBytes) {}
+TextCache::TextCache(std::size_t capacityBytes)
+    : m_capacity(capacityBytes), m_composer(std::make_unique<GlyphComposer>())
+{
+}
 
 TextCache::~TextCache()
 {
@@ -181,11 +243,17 @@ TextCache& TextCache::shared()
     return cache;
 }
 
+std::size_t TextCache::bytes() const
+{
+    return m_bytes + m_composer->bytes();
+}
+
 void TextCache::clear()
 {
     m_index.clear();
     m_entries.clear();
     m_bytes = 0;
+    m_composer->clear();
 }
 
 void TextCache::evictTo(std::size_t bytes)
@@ -251,70 +319,33 @@ TextCache::Entry* TextCache::insert(Key&& key, wxDC& dc)
     pango_cairo_update_layout(target, layout);
     cairo_restore(target);
     pango_layout_set_font_description(layout, key.description);
-    const std::string utf8 = toUtf8(key.text);
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    PangoRectangle ink;
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, &ink, &logical);
-    const wxSize extent(pixelsOf(logical.width), pixelsOf(logical.height));
-    pango_extents_to_pixels(&ink, nullptr);
-    pango_extents_to_pixels(&logical, nullptr);
-
-    // The box holding the ink and the logical extents, in device pixels from the text's origin.
-    const double left = std::min(ink.x, logical.x) - kInkMargin;
-    const double top = std::min(ink.y, logical.y) - kInkMargin;
-    const double right = std::max(ink.x + ink.width, logical.x + logical.width) + kInkMargin;
-    const double bottom = std::max(ink.y + ink.height, logical.y + logical.height) + kInkMargin;
-    double minX = HUGE_VAL;
-    double minY = HUGE_VAL;
-    double maxX = -HUGE_VAL;
-    double maxY = -HUGE_VAL;
-    for (const auto& [cornerX, cornerY] :
-         {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}})
-    {
-        double x = cornerX;
-        double y = cornerY;
-        cairo_matrix_transform_distance(&key.linear, &x, &y);
-        minX = std::min(minX, x * key.scaleX);
-        minY = std::min(minY, y * key.scaleY);
-        maxX = std::max(maxX, x * key.scaleX);
-        maxY = std::max(maxY, y * key.scaleY);
-    }
-    const int originX = static_cast<int>(std::floor(minX));
-    const int originY = static_cast<int>(std::floor(minY));
-    const int width = static_cast<int>(std::ceil(maxX)) - originX;
-    const int height = static_cast<int>(std::ceil(maxY)) - originY;
-    const std::size_t bytes =
-        static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) *
-            static_cast<std::size_t>(height) +
-        kEntryOverhead + key.text.length() * sizeof(wchar_t);
-    if (width <= 0 || height <= 0 || bytes > m_capacity)
+    // The glyphs are kept only while they are a small part of the bound.
+    if (m_composer->bytes() > m_capacity / 4)
+        m_composer->clear();
+    TextMask rendered;
+    const bool untransformed = key.linear.xx == 1 && key.linear.yy == 1 && key.scaleX == 1 && key.scaleY == 1;
+    if (!(untransformed && m_composer->compose(layout, key.description, key.options, key.textView, rendered)))
+        rendered = layOut(layout, key.linear, key.scaleX, key.scaleY, key.text);
+    if (!rendered.mask)
         return nullptr;
-
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_set_device_scale(image, key.scaleX, key.scaleY);
-    cairo_t* painter = cairo_create(image);
-    cairo_matrix_t placed = key.linear;
-    placed.x0 = -originX / key.scaleX;
-    placed.y0 = -originY / key.scaleY;
-    cairo_set_matrix(painter, &placed);
-    cairo_set_source_rgba(painter, (key.colour >> 24) / 255.0, (key.colour >> 16 & 0xff) / 255.0,
-                          (key.colour >> 8 & 0xff) / 255.0, (key.colour & 0xff) / 255.0);
-    cairo_move_to(painter, 0, 0);
-    pango_cairo_update_layout(painter, layout);
-    pango_cairo_show_layout(painter, layout);
-    cairo_destroy(painter);
-    cairo_surface_flush(image);
-
-    evictTo(m_capacity - bytes);
+    const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(rendered.mask)) *
+                                  static_cast<std::size_t>(cairo_image_surface_get_height(rendered.mask)) +
+                              kEntryOverhead + key.text.length() * sizeof(wchar_t);
+    const std::size_t budget = m_capacity - std::min(m_capacity, m_composer->bytes());
+    if (bytes > budget)
+    {
+        cairo_surface_destroy(rendered.mask);
+        return nullptr;
+    }
+    evictTo(budget - bytes);
     Entry& entry = m_entries.emplace_front();
     entry.key = std::move(key);
     entry.key.textView = std::wstring_view(entry.key.text.wc_str(), entry.key.text.length());
     entry.key.description = entry.key.font.GetNativeFontInfo()->description;
-    entry.extent = extent;
-    entry.originX = originX;
-    entry.originY = originY;
-    entry.image = image;
+    entry.extent = wxSize(pixelsOf(rendered.width), pixelsOf(rendered.height));
+    entry.originX = rendered.left;
+    entry.originY = rendered.top;
+    entry.mask = rendered.mask;
     entry.bytes = bytes;
     m_bytes += bytes;
     m_index.emplace(&entry.key, m_entries.begin());
@@ -337,9 +368,11 @@ bool TextCache::paint(wxDC& dc, const Entry& entry, int x, int y)
     cairo_save(target);
     cairo_identity_matrix(target);
     cairo_set_operator(target, CAIRO_OPERATOR_OVER);
-    cairo_set_source_surface(target, entry.image, (std::round(pixelX) + entry.originX) / scaleX,
-                             (std::round(pixelY) + entry.originY) / scaleY);
-    cairo_paint(target);
+    const std::uint32_t colour = entry.key.colour;
+    cairo_set_source_rgba(target, (colour >> 24) / 255.0, (colour >> 16 & 0xff) / 255.0,
+                          (colour >> 8 & 0xff) / 255.0, (colour & 0xff) / 255.0);
+    cairo_mask_surface(target, entry.mask, (std::round(pixelX) + entry.originX) / scaleX,
+                       (std::round(pixelY) + entry.originY) / scaleY);
     cairo_restore(target);
     return true;
 }

@@ -2,7 +2,8 @@
 // Texts drawn from images kept between paints, shared by every view. Laying a text out costs
 // several times copying its pixels, and a cursor moved back and forth shows the same few values,
 // labels and axis numbers again and again: each text is laid out and rendered once per font,
-// colour and device scale, then only copied. The images live in a least-recently-used list
+// colour and device scale, then only copied; a text never shown before is put together from the
+// glyphs of its characters where it can be. The images live in a least-recently-used list
 // bounded in bytes, emptied when the system colours or a window's DPI change. Contexts that Cairo
 // does not draw, decorated fonts, several lines, a solid text background, subpixel antialiasing
 // and transforms other than a scale fall back to the toolkit's text calls. GUI thread only.
@@ -22,6 +23,8 @@ class wxDC;
 
 namespace ulvo::gui::wx
 {
+
+class GlyphComposer;
 
 class TextCache : public GuardedObject
 {
@@ -51,7 +54,8 @@ public:
     void draw(wxDC& dc, const String& text, int x, int y);
     void drawRotated(wxDC& dc, const String& text, int x, int y, double degrees);
 
-    std::size_t bytes() const { return m_bytes; }
+    // The images' bytes and those of the glyphs new texts are put together from.
+    std::size_t bytes() const;
     std::size_t capacity() const { return m_capacity; }
     std::size_t size() const { return m_entries.size(); }
     std::size_t hits() const { return m_hits; }
@@ -85,6 +89,7 @@ private:
     std::size_t m_misses = 0;
     Entries m_entries;
     std::unordered_map<const Key*, Entries::iterator, KeyHash, KeyEqual> m_index;
+    std::unique_ptr<GlyphComposer> m_composer;
 };
 
 } // namespace ulvo::gui::wx
