@@ -86,6 +86,14 @@ TEST(TextCacheTest, DrawsThePixelsOfATextLaidOutAfresh)
     const Case cases[] = {
         {"plain", {}, 0, kInk},
         {"device origin", {[](wxDC& dc) { dc.SetDeviceOrigin(3, 2); }}, 0, kInk},
+        {"clipped",
+         {[](wxDC& dc)
+          {
+              dc.SetDeviceOrigin(3, 2);
+              dc.SetClippingRegion(wxRect(12, 24, 50, 7));
+          }},
+         0,
+         kInk},
         {"translucent", {}, 0, wxColour(20, 90, 200, 100)},
         {"twice the scale", {{}, 2}, 0, kInk},
         {"a quarter turn", {}, 90, kInk},

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdlib>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ulvo::gui::wx
 {
@@ -17,6 +23,45 @@ constexpr std::size_t kMostFaces = 32;
 // What a glyph costs beside its mask: its record and the map node.
 constexpr std::size_t kGlyphOverhead = 64;
 constexpr int kJoined = -1;
+// Mask rows are added 16 bytes at a time: each row has that many bytes of room past its pixels.
+constexpr int kRowStep = 16;
+
+int paddedStride(int width)
+{
+    return (width + 2 * kRowStep - 1) / kRowStep * kRowStep;
+}
+
+const cairo_user_data_key_t kPixelsKey{};
+
+// A zeroed A8 surface whose rows have room past their pixels.
+cairo_surface_t* paddedMask(int width, int height)
+{
+    const int stride = paddedStride(width);
+    auto* pixels = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(stride) * height, 1));
+    if (!pixels)
+        return nullptr;
+    cairo_surface_t* mask =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_A8, width, height, stride);
+    cairo_surface_set_user_data(mask, &kPixelsKey, pixels, std::free);
+    return mask;
+}
+
+// Adds the row to the other, saturating, as Cairo adds glyphs into its mask; both have room
+// past `width`, and what lies there in `from` is zero.
+void addRow(unsigned char* to, const unsigned char* from, int width)
+{
+#if defined(__SSE2__)
+    for (int x = 0; x < width; x += kRowStep)
+    {
+        const __m128i sum = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), sum);
+    }
+#else
+    for (int x = 0; x < width; ++x)
+        to[x] = static_cast<unsigned char>(std::min(255, to[x] + from[x]));
+#endif
+}
 
 // Latin characters outside the combining, joining and invisible ones.
 bool simpleCharacter(wchar_t c)
@@ -131,13 +176,14 @@ GlyphComposer::Face& GlyphComposer::faceOf(const PangoFontDescription* font, uns
     return *m_faces.back();
 }
 
-const GlyphComposer::Glyph& GlyphComposer::glyphOf(Face& face, PangoLayout* layout, wchar_t c)
+const GlyphComposer::Glyph& GlyphComposer::glyphOf(Face& face, const LayoutSource& source, wchar_t c)
 {
     auto [found, inserted] = face.glyphs.try_emplace(c);
     Glyph& glyph = found->second;
     if (!inserted || !simpleCharacter(c))
         return glyph;
     m_bytes += kGlyphOverhead;
+    PangoLayout* layout = source();
     setText(layout, std::wstring_view(&c, 1));
     const PangoGlyphString* run = plainRun(layout, 1);
     PangoRectangle ink;
@@ -153,7 +199,9 @@ const GlyphComposer::Glyph& GlyphComposer::glyphOf(Face& face, PangoLayout* layo
         // A pixel of room each side: the ink box is measured, the coverage rendered.
         glyph.left = ink.x - 1;
         glyph.top = ink.y - 1;
-        glyph.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, ink.width + 2, ink.height + 2);
+        glyph.mask = paddedMask(ink.width + 2, ink.height + 2);
+        if (!glyph.mask)
+            return glyph;
         cairo_t* painter = cairo_create(glyph.mask);
         cairo_set_source_rgb(painter, 1, 1, 1);
         cairo_move_to(painter, -glyph.left, -glyph.top);
@@ -167,13 +215,14 @@ const GlyphComposer::Glyph& GlyphComposer::glyphOf(Face& face, PangoLayout* layo
     return glyph;
 }
 
-int GlyphComposer::pairWidth(Face& face, PangoLayout* layout, wchar_t first, wchar_t second)
+int GlyphComposer::pairWidth(Face& face, const LayoutSource& source, wchar_t first, wchar_t second)
 {
     const std::uint64_t key = static_cast<std::uint64_t>(first) << 32 | static_cast<std::uint32_t>(second);
     if (const auto known = face.pairs.find(key); known != face.pairs.end())
         return known->second;
-    const Glyph& a = glyphOf(face, layout, first);
-    const Glyph& b = glyphOf(face, layout, second);
+    const Glyph& a = glyphOf(face, source, first);
+    const Glyph& b = glyphOf(face, source, second);
+    PangoLayout* layout = source();
     const wchar_t both[] = {first, second};
     setText(layout, std::wstring_view(both, 2));
     const PangoGlyphString* run = plainRun(layout, 2);
@@ -188,8 +237,8 @@ int GlyphComposer::pairWidth(Face& face, PangoLayout* layout, wchar_t first, wch
     return width;
 }
 
-bool GlyphComposer::compose(PangoLayout* layout, const PangoFontDescription* font, unsigned long options,
-                            std::wstring_view text, TextMask& out)
+bool GlyphComposer::compose(const LayoutSource& layout, const PangoFontDescription* font,
+                            unsigned long options, std::wstring_view text, TextMask& out)
 {
     const std::size_t count = text.size();
     if (count == 0 || count > kLongestComposed)
@@ -211,11 +260,11 @@ bool GlyphComposer::compose(PangoLayout* layout, const PangoFontDescription* fon
             return false;
         pens[i + 1] = pens[i] + advance / PANGO_SCALE;
     }
-    const int height = face.height;
-    int left = 0;
-    int top = 0;
-    int right = pens[count];
-    int bottom = (height + PANGO_SCALE - 1) / PANGO_SCALE;
+    // The box of the glyphs' coverage.
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
     for (std::size_t i = 0; i < count; ++i)
         if (const Glyph& glyph = *glyphs[i]; glyph.mask)
         {
@@ -224,13 +273,14 @@ bool GlyphComposer::compose(PangoLayout* layout, const PangoFontDescription* fon
             right = std::max(right, pens[i] + glyph.left + cairo_image_surface_get_width(glyph.mask));
             bottom = std::max(bottom, glyph.top + cairo_image_surface_get_height(glyph.mask));
         }
+    out = TextMask{nullptr, 0, 0, pens[count] * PANGO_SCALE, face.height};
     if (right <= left || bottom <= top)
+        return true;
+    cairo_surface_t* mask = paddedMask(right - left, bottom - top);
+    if (!mask)
         return false;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
-    cairo_surface_flush(mask);
     unsigned char* pixels = cairo_image_surface_get_data(mask);
     const int stride = cairo_image_surface_get_stride(mask);
-    // Overlapping glyphs add up and saturate, as Cairo adds them into its glyph mask.
     for (std::size_t i = 0; i < count; ++i)
     {
         const Glyph& glyph = *glyphs[i];
@@ -242,11 +292,12 @@ bool GlyphComposer::compose(PangoLayout* layout, const PangoFontDescription* fon
         const int rows = cairo_image_surface_get_height(glyph.mask);
         unsigned char* to = pixels + (glyph.top - top) * stride + (pens[i] + glyph.left - left);
         for (int y = 0; y < rows; ++y, from += fromStride, to += stride)
-            for (int x = 0; x < width; ++x)
-                to[x] = static_cast<unsigned char>(std::min(255, to[x] + from[x]));
+            addRow(to, from, width);
     }
     cairo_surface_mark_dirty(mask);
-    out = TextMask{mask, left, top, pens[count] * PANGO_SCALE, height};
+    out.mask = mask;
+    out.left = left;
+    out.top = top;
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -37,10 +38,12 @@ public:
     GlyphComposer(const GlyphComposer&) = delete;
     GlyphComposer& operator=(const GlyphComposer&) = delete;
 
-    // The text's mask in the font, learning what it lacks with `layout`, whose context is set up
-    // for the target; false where the text must be laid out whole. `options` tells the target's
-    // font options apart.
-    bool compose(PangoLayout* layout, const PangoFontDescription* font, unsigned long options,
+    // Gives the layout in the font, its context set up for the target; asked only to learn.
+    using LayoutSource = std::function<PangoLayout*()>;
+
+    // The text's mask in the font, learning what it lacks; false where the text must be laid out
+    // whole. `options` tells the target's font options apart.
+    bool compose(const LayoutSource& layout, const PangoFontDescription* font, unsigned long options,
                  std::wstring_view text, TextMask& out);
 
     std::size_t bytes() const { return m_bytes; }
@@ -51,8 +54,8 @@ private:
     struct Face;
 
     Face& faceOf(const PangoFontDescription* font, unsigned long options);
-    const Glyph& glyphOf(Face& face, PangoLayout* layout, wchar_t c);
-    int pairWidth(Face& face, PangoLayout* layout, wchar_t first, wchar_t second);
+    const Glyph& glyphOf(Face& face, const LayoutSource& layout, wchar_t c);
+    int pairWidth(Face& face, const LayoutSource& layout, wchar_t first, wchar_t second);
 
     std::vector<std::unique_ptr<Face>> m_faces;
     std::size_t m_bytes = 0;

@@ -101,6 +101,18 @@ cairo_font_options_t* targetOptions(cairo_surface_t* surface)
     return options.get();
 }
 
+std::size_t surfaceBytes(cairo_surface_t* surface)
+{
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+}
+
+void setSource(cairo_t* painter, std::uint32_t colour)
+{
+    cairo_set_source_rgba(painter, (colour >> 24) / 255.0, (colour >> 16 & 0xff) / 255.0,
+                          (colour >> 8 & 0xff) / 255.0, (colour & 0xff) / 255.0);
+}
+
 // The text laid out whole by Pango and its coverage rendered under the key's transform.
 TextMask layOut(PangoLayout* layout, const cairo_matrix_t& linear, double scaleX, double scaleY,
                 const String& text)
@@ -114,13 +126,14 @@ TextMask layOut(PangoLayout* layout, const cairo_matrix_t& linear, double scaleX
     out.width = logical.width;
     out.height = logical.height;
     pango_extents_to_pixels(&ink, nullptr);
-    pango_extents_to_pixels(&logical, nullptr);
 
-    // The box holding the ink and the logical extents, in device pixels from the text's origin.
-    const double left = std::min(ink.x, logical.x) - kInkMargin;
-    const double top = std::min(ink.y, logical.y) - kInkMargin;
-    const double right = std::max(ink.x + ink.width, logical.x + logical.width) + kInkMargin;
-    const double bottom = std::max(ink.y + ink.height, logical.y + logical.height) + kInkMargin;
+    if (ink.width <= 0 || ink.height <= 0)
+        return out;
+    // The box holding the ink, in device pixels from the text's origin.
+    const double left = ink.x - kInkMargin;
+    const double top = ink.y - kInkMargin;
+    const double right = ink.x + ink.width + kInkMargin;
+    const double bottom = ink.y + ink.height + kInkMargin;
     double minX = HUGE_VAL;
     double minY = HUGE_VAL;
     double maxX = -HUGE_VAL;
@@ -208,16 +221,21 @@ struct TextCache::Entry
     // The image's top left in device pixels from the text's origin.
     int originX = 0;
     int originY = 0;
+    // The coverage a text is first drawn from; the text in its colour once drawn again, which
+    // copies faster.
     cairo_surface_t* mask = nullptr;
+    cairo_surface_t* image = nullptr;
     std::size_t bytes = 0;
+    bool painted = false;
 
     Entry() = default;
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
     ~Entry()
     {
-        if (mask)
-            cairo_surface_destroy(mask);
+        for (cairo_surface_t* surface : {mask, image})
+            if (surface)
+                cairo_surface_destroy(surface);
     }
 };
 
@@ -256,9 +274,9 @@ void TextCache::clear()
     m_composer->clear();
 }
 
-void TextCache::evictTo(std::size_t bytes)
+void TextCache::evictTo(std::size_t bytes, std::size_t keep)
 {
-    while (m_bytes > bytes && !m_entries.empty())
+    while (m_bytes > bytes && m_entries.size() > keep)
     {
         Entry& oldest = m_entries.back();
         m_bytes -= oldest.bytes;
@@ -310,34 +328,47 @@ TextCache::Entry* TextCache::find(wxDC& dc, const wxFont& font, const wxColour& 
 TextCache::Entry* TextCache::insert(Key&& key, wxDC& dc)
 {
     cairo_t* target = cairoContextOf(dc);
-    MissLayout& miss = missLayout();
-    PangoLayout* layout = miss.layout.get();
-    // Laid out as the toolkit lays it out for the target: its font options and transform.
-    pango_cairo_context_set_font_options(miss.context.get(), targetOptions(cairo_get_target(target)));
-    cairo_save(target);
-    cairo_set_matrix(target, &key.linear);
-    pango_cairo_update_layout(target, layout);
-    cairo_restore(target);
-    pango_layout_set_font_description(layout, key.description);
     // The glyphs are kept only while they are a small part of the bound.
     if (m_composer->bytes() > m_capacity / 4)
         m_composer->clear();
+    // Laid out as the toolkit lays it out for the target, with its font options and transform;
+    // set up only when something is laid out.
+    struct Preparation
+    {
+        cairo_t* target;
+        const Key& key;
+        PangoLayout* layout = nullptr;
+    } preparation{target, key};
+    const auto layout = [&preparation]
+    {
+        if (preparation.layout)
+            return preparation.layout;
+        MissLayout& miss = missLayout();
+        preparation.layout = miss.layout.get();
+        cairo_t* target = preparation.target;
+        pango_cairo_context_set_font_options(miss.context.get(), targetOptions(cairo_get_target(target)));
+        cairo_save(target);
+        cairo_set_matrix(target, &preparation.key.linear);
+        pango_cairo_update_layout(target, preparation.layout);
+        cairo_restore(target);
+        pango_layout_set_font_description(preparation.layout, preparation.key.description);
+        return preparation.layout;
+    };
     TextMask rendered;
     const bool untransformed = key.linear.xx == 1 && key.linear.yy == 1 && key.scaleX == 1 && key.scaleY == 1;
     if (!(untransformed && m_composer->compose(layout, key.description, key.options, key.textView, rendered)))
-        rendered = layOut(layout, key.linear, key.scaleX, key.scaleY, key.text);
+        rendered = layOut(layout(), key.linear, key.scaleX, key.scaleY, key.text);
     if (!rendered.mask)
         return nullptr;
-    const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(rendered.mask)) *
-                                  static_cast<std::size_t>(cairo_image_surface_get_height(rendered.mask)) +
-                              kEntryOverhead + key.text.length() * sizeof(wchar_t);
+    const std::size_t bytes =
+        surfaceBytes(rendered.mask) + kEntryOverhead + key.text.length() * sizeof(wchar_t);
     const std::size_t budget = m_capacity - std::min(m_capacity, m_composer->bytes());
     if (bytes > budget)
     {
         cairo_surface_destroy(rendered.mask);
         return nullptr;
     }
-    evictTo(budget - bytes);
+    evictTo(budget - bytes, 0);
     Entry& entry = m_entries.emplace_front();
     entry.key = std::move(key);
     entry.key.textView = std::wstring_view(entry.key.text.wc_str(), entry.key.text.length());
@@ -352,7 +383,38 @@ TextCache::Entry* TextCache::insert(Key&& key, wxDC& dc)
     return &entry;
 }
 
-bool TextCache::paint(wxDC& dc, const Entry& entry, int x, int y)
+void TextCache::colourIn(Entry& entry)
+{
+    const int width = cairo_image_surface_get_width(entry.mask);
+    const int height = cairo_image_surface_get_height(entry.mask);
+    const std::size_t grown =
+        entry.bytes - surfaceBytes(entry.mask) +
+        static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) *
+            static_cast<std::size_t>(height);
+    const std::size_t budget = m_capacity - std::min(m_capacity, m_composer->bytes());
+    if (grown > budget)
+        return;
+    double scaleX = 1;
+    double scaleY = 1;
+    cairo_surface_get_device_scale(entry.mask, &scaleX, &scaleY);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_set_device_scale(image, scaleX, scaleY);
+    cairo_t* painter = cairo_create(image);
+    setSource(painter, entry.key.colour);
+    cairo_mask_surface(painter, entry.mask, 0, 0);
+    cairo_destroy(painter);
+    cairo_surface_flush(image);
+    const std::size_t bytes = surfaceBytes(image);
+    m_bytes = m_bytes - surfaceBytes(entry.mask) + bytes;
+    entry.bytes = entry.bytes - surfaceBytes(entry.mask) + bytes;
+    cairo_surface_destroy(entry.mask);
+    entry.mask = nullptr;
+    entry.image = image;
+    // The entry drawn stays: it is at the front.
+    evictTo(budget, 1);
+}
+
+bool TextCache::paint(wxDC& dc, Entry& entry, int x, int y)
 {
     cairo_t* target = cairoContextOf(dc);
     cairo_matrix_t matrix;
@@ -365,14 +427,27 @@ bool TextCache::paint(wxDC& dc, const Entry& entry, int x, int y)
     const double pixelY = (matrix.yy * y + matrix.y0) * scaleY;
     if (!whole(pixelX) || !whole(pixelY))
         return false;
+    // A text drawn once may be a value never seen again; one drawn twice is worth its colours.
+    if (entry.mask && entry.painted)
+        colourIn(entry);
+    entry.painted = true;
+    const int pixelLeft = static_cast<int>(std::lround(pixelX)) + entry.originX;
+    const int pixelTop = static_cast<int>(std::lround(pixelY)) + entry.originY;
+    const double left = pixelLeft / scaleX;
+    const double top = pixelTop / scaleY;
     cairo_save(target);
     cairo_identity_matrix(target);
     cairo_set_operator(target, CAIRO_OPERATOR_OVER);
-    const std::uint32_t colour = entry.key.colour;
-    cairo_set_source_rgba(target, (colour >> 24) / 255.0, (colour >> 16 & 0xff) / 255.0,
-                          (colour >> 8 & 0xff) / 255.0, (colour & 0xff) / 255.0);
-    cairo_mask_surface(target, entry.mask, (std::round(pixelX) + entry.originX) / scaleX,
-                       (std::round(pixelY) + entry.originY) / scaleY);
+    if (entry.image)
+    {
+        cairo_set_source_surface(target, entry.image, left, top);
+        cairo_paint(target);
+    }
+    else
+    {
+        setSource(target, entry.key.colour);
+        cairo_mask_surface(target, entry.mask, left, top);
+    }
     cairo_restore(target);
     return true;
 }

@@ -80,8 +80,11 @@ private:
     Entry* find(wxDC& dc, const wxFont& font, const wxColour& colour, const String& text, double degrees);
     Entry* insert(Key&& key, wxDC& dc);
     // Copies the image with the text's origin at (x, y); false where that is no device pixel.
-    bool paint(wxDC& dc, const Entry& entry, int x, int y);
-    void evictTo(std::size_t bytes);
+    bool paint(wxDC& dc, Entry& entry, int x, int y);
+    // Drops the least recently used entries until the bytes are within `bytes`, keeping `keep`.
+    void evictTo(std::size_t bytes, std::size_t keep);
+    // Turns the entry's coverage into an image in its colour, where the bound leaves room.
+    void colourIn(Entry& entry);
 
     std::size_t m_capacity;
     std::size_t m_bytes = 0;
