@@ -26,6 +26,8 @@ namespace
 constexpr int kInkMargin = 2;
 // What an entry costs beside its pixels: the entry, its key and the index node.
 constexpr std::size_t kEntryOverhead = 256;
+// An image in colour takes at most this share of the bound.
+constexpr std::size_t kLargestImageShare = 64;
 
 cairo_t* cairoContextOf(wxDC& dc)
 {
@@ -274,9 +276,9 @@ void TextCache::clear()
     m_composer->clear();
 }
 
-void TextCache::evictTo(std::size_t bytes, std::size_t keep)
+void TextCache::evictTo(std::size_t bytes)
 {
-    while (m_bytes > bytes && m_entries.size() > keep)
+    while (m_bytes > bytes && !m_entries.empty())
     {
         Entry& oldest = m_entries.back();
         m_bytes -= oldest.bytes;
@@ -368,7 +370,7 @@ TextCache::Entry* TextCache::insert(Key&& key, wxDC& dc)
         cairo_surface_destroy(rendered.mask);
         return nullptr;
     }
-    evictTo(budget - bytes, 0);
+    evictTo(budget - bytes);
     Entry& entry = m_entries.emplace_front();
     entry.key = std::move(key);
     entry.key.textView = std::wstring_view(entry.key.text.wc_str(), entry.key.text.length());
@@ -387,12 +389,12 @@ void TextCache::colourIn(Entry& entry)
 {
     const int width = cairo_image_surface_get_width(entry.mask);
     const int height = cairo_image_surface_get_height(entry.mask);
-    const std::size_t grown =
-        entry.bytes - surfaceBytes(entry.mask) +
+    const std::size_t imageBytes =
         static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) *
-            static_cast<std::size_t>(height);
-    const std::size_t budget = m_capacity - std::min(m_capacity, m_composer->bytes());
-    if (grown > budget)
+        static_cast<std::size_t>(height);
+    // Large texts stay coverage: a cycle of values that fits as coverage but not in colour would
+    // otherwise miss every time.
+    if (imageBytes > m_capacity / kLargestImageShare)
         return;
     double scaleX = 1;
     double scaleY = 1;
@@ -410,8 +412,7 @@ void TextCache::colourIn(Entry& entry)
     cairo_surface_destroy(entry.mask);
     entry.mask = nullptr;
     entry.image = image;
-    // The entry drawn stays: it is at the front.
-    evictTo(budget, 1);
+    evictTo(m_capacity - std::min(m_capacity, m_composer->bytes()));
 }
 
 bool TextCache::paint(wxDC& dc, Entry& entry, int x, int y)

@@ -81,8 +81,8 @@ private:
     Entry* insert(Key&& key, wxDC& dc);
     // Copies the image with the text's origin at (x, y); false where that is no device pixel.
     bool paint(wxDC& dc, Entry& entry, int x, int y);
-    // Drops the least recently used entries until the bytes are within `bytes`, keeping `keep`.
-    void evictTo(std::size_t bytes, std::size_t keep);
+    // Drops the least recently used entries until the bytes are within `bytes`.
+    void evictTo(std::size_t bytes);
     // Turns the entry's coverage into an image in its colour, where the bound leaves room.
     void colourIn(Entry& entry);
 
