@@ -229,6 +229,28 @@ TEST(TextCacheTest, EvictsTheLeastRecentlyUsedAtTheByteBound)
     EXPECT_LE(cache.bytes(), cache.capacity());
 }
 
+// A cycle of large values that fits the bound as coverage keeps hitting once drawn again and
+// again, as a gauge shows when the cursor goes back and forth: they are not turned into colour
+// images that would no longer fit.
+TEST(TextCacheTest, ACycleOfLargeTextsThatFitsKeepsHitting)
+{
+    wxBitmap bitmap(400, 200, 24);
+    wxMemoryDC dc(bitmap);
+    const wxFont large = wxFont(wxFontInfo(48));
+    TextCache cache(256 * 1024);
+    const auto cycle = [&]
+    {
+        for (int value = 100; value < 124; ++value)
+            cache.draw(dc, large, kInk, String(std::to_wstring(value)), 0, 0);
+    };
+    cycle();
+    cycle();
+    const std::size_t misses = cache.misses();
+    cycle();
+    EXPECT_EQ(cache.misses(), misses);
+    EXPECT_LE(cache.bytes(), cache.capacity());
+}
+
 // A theme switch and a DPI change empty the shared cache, so every text is laid out again.
 TEST(TextCacheTest, TheSharedCacheEmptiesOnAThemeOrDpiChange)
 {
