@@ -95,6 +95,14 @@ TEST(TextCacheTest, DrawsThePixelsOfATextLaidOutAfresh)
          0,
          kInk},
         {"translucent", {}, 0, wxColour(20, 90, 200, 100)},
+        {"light on dark, as the dark theme draws",
+         {[](wxDC& dc)
+          {
+              dc.SetBackground(wxBrush(wxColour(30, 32, 36)));
+              dc.Clear();
+          }},
+         0,
+         wxColour(230, 230, 225)},
         {"twice the scale", {{}, 2}, 0, kInk},
         {"a quarter turn", {}, 90, kInk},
         {"a quarter turn at twice the scale", {{}, 2}, 90, kInk},
