@@ -22,7 +22,7 @@ namespace ulvo::gui::wx
 namespace
 {
 
-// Room around the text's logical box for ink past it (italic overhangs, accents).
+// Room around the text's ink box for coverage past it: antialiased edges, italic overhangs.
 constexpr int kInkMargin = 2;
 // What an entry costs beside its pixels: the entry, its key and the index node.
 constexpr std::size_t kEntryOverhead = 256;
@@ -80,7 +80,6 @@ struct MissLayout
 {
     std::unique_ptr<PangoContext, ContextRelease> context;
     std::unique_ptr<PangoLayout, LayoutRelease> layout;
-    PangoFontDescription* font = nullptr;
 };
 
 MissLayout& missLayout()
@@ -128,7 +127,6 @@ TextMask layOut(PangoLayout* layout, const cairo_matrix_t& linear, double scaleX
     out.width = logical.width;
     out.height = logical.height;
     pango_extents_to_pixels(&ink, nullptr);
-
     if (ink.width <= 0 || ink.height <= 0)
         return out;
     // The box holding the ink, in device pixels from the text's origin.

@@ -3,10 +3,12 @@
 // several times copying its pixels, and a cursor moved back and forth shows the same few values,
 // labels and axis numbers again and again: each text is laid out and rendered once per font,
 // colour and device scale, then only copied; a text never shown before is put together from the
-// glyphs of its characters where it can be. The images live in a least-recently-used list
+// glyphs of its characters where it can be. A text is kept as its coverage and, once drawn again
+// and unless large, as an image in its colour. The images live in a least-recently-used list
 // bounded in bytes, emptied when the system colours or a window's DPI change. Contexts that Cairo
 // does not draw, decorated fonts, several lines, a solid text background, subpixel antialiasing
-// and transforms other than a scale fall back to the toolkit's text calls. GUI thread only.
+// and transforms other than a scale (beside the turn asked for) fall back to the toolkit's text
+// calls. GUI thread only.
 #include "ulvo_guarded.h"
 #include "ulvo_string.h"
 
