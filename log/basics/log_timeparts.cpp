@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 
 namespace ryn
@@ -31,6 +32,15 @@ char* paddedDigits(char* at, std::int64_t value, std::size_t width)
     for (std::size_t n = static_cast<std::size_t>(end - digits); n < width; ++n)
         *at++ = '0';
     return std::copy(digits, end, at);
+}
+
+// Widened here: the toolkit's ASCII conversion costs more than the digits.
+ulvo::String asciiText(const char* first, const char* last)
+{
+    wchar_t wide[320];
+    const std::size_t length = std::min(static_cast<std::size_t>(last - first), std::size(wide));
+    std::copy(first, first + length, wide);
+    return ulvo::String(wide, length);
 }
 
 char* fractionDigits(char* at, std::int32_t nanoseconds, int decimals)
@@ -299,15 +309,13 @@ void LogTimeParts::toString(ulvo::String& out, int decimals) const
     at = paddedDigits(at, minutes, 2);
     *at++ = ':';
     at = paddedDigits(at, seconds, 2);
-    *at = '\0';
-    out = ulvo::String::FromAscii(text);
+    out = asciiText(text, at);
     if (decimals == 0)
         return;
     const int digits = ulvo::narrow_cast<std::uint8_t>(decimals);
     *at++ = '.';
     at = fractionDigits(at, nanoseconds, digits);
-    *at = '\0';
-    out = ulvo::String::FromAscii(text);
+    out = asciiText(text, at);
 }
 
 void parseLogTime(LogTimeParseResult& result, const ulvo::String& text, LogTimeParts& parts)
