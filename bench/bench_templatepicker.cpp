@@ -3,8 +3,11 @@
 // and the time from the constructor's start to the last thumbnail shown (goal: within 1.5 times
 // parsing the 50 files with the XML archive alone), ours and the reference alternating in the
 // same run. The templates lie on the disk (the private folder goes under /var/tmp unless TMPDIR
-// says otherwise, and tmpfs is refused). The report ends with 5 fresh processes, median and worst
-// of wall and CPU time and of the ratios. Needs DISPLAY (xvfb-run): the picker is a window.
+// says otherwise, and tmpfs is refused). Then the picker in a dialog from its creation to its first
+// complete frame (goal: within 1.5 times) against the toolkit's own list dialog: the same dialog
+// with a bare icon list and image list holding the same names and thumbnails, nothing of ours.
+// The report ends with 5 fresh processes, median and worst of wall and CPU time and of the
+// ratios. Needs DISPLAY (xvfb-run): the picker is a window.
 #include "bench_freshprocesses.h"
 #include "bench_tempfolder.h"
 
@@ -21,11 +24,14 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/imagpng.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/mstream.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -104,14 +110,20 @@ bool startGui()
     return started;
 }
 
-std::string thumbnailText()
+wxImage thumbnailImage()
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     wxImage image(256, 160);
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
             image.SetRGB(x, y, (unsigned char)(x), (unsigned char)(y), (unsigned char)(x ^ y));
+    return image;
+}
+
+std::string thumbnailText()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxImage image = thumbnailImage();
     wxMemoryOutputStream stream;
     image.SaveFile(stream, wxBITMAP_TYPE_PNG);
     std::vector<std::uint8_t> bytes(stream.GetLength());
@@ -280,6 +292,158 @@ PickerTimes runPicker()
     return times;
 }
 
+// A first frame is complete once the list's item window has painted after its first idle pass,
+// where the toolkit's list lays out the items it was given (a paint before that draws none).
+class FirstFrameWatch
+{
+public:
+    explicit FirstFrameWatch(wxListCtrl* list)
+    {
+        for (wxWindow* items : list->GetChildren())
+        {
+            items->Bind(wxEVT_IDLE,
+                        [this](wxIdleEvent& event)
+                        {
+                            m_laidOut = true;
+                            event.Skip();
+                        });
+            items->Bind(wxEVT_PAINT,
+                        [this](wxPaintEvent& event)
+                        {
+                            m_painted = m_laidOut;
+                            event.Skip();
+                        });
+        }
+    }
+
+    // Pumps the toolkit until that paint is done; false after 10 s without it.
+    bool wait() const
+    {
+        const auto start = Clock::now();
+        while (!m_painted)
+        {
+            pumpOnce();
+            wxTheApp->ProcessIdle();
+            if (Clock::now() - start > std::chrono::seconds(10))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool m_laidOut = false;
+    bool m_painted = false;
+};
+
+wxDialog* newHostDialog()
+{
+    return new wxDialog(nullptr, wxID_ANY, "New Project", wxDefaultPosition, wxSize(600, 400),
+                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+}
+
+void showFilled(wxDialog* dialog, wxWindow* content)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(content, 1, wxEXPAND);
+    dialog->SetSizer(sizer);
+    dialog->Layout();
+    dialog->Show();
+}
+
+struct FrameTimes
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+// The reference's thumbnails: each template's picture at 64 pixels wide on a 65-pixel square,
+// made once, as a list would hold them after decoding.
+const std::vector<wxBitmap>& referenceThumbnails()
+{
+    static const std::vector<wxBitmap> made = []
+    {
+        std::vector<wxBitmap> bitmaps;
+        wxImage picture = thumbnailImage();
+        picture.Rescale(64, 64 * picture.GetHeight() / picture.GetWidth(), wxIMAGE_QUALITY_HIGH);
+        picture.Resize(wxSize(65, 65), wxPoint(0, (64 - picture.GetHeight()) / 2), 255, 255, 255);
+        for (int i = 0; i <= kTemplates; ++i)
+            bitmaps.emplace_back(picture);
+        return bitmaps;
+    }();
+    return made;
+}
+
+// "Empty Project" and the 50 names in the picker's order.
+std::vector<wxString> referenceNames()
+{
+    std::vector<wxString> names{"Empty Project"};
+    for (const ulvo::String& path : g_paths)
+        names.push_back(wxString(stdfs::path(path.utf8_string()).stem().string()));
+    std::sort(names.begin() + 1, names.end());
+    return names;
+}
+
+FrameTimes timedFirstFrame(bool ours)
+{
+    const std::vector<wxString> names = referenceNames();
+    const std::vector<wxBitmap>& thumbnails = referenceThumbnails();
+    pumpOnce();
+    FrameTimes times;
+    const double cpuStart = cpuMilliseconds();
+    const auto start = Clock::now();
+    wxDialog* dialog = newHostDialog();
+    wxListCtrl* list = nullptr;
+    ulvo::GuardedPtr<DefaultTabsReaderThread> reader;
+    if (ours)
+    {
+        auto* picker = new TemplatePicker(dialog);
+        reader = picker->reader();
+        list = picker->list();
+        showFilled(dialog, picker);
+    }
+    else
+    {
+        list = new wxListCtrl(dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxLC_ICON | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL);
+        auto* images = new wxImageList(65, 65, true, int(thumbnails.size()));
+        for (const wxBitmap& thumbnail : thumbnails)
+            images->Add(thumbnail);
+        list->AssignImageList(images, wxIMAGE_LIST_NORMAL);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            list->InsertItem(long(i), names[i], int(i));
+        list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        showFilled(dialog, list);
+    }
+    const FirstFrameWatch watch(list);
+    if (!watch.wait())
+    {
+        std::fprintf(stderr, "the list never painted\n");
+        std::abort();
+    }
+    times.wall = millisecondsSince(start);
+    times.cpu = cpuMilliseconds() - cpuStart;
+    dialog->Destroy();
+    while (reader.get())
+        pumpOnce();
+    pumpOnce();
+    return times;
+}
+
+void BM_PickerFirstFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(timedFirstFrame(true).wall / 1e3);
+}
+BENCHMARK(BM_PickerFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_ListDialogFirstFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(timedFirstFrame(false).wall / 1e3);
+}
+BENCHMARK(BM_ListDialogFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
 void BM_PickerConstructor(benchmark::State& state)
 {
     if (!startGui())
@@ -375,6 +539,17 @@ void runFreshRound()
     printPair("constructor", ctorCpu, scanCpu, "cpu_ms");
     printPair("last_thumbnail", lastWall, parseWall, "wall_ms");
     printPair("last_thumbnail", lastCpu, parseCpu, "cpu_ms");
+    std::vector<double> frameWall[2], frameCpu[2];
+    for (int round = 0; round < kRounds; ++round)
+        for (int which = 0; which < 2; ++which)
+        {
+            const bool ours = (which == 0) == (round % 2 == 0);
+            const FrameTimes times = timedFirstFrame(ours);
+            frameWall[ours ? 0 : 1].push_back(times.wall);
+            frameCpu[ours ? 0 : 1].push_back(times.cpu);
+        }
+    printPair("first_frame", frameWall[0], frameWall[1], "wall_ms");
+    printPair("first_frame", frameCpu[0], frameCpu[1], "cpu_ms");
 }
 
 } // namespace
@@ -396,7 +571,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ryn::bench::printFreshReport("Template picker constructor / scanning both folders (goal <= 2); last "
-                                 "thumbnail / parsing the 50 templates (goal <= 1.5)",
+                                 "thumbnail / parsing the 50 templates (goal <= 1.5); first frame of the "
+                                 "picker in a dialog / the toolkit's list dialog (goal <= 1.5)",
                                  ryn::bench::runFreshProcesses());
     return 0;
 }

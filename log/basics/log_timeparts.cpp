@@ -2,6 +2,10 @@
 
 #include "ulvo_narrowcast.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 
 namespace ryn
@@ -20,28 +24,43 @@ __int128 composedNanoseconds(const LogTimeParts& parts)
     return parts.negative ? -magnitude : magnitude;
 }
 
-ulvo::String twoDigits(std::int32_t value)
+// The value's digits, with zeros before them up to `width` characters.
+char* paddedDigits(char* at, std::int64_t value, std::size_t width)
 {
-    ulvo::String text = ulvo::toString(value);
-    return text.length() < 2 ? L"0" + text : text;
+    char digits[24];
+    char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (std::size_t n = static_cast<std::size_t>(end - digits); n < width; ++n)
+        *at++ = '0';
+    return std::copy(digits, end, at);
 }
 
-ulvo::String fractionDigits(std::int32_t nanoseconds, int decimals)
+// Widened here: the toolkit's ASCII conversion costs more than the digits.
+ulvo::String asciiText(const char* first, const char* last)
 {
-    ulvo::String digits;
+    wchar_t wide[320];
+    const std::size_t length = std::min(static_cast<std::size_t>(last - first), std::size(wide));
+    std::copy(first, first + length, wide);
+    return ulvo::String(wide, length);
+}
+
+char* fractionDigits(char* at, std::int32_t nanoseconds, int decimals)
+{
     if (decimals <= 9)
     {
         std::int64_t divisor = 1;
         for (int i = decimals; i < 9; ++i)
             divisor *= 10;
-        digits = ulvo::toString(static_cast<long long>(nanoseconds / divisor));
+        return paddedDigits(at, nanoseconds / divisor, static_cast<std::size_t>(decimals));
     }
-    else
-        digits =
-            ulvo::toString(nanoseconds) + ulvo::String(std::wstring(static_cast<size_t>(decimals - 9), L'0'));
-    while (digits.length() < static_cast<size_t>(decimals))
-        digits = L"0" + digits;
-    return digits;
+    // Nanoseconds then zeros, the whole padded to the decimals.
+    const std::size_t zeros = static_cast<std::size_t>(decimals - 9);
+    char digits[24];
+    char* const end = std::to_chars(digits, digits + sizeof digits, nanoseconds).ptr;
+    for (std::size_t n = static_cast<std::size_t>(end - digits) + zeros;
+         n < static_cast<std::size_t>(decimals); ++n)
+        *at++ = '0';
+    at = std::copy(digits, end, at);
+    return std::fill_n(at, zeros, '0');
 }
 
 // The scan state: which separators have been met, from the end of the text.
@@ -272,16 +291,31 @@ void LogTimeParts::clear()
 
 void LogTimeParts::toString(ulvo::String& out, int decimals) const
 {
-    out = negative ? L"-" : L"";
+    // One narrow buffer: a report formats thousands of times at once. At most 255 decimals.
+    char text[320];
+    char* at = text;
+    if (negative)
+        *at++ = '-';
     if (days != 0)
-        out += ulvo::toString(days) + L"d";
+    {
+        at = paddedDigits(at, days, 0);
+        *at++ = 'd';
+    }
     if (days != 0 || hours != 0)
-        out += ulvo::toString(hours) + L":";
-    out += twoDigits(minutes) + L":" + twoDigits(seconds);
+    {
+        at = paddedDigits(at, hours, 0);
+        *at++ = ':';
+    }
+    at = paddedDigits(at, minutes, 2);
+    *at++ = ':';
+    at = paddedDigits(at, seconds, 2);
+    out = asciiText(text, at);
     if (decimals == 0)
         return;
     const int digits = ulvo::narrow_cast<std::uint8_t>(decimals);
-    out += L"." + fractionDigits(nanoseconds, digits);
+    *at++ = '.';
+    at = fractionDigits(at, nanoseconds, digits);
+    out = asciiText(text, at);
 }
 
 void parseLogTime(LogTimeParseResult& result, const ulvo::String& text, LogTimeParts& parts)

@@ -74,6 +74,13 @@ std::vector<std::pair<double, double>> shapeVertices(PlotShapeType type, double 
     return vertices;
 }
 
+// For values well within the range of long long, as the plotted positions are.
+long long floorToInteger(double v)
+{
+    const auto n = static_cast<long long>(v);
+    return v < static_cast<double>(n) ? n - 1 : n;
+}
+
 std::int64_t steadyMicroseconds()
 {
     static thread_local ulvo::MicrosecondClock clock;
@@ -560,14 +567,39 @@ void XYPlotThread::prepareShapeStamps()
                     stamp.spans[std::size_t(row)] = {first, last - first + 1};
             }
         }
+    for (int filled = 0; filled < 2; ++filled)
+    {
+        ShapeStamp& any = m_anyOffsetStamps[std::size_t(filled)];
+        any.size = size;
+        any.half = half;
+        any.spans.assign(std::size_t(size), {0, 0});
+        for (int row = 0; row < size; ++row)
+        {
+            int first = size, end = 0;
+            for (int q = 0; q < 16; ++q)
+            {
+                const auto [from, count] = m_stamps[std::size_t(filled * 16 + q)].spans[std::size_t(row)];
+                if (count > 0)
+                {
+                    first = std::min(first, from);
+                    end = std::max(end, from + count);
+                }
+            }
+            if (first < end)
+                any.spans[std::size_t(row)] = {first, end - first};
+        }
+    }
 }
 
 void XYPlotThread::drawShape(double cx, double cy, std::uint32_t colour, bool filled)
 {
-    // The centre to the nearest quarter pixel: the stamp made for that offset.
-    const double fx = std::floor(cx * 4 + 0.5) / 4, fy = std::floor(cy * 4 + 0.5) / 4;
-    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    const int q = int((fx - ix) * 4) + 4 * int((fy - iy) * 4);
+    // The centre to the nearest quarter pixel: the stamp made for that offset. Integer floors:
+    // without SSE4.1 std::floor is a long sequence, and this runs for every sample.
+    const long long nx = floorToInteger(cx * 4 + 0.5), ny = floorToInteger(cy * 4 + 0.5);
+    const int ix = static_cast<int>(nx >> 2), iy = static_cast<int>(ny >> 2);
+    const int q = static_cast<int>(nx & 3) + 4 * static_cast<int>(ny & 3);
+    if (m_settling && centreSettled(ix, iy, filled))
+        return;
     const ShapeStamp& stamp = m_stamps[std::size_t((filled ? 16 : 0) + q)];
     const int left = ix - stamp.half, top = iy - stamp.half;
     if (m_settling && stampSettled(stamp, left, top))
@@ -597,6 +629,7 @@ void XYPlotThread::startSettling(std::uint32_t colour)
         return;
     const int width = m_image.width + 2 * margin, height = m_image.height + 2 * margin;
     m_settledMargin = margin;
+    m_settledCentres.assign(std::size_t(m_image.width) * m_image.height / 64 + 1, 0);
     m_settledStride = std::size_t(width + 7) / 8 + 8;
     m_settled.assign(m_settledStride * std::size_t(height), 0xff);
     for (int r = 0; r < m_image.height; ++r)
@@ -606,6 +639,22 @@ void XYPlotThread::startSettling(std::uint32_t colour)
             m_settled[std::size_t(r + margin) * m_settledStride + bit / 8] &=
                 std::uint8_t(~(1u << (bit % 8)));
         }
+}
+
+bool XYPlotThread::centreSettled(int ix, int iy, bool filled)
+{
+    if (ix < 0 || iy < 0 || ix >= m_image.width || iy >= m_image.height)
+        return false;
+    const std::size_t at = std::size_t(iy) * m_image.width + ix;
+    const std::uint64_t bit = std::uint64_t(1) << (at % 64);
+    if ((m_settledCentres[at / 64] & bit) != 0)
+        return true;
+    const ShapeStamp& any = m_anyOffsetStamps[filled ? 1 : 0];
+    if (!stampSettled(any, ix - any.half, iy - any.half))
+        return false;
+    // Settled pixels stay settled for the rest of the pass.
+    m_settledCentres[at / 64] |= bit;
+    return true;
 }
 
 bool XYPlotThread::stampSettled(const ShapeStamp& stamp, int left, int top) const

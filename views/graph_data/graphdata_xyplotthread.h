@@ -135,15 +135,21 @@ private:
         std::vector<std::pair<int, int>> spans;
     };
     std::array<ShapeStamp, 32> m_stamps;
+    // Outlined and filled: per row the span every quarter-pixel offset's stamp lies within.
+    std::array<ShapeStamp, 2> m_anyOffsetStamps;
     void startSettling(std::uint32_t colour);
     // left, top: the image pixel under the stamp's first cell.
     bool stampSettled(const ShapeStamp& stamp, int left, int top) const;
     void markSettled(const ShapeStamp& stamp, int left, int top, std::uint32_t colour);
+    // Whether a stamp centred in the pixel at any quarter-pixel offset is over settled pixels
+    // only; a pixel found so is kept in m_settledCentres, so most samples test one bit.
+    bool centreSettled(int ix, int iy, bool filled);
     // One bit a pixel, with a stamp's size of set bits around the image: the pixel holds the
     // pass's opaque colour, which blending that colour again leaves as it is. A stamp over settled
     // pixels only is skipped; dense solid plots then blend only their fringe.
     std::vector<std::uint8_t> m_settled;
     std::size_t m_settledStride = 0;
+    std::vector<std::uint64_t> m_settledCentres;
     int m_settledMargin = 0;
     bool m_settling = false;
     double m_slope = 0.0;

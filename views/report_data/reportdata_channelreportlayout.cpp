@@ -222,10 +222,13 @@ namespace
 ulvo::String fixedText(double value, int decimals)
 {
     char text[400];
-    const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed,
-                                       std::clamp(decimals, 0, 20));
-    *(written.ec == std::errc() ? written.ptr : text) = '\0';
-    return ulvo::String::FromAscii(text);
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, std::clamp(decimals, 0, 20));
+    const char* const end = written.ec == std::errc() ? written.ptr : text;
+    // Widened here: the toolkit's ASCII conversion costs more than the digits.
+    wchar_t wide[sizeof text];
+    std::copy(static_cast<const char*>(text), end, wide);
+    return ulvo::String(wide, static_cast<std::size_t>(end - text));
 }
 
 ryn::TimeRange groupSpan(const ChannelReportGroup& group)

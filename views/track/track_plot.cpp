@@ -293,6 +293,35 @@ private:
     std::vector<agg::point_d> m_back;
 };
 
+// Whether a fan turning inwards at the corner `from`..`corner` | `corner`..`to` lies within both
+// stretches beside it: its cancelled winding is then made up by theirs and it needs no second
+// fill. Each stretch is taken as its chord; its directions stay within one pen edge of it.
+bool fanWithinStretches(const std::vector<agg::point_d>& fan, const agg::point_d& from,
+                        const agg::point_d& corner, const agg::point_d& to)
+{
+    const double before = std::sqrt(squaredGap(from, corner)), after = std::sqrt(squaredGap(corner, to));
+    if (before <= 0.0 || after <= 0.0)
+    {
+        return false;
+    }
+    const double bx = (corner.x - from.x) / before, by = (corner.y - from.y) / before;
+    const double ax = (to.x - corner.x) / after, ay = (to.y - corner.y) / after;
+    // Short of the stretches' far ends by a pixel, for the chords' error and the thinned outline;
+    // the fan's first and last offsets lie on the stretches' end edges, a little either side.
+    constexpr double kSlack = 1.0;
+    constexpr double kEdge = 0.25;
+    for (const agg::point_d& point : fan)
+    {
+        const double dx = point.x - corner.x, dy = point.y - corner.y;
+        const double back = -(dx * bx + dy * by), ahead = dx * ax + dy * ay;
+        if (back < -kEdge || back > before - kSlack || ahead < -kEdge || ahead > after - kSlack)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void fitInto(TrackPlotState& state, int width, int height)
 {
     const double margin = state.request.lineWidth + 4.0;
@@ -408,16 +437,40 @@ void drawBand(TrackPlotState& state, ulvo::gui::AggSurface& surface, const std::
     double sweepArea = 0.0;
     std::vector<agg::point_d> innerFans;
     std::vector<std::size_t> innerFanEnds;
+    // The last stretch's chord, and an inward fan waiting for the stretch after it.
+    agg::point_d sweepFrom, sweepTo;
+    std::vector<agg::point_d> waitingFan;
+    auto keepWaitingFan = [&]
+    {
+        if (!waitingFan.empty())
+        {
+            innerFans.insert(innerFans.end(), waitingFan.begin(), waitingFan.end());
+            innerFanEnds.push_back(innerFans.size());
+            waitingFan.clear();
+        }
+    };
     // One side's stretches and the fans round the outside of their corners join up.
     auto join = [&](std::size_t i)
     {
         transformOutline(band, outlineStarts[i], outlineStarts[i + 1], transform, outline);
         if (centreStarts[i + 1] - centreStarts[i] > 1)
         {
+            const agg::point_d from = outline.front(), to = outline[outline.size() / 2 - 1];
             if (!side.continues(outline.front()))
             {
+                keepWaitingFan();
                 side.fill(rasterizer);
             }
+            else if (!waitingFan.empty())
+            {
+                if (!fanWithinStretches(waitingFan, sweepFrom, sweepTo, to))
+                {
+                    keepWaitingFan();
+                }
+                waitingFan.clear();
+            }
+            sweepFrom = from;
+            sweepTo = to;
             side.addSweep(outline);
             // Every stretch of one side winds the same way.
             sweepArea = sweepArea == 0.0 ? signedArea(outline) : sweepArea;
@@ -429,12 +482,13 @@ void drawBand(TrackPlotState& state, ulvo::gui::AggSurface& surface, const std::
             // against them and cancels where it overlaps them, so it fills again in a second pass.
             if (signedArea(outline) * sweepArea > 0.0)
             {
-                innerFans.insert(innerFans.end(), outline.begin(), outline.end());
-                innerFanEnds.push_back(innerFans.size());
+                keepWaitingFan();
+                waitingFan = outline;
             }
         }
         else
         {
+            keepWaitingFan();
             side.fill(rasterizer);
             addOutline(rasterizer, outline);
         }
@@ -447,6 +501,7 @@ void drawBand(TrackPlotState& state, ulvo::gui::AggSurface& surface, const std::
         {
             auto flush = [&](std::size_t i)
             {
+                keepWaitingFan();
                 if (pending)
                 {
                     side.fill(rasterizer);

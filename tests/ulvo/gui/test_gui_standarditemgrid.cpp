@@ -165,4 +165,37 @@ TEST_F(StandardItemGridTest, ClearingForgetsTheSelectionAndTheRows)
     EXPECT_FALSE(grid->anchorIndex().isValid());
 }
 
+// Draws its cell as usual, and the second row's cell red far past its edges.
+class OverflowingRenderer : public ulvo::gui::wx::BasicGridCellRenderer
+{
+public:
+    void draw(ulvo::gui::wx::GridCellRenderInfo& info, wxDC& dc, const wxRect& cell) override
+    {
+        BasicGridCellRenderer::draw(info, dc, cell);
+        if (info.row != 1)
+            return;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxRED_BRUSH);
+        dc.DrawRectangle(wxRect(cell).Inflate(40));
+    }
+};
+
+TEST_F(StandardItemGridTest, EachCellIsCutAtItsEdges)
+{
+    grid->setCellRenderer(RCPtr<ulvo::gui::wx::IGridCellRenderer>(new OverflowingRenderer));
+    grid->refreshAll();
+    grid->viewport()->Update();
+    settle();
+    const wxImage image = capture(grid->viewport());
+    const wxRect first = grid->cellRect(0, 0);
+    const wxRect second = grid->cellRect(1, 0);
+    ASSERT_GT(second.height, 4);
+    ASSERT_GT(image.GetHeight(), second.GetBottom());
+    const int x = second.x + second.width / 2;
+    EXPECT_EQ(pixel(image, x, second.y + second.height / 2), *wxRED) << "the second cell draws";
+    // The row drawn before it, where only its overflow could reach.
+    for (const int y : {first.y + first.height / 2, first.GetBottom()})
+        EXPECT_NE(pixel(image, x, y), *wxRED) << y << ": " << pixelText(image, x, y);
+}
+
 } // namespace

@@ -239,6 +239,43 @@ TEST_F(XYPlotThreadTest, AFilledSquareCoversItsPixelsAndAnOutlineLeavesItsMiddle
     EXPECT_GT(outline.pixel(cx + 2, cy)[3], 0);
 }
 
+TEST_F(XYPlotThreadTest, AShapeCutByTheLeftEdgeIsTheSameShapeMovedLeft)
+{
+    // The first sample alone (repeated blends would hide the edges' cover), its centre at column
+    // 6.6 and then 8 columns further left, off the image: the second picture is the first moved
+    // by 8 columns, the quarter-pixel offset included.
+    const auto plotAt = [&](double column)
+    {
+        XYPlotSettings wanted = settings();
+        wanted.is_solid_colour = true;
+        wanted.solidColour = ryn::packRgba(0, 0, 255);
+        wanted.shapeSize = 5;
+        wanted.conditions = {};
+        wanted.dataRange = {ryn::TimeValue(0), ryn::TimeValue(kPeriod / 2)};
+        wanted.axes[0].channel = L"Same";
+        wanted.axes[1].channel = L"Same";
+        const double lowest = 4 - column * 10 / (kWidth - 1);
+        wanted.axes[0].user_range = {lowest, lowest + 10};
+        wanted.axes[1].user_range = {0, 4.0 * (kHeight - 1) / 15};
+        return run(wanted);
+    };
+    const PlotImage inside = plotAt(6.6);
+    const PlotImage cut = plotAt(-1.4);
+    ASSERT_TRUE(inside.valid() && cut.valid());
+    int inked = 0;
+    for (int r = 0; r < kHeight; ++r)
+        for (int c = 0; c + 8 < kWidth; ++c)
+        {
+            const std::uint8_t* moved = cut.pixel(c, r);
+            const std::uint8_t* original = inside.pixel(c + 8, r);
+            inked += moved[3] > 0;
+            ASSERT_EQ(std::vector<std::uint8_t>(moved, moved + 4),
+                      std::vector<std::uint8_t>(original, original + 4))
+                << c << "," << r;
+        }
+    EXPECT_GT(inked, 0);
+}
+
 // The first opaque pixel's colour; 0 for none.
 std::uint32_t firstOpaqueColour(const PlotImage& image)
 {

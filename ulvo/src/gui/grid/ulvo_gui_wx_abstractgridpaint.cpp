@@ -6,6 +6,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 #include <algorithm>
 #include <climits>
@@ -236,9 +237,21 @@ bool AbstractGrid::visibleCells(const wxRect& area, VisibleCells* cells) const
 void AbstractGrid::drawClippedCell(wxDC& dc, const wxRect& area, int row, int column)
 {
     const wxRect rect = cellRect(row, column);
-    dc.DestroyClippingRegion();
-    dc.SetClippingRegion(rect.Intersect(area));
+    const wxRect clip = rect.Intersect(area);
     GridCellRenderInfo info(*this, dc, rect, row, column, cellState(row, column));
+    // Through the graphics context's saved state where there is one: the DC's own clipping
+    // resets the clip, clips to the window and sets the pen and brush again for every cell,
+    // which on a page of numbers costs more than their texts.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+    {
+        context->PushState();
+        context->Clip(clip.x, clip.y, clip.width, clip.height);
+        drawCell(info, dc, rect);
+        context->PopState();
+        return;
+    }
+    dc.DestroyClippingRegion();
+    dc.SetClippingRegion(clip);
     drawCell(info, dc, rect);
 }
 
