@@ -4,7 +4,6 @@
 // are built only after an invalidation; a cursor move copies a clipped part of the fill image.
 #include "gauges_gauge.h"
 #include "gauges_logvaluesource.h"
-#include "gauges_textimagecache.h"
 
 #include "ulvo_gradientsource.h"
 #include "ulvo_guarded.h"
@@ -206,7 +205,6 @@ private:
     ulvo::gui::wx::FontSelection m_labelFont;
     ulvo::gui::FittedFont m_fitter;
     ulvo::gui::IFontMeasurer* m_measurer = nullptr;
-    TextImageCache m_valueTexts;
 };
 
 void fillEnumLabels(ulvo::EnumLabelTable<BarGauge::Orientation>& table);

@@ -3,6 +3,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_gui_wx_textline.h"
 #include "ulvo_rounding.h"
 
@@ -86,7 +87,7 @@ public:
     wxSize textExtent(const wxFont& font, const wxString& text) override
     {
         m_dc.SetFont(font);
-        return ulvo::gui::wx::textLineExtent(m_dc, text);
+        return ulvo::gui::wx::TextCache::shared().extent(m_dc, text);
     }
 
 private:
@@ -259,7 +260,8 @@ void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFl
             if (m_showTicks)
                 dc.DrawLine(barRight, positions[i], tickEnd, positions[i]);
             if (m_showLabels && hasChannel)
-                ulvo::gui::wx::drawTextLine(dc, scale.labels[i], labelX, positions[i] + 1 - textH / 2);
+                ulvo::gui::wx::TextCache::shared().draw(dc, scale.labels[i], labelX,
+                                                        positions[i] + 1 - textH / 2);
         }
     }
     else
@@ -279,7 +281,8 @@ void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFl
             if (m_showLabels && hasChannel)
             {
                 const int width = measurer->textExtent(m_fitter.font, scale.labels[i]).x;
-                ulvo::gui::wx::drawTextLine(dc, scale.labels[i], positions[i] + 1 - width / 2, labelY);
+                ulvo::gui::wx::TextCache::shared().draw(dc, scale.labels[i], positions[i] + 1 - width / 2,
+                                                        labelY);
             }
         }
     }
@@ -465,11 +468,12 @@ void BarGauge::drawValue(wxBitmap& target)
 wxSize BarGauge::valueTextExtent(wxDC& dc, const wxColour& colour, const ulvo::String& text)
 {
     return m_measurer ? m_measurer->textExtent(m_fitter.font, text)
-                      : m_valueTexts.extent(dc, m_fitter.font, colour, text);
+                      : ulvo::gui::wx::TextCache::shared().extent(dc, m_fitter.font, colour, text);
 }
 
 void BarGauge::drawValueTexts(wxDC& dc)
 {
+    ulvo::gui::wx::TextCache& texts = ulvo::gui::wx::TextCache::shared();
     const bool vertical = m_orientation == Orientation::Vertical;
     const wxColour background = currentBackground();
     const wxColour text = currentText();
@@ -491,15 +495,15 @@ void BarGauge::drawValueTexts(wxDC& dc)
         const ulvo::String overlay = valueText(1);
         const wxSize extent = valueTextExtent(dc, dimmed, overlay);
         if (vertical)
-            m_valueTexts.draw(dc, m_fitter.font, dimmed, overlay, ax - extent.x, ay + extent.y);
+            texts.draw(dc, m_fitter.font, dimmed, overlay, ax - extent.x, ay + extent.y);
         else
         {
-            m_valueTexts.draw(dc, m_fitter.font, dimmed, overlay, ax - extent.x, ay);
+            texts.draw(dc, m_fitter.font, dimmed, overlay, ax - extent.x, ay);
             x = ax - extent.x - kOverlayTextGap;
         }
     }
     const ulvo::String main = valueText(0);
-    m_valueTexts.draw(dc, m_fitter.font, text, main, x - valueTextExtent(dc, text, main).x, y);
+    texts.draw(dc, m_fitter.font, text, main, x - valueTextExtent(dc, text, main).x, y);
 }
 
 void BarGauge::drawBarSegment(const LayerValue& layer, const wxBitmap& image, wxRect g, wxDC& dc, double min,

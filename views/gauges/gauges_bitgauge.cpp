@@ -12,6 +12,7 @@
 #include "ulvo_boundproperty.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_smartvalueproperties.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_propertymodel.h"
 #include "ulvo_propertypolicies.h"
 #include "ulvo_realpropertypolicy.h"
@@ -376,9 +377,10 @@ void BitGauge::drawBitNumber(wxDC& dc, int bit, int x, int y, bool set)
 {
     const wxColour fill = ulvo::gui::wx::toWxColour((set ? m_onColour : m_offColour).colour());
     const ulvo::String text = ulvo::toString(bit);
-    const wxSize extent = dc.GetTextExtent(text);
     dc.SetTextForeground(ulvo::gui::wx::contrastingTextColour(fill));
-    dc.DrawText(text, x + (m_cellWidth - extent.x) / 2, y + m_rowHeight - extent.y - 1);
+    ulvo::gui::wx::TextCache& texts = ulvo::gui::wx::TextCache::shared();
+    const wxSize extent = texts.extent(dc, text);
+    texts.draw(dc, text, x + (m_cellWidth - extent.x) / 2, y + m_rowHeight - extent.y - 1);
 }
 
 void BitGauge::drawBackground(wxBitmap& target, const wxRect& area, const GaugeDrawFlags& flags)
@@ -427,7 +429,7 @@ void BitGauge::drawBits(wxBitmap& target, const wxRect& area)
         if (!m_labelRect.IsEmpty())
         {
             dc.SetClippingRegion(wxRect(m_labelRect.x, labelY, m_labelRect.width, m_labelRect.height));
-            dc.DrawText(channel.name.text(), m_labelRect.x, labelY);
+            ulvo::gui::wx::TextCache::shared().draw(dc, channel.name.text(), m_labelRect.x, labelY);
             dc.DestroyClippingRegion();
         }
         dc.SetClippingRegion(area);

@@ -9,6 +9,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_fontpropertypolicy.h"
 #include "ulvo_gui_wx_smartvalueproperties.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_propertymodel.h"
 #include "ulvo_propertypolicies.h"
 #include "ulvo_realpropertypolicy.h"
@@ -125,17 +126,18 @@ void LabelGauge::paint(wxDC& dc, const GaugeDrawFlags& flags)
     m_fitter.fit(area, dc, m_text);
     dc.SetFont(m_fitter.font);
     wxDCClipper clip(dc, area);
-    const wxSize extent = dc.GetTextExtent(m_text);
+    ulvo::gui::wx::TextCache& texts = ulvo::gui::wx::TextCache::shared();
+    const wxSize extent = texts.extent(dc, m_text);
     const int x = area.x + (area.width - extent.x) / 2;
     const int y = area.y + (area.height - extent.y) / 2;
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     if (m_shadow)
     {
         dc.SetTextForeground(ulvo::gui::wx::toWxColour(m_shadowColour.colour()));
-        dc.DrawText(m_text, x + 1, y + 1);
+        texts.draw(dc, m_text, x + 1, y + 1);
     }
     dc.SetTextForeground(ulvo::gui::wx::toWxColour(m_labelColour.colour()));
-    dc.DrawText(m_text, x, y);
+    texts.draw(dc, m_text, x, y);
 }
 
 void LabelGauge::configure()

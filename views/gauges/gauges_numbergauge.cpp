@@ -23,6 +23,7 @@
 #include "ulvo_propertypolicies.h"
 #include "ulvo_stringarg.h"
 
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvocom_var.h"
 
 #include <wx/bitmap.h>
@@ -403,10 +404,10 @@ void NumberGauge::drawField(wxDC& dc, ulvo::gui::IFontMeasurer& measurer, const 
     if (m_shadow)
     {
         dc.SetTextForeground(shadow);
-        dc.DrawText(text, x - 1, y + 1);
+        ulvo::gui::wx::TextCache::shared().draw(dc, text, x - 1, y + 1);
     }
     dc.SetTextForeground(colour);
-    dc.DrawText(text, x - 2, y);
+    ulvo::gui::wx::TextCache::shared().draw(dc, text, x - 2, y);
     dc.DestroyClippingRegion();
 }
 

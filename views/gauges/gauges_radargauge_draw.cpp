@@ -6,6 +6,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_fittedfont.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_textcache.h"
 
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
@@ -176,9 +177,9 @@ void RadarGauge::drawTexts(wxBitmap& target, const wxRect& rect, const RadarPlot
             const double half = measurer.textExtent(font, text).x * 0.5;
             const double d = radarTickDistance(ticks, i, plot.radius());
             dc.SetFont(font);
-            dc.DrawText(text, static_cast<int>(cx + d - half), y);
+            ulvo::gui::wx::TextCache::shared().draw(dc, text, static_cast<int>(cx + d - half), y);
             if (i > 0)
-                dc.DrawText(text, static_cast<int>(cx - (half + d)), y);
+                ulvo::gui::wx::TextCache::shared().draw(dc, text, static_cast<int>(cx - (half + d)), y);
         }
     }
     if (m_showLegend)
@@ -200,7 +201,7 @@ void RadarGauge::drawLegend(wxDC& dc, const wxRect& rect, ulvo::gui::IFontMeasur
     {
         dc.SetBrush(wxBrush(ulvo::gui::wx::toWxColour(entry.colour.colour())));
         dc.DrawRectangle(swatchX, rowY, t, t);
-        dc.DrawText(entry.legendName(), nameX, rowY);
+        ulvo::gui::wx::TextCache::shared().draw(dc, entry.legendName(), nameX, rowY);
         rowY += pitch;
     }
 }

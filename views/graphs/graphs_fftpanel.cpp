@@ -11,6 +11,7 @@
 #include "ulvo_boundproperty.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_smartvalueproperties.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_propertymodel.h"
 
 #include <wx/dcclient.h>
@@ -478,15 +479,17 @@ void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     m_xRenderer.drawTicksAndLabels(dc, m_plotRect);
     m_yRenderer.drawTicksAndLabels(dc, m_plotRect);
     const ulvo::String xTitle = ulvo::translate(L"Frequency [Hz]");
-    const wxSize xExtent = dc.GetTextExtent(xTitle);
+    const wxSize xExtent = ulvo::gui::wx::TextCache::shared().extent(dc, xTitle);
     const int bottom = GetClientSize().y - 3 - xExtent.y;
-    dc.DrawText(xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2, bottom);
+    ulvo::gui::wx::TextCache::shared().draw(dc, xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2,
+                                            bottom);
     if (!m_settings.channel.empty())
-        dc.DrawText(m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_settings.channel)), 5,
-                    bottom);
+        ulvo::gui::wx::TextCache::shared().draw(
+            dc, m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_settings.channel)), 5, bottom);
     const ulvo::String yTitle = ulvo::translate(L"Power Spectral Density");
-    const wxSize yExtent = dc.GetTextExtent(yTitle);
-    dc.DrawRotatedText(yTitle, 2, m_plotRect.y + (m_plotRect.height + yExtent.x) / 2, 90);
+    const wxSize yExtent = ulvo::gui::wx::TextCache::shared().extent(dc, yTitle);
+    ulvo::gui::wx::TextCache::shared().drawRotated(dc, yTitle, 2,
+                                                   m_plotRect.y + (m_plotRect.height + yExtent.x) / 2, 90);
     drawSpectrum(dc);
     drawNotice(dc, notice());
     dc.SetBrush(*wxTRANSPARENT_BRUSH);

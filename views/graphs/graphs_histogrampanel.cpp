@@ -9,6 +9,7 @@
 #include "ulvo_archive.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_textcache.h"
 
 #include <wx/dcmemory.h>
 
@@ -348,12 +349,13 @@ void HistogramPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
         m_xAxis.channel.empty()
             ? ulvo::String()
             : m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_xAxis.channel));
-    const wxSize xExtent = dc.GetTextExtent(xTitle);
-    dc.DrawText(xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2,
-                GetClientSize().y - scaled(6) - 1 - xExtent.y);
+    const wxSize xExtent = ulvo::gui::wx::TextCache::shared().extent(dc, xTitle);
+    ulvo::gui::wx::TextCache::shared().draw(dc, xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2,
+                                            GetClientSize().y - scaled(6) - 1 - xExtent.y);
     const ulvo::String yTitle = ulvo::translate(L"Proportion [%]");
-    const wxSize yExtent = dc.GetTextExtent(yTitle);
-    dc.DrawRotatedText(yTitle, scaled(2), m_plotRect.y + (m_plotRect.height + yExtent.x) / 2, 90);
+    const wxSize yExtent = ulvo::gui::wx::TextCache::shared().extent(dc, yTitle);
+    ulvo::gui::wx::TextCache::shared().drawRotated(dc, yTitle, scaled(2),
+                                                   m_plotRect.y + (m_plotRect.height + yExtent.x) / 2, 90);
     PlotImage ignored;
     m_worker->copyResult(ignored);
     if (m_bars.IsOk() && m_bars.GetWidth() == m_plotRect.width && m_bars.GetHeight() == m_plotRect.height)

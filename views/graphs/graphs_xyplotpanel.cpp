@@ -12,6 +12,7 @@
 #include "ulvo_gui_imageheader.h"
 #include "ulvo_gui_wx_bitmapserialize.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_stringarg.h"
@@ -635,7 +636,7 @@ void XYPlotPanel::drawLegend(wxDC& dc)
     const int d = int(1.5 * s);
     const bool density = m_settings.is_density_plot;
     const ulvo::String title = density ? ulvo::translate(L"Density") : displayTitle(m_axes[kZ].channel);
-    const wxSize extent = dc.GetTextExtent(title);
+    const wxSize extent = ulvo::gui::wx::TextCache::shared().extent(dc, title);
     wxRect bar(m_clientRect.x + d + extent.x, m_clientRect.y, m_clientRect.width - (d + extent.x),
                std::max(extent.y, 1));
     bar.Deflate(d, 0);
@@ -655,7 +656,7 @@ void XYPlotPanel::drawLegend(wxDC& dc)
         const wxRect axis(bar.x + 1, bar.y + bar.height, bar.width - 2, m_legendHeight - bar.height);
         m_legendRenderer.drawTicksAndLabels(dc, wxRect(axis.x, bar.y, axis.width, bar.height));
     }
-    dc.DrawText(title, m_clientRect.x, d);
+    ulvo::gui::wx::TextCache::shared().draw(dc, title, m_clientRect.x, d);
 }
 
 void XYPlotPanel::paintPlot(ulvo::gui::wx::OffscreenBitmap& image)
@@ -700,14 +701,16 @@ void XYPlotPanel::paintPlot(ulvo::gui::wx::OffscreenBitmap& image)
     const int six = int(ulvo::gui::wx::ScaleForDpi(this, 6));
     const int two = int(ulvo::gui::wx::ScaleForDpi(this, 2));
     const ulvo::String xTitle = displayTitle(m_axes[kX].channel);
-    const wxSize xExtent = dc.GetTextExtent(xTitle);
+    const wxSize xExtent = ulvo::gui::wx::TextCache::shared().extent(dc, xTitle);
     const int baseline = GetClientSize().y - six - 1 - xExtent.y;
-    dc.DrawText(xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2, baseline);
+    ulvo::gui::wx::TextCache::shared().draw(dc, xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2,
+                                            baseline);
     const ulvo::String yTitle = displayTitle(m_axes[kY].channel);
-    const wxSize yExtent = dc.GetTextExtent(yTitle);
-    dc.DrawRotatedText(yTitle, two, m_plotRect.y + (m_plotRect.height + yExtent.x) / 2, 90);
+    const wxSize yExtent = ulvo::gui::wx::TextCache::shared().extent(dc, yTitle);
+    ulvo::gui::wx::TextCache::shared().drawRotated(dc, yTitle, two,
+                                                   m_plotRect.y + (m_plotRect.height + yExtent.x) / 2, 90);
     if (m_settings.plot_regression_line)
-        dc.DrawText(slopeText(), two, baseline);
+        ulvo::gui::wx::TextCache::shared().draw(dc, slopeText(), two, baseline);
     if (m_workerBitmap.IsOk() && m_workerBitmap.GetWidth() == m_plotRect.width &&
         m_workerBitmap.GetHeight() == m_plotRect.height)
         dc.DrawBitmap(m_workerBitmap, m_plotRect.x, m_plotRect.y, true);

@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_axisfontmetrics.h"
+#include "ulvo_gui_wx_textcache.h"
 
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -24,15 +25,9 @@ wxColour rulerBlend(const wxColour& text, const wxColour& background, double fra
                     channel(text.Blue(), background.Blue()));
 }
 
-// Through the context's graphics context where there is one: the device context would measure
-// each label again for a bounding box nothing here reads.
 void drawRulerText(wxDC& dc, const wxString& text, int x, int y)
 {
-    wxGraphicsContext* graphics = dc.GetGraphicsContext();
-    if (!graphics || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
-        dc.DrawText(text, x, y);
-    else if (!text.empty())
-        graphics->DrawText(text, x, y);
+    ulvo::gui::wx::TextCache::shared().draw(dc, text, x, y);
 }
 
 // Tick lines gathered while they keep one pen and stroked as one path: each stands in a column

@@ -6,6 +6,7 @@
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_resourceicons.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/dcmemory.h>
@@ -454,14 +455,15 @@ void SegmentStrip::drawRow(wxDC& dc, bool fill, const std::vector<Item>& items, 
             continue;
         }
         const ulvo::String* label = &item.name;
-        int width = dc.GetTextExtent(*label).x;
+        int width = ulvo::gui::wx::TextCache::shared().extent(dc, *label).x;
         if (width + 4 >= to - from)
         {
             label = &item.shortName;
-            width = dc.GetTextExtent(*label).x;
+            width = ulvo::gui::wx::TextCache::shared().extent(dc, *label).x;
         }
         if (width + 4 <= to - from)
-            dc.DrawText(*label, item.left + (item.right - item.left) / 2 - width / 2 + 1, row.top);
+            ulvo::gui::wx::TextCache::shared().draw(
+                dc, *label, item.left + (item.right - item.left) / 2 - width / 2 + 1, row.top);
         dc.DestroyClippingRegion();
     }
 }

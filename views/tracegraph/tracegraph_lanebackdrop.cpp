@@ -3,6 +3,7 @@
 #include "tracegraph_backdropstepcache.h"
 
 #include "ulvo_gui_wx_dcpixels.h"
+#include "ulvo_gui_wx_textcache.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -16,21 +17,11 @@ namespace ryn
 
 void drawLaneText(wxDC& dc, const wxString& text, int x, int y, double degrees)
 {
-    wxGraphicsContext* graphics = dc.GetGraphicsContext();
-    if (!graphics || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
-    {
-        if (degrees == 0.0)
-            dc.DrawText(text, x, y);
-        else
-            dc.DrawRotatedText(text, x, y, degrees);
-        return;
-    }
-    if (text.empty())
-        return;
+    ulvo::gui::wx::TextCache& texts = ulvo::gui::wx::TextCache::shared();
     if (degrees == 0.0)
-        graphics->DrawText(text, x, y);
+        texts.draw(dc, text, x, y);
     else
-        graphics->DrawText(text, x, y, wxDegToRad(degrees));
+        texts.drawRotated(dc, text, x, y, degrees);
 }
 
 namespace

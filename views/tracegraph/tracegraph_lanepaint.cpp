@@ -19,6 +19,7 @@
 #include "ulvo_axisticks.h"
 #include "ulvo_gui_wx_axisfontmetrics.h"
 #include "ulvo_gui_wx_dcpixels.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_stringarg.h"
 
 #include <agg_renderer_scanline.h>
@@ -131,7 +132,8 @@ private:
 
 wxSize labelExtent(wxDC& dc, LanePaintContext& context, const ulvo::String& text)
 {
-    return context.labelExtents ? context.labelExtents->of(dc, text) : dc.GetTextExtent(text);
+    return context.labelExtents ? context.labelExtents->of(dc, text)
+                                : ulvo::gui::wx::TextCache::shared().extent(dc, text);
 }
 
 } // namespace
@@ -646,7 +648,7 @@ void LogLane::paintForeground(wxDC& dc, const LanePassSteps& steps)
     {
         dc.SetFont(steps.font);
         dc.SetTextForeground(steps.textColour);
-        dc.DrawText(steps.pendingText, rect.x + 5, rect.y + 5);
+        ulvo::gui::wx::TextCache::shared().draw(dc, steps.pendingText, rect.x + 5, rect.y + 5);
     }
     dc.DestroyClippingRegion();
 }

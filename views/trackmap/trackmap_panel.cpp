@@ -19,6 +19,7 @@
 #include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_gui_wx_iconwrappers.h"
 #include "ulvo_gui_wx_resourceicons.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_stringarg.h"
 
 #include <agg_conv_stroke.h>
@@ -718,16 +719,16 @@ void TrackPanel::drawWaypoints(wxDC& dc, const agg::trans_affine& transform)
         const wxPoint at(int(std::lround(x)), int(std::lround(y)));
         dc.SetPen(wxPen(red, 1));
         dc.DrawCircle(at, 4);
-        const wxSize size = dc.GetTextExtent(waypoint.name);
+        const wxSize size = ulvo::gui::wx::TextCache::shared().extent(dc, waypoint.name);
         const wxRect name(at.x + 6, at.y - size.y / 2, size.x, size.y);
         if (std::any_of(names.begin(), names.end(),
                         [&](const wxRect& drawn) { return drawn.Intersects(name); }))
             continue;
         names.push_back(name);
         dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(waypoint.name, name.x + 1, name.y + 1);
+        ulvo::gui::wx::TextCache::shared().draw(dc, waypoint.name, name.x + 1, name.y + 1);
         dc.SetTextForeground(red);
-        dc.DrawText(waypoint.name, name.x, name.y);
+        ulvo::gui::wx::TextCache::shared().draw(dc, waypoint.name, name.x, name.y);
     }
 }
 
@@ -748,8 +749,8 @@ void TrackPanel::drawLegend(wxDC& dc)
     dc.DrawRectangle(w - kLegendWidth, 0, kLegendWidth, h);
     dc.SetFont(GetFont());
     dc.SetTextForeground(text);
-    const wxSize title = dc.GetTextExtent(m_colourChannel);
-    dc.DrawText(m_colourChannel, w - title.x - 5, 5);
+    const wxSize title = ulvo::gui::wx::TextCache::shared().extent(dc, m_colourChannel);
+    ulvo::gui::wx::TextCache::shared().draw(dc, m_colourChannel, w - title.x - 5, 5);
     double lower = std::numeric_limits<double>::infinity(), upper = -lower;
     for (const GaugeThreshold& band : m_colourBands.bands)
     {
@@ -769,8 +770,10 @@ void TrackPanel::drawLegend(wxDC& dc)
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(wxRect(bar).Inflate(1));
     const wxString high = ulvo::String(L"%0").arg(upper), low = ulvo::String(L"%0").arg(lower);
-    dc.DrawText(high, bar.x - dc.GetTextExtent(high).x - 5, bar.y);
-    dc.DrawText(low, bar.x - dc.GetTextExtent(low).x - 5, bar.GetBottom() - dc.GetTextExtent(low).y);
+    ulvo::gui::wx::TextCache& texts = ulvo::gui::wx::TextCache::shared();
+    texts.draw(dc, high, bar.x - texts.extent(dc, high).x - 5, bar.y);
+    const wxSize lowExtent = texts.extent(dc, low);
+    texts.draw(dc, low, bar.x - lowExtent.x - 5, bar.GetBottom() - lowExtent.y);
 }
 
 void TrackPanel::drawShapes(wxMemoryDC& dc, wxBitmap& bitmap, const agg::trans_affine& transform)
@@ -993,7 +996,7 @@ void TrackPanel::drawTexts(wxDC& dc)
     if (!status.empty())
     {
         dc.SetTextForeground(wxColour(255, 0, 0));
-        dc.DrawText(status, m_tools[0].x + m_tools[0].width + 4, 5);
+        ulvo::gui::wx::TextCache::shared().draw(dc, status, m_tools[0].x + m_tools[0].width + 4, 5);
     }
     const TrackColour background = colours.colours[TrackRenderRequest::Background];
     const double luminance = 0.299 * (background & 0xff) + 0.587 * ((background >> 8) & 0xff) +
@@ -1007,8 +1010,8 @@ void TrackPanel::drawTexts(wxDC& dc)
         small.SetPointSize(7);
         dc.SetFont(small);
         dc.SetTextForeground(luminance > 127 ? *wxBLACK : *wxWHITE);
-        const wxSize extent = dc.GetTextExtent(text);
-        dc.DrawText(text, 2, dc.GetSize().y - extent.y - 2);
+        const wxSize extent = ulvo::gui::wx::TextCache::shared().extent(dc, text);
+        ulvo::gui::wx::TextCache::shared().draw(dc, text, 2, dc.GetSize().y - extent.y - 2);
     }
     for (const TrackToolButton& tool : m_tools)
         drawToolButton(tool, dc, this);

@@ -8,6 +8,7 @@
 #include "ulvo_gui_wx_framesync.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_pixelpool.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_logging.h"
 #include "ulvo_process.h"
 #include "ulvo_registrykey.h"
@@ -344,6 +345,9 @@ void App::writeLastRunVersion()
 
 int App::FilterEvent(wxEvent& event)
 {
+    // Texts laid out for the old scale would only wait in the cache to be evicted.
+    if (event.GetEventType() == wxEVT_DPI_CHANGED)
+        TextCache::shared().clear();
     // A copy, since a filter may remove itself.
     const std::vector<FilterEntry> filters = m_filters;
     for (const FilterEntry& entry : filters)
@@ -400,6 +404,7 @@ int App::OnExit()
     aboutToExit();
     GuiThreadQueue::closeForExit();
     PixelPool::instance().clear();
+    TextCache::shared().clear();
     return wxApp::OnExit();
 }
 

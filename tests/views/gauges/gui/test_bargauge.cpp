@@ -1,6 +1,5 @@
 #include "gauges_bargauge.h"
 #include "gauges_renderer.h"
-#include "gauges_textimagecache.h"
 #include "gauges_valuesource.h"
 
 #include "../../../app/project/gui/project_test_frame.h"
@@ -475,39 +474,6 @@ TEST_F(BarGaugeDrawing, ARectangleTooSmallForTheAxisKeepsThePreviousLayout)
     gauge.drawScale(tiny, wxRect(0, 0, 12, 12), ryn::GaugeDrawFlags{});
     gauge.drawValue(tiny);
     EXPECT_EQ(gauge.barRect(), before);
-}
-
-TEST(GaugeTextImageCache, ATextIsRenderedOncePerFontAndColourThenCopied)
-{
-    wxBitmap target(120, 40, 24);
-    wxMemoryDC dc(target);
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-    ryn::TextImageCache cache(2);
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(20);
-    const wxSize extent = cache.extent(dc, font, *wxRED, L"88");
-    EXPECT_GT(extent.x, 10);
-    EXPECT_GT(extent.y, 10);
-    cache.draw(dc, font, *wxRED, L"88", 5, 2);
-    EXPECT_EQ(cache.size(), 1u) << "measured and drawn from one entry";
-    cache.draw(dc, font, *wxGREEN, L"88", 60, 2);
-    EXPECT_EQ(cache.size(), 2u);
-    cache.draw(dc, font, *wxRED, L"7", 60, 2);
-    EXPECT_EQ(cache.size(), 2u) << "the oldest entry goes";
-    dc.SelectObject(wxNullBitmap);
-    const wxImage image = target.ConvertToImage();
-    int red = 0;
-    int outside = 0;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x)
-        {
-            const bool ink = image.GetRed(x, y) != 0 || image.GetGreen(x, y) != 0;
-            red += sameColour(image, x, y, *wxRED) ? 1 : 0;
-            outside += ink && (y < 2 || y >= 2 + extent.y) ? 1 : 0;
-        }
-    EXPECT_GT(red, 10);
-    EXPECT_EQ(outside, 0);
 }
 
 // What each setter reports: the project marked modified, the dialog asked to reload, the

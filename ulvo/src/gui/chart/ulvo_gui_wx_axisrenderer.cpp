@@ -4,6 +4,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_pixellines.h"
+#include "ulvo_gui_wx_textcache.h"
 
 #include <wx/dc.h>
 
@@ -187,9 +188,9 @@ void AxisRenderer::walkTicks(wxDC& dc, const wxRect& plot, bool withLabels, wxRe
         m_ticks.currentLabel(along, m_label);
         if (m_label.empty())
             continue;
-        wxCoord w = 0;
-        wxCoord h = 0;
-        dc.GetTextExtent(m_label, &w, &h);
+        const wxSize extent = TextCache::shared().extent(dc, m_label);
+        const wxCoord w = extent.x;
+        const wxCoord h = extent.y;
         wxPoint at;
         const int gap = m_style.labelGap;
         if (m_style.horizontal)
@@ -200,7 +201,7 @@ void AxisRenderer::walkTicks(wxDC& dc, const wxRect& plot, bool withLabels, wxRe
             at = wxPoint(flipped ? anchor.x + gap + std::abs(length) : anchor.x - gap - w - std::abs(length),
                          anchor.y - h / 2);
         if (!measured)
-            dc.DrawText(m_label, at);
+            TextCache::shared().draw(dc, m_label, at.x, at.y);
         else if (w > 0 && h > 0)
             *measured =
                 measured->IsEmpty() ? wxRect(at, wxSize(w, h)) : measured->Union(wxRect(at, wxSize(w, h)));

@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_pixellines.h"
+#include "ulvo_gui_wx_textcache.h"
 
 #include <wx/dc.h>
 
@@ -93,7 +94,7 @@ bool CategoryAxisRenderer::isLabelled(int index) const
 bool CategoryAxisRenderer::placeLabel(wxDC& dc, const wxRect& axis, int index, wxRect& rect)
 {
     m_label = m_labelProvider(index);
-    rect = labelRect(axis, index, dc.GetTextExtent(m_label));
+    rect = labelRect(axis, index, TextCache::shared().extent(dc, m_label));
     return fits(rect);
 }
 
@@ -101,7 +102,7 @@ void CategoryAxisRenderer::drawLabelAt(wxDC& dc, int index, const wxRect& rect)
 {
     m_labelledPositions.push_back(index);
     m_labelRects.push_back(rect);
-    dc.DrawText(m_label, rect.x + m_style.labelGap, rect.y + m_style.labelGap);
+    TextCache::shared().draw(dc, m_label, rect.x + m_style.labelGap, rect.y + m_style.labelGap);
 }
 
 bool CategoryAxisRenderer::stepFits(wxDC& dc, const wxRect& axis, int step)

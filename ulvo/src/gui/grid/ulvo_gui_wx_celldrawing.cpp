@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_gui_wx_textline.h"
 #include "ulvo_textfit.h"
 
@@ -138,7 +139,7 @@ void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int hori
 {
     const CellLabelLayout layout = layoutCellLabel(
         text, content, horizontal, vertical, ellipsize,
-        [&dc](const String& piece) { return textLineExtent(dc, piece); },
+        [&dc](const String& piece) { return TextCache::shared().extent(dc, piece); },
         [&dc](const String& piece) { return textLineHeadWidths(dc, piece); });
     if (layout.text.find(L'\n') != String::npos)
     {
@@ -160,7 +161,7 @@ void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int hori
         y = rect.GetBottom() + 1 - size.y;
     else if (layout.flags & wxALIGN_CENTRE_VERTICAL)
         y = (rect.GetTop() + rect.GetBottom() + 1 - size.y) / 2;
-    drawTextLine(dc, layout.text, x, y);
+    TextCache::shared().draw(dc, layout.text, x, y);
 }
 
 wxSize checkBoxSize(wxWindow* window)
