@@ -1,15 +1,16 @@
 // A playback page on a 1920 x 1080 work page: a log view of 4 lanes x 4 traces, one view of each
 // gauge kind (tacho, bar, number, radar, bit, status light, label, bitmap), a track map and a
 // channel report over a 1 GiB WNLOG, every window made by the window types the program's start-up
-// registers. Two rows, each step timed from the cursor event to the whole page presented (every
-// paint it caused done and the X server past the last drawing request), goal one 16 ms frame for
-// the median and two for the worst: the project's playback handler stepping at rate 1, a display
+// registers. Each step is timed from the cursor event to the whole page presented (every paint it
+// caused done and the X server past the last drawing request), goal one 16 ms frame for the
+// median and two for the worst: the project's playback handler stepping at rate 1, a display
 // frame of log time a step, for 300 steps; and the cursor dragged across the whole log in 120
-// steps. CPU time (every thread) beside wall time; five fresh processes at the end give the median
-// and the worst. The log is written once, into a private folder under /var/tmp (unless TMPDIR says
-// otherwise, never tmpfs), removed at the end; the fresh processes read the same file. Needs an X
-// display of at least 1920 x 1080 with a window manager; RYN_BENCH_PAGE_SHOT names a PNG file for
-// the page's picture.
+// steps. Beside them the shared text cache's bytes after the playback run, goal 8 MiB. CPU time
+// (every thread) beside wall time; five fresh processes at the end give the median and the worst.
+// The log is written once, into a private folder under /var/tmp (unless TMPDIR says otherwise,
+// never tmpfs), removed at the end; the fresh processes read the same file. Needs an X display of
+// at least 1920 x 1080 with a window manager; RYN_BENCH_PAGE_SHOT names a PNG file for the page's
+// picture.
 #include "bench_freshprocesses.h"
 #include "bench_tempfolder.h"
 
@@ -46,6 +47,7 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_programresources.h"
+#include "ulvo_gui_wx_textcache.h"
 #include "ulvo_gui_wx_windowcapture.h"
 #include "ulvo_guiqueue.h"
 
@@ -90,6 +92,7 @@ constexpr double kGoalMs = 16.0;
 constexpr double kWorstGoalMs = 33.0;
 constexpr int kPlaybackSteps = 300;
 constexpr int kDragSteps = 120;
+constexpr double kTextCacheGoalMiB = 8.0;
 // A display frame of log time at rate 1, in microseconds.
 constexpr std::int64_t kFrameUs = 16667;
 const char* const kLogVariable = "RYN_BENCH_PLAYBACK_LOG";
@@ -736,6 +739,21 @@ void BM_PlaybackStep(benchmark::State& state)
 }
 BENCHMARK(BM_PlaybackStep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+double textCacheMiB()
+{
+    return double(ulvo::gui::wx::TextCache::shared().bytes()) / (1024.0 * 1024.0);
+}
+
+void BM_PlaybackTextCache(benchmark::State& state)
+{
+    PlaybackPage& page = playbackPage();
+    for (auto _ : state)
+        playbackRun(page);
+    state.counters["text_cache_mib"] = textCacheMiB();
+    state.SetLabel("goal <= 8 MiB after the playback run");
+}
+BENCHMARK(BM_PlaybackTextCache)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_DragStep(benchmark::State& state)
 {
     PlaybackPage& page = playbackPage();
@@ -767,6 +785,7 @@ void runFreshRound()
     PlaybackPage& page = playbackPage();
     ryn::bench::printFreshFigure("page_build_wall_ms", built.spent().wallMs);
     printFreshSteps("playback_step", playbackRun(page));
+    ryn::bench::printFreshFigure("text_cache_after_playback_mib", textCacheMiB());
     printFreshSteps("drag_step", dragRun(page));
 }
 
@@ -788,6 +807,8 @@ int main(int argc, char** argv)
                 "  %-26s %10s %10s %10s %10s %10s %8s\n",
                 "", "median ms", "worst ms", "cpu med ms", "cpu worst", "data med", "paints");
     printSteps("playback at rate 1, 300", playbackRun(page));
+    std::printf("  text cache after the playback run: %.3f MiB (goal <= %.0f MiB)\n", textCacheMiB(),
+                kTextCacheGoalMiB);
     printSteps("drag across the log, 120", dragRun(page));
     if (const char* shot = std::getenv("RYN_BENCH_PAGE_SHOT"))
         page.saveShot(shot);
