@@ -312,7 +312,12 @@ public:
         const Stopwatch opening;
         openProject();
         buildPage();
-        m_project->cursorDataChanged.connect([this](ryn::LogFile*) { ++m_arrivals; });
+        m_project->cursorDataChanged.connect(
+            [this](ryn::LogFile*)
+            {
+                ++m_arrivals;
+                m_arrivedAt = std::chrono::steady_clock::now();
+            });
         const auto heard = [this] { m_lastNews = std::chrono::steady_clock::now(); };
         m_project->limitsChanged.connect(heard);
         m_project->peakDataChanged.connect([heard](ryn::LogChannel*) { heard(); });
@@ -320,8 +325,15 @@ public:
         m_project->lapDataChanged.connect([heard](ryn::LogFile*) { heard(); });
         m_project->trackChanged.connect(heard);
         // What the log's opening started (limits, peaks, the report's statistics) ends first.
-        waitUntil([&] { return std::chrono::steady_clock::now() - m_lastNews > std::chrono::seconds(2); },
-                  "the readers of the new log", 300);
+        waitUntil(
+            [&]
+            {
+                const auto now = std::chrono::steady_clock::now();
+                if (m_report->model().worker().isBusy())
+                    m_lastNews = now;
+                return now - m_lastNews > std::chrono::seconds(2);
+            },
+            "the readers of the new log", 300);
         std::fprintf(stderr, "log, track and page ready after %.1f s\n", opening.spent().wallMs / 1e3);
         wxEvtHandler::AddFilter(&m_paints);
         m_handler = &LogPlaybackHandler::of(*m_project);
@@ -488,6 +500,7 @@ private:
         auto* report =
             place<ChannelReportView>(L"ChannelReportView", page.x / 4, half, page.x / 4, page.y - half);
         report->setChannelNames({valueName(0), valueName(4), valueName(5), valueName(6)});
+        m_report = report;
 
         const int width = page.x / 8;
         const int height = (page.y - half) / 2;
@@ -567,20 +580,14 @@ private:
     Spent moveCursor(const std::function<void()>& move)
     {
         const long paintsBefore = m_paints.total;
+        const auto start = std::chrono::steady_clock::now();
         const Stopwatch watch;
         m_arrivals = 0;
         move();
-        double dataMs = 0;
-        waitUntil(
-            [&]
-            {
-                if (dataMs == 0 && dataArrived())
-                    dataMs = watch.spent().wallMs;
-                return dataMs > 0 && !plotting() && settled();
-            },
-            "cursor step", m_stepSeconds);
+        waitUntil([&] { return dataArrived() && !plotting() && settled(); }, "cursor step", m_stepSeconds);
         gdk_display_sync(gdk_display_get_default());
         Spent spent = watch.spent();
+        const double dataMs = std::chrono::duration<double, std::milli>(m_arrivedAt - start).count();
         spent.dataMs = dataMs;
         spent.paints = m_paints.total - paintsBefore;
         return spent;
@@ -639,10 +646,12 @@ private:
     MainDocumentPanel* m_document = nullptr;
     WorkPage* m_page = nullptr;
     LogView* m_logView = nullptr;
+    ChannelReportView* m_report = nullptr;
     LogPlaybackHandler* m_handler = nullptr;
     SteppedClock m_clock;
     PaintCounter m_paints;
     int m_arrivals = 0;
+    std::chrono::steady_clock::time_point m_arrivedAt;
     int m_stepSeconds = 20;
     std::chrono::steady_clock::time_point m_lastNews = std::chrono::steady_clock::now();
 };
