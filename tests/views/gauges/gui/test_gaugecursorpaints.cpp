@@ -178,9 +178,18 @@ TEST_F(GaugeCursorPaintsTest, AMoveThatChangesOneViewsValueRepaintsThatViewAlone
 TEST_F(GaugeCursorPaintsTest, AValueThatChangesBackAndForthIsDrawnAtEveryChange)
 {
     // "Step" is 0 in the first second of the log and 7.25 in the second.
-    const std::vector<int> paints = paintsOver({1500, 1600, 400, 1200});
-    for (std::size_t k = 0; k < views.size(); ++k)
-        EXPECT_EQ(paints[k], kKinds[k].bind ? 3 : 0) << kKinds[k].name;
+    const struct
+    {
+        int ms;
+        bool changes;
+    } moves[] = {{1500, true}, {1600, false}, {400, true}, {1200, true}};
+    for (const auto& move : moves)
+    {
+        const std::vector<int> paints = paintsOver({move.ms});
+        for (std::size_t k = 0; k < views.size(); ++k)
+            EXPECT_EQ(paints[k] > 0, move.changes && kKinds[k].bind)
+                << kKinds[k].name << " at " << move.ms << " ms";
+    }
 }
 
 } // namespace
