@@ -539,7 +539,8 @@ private:
             const wxPoint at = slot(index++);
             auto* view = place<ryn::LabelView>("LabelView", at.x, at.y, width, height);
             view->gauge().setText(valueChannelName(9));
-            addGauge("LabelView", view);
+            // Its text reads no channel: the cursor does not repaint it.
+            m_views.push_back({"LabelView", view, nullptr, {}});
         }
         m_page->finishLayout();
         m_area->layout();
@@ -708,7 +709,7 @@ void BM_ViewRepaint(benchmark::State& state)
     runTimed(state, [&] { return page.repaintOne(*repainted[index]); });
     state.SetLabel(repainted[index]->kind);
 }
-BENCHMARK(BM_ViewRepaint)->DenseRange(0, 7)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRepaint)->DenseRange(0, 6)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 struct AlternatingFrames
 {

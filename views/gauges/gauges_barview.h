@@ -22,6 +22,10 @@ public:
     // The gauge re-reads its values; only the foreground is drawn again.
     void refresh() override;
     ValueSource* valueSource() override { return &m_gauge.source(); }
+    std::vector<ChannelName> shownChannels() override
+    {
+        return {ChannelName(m_gauge.source().channelName())};
+    }
     void setChannel(const ulvo::String& name) override;
     void paintBackground(ulvo::gui::wx::OffscreenBitmap& layer) override;
     void paintForeground(ulvo::gui::wx::OffscreenBitmap& layer) override;

@@ -11,6 +11,14 @@ BitView::BitView(wxWindow* parent) : GaugeView(parent), m_gauge(this)
     attachGauge(m_gauge);
 }
 
+std::vector<ChannelName> BitView::shownChannels()
+{
+    std::vector<ChannelName> channels;
+    for (const BitGaugeChannel& channel : m_gauge.channels())
+        channels.push_back(channel.name);
+    return channels;
+}
+
 void BitView::serialize(ulvo::Archive& archive)
 {
     serializeCommon(archive);

@@ -22,6 +22,7 @@ public:
                      int proposed) override;
     void bindDefaultChannel() override { m_gauge.bindDefaultChannel(); }
     ValueSource* valueSource() override { return nullptr; }
+    std::vector<ChannelName> shownChannels() override;
     void setChannel(const ulvo::String& name) override { m_gauge.setSingleChannel(name); }
     void paintBackground(ulvo::gui::wx::OffscreenBitmap& layer) override;
     void paintForeground(ulvo::gui::wx::OffscreenBitmap& layer) override;

@@ -88,10 +88,18 @@ void Gauge::connectProject()
     AppProject* project = m_project.get();
     if (!project)
         return;
-    project->cursorDataChanged.connect(this, [this] { refreshValues(); });
+    if (!m_hostFollowsCursor)
+        project->cursorDataChanged.connect(this, [this] { refreshValues(); });
     project->logLoaded.connect(this, [this] { setDirty(true); });
     project->channelsChanged.connect(this, [this] { setDirty(true); });
     project->limitsChanged.connect(this, [this] { setDirty(true); });
+}
+
+void Gauge::setHostFollowsCursor(bool follows)
+{
+    disconnectProject();
+    m_hostFollowsCursor = follows;
+    connectProject();
 }
 
 void Gauge::serialize(ulvo::Archive& archive)

@@ -83,6 +83,9 @@ public:
     void clearRerender() { m_rerender = false; }
     // The host's way of being asked to repaint; an empty function stops the requests.
     void setRepaintCallback(std::function<void()> callback) { m_repaint = std::move(callback); }
+    // A host that calls `refreshValues` itself when the cursor data changes what the gauge shows
+    // sets it; the gauge then leaves the project's cursor data signal to the host.
+    void setHostFollowsCursor(bool follows);
     // Views save the properties themselves and clear it.
     void setStoresProperties(bool stores) { m_storesProperties = stores; }
     bool storesProperties() const { return m_storesProperties; }
@@ -143,6 +146,7 @@ private:
     bool m_dirty = true;
     bool m_rerender = true;
     bool m_storesProperties = true;
+    bool m_hostFollowsCursor = false;
     std::function<void()> m_repaint;
     ulvo::String m_title;
     ulvo::AnchorLayout m_anchors{this};

@@ -48,7 +48,7 @@ private:
 GaugeView::GaugeView(wxWindow* parent, bool withoutBackground)
     : AppPanel(parent, 0, "AppPanel"), m_hasBackground(!withoutBackground)
 {
-    auto foreground = [this](ulvo::gui::wx::OffscreenBitmap& layer) { paintForeground(layer); };
+    auto foreground = [this](ulvo::gui::wx::OffscreenBitmap& layer) { drawForeground(layer); };
     if (m_hasBackground)
         m_canvas.attach(
             this, [this](ulvo::gui::wx::OffscreenBitmap& layer) { paintBackground(layer); }, foreground);
@@ -88,6 +88,7 @@ void GaugeView::attachGauge(Gauge& gauge)
 {
     m_gauge = &gauge;
     gauge.setStoresProperties(false);
+    gauge.setHostFollowsCursor(true);
     connectGaugeTitle(*this, gauge);
     gauge.setRepaintCallback([this] { redrawAll(); });
 }
@@ -108,7 +109,7 @@ void GaugeView::connectProject()
     AppProject* bound = project();
     if (!bound)
         return;
-    bound->cursorDataChanged.connect(this, [this] { refresh(); });
+    bound->cursorDataChanged.connect(this, [this] { onCursorData(); });
     bound->logLoaded.connect(this, [this] { redrawAll(); });
     bound->channelsChanged.connect(this, [this] { redrawAll(); });
     bound->limitsChanged.connect(this, [this] { redrawAll(); });
@@ -144,6 +145,21 @@ void GaugeView::refresh()
         m_canvas.invalidateOverlay();
     else
         m_canvas.invalidate();
+}
+
+void GaugeView::onCursorData()
+{
+    if (m_shownReading && *m_shownReading == CursorReading::of(project(), shownChannels()))
+        return;
+    if (m_gauge != nullptr)
+        m_gauge->refreshValues();
+    refresh();
+}
+
+void GaugeView::drawForeground(ulvo::gui::wx::OffscreenBitmap& layer)
+{
+    m_shownReading = CursorReading::of(project(), shownChannels());
+    paintForeground(layer);
 }
 
 void GaugeView::redrawAll()

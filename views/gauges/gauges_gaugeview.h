@@ -1,14 +1,17 @@
 #pragma once
 // The base of the dockable views that show one gauge filling the view. The gauge is painted in
 // two cached layers: a background of scales and dials drawn again only when it goes stale, and a
-// foreground of values drawn over a copy of it whenever the cursor moves. The view follows the
-// project's cursor, loads, channels and limits, binds dropped channel names and offers the
-// caption's "Configure..." button.
+// foreground of values drawn over a copy of it whenever a cursor move changes what it shows. The
+// view follows the project's cursor, loads, channels and limits, binds dropped channel names and
+// offers the caption's "Configure..." button.
+#include "gauges_cursorreading.h"
+
 #include "workspace_apppanel.h"
 
 #include "ulvo_gui_wx_canvas.h"
 #include "ulvo_string.h"
 
+#include <optional>
 #include <vector>
 
 namespace ryn
@@ -40,6 +43,9 @@ public:
     // The gauge's single value source, or none.
     virtual ValueSource* valueSource() = 0;
     virtual void setChannel(const ulvo::String& name) {}
+    // The channels whose values at the cursor the foreground shows; none for a view that shows
+    // nothing of the cursor.
+    virtual std::vector<ChannelName> shownChannels() { return {}; }
     // Each draws into its layer's top left `size()`.
     virtual void paintBackground(ulvo::gui::wx::OffscreenBitmap& layer) {}
     virtual void paintForeground(ulvo::gui::wx::OffscreenBitmap& layer) {}
@@ -60,8 +66,13 @@ protected:
 private:
     void disconnectProject();
     void connectProject();
+    // Only a move that changes what the foreground shows draws it again.
+    void onCursorData();
+    void drawForeground(ulvo::gui::wx::OffscreenBitmap& layer);
 
     ulvo::gui::wx::Canvas m_canvas;
+    // What the foreground last drawn showed of the cursor; none before the first.
+    std::optional<CursorReading> m_shownReading;
     bool m_hasBackground;
     Gauge* m_gauge = nullptr;
 };

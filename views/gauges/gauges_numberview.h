@@ -22,6 +22,10 @@ public:
 
     void bindDefaultChannel() override { m_gauge.bindDefaultChannel(); }
     ValueSource* valueSource() override { return &m_gauge.valueSource(); }
+    std::vector<ChannelName> shownChannels() override
+    {
+        return {ChannelName(m_gauge.valueSource().channelName())};
+    }
     void setChannel(const ulvo::String& name) override { m_gauge.setChannel(name); }
     void paintForeground(ulvo::gui::wx::OffscreenBitmap& layer) override;
 

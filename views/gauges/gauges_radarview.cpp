@@ -17,6 +17,14 @@ RadarView::RadarView(wxWindow* parent) : GaugeView(parent), m_gauge(this)
 
 RadarView::~RadarView() = default;
 
+std::vector<ChannelName> RadarView::shownChannels()
+{
+    std::vector<ChannelName> channels;
+    for (const RadarGaugeChannelTuple& point : m_gauge.channels())
+        channels.insert(channels.end(), {point.x, point.y, point.z});
+    return channels;
+}
+
 void RadarView::serialize(ulvo::Archive& archive)
 {
     serializeCommon(archive);

@@ -21,6 +21,8 @@ public:
                              wxContextMenuEvent* event) override;
     void configure() override;
     ValueSource* valueSource() override { return nullptr; }
+    // Each point's three channels.
+    std::vector<ChannelName> shownChannels() override;
     void paintBackground(ulvo::gui::wx::OffscreenBitmap& layer) override;
     void paintForeground(ulvo::gui::wx::OffscreenBitmap& layer) override;
 

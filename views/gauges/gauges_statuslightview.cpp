@@ -45,6 +45,13 @@ ValueSource* StatusLightView::valueSource()
     return m_gauge.valueSource();
 }
 
+std::vector<ChannelName> StatusLightView::shownChannels()
+{
+    const LogValueSource* source = m_gauge.valueSource();
+    return source != nullptr ? std::vector<ChannelName>{ChannelName(source->channelName())}
+                             : std::vector<ChannelName>{};
+}
+
 void StatusLightView::paintBackground(ulvo::gui::wx::OffscreenBitmap& layer)
 {
     m_gauge.setRect(wxRect(layer.size()));

@@ -21,6 +21,7 @@ public:
 
     void bindDefaultChannel() override { m_gauge.bindDefaultChannel(); }
     ValueSource* valueSource() override;
+    std::vector<ChannelName> shownChannels() override;
     void setChannel(const ulvo::String& name) override { m_gauge.setChannel(name); }
     void paintBackground(ulvo::gui::wx::OffscreenBitmap& layer) override;
     void paintForeground(ulvo::gui::wx::OffscreenBitmap& layer) override;

@@ -26,6 +26,10 @@ public:
 
     void bindDefaultChannel() override;
     ValueSource* valueSource() override { return &m_gauge.valueSource(); }
+    std::vector<ChannelName> shownChannels() override
+    {
+        return {ChannelName(m_gauge.valueSource().channelName())};
+    }
     void setChannel(const ulvo::String& name) override;
     void paintBackground(ulvo::gui::wx::OffscreenBitmap& layer) override;
     void paintForeground(ulvo::gui::wx::OffscreenBitmap& layer) override;

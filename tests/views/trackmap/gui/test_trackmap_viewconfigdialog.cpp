@@ -18,6 +18,7 @@
 #include "ulvo_predefinedgradients.h"
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_textedit.h"
+#include "views_channelpicker.h"
 #include "views_channelscalingui.h"
 
 #include <wx/sizer.h>
