@@ -13,6 +13,7 @@
 #include "gui_pump.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "string_printer.h"
 #include "test_sandbox.h"
 
 #include "ulvo_brindleitem.h"
