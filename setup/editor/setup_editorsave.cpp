@@ -121,12 +121,15 @@ bool SetupEditor::saveSetupAs()
             filter = setupFileDialogFilter(0);
         folder = UserSettings::instance().setupsFolder();
     }
-    uw::FileDialog dialog(this, title, folder, attached->fileName(), filter,
-                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dialog.SetName("filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    uw::FileDialogSettings dialog;
+    dialog.message = title;
+    dialog.directory = folder;
+    dialog.path = attached->fileName();
+    dialog.wildcard = filter;
+    dialog.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    if (!dialog.show(this))
         return false;
-    return saveSetupTo(dialog.GetPath());
+    return saveSetupTo(dialog.path);
 }
 
 bool SetupEditor::saveSetupTo(const ulvo::String& path)
