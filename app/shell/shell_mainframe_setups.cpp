@@ -70,15 +70,17 @@ void AppMainFrame::editLogSetup(AppProject& project, const ulvo::String& logPath
 void AppMainFrame::extractLogSetup(ryn::LogFile& log)
 {
     ryn::logInfo("extractLogSetup: ", log.getFileName());
-    const ulvo::GuardedPtr<ryn::SetupEditor> editor = createLoggerSetupEditor(wxTheApp->GetTopWindow());
-    const bool failed = editor->extractSetupFromLog(log);
-    // An editor whose save the user cancelled has closed itself.
-    if (!editor || editor->IsBeingDeleted())
-        return;
-    if (failed)
-        editor->Destroy();
-    else
-        editor->Show();
+    const std::vector<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    // The editor's service opens the extracted setup in an editor of its own, which the frame
+    // asks before it closes as it asks its other editors.
+    ryn::SetupEditor* service = createLoggerSetupEditor(wxTheApp->GetTopWindow());
+    service->extractSetupFromLog(log);
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* editor = dynamic_cast<ryn::SetupEditor*>(window);
+            editor != nullptr && editor != service &&
+            std::find(before.begin(), before.end(), window) == before.end())
+            m_setupEditors.emplace_back(editor);
+    service->Destroy();
 }
 
 bool AppMainFrame::addRecentSetup(const ulvo::String& path)

@@ -1,0 +1,297 @@
+#include "shell_frame_fixture.h"
+
+#include "project_appproject.h"
+#include "project_droptarget.h"
+#include "project_itemlog.h"
+#include "project_model.h"
+
+#include "log_file.h"
+#include "setup_editor.h"
+#include "vmf_loggersetupkvt.h"
+
+#include "../../../fixtures/fixture_folder.h"
+#include "modal_answer_hook.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fstream>
+#include <functional>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+constexpr int kDataMenu = 3;
+
+ulvo::String text(const std::filesystem::path& path)
+{
+    return ulvo::fromUtf8(path.string().c_str());
+}
+
+// Ends every dialog at once with the answer and keeps its title. (The editor's file dialogs run
+// on their own, so nothing can choose a file in them.)
+class AnswerDialogs : public wxModalDialogHook
+{
+public:
+    explicit AnswerDialogs(int answer = wxID_CANCEL) : m_answer(answer) { Register(); }
+    ~AnswerDialogs() override { Unregister(); }
+    std::vector<std::string> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const auto* file = dynamic_cast<wxFileDialog*>(dialog);
+        titles.push_back((file != nullptr ? file->GetMessage() : dialog->GetTitle()).utf8_string());
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_answer;
+};
+
+uw::MenuItem* itemLabelled(wxMenu* menu, const std::string& label)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (wxMenuItem::GetLabelText(item->GetItemLabel()).utf8_string() == label)
+            return static_cast<uw::MenuItem*>(item);
+    return nullptr;
+}
+
+class SetupEditorSeamsTest : public shelltest::MainFrameFixture
+{
+protected:
+    SetupEditorSeamsTest()
+    {
+        frame->newProject();
+        settle();
+        setup = m_files.path("rk3.kvt");
+        auto kvt = std::make_unique<ryn::LoggerSetupKvt>();
+        kvt->newSetup(30);
+        saved = kvt->save(text(setup));
+    }
+    ~SetupEditorSeamsTest() override
+    {
+        // Before the files go: no log may fail to load into a frame on its way out.
+        if (frame != nullptr)
+            frame->Destroy();
+        frame = nullptr;
+        settle();
+    }
+    ryn::LogFile* openLog()
+    {
+        if (!m_files.generate("basic", {}, "make_vmf.py"))
+            return nullptr;
+        log = m_files.path("basic.vmf");
+        if (!frame->project()->openLogFile(text(log)))
+            return nullptr;
+        ryn::LogFile* open = nullptr;
+        ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                open = frame->logAtPath(text(log));
+                return open != nullptr && open->isLoaded();
+            });
+        settle();
+        return open;
+    }
+    // The one editor the frame has, shown.
+    ryn::SetupEditor* shownEditor() const
+    {
+        const std::vector<ryn::SetupEditor*> editors = frame->setupEditors();
+        return editors.size() == 1 && editors.front()->IsShown() ? editors.front() : nullptr;
+    }
+    void closeEditors()
+    {
+        for (ryn::SetupEditor* editor : frame->setupEditors())
+            editor->Close(true);
+        settle();
+    }
+    void run(FrameAction id)
+    {
+        uw::Action& action = frame->actions()[id];
+        uw::ActionEventArgs args(action);
+        action.trigger(args);
+        settle();
+    }
+    std::filesystem::path folder() const { return setup.parent_path(); }
+
+    ulvo::testing::FixtureFolder m_files;
+    std::filesystem::path setup;
+    std::filesystem::path log;
+    bool saved = false;
+};
+
+TEST_F(SetupEditorSeamsTest, ARecentEntryADropAndTheCommandLineOpenTheSetup)
+{
+    ASSERT_TRUE(saved);
+    const ulvo::String path = text(setup);
+    const struct
+    {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"recent setup",
+         [&]
+         {
+             UserSettings::instance().recentSetups().add(path);
+             frame->updateRecentMenus(true);
+             uw::Action& recent = frame->actions().recent(RecentList::Setups, 0);
+             uw::ActionEventArgs args(recent);
+             recent.trigger(args);
+         }},
+        {"drop", [&] { AppDropTarget::handleFiles(*frame, 0, 0, wxArrayString(1, &path)); }},
+        {"command line", [&] { AppDropTarget::handleCommandLineFiles(*frame, wxArrayString(1, &path)); }},
+    };
+    for (const auto& way : ways)
+    {
+        way.open();
+        settle();
+        ryn::SetupEditor* editor = shownEditor();
+        ASSERT_NE(editor, nullptr) << way.way;
+        EXPECT_EQ(editor->path(), path) << way.way;
+        EXPECT_NE(editor->kvtSetup(), nullptr) << way.way;
+        EXPECT_EQ(editor->host(), static_cast<ryn::SetupEditorHost*>(frame)) << way.way;
+        EXPECT_EQ(UserSettings::instance().recentSetups().fileAt(0), path) << way.way;
+        closeEditors();
+    }
+}
+
+TEST_F(SetupEditorSeamsTest, LoadLoggerSetupAsksForTheFileAndACancelledOrFailedOpenLeavesNoEditor)
+{
+    {
+        AnswerDialogs cancel;
+        run(FrameAction::LoggerSetupOpen);
+        EXPECT_EQ(cancel.titles, std::vector<std::string>{"Open Setup File"}) << "the editor's open dialog";
+    }
+    EXPECT_TRUE(frame->setupEditors().empty()) << "cancelled";
+
+    const std::filesystem::path broken = folder() / "broken.kvt";
+    std::ofstream(broken) << "not a setup";
+    AnswerDialogs told(wxID_OK);
+    frame->loadLoggerSetupF(text(broken));
+    settle();
+    EXPECT_EQ(told.titles.size(), 1u) << "the failure is reported";
+    EXPECT_TRUE(frame->setupEditors().empty()) << "failed";
+    // "New" waits for its wizard: it opens nothing.
+    run(FrameAction::LoggerSetupNew);
+    EXPECT_TRUE(frame->setupEditors().empty());
+}
+
+TEST_F(SetupEditorSeamsTest, ALogsEditSetupFromTheProjectTreeAndTheDataMenuEditsItsStoredSetup)
+{
+    ryn::LogFile* open = openLog();
+    ASSERT_NE(open, nullptr);
+    ProjectItemLog* item = frame->project()->projectModel().itemOfLogFile(open);
+    ASSERT_NE(item, nullptr);
+    uw::MenuPopup treeMenu;
+    item->addContextMenuItems(treeMenu);
+    wxMenuItem* dataItem = shelltest::subMenuItem(frame->topMenu(kDataMenu), "basic.vmf");
+    ASSERT_NE(dataItem, nullptr);
+    const struct
+    {
+        const char* way;
+        wxMenu* menu;
+    } ways[] = {{"project tree", &treeMenu}, {"log sub-menu", dataItem->GetSubMenu()}};
+    for (const auto& way : ways)
+    {
+        uw::MenuItem* edit = itemLabelled(way.menu, "Edit Setup");
+        ASSERT_NE(edit, nullptr) << way.way;
+        EXPECT_TRUE(edit->IsEnabled()) << way.way;
+        edit->closure()();
+        settle();
+        ryn::SetupEditor* editor = shownEditor();
+        ASSERT_NE(editor, nullptr) << way.way;
+        EXPECT_TRUE(editor->isLogFileMode()) << way.way;
+        EXPECT_EQ(editor->path(), text(log)) << way.way;
+        closeEditors();
+    }
+}
+
+TEST_F(SetupEditorSeamsTest, ALogSavedWithAChangedSetupReplacesTheOpenOne)
+{
+    ryn::LogFile* open = openLog();
+    ASSERT_NE(open, nullptr);
+    frame->editLogSetup(*frame->project(), text(log));
+    ryn::SetupEditor* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    const std::filesystem::path copy = folder() / "copy.vmf";
+    std::filesystem::copy_file(log, copy);
+
+    editor->setupSaved()(text(copy), text(log));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            ryn::LogFile* replaced = frame->logAtPath(text(copy));
+            return replaced != nullptr && replaced->isLoaded();
+        }));
+    EXPECT_EQ(frame->logAtPath(text(log)), nullptr) << "the log of the previous path is closed";
+    EXPECT_EQ(frame->project()->logFileCount(), 1u);
+}
+
+TEST_F(SetupEditorSeamsTest, ExtractSetupFromTheProjectTreeAndTheDataMenuAsksWhereToSaveTheLogsSetup)
+{
+    ryn::LogFile* open = openLog();
+    ASSERT_NE(open, nullptr);
+    ProjectItemLog* item = frame->project()->projectModel().itemOfLogFile(open);
+    ASSERT_NE(item, nullptr);
+    uw::MenuPopup treeMenu;
+    item->addContextMenuItems(treeMenu);
+    wxMenuItem* dataItem = shelltest::subMenuItem(frame->topMenu(kDataMenu), "basic.vmf");
+    ASSERT_NE(dataItem, nullptr);
+    const struct
+    {
+        const char* way;
+        wxMenu* menu;
+    } ways[] = {{"project tree", &treeMenu}, {"log sub-menu", dataItem->GetSubMenu()}};
+    for (const auto& way : ways)
+    {
+        uw::MenuItem* extract = itemLabelled(way.menu, "Extract Setup to File...");
+        ASSERT_NE(extract, nullptr) << way.way;
+        EXPECT_TRUE(extract->IsEnabled()) << way.way;
+        AnswerDialogs cancel;
+        extract->closure()();
+        settle();
+        EXPECT_EQ(cancel.titles, std::vector<std::string>{"Save Setup File"}) << way.way;
+        EXPECT_TRUE(frame->setupEditors().empty())
+            << way.way << ": a cancelled save closes the extracted editor";
+    }
+}
+
+TEST_F(SetupEditorSeamsTest, EditorsRefillTheirRecentMenusAndAreAskedBeforeTheFrameCloses)
+{
+    ASSERT_TRUE(saved);
+    frame->loadLoggerSetupF(text(setup));
+    settle();
+    ryn::SetupEditor* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+
+    frame->addRecentSetup(L"/setups/other.kvt");
+    EXPECT_EQ(editor->recentAction(0).label(), "&1 /setups/other.kvt");
+    EXPECT_EQ(editor->recentAction(1).label(), ulvo::String("&2 ") + text(setup));
+
+    editor->setModified(true);
+    {
+        FixedAnswer cancel(wxID_CANCEL);
+        EXPECT_FALSE(frame->Close()) << "\"Save changes to setup?\" cancelled";
+    }
+    settle();
+    EXPECT_EQ(shownEditor(), editor);
+    EXPECT_NE(frame->project(), nullptr);
+
+    const ulvo::GuardedPtr<ryn::SetupEditor> kept(editor);
+    {
+        FixedAnswer discard(wxID_NO);
+        EXPECT_TRUE(frame->Close());
+    }
+    frame = nullptr;
+    settle();
+    EXPECT_FALSE(kept);
+}
+
+} // namespace
