@@ -1,3 +1,4 @@
+#include "setup_editor_fixture.h"
 #include "setup_undohistory.h"
 
 #include "gui_pump.h"
@@ -141,6 +142,40 @@ TEST_F(UndoHistoryFrameTest, TheOwnerMayDropItsHistoryBeforeItsWindowsGo)
     EXPECT_EQ(frame->grid()->model(), nullptr);
     frame->grid()->goToSelected(ulvo::ModelSelection(ulvo::ModelIndex(0, 0)));
     EXPECT_EQ(value, 11);
+}
+
+// The editor's own window over its history of a schema-based setup: the jump to "Original State"
+// undoes both changes in one go and takes the mark of changes away.
+TEST_F(SetupEditorTest, TheEditorsHistoryWindowGoesBackToTheSavedSetup)
+{
+    SetupEditor& editor = shown(kpsSetup());
+    LoggerSetupKps* setup = editor.kpsSetup();
+    ASSERT_NE(setup, nullptr);
+    for (const std::string name : {"first", "second"})
+    {
+        setup->beginAdjust();
+        BL5_setValue(setup->loggerItem(), 1002, name.data(), static_cast<std::uint32_t>(name.size()));
+        setup->endAdjust();
+    }
+    runPosted();
+    ASSERT_TRUE(editor.isModified());
+
+    UndoHistoryFrame* frame = showSetupUndoHistory(editor);
+    ASSERT_EQ(frame->GetParent(), &editor);
+    EXPECT_EQ(showSetupUndoHistory(editor), frame);
+    EXPECT_EQ(frame->grid()->selection().first().row(), 2);
+
+    frame->grid()->setSelection(ulvo::ModelSelection(ulvo::ModelIndex(0, 0)));
+    runPosted();
+    EXPECT_EQ(editor.commandHistory().index(), 0);
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_EQ(editor.GetTitle(), "Setup Editor - Untitled");
+
+    frame->grid()->setSelection(ulvo::ModelSelection(ulvo::ModelIndex(1, 0)));
+    runPosted();
+    EXPECT_TRUE(editor.isModified());
+    editor.redo();
+    EXPECT_EQ(frame->grid()->selection().first().row(), 2) << "the window follows the editor's redo";
 }
 
 } // namespace
