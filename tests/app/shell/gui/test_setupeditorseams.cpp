@@ -178,6 +178,14 @@ TEST_F(SetupEditorSeamsTest, LoadLoggerSetupAsksForTheFileAndACancelledOrFailedO
     settle();
     EXPECT_EQ(told.titles.size(), 1u) << "the failure is reported";
     EXPECT_TRUE(frame->setupEditors().empty()) << "failed";
+
+    const std::filesystem::path descriptor = folder() / "broken.kpdesc";
+    std::ofstream(descriptor) << "not a descriptor";
+    const ulvo::String dropped = text(descriptor);
+    AppDropTarget::handleFiles(*frame, 0, 0, wxArrayString(1, &dropped));
+    settle();
+    EXPECT_EQ(told.titles.size(), 2u) << "the descriptor's failure is reported";
+    EXPECT_TRUE(frame->setupEditors().empty()) << "no base setup, no editor";
     // "New" waits for its wizard: it opens nothing.
     run(FrameAction::LoggerSetupNew);
     EXPECT_TRUE(frame->setupEditors().empty());
