@@ -13,6 +13,7 @@
 #include "gui_pump.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "string_printer.h"
 #include "test_sandbox.h"
 
 #include "ulvo_brindleitem.h"
@@ -22,6 +23,8 @@
 #include "ulvo_gui_wx_treegrid.h"
 
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <memory>
 #include <string>
@@ -80,6 +83,34 @@ public:
     int updates = 0;
     int count = 0;
     bool copyable = false;
+};
+
+// Answers every modal dialog with the next of its answers (the last one again when they run out)
+// and keeps the dialogs' titles.
+class ScriptedAnswers : public wxModalDialogHook
+{
+public:
+    explicit ScriptedAnswers(std::vector<int> answers) : m_answers(std::move(answers)) { Register(); }
+    ~ScriptedAnswers() override { Unregister(); }
+    ScriptedAnswers(const ScriptedAnswers&) = delete;
+    ScriptedAnswers& operator=(const ScriptedAnswers&) = delete;
+
+    std::vector<std::string> titles;
+    std::vector<std::string> messages;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        titles.push_back(dialog->GetTitle().utf8_string());
+        if (auto* message = dynamic_cast<wxMessageDialog*>(dialog))
+            messages.push_back(message->GetMessage().utf8_string());
+        const std::size_t at = std::min(titles.size() - 1, m_answers.size() - 1);
+        return m_answers[at];
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<int> m_answers;
 };
 
 struct RecordingHost : SetupEditorHost
