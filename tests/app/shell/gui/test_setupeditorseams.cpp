@@ -7,6 +7,9 @@
 
 #include "log_file.h"
 #include "setup_editor.h"
+#include "setup_issuelist.h"
+#include "setup_loggersetupkps.h"
+#include "setup_setupfile.h"
 #include "vmf_loggersetupkvt.h"
 
 #include "../../../fixtures/fixture_folder.h"
@@ -189,6 +192,28 @@ TEST_F(SetupEditorSeamsTest, LoadLoggerSetupAsksForTheFileAndACancelledOrFailedO
     // "New" waits for its wizard: it opens nothing.
     run(FrameAction::LoggerSetupNew);
     EXPECT_TRUE(frame->setupEditors().empty());
+}
+
+TEST_F(SetupEditorSeamsTest, ADroppedDescriptorOpensItsBaseSetupInAnEditor)
+{
+    ryn::kps::SetupFile document;
+    document.locateLogger();
+    BL5_setUtf16(document.loggerItem(), 1002, u"Car 7");
+    std::vector<std::uint8_t> image;
+    ryn::kps::IssueList issues;
+    ASSERT_TRUE(document.writeImage(image, issues));
+    const std::filesystem::path descriptor = folder() / "car.kpdesc";
+    std::ofstream(descriptor, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    const ulvo::String dropped = text(descriptor);
+    // Whatever the build reports, the user goes on.
+    AnswerDialogs goOn(wxID_OK);
+    AppDropTarget::handleFiles(*frame, 0, 0, wxArrayString(1, &dropped));
+    settle();
+    ryn::SetupEditor* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->kpsSetup(), nullptr);
+    EXPECT_EQ(editor->kpsSetup()->displayName(), L"Car 7");
 }
 
 TEST_F(SetupEditorSeamsTest, ALogsEditSetupFromTheProjectTreeAndTheDataMenuEditsItsStoredSetup)
