@@ -8,20 +8,9 @@
 #include "settings_usersettings.h"
 #include "setup_editor.h"
 
-#include "ulvo_fs_path.h"
-#include "ulvo_fs_query.h"
-
 #include <wx/app.h>
 
 #include <algorithm>
-
-bool pathsNameOneFile(const ulvo::String& a, const ulvo::String& b)
-{
-    if (ulvo::fs::exists(a) && ulvo::fs::exists(b))
-        return ulvo::fs::sameFile(a, b);
-    const ulvo::String first = ulvo::fs::fullPath(a);
-    return !first.empty() && first == ulvo::fs::fullPath(b);
-}
 
 ryn::SetupEditor* AppMainFrame::createLoggerSetupEditor(wxWindow* parent, bool logFileMode)
 {

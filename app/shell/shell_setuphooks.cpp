@@ -9,6 +9,9 @@
 #include "log_file.h"
 #include "setup_editor.h"
 
+#include "ulvo_fs_path.h"
+#include "ulvo_fs_query.h"
+
 void registerSetupEditorHooks()
 {
     frameHooks().setupEditor = [](AppMainFrame& frame, const std::string& command, const ulvo::String& path)
@@ -33,4 +36,12 @@ void registerSetupEditorHooks()
         if (AppMainFrame* frame = AppMainFrame::instance())
             frame->extractLogSetup(log);
     };
+}
+
+bool pathsNameOneFile(const ulvo::String& a, const ulvo::String& b)
+{
+    if (ulvo::fs::exists(a) && ulvo::fs::exists(b))
+        return ulvo::fs::sameFile(a, b);
+    const ulvo::String first = ulvo::fs::fullPath(a);
+    return !first.empty() && first == ulvo::fs::fullPath(b);
 }
