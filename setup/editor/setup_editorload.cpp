@@ -104,13 +104,14 @@ std::unique_ptr<LoggerSetup> SetupEditor::loadKvtSetupFile(const ulvo::String& p
 
 bool SetupEditor::openSetupDialog()
 {
-    uw::FileDialog dialog(this, ulvo::translate("Open Setup File"), UserSettings::instance().setupsFolder(),
-                          ulvo::String(), setupFileDialogFilter(FileDialogFilterAllFiles),
-                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    dialog.SetName("filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    uw::FileDialogSettings dialog;
+    dialog.message = ulvo::translate("Open Setup File");
+    dialog.directory = UserSettings::instance().setupsFolder();
+    dialog.wildcard = setupFileDialogFilter(FileDialogFilterAllFiles);
+    dialog.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    if (!dialog.show(this))
         return false;
-    return loadSetup(dialog.GetPath());
+    return loadSetup(dialog.path);
 }
 
 bool SetupEditor::showNewSetupWizard()
