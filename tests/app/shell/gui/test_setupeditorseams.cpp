@@ -15,14 +15,16 @@
 #include "../../../fixtures/fixture_folder.h"
 #include "modal_answer_hook.h"
 
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "ulvo_gui_wx_filedialog.h"
 
-#include <fstream>
-#include <functional>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -36,8 +38,7 @@ ulvo::String text(const std::filesystem::path& path)
     return ulvo::fromUtf8(path.string().c_str());
 }
 
-// Ends every dialog at once with the answer and keeps its title. (The editor's file dialogs run
-// on their own, so nothing can choose a file in them.)
+// Ends every dialog at once with the answer and keeps its title.
 class AnswerDialogs : public wxModalDialogHook
 {
 public:
@@ -56,6 +57,37 @@ protected:
 
 private:
     int m_answer;
+};
+
+// Answers the program's file dialogs with the path, or cancels them when it is empty; file
+// dialogs run on their own are cancelled too. Keeps their titles.
+class AnswerFileDialogs
+{
+public:
+    explicit AnswerFileDialogs(const ulvo::String& path = ulvo::String())
+        : m_runner(
+              [this, path](uw::FileDialog& dialog)
+              {
+                  titles.push_back(dialog.GetMessage().utf8_string());
+                  uw::FileDialogChoice choice;
+                  choice.result = path.empty() ? wxID_CANCEL : wxID_OK;
+                  choice.path = path;
+                  return choice;
+              })
+    {
+    }
+    std::vector<std::string> allTitles() const
+    {
+        std::vector<std::string> all = titles;
+        all.insert(all.end(), m_modal.titles.begin(), m_modal.titles.end());
+        return all;
+    }
+
+    std::vector<std::string> titles;
+
+private:
+    uw::ScopedFileDialogRunner m_runner;
+    AnswerDialogs m_modal;
 };
 
 uw::MenuItem* itemLabelled(wxMenu* menu, const std::string& label)
@@ -130,7 +162,7 @@ protected:
     bool saved = false;
 };
 
-TEST_F(SetupEditorSeamsTest, ARecentEntryADropAndTheCommandLineOpenTheSetup)
+TEST_F(SetupEditorSeamsTest, TheLoggerMenuARecentEntryADropAndTheCommandLineOpenTheSetup)
 {
     ASSERT_TRUE(saved);
     const ulvo::String path = text(setup);
@@ -147,6 +179,12 @@ TEST_F(SetupEditorSeamsTest, ARecentEntryADropAndTheCommandLineOpenTheSetup)
              uw::Action& recent = frame->actions().recent(RecentList::Setups, 0);
              uw::ActionEventArgs args(recent);
              recent.trigger(args);
+         }},
+        {"Load Logger Setup...",
+         [&]
+         {
+             const AnswerFileDialogs answer(path);
+             run(FrameAction::LoggerSetupOpen);
          }},
         {"drop", [&] { AppDropTarget::handleFiles(*frame, 0, 0, wxArrayString(1, &path)); }},
         {"command line", [&] { AppDropTarget::handleCommandLineFiles(*frame, wxArrayString(1, &path)); }},
@@ -168,9 +206,10 @@ TEST_F(SetupEditorSeamsTest, ARecentEntryADropAndTheCommandLineOpenTheSetup)
 TEST_F(SetupEditorSeamsTest, LoadLoggerSetupAsksForTheFileAndACancelledOrFailedOpenLeavesNoEditor)
 {
     {
-        AnswerDialogs cancel;
+        const AnswerFileDialogs cancel;
         run(FrameAction::LoggerSetupOpen);
-        EXPECT_EQ(cancel.titles, std::vector<std::string>{"Open Setup File"}) << "the editor's open dialog";
+        EXPECT_EQ(cancel.allTitles(), std::vector<std::string>{"Open Setup File"})
+            << "the editor's open dialog";
     }
     EXPECT_TRUE(frame->setupEditors().empty()) << "cancelled";
 
@@ -287,10 +326,10 @@ TEST_F(SetupEditorSeamsTest, ExtractSetupFromTheProjectTreeAndTheDataMenuAsksWhe
         uw::MenuItem* extract = itemLabelled(way.menu, "Extract Setup to File...");
         ASSERT_NE(extract, nullptr) << way.way;
         EXPECT_TRUE(extract->IsEnabled()) << way.way;
-        AnswerDialogs cancel;
+        const AnswerFileDialogs cancel;
         extract->closure()();
         settle();
-        EXPECT_EQ(cancel.titles, std::vector<std::string>{"Save Setup File"}) << way.way;
+        EXPECT_EQ(cancel.allTitles(), std::vector<std::string>{"Save Setup File"}) << way.way;
         EXPECT_TRUE(frame->setupEditors().empty())
             << way.way << ": a cancelled save closes the extracted editor";
     }
