@@ -3,6 +3,7 @@
 #include "setup_editor.h"
 
 #include "setup_page.h"
+#include "setup_undohistory.h"
 #include "vmf_loggersetupkvt.h"
 
 #include "settings_usersettings.h"
@@ -59,7 +60,6 @@ const char* const kWaitingCommands[] = {
     "convertSetupToLogger",
     "convertSetupToDescriptor",
     "editBrindle",
-    "undoHistory",
     "testSetup",
     "generateBinary",
 };
@@ -135,6 +135,8 @@ void SetupEditor::createActions()
             made->activated.connect(this, [this] { saveSetup(); });
         else if (name == "saveSetupAs")
             made->activated.connect(this, [this] { saveSetupAs(); });
+        else if (name == "undoHistory")
+            made->activated.connect(this, [this] { showSetupUndoHistory(*this); });
         else if (spec.handler != nullptr)
             made->activated.connect(this, [this, handler = spec.handler] { (this->*handler)(); });
         else
