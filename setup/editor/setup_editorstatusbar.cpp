@@ -51,9 +51,11 @@ void SetupEditorStatusBar::placeLabel()
     m_label->SetSize(field.x + inset, field.y, field.width - inset, field.height);
 }
 
+// The toolkit lays the fields out after this handler, so the label follows once it has.
 void SetupEditorStatusBar::onSize(wxSizeEvent& event)
 {
     placeLabel();
+    CallAfter([this] { placeLabel(); });
     event.Skip();
 }
 

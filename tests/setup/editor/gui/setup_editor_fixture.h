@@ -25,6 +25,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ class FakePage : public SetupPage
 public:
     FakePage(SetupEditor* editor, std::string name) : SetupPage(editor), name(std::move(name))
     {
+        // Something to see in the page area.
+        new wxStaticText(this, wxID_ANY, wxString::FromUTF8(this->name), wxPoint(8, 8));
         pageEvents().push_back("made " + this->name);
         livePages().push_back(serial);
     }
