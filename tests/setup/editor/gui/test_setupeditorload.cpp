@@ -103,6 +103,24 @@ TEST_F(SetupEditorTest, AttachingTheSameSetupAgainKeepsItsHistory)
     EXPECT_EQ(treeLines(editor), (std::vector<std::string>{"Logger", "Channels", "Notes"}));
 }
 
+// Pages hold no pointer of their own: a setup the editor does not own may die while shown.
+TEST_F(SetupEditorTest, PagesFindNoSetupOnceTheAttachedOneHasDied)
+{
+    auto setup = kvtSetup(30);
+    SetupEditor& editor = make();
+    ASSERT_TRUE(editor.attachSetup(setup.get()));
+    auto* page = static_cast<FakePage*>(editor.currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->setup(), setup.get());
+    setup.reset();
+    EXPECT_EQ(page->setup(), nullptr);
+    EXPECT_EQ(editor.kvtSetup(), nullptr);
+    EXPECT_EQ(editor.loggerType(), 0);
+    editor.UpdateWindowUI();
+    editor.updateStatusText();
+    EXPECT_EQ(editor.GetStatusBar()->GetStatusText(0), "");
+}
+
 TEST_F(SetupEditorTest, TheOpenDialogStartsInTheSetupsFolderAndLoadsTheChoice)
 {
     const ulvo::String path = pathText(sandbox / "chosen.rk3");
