@@ -46,7 +46,7 @@ void SetupEditorStatusBar::placeLabel()
 {
     const int inset = static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, kInsetDip));
     wxRect field;
-    if (!GetFieldRect(0, field) || field.width <= inset)
+    if (!GetFieldRect(0, field) || field.width <= inset || field.height <= 0)
         return;
     m_label->SetSize(field.x + inset, field.y, field.width - inset, field.height);
 }
