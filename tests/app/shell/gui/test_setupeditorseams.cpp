@@ -306,7 +306,7 @@ TEST_F(SetupEditorSeamsTest, ALogSavedWithAChangedSetupReplacesTheOpenOne)
     EXPECT_EQ(frame->project()->logFileCount(), 1u);
 }
 
-TEST_F(SetupEditorSeamsTest, ExtractSetupFromTheProjectTreeAndTheDataMenuAsksWhereToSaveTheLogsSetup)
+TEST_F(SetupEditorSeamsTest, ExtractSetupFromTheProjectTreeAndTheDataMenuWritesTheLogsSetupAndKeepsItsEditor)
 {
     ryn::LogFile* open = openLog();
     ASSERT_NE(open, nullptr);
@@ -326,12 +326,25 @@ TEST_F(SetupEditorSeamsTest, ExtractSetupFromTheProjectTreeAndTheDataMenuAsksWhe
         uw::MenuItem* extract = itemLabelled(way.menu, "Extract Setup to File...");
         ASSERT_NE(extract, nullptr) << way.way;
         EXPECT_TRUE(extract->IsEnabled()) << way.way;
-        const AnswerFileDialogs cancel;
-        extract->closure()();
-        settle();
-        EXPECT_EQ(cancel.allTitles(), std::vector<std::string>{"Save Setup File"}) << way.way;
+        {
+            const AnswerFileDialogs cancel;
+            extract->closure()();
+            settle();
+            EXPECT_EQ(cancel.allTitles(), std::vector<std::string>{"Save Setup File"}) << way.way;
+        }
         EXPECT_TRUE(frame->setupEditors().empty())
             << way.way << ": a cancelled save closes the extracted editor";
+
+        const ulvo::String target = text(folder() / "extracted.kvt");
+        const AnswerFileDialogs save(target);
+        extract->closure()();
+        settle();
+        ryn::SetupEditor* editor = shownEditor();
+        ASSERT_NE(editor, nullptr) << way.way << ": the extracted setup's editor is the frame's";
+        EXPECT_EQ(editor->path(), target) << way.way;
+        EXPECT_TRUE(std::filesystem::exists(folder() / "extracted.kvt")) << way.way;
+        closeEditors();
+        std::filesystem::remove(folder() / "extracted.kvt");
     }
 }
 
