@@ -22,6 +22,7 @@
 #include "project_quickmodeselectdialog.h"
 
 #include "settings_usersettings.h"
+#include "setup_editor.h"
 #include "shortcuts_actiongroupmodel.h"
 
 #include "ulvo_exception.h"
@@ -374,6 +375,11 @@ void AppMainFrame::onClose(wxCloseEvent& event)
             return;
         }
     }
+    if (!m_tornDown && !closeSetupEditors(event.CanVeto()))
+    {
+        event.Veto();
+        return;
+    }
     event.Skip();
     wxBusyCursor busy;
     tearDown();
@@ -422,6 +428,10 @@ void AppMainFrame::tearDown()
     m_menuBar = nullptr;
     m_menus.clear();
     m_documentPanel.reset();
+    // Editors made for another parent would outlive the host they call.
+    for (ryn::SetupEditor* editor : setupEditors())
+        editor->Destroy();
+    m_setupEditors.clear();
     DestroyChildren();
     m_toolBar = nullptr;
     m_lapStrip = nullptr;

@@ -9,6 +9,7 @@
 #include "log_events.h"
 #include "log_layers.h"
 #include "log_modelevents.h"
+#include "setup_editorhost.h"
 
 #include "ulvo_eventhandlers.h"
 #include "ulvo_guarded.h"
@@ -26,7 +27,8 @@
 namespace ryn
 {
 class LogFile;
-}
+class SetupEditor;
+} // namespace ryn
 
 namespace ulvo
 {
@@ -111,6 +113,7 @@ struct ProjectDialogHooks
 
 class AppMainFrame : public ulvo::gui::wx::Frame,
                      public AppMainFrameServices,
+                     public ryn::SetupEditorHost,
                      public ulvo::EventHandler<ryn::events::LayersChanged>,
                      public ulvo::EventHandler<ryn::events::LogLoaded>,
                      public ulvo::EventHandler<ryn::events::LogClosed>
@@ -262,6 +265,26 @@ public:
         return m_noLogNotification;
     }
 
+    // Setup editors. A new editor is unshown, its parent the frame unless one is given; the frame
+    // asks each before it closes.
+    ryn::SetupEditor* createLoggerSetupEditor(wxWindow* parent = nullptr, bool logFileMode = false);
+    // The live editors the frame made, oldest first.
+    std::vector<ryn::SetupEditor*> setupEditors() const;
+    // The setup stored in the project's log at the path, in a shown editor whose saves of the log
+    // replace it in the project.
+    void editLogSetup(AppProject& project, const ulvo::String& logPath);
+    void extractLogSetup(ryn::LogFile& log);
+
+    // ryn::SetupEditorHost.
+    bool addRecentSetup(const ulvo::String& path) override;
+    bool programSetup(const ulvo::String& file, const ulvo::String& setupPath) override;
+    void makeBaseSetupFromLogger(BaseSetupCompletion completion) override;
+    bool isPathFreeOfLogs(const ulvo::String& path) override;
+    bool closeLogAtPath(const ulvo::String& path) override;
+    bool reopenLogAtPath(const ulvo::String& path) override;
+    // The project's log read from the file at the path, if any.
+    ryn::LogFile* logAtPath(const ulvo::String& path) const;
+
     // The tool bar.
     void buildToolBar();
     void onToolDropDown(FrameAction id, ulvo::gui::wx::ActionEventArgs& args);
@@ -384,6 +407,8 @@ private:
     void destroyProjectWindows();
     // Opens a dropped log, or reloads it when the project holds it loaded already.
     void openOrReloadDroppedLog(const ulvo::String& path);
+    // False when an editor refused to close.
+    bool closeSetupEditors(bool canVeto);
     void redockDocument();
     void tearDown();
 
@@ -414,6 +439,7 @@ private:
     ulvo::gui::wx::MenuItem* m_userViewAnchor = nullptr;
 
     std::map<std::string, wxWeakRef<wxWindow>> m_toolWindows;
+    std::vector<ulvo::GuardedPtr<ryn::SetupEditor>> m_setupEditors;
     std::shared_ptr<ulvo::gui::wx::Notification> m_noLogNotification;
     bool m_noLogCheckQueued = false;
     bool m_settingRate = false;

@@ -14,6 +14,7 @@
 #include "project_appproject.h"
 
 #include "settings_usersettings.h"
+#include "setup_editor.h"
 
 #include "log_logfilemodel.h"
 #include "setup_issuereportdialog.h"
@@ -497,12 +498,12 @@ void AppMainFrame::loadLoggerSetupF(const ulvo::String& path)
 void AppMainFrame::openSetupDescriptor(const ulvo::String& path)
 {
     ryn::logInfo("openSetupDescriptor: ", path);
-    ryn::LoggerSetupKps setup;
+    auto setup = std::make_unique<ryn::LoggerSetupKps>();
     ryn::kps::IssueList issues;
     try
     {
-        setup.loadDescriptorFile(path);
-        setup.setupFile()->prepareForLogger(issues);
+        setup->loadDescriptorFile(path);
+        setup->setupFile()->prepareForLogger(issues);
     }
     catch (const ulvo::Exception& error)
     {
@@ -514,7 +515,12 @@ void AppMainFrame::openSetupDescriptor(const ulvo::String& path)
         ryn::kps::makeBaseSetupReport(this, issues, L"DescriptorIssueReport/makeBaseSetup")->ShowModal() !=
             wxID_OK)
         return;
-    ryn::logInfo("openSetupDescriptor: base setup made for ", setup.displayName());
+    ryn::logInfo("openSetupDescriptor: base setup made for ", setup->displayName());
+    ryn::SetupEditor* editor = createLoggerSetupEditor();
+    if (editor->setSetup(std::move(setup)))
+        editor->Show();
+    else
+        editor->Destroy();
 }
 
 void AppMainFrame::loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly)

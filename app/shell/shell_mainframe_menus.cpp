@@ -13,6 +13,7 @@
 #include "settings_usersettings.h"
 
 #include "log_file.h"
+#include "setup_editor.h"
 
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_shell.h"
@@ -475,10 +476,22 @@ void AppMainFrame::appendLogFileMenu(MenuPopup& data, const ulvo::String& path)
                          frame->project()->openLogFile(path);
                  });
     menu->Append(ulvo::translate(L"Edit Setup"), ulvo::translate(L"Edit Setup."),
-                 ThemedPngIcon(L"logger-setup.png"), [] { logMenuCommand("LogMenu_EditSetup"); });
+                 ThemedPngIcon(L"logger-setup.png"),
+                 [path]
+                 {
+                     logMenuCommand("LogMenu_EditSetup");
+                     AppMainFrame* frame = frameOrNull();
+                     if (frame != nullptr && frame->project() != nullptr)
+                         frame->editLogSetup(*frame->project(), path);
+                 });
     menu->Append(ulvo::translate(L"Extract Setup to File..."), ulvo::translate(L"Extract Setup to File."),
                  ThemedPngIcon(L"logger-setup-extract.png"),
-                 withLog([](AppMainFrame&, ryn::LogFile&) { logMenuCommand("LogMenu_ExtractSetup"); }));
+                 withLog(
+                     [](AppMainFrame& frame, ryn::LogFile& log)
+                     {
+                         logMenuCommand("LogMenu_ExtractSetup");
+                         frame.extractLogSetup(log);
+                     }));
     menu->Append(ulvo::translate(L"Save Log As..."), ulvo::translate(L"Save log file specific changes."),
                  ThemedPngIcon(L"saveas.png"),
                  withLog([](AppMainFrame& frame, ryn::LogFile& log) { frame.saveLogFileAs(log, nullptr); }));
@@ -533,4 +546,6 @@ void AppMainFrame::updateRecentMenus(bool refreshNow)
     fillRecentMenu(m_recentProjectsMenu, RecentList::Projects, refreshNow);
     fillRecentMenu(m_recentLogsMenu, RecentList::Logs, refreshNow);
     fillRecentMenu(m_recentSetupsMenu, RecentList::Setups, refreshNow);
+    for (ryn::SetupEditor* editor : setupEditors())
+        editor->updateRecentSetupMenu();
 }

@@ -25,6 +25,7 @@
 #include "project_items.h"
 #include "project_projectsetupdialog.h"
 #include "reports_registration.h"
+#include "shell_setuphooks.h"
 #include "shell_viewhooks.h"
 #include "shortcuts_actionconfigdialog.h"
 #include "tools_icondialog.h"
@@ -143,6 +144,7 @@ void registerProgramServices()
     registerReportViewTypes();
     ryn::registerPlotViewTypes();
     registerPlaybackAndMarkerHooks();
+    registerSetupEditorHooks();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*

@@ -10,23 +10,20 @@ class ModelSelection;
 
 namespace ulvo::gui::wx
 {
-class ModelGrid;
+class UndoHistoryGrid;
 }
 
 class UndoHistoryPanel : public AppPanel
 {
 public:
     explicit UndoHistoryPanel(wxWindow* parent);
-    ~UndoHistoryPanel() override;
 
     void serialize(ulvo::Archive& archive) override;
-    ulvo::gui::wx::ModelGrid* grid() const { return m_grid; }
+    ulvo::gui::wx::UndoHistoryGrid* grid() const { return m_grid; }
 
     // Undoes or redoes up to the first selected row.
     void onHistorySelected(const ulvo::ModelSelection& selection);
 
 private:
-    ulvo::gui::wx::ModelGrid* m_grid = nullptr;
-    // The history's own position being shown, not the user's choice.
-    bool m_following = false;
+    ulvo::gui::wx::UndoHistoryGrid* m_grid = nullptr;
 };

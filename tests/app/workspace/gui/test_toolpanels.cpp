@@ -6,6 +6,7 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_propertygrid.h"
+#include "ulvo_gui_wx_undohistorygrid.h"
 
 #include "gui_pump.h"
 

@@ -1,0 +1,47 @@
+#include "shell_setuphooks.h"
+
+#include "shell_framehooks.h"
+#include "shell_mainframe.h"
+
+#include "project_appproject.h"
+#include "project_itemviews.h"
+
+#include "log_file.h"
+#include "setup_editor.h"
+
+#include "ulvo_fs_path.h"
+#include "ulvo_fs_query.h"
+
+void registerSetupEditorHooks()
+{
+    frameHooks().setupEditor = [](AppMainFrame& frame, const std::string& command, const ulvo::String& path)
+    {
+        // The new-setup wizard is not there yet: its command stops at its log line.
+        if (command != "loadLoggerSetup" && command != "loadLoggerSetupF")
+            return;
+        ryn::SetupEditor* editor = frame.createLoggerSetupEditor();
+        if (command == "loadLoggerSetup" ? editor->openSetupDialog() : editor->loadSetup(path))
+            editor->Show();
+        else
+            editor->Destroy();
+    };
+    ProjectItemViews& views = projectItemViews();
+    views.editSetup = [](AppProject& project, ryn::LogFile& log)
+    {
+        if (AppMainFrame* frame = AppMainFrame::instance())
+            frame->editLogSetup(project, log.getFileName());
+    };
+    views.extractSetup = [](AppProject&, ryn::LogFile& log)
+    {
+        if (AppMainFrame* frame = AppMainFrame::instance())
+            frame->extractLogSetup(log);
+    };
+}
+
+bool pathsNameOneFile(const ulvo::String& a, const ulvo::String& b)
+{
+    if (ulvo::fs::exists(a) && ulvo::fs::exists(b))
+        return ulvo::fs::sameFile(a, b);
+    const ulvo::String first = ulvo::fs::fullPath(a);
+    return !first.empty() && first == ulvo::fs::fullPath(b);
+}

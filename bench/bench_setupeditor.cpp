@@ -1,0 +1,329 @@
+// The setup editor taking a large setup: attaching a KVT setup of 2,000 inputs and a schema-based
+// setup of 5,000 source items, each with a page per tree node (pages that draw only their name,
+// the page areas being elsewhere), until the window has painted, against one 16 ms frame (goal:
+// at most 10 frames). Reference in the same run: the same window repainted without a new setup.
+// Also one update-interface pass over the editor's 33 actions (goal: 1 ms) beside the same pass
+// over a plain frame. The measurements alternate with their references; CPU time beside wall
+// time; five fresh processes at the end give the median and the worst. Writes no files; needs an
+// X display (Xvfb :N -screen 0 1600x1000x24).
+#include "bench_freshprocesses.h"
+
+#include "setup_editor.h"
+#include "setup_loggersetupkps.h"
+#include "setup_page.h"
+#include "setup_pagetree.h"
+#include "vmf_loggersetupkvt.h"
+
+#include "ulvo_brindlesession.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_actionhandler.h"
+#include "ulvo_gui_wx_programresources.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameMs = 16.0;
+constexpr double kAttachGoalFrames = 10.0;
+constexpr double kUpdateGoalMs = 1.0;
+constexpr int kInputs = 2000;
+constexpr int kSources = 5000;
+
+struct Spent
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+template<class F>
+Spent timed(F work)
+{
+    const auto start = Clock::now();
+    const double cpu = ryn::bench::cpuMilliseconds();
+    work();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+            ryn::bench::cpuMilliseconds() - cpu};
+}
+
+class NamePage : public ryn::SetupPage
+{
+public:
+    explicit NamePage(ryn::SetupEditor* editor) : SetupPage(editor)
+    {
+        new wxStaticText(this, wxID_ANY, "page");
+    }
+    void updateFromSetup() override {}
+};
+
+class NoHost : public ryn::SetupEditorHost
+{
+public:
+    bool addRecentSetup(const ulvo::String&) override { return true; }
+    bool programSetup(const ulvo::String&, const ulvo::String&) override { return false; }
+    void makeBaseSetupFromLogger(BaseSetupCompletion) override {}
+    bool isPathFreeOfLogs(const ulvo::String&) override { return true; }
+    bool closeLogAtPath(const ulvo::String&) override { return true; }
+    bool reopenLogAtPath(const ulvo::String&) override { return true; }
+};
+
+std::unique_ptr<ryn::LoggerSetup> largeKvtSetup()
+{
+    auto setup = std::make_unique<ryn::LoggerSetupKvt>();
+    setup->newSetup(30);
+    for (int i = 0; i < kInputs; ++i)
+    {
+        auto input = ryn::LogChannelInfo::create();
+        input->name = ulvo::String::Format(L"Input%04d", i);
+        setup->addInput(input);
+    }
+    return setup;
+}
+
+std::unique_ptr<ryn::LoggerSetup> largeKpsSetup()
+{
+    Brindle5::Session document;
+    BL5_Item root = BL5_getRoot(document.handle());
+    BL5_appendItems(root, 33, 1);
+    BL5_Item logger = BL5_getItem(root, 33, 0);
+    BL5_appendItems(logger, 100, 1);
+    BL5_appendItems(BL5_getItem(logger, 100, 0), 161, kSources);
+    return ryn::LoggerSetupKps::fromItem(logger)->clone();
+}
+
+// The toolkit, the editor and a plain frame, made once per process.
+class Windows
+{
+public:
+    Windows()
+    {
+        setenv("GDK_BACKEND", "x11", 1);
+        auto* app = new ulvo::gui::wx::App();
+        wxApp::SetInstance(app);
+        static int argc = 1;
+        static char name[] = "bench_setupeditor";
+        static char* argv[] = {name, nullptr};
+        if (!wxEntryStart(argc, argv))
+            std::abort();
+        app->resources().addTable(programImageResources());
+        wxEventLoopBase::SetActive(new wxGUIEventLoop);
+        for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
+            ryn::registerSetupPage(ryn::SetupPageKind(kind),
+                                   [](ryn::SetupEditor* editor, const ryn::SetupPageArgs&)
+                                   { return new NamePage(editor); });
+        // As the program opens it: over the main window.
+        plain = new wxFrame(nullptr, wxID_ANY, "plain", wxDefaultPosition, wxSize(800, 700));
+        plain->Show();
+        settle();
+        editor = new ryn::SetupEditor(plain, &host);
+        editor->setSetup(largeKvtSetup());
+        editor->Show();
+        kvt = largeKvtSetup();
+        kps = largeKpsSetup();
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            wxTheApp->Yield(true);
+    }
+
+    void paint(wxWindow* window)
+    {
+        window->Refresh();
+        window->Update();
+        wxTheApp->Yield(true);
+    }
+
+    // A copy is made before the clock starts: the user's wait begins once the setup is read.
+    Spent attach(const ryn::LoggerSetup& setup)
+    {
+        std::unique_ptr<ryn::LoggerSetup> copy = setup.clone();
+        return timed(
+            [&]
+            {
+                editor->setSetup(std::move(copy));
+                paint(editor);
+            });
+    }
+    Spent repaint()
+    {
+        return timed([&] { paint(editor); });
+    }
+
+    Spent updatePass(wxWindow* window)
+    {
+        return timed(
+            [&]
+            {
+                window->UpdateWindowUI();
+                ulvo::gui::wx::ActionHandler::instance().flushStateUpdates();
+            });
+    }
+
+    NoHost host;
+    ryn::SetupEditor* editor = nullptr;
+    wxFrame* plain = nullptr;
+    std::unique_ptr<ryn::LoggerSetup> kvt;
+    std::unique_ptr<ryn::LoggerSetup> kps;
+};
+
+// Never taken down: the toolkit would go first at exit.
+Windows& windows()
+{
+    static Windows* made = new Windows;
+    return *made;
+}
+
+void report(benchmark::State& state, const std::vector<Spent>& spent)
+{
+    double cpu = 0;
+    for (const Spent& s : spent)
+        cpu += s.cpuMs;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(spent.size());
+}
+
+void BM_AttachKvt2000Inputs(benchmark::State& state)
+{
+    Windows& w = windows();
+    std::vector<Spent> spent;
+    for (auto _ : state)
+    {
+        spent.push_back(w.attach(*w.kvt));
+        state.SetIterationTime(spent.back().wallMs / 1000.0);
+    }
+    report(state, spent);
+}
+BENCHMARK(BM_AttachKvt2000Inputs)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_AttachKps5000Sources(benchmark::State& state)
+{
+    Windows& w = windows();
+    std::vector<Spent> spent;
+    for (auto _ : state)
+    {
+        spent.push_back(w.attach(*w.kps));
+        state.SetIterationTime(spent.back().wallMs / 1000.0);
+    }
+    report(state, spent);
+}
+BENCHMARK(BM_AttachKps5000Sources)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RepaintReference(benchmark::State& state)
+{
+    Windows& w = windows();
+    std::vector<Spent> spent;
+    for (auto _ : state)
+    {
+        spent.push_back(w.repaint());
+        state.SetIterationTime(spent.back().wallMs / 1000.0);
+    }
+    report(state, spent);
+}
+BENCHMARK(BM_RepaintReference)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_UpdatePassEditor(benchmark::State& state)
+{
+    Windows& w = windows();
+    std::vector<Spent> spent;
+    for (auto _ : state)
+    {
+        spent.push_back(w.updatePass(w.editor));
+        state.SetIterationTime(spent.back().wallMs / 1000.0);
+    }
+    report(state, spent);
+}
+BENCHMARK(BM_UpdatePassEditor)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_UpdatePassPlainFrame(benchmark::State& state)
+{
+    Windows& w = windows();
+    std::vector<Spent> spent;
+    for (auto _ : state)
+    {
+        spent.push_back(w.updatePass(w.plain));
+        state.SetIterationTime(spent.back().wallMs / 1000.0);
+    }
+    report(state, spent);
+}
+BENCHMARK(BM_UpdatePassPlainFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The figures of one process: each measurement and its reference alternate.
+void runFreshRound()
+{
+    Windows& w = windows();
+    std::vector<double> kvtWall, kvtCpu, kpsWall, kpsCpu, repaintWall, passWall, passCpu, plainWall;
+    for (int i = 0; i < 11; ++i)
+    {
+        const Spent kvt = w.attach(*w.kvt);
+        kvtWall.push_back(kvt.wallMs);
+        kvtCpu.push_back(kvt.cpuMs);
+        repaintWall.push_back(w.repaint().wallMs);
+        const Spent kps = w.attach(*w.kps);
+        kpsWall.push_back(kps.wallMs);
+        kpsCpu.push_back(kps.cpuMs);
+        const Spent pass = w.updatePass(w.editor);
+        passWall.push_back(pass.wallMs);
+        passCpu.push_back(pass.cpuMs);
+        plainWall.push_back(w.updatePass(w.plain).wallMs);
+    }
+    ryn::bench::printFreshFigure("attach_kvt_wall_ms", median(kvtWall));
+    ryn::bench::printFreshFigure("attach_kvt_cpu_ms", median(kvtCpu));
+    ryn::bench::printFreshFigure("attach_kvt_frames", median(kvtWall) / kFrameMs);
+    ryn::bench::printFreshFigure("attach_kps_wall_ms", median(kpsWall));
+    ryn::bench::printFreshFigure("attach_kps_cpu_ms", median(kpsCpu));
+    ryn::bench::printFreshFigure("attach_kps_frames", median(kpsWall) / kFrameMs);
+    ryn::bench::printFreshFigure("repaint_reference_wall_ms", median(repaintWall));
+    ryn::bench::printFreshFigure("update_pass_wall_ms", median(passWall));
+    ryn::bench::printFreshFigure("update_pass_cpu_ms", median(passCpu));
+    ryn::bench::printFreshFigure("update_pass_plain_frame_wall_ms", median(plainWall));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+    {
+        runFreshRound();
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!given)
+    {
+        arguments.push_back(repetitions.data());
+        arguments.push_back(interleaving.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf(
+        "\ngoals: attaching and first paint at most %.0f frames of %.0f ms; one update pass %.0f ms\n",
+        kAttachGoalFrames, kFrameMs, kUpdateGoalMs);
+    ryn::bench::printFreshReport("setup editor", ryn::bench::runFreshProcesses());
+    std::fflush(stdout);
+    std::exit(0);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What a setup editor asks of the main window: the recent setups, the logger and the open logs.
+#include "ulvo_string.h"
+
+#include <functional>
+#include <memory>
+
+namespace ryn
+{
+
+class LoggerResult;
+class LoggerSetup;
+
+class SetupEditorHost
+{
+public:
+    // The setup the logger produced (none when it produced none) and the logger operation's outcome;
+    // called on the GUI thread.
+    using BaseSetupCompletion =
+        std::function<void(std::unique_ptr<LoggerSetup> setup, const LoggerResult& result)>;
+
+    virtual ~SetupEditorHost() = default;
+
+    // Puts the path into the recent setups and refreshes the main window's recent-setup menu.
+    virtual bool addRecentSetup(const ulvo::String& path) = 0;
+    // Programs the setup file into a connected logger; the second path is the setup's own file.
+    virtual bool programSetup(const ulvo::String& file, const ulvo::String& setupPath) = 0;
+    virtual void makeBaseSetupFromLogger(BaseSetupCompletion completion) = 0;
+    // False only when a loaded log of the main window reads from the path.
+    virtual bool isPathFreeOfLogs(const ulvo::String& path) = 0;
+    // Closes the loaded log at the path, when there is one.
+    virtual bool closeLogAtPath(const ulvo::String& path) = 0;
+    // Opens again a log that closeLogAtPath closed for a save that then failed: the file is
+    // unchanged, so the user gets back what was open.
+    virtual bool reopenLogAtPath(const ulvo::String& path) = 0;
+};
+
+} // namespace ryn

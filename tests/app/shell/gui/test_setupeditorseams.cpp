@@ -1,0 +1,382 @@
+#include "shell_frame_fixture.h"
+
+#include "project_appproject.h"
+#include "project_droptarget.h"
+#include "project_itemlog.h"
+#include "project_model.h"
+
+#include "log_file.h"
+#include "setup_editor.h"
+#include "setup_issuelist.h"
+#include "setup_loggersetupkps.h"
+#include "setup_setupfile.h"
+#include "vmf_loggersetupkvt.h"
+
+#include "../../../fixtures/fixture_folder.h"
+#include "modal_answer_hook.h"
+
+#include "ulvo_gui_wx_filedialog.h"
+
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+constexpr int kDataMenu = 3;
+
+ulvo::String text(const std::filesystem::path& path)
+{
+    return ulvo::fromUtf8(path.string().c_str());
+}
+
+// Ends every dialog at once with the answer and keeps its title.
+class AnswerDialogs : public wxModalDialogHook
+{
+public:
+    explicit AnswerDialogs(int answer = wxID_CANCEL) : m_answer(answer) { Register(); }
+    ~AnswerDialogs() override { Unregister(); }
+    std::vector<std::string> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const auto* file = dynamic_cast<wxFileDialog*>(dialog);
+        titles.push_back((file != nullptr ? file->GetMessage() : dialog->GetTitle()).utf8_string());
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_answer;
+};
+
+// Answers the program's file dialogs with the path, or cancels them when it is empty; file
+// dialogs run on their own are cancelled too. Keeps their titles.
+class AnswerFileDialogs
+{
+public:
+    explicit AnswerFileDialogs(const ulvo::String& path = ulvo::String())
+        : m_runner(
+              [this, path](uw::FileDialog& dialog)
+              {
+                  titles.push_back(dialog.GetMessage().utf8_string());
+                  uw::FileDialogChoice choice;
+                  choice.result = path.empty() ? wxID_CANCEL : wxID_OK;
+                  choice.path = path;
+                  return choice;
+              })
+    {
+    }
+    std::vector<std::string> allTitles() const
+    {
+        std::vector<std::string> all = titles;
+        all.insert(all.end(), m_modal.titles.begin(), m_modal.titles.end());
+        return all;
+    }
+
+    std::vector<std::string> titles;
+
+private:
+    uw::ScopedFileDialogRunner m_runner;
+    AnswerDialogs m_modal;
+};
+
+uw::MenuItem* itemLabelled(wxMenu* menu, const std::string& label)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (wxMenuItem::GetLabelText(item->GetItemLabel()).utf8_string() == label)
+            return static_cast<uw::MenuItem*>(item);
+    return nullptr;
+}
+
+class SetupEditorSeamsTest : public shelltest::MainFrameFixture
+{
+protected:
+    SetupEditorSeamsTest()
+    {
+        frame->newProject();
+        settle();
+        setup = m_files.path("rk3.kvt");
+        auto kvt = std::make_unique<ryn::LoggerSetupKvt>();
+        kvt->newSetup(30);
+        saved = kvt->save(text(setup));
+    }
+    ~SetupEditorSeamsTest() override
+    {
+        // Before the files go: no log may fail to load into a frame on its way out.
+        if (frame != nullptr)
+            frame->Destroy();
+        frame = nullptr;
+        settle();
+    }
+    ryn::LogFile* openLog()
+    {
+        if (!m_files.generate("basic", {}, "make_vmf.py"))
+            return nullptr;
+        log = m_files.path("basic.vmf");
+        if (!frame->project()->openLogFile(text(log)))
+            return nullptr;
+        ryn::LogFile* open = nullptr;
+        ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                open = frame->logAtPath(text(log));
+                return open != nullptr && open->isLoaded();
+            });
+        settle();
+        return open;
+    }
+    // The one editor the frame has, shown.
+    ryn::SetupEditor* shownEditor() const
+    {
+        const std::vector<ryn::SetupEditor*> editors = frame->setupEditors();
+        return editors.size() == 1 && editors.front()->IsShown() ? editors.front() : nullptr;
+    }
+    void closeEditors()
+    {
+        for (ryn::SetupEditor* editor : frame->setupEditors())
+            editor->Close(true);
+        settle();
+    }
+    void run(FrameAction id)
+    {
+        uw::Action& action = frame->actions()[id];
+        uw::ActionEventArgs args(action);
+        action.trigger(args);
+        settle();
+    }
+    std::filesystem::path folder() const { return setup.parent_path(); }
+
+    ulvo::testing::FixtureFolder m_files;
+    std::filesystem::path setup;
+    std::filesystem::path log;
+    bool saved = false;
+};
+
+TEST_F(SetupEditorSeamsTest, TheLoggerMenuARecentEntryADropAndTheCommandLineOpenTheSetup)
+{
+    ASSERT_TRUE(saved);
+    const ulvo::String path = text(setup);
+    const struct
+    {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"recent setup",
+         [&]
+         {
+             UserSettings::instance().recentSetups().add(path);
+             frame->updateRecentMenus(true);
+             uw::Action& recent = frame->actions().recent(RecentList::Setups, 0);
+             uw::ActionEventArgs args(recent);
+             recent.trigger(args);
+         }},
+        {"Load Logger Setup...",
+         [&]
+         {
+             const AnswerFileDialogs answer(path);
+             run(FrameAction::LoggerSetupOpen);
+         }},
+        {"drop", [&] { AppDropTarget::handleFiles(*frame, 0, 0, wxArrayString(1, &path)); }},
+        {"command line", [&] { AppDropTarget::handleCommandLineFiles(*frame, wxArrayString(1, &path)); }},
+    };
+    for (const auto& way : ways)
+    {
+        way.open();
+        settle();
+        ryn::SetupEditor* editor = shownEditor();
+        ASSERT_NE(editor, nullptr) << way.way;
+        EXPECT_EQ(editor->path(), path) << way.way;
+        EXPECT_NE(editor->kvtSetup(), nullptr) << way.way;
+        EXPECT_EQ(editor->host(), static_cast<ryn::SetupEditorHost*>(frame)) << way.way;
+        EXPECT_EQ(UserSettings::instance().recentSetups().fileAt(0), path) << way.way;
+        closeEditors();
+    }
+}
+
+TEST_F(SetupEditorSeamsTest, LoadLoggerSetupAsksForTheFileAndACancelledOrFailedOpenLeavesNoEditor)
+{
+    {
+        const AnswerFileDialogs cancel;
+        run(FrameAction::LoggerSetupOpen);
+        EXPECT_EQ(cancel.allTitles(), std::vector<std::string>{"Open Setup File"})
+            << "the editor's open dialog";
+    }
+    EXPECT_TRUE(frame->setupEditors().empty()) << "cancelled";
+
+    const std::filesystem::path broken = folder() / "broken.kvt";
+    std::ofstream(broken) << "not a setup";
+    AnswerDialogs told(wxID_OK);
+    frame->loadLoggerSetupF(text(broken));
+    settle();
+    EXPECT_EQ(told.titles.size(), 1u) << "the failure is reported";
+    EXPECT_TRUE(frame->setupEditors().empty()) << "failed";
+
+    const std::filesystem::path descriptor = folder() / "broken.kpdesc";
+    std::ofstream(descriptor) << "not a descriptor";
+    const ulvo::String dropped = text(descriptor);
+    AppDropTarget::handleFiles(*frame, 0, 0, wxArrayString(1, &dropped));
+    settle();
+    EXPECT_EQ(told.titles.size(), 2u) << "the descriptor's failure is reported";
+    EXPECT_TRUE(frame->setupEditors().empty()) << "no base setup, no editor";
+    // "New" waits for its wizard: it opens nothing.
+    run(FrameAction::LoggerSetupNew);
+    EXPECT_TRUE(frame->setupEditors().empty());
+}
+
+TEST_F(SetupEditorSeamsTest, ADroppedDescriptorOpensItsBaseSetupInAnEditor)
+{
+    ryn::kps::SetupFile document;
+    document.locateLogger();
+    BL5_setUtf16(document.loggerItem(), 1002, u"Car 7");
+    std::vector<std::uint8_t> image;
+    ryn::kps::IssueList issues;
+    ASSERT_TRUE(document.writeImage(image, issues));
+    const std::filesystem::path descriptor = folder() / "car.kpdesc";
+    std::ofstream(descriptor, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    const ulvo::String dropped = text(descriptor);
+    // Whatever the build reports, the user goes on.
+    AnswerDialogs goOn(wxID_OK);
+    AppDropTarget::handleFiles(*frame, 0, 0, wxArrayString(1, &dropped));
+    settle();
+    ryn::SetupEditor* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->kpsSetup(), nullptr);
+    EXPECT_EQ(editor->kpsSetup()->displayName(), L"Car 7");
+}
+
+TEST_F(SetupEditorSeamsTest, ALogsEditSetupFromTheProjectTreeAndTheDataMenuEditsItsStoredSetup)
+{
+    ryn::LogFile* open = openLog();
+    ASSERT_NE(open, nullptr);
+    ProjectItemLog* item = frame->project()->projectModel().itemOfLogFile(open);
+    ASSERT_NE(item, nullptr);
+    uw::MenuPopup treeMenu;
+    item->addContextMenuItems(treeMenu);
+    wxMenuItem* dataItem = shelltest::subMenuItem(frame->topMenu(kDataMenu), "basic.vmf");
+    ASSERT_NE(dataItem, nullptr);
+    const struct
+    {
+        const char* way;
+        wxMenu* menu;
+    } ways[] = {{"project tree", &treeMenu}, {"log sub-menu", dataItem->GetSubMenu()}};
+    for (const auto& way : ways)
+    {
+        uw::MenuItem* edit = itemLabelled(way.menu, "Edit Setup");
+        ASSERT_NE(edit, nullptr) << way.way;
+        EXPECT_TRUE(edit->IsEnabled()) << way.way;
+        edit->closure()();
+        settle();
+        ryn::SetupEditor* editor = shownEditor();
+        ASSERT_NE(editor, nullptr) << way.way;
+        EXPECT_TRUE(editor->isLogFileMode()) << way.way;
+        EXPECT_EQ(editor->path(), text(log)) << way.way;
+        closeEditors();
+    }
+}
+
+TEST_F(SetupEditorSeamsTest, ALogSavedWithAChangedSetupReplacesTheOpenOne)
+{
+    ryn::LogFile* open = openLog();
+    ASSERT_NE(open, nullptr);
+    frame->editLogSetup(*frame->project(), text(log));
+    ryn::SetupEditor* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    const std::filesystem::path copy = folder() / "copy.vmf";
+    std::filesystem::copy_file(log, copy);
+
+    editor->setupSaved()(text(copy), text(log));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            ryn::LogFile* replaced = frame->logAtPath(text(copy));
+            return replaced != nullptr && replaced->isLoaded();
+        }));
+    EXPECT_EQ(frame->logAtPath(text(log)), nullptr) << "the log of the previous path is closed";
+    EXPECT_EQ(frame->project()->logFileCount(), 1u);
+}
+
+TEST_F(SetupEditorSeamsTest, ExtractSetupFromTheProjectTreeAndTheDataMenuWritesTheLogsSetupAndKeepsItsEditor)
+{
+    ryn::LogFile* open = openLog();
+    ASSERT_NE(open, nullptr);
+    ProjectItemLog* item = frame->project()->projectModel().itemOfLogFile(open);
+    ASSERT_NE(item, nullptr);
+    uw::MenuPopup treeMenu;
+    item->addContextMenuItems(treeMenu);
+    wxMenuItem* dataItem = shelltest::subMenuItem(frame->topMenu(kDataMenu), "basic.vmf");
+    ASSERT_NE(dataItem, nullptr);
+    const struct
+    {
+        const char* way;
+        wxMenu* menu;
+    } ways[] = {{"project tree", &treeMenu}, {"log sub-menu", dataItem->GetSubMenu()}};
+    for (const auto& way : ways)
+    {
+        uw::MenuItem* extract = itemLabelled(way.menu, "Extract Setup to File...");
+        ASSERT_NE(extract, nullptr) << way.way;
+        EXPECT_TRUE(extract->IsEnabled()) << way.way;
+        {
+            const AnswerFileDialogs cancel;
+            extract->closure()();
+            settle();
+            EXPECT_EQ(cancel.allTitles(), std::vector<std::string>{"Save Setup File"}) << way.way;
+        }
+        EXPECT_TRUE(frame->setupEditors().empty())
+            << way.way << ": a cancelled save closes the extracted editor";
+
+        const ulvo::String target = text(folder() / "extracted.kvt");
+        const AnswerFileDialogs save(target);
+        extract->closure()();
+        settle();
+        ryn::SetupEditor* editor = shownEditor();
+        ASSERT_NE(editor, nullptr) << way.way << ": the extracted setup's editor is the frame's";
+        EXPECT_EQ(editor->path(), target) << way.way;
+        EXPECT_TRUE(std::filesystem::exists(folder() / "extracted.kvt")) << way.way;
+        closeEditors();
+        std::filesystem::remove(folder() / "extracted.kvt");
+    }
+}
+
+TEST_F(SetupEditorSeamsTest, EditorsRefillTheirRecentMenusAndAreAskedBeforeTheFrameCloses)
+{
+    ASSERT_TRUE(saved);
+    frame->loadLoggerSetupF(text(setup));
+    settle();
+    ryn::SetupEditor* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+
+    frame->addRecentSetup(L"/setups/other.kvt");
+    EXPECT_EQ(editor->recentAction(0).label(), "&1 /setups/other.kvt");
+    EXPECT_EQ(editor->recentAction(1).label(), ulvo::String("&2 ") + text(setup));
+
+    editor->setModified(true);
+    {
+        FixedAnswer cancel(wxID_CANCEL);
+        EXPECT_FALSE(frame->Close()) << "\"Save changes to setup?\" cancelled";
+    }
+    settle();
+    EXPECT_EQ(shownEditor(), editor);
+    EXPECT_NE(frame->project(), nullptr);
+
+    const ulvo::GuardedPtr<ryn::SetupEditor> kept(editor);
+    {
+        FixedAnswer discard(wxID_NO);
+        EXPECT_TRUE(frame->Close());
+    }
+    frame = nullptr;
+    settle();
+    EXPECT_FALSE(kept);
+}
+
+} // namespace

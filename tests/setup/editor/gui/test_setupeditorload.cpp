@@ -1,0 +1,149 @@
+#include "setup_editor_fixture.h"
+
+#include "../../../fixtures/fixture_folder.h"
+
+#include "ulvo_gui_wx_filedialog.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ryn::testing
+{
+namespace
+{
+
+using ulvo::testing::pathText;
+namespace msgbox = ulvo::gui::wx::msgbox;
+
+TEST_F(SetupEditorTest, LoadingAFileTellsTheHostOnlyOutsideLogFileMode)
+{
+    const ulvo::String path = pathText(sandbox / "saved.rk3");
+    ASSERT_TRUE(kvtSetup(30)->save(path));
+    SetupEditor& standalone = make(false, path);
+    ASSERT_NE(standalone.kvtSetup(), nullptr);
+    EXPECT_EQ(standalone.GetTitle(), "Setup Editor - saved.rk3");
+    EXPECT_EQ(host.recent, std::vector<ulvo::String>{path});
+    EXPECT_EQ(UserSettings::instance().lastSetup, path);
+
+    host.recent.clear();
+    ulvo::testing::FixtureFolder logs;
+    ASSERT_TRUE(logs.generate("basic", {}, "make_vmf.py"));
+    const ulvo::String logPath = pathText(logs.path("basic.vmf"));
+    SetupEditor& log = make(true, logPath);
+    ASSERT_NE(log.kvtSetup(), nullptr);
+    EXPECT_EQ(log.loggerType(), 25);
+    EXPECT_EQ(log.path(), logPath);
+    EXPECT_TRUE(host.recent.empty());
+    EXPECT_EQ(menuTitles(log).front(), "File");
+}
+
+TEST_F(SetupEditorTest, AFailedLoadKeepsTheSetupItsTitleAndItsPages)
+{
+    SetupEditor& editor = shown(kvtSetup(30));
+    editor.setModified(true);
+    LoggerSetup* before = editor.setup();
+    const std::size_t pages = editor.pages().size();
+    const std::string garbage = sandbox / "garbage.rk3";
+    std::ofstream(garbage) << "not a setup";
+    msgbox::SuppressMessageBoxes quiet;
+    EXPECT_FALSE(editor.loadSetup(pathText(garbage)));
+    EXPECT_EQ(msgbox::pendingMessage(), ulvo::String("Failed to load setup: '") + pathText(garbage) + "'");
+    EXPECT_EQ(editor.setup(), before);
+    EXPECT_EQ(editor.GetTitle(), "Setup Editor - Untitled *");
+    EXPECT_EQ(editor.pages().size(), pages);
+    EXPECT_TRUE(host.recent.empty());
+}
+
+TEST_F(SetupEditorTest, TheSaveQuestionComesOnlyWithChanges)
+{
+    SetupEditor& editor = shown(kvtSetup(30));
+    {
+        ScriptedAnswers answers({wxID_CANCEL});
+        EXPECT_TRUE(editor.askSaveChanges());
+        EXPECT_TRUE(answers.titles.empty());
+    }
+    editor.setModified(true);
+    const struct
+    {
+        int answer;
+        bool goOn;
+    } cases[] = {{wxID_NO, true}, {wxID_CANCEL, false}, {wxID_YES, false}};
+    for (const auto& c : cases)
+    {
+        // Yes runs Save As, which the user cancels here.
+        ulvo::gui::wx::ScopedFileDialogRunner cancel([](ulvo::gui::wx::FileDialog&)
+                                                     { return ulvo::gui::wx::FileDialogChoice{}; });
+        ScriptedAnswers answers({c.answer});
+        EXPECT_EQ(editor.askSaveChanges(), c.goOn) << c.answer;
+        ASSERT_FALSE(answers.titles.empty());
+        EXPECT_EQ(answers.titles.front(), editor.GetTitle().utf8_string()) << c.answer;
+        EXPECT_TRUE(editor.isModified());
+    }
+    // A vetoed close keeps the window.
+    ScriptedAnswers cancel({wxID_CANCEL});
+    EXPECT_FALSE(editor.Close(false));
+    runPosted();
+    EXPECT_TRUE(editors.back());
+}
+
+TEST_F(SetupEditorTest, AttachingTheSameSetupAgainKeepsItsHistory)
+{
+    SetupEditor& editor = shown(kpsSetup());
+    LoggerSetupKps* setup = editor.kpsSetup();
+    setup->beginAdjust();
+    BL5_setValue(setup->loggerItem(), 1002, "x", 1);
+    setup->endAdjust();
+    runPosted();
+    ASSERT_EQ(editor.commandHistory().count(), 1);
+    EXPECT_TRUE(editor.attachSetup(setup));
+    EXPECT_EQ(editor.commandHistory().count(), 1);
+    EXPECT_EQ(treeLines(editor), (std::vector<std::string>{"Logger", "Channels", "Notes"}));
+}
+
+// Pages hold no pointer of their own: a setup the editor does not own may die while shown.
+TEST_F(SetupEditorTest, PagesFindNoSetupOnceTheAttachedOneHasDied)
+{
+    auto setup = kvtSetup(30);
+    SetupEditor& editor = make();
+    ASSERT_TRUE(editor.attachSetup(setup.get()));
+    auto* page = static_cast<FakePage*>(editor.currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->setup(), setup.get());
+    setup.reset();
+    EXPECT_EQ(page->setup(), nullptr);
+    EXPECT_EQ(editor.kvtSetup(), nullptr);
+    EXPECT_EQ(editor.loggerType(), 0);
+    editor.UpdateWindowUI();
+    editor.updateStatusText();
+    EXPECT_EQ(editor.GetStatusBar()->GetStatusText(0), "");
+}
+
+TEST_F(SetupEditorTest, TheOpenDialogStartsInTheSetupsFolderAndLoadsTheChoice)
+{
+    const ulvo::String path = pathText(sandbox / "chosen.rk3");
+    ASSERT_TRUE(kvtSetup(28)->save(path));
+    ulvo::String title;
+    ulvo::String folder;
+    ulvo::gui::wx::ScopedFileDialogRunner choose(
+        [&](ulvo::gui::wx::FileDialog& dialog)
+        {
+            title = dialog.GetMessage();
+            folder = dialog.GetDirectory();
+            ulvo::gui::wx::FileDialogChoice choice;
+            choice.result = wxID_OK;
+            choice.path = path;
+            return choice;
+        });
+    SetupEditor& editor = make();
+    EXPECT_TRUE(editor.openSetupDialog());
+    EXPECT_EQ(title, "Open Setup File");
+    EXPECT_EQ(folder, UserSettings::instance().setupsFolder());
+    ASSERT_NE(editor.kvtSetup(), nullptr);
+    EXPECT_EQ(editor.loggerType(), 28);
+}
+
+} // namespace
+} // namespace ryn::testing
