@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <system_error>
 
 namespace ryn
@@ -46,11 +45,12 @@ std::string signExtended(const std::string& call, std::uint16_t length)
            call + ", 32))";
 }
 
+// As "%.10g" writes it, whatever the process locale.
 std::string generalNumber(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
+    return std::string(text, written.ptr);
 }
 
 } // namespace
