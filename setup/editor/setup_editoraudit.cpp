@@ -17,8 +17,12 @@
 #include "ulvo_gui_wx_shellmenu.h"
 #include "ulvo_stringarg.h"
 
+#include <wx/window.h>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace ryn
@@ -55,17 +59,20 @@ ulvo::String descriptorFilter()
 
 // The next free numbered copy beside the source, made empty at once so that a file another
 // program makes meanwhile is never the one the converted setup is saved over.
-ulvo::String reserveNumberedCopy(const ulvo::String& sourcePath)
+ulvo::String reserveNumberedCopy(const ulvo::String& sourcePath, bool& reserved)
 {
+    reserved = false;
     if (sourcePath.empty())
         return ulvo::String();
     ulvo::String candidate = ulvo::fs::uniqueFileName(sourcePath);
     for (;;)
     {
-        const int fd = ::open(candidate.utf8_string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(ulvo::fs::native(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
         {
             ::close(fd);
+            reserved = true;
             return candidate;
         }
         // A folder that takes no file leaves the name free; the save says why it fails.
@@ -73,6 +80,23 @@ ulvo::String reserveNumberedCopy(const ulvo::String& sourcePath)
             return candidate;
         candidate = ulvo::fs::uniqueFileName(candidate);
     }
+}
+
+// The empty file that held the copy's name goes with an editor that never saved into it.
+void dropUnusedReservation(SetupEditor& editor, const ulvo::String& path)
+{
+    editor.Bind(wxEVT_DESTROY,
+                [&editor, path](wxWindowDestroyEvent& event)
+                {
+                    event.Skip();
+                    if (event.GetEventObject() != &editor)
+                        return;
+                    const std::filesystem::path file(ulvo::fs::native(path));
+                    std::error_code error;
+                    if (std::filesystem::is_regular_file(file, error) &&
+                        std::filesystem::file_size(file, error) == 0)
+                        std::filesystem::remove(file, error);
+                });
 }
 
 } // namespace
@@ -157,7 +181,11 @@ void SetupEditor::convertToDescriptor(std::unique_ptr<kps::SetupFile> descriptor
     }
     saveSettings();
     auto* editor = new SetupEditor(GetParent(), m_host);
-    converted->setPath(reserveNumberedCopy(sourcePath));
+    bool reserved = false;
+    const ulvo::String copyPath = reserveNumberedCopy(sourcePath, reserved);
+    converted->setPath(copyPath);
+    if (reserved)
+        dropUnusedReservation(*editor, copyPath);
     editor->setSetup(std::move(copy));
     editor->setModified(true);
     editor->Show();

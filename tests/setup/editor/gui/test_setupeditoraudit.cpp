@@ -191,6 +191,43 @@ TEST_F(SetupEditorAuditTest, AFileMadeMeanwhileAtTheCopysNameIsNeverSavedOver)
     // Whatever takes the next name now gets a name of its own.
     const ulvo::String other = ulvo::fs::uniqueFileName(pathText(source));
     EXPECT_NE(other, copyPath);
+    // Saving goes into the copy's own file.
+    EXPECT_TRUE(opened.front()->saveSetup());
+    EXPECT_GT(std::filesystem::file_size(copyPath.utf8_string()), 0u);
+    opened.front()->Destroy();
+    runPosted();
+    EXPECT_TRUE(std::filesystem::exists(copyPath.utf8_string()));
+}
+
+TEST_F(SetupEditorAuditTest, AConvertedCopyClosedUnsavedLeavesNoFile)
+{
+    const std::filesystem::path source = sandbox / "track.kps";
+    std::ofstream(source) << "source";
+    SetupEditor& editor = kpsEditor(source);
+    ScriptedAnswers answers({kEditConverted});
+    runCommandReportingErrors(
+        [&]
+        { editor.loadDescriptorAndConvert(pathText(descriptorFile(2).string()), pathText(sandbox / "")); });
+    const std::vector<SetupEditor*> opened = newEditors();
+    ASSERT_EQ(opened.size(), 1u);
+    opened.front()->Destroy();
+    runPosted();
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "track (1).kps"));
+    EXPECT_TRUE(std::filesystem::exists(source));
+}
+
+TEST_F(SetupEditorAuditTest, AnAuditPageThatCannotBeWrittenIsReportedAndNotOpened)
+{
+    SetupEditor& editor = shown(kpsSetup());
+    std::filesystem::create_directories(auditFolder());
+    // A folder where the page should go.
+    std::filesystem::create_directories(auditFolder() / "audit.htm");
+    Launcher launcher;
+    ScriptedAnswers answers({wxID_OK});
+    editor.audit();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_NE(answers.messages[0].find("audit.htm"), std::string::npos);
+    EXPECT_TRUE(launcher.opened.empty());
 }
 
 TEST_F(SetupEditorAuditTest, ACancelledOrUnknownAnswerOpensNothingAndWritesNothing)
