@@ -116,6 +116,12 @@ public:
     void undo();
     void redo();
 
+    // Audit and conversion of a schema-based setup; the converted copy opens in a new editor.
+    void audit();
+    void convertSetupToDescriptor();
+    void loadDescriptorAndConvert(const ulvo::String& path, const ulvo::String& folder);
+    void convertToDescriptor(std::unique_ptr<kps::SetupFile> descriptor);
+
     // The page tree and the page area.
     SetupTreeNode* addPageNode(SetupTreeNode* parent, const ulvo::String& title,
                                const ulvo::gui::wx::Icon& icon, SetupPageFactory factory);
