@@ -5,6 +5,7 @@
 #include "setup_editor_fixture.h"
 
 #include "log_notes.h"
+#include "scoped_theme_mode.h"
 #include "vmf_kvt_convert.h"
 
 #include "ulvo_gui_wx_filedialog.h"
@@ -280,27 +281,33 @@ TEST_F(ConvertSetupTest, FailuresAreReportedAndWriteNothing)
 
 TEST_F(ConvertSetupTest, TheDialogShowsItsSourceTheRowsAndTheNote)
 {
-    ConvertSetupDialog dialog(frame, fullKvtConversions(25), 25);
-    dialog.Show();
-    settle();
-    EXPECT_EQ(dialog.GetTitle(), "Convert Setup");
-    EXPECT_EQ(dialog.list()->GetCount(), dialog.choices().size());
-    EXPECT_EQ(dialog.current()->entry.targetType, 28) << "the first row is current";
-    for (wxWindow* child : dialog.GetChildren())
-        if (auto* label = dynamic_cast<wxStaticText*>(child))
-        {
-            EXPECT_GE(label->GetSize().GetWidth(), label->GetBestSize().GetWidth()) << label->GetLabel();
-        }
-    if (const char* folder = std::getenv("RYN_SCREENSHOT_DIR"))
+    for (const int theme : {0, 1})
     {
-        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-            wxImage::AddHandler(new wxPNGHandler);
-        EXPECT_TRUE(
-            capture(&dialog).SaveFile(wxString::FromUTF8(folder) + "/convertsetup.png", wxBITMAP_TYPE_PNG));
+        SCOPED_TRACE(theme);
+        const ScopedThemeMode mode(theme);
+        ConvertSetupDialog dialog(frame, fullKvtConversions(25), 25);
+        dialog.Show();
+        settle();
+        EXPECT_EQ(dialog.GetTitle(), "Convert Setup");
+        EXPECT_EQ(dialog.list()->GetCount(), dialog.choices().size());
+        EXPECT_EQ(dialog.current()->entry.targetType, 28) << "the first row is current";
+        for (wxWindow* child : dialog.GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child))
+            {
+                EXPECT_GE(label->GetSize().GetWidth(), label->GetBestSize().GetWidth()) << label->GetLabel();
+            }
+        if (const char* folder = std::getenv("RYN_SCREENSHOT_DIR"))
+        {
+            if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+                wxImage::AddHandler(new wxPNGHandler);
+            const wxString name = theme == 0 ? "convertsetup.png" : "convertsetup-dark.png";
+            EXPECT_TRUE(
+                capture(&dialog).SaveFile(wxString::FromUTF8(folder) + "/" + name, wxBITMAP_TYPE_PNG));
+        }
+        dialog.list()->SetSelection(wxNOT_FOUND);
+        EXPECT_FALSE(dialog.current());
+        dialog.Hide();
     }
-    dialog.list()->SetSelection(wxNOT_FOUND);
-    EXPECT_FALSE(dialog.current());
-    dialog.Hide();
 }
 
 } // namespace
