@@ -59,7 +59,6 @@ bool isLoggerCommand(FrameAction id)
 {
     switch (id)
     {
-    case A::LoggerSetupConvert:
     case A::LoggerSelectLogger:
     case A::LoggerDownloadLog:
     case A::LoggerDownloadSetup:
@@ -315,6 +314,7 @@ void AppMainFrame::runCommand(FrameAction id, bool checked)
         return;
     case A::LoggerSetupNew:
     case A::LoggerSetupOpen:
+    case A::LoggerSetupConvert:
         ryn::logInfo(spec.handler);
         if (frameHooks().setupEditor)
             frameHooks().setupEditor(*this, spec.handler, ulvo::String());

@@ -6,16 +6,43 @@
 #include "project_appproject.h"
 #include "project_itemviews.h"
 
+#include "browse_logsaveprompts.h"
 #include "log_file.h"
+#include "log_filetypes.h"
+#include "setup_convertsetup.h"
 #include "setup_editor.h"
 
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
 
+#include <wx/app.h>
+
+namespace
+{
+
+void convertSetupAndEdit(AppMainFrame& frame)
+{
+    const ulvo::String path = ryn::convertLoggerSetup(
+        wxTheApp->GetTopWindow(), frame,
+        [](wxWindow* parent, const ulvo::String& name, ulvo::String& notes, ulvo::String& meta)
+        { return browseSaveSetup(parent, ryn::FileTypeKvtSetup, notes, meta, name); });
+    if (path.empty())
+        return;
+    ryn::SetupEditor* editor = frame.createLoggerSetupEditor();
+    if (editor->loadSetup(path))
+        editor->Show();
+    else
+        editor->Destroy();
+}
+
+} // namespace
+
 void registerSetupEditorHooks()
 {
     frameHooks().setupEditor = [](AppMainFrame& frame, const std::string& command, const ulvo::String& path)
     {
+        if (command == "convertLoggerSetup")
+            return convertSetupAndEdit(frame);
         // The new-setup wizard is not there yet: its command stops at its log line.
         if (command != "loadLoggerSetup" && command != "loadLoggerSetupF")
             return;

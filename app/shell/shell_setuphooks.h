@@ -1,5 +1,5 @@
 #pragma once
-// The setup editor behind the frame's commands: the logger menu's load command, recent, dropped
+// The setup editor behind the frame's commands: the logger menu's load and convert commands, recent, dropped
 // and command-line setups, and the project tree's setup commands of a log.
 #include "ulvo_string.h"
 

@@ -6,6 +6,7 @@
 #include "setup_loggersetupkps.h"
 #include "setup_page.h"
 #include "setup_schema.h"
+#include "vmf_kvt_loggertypes.h"
 #include "vmf_loggersetupkvt.h"
 
 #include "ulvo_gui_wx_bitmapgridcellrenderer.h"
@@ -32,7 +33,7 @@ using Kind = SetupPageKind;
 constexpr std::uint16_t kTidConditions = 269;
 constexpr std::uint16_t kTidSources = 100;
 constexpr std::uint16_t kTidCan = 224;
-constexpr std::uint16_t kPx10 = 23;
+using kvt::kPx10;
 
 bool typeIn(std::uint16_t type, std::initializer_list<std::uint16_t> types)
 {

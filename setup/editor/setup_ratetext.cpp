@@ -1,6 +1,7 @@
 #include "setup_ratetext.h"
 
 #include "log_durationtext.h"
+#include "vmf_kvt_loggertypes.h"
 
 #include "ulvo_stringarg.h"
 
@@ -13,9 +14,9 @@ namespace ryn
 namespace
 {
 
-constexpr std::uint16_t kRk1 = 25;
-constexpr std::uint16_t kPx10 = 23;
-constexpr std::uint16_t kRk2 = 28;
+using kvt::kPx10;
+using kvt::kRk1;
+using kvt::kRk2;
 
 ulvo::String runTimeText(double bytes, double rate)
 {

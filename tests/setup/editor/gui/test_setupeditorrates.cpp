@@ -4,6 +4,7 @@
 
 #include "log_durationtext.h"
 
+#include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_msgbox.h"
 
 #include <gtest/gtest.h>
