@@ -207,6 +207,8 @@ private:
     // Declared before the setup, which records its steps there, so that it outlives the setup.
     std::unique_ptr<ulvo::CommandHistory> m_history;
     ulvo::GuardedPtr<LoggerSetup> m_setup;
+    // The setup whose update bracket the history's notify scope holds open.
+    ulvo::GuardedPtr<LoggerSetup> m_updatingSetup;
     std::unique_ptr<LoggerSetup> m_ownedSetup;
     ulvo::String m_path;
     SetupSavedSignal m_setupSaved;
