@@ -65,7 +65,8 @@ public:
     SetupEditor& operator=(const SetupEditor&) = delete;
 
     // Loading and replacing the setup. loadSetup is true once a setup was read, also when the
-    // access check then refused it; false after a reported failure.
+    // access check then refused it (the editor keeps what it showed); false after a reported
+    // failure.
     bool loadSetup(const ulvo::String& path);
     bool openSetupDialog();
     bool showNewSetupWizard();
