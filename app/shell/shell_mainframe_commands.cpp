@@ -23,6 +23,7 @@
 #include "ulvo_fs_query.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_showinfront.h"
 #include "ulvo_gui_wx_toolbarart.h"
 
 #include <algorithm>
@@ -518,7 +519,7 @@ void AppMainFrame::openSetupDescriptor(const ulvo::String& path)
     ryn::logInfo("openSetupDescriptor: base setup made for ", setup->displayName());
     ryn::SetupEditor* editor = createLoggerSetupEditor();
     if (editor->setSetup(std::move(setup)))
-        editor->Show();
+        ulvo::gui::wx::showInFront(editor);
     else
         editor->Destroy();
 }

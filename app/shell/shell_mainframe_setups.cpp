@@ -8,6 +8,8 @@
 #include "settings_usersettings.h"
 #include "setup_editor.h"
 
+#include "ulvo_gui_wx_showinfront.h"
+
 #include <wx/app.h>
 
 #include <algorithm>
@@ -53,7 +55,7 @@ void AppMainFrame::editLogSetup(AppProject& project, const ulvo::String& logPath
     editor->setupSaved().connect(&project,
                                  [&project](const ulvo::String& newPath, const ulvo::String& oldPath)
                                  { project.replaceLogFile(newPath, oldPath); });
-    editor->Show();
+    ulvo::gui::wx::showInFront(editor);
 }
 
 void AppMainFrame::extractLogSetup(ryn::LogFile& log)

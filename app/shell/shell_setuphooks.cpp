@@ -14,6 +14,7 @@
 
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
+#include "ulvo_gui_wx_showinfront.h"
 
 #include <wx/app.h>
 
@@ -48,7 +49,7 @@ void registerSetupEditorHooks()
             return;
         ryn::SetupEditor* editor = frame.createLoggerSetupEditor();
         if (command == "loadLoggerSetup" ? editor->openSetupDialog() : editor->loadSetup(path))
-            editor->Show();
+            ulvo::gui::wx::showInFront(editor);
         else
             editor->Destroy();
     };

@@ -309,9 +309,22 @@ void SetupEditor::handleKpsUpdate()
         page->updateFromSetup();
 }
 
-void SetupEditor::onNotifyScopeBegin() {}
+// One undo, redo or jump over many steps reaches the setup's listeners as one update.
+// The bracket closes on the setup it was opened on, whatever was attached or died meanwhile.
+void SetupEditor::onNotifyScopeBegin()
+{
+    m_updatingSetup = m_setup;
+    if (LoggerSetup* attached = m_updatingSetup.get())
+        attached->beginUpdate();
+}
 
-void SetupEditor::onNotifyScopeEnd() {}
+void SetupEditor::onNotifyScopeEnd()
+{
+    LoggerSetup* opened = m_updatingSetup.get();
+    m_updatingSetup = nullptr;
+    if (opened != nullptr)
+        opened->endUpdate();
+}
 
 void SetupEditor::onClose(wxCloseEvent& event)
 {

@@ -65,7 +65,8 @@ public:
     SetupEditor& operator=(const SetupEditor&) = delete;
 
     // Loading and replacing the setup. loadSetup is true once a setup was read, also when the
-    // access check then refused it; false after a reported failure.
+    // access check then refused it (the editor keeps what it showed); false after a reported
+    // failure.
     bool loadSetup(const ulvo::String& path);
     bool openSetupDialog();
     bool showNewSetupWizard();
@@ -213,6 +214,8 @@ private:
     // Declared before the setup, which records its steps there, so that it outlives the setup.
     std::unique_ptr<ulvo::CommandHistory> m_history;
     ulvo::GuardedPtr<LoggerSetup> m_setup;
+    // The setup whose update bracket the history's notify scope holds open.
+    ulvo::GuardedPtr<LoggerSetup> m_updatingSetup;
     std::unique_ptr<LoggerSetup> m_ownedSetup;
     ulvo::String m_path;
     SetupSavedSignal m_setupSaved;

@@ -63,13 +63,18 @@ bool SetupEditor::loadSetup(const ulvo::String& path)
     std::unique_ptr<LoggerSetup> loaded;
     try
     {
-        wxBusyCursor busy;
-        loaded = holdsLoggerItem(path) ? loadKpsSetupFile(path) : loadKvtSetupFile(path);
+        {
+            wxBusyCursor busy;
+            loaded = holdsLoggerItem(path) ? loadKpsSetupFile(path) : loadKvtSetupFile(path);
+        }
         if (!loaded)
         {
             reportLoadFailure(ulvo::String(ulvo::translate("Failed to load setup: '%0'")).arg(path));
             return false;
         }
+        // Asked before anything is replaced, so that a cancelled prompt leaves what was shown.
+        if (!checkAccess(*loaded, "edit_setup"))
+            return true;
         m_path = path;
         if (!m_logFileMode && m_host != nullptr)
             m_host->addRecentSetup(path);

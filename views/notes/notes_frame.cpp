@@ -9,6 +9,7 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_placement.h"
+#include "ulvo_gui_wx_showinfront.h"
 
 #include <wx/app.h>
 #include <wx/sizer.h>
@@ -45,9 +46,7 @@ NotesFrame* openNotesFrame(AppProject& project, ryn::LogFile& log)
     auto* frame = new NotesFrame(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
     frame->setProject(&project);
     frame->setLogFile(&log);
-    frame->Show();
-    // A tool window is not focused by every window manager on its own.
-    frame->Raise();
+    ulvo::gui::wx::showInFront(frame);
     frame->view()->SetFocus();
     return frame;
 }

@@ -7,6 +7,7 @@
 
 #include "project_appproject.h"
 
+#include "active_window.h"
 #include "memory_log.h"
 #include "modal_answer_hook.h"
 #include "test_window_manager.h"
@@ -28,6 +29,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -304,16 +306,25 @@ int shownNotesWindows()
 bool aNotesWindowIsActive()
 {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* notes = dynamic_cast<NotesFrame*>(window); notes != nullptr && notes->IsActive())
+        if (auto* notes = dynamic_cast<NotesFrame*>(window);
+            notes != nullptr && ulvo::testing::isActiveWithFocus(notes))
             return true;
     return false;
 }
 
+// Until they are gone: one still mapped keeps the focus it was given.
 void closeNotesWindows()
 {
     for (wxWindow* window : wxTopLevelWindows)
         if (dynamic_cast<NotesFrame*>(window) != nullptr)
             window->Close(true);
+    ulvo::testing::pumpGuiUntil(
+        []
+        {
+            return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                                [](wxWindow* window)
+                                { return dynamic_cast<NotesFrame*>(window) != nullptr; });
+        });
     shelltest::settle();
 }
 

@@ -13,7 +13,9 @@
 #include "vmf_loggersetupkvt.h"
 
 #include "../../../fixtures/fixture_folder.h"
+#include "active_window.h"
 #include "modal_answer_hook.h"
+#include "test_window_manager.h"
 
 #include "ulvo_gui_wx_filedialog.h"
 
@@ -231,6 +233,24 @@ TEST_F(SetupEditorSeamsTest, LoadLoggerSetupAsksForTheFileAndACancelledOrFailedO
     // "New" waits for its wizard: it opens nothing.
     run(FrameAction::LoggerSetupNew);
     EXPECT_TRUE(frame->setupEditors().empty());
+}
+
+// Under a window manager that guards the focus, the editor the user opened takes the keyboard
+// from the main window.
+TEST_F(SetupEditorSeamsTest, AnEditorOpenedFromTheMenuIsActiveWithTheFocus)
+{
+    ASSERT_TRUE(saved);
+    const ulvo::testing::TestWindowManager windowManager;
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return ulvo::testing::isActiveOnDisplay(frame); }));
+    {
+        const AnswerFileDialogs answer(text(setup));
+        run(FrameAction::LoggerSetupOpen);
+    }
+    ryn::SetupEditor* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([editor] { return ulvo::testing::isActiveWithFocus(editor); }));
+    closeEditors();
 }
 
 TEST_F(SetupEditorSeamsTest, ADroppedDescriptorOpensItsBaseSetupInAnEditor)

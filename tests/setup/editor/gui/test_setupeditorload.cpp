@@ -2,6 +2,9 @@
 
 #include "../../../fixtures/fixture_folder.h"
 
+#include "log_setupacl.h"
+#include "setup_passworddialog.h"
+
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -55,6 +58,48 @@ TEST_F(SetupEditorTest, AFailedLoadKeepsTheSetupItsTitleAndItsPages)
     EXPECT_EQ(editor.GetTitle(), "Setup Editor - Untitled *");
     EXPECT_EQ(editor.pages().size(), pages);
     EXPECT_TRUE(host.recent.empty());
+}
+
+// A schema-based setup file that only the password of "Crew" may edit.
+ulvo::String saveProtectedSetup(const std::string& path)
+{
+    std::unique_ptr<LoggerSetup> setup = kpsSetup();
+    auto& kps = dynamic_cast<LoggerSetupKps&>(*setup);
+    const BL5_Item acl = Brindle5::Item::appendItem(BL5_getRoot(kps.setupFile()->session().handle()), 254);
+    const std::uint16_t format = 0;
+    BL5_setValue(acl, 8032, &format, sizeof format);
+    const BL5_Item group = Brindle5::Item::appendItem(acl, 110);
+    BL5_setUtf8(group, 1002, "Crew");
+    BL5_setUtf8(group, 2012, makePasswordRecord("0", "editor-crew", "crew secret").c_str());
+    const BL5_Item right = Brindle5::Item::appendItem(group, 255);
+    BL5_setUtf8(right, 1002, "edit_setup");
+    const std::uint8_t allowed = 1;
+    BL5_setValue(right, 1097, &allowed, 1);
+    const ulvo::String text = pathText(path);
+    EXPECT_TRUE(setup->save(text));
+    return text;
+}
+
+// Cancelling the password prompt of the file being opened leaves what the editor showed.
+TEST_F(SetupEditorTest, ACancelledPasswordPromptKeepsTheSetupItsTitleAndItsPages)
+{
+    const ulvo::String path = saveProtectedSetup(sandbox / "protected.kps");
+    SetupEditor& editor = shown(kvtSetup(30));
+    editor.setModified(true);
+    LoggerSetup* before = editor.setup();
+    const std::size_t pages = editor.pages().size();
+    const std::vector<std::string> menus = menuTitles(editor);
+    ScriptedAnswers cancel({wxID_CANCEL});
+    EXPECT_TRUE(editor.loadSetup(path));
+    ASSERT_EQ(cancel.titles.size(), 1u) << "one prompt";
+    EXPECT_EQ(editor.setup(), before);
+    EXPECT_EQ(editor.kvtSetup(), before);
+    EXPECT_EQ(editor.GetTitle(), "Setup Editor - Untitled *");
+    EXPECT_EQ(editor.pages().size(), pages);
+    EXPECT_EQ(menuTitles(editor), menus);
+    EXPECT_NE(editor.headerLabel()->GetLabel(), "No Logger");
+    EXPECT_TRUE(editor.path().empty());
+    EXPECT_TRUE(host.recent.empty()) << "a refused file is no recent setup";
 }
 
 TEST_F(SetupEditorTest, TheSaveQuestionComesOnlyWithChanges)

@@ -178,5 +178,42 @@ TEST_F(SetupEditorTest, TheEditorsHistoryWindowGoesBackToTheSavedSetup)
     EXPECT_EQ(frame->grid()->selection().first().row(), 2) << "the window follows the editor's redo";
 }
 
+// The setup's listeners (the editor and its pages) hear one update per undo, redo or jump, however
+// many steps it crosses.
+TEST_F(SetupEditorTest, AJumpOverSeveralStepsReachesTheSetupAsOneUpdate)
+{
+    struct CountingListener : kps::SetupUpdateListener
+    {
+        void setupUpdateBegins() override { ++begins; }
+        void setupUpdateEnds() override { ++ends; }
+        int begins = 0;
+        int ends = 0;
+    } listener;
+    SetupEditor& editor = shown(kpsSetup());
+    LoggerSetupKps* setup = editor.kpsSetup();
+    ASSERT_NE(setup, nullptr);
+    for (const std::string name : {"first", "second", "third"})
+    {
+        setup->beginAdjust();
+        BL5_setValue(setup->loggerItem(), 1002, name.data(), static_cast<std::uint32_t>(name.size()));
+        setup->endAdjust();
+    }
+    runPosted();
+    setup->setupFile()->addUpdateListener(&listener);
+
+    editor.commandHistory().onSelectionChanged(ulvo::ModelSelection(ulvo::ModelIndex(0, 0)));
+    EXPECT_EQ(listener.begins, 1);
+    EXPECT_EQ(listener.ends, 1);
+    editor.commandHistory().onSelectionChanged(ulvo::ModelSelection(ulvo::ModelIndex(3, 0)));
+    EXPECT_EQ(listener.ends, 2);
+    editor.undo();
+    EXPECT_EQ(listener.begins, 3);
+    EXPECT_EQ(listener.ends, 3);
+    setup->setupFile()->removeUpdateListener(&listener);
+    runPosted();
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_EQ(editor.commandHistory().index(), 2);
+}
+
 } // namespace
 } // namespace ryn::testing

@@ -1,0 +1,30 @@
+#include "ulvo_gui_wx_showinfront.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/toplevel.h>
+
+namespace ulvo::gui::wx
+{
+
+void showInFront(wxTopLevelWindow* window)
+{
+    GtkWidget* widget = window->GetHandle();
+    gtk_widget_realize(widget);
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    // Without a user action to name, a later stamp would outrank the user's next one.
+    const guint32 time = gdkWindow != nullptr && GDK_IS_X11_WINDOW(gdkWindow)
+                             ? gdk_x11_display_get_user_time(gdk_window_get_display(gdkWindow))
+                             : 0;
+    if (time == 0)
+    {
+        window->Show();
+        window->Raise();
+        return;
+    }
+    gdk_x11_window_set_user_time(gdkWindow, time);
+    window->Show();
+    gtk_window_present_with_time(GTK_WINDOW(widget), time);
+}
+
+} // namespace ulvo::gui::wx
