@@ -21,6 +21,15 @@
 namespace
 {
 
+// An editor the user asked for comes up in front with the keyboard; one that loaded nothing goes.
+void showLoaded(ryn::SetupEditor* editor, bool loaded)
+{
+    if (loaded)
+        ulvo::gui::wx::showInFront(editor);
+    else
+        editor->Destroy();
+}
+
 void convertSetupAndEdit(AppMainFrame& frame)
 {
     const ulvo::String path = ryn::convertLoggerSetup(
@@ -30,10 +39,7 @@ void convertSetupAndEdit(AppMainFrame& frame)
     if (path.empty())
         return;
     ryn::SetupEditor* editor = frame.createLoggerSetupEditor();
-    if (editor->loadSetup(path))
-        editor->Show();
-    else
-        editor->Destroy();
+    showLoaded(editor, editor->loadSetup(path));
 }
 
 } // namespace
@@ -48,10 +54,8 @@ void registerSetupEditorHooks()
         if (command != "loadLoggerSetup" && command != "loadLoggerSetupF")
             return;
         ryn::SetupEditor* editor = frame.createLoggerSetupEditor();
-        if (command == "loadLoggerSetup" ? editor->openSetupDialog() : editor->loadSetup(path))
-            ulvo::gui::wx::showInFront(editor);
-        else
-            editor->Destroy();
+        showLoaded(editor,
+                   command == "loadLoggerSetup" ? editor->openSetupDialog() : editor->loadSetup(path));
     };
     ProjectItemViews& views = projectItemViews();
     views.editSetup = [](AppProject& project, ryn::LogFile& log)
