@@ -10,6 +10,7 @@
 // otherwise, never tmpfs), removed at the end. Needs an X display of at least 2000 x 1200
 // (Xvfb :N -screen 0 2560x1600x24); RYN_BENCH_PAGE_SHOT names a PNG file for the page's picture.
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "bench_workpage.h"
 
 #include "channels_view.h"
@@ -619,27 +620,8 @@ void runFreshRound()
 // Unless told otherwise: five repetitions of each, interleaved at random.
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        std::fflush(stdout);
-        std::exit(0);
-    }
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::exitAfterFreshRound(argc, argv, runFreshRound);
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kEach);
     GaugePage& page = gaugePage();
     if (const char* shot = std::getenv("RYN_BENCH_PAGE_SHOT"))
         page.saveShot(shot);

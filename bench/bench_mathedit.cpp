@@ -6,6 +6,7 @@
 // (goal: at most 1.5 times as long). The page and check figures are taken again in fresh
 // processes, median and worst.
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 
 #include "maths_builtinfunctions.h"
 #include "maths_matheditor.h"
@@ -269,27 +270,8 @@ void runFreshRound()
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        std::fflush(stdout);
-        std::exit(0);
-    }
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::exitAfterFreshRound(argc, argv, runFreshRound);
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kEach);
     std::printf(
         "\ngoals: lexer at most %.0f x the byte loop; page restyle %.0f ms; check at most %.1f x parse "
         "and compile\n",
