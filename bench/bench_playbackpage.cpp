@@ -12,6 +12,7 @@
 // at least 1920 x 1080 with a window manager; RYN_BENCH_PAGE_SHOT names a PNG file for the page's
 // picture.
 #include "bench_freshprocesses.h"
+#include "bench_wnlogwriter.h"
 #include "bench_workpage.h"
 
 #include "channels_view.h"
@@ -127,47 +128,13 @@ float valueAt(std::uint64_t record, std::uint64_t k)
     }
 }
 
-// Little-endian WNLOG records of 32-bit words: the two time words, then the values as floats.
 void writeLog(const std::filesystem::path& file)
 {
-    std::string header("L-LE\x04\x02\x00\x00", 8);
-    header += static_cast<char>(2 + kValues);
-    header += std::string("\x00\x00\x00", 3);
-    const auto descriptor = [&](const std::string& text)
-    {
-        header += static_cast<char>(text.size());
-        header += text;
-    };
-    descriptor("TimeHigh []");
-    descriptor("TimeLow []");
     const char* const units[] = {" [km/h]", " [deg]", " [deg]", " []"};
+    std::vector<std::string> descriptors;
     for (std::uint64_t k = 0; k < kValues; ++k)
-        descriptor(valueName(k).utf8_string() + (k < 4 ? units[k] : " [V]"));
-    header += '\0';
-    std::ofstream out(file, std::ios::binary);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    const std::uint64_t records = (kLogBytes - header.size()) / (4 * (2 + kValues));
-    std::vector<std::uint32_t> chunk;
-    for (std::uint64_t r = 0; r < records;)
-    {
-        chunk.clear();
-        for (const std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
-        {
-            const std::uint64_t ticks = r * kTicksPerRecord;
-            chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
-            chunk.push_back(static_cast<std::uint32_t>(ticks));
-            for (std::uint64_t k = 0; k < kValues; ++k)
-            {
-                const float value = valueAt(r, k);
-                std::uint32_t word = 0;
-                std::memcpy(&word, &value, 4);
-                chunk.push_back(word);
-            }
-        }
-        out.write(reinterpret_cast<const char*>(chunk.data()),
-                  static_cast<std::streamsize>(chunk.size() * 4));
-    }
-    out.close();
+        descriptors.push_back(valueName(k).utf8_string() + (k < 4 ? units[k] : " [V]"));
+    ryn::bench::writeWnlogRecords(file.string(), kLogBytes, descriptors, 0, kTicksPerRecord, valueAt);
     ryn::bench::settleFile(file);
 }
 
