@@ -260,7 +260,7 @@ private:
     void startToolkit()
     {
         static char name[] = "bench_gaugepage";
-        ryn::bench::startPageToolkit(name);
+        ryn::bench::startBenchToolkit(name);
         ulvo::gui::wx::installToolkitSystemColours();
         ryn::constructThemes(m_themes);
         ryn::setInstalledThemes(m_themes.data());

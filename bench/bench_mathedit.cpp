@@ -7,6 +7,7 @@
 // processes, median and worst.
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_toolkit.h"
 
 #include "maths_builtinfunctions.h"
 #include "maths_matheditor.h"
@@ -137,15 +138,8 @@ class Windows
 public:
     Windows()
     {
-        setenv("GDK_BACKEND", "x11", 1);
-        auto* app = new ulvo::gui::wx::App();
-        wxApp::SetInstance(app);
-        static int argc = 1;
         static char name[] = "bench_mathedit";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            std::abort();
-        app->resources().addTable(programImageResources());
+        ryn::bench::startBenchToolkit(name);
         ryn::registerMathLexer();
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 1000));

@@ -256,7 +256,7 @@ private:
     void startToolkit()
     {
         static char name[] = "bench_playbackpage";
-        ryn::bench::startPageToolkit(name);
+        ryn::bench::startBenchToolkit(name);
         ryn::constructThemes(m_themes);
         ryn::setInstalledThemes(m_themes.data());
         // The window types and services as the program's start-up registers them.

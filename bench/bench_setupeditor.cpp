@@ -8,6 +8,7 @@
 // X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_toolkit.h"
 
 #include "setup_editor.h"
 #include "setup_loggersetupkps.h"
@@ -107,15 +108,8 @@ class Windows
 public:
     Windows()
     {
-        setenv("GDK_BACKEND", "x11", 1);
-        auto* app = new ulvo::gui::wx::App();
-        wxApp::SetInstance(app);
-        static int argc = 1;
         static char name[] = "bench_setupeditor";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            std::abort();
-        app->resources().addTable(programImageResources());
+        ryn::bench::startBenchToolkit(name);
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
         for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
             ryn::registerSetupPage(ryn::SetupPageKind(kind),

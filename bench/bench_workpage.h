@@ -1,10 +1,11 @@
 #pragma once
 // What the benchmarks of a work page of views share: their private folder on a disk file system,
-// the bitmap view's picture, the toolkit's start, the main frame's services, the frame of one work
+// the bitmap view's picture, the main frame's services, the frame of one work
 // page, a stopwatch of wall and CPU time, letting the toolkit settle, the median and worst of the
 // steps and the page's picture.
 #include "bench_freshprocesses.h"
 #include "bench_tempfolder.h"
+#include "bench_toolkit.h"
 
 #include "dock_dockingpanel.h"
 #include "project_appproject.h"
@@ -12,8 +13,6 @@
 #include "workspace_maindocumentpanel.h"
 #include "workspace_workpage.h"
 
-#include "ulvo_gui_app.h"
-#include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_windowcapture.h"
 #include "ulvo_guiqueue.h"
 
@@ -21,7 +20,6 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
-#include <wx/init.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -77,20 +75,6 @@ inline void writeBandedPicture(const std::filesystem::path& file)
         wxImage::AddHandler(new wxPNGHandler);
     if (!image.SaveFile(file.string(), wxBITMAP_TYPE_PNG))
         std::abort();
-}
-
-// The toolkit on X11 with the program's pictures, for a process called `name`.
-inline ulvo::gui::wx::App* startPageToolkit(char* name)
-{
-    ::setenv("GDK_BACKEND", "x11", 1);
-    auto* app = new ulvo::gui::wx::App();
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char* argv[] = {name, nullptr};
-    if (!wxEntryStart(argc, argv))
-        std::abort();
-    app->resources().addTable(programImageResources());
-    return app;
 }
 
 struct Spent
