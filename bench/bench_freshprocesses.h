@@ -4,6 +4,7 @@
 // processes, so a figure a process pays once (caches, first pages, thread start) is seen too.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <spawn.h>
@@ -32,6 +33,16 @@ inline double cpuMilliseconds()
 inline bool isFreshRound(int argc, char** argv)
 {
     return argc == 2 && std::strcmp(argv[1], kFreshRoundFlag) == 0;
+}
+
+// In a fresh round, runs `round` and ends the process, leaving its windows and threads to the exit.
+inline void exitAfterFreshRound(int argc, char** argv, void (*round)())
+{
+    if (!isFreshRound(argc, argv))
+        return;
+    round();
+    std::fflush(stdout);
+    std::exit(0);
 }
 
 inline void printFreshFigure(const char* name, double value)

@@ -10,7 +10,8 @@
 // otherwise, never tmpfs), removed at the end. Needs an X display of at least 2000 x 1200
 // (Xvfb :N -screen 0 2560x1600x24); RYN_BENCH_PAGE_SHOT names a PNG file for the page's picture.
 #include "bench_freshprocesses.h"
-#include "bench_tempfolder.h"
+#include "bench_interleavedpasses.h"
+#include "bench_workpage.h"
 
 #include "channels_view.h"
 #include "gauges_barview.h"
@@ -41,8 +42,6 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
-#include "ulvo_gui_wx_programresources.h"
-#include "ulvo_gui_wx_windowcapture.h"
 #include "ulvo_guiqueue.h"
 
 #include <benchmark/benchmark.h>
@@ -52,10 +51,7 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/imagpng.h>
 #include <wx/init.h>
-#include <wx/sizer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,14 +62,18 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <linux/magic.h>
 #include <map>
 #include <string>
-#include <sys/vfs.h>
 #include <vector>
 
 namespace
 {
+
+using ryn::bench::BenchFrameServices;
+using ryn::bench::median;
+using ryn::bench::Spent;
+using ryn::bench::Stopwatch;
+using ryn::bench::worst;
 
 constexpr int kPageWidth = 1920;
 constexpr int kPageHeight = 1080;
@@ -141,96 +141,6 @@ void writeLog(const std::filesystem::path& file)
     ryn::bench::settleFile(file);
 }
 
-// A picture for the bitmap view: bands of colour with a diagonal.
-void writePicture(const std::filesystem::path& file)
-{
-    wxImage image(320, 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-        {
-            const bool line = std::abs(x * 200 - y * 320) < 600;
-            image.SetRGB(x, y, line ? 255 : static_cast<unsigned char>(x * 255 / 319),
-                         line ? 255 : static_cast<unsigned char>(y * 255 / 199), line ? 255 : 160);
-        }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    if (!image.SaveFile(file.string(), wxBITMAP_TYPE_PNG))
-        std::abort();
-}
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
-double cpuNowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
-struct Spent
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-    // Of a cursor move: until the last layer's cursor data reached the project.
-    double dataMs = 0;
-    // Paint events of the views that follow the cursor.
-    long paints = 0;
-};
-
-class Stopwatch
-{
-public:
-    Spent spent() const
-    {
-        return {std::chrono::duration<double, std::milli>(Clock::now() - m_start).count(),
-                cpuNowMs() - m_cpu};
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point m_start = Clock::now();
-    double m_cpu = cpuNowMs();
-};
-
-// What the project and the views ask of the main frame.
-class BenchFrameServices : public AppMainFrameServices
-{
-public:
-    BenchFrameServices() : m_scope(this) {}
-
-    wxWindow* frameWindow() override { return nullptr; }
-    wxWindow* currentWorkPageWindow() override
-    {
-        MainDocumentPanel* panel = MainDocumentPanel::instance();
-        return panel != nullptr ? panel->currentWorkPage() : nullptr;
-    }
-    void setModified(bool) override {}
-    void forceModified() override {}
-    void postLogHintUpdate() override {}
-    void updateLogCommands() override {}
-    void updateToggles() override {}
-    void setStatusText(const ulvo::String&) override {}
-    int windowProcDepth() override { return 0; }
-    void loadDroppedLogFile(const ulvo::String&) override {}
-    void loadLoggerSetupF(const ulvo::String&) override {}
-    void openSetupDescriptor(const ulvo::String&) override {}
-    void loadProjectFile(const ulvo::String&, bool, bool) override {}
-    bool openZorAzainitionFile(const ulvo::String&) override { return false; }
-    AppProject* currentProject() override { return project; }
-
-    AppProject* project = nullptr;
-
-private:
-    ScopedMainFrameServices m_scope;
-};
-
 // Counts the paint events of every window as the toolkit delivers them.
 class PaintCounter : public wxEventFilter
 {
@@ -260,22 +170,12 @@ class GaugePage
 public:
     GaugePage()
     {
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        m_folder = ryn::bench::makeTempFolder("ryn-bench-gaugepage");
-        if (!onDisk(m_folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system\n", m_folder.c_str());
-            std::exit(2);
-        }
-        // Whatever the program would keep in its home stays in here too.
-        ::setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        m_folder = ryn::bench::makePageFolder("ryn-bench-gaugepage");
         startToolkit();
         writeLog(m_folder / "run.wnlog");
         std::filesystem::copy_file(m_folder / "run.wnlog", m_folder / "run-copy.wnlog");
         ryn::bench::settleFile(m_folder / "run-copy.wnlog");
-        writePicture(m_folder / "picture.png");
+        ryn::bench::writeBandedPicture(m_folder / "picture.png");
         openProject();
         buildPage();
         m_project->cursorDataChanged.connect([this](ryn::LogFile*) { onCursorData(); });
@@ -351,15 +251,7 @@ public:
     const std::vector<PageView>& views() const { return m_views; }
     wxWindow* pageWindow() const { return m_page; }
 
-    void saveShot(const char* path)
-    {
-        wxBitmap bitmap;
-        ulvo::gui::wx::captureWindow(m_page, bitmap);
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
-        std::fprintf(stderr, "page %d x %d saved to %s\n", bitmap.GetWidth(), bitmap.GetHeight(), path);
-    }
+    void saveShot(const char* path) { ryn::bench::saveWindowShot(m_page, path); }
 
     int listRows() const { return m_list->model().rowCount(); }
     int listColumns() const { return m_list->model().columnCount(); }
@@ -367,15 +259,8 @@ public:
 private:
     void startToolkit()
     {
-        setenv("GDK_BACKEND", "x11", 1);
-        auto* app = new ulvo::gui::wx::App();
-        wxApp::SetInstance(app);
-        static int argc = 1;
         static char name[] = "bench_gaugepage";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            std::abort();
-        app->resources().addTable(programImageResources());
+        ryn::bench::startBenchToolkit(name);
         ulvo::gui::wx::installToolkitSystemColours();
         ryn::constructThemes(m_themes);
         ryn::setInstalledThemes(m_themes.data());
@@ -437,25 +322,14 @@ private:
 
     void buildPage()
     {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(kPageWidth, kPageHeight));
-        m_frame->Show();
-        m_area = new MainDockPanelDocking(m_frame);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_area, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Layout();
-        m_document = new MainDocumentPanel(m_area, m_area);
-        m_document->ensureTab();
-        m_area->layout();
-        m_page = m_document->currentWorkPage();
-        m_page->setStretchMode(false);
-        settle();
-        // The page itself gets 1920 x 1080; the tab bar comes on top.
-        const wxSize extra = m_frame->GetClientSize() - m_page->clientWindow()->GetClientSize();
-        m_frame->SetClientSize(wxSize(kPageWidth, kPageHeight) + extra);
+        const ryn::bench::WorkPageFrame made = ryn::bench::openWorkPageFrame(wxSize(kPageWidth, kPageHeight));
+        m_frame = made.frame;
+        m_area = made.area;
+        m_document = made.document;
+        m_page = made.page;
         m_frame->Layout();
         m_area->layout();
-        settle();
+        ryn::bench::settleToolkit();
 
         const int listWidth = 480;
         m_list = place<ChannelsView>("Channels", 0, 0, listWidth, kPageHeight);
@@ -544,7 +418,7 @@ private:
         }
         m_page->finishLayout();
         m_area->layout();
-        settle();
+        ryn::bench::settleToolkit();
         m_blitSource = wxBitmap(kPageWidth, kPageHeight, 24);
         {
             wxMemoryDC fill(m_blitSource);
@@ -605,16 +479,6 @@ private:
         }
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 30; ++i)
-        {
-            wxTheApp->Yield(true);
-            ulvo::gui::wx::GuiThreadQueue::runPosted();
-            wxMilliSleep(2);
-        }
-    }
-
     std::filesystem::path m_folder;
     ryn::ThemeArray m_themes;
     wxGUIEventLoop* m_loop = nullptr;
@@ -640,17 +504,6 @@ GaugePage& gaugePage()
     // Never destroyed: the views and the project go with the process.
     static GaugePage* const page = new GaugePage;
     return *page;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double worst(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 void runTimed(benchmark::State& state, const std::function<Spent()>& frame)
@@ -767,27 +620,8 @@ void runFreshRound()
 // Unless told otherwise: five repetitions of each, interleaved at random.
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        std::fflush(stdout);
-        std::exit(0);
-    }
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::exitAfterFreshRound(argc, argv, runFreshRound);
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kEach);
     GaugePage& page = gaugePage();
     if (const char* shot = std::getenv("RYN_BENCH_PAGE_SHOT"))
         page.saveShot(shot);

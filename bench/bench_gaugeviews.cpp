@@ -3,6 +3,8 @@
 // the repetitions interleaved. One function per kind and pass; a kind joins with its own pair
 // (BM_<Kind>ValuePass, BM_<Kind>...Blit) and a BM_<Kind>CursorMove line for the frame total.
 // Items are frames. Needs an X display.
+#include "bench_interleavedpasses.h"
+
 #include "gauges_bargauge.h"
 #include "gauges_numbergauge.h"
 #include "gauges_radargauge.h"
@@ -320,22 +322,6 @@ BENCHMARK(BM_NumberRadarBarCursorMove)->Unit(benchmark::kMicrosecond)->UseRealTi
 // see the same machine state.
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-        arguments.push_back(aggregates.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kAggregatesOnly);
     return 0;
 }

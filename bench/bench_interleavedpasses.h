@@ -1,9 +1,14 @@
 #pragma once
 // Our pass and its reference's, one warm-up each and then rounds taken in turn, each pass's wall
 // and CPU time scaled to the benchmark's unit (nanoseconds per value, milliseconds per file).
+// Also the run of the registered benchmarks as repetitions interleaved at random.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <time.h>
 #include <vector>
 
@@ -60,6 +65,36 @@ inline double median(const std::vector<PassTimes>& times, bool cpu)
         values.push_back(cpu ? t.cpu : t.wall);
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+enum class RepetitionRows
+{
+    kEach,
+    kAggregatesOnly,
+};
+
+// Runs the registered benchmarks; unless the arguments give repetitions, five of each, interleaved
+// at random so that ours and its reference see the same machine state.
+inline void runRepetitionsInterleaved(int argc, char** argv, RepetitionRows rows)
+{
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!given)
+    {
+        arguments.push_back(repetitions.data());
+        arguments.push_back(interleaving.data());
+        if (rows == RepetitionRows::kAggregatesOnly)
+            arguments.push_back(aggregates.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 }
 
 } // namespace ryn::bench

@@ -3,6 +3,7 @@
 // in the same folder. Ours and the reference alternate; the fresh-process figures give CPU beside
 // wall time. Files go under /var/tmp unless TMPDIR says otherwise.
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "bench_tempfolder.h"
 
 #include "track_logkmlexport.h"
@@ -188,23 +189,7 @@ int main(int argc, char** argv)
         freshRound();
         return 0;
     }
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-        arguments.push_back(aggregates.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kAggregatesOnly);
     ryn::bench::printFreshReport("KML export", ryn::bench::runFreshProcesses());
     return 0;
 }

@@ -6,6 +6,8 @@
 // (goal: at most 1.5 times as long). The page and check figures are taken again in fresh
 // processes, median and worst.
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
+#include "bench_toolkit.h"
 
 #include "maths_builtinfunctions.h"
 #include "maths_matheditor.h"
@@ -136,15 +138,8 @@ class Windows
 public:
     Windows()
     {
-        setenv("GDK_BACKEND", "x11", 1);
-        auto* app = new ulvo::gui::wx::App();
-        wxApp::SetInstance(app);
-        static int argc = 1;
         static char name[] = "bench_mathedit";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            std::abort();
-        app->resources().addTable(programImageResources());
+        ryn::bench::startBenchToolkit(name);
         ryn::registerMathLexer();
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 1000));
@@ -269,27 +264,8 @@ void runFreshRound()
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        std::fflush(stdout);
-        std::exit(0);
-    }
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::exitAfterFreshRound(argc, argv, runFreshRound);
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kEach);
     std::printf(
         "\ngoals: lexer at most %.0f x the byte loop; page restyle %.0f ms; check at most %.1f x parse "
         "and compile\n",

@@ -6,6 +6,7 @@
 // alone (goal: at most 1.5 times as long). The figures are taken again in fresh processes,
 // median and worst. The logs are written under /var/tmp unless TMPDIR says otherwise.
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
 
@@ -312,21 +313,7 @@ int main(int argc, char** argv)
         // The logs' loader threads still run; the watcher removes the folder.
         std::_Exit(0);
     }
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kEach);
     std::printf(
         "\ngoals: rebuild and show within %.0f ms; snapshot at most %.1f x the library writer; undo at "
         "most %.1f x parsing the snapshot\n",

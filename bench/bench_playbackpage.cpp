@@ -12,7 +12,8 @@
 // at least 1920 x 1080 with a window manager; RYN_BENCH_PAGE_SHOT names a PNG file for the page's
 // picture.
 #include "bench_freshprocesses.h"
-#include "bench_tempfolder.h"
+#include "bench_wnlogwriter.h"
+#include "bench_workpage.h"
 
 #include "channels_view.h"
 #include "gauges_barview.h"
@@ -46,9 +47,7 @@
 
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
-#include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_textcache.h"
-#include "ulvo_gui_wx_windowcapture.h"
 #include "ulvo_guiqueue.h"
 
 #include <benchmark/benchmark.h>
@@ -57,10 +56,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/imagpng.h>
 #include <wx/init.h>
-#include <wx/sizer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,14 +67,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <linux/magic.h>
 #include <map>
 #include <string>
-#include <sys/vfs.h>
 #include <vector>
 
 namespace
 {
+
+using ryn::bench::BenchFrameServices;
+using ryn::bench::median;
+using ryn::bench::Spent;
+using ryn::bench::Stopwatch;
+using ryn::bench::worst;
 
 constexpr int kPageWidth = 1920;
 constexpr int kPageHeight = 1080;
@@ -128,132 +128,15 @@ float valueAt(std::uint64_t record, std::uint64_t k)
     }
 }
 
-// Little-endian WNLOG records of 32-bit words: the two time words, then the values as floats.
 void writeLog(const std::filesystem::path& file)
 {
-    std::string header("L-LE\x04\x02\x00\x00", 8);
-    header += static_cast<char>(2 + kValues);
-    header += std::string("\x00\x00\x00", 3);
-    const auto descriptor = [&](const std::string& text)
-    {
-        header += static_cast<char>(text.size());
-        header += text;
-    };
-    descriptor("TimeHigh []");
-    descriptor("TimeLow []");
     const char* const units[] = {" [km/h]", " [deg]", " [deg]", " []"};
+    std::vector<std::string> descriptors;
     for (std::uint64_t k = 0; k < kValues; ++k)
-        descriptor(valueName(k).utf8_string() + (k < 4 ? units[k] : " [V]"));
-    header += '\0';
-    std::ofstream out(file, std::ios::binary);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    const std::uint64_t records = (kLogBytes - header.size()) / (4 * (2 + kValues));
-    std::vector<std::uint32_t> chunk;
-    for (std::uint64_t r = 0; r < records;)
-    {
-        chunk.clear();
-        for (const std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
-        {
-            const std::uint64_t ticks = r * kTicksPerRecord;
-            chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
-            chunk.push_back(static_cast<std::uint32_t>(ticks));
-            for (std::uint64_t k = 0; k < kValues; ++k)
-            {
-                const float value = valueAt(r, k);
-                std::uint32_t word = 0;
-                std::memcpy(&word, &value, 4);
-                chunk.push_back(word);
-            }
-        }
-        out.write(reinterpret_cast<const char*>(chunk.data()),
-                  static_cast<std::streamsize>(chunk.size() * 4));
-    }
-    out.close();
+        descriptors.push_back(valueName(k).utf8_string() + (k < 4 ? units[k] : " [V]"));
+    ryn::bench::writeWnlogRecords(file.string(), kLogBytes, descriptors, 0, kTicksPerRecord, valueAt);
     ryn::bench::settleFile(file);
 }
-
-// A picture for the bitmap view: bands of colour with a diagonal.
-void writePicture(const std::filesystem::path& file)
-{
-    wxImage image(320, 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-        {
-            const bool line = std::abs(x * 200 - y * 320) < 600;
-            image.SetRGB(x, y, line ? 255 : static_cast<unsigned char>(x * 255 / 319),
-                         line ? 255 : static_cast<unsigned char>(y * 255 / 199), line ? 255 : 160);
-        }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    if (!image.SaveFile(file.string(), wxBITMAP_TYPE_PNG))
-        std::abort();
-}
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
-struct Spent
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-    // Until the cursor data reached the project.
-    double dataMs = 0;
-    // Paint events of the page's windows.
-    long paints = 0;
-};
-
-class Stopwatch
-{
-public:
-    Spent spent() const
-    {
-        return {std::chrono::duration<double, std::milli>(Clock::now() - m_start).count(),
-                ryn::bench::cpuMilliseconds() - m_cpu};
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point m_start = Clock::now();
-    double m_cpu = ryn::bench::cpuMilliseconds();
-};
-
-// What the project and the views ask of the main frame.
-class BenchFrameServices : public AppMainFrameServices
-{
-public:
-    BenchFrameServices() : m_scope(this) {}
-
-    wxWindow* frameWindow() override { return nullptr; }
-    wxWindow* currentWorkPageWindow() override
-    {
-        MainDocumentPanel* panel = MainDocumentPanel::instance();
-        return panel != nullptr ? panel->currentWorkPage() : nullptr;
-    }
-    void setModified(bool) override {}
-    void forceModified() override {}
-    void postLogHintUpdate() override {}
-    void updateLogCommands() override {}
-    void updateToggles() override {}
-    void setStatusText(const ulvo::String&) override {}
-    int windowProcDepth() override { return 0; }
-    void loadDroppedLogFile(const ulvo::String&) override {}
-    void loadLoggerSetupF(const ulvo::String&) override {}
-    void openSetupDescriptor(const ulvo::String&) override {}
-    void loadProjectFile(const ulvo::String&, bool, bool) override {}
-    bool openZorAzainitionFile(const ulvo::String&) override { return false; }
-    AppProject* currentProject() override { return project; }
-
-    AppProject* project = nullptr;
-
-private:
-    ScopedMainFrameServices m_scope;
-};
 
 // Counts the paint events of every window as the toolkit delivers them.
 class PaintCounter : public wxEventFilter
@@ -287,17 +170,7 @@ class PlaybackPage
 public:
     PlaybackPage()
     {
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        m_folder = ryn::bench::makeTempFolder("ryn-bench-playbackpage");
-        if (!onDisk(m_folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system\n", m_folder.c_str());
-            std::exit(2);
-        }
-        // Whatever the program would keep in its home stays in here too.
-        ::setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        m_folder = ryn::bench::makePageFolder("ryn-bench-playbackpage");
         startToolkit();
         // The first process writes the log; the fresh ones it starts read the same file.
         if (const char* given = std::getenv(kLogVariable))
@@ -308,7 +181,7 @@ public:
             writeLog(m_log);
             ::setenv(kLogVariable, m_log.c_str(), 1);
         }
-        writePicture(m_folder / "picture.png");
+        ryn::bench::writeBandedPicture(m_folder / "picture.png");
         const Stopwatch opening;
         openProject();
         buildPage();
@@ -377,28 +250,13 @@ public:
         return moveCursor([&] { m_project->logFileModel().setCursor(cursor, false); });
     }
 
-    void saveShot(const char* path)
-    {
-        wxBitmap bitmap;
-        ulvo::gui::wx::captureWindow(m_page, bitmap);
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
-        std::fprintf(stderr, "page %d x %d saved to %s\n", bitmap.GetWidth(), bitmap.GetHeight(), path);
-    }
+    void saveShot(const char* path) { ryn::bench::saveWindowShot(m_page, path); }
 
 private:
     void startToolkit()
     {
-        setenv("GDK_BACKEND", "x11", 1);
-        auto* app = new ulvo::gui::wx::App();
-        wxApp::SetInstance(app);
-        static int argc = 1;
         static char name[] = "bench_playbackpage";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            std::abort();
-        app->resources().addTable(programImageResources());
+        ryn::bench::startBenchToolkit(name);
         ryn::constructThemes(m_themes);
         ryn::setInstalledThemes(m_themes.data());
         // The window types and services as the program's start-up registers them.
@@ -459,28 +317,18 @@ private:
 
     void buildPage()
     {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(kPageWidth, kPageHeight));
-        m_frame->Show();
-        m_area = new MainDockPanelDocking(m_frame);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_area, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Layout();
-        m_document = new MainDocumentPanel(m_area, m_area);
-        m_document->ensureTab();
-        m_area->layout();
-        m_page = m_document->currentWorkPage();
-        m_page->setStretchMode(false);
-        settle();
-        // The page itself gets 1920 x 1080, the tab bar on top, or the whole of a smaller display.
-        const wxSize extra = m_frame->GetClientSize() - m_page->clientWindow()->GetClientSize();
-        m_frame->SetClientSize(wxSize(kPageWidth, kPageHeight) + extra);
+        const ryn::bench::WorkPageFrame made = ryn::bench::openWorkPageFrame(wxSize(kPageWidth, kPageHeight));
+        m_frame = made.frame;
+        m_area = made.area;
+        m_document = made.document;
+        m_page = made.page;
+        // Or the whole of a smaller display.
         const wxSize display = wxGetDisplaySize();
         if (m_frame->GetSize().x > display.x || m_frame->GetSize().y > display.y)
             m_frame->SetSize(wxRect(wxPoint(0, 0), display));
         m_frame->Layout();
         m_area->layout();
-        settle();
+        ryn::bench::settleToolkit();
         const wxSize page = m_page->clientWindow()->GetClientSize();
 
         // The log view across the top half, the track map, report and gauges below it.
@@ -556,7 +404,7 @@ private:
             .setImageFilename(ulvo::String::FromUTF8((m_folder / "picture.png").string()));
         m_page->finishLayout();
         m_area->layout();
-        settle();
+        ryn::bench::settleToolkit();
         log->zoomToAll();
         waitUntil([&] { return !plotting(); }, "the first traces", 120);
     }
@@ -625,16 +473,6 @@ private:
         }
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 30; ++i)
-        {
-            wxTheApp->Yield(true);
-            ulvo::gui::wx::GuiThreadQueue::runPosted();
-            wxMilliSleep(2);
-        }
-    }
-
     std::filesystem::path m_folder;
     std::filesystem::path m_log;
     ryn::ThemeArray m_themes;
@@ -661,17 +499,6 @@ PlaybackPage& playbackPage()
     // Never destroyed: the views and the project go with the process.
     static PlaybackPage* const page = new PlaybackPage;
     return *page;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double worst(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 struct Steps
@@ -802,12 +629,7 @@ void runFreshRound()
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        std::fflush(stdout);
-        std::exit(0);
-    }
+    ryn::bench::exitAfterFreshRound(argc, argv, runFreshRound);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

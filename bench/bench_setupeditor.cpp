@@ -7,6 +7,8 @@
 // time; five fresh processes at the end give the median and the worst. Writes no files; needs an
 // X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
+#include "bench_toolkit.h"
 
 #include "setup_editor.h"
 #include "setup_loggersetupkps.h"
@@ -106,15 +108,8 @@ class Windows
 public:
     Windows()
     {
-        setenv("GDK_BACKEND", "x11", 1);
-        auto* app = new ulvo::gui::wx::App();
-        wxApp::SetInstance(app);
-        static int argc = 1;
         static char name[] = "bench_setupeditor";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            std::abort();
-        app->resources().addTable(programImageResources());
+        ryn::bench::startBenchToolkit(name);
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
         for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
             ryn::registerSetupPage(ryn::SetupPageKind(kind),
@@ -299,27 +294,8 @@ void runFreshRound()
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        std::fflush(stdout);
-        std::exit(0);
-    }
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::exitAfterFreshRound(argc, argv, runFreshRound);
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kEach);
     std::printf(
         "\ngoals: attaching and first paint at most %.0f frames of %.0f ms; one update pass %.0f ms\n",
         kAttachGoalFrames, kFrameMs, kUpdateGoalMs);

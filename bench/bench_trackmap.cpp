@@ -5,6 +5,7 @@
 // The track panel's repaint at 1920 x 1080 with 50 GPS lap beacons is measured against one 16 ms
 // frame; it needs an X display (Xvfb :N -screen 0 2560x1600x24).
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 
 #include "track_creation.h"
 #include "track_lapbeaconthread.h"
@@ -368,23 +369,7 @@ int main(int argc, char** argv)
         freshRound();
         return 0;
     }
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-    {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-        arguments.push_back(aggregates.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kAggregatesOnly);
     ryn::bench::printFreshReport("Track map workers", ryn::bench::runFreshProcesses());
     return 0;
 }

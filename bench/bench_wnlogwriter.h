@@ -10,12 +10,15 @@
 namespace ryn::bench
 {
 
-// A little-endian WNLOG of about `bytes`: "TimeHigh", "TimeLow" and `values` channels "Value0" ...
-// in volts, records `ticksPerRecord` ticks apart, each value `value(record, channel)`.
+// A little-endian WNLOG of about `bytes`: "TimeHigh", "TimeLow" and a channel for each of
+// `descriptors` ("name [unit]"), records `ticksPerRecord` ticks apart from `firstTicks`, each value
+// `value(record, channel)` as a float.
 template<class Value>
-void writeBenchWnlog(const std::string& file, std::uint64_t bytes, std::uint64_t values,
-                     std::uint64_t ticksPerRecord, Value value)
+void writeWnlogRecords(const std::string& file, std::uint64_t bytes,
+                       const std::vector<std::string>& descriptors, std::uint64_t firstTicks,
+                       std::uint64_t ticksPerRecord, Value value)
 {
+    const std::uint64_t values = descriptors.size();
     std::ofstream out(file, std::ios::binary);
     std::string header("L-LE\x04\x02\x00\x00", 8);
     header += static_cast<char>(2 + values);
@@ -27,8 +30,8 @@ void writeBenchWnlog(const std::string& file, std::uint64_t bytes, std::uint64_t
     };
     descriptor("TimeHigh []");
     descriptor("TimeLow []");
-    for (std::uint64_t k = 0; k < values; ++k)
-        descriptor("Value" + std::to_string(k) + " [V]");
+    for (const std::string& text : descriptors)
+        descriptor(text);
     header += '\0';
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     const std::uint64_t records = (bytes - header.size()) / (4 * (2 + values));
@@ -38,7 +41,7 @@ void writeBenchWnlog(const std::string& file, std::uint64_t bytes, std::uint64_t
         chunk.clear();
         for (const std::uint64_t end = std::min(records, r + 65536); r < end; ++r)
         {
-            const std::uint64_t ticks = 0x1FFFF0000ull + r * ticksPerRecord;
+            const std::uint64_t ticks = firstTicks + r * ticksPerRecord;
             chunk.push_back(static_cast<std::uint32_t>(ticks >> 32));
             chunk.push_back(static_cast<std::uint32_t>(ticks));
             for (std::uint64_t k = 0; k < values; ++k)
@@ -52,6 +55,17 @@ void writeBenchWnlog(const std::string& file, std::uint64_t bytes, std::uint64_t
         out.write(reinterpret_cast<const char*>(chunk.data()),
                   static_cast<std::streamsize>(chunk.size() * 4));
     }
+}
+
+// Channels "Value0" ... in volts, the time starting just below a carry into the high word.
+template<class Value>
+void writeBenchWnlog(const std::string& file, std::uint64_t bytes, std::uint64_t values,
+                     std::uint64_t ticksPerRecord, Value value)
+{
+    std::vector<std::string> descriptors;
+    for (std::uint64_t k = 0; k < values; ++k)
+        descriptors.push_back("Value" + std::to_string(k) + " [V]");
+    writeWnlogRecords(file, bytes, descriptors, 0x1FFFF0000ull, ticksPerRecord, value);
 }
 
 } // namespace ryn::bench

@@ -5,14 +5,11 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_genericmodeleditor.h"
-#include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
 #include "ulvo_stringarg.h"
 
-#include <wx/accel.h>
-#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include <limits>
@@ -191,25 +188,16 @@ void BitStringModel::editRow(int row, int column, const std::function<bool(BitSt
 }
 
 BitStringEditor::BitStringEditor(wxWindow* parent, const std::vector<BitStringRow>& rows)
-    : Dialog(parent, ulvo::translate(L"Bit String Editor"), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_editor(std::make_unique<ulvo::gui::wx::GenericModelEditor>())
+    : RowGridDialog(parent, ulvo::translate(L"Bit String Editor"), m_rows)
 {
     m_rows.assign(rows);
     using ulvo::gui::wx::GenericModelEditor;
-    wxSizer* grid =
-        m_editor->create(this, GenericModelEditor::kAddButton | GenericModelEditor::kRemoveButton |
-                                   GenericModelEditor::kUpButton | GenericModelEditor::kDownButton |
-                                   GenericModelEditor::kHeader | GenericModelEditor::kTypeToFind |
-                                   GenericModelEditor::kPlainGrid);
-    m_editor->setModel(&m_rows);
-    m_editor->grid()->SetMinSize(wxSize(100, 120));
-    m_editor->grid()->setGridLineWidth(1);
-    m_editor->stretchLastColumn();
-    m_editor->grid()->AbstractGrid::contextMenuRequested.connect(this, [this](int x, int y)
-                                                                 { onCellContextMenu(x, y); });
-    m_editor->grid()->Bind(wxEVT_CHAR_HOOK, &BitStringEditor::onGridKey, this);
-    m_editor->addButton()->clicked.connect(this, [this] { onAdd(); });
-    m_editor->removeButton()->clicked.connect(this, [this] { onRemove(); });
+    wxSizer* grid = createGrid(GenericModelEditor::kAddButton | GenericModelEditor::kRemoveButton |
+                               GenericModelEditor::kUpButton | GenericModelEditor::kDownButton |
+                               GenericModelEditor::kHeader | GenericModelEditor::kTypeToFind |
+                               GenericModelEditor::kPlainGrid);
+    gridEditor().setModel(&m_rows);
+    gridEditor().stretchLastColumn();
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 1, wxALL | wxEXPAND, 5);
@@ -220,22 +208,13 @@ BitStringEditor::BitStringEditor(wxWindow* parent, const std::vector<BitStringRo
     column->Add(buttons, 0, wxALL | wxEXPAND, 5);
     SetSizer(column);
 
-    wxAcceleratorEntry keys[2];
-    keys[0].Set(wxACCEL_CTRL, 'C', wxID_COPY);
-    keys[1].Set(wxACCEL_CTRL, 'V', wxID_PASTE);
-    SetAcceleratorTable(wxAcceleratorTable(2, keys));
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { onCopy(); }, wxID_COPY);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { onPaste(); }, wxID_PASTE);
-
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(600, 400)));
     Centre();
 }
 
 BitStringEditor::~BitStringEditor()
 {
-    m_editor->setModel(nullptr);
+    gridEditor().setModel(nullptr);
 }
 
 void BitStringEditor::result(ulvo::BitString& list) const
@@ -244,65 +223,9 @@ void BitStringEditor::result(ulvo::BitString& list) const
     list.sortItems();
 }
 
-int BitStringEditor::currentRow()
+void BitStringEditor::insertRow(int row)
 {
-    return m_editor->selection().first().row();
-}
-
-void BitStringEditor::onAdd()
-{
-    m_editor->endEdit();
-    m_rows.insert(currentRow(), BitStringRow());
-}
-
-void BitStringEditor::onRemove()
-{
-    m_editor->endEdit();
-    m_rows.removeRow(currentRow());
-}
-
-std::unique_ptr<wxMenu> BitStringEditor::makeCellMenu(int row) const
-{
-    auto menu = std::make_unique<wxMenu>();
-    menu->Append(kInsert, ulvo::translate(L"Insert"));
-    menu->Append(kDelete, ulvo::translate(L"Delete"));
-    menu->Enable(kDelete, row >= 0 && row < m_rows.count());
-    menu->AppendSeparator();
-    menu->Append(kCopy, ulvo::translate(L"Copy (excel friendly)\tCtrl+C"));
-    menu->Append(kPaste, ulvo::translate(L"Paste\tCtrl+V"));
-    return menu;
-}
-
-void BitStringEditor::runCellCommand(int command, int row)
-{
-    if (command == kInsert)
-        m_rows.insert(row, BitStringRow());
-    else if (command == kDelete)
-        m_rows.removeRow(row);
-    else if (command == kCopy)
-        onCopy();
-    else if (command == kPaste)
-        onPaste();
-    m_rows.notifyAllChanged();
-}
-
-void BitStringEditor::onCellContextMenu(int x, int y)
-{
-    const int row = m_editor->grid()->indexAtClientPoint(x, y).row();
-    const std::unique_ptr<wxMenu> menu = makeCellMenu(row);
-    m_editor->endEdit();
-    runCellCommand(GetPopupMenuSelectionFromUser(*menu), row);
-}
-
-void BitStringEditor::onGridKey(wxKeyEvent& event)
-{
-    if (event.GetKeyCode() != WXK_ESCAPE)
-    {
-        event.Skip();
-        return;
-    }
-    m_editor->endEdit();
-    m_editor->clearSelection();
+    m_rows.insert(row, BitStringRow());
 }
 
 ulvo::String BitStringEditor::copiedText() const
@@ -327,7 +250,7 @@ void BitStringEditor::onCopy()
 {
     try
     {
-        m_clipboard->setText(copiedText());
+        clipboard().setText(copiedText());
     }
     catch (const std::exception&)
     {
@@ -338,7 +261,7 @@ void BitStringEditor::onCopy()
 
 void BitStringEditor::onPaste()
 {
-    const std::optional<ulvo::String> text = m_clipboard->text();
+    const std::optional<ulvo::String> text = clipboard().text();
     if (!text)
         return;
     try

@@ -2,22 +2,13 @@
 // The modal editor of a sensor's bit strings: rows of a priority, a bit mask and a text in a
 // grid that sorts by text, finds by priority and moves rows up and down. It edits copies; the
 // caller takes them with `result` after OK. Rows copy to the clipboard and paste back as XML.
-#include "setup_textclipboard.h"
+#include "setup_rowgriddialog.h"
 
 #include "ulvo_bitstring.h"
 #include "ulvo_elementmodel.h"
-#include "ulvo_gui_wx_dialog.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
-
-class wxMenu;
-
-namespace ulvo::gui::wx
-{
-class GenericModelEditor;
-}
 
 namespace ryn
 {
@@ -44,16 +35,9 @@ public:
     void editRow(int row, int column, const std::function<bool(BitStringRow&)>& edit);
 };
 
-class BitStringEditor : public ulvo::gui::wx::Dialog
+class BitStringEditor : public RowGridDialog
 {
 public:
-    enum CellCommand
-    {
-        kInsert = 6000,
-        kDelete = 6001,
-        kCopy = 6005,
-        kPaste = 6006,
-    };
     // Larger pastes are not read.
     static constexpr std::size_t kMaxPasteBytes = 1024 * 1024;
     static constexpr std::size_t kMaxPasteRows = 10000;
@@ -65,28 +49,17 @@ public:
     // other settings stay.
     void result(ulvo::BitString& list) const;
 
-    void onCopy();
-    void onPaste();
-    std::unique_ptr<wxMenu> makeCellMenu(int row) const;
-    void runCellCommand(int command, int row);
+    void onCopy() override;
+    void onPaste() override;
 
-    void setClipboard(TextClipboard& clipboard) { m_clipboard = &clipboard; }
     BitStringModel& rows() { return m_rows; }
-    ulvo::gui::wx::GenericModelEditor& gridEditor() { return *m_editor; }
 
 private:
-    void onAdd();
-    void onRemove();
-    // At a point of the grid's client area.
-    void onCellContextMenu(int x, int y);
-    void onGridKey(wxKeyEvent& event);
-    int currentRow();
+    void insertRow(int row) override;
     ulvo::String copiedText() const;
     void pasteText(const ulvo::String& text);
 
     BitStringModel m_rows;
-    std::unique_ptr<ulvo::gui::wx::GenericModelEditor> m_editor;
-    TextClipboard* m_clipboard = &TextClipboard::system();
 };
 
 } // namespace ryn

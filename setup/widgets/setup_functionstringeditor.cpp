@@ -13,9 +13,6 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_stringarg.h"
 
-#include <wx/accel.h>
-#include <wx/menu.h>
-
 #include <charconv>
 
 namespace ryn
@@ -147,25 +144,16 @@ wxWindow* FunctionStringModel::createEditor(wxWindow* parent, ulvo::Model& model
 }
 
 FunctionStringEditor::FunctionStringEditor(wxWindow* parent, const ulvocom::FunctionString& table)
-    : Dialog(parent, ulvo::translate(L"Function Text Editor"), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_table(new ulvocom::FunctionString(table)),
-      m_editor(std::make_unique<ulvo::gui::wx::GenericModelEditor>())
+    : RowGridDialog(parent, ulvo::translate(L"Function Text Editor"), m_rows),
+      m_table(new ulvocom::FunctionString(table))
 {
     using ulvo::gui::wx::GenericModelEditor;
-    wxSizer* grid =
-        m_editor->create(this, GenericModelEditor::kAddButton | GenericModelEditor::kRemoveButton |
-                                   GenericModelEditor::kHeader | GenericModelEditor::kPlainGrid |
-                                   GenericModelEditor::kEditOnTyping);
+    wxSizer* grid = createGrid(GenericModelEditor::kAddButton | GenericModelEditor::kRemoveButton |
+                               GenericModelEditor::kHeader | GenericModelEditor::kPlainGrid |
+                               GenericModelEditor::kEditOnTyping);
     m_inserter.setSourceModel(&m_rows);
     m_rows.assign(m_table->entries());
     rebuildColumns();
-    m_editor->grid()->SetMinSize(wxSize(100, 120));
-    m_editor->grid()->setGridLineWidth(1);
-    m_editor->grid()->AbstractGrid::contextMenuRequested.connect(this, [this](int x, int y)
-                                                                 { onCellContextMenu(x, y); });
-    m_editor->grid()->Bind(wxEVT_CHAR_HOOK, &FunctionStringEditor::onGridKey, this);
-    m_editor->addButton()->clicked.connect(this, [this] { onAdd(); });
-    m_editor->removeButton()->clicked.connect(this, [this] { onRemove(); });
 
     m_range = new ulvo::gui::wx::CheckBox(this, ulvo::translate(L"Range Based"));
     m_errorText = new ulvo::gui::wx::TextEdit(this, m_table->errorText());
@@ -185,15 +173,6 @@ FunctionStringEditor::FunctionStringEditor(wxWindow* parent, const ulvocom::Func
     column.addWindow(layout::Node(buttons));
     layout::setWindowSizerWithBorder(this, ulvo::gui::wx::StandardSpacing(), column.item());
 
-    wxAcceleratorEntry keys[2];
-    keys[0].Set(wxACCEL_CTRL, 'C', wxID_COPY);
-    keys[1].Set(wxACCEL_CTRL, 'V', wxID_PASTE);
-    SetAcceleratorTable(wxAcceleratorTable(2, keys));
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { onCopy(); }, wxID_COPY);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { onPaste(); }, wxID_PASTE);
-
     SetSize(ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(300, 400)));
     Centre();
     m_range->SetValue(table.isRangeBased());
@@ -211,7 +190,7 @@ FunctionStringEditor::~FunctionStringEditor()
     catch (const std::exception&)
     {
     }
-    m_editor->setModel(nullptr);
+    gridEditor().setModel(nullptr);
 }
 
 ulvo::RCPtr<ulvocom::FunctionString> FunctionStringEditor::result()
@@ -224,16 +203,16 @@ ulvo::RCPtr<ulvocom::FunctionString> FunctionStringEditor::result()
 
 void FunctionStringEditor::rebuildColumns()
 {
-    m_editor->endEdit();
-    m_editor->clearSelection();
-    m_editor->setModel(nullptr);
+    gridEditor().endEdit();
+    gridEditor().clearSelection();
+    gridEditor().setModel(nullptr);
     m_rows.traits().setColumns(m_table->isRangeBased());
-    m_editor->setModel(&m_inserter);
-    m_editor->grid()->setEditorFactory(&m_rows);
+    gridEditor().setModel(&m_inserter);
+    gridEditor().grid()->setEditorFactory(&m_rows);
     // The numbers are short: the text takes what the dialog's width leaves.
     for (int column = 0; column + 1 < m_rows.columnCount(); ++column)
-        m_editor->grid()->setColWidth(column, static_cast<float>(ulvo::gui::wx::ScaleForDpi(this, 60)));
-    m_editor->stretchLastColumn();
+        gridEditor().grid()->setColWidth(column, static_cast<float>(ulvo::gui::wx::ScaleForDpi(this, 60)));
+    gridEditor().stretchLastColumn();
 }
 
 void FunctionStringEditor::onRangeBasedChanged()
@@ -244,70 +223,9 @@ void FunctionStringEditor::onRangeBasedChanged()
     loadSettings();
 }
 
-int FunctionStringEditor::currentRow()
-{
-    return m_editor->selection().first().row();
-}
-
-void FunctionStringEditor::insertEntry(int row)
+void FunctionStringEditor::insertRow(int row)
 {
     m_rows.insert(row, FunctionStringEntry());
-}
-
-void FunctionStringEditor::onAdd()
-{
-    m_editor->endEdit();
-    insertEntry(currentRow());
-}
-
-void FunctionStringEditor::onRemove()
-{
-    m_editor->endEdit();
-    m_rows.removeRow(currentRow());
-}
-
-std::unique_ptr<wxMenu> FunctionStringEditor::makeCellMenu(int row) const
-{
-    auto menu = std::make_unique<wxMenu>();
-    menu->Append(kInsert, ulvo::translate(L"Insert"));
-    menu->Append(kDelete, ulvo::translate(L"Delete"));
-    menu->Enable(kDelete, row >= 0 && row < m_rows.count());
-    menu->AppendSeparator();
-    menu->Append(kCopy, ulvo::translate(L"Copy (excel friendly)\tCtrl+C"));
-    menu->Append(kPaste, ulvo::translate(L"Paste\tCtrl+V"));
-    return menu;
-}
-
-void FunctionStringEditor::runCellCommand(int command, int row)
-{
-    if (command == kInsert)
-        insertEntry(row);
-    else if (command == kDelete)
-        m_rows.removeRow(row);
-    else if (command == kCopy)
-        onCopy();
-    else if (command == kPaste)
-        onPaste();
-    m_rows.notifyAllChanged();
-}
-
-void FunctionStringEditor::onCellContextMenu(int x, int y)
-{
-    const int row = m_editor->grid()->indexAtClientPoint(x, y).row();
-    const std::unique_ptr<wxMenu> menu = makeCellMenu(row);
-    m_editor->endEdit();
-    runCellCommand(GetPopupMenuSelectionFromUser(*menu), row);
-}
-
-void FunctionStringEditor::onGridKey(wxKeyEvent& event)
-{
-    if (event.GetKeyCode() != WXK_ESCAPE)
-    {
-        event.Skip();
-        return;
-    }
-    m_editor->endEdit();
-    m_editor->clearSelection();
 }
 
 ulvo::String FunctionStringEditor::copiedText() const
@@ -327,12 +245,12 @@ ulvo::String FunctionStringEditor::copiedText() const
 
 void FunctionStringEditor::onCopy()
 {
-    m_clipboard->setText(copiedText());
+    clipboard().setText(copiedText());
 }
 
 void FunctionStringEditor::onPaste()
 {
-    std::optional<ulvo::String> text = m_clipboard->text();
+    std::optional<ulvo::String> text = clipboard().text();
     if (!text)
         return;
     text->trimLeft();
@@ -350,7 +268,7 @@ void FunctionStringEditor::onPaste()
 ulvo::SettingsProperties FunctionStringEditor::settings()
 {
     return {ulvo::gui::wx::GeometrySetting(L"FunctionStringEditor/geometry", this),
-            m_editor->stateSetting(L"FunctionStringEditor/grid")};
+            gridEditor().stateSetting(L"FunctionStringEditor/grid")};
 }
 
 void FunctionStringEditor::loadSettings()

@@ -3,23 +3,17 @@
 // or value ranges, and the text for values that match no row. It edits its own copy; the caller
 // takes `result` after OK. Rows copy to the clipboard as tab-separated cells that spreadsheets
 // read, and paste back from such text.
-#include "setup_textclipboard.h"
+#include "setup_rowgriddialog.h"
 
 #include "ulvocom_functionstring.h"
 
 #include "ulvo_elementmodel.h"
-#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_modelproxybackinserter.h"
 #include "ulvo_settingsproperty.h"
-
-#include <memory>
-
-class wxMenu;
 
 namespace ulvo::gui::wx
 {
 class CheckBox;
-class GenericModelEditor;
 class TextEdit;
 } // namespace ulvo::gui::wx
 
@@ -53,45 +47,26 @@ public:
                            ulvo::ModelEditorHost* host) override;
 };
 
-class FunctionStringEditor : public ulvo::gui::wx::Dialog
+class FunctionStringEditor : public RowGridDialog
 {
 public:
-    enum CellCommand
-    {
-        kInsert = 6000,
-        kDelete = 6001,
-        kCopy = 6005,
-        kPaste = 6006,
-    };
-
     FunctionStringEditor(wxWindow* parent, const ulvocom::FunctionString& table);
     ~FunctionStringEditor() override;
 
     // The dialog's table with the grid's rows sorted by value, the error text and the range flag.
     ulvo::RCPtr<ulvocom::FunctionString> result();
 
-    void onCopy();
-    void onPaste();
-    // The menu of a cell in `row`; Delete is enabled only for a row of the table.
-    std::unique_ptr<wxMenu> makeCellMenu(int row) const;
-    void runCellCommand(int command, int row);
+    void onCopy() override;
+    void onPaste() override;
 
-    void setClipboard(TextClipboard& clipboard) { m_clipboard = &clipboard; }
     FunctionStringModel& rows() { return m_rows; }
-    ulvo::gui::wx::GenericModelEditor& gridEditor() { return *m_editor; }
     ulvo::gui::wx::CheckBox& rangeBox() { return *m_range; }
     ulvo::gui::wx::TextEdit& errorTextEdit() { return *m_errorText; }
 
 private:
     void rebuildColumns();
     void onRangeBasedChanged();
-    void onAdd();
-    void onRemove();
-    // At a point of the grid's client area.
-    void onCellContextMenu(int x, int y);
-    void onGridKey(wxKeyEvent& event);
-    void insertEntry(int row);
-    int currentRow();
+    void insertRow(int row) override;
     ulvo::String copiedText() const;
     ulvo::SettingsProperties settings();
     void loadSettings();
@@ -100,10 +75,8 @@ private:
     FunctionStringModel m_rows;
     ulvo::ModelProxyBackInserter m_inserter;
     ulvo::RCPtr<ulvocom::FunctionString> m_table;
-    std::unique_ptr<ulvo::gui::wx::GenericModelEditor> m_editor;
     ulvo::gui::wx::CheckBox* m_range = nullptr;
     ulvo::gui::wx::TextEdit* m_errorText = nullptr;
-    TextClipboard* m_clipboard = &TextClipboard::system();
 };
 
 } // namespace ryn
