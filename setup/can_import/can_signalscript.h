@@ -1,6 +1,6 @@
 #pragma once
 // The text of a CAN database signal in a KVT setup: the words of the message it occupies, its
-// one-line CAN spec and the maths script that decodes it from the logged raw words.
+// one-line CAN signal description and the maths script that decodes it from the logged raw words.
 #include "sdb_database.h"
 
 #include <array>
@@ -33,7 +33,7 @@ std::string formatCanScaleTerm(double value);
 // The names of the frame's raw word outputs; an empty name means the word is not logged.
 using CanRawWordNames = std::array<std::string, 4>;
 std::string canDecodeExpression(const sdb::SignalSpec& spec, const CanRawWordNames& rawWords);
-// "#!CANSPEC:", the spec line and the decode expression, with no final line feed.
+// "#!CANSPEC:", the signal's description line and the decode expression, with no final line feed.
 std::string canSpecScript(const sdb::Signal& signal, const CanRawWordNames& rawWords);
 
 // The setup-wide channel the decode functions read the logger's byte order of each word from.
