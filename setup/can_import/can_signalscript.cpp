@@ -142,8 +142,9 @@ std::string canSpecScript(const sdb::Signal& signal, const CanRawWordNames& rawW
 
 std::string logEswapScript(bool littleEndianWords)
 {
-    return std::string("# Indicates endian-ness of CAN words logged by the logger.\n") +
-           (littleEndianWords ? "0" : "1");
+    std::string script = "# Indicates endian-ness of CAN words logged by the logger.\n";
+    script += littleEndianWords ? '0' : '1';
+    return script;
 }
 
 std::string canMathsChannelName(const sdb::SignalSpec& spec)
