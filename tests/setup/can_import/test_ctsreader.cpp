@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -21,8 +22,13 @@ public:
     {
         m_session.create();
         m_telemetry = Brindle5::Item::appendItem(m_session.root(), 198);
+        // The version field is five bytes wide; a shorter text is padded with zeros.
         if (version)
-            BL5_setValue(m_telemetry, kVersionValue, version, 5);
+        {
+            char field[5] = {};
+            std::memcpy(field, version, std::min(std::strlen(version) + 1, sizeof field));
+            BL5_setValue(m_telemetry, kVersionValue, field, sizeof field);
+        }
         BL5_setUtf8(m_telemetry, kNameValue, name);
     }
 
