@@ -567,26 +567,37 @@ TEST_F(LogViewTest, MarkersPlacedAfterTheirPassReachTheWindowAsAWholeRepaintWoul
         {"read again in it", [&] { view->refreshMarkers(); }},
         {"range with plots to come", [&] { view->setViewRange(viewSeconds(29.0, 88.0)); }},
     };
+    const wxRect lane = view->lane(0)->drawRect();
+    const auto lineColumns = [&](const wxImage& image)
+    {
+        int columns = 0;
+        for (int x = lane.x; x < lane.GetRight(); ++x)
+            columns +=
+                inkIn(image, wxRect(x, lane.y, 1, lane.height), lapLine, 8) < lane.height * 2 / 3 ? 1 : 0;
+        return columns;
+    };
     for (const auto& [name, step] : steps)
     {
         step();
         // A pass while the markers may still be on their way.
         panel->Update();
-        ASSERT_TRUE(
-            context.pumpUntil([&] { return !view->lane(0)->isPlotting() && !view->lane(1)->isPlotting(); }));
-        const wxImage placed = shownPanel();
+        // The markers come from a job of their own, which under load may end after the plots.
+        wxImage placed;
+        EXPECT_TRUE(context.pumpUntil(
+            [&]
+            {
+                if (view->lane(0)->isPlotting() || view->lane(1)->isPlotting())
+                    return false;
+                placed = shownPanel();
+                return lineColumns(placed) == 2;
+            }))
+            << name << ": " << lineColumns(placed) << " marker lines";
         panel->canvas().invalidate();
         const wxImage whole = shownPanel();
         ASSERT_EQ(placed.GetSize(), whole.GetSize());
         EXPECT_EQ(0, std::memcmp(placed.GetData(), whole.GetData(),
                                  3 * std::size_t(whole.GetWidth()) * whole.GetHeight()))
             << name;
-        const wxRect lane = view->lane(0)->drawRect();
-        int lineColumns = 0;
-        for (int x = lane.x; x < lane.GetRight(); ++x)
-            lineColumns +=
-                inkIn(placed, wxRect(x, lane.y, 1, lane.height), lapLine, 8) < lane.height * 2 / 3 ? 1 : 0;
-        EXPECT_EQ(lineColumns, 2) << name;
     }
 }
 
