@@ -27,8 +27,7 @@ bool liesInside(const wxWindow* window, const wxWindow* ancestor)
 } // namespace
 
 TabControl::TabControl(wxWindow* parent, int style)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, "panel"),
-      m_style(style)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, "panel")
 {
     SetBackgroundColour(SystemColour(wxSYS_COLOUR_BTNFACE));
     m_tabBar = new TabBar(this);

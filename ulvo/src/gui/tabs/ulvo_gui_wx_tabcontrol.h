@@ -109,7 +109,6 @@ private:
     void watchDestruction(wxWindow* window);
     void adoptSizerWindows(wxSizer* sizer);
 
-    int m_style;
     TabBar* m_tabBar = nullptr;
     wxPanel* m_pagePanel = nullptr;
     PageContainerSizer* m_pageSizer = nullptr;
