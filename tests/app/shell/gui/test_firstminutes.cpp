@@ -343,7 +343,7 @@ TEST_F(FirstMinutesTest, ViewNotesAndCtrlNOpenTheMainLogsNotes)
     closeNotesWindows();
 
     frame->Raise();
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return frame->IsActive(); }));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return ulvo::testing::isActiveOnDisplay(frame); }));
     ulvo::testing::XTestKeyboard::tapWith("Control_L", "n");
     EXPECT_TRUE(ulvo::testing::pumpGuiUntil([] { return shownNotesWindows() == 1; }));
     // The keys go on to the notes, not to the frame behind them.
