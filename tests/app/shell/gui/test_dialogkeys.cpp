@@ -45,6 +45,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -238,6 +239,25 @@ int shownToolTipWindows()
     return shown;
 }
 
+// The window manager may still be placing the window when the pointer first comes: each try
+// enters the control where it is now.
+bool hoverUntilTheTipShows(wxWindow* tipped)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        const wxRect rect = tipped->GetScreenRect();
+        ulvo::testing::XTestPointer::moveTo(rect.x - 2, rect.y - 2);
+        ulvo::testing::XTestPointer::moveTo(rect.x + 4, rect.y + rect.height / 2);
+        ulvo::testing::XTestPointer::moveTo(rect.x + 6 + attempt, rect.y + rect.height / 2);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        ulvo::testing::pumpGuiUntil(
+            [&] { return shownToolTipWindows() > 0 || std::chrono::steady_clock::now() > giveUp; });
+        if (shownToolTipWindows() > 0)
+            return true;
+    }
+    return false;
+}
+
 // A tooltip shown under the pointer goes with the dialog whose control showed it, however the
 // dialog closes.
 TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterItsDialogCloses)
@@ -256,10 +276,7 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterItsDialogCloses)
                 tipped = child;
         ASSERT_NE(tipped, nullptr);
         const wxWeakRef<wxWindow> alive(window);
-        const wxRect rect = tipped->GetScreenRect();
-        ulvo::testing::XTestPointer::moveTo(rect.x + 4, rect.y + rect.height / 2);
-        ulvo::testing::XTestPointer::moveTo(rect.x + 8, rect.y + rect.height / 2);
-        ASSERT_TRUE(pumpGuiUntil([] { return shownToolTipWindows() > 0; })) << "the tooltip shows";
+        ASSERT_TRUE(hoverUntilTheTipShows(tipped)) << "the tooltip shows";
         if (key == "program")
             window->Close();
         else
@@ -295,10 +312,7 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterAModalDialogEnds)
                 if (tipped == nullptr)
                     return;
                 tipped->SetToolTip(L"A tip");
-                const wxRect rect = tipped->GetScreenRect();
-                ulvo::testing::XTestPointer::moveTo(rect.x + 4, rect.y + rect.height / 2);
-                ulvo::testing::XTestPointer::moveTo(rect.x + 6, rect.y + rect.height / 2);
-                tipShown = pumpGuiUntil([] { return shownToolTipWindows() > 0; });
+                tipShown = hoverUntilTheTipShows(tipped);
                 XTestKeyboard::tap(key);
             });
         dialog.ShowModal();
