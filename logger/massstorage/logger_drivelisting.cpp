@@ -1,13 +1,16 @@
 #include "logger_drivelisting.h"
 
 #include "ulvo_fs_path.h"
-#include "ulvo_fs_scan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <limits>
+#include <memory>
 #include <sstream>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace ryn
 {
@@ -29,29 +32,49 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// The listing tells most file types itself; links and file systems that do not are asked.
+bool isFileEntry(int folder, const dirent& entry)
+{
+    if (entry.d_type == DT_REG)
+        return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return false;
+    struct stat st;
+    return ::fstatat(folder, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 bool DriveListing::read(const ulvo::String& folder, const std::atomic<bool>* running)
 {
     folder_ = folder;
     names_.clear();
-    std::vector<ulvo::String> paths;
-    if (!ulvo::fs::scanFolder(folder, L"*", paths, false, running))
+    byLowerName_.clear();
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(ulvo::fs::native(folder).c_str()),
+                                                      ::closedir);
+    if (!listing)
         return false;
-    names_.reserve(paths.size());
-    for (const ulvo::String& path : paths)
-        names_.push_back(ulvo::fs::fileName(path));
-    return true;
+    for (;;)
+    {
+        errno = 0;
+        const dirent* entry = ::readdir(listing.get());
+        if (!entry)
+            return errno == 0;
+        if (running && !running->load())
+            return false;
+        if (!isFileEntry(::dirfd(listing.get()), *entry))
+            continue;
+        names_.push_back(ulvo::fs::fromNative(entry->d_name));
+        byLowerName_.emplace(names_.back().Lower().ToStdWstring(), names_.size() - 1);
+    }
 }
 
 std::optional<ulvo::String> DriveListing::find(const ulvo::String& name) const
 {
-    const auto found =
-        std::find_if(names_.begin(), names_.end(),
-                     [&name](const ulvo::String& listed) { return listed.IsSameAs(name, false); });
-    if (found == names_.end())
+    const auto found = byLowerName_.find(name.Lower().ToStdWstring());
+    if (found == byLowerName_.end())
         return std::nullopt;
-    return *found;
+    return names_[found->second];
 }
 
 ulvo::String DriveListing::pathOf(const ulvo::String& name) const

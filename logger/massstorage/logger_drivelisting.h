@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ryn
@@ -22,6 +25,9 @@ using LogFileEntries = std::vector<LogFileEntry>;
 class DriveListing
 {
 public:
+    // Empty until read: names are then joined to the folder as given.
+    explicit DriveListing(ulvo::String folder = {}) : folder_(std::move(folder)) {}
+
     // False when the folder cannot be listed or the flag was cleared meanwhile.
     bool read(const ulvo::String& folder, const std::atomic<bool>* running);
 
@@ -37,6 +43,8 @@ private:
 
     ulvo::String folder_;
     std::vector<ulvo::String> names_;
+    // Lower-case name to the place of the name as listed.
+    std::unordered_map<std::wstring, std::size_t> byLowerName_;
 };
 
 // The run of a name "<prefix><decimal>.<ext>" (case ignored), none for any other name.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 namespace ryn
 {
@@ -213,9 +214,8 @@ void MassStorageLoggerComms::setDrive(const ulvo::String& root)
     ensureIdle();
     result_ = LoggerResult::Success;
     driveRoot_ = root;
-    DriveListing listing;
-    listing.read(root, nullptr);
-    resolvePaths(listing);
+    // The names as the model gives them; each operation finds them on the drive in any case.
+    resolvePaths(DriveListing(root));
 }
 
 ulvo::String MassStorageLoggerComms::logFileExtension() const
@@ -489,13 +489,10 @@ void MassStorageLoggerComms::readRunListWork()
     }
     if (!info.hasRunsFile)
         return listRunsFromFiles(files);
-    std::erase_if(list.runs,
-                  [&files](const LogRunItem& run)
-                  {
-                      return std::none_of(files.begin(), files.end(),
-                                          [&run](const LogFileEntry& file)
-                                          { return file.run == run.number; });
-                  });
+    std::unordered_set<std::int64_t> onDrive;
+    for (const LogFileEntry& file : files)
+        onDrive.insert(file.run);
+    std::erase_if(list.runs, [&onDrive](const LogRunItem& run) { return !onDrive.contains(run.number); });
     if (list.runs.empty())
         result_ = LoggerResult::NothingToDownload;
     setLogRunList(list);

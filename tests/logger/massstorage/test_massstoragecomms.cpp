@@ -2,12 +2,14 @@
 #include "drive_fixture.h"
 
 #include "logger_clockfile.h"
+#include "logger_drivelisting.h"
 
 #include "vmf_file.h"
 
 #include "ulvo_exception.h"
 
 #include <ctime>
+#include <optional>
 
 namespace
 {
@@ -209,6 +211,27 @@ TEST_F(MassStorageCommsTest, StartRefusesWithoutADriveOrARequest)
         }
         EXPECT_FALSE(link.isRunning());
     }
+}
+
+TEST(DriveListing, RunNamesAndLapLinesAreReadWithCheckedNumbers)
+{
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> names{
+        {"log_7.bin", 7},           {"LOG_12.BIN", 12},    {"log_2147483647.bin", 2147483647},
+        {"log_2147483648.bin", {}}, {"log_x.bin", {}},     {"log_.bin", {}},
+        {"log_-1.bin", {}},         {"log_7.bin.bak", {}}, {"log_7.kpd", {}},
+        {"log_ 7.bin", {}},
+    };
+    for (const auto& [name, run] : names)
+        EXPECT_EQ(run, ryn::logFileRun(text(name), L"log_", L"bin")) << name;
+    const std::vector<std::pair<std::string, std::int32_t>> laps{
+        {"", -1},
+        {"Laps: 4\nLaps:  7 \r\n", 7},
+        {"Laps: 4\nLaps: 99999999999\n", 4},
+        {"Laps: 4\nLaps: 5 laps\n", 4},
+        {"laps: 4\n", -1},
+    };
+    for (const auto& [nfo, count] : laps)
+        EXPECT_EQ(count, ryn::lapBeaconsOf(nfo)) << nfo;
 }
 
 TEST(ClockFile, SixBytesOfTheLocalTimeFromTheYear2000)
