@@ -38,6 +38,12 @@ std::int64_t fileTimeSpan(std::uint64_t from, std::uint64_t to)
     return to > from ? static_cast<std::int64_t>(to - from) * 100 : 0;
 }
 
+// The run's ".nfo" file beside its log file.
+ulvo::String companionName(const LogFileEntry& file)
+{
+    return ulvo::fs::fileName(ulvo::fs::removeExtension(file.path)) + L".nfo";
+}
+
 bool writeWholeFile(const ulvo::String& path, const void* bytes, std::size_t count)
 {
     ulvo::fs::AtomicFile file(path);
@@ -288,6 +294,11 @@ void MassStorageLoggerComms::run()
     {
         failure = ulvo::fromUtf8(error.what());
     }
+    catch (...)
+    {
+        // Whatever ended the work, the caller still waits for a result.
+        result_ = LoggerResult::Failed;
+    }
     if (failure)
         result_ = LoggerResult::Failed;
     if (operation_ == DownloadLogOperation || operation_ == DownloadSetupOperation)
@@ -381,9 +392,9 @@ void MassStorageLoggerComms::eraseLogWork()
             log(ulvo::translate(L"Failed to erase log run %0.").arg(files[i].path));
             failed = true;
         }
-        const ulvo::String companion = ulvo::fs::removeExtension(files[i].path) + L".nfo";
-        if (ulvo::fs::exists(companion))
-            ulvo::fs::deleteFile(companion);
+        const ulvo::String companion = companionName(files[i]);
+        if (listing_.contains(companion))
+            ulvo::fs::deleteFile(listing_.pathOf(companion));
         setProgress(static_cast<double>(i + 1) / static_cast<double>(files.size()));
     }
     setProgress(1.0);
@@ -534,7 +545,7 @@ void MassStorageLoggerComms::listRunsFromFiles(const LogFileEntries& files)
             item.start = ulvo::toSystemTime(times.creationTime);
             item.length = TimeValue(fileTimeSpan(times.creationTime, times.lastWriteTime));
         }
-        const ulvo::String companion = ulvo::fs::fileName(ulvo::fs::removeExtension(file.path)) + L".nfo";
+        const ulvo::String companion = companionName(file);
         item.lapBeacons = listing_.contains(companion)
                               ? lapBeaconsOf(ulvo::fs::readTextFile(listing_.pathOf(companion)))
                               : -1;

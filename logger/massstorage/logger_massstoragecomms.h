@@ -107,8 +107,6 @@ protected:
                                                  const ulvo::String& infoPath);
     // The folder whose files are processed: the drive, or the folder of a raw processing.
     const ulvo::String& sourceFolder() const noexcept;
-    // The temporary file the last setup upload generated.
-    const ulvo::String& temporarySetupPath() const noexcept { return temporarySetup_; }
 
     void run() override;
 
