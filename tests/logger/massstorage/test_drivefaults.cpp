@@ -5,7 +5,11 @@
 #include "export_fixtures.h"
 #include "log_protectedsession.h"
 
+#include "vmf_file.h"
+
 #include "ulvo_tempfile.h"
+
+#include <fstream>
 
 namespace
 {
@@ -54,11 +58,12 @@ protected:
     }
 
     // An RK3 setup document with a fast and, with `slow`, a rate a hundred times slower.
-    std::string kvtSetup(const std::string& name, bool slow, bool protectedProgramming = false)
+    std::string kvtSetup(const std::string& name, bool slow, bool protectedProgramming = false,
+                         std::uint16_t loggerType = 30)
     {
         ryn::ProtectedSession document;
         document.create();
-        const BL5_Item logger = append(document.root(), 30);
+        const BL5_Item logger = append(document.root(), loggerType);
         source(logger, "Oil", 0, 0);
         source(logger, "Fuel", 3, slow ? 9 : 1);
         if (protectedProgramming)
@@ -169,6 +174,25 @@ TEST_F(DriveFaultTest, ProgrammingAnRk3SetupNarrowsRatesRefusesProtectionAndKeep
             EXPECT_EQ(file.fields["header"], (std::vector<std::string>{"RK3", "v1.00", "KVTP", "file"}));
         }
     }
+}
+
+TEST_F(DriveFaultTest, AVorex3DriveTakesItsEncipheredSetupAndDownloadsWithIt)
+{
+    ASSERT_TRUE(makeDrive("vorex3", {"--rawlogs", "4"}));
+    bind(drivetest::makeComms("vorex3"));
+    const std::vector<std::uint8_t> run4 = bytes("log_4.bin");
+    const std::string setup = kvtSetup("vorex3.kvt", false, false, 31);
+    ASSERT_EQ(0, run([&](Comms& c) { return c.uploadSetup(text(setup)); }).code)
+        << ::testing::PrintToString(outcome.logs);
+    EXPECT_FALSE(exists("log_4.bin"));
+    // The logger logs again under the new setup.
+    std::ofstream(onDrive("log_4.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(run4.data()), static_cast<std::streamsize>(run4.size()));
+    const std::string output = out / "vorex3.vmf";
+    ASSERT_EQ(0, run([&](Comms& c) { return c.downloadLog(text(output), 0, {}); }).code)
+        << ::testing::PrintToString(outcome.logs);
+    ryn::vmf::File file;
+    EXPECT_TRUE(file.open(text(output))) << ulvo::toUtf8(file.lastError());
 }
 
 } // namespace
