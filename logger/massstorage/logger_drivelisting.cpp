@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cwctype>
+#include <limits>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -18,9 +21,11 @@ namespace ryn
 namespace
 {
 
-bool startsWithNoCase(const ulvo::String& text, const ulvo::String& start)
+bool sameNoCase(std::wstring_view text, const ulvo::String& other)
 {
-    return text.length() >= start.length() && text.Left(start.length()).IsSameAs(start, false);
+    return text.size() == other.length() &&
+           std::equal(text.begin(), text.end(), other.wc_str(),
+                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
 }
 
 std::string trimmed(const std::string& text)
@@ -103,16 +108,22 @@ LogFileEntries DriveListing::logFiles(const ulvo::String& prefix, const ulvo::St
 std::optional<std::int64_t> logFileRun(const ulvo::String& name, const ulvo::String& prefix,
                                        const ulvo::String& extension)
 {
-    const ulvo::String suffix = L"." + extension;
-    if (name.length() <= prefix.length() + suffix.length() || !startsWithNoCase(name, prefix) ||
-        !name.Right(suffix.length()).IsSameAs(suffix, false))
+    // Drives list hundreds of runs: the name is read in place.
+    const std::wstring_view text(name.wc_str(), name.length());
+    const std::size_t digitsEnd = text.size() - std::min(text.size(), extension.length() + 1);
+    if (text.size() <= prefix.length() + extension.length() + 1 ||
+        !sameNoCase(text.substr(0, prefix.length()), prefix) || text[digitsEnd] != L'.' ||
+        !sameNoCase(text.substr(digitsEnd + 1), extension))
         return std::nullopt;
-    const std::string digits =
-        ulvo::toNarrow(name.Mid(prefix.length(), name.length() - prefix.length() - suffix.length()));
-    std::int32_t run = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), run);
-    if (error != std::errc() || end != digits.data() + digits.size() || run < 0 || digits.front() == '-')
-        return std::nullopt;
+    std::int64_t run = 0;
+    for (const wchar_t digit : text.substr(prefix.length(), digitsEnd - prefix.length()))
+    {
+        if (digit < L'0' || digit > L'9')
+            return std::nullopt;
+        run = run * 10 + (digit - L'0');
+        if (run > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+    }
     return run;
 }
 
