@@ -123,6 +123,14 @@ public:
     void loadDescriptorAndConvert(const ulvo::String& path, const ulvo::String& folder);
     void convertToDescriptor(std::unique_ptr<kps::SetupFile> descriptor);
 
+    // The logger's binary file of the setup, a copy for programming the connected logger and the
+    // companion file editor; the editor's setup, path and modified flag stay as they were.
+    void generateBinary();
+    void exportBinary();
+    void programSetup();
+    void storeForProgramming(const ulvo::String& path);
+    void editBrindle();
+
     // The page tree and the page area.
     SetupTreeNode* addPageNode(SetupTreeNode* parent, const ulvo::String& title,
                                const ulvo::gui::wx::Icon& icon, SetupPageFactory factory);
