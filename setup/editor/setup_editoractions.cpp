@@ -50,7 +50,7 @@ void logCommand(const char* name)
 
 // Commands that later work brings; their actions exist and stay disabled until then.
 const char* const kWaitingCommands[] = {
-    "newSetup", "importDBC", "importCTS", "importA2L", "makeBaseSetup", "convertSetupToLogger", "testSetup",
+    "importDBC", "importCTS", "importA2L", "makeBaseSetup", "convertSetupToLogger", "testSetup",
 };
 
 // Commands that need the main window's logger handling.
