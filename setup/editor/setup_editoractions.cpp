@@ -50,7 +50,10 @@ void logCommand(const char* name)
 
 // Commands that later work brings; their actions exist and stay disabled until then.
 const char* const kWaitingCommands[] = {
-    "importDBC", "importCTS", "importA2L", "makeBaseSetup", "convertSetupToLogger", "testSetup",
+    "importDBC",
+    "importCTS",
+    "importA2L",
+    "testSetup",
 };
 
 // Commands that need the main window's logger handling.
@@ -95,8 +98,8 @@ void SetupEditor::createActions()
         {"extractSetup", L"&Extract Setup to File...", nullptr, L"Extract the setup from the log file to a separate file.", L"logger-setup-extract.png", &E::extractSetup, false},
         {"audit", L"&Audit...", nullptr, L"Report the items of the setup and the references between them.", L"audit.png", &E::audit, false},
         {"programSetup", L"&Program...", nullptr, L"Program the setup into a logger.", L"upload-go.png", &E::programSetup, false},
-        {"makeBaseSetup", L"Make Setup From Logger...", nullptr, L"Read channel information / hardware descriptor from a logger and generate a base setup.", nullptr, nullptr, false},
-        {"convertSetupToLogger", L"Convert Setup to Logger...", nullptr, L"Convert setup to attached logger version.", L"logger.png", nullptr, false},
+        {"makeBaseSetup", L"Make Setup From Logger...", nullptr, L"Read channel information / hardware descriptor from a logger and generate a base setup.", nullptr, &E::makeBaseSetup, false},
+        {"convertSetupToLogger", L"Convert Setup to Logger...", nullptr, L"Convert setup to attached logger version.", L"logger.png", &E::convertSetupToLogger, false},
         {"convertSetupToDescriptor", L"Convert Setup Using Descriptor File...", nullptr, L"Convert setup using a descriptor file.", L"logger.png", &E::convertSetupToDescriptor, false},
         {"editBrindle", L"Edit Brindle File...", nullptr, L"Edit brindle file in QLM.", nullptr, &E::editBrindle, false},
         {"undo", L"&Undo", L"Ctrl-Z", L"Undo last modification.", L"undo.png", &E::undo, false},
