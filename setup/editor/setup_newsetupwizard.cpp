@@ -1,5 +1,6 @@
 #include "setup_newsetupwizard.h"
 
+#include "setup_issuereportdialog.h"
 #include "setup_loggersetupkps.h"
 #include "vmf_kvt_ortlog.h"
 #include "vmf_loggersetupkvt.h"
@@ -15,11 +16,15 @@
 #include "ulvo_gui_wx_filebrowseedit.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_progressbar.h"
+#include "ulvo_gui_wx_richtextedit.h"
+#include "ulvo_hsl.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -71,15 +76,17 @@ std::vector<NewLoggerType> newLoggerTypes()
     return rows;
 }
 
-Wizard::Wizard(wxWindow* parent) : uw::Wizard(parent, ulvo::translate("New Setup"))
+Wizard::Wizard(wxWindow* parent, LoggerAccess loggers)
+    : uw::Wizard(parent, ulvo::translate("New Setup")), m_loggers(std::move(loggers))
 {
     // The New command reads the setup after the modal run and destroys the wizard itself.
     setDestroyOnClose(false);
     m_typePage = new LoggerTypePage(this);
     m_calibrationPage = new CalibrationPage(this);
     m_kpsLoggerPage = new KpsLoggerPage(this);
-    for (uw::WizardPage* page :
-         std::initializer_list<uw::WizardPage*>{m_typePage, m_calibrationPage, m_kpsLoggerPage})
+    m_downloadPage = new DownloadPage(this);
+    for (uw::WizardPage* page : std::initializer_list<uw::WizardPage*>{m_typePage, m_calibrationPage,
+                                                                       m_kpsLoggerPage, m_downloadPage})
         addPage(page);
     layoutWizard();
     m_typePage->updateNextPage();
@@ -113,6 +120,14 @@ std::uint16_t Wizard::selectedLoggerType() const
 {
     const NewLoggerType* selected = m_typePage->selectedType();
     return selected != nullptr ? selected->type : 0;
+}
+
+ulvo::RCPtr<const LoggerFactory> Wizard::selectedFactory() const
+{
+    const SourceChoicePage* page = selectedLoggerType() == kGenericLoggerType
+                                       ? static_cast<const SourceChoicePage*>(m_kpsLoggerPage)
+                                       : m_calibrationPage;
+    return page->selectedFactory();
 }
 
 void Wizard::setKpsSetup(std::unique_ptr<LoggerSetupKps> setup)
@@ -181,8 +196,8 @@ void LoggerTypePage::updateNextPage()
 }
 
 SourceChoicePage::SourceChoicePage(Wizard* wizard, const ulvo::String& heading,
-                                   const ulvo::String& loggerChoice)
-    : Page(wizard)
+                                   const ulvo::String& loggerChoice, bool schemaBased)
+    : Page(wizard), m_schemaBased(schemaBased)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     const int gap = uw::StandardSpacing();
@@ -201,13 +216,42 @@ SourceChoicePage::SourceChoicePage(Wizard* wizard, const ulvo::String& heading,
     column->Add(m_loggerButton, 0, wxEXPAND);
     column->AddSpacer(gap);
     m_loggerList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
-    m_loggerList->Append(ulvo::translate("Logger Not Detected"));
     column->Add(m_loggerList, 1, wxEXPAND);
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(column, 1, wxEXPAND | wxALL, gap);
     SetSizer(border);
     m_loggerButton->SetValue(true);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { updateChoice(); });
+    refreshLoggers();
+}
+
+void SourceChoicePage::refreshLoggers()
+{
+    const ulvo::RCPtr<const LoggerFactory> kept = selectedFactory();
+    const LoggerAccess& loggers = wizard()->loggers();
+    m_found = loggers.find ? loggers.find(m_schemaBased) : std::vector<LoggerChoice>();
+    m_loggerList->Clear();
+    if (m_found.empty())
+    {
+        m_loggerList->Append(ulvo::translate("Logger Not Detected"));
+        return;
+    }
+    int selected = 0;
+    for (std::size_t row = 0; row < m_found.size(); ++row)
+    {
+        m_loggerList->Append(m_found[row].name);
+        if (kept && m_found[row].factory.get() == kept.get())
+            selected = static_cast<int>(row);
+    }
+    m_loggerList->SetSelection(selected);
+}
+
+ulvo::RCPtr<const LoggerFactory> SourceChoicePage::selectedFactory() const
+{
+    const int row = m_loggerList->GetSelection();
+    if (row == wxNOT_FOUND || static_cast<std::size_t>(row) >= m_found.size())
+        return {};
+    return m_found[static_cast<std::size_t>(row)].factory;
 }
 
 bool SourceChoicePage::fileChosen() const
@@ -228,26 +272,30 @@ ulvo::String SourceChoicePage::path() const
 
 void SourceChoicePage::updateChoice()
 {
-    // The download page comes with the logger handling; until then the logger choice leads
-    // nowhere and keeps Next disabled.
-    clearNextPage();
+    if (fileChosen() || wizard()->downloadPage() == nullptr)
+        clearNextPage();
+    else
+        setNextPage(wizard()->downloadPage());
 }
 
 bool SourceChoicePage::isNextEnabled()
 {
-    return fileChosen() && !path().empty();
+    return fileChosen() ? !path().empty() : bool(selectedFactory());
 }
 
 void SourceChoicePage::onPageEntered(uw::WizardPage*)
 {
     updateChoice();
+    wxBusyCursor busy;
+    refreshLoggers();
 }
 
 CalibrationPage::CalibrationPage(Wizard* wizard)
     : SourceChoicePage(wizard, ulvo::translate("A calibration file is required to identify source channels"),
-                       ulvo::translate("Download calibration from:"))
+                       ulvo::translate("Download calibration from:"), false)
 {
     fileEdit()->setWildcard(ulvo::translate("Calibration files (*.cal)") + "|*.cal");
+    loggerList()->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { goNext(); });
     updateChoice();
 }
 
@@ -293,11 +341,18 @@ bool CalibrationPage::canGoNext()
 
 KpsLoggerPage::KpsLoggerPage(Wizard* wizard)
     : SourceChoicePage(wizard, ulvo::translate("A setup descriptor (base setup) is required"),
-                       ulvo::translate("Create from logger:"))
+                       ulvo::translate("Create from logger:"), true)
 {
     fileEdit()->setWildcard(descriptorWildcard());
     fileEdit()->setHistory(readHistory());
     fileEdit()->pathChanged.connect(this, [this](const ulvo::String&) { chooseFile(); });
+    loggerList()->Bind(wxEVT_LISTBOX_DCLICK,
+                       [this](wxCommandEvent&)
+                       {
+                           loggerButton()->SetValue(true);
+                           updateChoice();
+                           goNext();
+                       });
     updateChoice();
 }
 
@@ -350,6 +405,161 @@ void KpsLoggerPage::addToHistory(const ulvo::String& path)
     for (const ulvo::String& entry : paths)
         text += (text.empty() ? ulvo::String() : ulvo::String(";")) + entry;
     UserSettings::instance().setValueForKey(kHistoryKey, ulvo::Variant(text));
+}
+
+DownloadPage::DownloadPage(Wizard* wizard) : Page(wizard)
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    const int gap = uw::StandardSpacing();
+    column->Add(new uw::Label(this, ulvo::translate("Downloading...")), 0, wxEXPAND);
+    column->AddSpacer(gap);
+    m_log = new uw::RichTextEdit(this, " ", wxRE_MULTILINE | wxRE_READONLY);
+    column->Add(m_log, 1, wxEXPAND);
+    column->AddSpacer(gap);
+    m_progress = new uw::ProgressBar(this, wxID_ANY, kRange);
+    column->Add(m_progress, 0, wxEXPAND);
+    column->AddSpacer(gap);
+    m_status = new uw::Label(this, " ");
+    column->Add(m_status, 0, wxEXPAND);
+    SetSizer(column);
+    m_baseStyle = m_log->GetDefaultStyle();
+    uw::Rgba8 error{170, 0, 0, 255};
+    uw::Rgba8 warning{170, 170, 0, 255};
+    if (UserSettings::isDarkTheme())
+    {
+        error = uw::invertLightness(error);
+        warning = uw::invertLightness(warning);
+    }
+    m_errorStyle = m_baseStyle;
+    m_errorStyle.SetTextColour(wxColour(error.red, error.green, error.blue));
+    m_warningStyle = m_baseStyle;
+    m_warningStyle.SetTextColour(wxColour(warning.red, warning.green, warning.blue));
+}
+
+DownloadPage::~DownloadPage()
+{
+    m_comms.reset();
+}
+
+void DownloadPage::onPageEntered(uw::WizardPage*)
+{
+    m_progress->SetValue(0);
+    m_progress->setState(uw::ProgressBar::Normal);
+    if (!startDownload())
+        m_progress->setState(uw::ProgressBar::Error);
+}
+
+bool DownloadPage::startDownload()
+{
+    m_issues = kps::SetupIssueList();
+    m_done = false;
+    // Its destruction stops and joins the worker and drops its connections.
+    m_comms.reset();
+    const ulvo::RCPtr<const LoggerFactory> factory = wizard()->selectedFactory();
+    if (factory && wizard()->loggers().createComms)
+        m_comms = wizard()->loggers().createComms(*factory);
+    if (!m_comms)
+    {
+        appendText(ulvo::translate("Invalid logger"), m_errorStyle);
+        return false;
+    }
+    m_comms->resultSignal.connect(this, [this](const LoggerResult& result) { onResult(result); });
+    m_comms->logSignal.connect(this, [this](const ulvo::String& text, ulvo::logging::Level level)
+                               { onLog(text, level); });
+    m_comms->messageSignal.connect(this, [this](const ulvo::String& text, ulvo::logging::Level level)
+                                   { setStatus(text, level); });
+    m_comms->progressSignal.connect(this, [this](double fraction) { onProgress(fraction); });
+    // The links read no calibration off an ECU: that request is refused like any other.
+    const bool descriptor = wizard()->selectedLoggerType() == kGenericLoggerType;
+    if (descriptor && m_comms->downloadDescriptor())
+    {
+        m_comms->start();
+        return true;
+    }
+    appendText(descriptor ? ulvo::translate("Can't download setup descriptor from the selected logger/ECU")
+                          : ulvo::translate("Can't download a calibration from the selected logger/ECU"),
+               m_errorStyle);
+    return false;
+}
+
+void DownloadPage::onResult(const LoggerResult& result)
+{
+    // An attempt the user went Back from does not move the wizard on from another page.
+    if (wizard()->currentPage() != this)
+        return;
+    if (result.code() != LoggerResult::Success)
+    {
+        m_progress->setState(uw::ProgressBar::Error);
+        return;
+    }
+    if (m_issues.errorCount() + m_issues.warningCount() != 0)
+    {
+        const auto report = kps::makeBaseSetupReport(this, m_issues, "NewSetupWizard/issues");
+        if (report->ShowModal() != wxID_OK)
+        {
+            m_progress->setState(uw::ProgressBar::Error);
+            return;
+        }
+    }
+    m_done = true;
+    goNext();
+}
+
+void DownloadPage::onLog(const ulvo::String& text, ulvo::logging::Level level)
+{
+    m_issues.add(level, text);
+    appendMessage(text, level);
+}
+
+void DownloadPage::setStatus(const ulvo::String& text, ulvo::logging::Level)
+{
+    m_status->SetLabel(text);
+}
+
+void DownloadPage::onProgress(double fraction)
+{
+    if (fraction < 0)
+        m_progress->Pulse();
+    else
+        m_progress->SetValue(static_cast<int>(kRange * fraction));
+}
+
+void DownloadPage::appendText(const ulvo::String& text, const wxRichTextAttr& style)
+{
+    const long end = m_log->GetLastPosition();
+    const bool following = m_log->IsPositionVisible(end);
+    m_log->SetInsertionPointEnd();
+    m_log->WriteText(text + "\r\n");
+    m_log->SetStyle(end, m_log->GetLastPosition(), style);
+    if (following)
+        m_log->ShowPosition(m_log->GetLastPosition());
+}
+
+void DownloadPage::appendMessage(const ulvo::String& text, ulvo::logging::Level level)
+{
+    if (level == ulvo::logging::Level::Error)
+        appendText(text, m_errorStyle);
+    else if (level == ulvo::logging::Level::Warning)
+        appendText(text, m_warningStyle);
+    else
+        appendText(text, m_baseStyle);
+    m_log->Update();
+}
+
+bool DownloadPage::canGoNext()
+{
+    if (!m_comms)
+        return false;
+    m_comms->stop();
+    if (wizard()->selectedLoggerType() != kGenericLoggerType)
+        return true;
+    std::unique_ptr<LoggerSetup> setup = m_comms->takeSetup();
+    auto* kps = dynamic_cast<LoggerSetupKps*>(setup.get());
+    if (kps == nullptr)
+        return false;
+    setup.release();
+    wizard()->setKpsSetup(std::unique_ptr<LoggerSetupKps>(kps));
+    return true;
 }
 
 } // namespace ryn::NewSetupWizard

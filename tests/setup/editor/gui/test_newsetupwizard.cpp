@@ -4,6 +4,9 @@
 
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_filebrowseedit.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_progressbar.h"
+#include "ulvo_gui_wx_richtextedit.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +300,213 @@ TEST_F(KpsLoggerPageTest, TheHistoryKeepsTheLatestTenWithoutDuplicates)
     EXPECT_EQ(nw::KpsLoggerPage::readHistory(), expected);
     // A new wizard offers it.
     EXPECT_EQ(kpsPage().fileEdit()->history(), expected);
+}
+
+} // namespace
+} // namespace ryn::testing
+
+namespace ryn::testing
+{
+namespace
+{
+
+struct FakeFactory : LoggerFactory
+{
+};
+
+// A link whose signals the test emits itself; its worker has nothing to do.
+class FakeComms : public LoggerComms
+{
+public:
+    FakeComms(ulvo::RCPtr<const LoggerFactory> factory, bool offersDescriptor)
+        : LoggerComms(33, std::move(factory)), m_offers(offersDescriptor)
+    {
+    }
+    ~FakeComms() override { endWorker(); }
+    bool downloadDescriptor() override
+    {
+        requested = true;
+        return m_offers;
+    }
+    std::unique_ptr<LoggerSetup> takeSetup() override { return kpsSetup(); }
+
+    bool requested = false;
+
+protected:
+    void run() override {}
+
+private:
+    bool m_offers;
+};
+
+class DownloadPageTest : public NewSetupWizardTest
+{
+protected:
+    nw::LoggerAccess access()
+    {
+        nw::LoggerAccess loggers;
+        loggers.find = [this](bool) { return std::vector<nw::LoggerChoice>{{"Fake logger", factory}}; };
+        loggers.createComms = [this](const LoggerFactory&) -> std::unique_ptr<LoggerComms>
+        {
+            if (!makesComms)
+                return nullptr;
+            auto comms = std::make_unique<FakeComms>(factory, offersDescriptor);
+            made.emplace_back(comms.get());
+            return comms;
+        };
+        return loggers;
+    }
+    // The download page of the type, entered through the page before it.
+    nw::DownloadPage& entered(std::uint16_t type)
+    {
+        wizard = new nw::Wizard(frame, access());
+        wizard->accepted.connect([this] { outcome = "accepted"; });
+        wizard->Show();
+        wizard->showFirstPage();
+        pickType(type);
+        click(wizard->nextButton());
+        click(wizard->nextButton());
+        settle();
+        return *wizard->downloadPage();
+    }
+    FakeComms* comms() const { return dynamic_cast<FakeComms*>(wizard->downloadPage()->comms()); }
+    std::string logText() const { return wizard->downloadPage()->log()->GetValue().utf8_string(); }
+
+    ulvo::RCPtr<const LoggerFactory> factory{new FakeFactory};
+    bool makesComms = true;
+    bool offersDescriptor = true;
+    std::vector<ulvo::GuardedPtr<LoggerComms>> made;
+};
+
+TEST_F(DownloadPageTest, ADescriptorWithoutIssuesFinishesTheWizardWithTheDownloadedSetup)
+{
+    nw::DownloadPage& page = entered(33);
+    ASSERT_EQ(wizard->currentPage(), &page);
+    ASSERT_NE(comms(), nullptr);
+    EXPECT_TRUE(comms()->requested);
+    {
+        const struct
+        {
+            double fraction;
+            int value;
+        } steps[] = {{0.25, 250}, {1.0, 1000}};
+        for (const auto& step : steps)
+        {
+            comms()->progressSignal(step.fraction);
+            EXPECT_EQ(page.progressBar()->GetValue(), step.value);
+        }
+        comms()->progressSignal(-1.0);
+        EXPECT_TRUE(page.progressBar()->isPulsing());
+    }
+    comms()->messageSignal("Reading descriptor", ulvo::logging::Level::Info);
+    EXPECT_EQ(page.statusLabel()->GetLabel().utf8_string(), "Reading descriptor");
+    // A debug line is written uncoloured and recorded without being counted.
+    comms()->logSignal("debug line", ulvo::logging::Level::Debug);
+    EXPECT_EQ(page.issues().issues().size(), 1u);
+    EXPECT_EQ(page.issues().errorCount() + page.issues().warningCount(), 0u);
+    EXPECT_NE(logText().find("debug line"), std::string::npos);
+
+    ScriptedAnswers answers({wxID_OK});
+    comms()->resultSignal(LoggerResult(LoggerResult::Success));
+    EXPECT_TRUE(answers.titles.empty());
+    EXPECT_EQ(outcome, "accepted");
+    const std::unique_ptr<LoggerSetup> setup = wizard->takeSetup();
+    EXPECT_NE(dynamic_cast<LoggerSetupKps*>(setup.get()), nullptr);
+}
+
+TEST_F(DownloadPageTest, WarningsAskFirstAndANewAttemptStartsWithAnEmptyList)
+{
+    nw::DownloadPage& page = entered(33);
+    comms()->logSignal("first warning", ulvo::logging::Level::Warning);
+    comms()->logSignal("second warning", ulvo::logging::Level::Warning);
+    {
+        ScriptedAnswers cancelled({wxID_CANCEL});
+        comms()->resultSignal(LoggerResult(LoggerResult::Success));
+        EXPECT_EQ(cancelled.titles.size(), 1u);
+    }
+    EXPECT_TRUE(outcome.empty());
+    EXPECT_EQ(page.progressBar()->state(), uw::ProgressBar::Error);
+    wizard->updateButtons();
+    EXPECT_FALSE(wizard->nextButton()->IsEnabled());
+
+    click(wizard->backButton());
+    click(wizard->nextButton());
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_FALSE(made[0]) << "the first attempt's link is gone";
+    EXPECT_TRUE(page.issues().issues().empty());
+    EXPECT_EQ(page.progressBar()->state(), uw::ProgressBar::Normal);
+    comms()->logSignal("only warning", ulvo::logging::Level::Warning);
+    ScriptedAnswers accepted({wxID_OK});
+    comms()->resultSignal(LoggerResult(LoggerResult::Success));
+    EXPECT_EQ(accepted.titles.size(), 1u);
+    EXPECT_EQ(page.issues().warningCount(), 1u);
+    EXPECT_EQ(outcome, "accepted");
+}
+
+TEST_F(DownloadPageTest, AResultAfterBackIsDroppedAndAFailureKeepsThePage)
+{
+    nw::DownloadPage& page = entered(33);
+    FakeComms* first = comms();
+    click(wizard->backButton());
+    ASSERT_EQ(wizard->currentPage(), wizard->kpsLoggerPage());
+    first->resultSignal(LoggerResult(LoggerResult::Success));
+    EXPECT_TRUE(outcome.empty());
+    EXPECT_EQ(wizard->currentPage(), wizard->kpsLoggerPage());
+
+    click(wizard->nextButton());
+    comms()->resultSignal(LoggerResult(LoggerResult::Failed));
+    EXPECT_EQ(wizard->currentPage(), &page);
+    EXPECT_EQ(page.progressBar()->state(), uw::ProgressBar::Error);
+    EXPECT_TRUE(outcome.empty());
+}
+
+TEST_F(DownloadPageTest, RefusedOrMissingLinksSayWhyInRed)
+{
+    const struct
+    {
+        std::uint16_t type;
+        bool makes;
+        bool offers;
+        const char* line;
+    } cases[] = {
+        {33, false, true, "Invalid logger"},
+        {33, true, false, "Can't download setup descriptor from the selected logger/ECU"},
+        {32, true, true, "Can't download a calibration from the selected logger/ECU"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        makesComms = c.makes;
+        offersDescriptor = c.offers;
+        nw::DownloadPage& page = entered(c.type);
+        ASSERT_EQ(wizard->currentPage(), &page);
+        EXPECT_NE(logText().find(c.line), std::string::npos) << logText();
+        EXPECT_EQ(page.progressBar()->state(), uw::ProgressBar::Error);
+        wizard->updateButtons();
+        EXPECT_FALSE(wizard->nextButton()->IsEnabled());
+        wizard->Destroy();
+        runPosted();
+    }
+}
+
+TEST_F(DownloadPageTest, MessageColoursFollowTheTheme)
+{
+    const struct
+    {
+        int mode;
+        wxColour error;
+        wxColour warning;
+    } themes[] = {{0, {170, 0, 0}, {170, 170, 0}}, {1, {255, 85, 85}, {255, 255, 85}}};
+    for (const auto& theme : themes)
+    {
+        ulvo::gui::wx::App::setThemeMode(theme.mode);
+        nw::DownloadPage& page = entered(33);
+        EXPECT_EQ(page.errorStyle().GetTextColour(), theme.error) << theme.mode;
+        EXPECT_EQ(page.warningStyle().GetTextColour(), theme.warning) << theme.mode;
+        wizard->Destroy();
+        runPosted();
+    }
+    ulvo::gui::wx::App::setThemeMode(0);
 }
 
 } // namespace
