@@ -153,7 +153,9 @@ LoggerTypePage::LoggerTypePage(Wizard* wizard) : Page(wizard), m_rows(newLoggerT
     for (const NewLoggerType& row : m_rows)
         m_list->Append(row.name);
     column->Add(m_list, 1, wxEXPAND);
-    SetSizer(column);
+    auto* border = new wxBoxSizer(wxVERTICAL);
+    border->Add(column, 1, wxEXPAND | wxALL, uw::StandardSpacing());
+    SetSizer(border);
     selectType(kGenericLoggerType);
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { updateNextPage(); });
     m_list->Bind(wxEVT_LISTBOX_DCLICK,
@@ -413,7 +415,8 @@ DownloadPage::DownloadPage(Wizard* wizard) : Page(wizard)
     const int gap = uw::StandardSpacing();
     column->Add(new uw::Label(this, ulvo::translate("Downloading...")), 0, wxEXPAND);
     column->AddSpacer(gap);
-    m_log = new uw::RichTextEdit(this, " ", wxRE_MULTILINE | wxRE_READONLY);
+    // Empty rather than one blank, which would indent the first line.
+    m_log = new uw::RichTextEdit(this, "", wxRE_MULTILINE | wxRE_READONLY);
     column->Add(m_log, 1, wxEXPAND);
     column->AddSpacer(gap);
     m_progress = new uw::ProgressBar(this, wxID_ANY, kRange);
@@ -421,7 +424,9 @@ DownloadPage::DownloadPage(Wizard* wizard) : Page(wizard)
     column->AddSpacer(gap);
     m_status = new uw::Label(this, " ");
     column->Add(m_status, 0, wxEXPAND);
-    SetSizer(column);
+    auto* border = new wxBoxSizer(wxVERTICAL);
+    border->Add(column, 1, wxEXPAND | wxALL, gap);
+    SetSizer(border);
     m_baseStyle = m_log->GetDefaultStyle();
     uw::Rgba8 error{170, 0, 0, 255};
     uw::Rgba8 warning{170, 170, 0, 255};
