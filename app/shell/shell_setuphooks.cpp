@@ -50,12 +50,14 @@ void registerSetupEditorHooks()
     {
         if (command == "convertLoggerSetup")
             return convertSetupAndEdit(frame);
-        // The new-setup wizard is not there yet: its command stops at its log line.
-        if (command != "loadLoggerSetup" && command != "loadLoggerSetupF")
+        if (command != "loadLoggerSetup" && command != "loadLoggerSetupF" && command != "newLoggerSetup")
             return;
         ryn::SetupEditor* editor = frame.createLoggerSetupEditor();
-        showLoaded(editor,
-                   command == "loadLoggerSetup" ? editor->openSetupDialog() : editor->loadSetup(path));
+        if (command == "newLoggerSetup")
+            showLoaded(editor, editor->showNewSetupWizard());
+        else
+            showLoaded(editor,
+                       command == "loadLoggerSetup" ? editor->openSetupDialog() : editor->loadSetup(path));
     };
     ProjectItemViews& views = projectItemViews();
     views.editSetup = [](AppProject& project, ryn::LogFile& log)

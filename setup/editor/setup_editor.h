@@ -9,6 +9,7 @@
 
 #include "ulvo_commandhistory.h"
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_frame.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
@@ -122,6 +123,36 @@ public:
     void convertSetupToDescriptor();
     void loadDescriptorAndConvert(const ulvo::String& path, const ulvo::String& folder);
     void convertToDescriptor(std::unique_ptr<kps::SetupFile> descriptor);
+    // Both read the connected logger's setup through the host and act when it answers.
+    void convertSetupToLogger();
+    void onLoggerSetupForConversion(std::unique_ptr<LoggerSetup> setup, const LoggerResult& result);
+    void makeBaseSetup();
+    void onBaseSetupFromLogger(std::unique_ptr<LoggerSetup> setup, const LoggerResult& result);
+
+    // The logger's binary file of the setup, a copy for programming the connected logger and the
+    // companion file editor; the editor's setup, path and modified flag stay as they were.
+    void generateBinary();
+    void exportBinary();
+    void programSetup();
+    void storeForProgramming(const ulvo::String& path);
+    void editBrindle();
+
+    // The signal imports' shared steps. A live import dialog of the kind comes forward instead of
+    // a second file dialog (true: the command stops there); the file dialog of a kind starts in
+    // its own folder and remembers the one the user ended in (empty on Cancel). A kept dialog
+    // destroys itself when it finishes.
+    enum class ImportKind
+    {
+        A2L,
+        CTS,
+        DBC,
+    };
+    bool raiseImportDialog(ImportKind kind);
+    ulvo::String askImportFile(ImportKind kind);
+    void keepImportDialog(ImportKind kind, ulvo::gui::wx::Dialog* dialog);
+    ulvo::gui::wx::Dialog* importDialog(ImportKind kind) const;
+    // The current page reads the setup again, after an import changed it.
+    void refreshCurrentPage();
 
     // The page tree and the page area.
     SetupTreeNode* addPageNode(SetupTreeNode* parent, const ulvo::String& title,
@@ -241,6 +272,7 @@ private:
     ulvo::gui::wx::AuiToolBar* m_toolBar = nullptr;
     std::map<std::string, std::unique_ptr<ulvo::gui::wx::Action>> m_actions;
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, 10> m_recentActions;
+    std::array<ulvo::GuardedPtr<ulvo::gui::wx::Dialog>, 3> m_importDialogs;
 };
 
 // Runs a command body and shows any exception it throws in an error box; true when one was shown.

@@ -50,22 +50,30 @@ void logCommand(const char* name)
 
 // Commands that later work brings; their actions exist and stay disabled until then.
 const char* const kWaitingCommands[] = {
-    "newSetup",
     "importDBC",
     "importCTS",
     "importA2L",
+    "testSetup",
+};
+
+// Commands that need the main window's logger handling.
+const char* const kLoggerCommands[] = {
     "programSetup",
     "makeBaseSetup",
     "convertSetupToLogger",
-    "editBrindle",
-    "testSetup",
-    "generateBinary",
 };
 
-bool isWaiting(const std::string& name)
+template<std::size_t N>
+bool isListed(const std::string& name, const char* const (&list)[N])
 {
-    return std::any_of(std::begin(kWaitingCommands), std::end(kWaitingCommands),
-                       [&name](const char* waiting) { return name == waiting; });
+    return std::any_of(std::begin(list), std::end(list),
+                       [&name](const char* listed) { return name == listed; });
+}
+
+bool isAvailable(const std::string& name, SetupEditorHost* host)
+{
+    return !isListed(name, kWaitingCommands) &&
+           (!isListed(name, kLoggerCommands) || (host != nullptr && host->handlesLoggers()));
 }
 
 std::string actionId(const char* name)
@@ -89,11 +97,11 @@ void SetupEditor::createActions()
         {"importA2L", L"Import A2L (CCP/XCP)...", nullptr, L"Import ASAM A2L file for CCP / XCP integration.", nullptr, nullptr, false},
         {"extractSetup", L"&Extract Setup to File...", nullptr, L"Extract the setup from the log file to a separate file.", L"logger-setup-extract.png", &E::extractSetup, false},
         {"audit", L"&Audit...", nullptr, L"Report the items of the setup and the references between them.", L"audit.png", &E::audit, false},
-        {"programSetup", L"&Program...", nullptr, L"Program the setup into a logger.", L"upload-go.png", nullptr, false},
-        {"makeBaseSetup", L"Make Setup From Logger...", nullptr, L"Read channel information / hardware descriptor from a logger and generate a base setup.", nullptr, nullptr, false},
-        {"convertSetupToLogger", L"Convert Setup to Logger...", nullptr, L"Convert setup to attached logger version.", L"logger.png", nullptr, false},
+        {"programSetup", L"&Program...", nullptr, L"Program the setup into a logger.", L"upload-go.png", &E::programSetup, false},
+        {"makeBaseSetup", L"Make Setup From Logger...", nullptr, L"Read channel information / hardware descriptor from a logger and generate a base setup.", nullptr, &E::makeBaseSetup, false},
+        {"convertSetupToLogger", L"Convert Setup to Logger...", nullptr, L"Convert setup to attached logger version.", L"logger.png", &E::convertSetupToLogger, false},
         {"convertSetupToDescriptor", L"Convert Setup Using Descriptor File...", nullptr, L"Convert setup using a descriptor file.", L"logger.png", &E::convertSetupToDescriptor, false},
-        {"editBrindle", L"Edit Brindle File...", nullptr, L"Edit brindle file in QLM.", nullptr, nullptr, false},
+        {"editBrindle", L"Edit Brindle File...", nullptr, L"Edit brindle file in QLM.", nullptr, &E::editBrindle, false},
         {"undo", L"&Undo", L"Ctrl-Z", L"Undo last modification.", L"undo.png", &E::undo, false},
         {"redo", L"&Redo", L"Ctrl-Y", L"Redo un-done modification.", L"redo.png", &E::redo, false},
         {"undoHistory", L"Undo &History", nullptr, L"Show command history.", L"undo-history.png", nullptr, false},
@@ -102,7 +110,7 @@ void SetupEditor::createActions()
         {"hexCanIds", L"Hexadecimal CAN IDs", nullptr, L"Display CAN IDs in hexadecimal (base 16) format (else in decimal / base 10).", L"hex.png", nullptr, true},
         {"testSetup", L"Test Setup", nullptr, L"Test the setup scaling etc.", L"warning.png", nullptr, false},
         {"resetRK99Comcodes", L"Reset RK99 ComCodes", nullptr, L"Reset RK99 ComCodes.", nullptr, &E::onResetRk99Codes, false},
-        {"generateBinary", L"Generate Binary", nullptr, L"Generate hadrware compatible binary representation of the setup.", L"saveas.png", nullptr, false},
+        {"generateBinary", L"Generate Binary", nullptr, L"Generate hadrware compatible binary representation of the setup.", L"saveas.png", &E::generateBinary, false},
     };
     // clang-format on
     for (const ActionSpec& spec : kActions)
@@ -139,7 +147,7 @@ void SetupEditor::createActions()
             made->activated.connect(this, [this, handler = spec.handler] { (this->*handler)(); });
         else
             made->activated.connect(this, [name = spec.name] { logCommand(name); });
-        if (isWaiting(name))
+        if (!isAvailable(name, m_host))
             made->setEnabled(false);
         m_actions[name] = std::move(made);
     }
@@ -161,7 +169,7 @@ ulvo::gui::wx::Action* SetupEditor::action(const std::string& name) const
 void SetupEditor::enableAction(const std::string& name, bool enabled)
 {
     if (uw::Action* made = action(name))
-        made->setEnabled(enabled && !isWaiting(name));
+        made->setEnabled(enabled && isAvailable(name, m_host));
 }
 
 void SetupEditor::buildMenus()

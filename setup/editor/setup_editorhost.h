@@ -26,6 +26,9 @@ public:
     // Programs the setup file into a connected logger; the second path is the setup's own file.
     virtual bool programSetup(const ulvo::String& file, const ulvo::String& setupPath) = 0;
     virtual void makeBaseSetupFromLogger(BaseSetupCompletion completion) = 0;
+    // Whether programSetup and makeBaseSetupFromLogger reach a logger at all; the commands that
+    // need one stay disabled while it answers false.
+    virtual bool handlesLoggers() { return false; }
     // False only when a loaded log of the main window reads from the path.
     virtual bool isPathFreeOfLogs(const ulvo::String& path) = 0;
     // Closes the loaded log at the path, when there is one.

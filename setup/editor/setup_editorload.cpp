@@ -119,12 +119,6 @@ bool SetupEditor::openSetupDialog()
     return loadSetup(dialog.path);
 }
 
-bool SetupEditor::showNewSetupWizard()
-{
-    // The wizard comes with the setup editor commands; until then New offers nothing.
-    return false;
-}
-
 bool SetupEditor::setSetup(std::unique_ptr<LoggerSetup> setup)
 {
     std::unique_ptr<LoggerSetup> old = std::move(m_ownedSetup);

@@ -230,9 +230,23 @@ TEST_F(SetupEditorSeamsTest, LoadLoggerSetupAsksForTheFileAndACancelledOrFailedO
     settle();
     EXPECT_EQ(told.titles.size(), 2u) << "the descriptor's failure is reported";
     EXPECT_TRUE(frame->setupEditors().empty()) << "no base setup, no editor";
-    // "New" waits for its wizard: it opens nothing.
-    run(FrameAction::LoggerSetupNew);
-    EXPECT_TRUE(frame->setupEditors().empty());
+    // "New" runs the wizard: cancelled it opens nothing, finished it opens the new setup.
+    {
+        const AnswerDialogs cancelled(wxID_CANCEL);
+        run(FrameAction::LoggerSetupNew);
+        EXPECT_EQ(cancelled.titles, std::vector<std::string>{"New Setup"});
+    }
+    settle();
+    EXPECT_TRUE(frame->setupEditors().empty()) << "new cancelled";
+    {
+        const AnswerDialogs finished(wxID_OK);
+        run(FrameAction::LoggerSetupNew);
+    }
+    ryn::SetupEditor* made = shownEditor();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->kvtSetup(), nullptr);
+    EXPECT_EQ(made->loggerType(), 25);
+    closeEditors();
 }
 
 // Under a window manager that guards the focus, the editor the user opened takes the keyboard

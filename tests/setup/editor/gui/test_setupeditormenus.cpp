@@ -170,12 +170,12 @@ TEST_F(SetupEditorTest, CopyAndPasteFollowTheCurrentPage)
 TEST_F(SetupEditorTest, CommandsOfLaterWorkStayDisabled)
 {
     SetupEditor& editor = shown(kvtSetup(30));
-    for (const char* name :
-         {"newSetup", "importDBC", "importCTS", "importA2L", "programSetup", "makeBaseSetup",
-          "convertSetupToLogger", "editBrindle", "testSetup", "generateBinary"})
+    for (const char* name : {"importDBC", "importCTS", "importA2L", "programSetup", "makeBaseSetup",
+                             "convertSetupToLogger", "testSetup"})
         EXPECT_FALSE(editor.action(name)->isEnabled()) << name;
-    for (const char* name : {"openSetup", "saveSetup", "saveSetupAs", "extractSetup", "hexCanIds",
-                             "undoHistory", "audit", "convertSetupToDescriptor"})
+    for (const char* name :
+         {"openSetup", "saveSetup", "saveSetupAs", "extractSetup", "hexCanIds", "undoHistory", "audit",
+          "convertSetupToDescriptor", "editBrindle", "newSetup", "generateBinary"})
         EXPECT_TRUE(editor.action(name)->isEnabled()) << name;
     EXPECT_EQ(editor.action("undo")->label(), "&Undo\tCtrl-Z");
     EXPECT_EQ(editor.action("saveSetup")->description(), "Save the setup.");

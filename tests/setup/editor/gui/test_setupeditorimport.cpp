@@ -1,0 +1,233 @@
+#include "setup_editor_fixture.h"
+
+#include "logger_loggerresult.h"
+
+#include "ulvo_gui_wx_action.h"
+#include "ulvo_gui_wx_dialog.h"
+#include "ulvo_gui_wx_filedialog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/toplevel.h>
+
+#include <filesystem>
+
+namespace ryn::testing
+{
+namespace
+{
+
+using ulvo::testing::pathText;
+namespace uw = ulvo::gui::wx;
+
+constexpr int kSaveFirstBase = 5003;
+constexpr int kDiscardBase = 5038;
+constexpr int kCancelBase = 5101;
+
+// Keeps the editor's logger requests so that the test answers them when it likes.
+struct LoggerHost : RecordingHost
+{
+    bool handlesLoggers() override { return true; }
+    void makeBaseSetupFromLogger(BaseSetupCompletion completion) override
+    {
+        completions.push_back(std::move(completion));
+    }
+    std::vector<BaseSetupCompletion> completions;
+};
+
+// Answers the file dialogs with the folder and path of each kind's answer, or cancels.
+struct FolderAnswers
+{
+    explicit FolderAnswers(std::filesystem::path chosen = {})
+        : runner(
+              [this, chosen](uw::FileDialog& dialog)
+              {
+                  titles.push_back(dialog.GetMessage().utf8_string());
+                  folders.push_back(dialog.GetDirectory().utf8_string());
+                  uw::FileDialogChoice choice;
+                  if (chosen.empty())
+                      return choice;
+                  choice.result = wxID_OK;
+                  choice.path = pathText(chosen.string());
+                  choice.directory = pathText(chosen.parent_path().string());
+                  return choice;
+              })
+    {
+    }
+    std::vector<std::string> titles;
+    std::vector<std::string> folders;
+    uw::ScopedFileDialogRunner runner;
+};
+
+class SetupEditorLoggerTest : public SetupEditorTest
+{
+protected:
+    SetupEditor& withLoggers(std::unique_ptr<LoggerSetup> setup)
+    {
+        auto* editor = new SetupEditor(frame, &loggers);
+        editors.emplace_back(editor);
+        editor->setSetup(std::move(setup));
+        editor->Show();
+        settle();
+        return *editor;
+    }
+    std::size_t topLevelEditors() const
+    {
+        std::size_t count = 0;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<SetupEditor*>(window) != nullptr && !window->IsBeingDeleted())
+                ++count;
+        return count;
+    }
+    LoggerHost loggers;
+};
+
+TEST_F(SetupEditorLoggerTest, TheLoggerCommandsWaitForAHostThatReachesLoggers)
+{
+    for (const char* name : {"makeBaseSetup", "programSetup"})
+    {
+        EXPECT_FALSE(shown(kvtSetup(30)).action(name)->isEnabled()) << name;
+        EXPECT_TRUE(withLoggers(kvtSetup(30)).action(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(shown(kpsSetup()).action("convertSetupToLogger")->isEnabled());
+    EXPECT_TRUE(withLoggers(kpsSetup()).action("convertSetupToLogger")->isEnabled());
+}
+
+TEST_F(SetupEditorLoggerTest, AnUnmodifiedSetupGoesStraightToTheLoggerAndTakesItsBaseSetup)
+{
+    SetupEditor& editor = withLoggers(kvtSetup(30));
+    ScriptedAnswers answers({wxID_OK});
+    editor.makeBaseSetup();
+    EXPECT_TRUE(answers.titles.empty());
+    ASSERT_EQ(loggers.completions.size(), 1u);
+
+    loggers.completions[0](kvtSetup(28), LoggerResult(LoggerResult::Success));
+    ASSERT_NE(editor.kvtSetup(), nullptr);
+    EXPECT_EQ(editor.kvtSetup()->loggerType(), 28);
+    EXPECT_FALSE(editor.isModified());
+}
+
+TEST_F(SetupEditorLoggerTest, TheDiscardQuestionDecidesWhetherTheLoggerIsAsked)
+{
+    const struct
+    {
+        const char* what;
+        int answer;
+        std::size_t asked;
+    } cases[] = {
+        // Save As is cancelled below, so saving first reads nothing.
+        {"save first", kSaveFirstBase, 0},
+        {"discard", kDiscardBase, 1},
+        {"cancel", kCancelBase, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        loggers.completions.clear();
+        SetupEditor& editor = withLoggers(kvtSetup(30));
+        editor.setModified(true);
+        ScriptedAnswers answers({c.answer});
+        FolderAnswers files;
+        editor.makeBaseSetup();
+        EXPECT_EQ(answers.titles, std::vector<std::string>{"Make Base Setup"});
+        EXPECT_EQ(files.titles.size(), c.answer == kSaveFirstBase ? 1u : 0u);
+        EXPECT_EQ(loggers.completions.size(), c.asked);
+    }
+}
+
+TEST_F(SetupEditorLoggerTest, AFailedReadShowsTheLoggersTextAndKeepsTheSetup)
+{
+    SetupEditor& editor = withLoggers(kvtSetup(30));
+    const LoggerSetup* before = editor.setup();
+    editor.makeBaseSetup();
+    ASSERT_EQ(loggers.completions.size(), 1u);
+    ScriptedAnswers answers({wxID_OK});
+    const LoggerResult failed(LoggerResult::Failed);
+    loggers.completions[0](kvtSetup(28), failed);
+    EXPECT_EQ(answers.messages, std::vector<std::string>{failed.text().utf8_string()});
+    EXPECT_EQ(editor.setup(), before);
+}
+
+TEST_F(SetupEditorLoggerTest, AnAnswerAfterTheEditorClosedIsDropped)
+{
+    SetupEditor& base = withLoggers(kvtSetup(30));
+    base.makeBaseSetup();
+    SetupEditor& converting = withLoggers(kpsSetup());
+    converting.convertSetupToLogger();
+    ASSERT_EQ(loggers.completions.size(), 2u);
+    base.Destroy();
+    converting.Destroy();
+    runPosted();
+    ScriptedAnswers answers({wxID_OK});
+    loggers.completions[0](kvtSetup(28), LoggerResult(LoggerResult::Failed));
+    loggers.completions[1](kpsSetup(), LoggerResult(LoggerResult::Success));
+    EXPECT_TRUE(answers.titles.empty());
+    EXPECT_EQ(topLevelEditors(), 0u);
+}
+
+TEST_F(SetupEditorLoggerTest, ConvertingToALoggerWithoutADescriptorOpensNothing)
+{
+    SetupEditor& editor = withLoggers(kpsSetup());
+    editor.convertSetupToLogger();
+    ASSERT_EQ(loggers.completions.size(), 1u);
+    ScriptedAnswers answers({wxID_OK});
+    // A KVT setup from the logger, and a failed read, carry no descriptor to convert to.
+    loggers.completions[0](kvtSetup(30), LoggerResult(LoggerResult::Success));
+    loggers.completions[0](kpsSetup(), LoggerResult(LoggerResult::Failed));
+    EXPECT_TRUE(answers.titles.empty());
+    EXPECT_EQ(topLevelEditors(), 1u);
+}
+
+TEST_F(SetupEditorTest, EachImportKindStartsInItsOwnFolderAndRemembersIt)
+{
+    using Kind = SetupEditor::ImportKind;
+    SetupEditor& editor = shown(kvtSetup(30));
+    const struct
+    {
+        Kind kind;
+        const char* title;
+        const char* folder;
+    } kinds[] = {
+        {Kind::A2L, "Open A2L file", "a2l"},
+        {Kind::CTS, "Open CAN Telemetry Setup (CTS)", "cts"},
+        {Kind::DBC, "Open Signal Database (DBC)", "dbc"},
+    };
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.title);
+        const std::filesystem::path chosen = std::filesystem::path(sandbox / k.folder) / "picked" / "file";
+        std::filesystem::create_directories(chosen.parent_path());
+        FolderAnswers files(chosen);
+        EXPECT_EQ(editor.askImportFile(k.kind).utf8_string(), chosen.string());
+        ASSERT_EQ(files.titles, std::vector<std::string>{k.title});
+        EXPECT_EQ(std::filesystem::path(files.folders[0]).filename(), k.folder);
+    }
+    // Each kind comes back to the folder it ended in, whatever the others did.
+    for (const auto& k : kinds)
+    {
+        FolderAnswers cancelled;
+        EXPECT_TRUE(editor.askImportFile(k.kind).empty());
+        ASSERT_EQ(cancelled.folders.size(), 1u);
+        EXPECT_EQ(cancelled.folders[0], (std::filesystem::path(sandbox / k.folder) / "picked").string());
+    }
+}
+
+TEST_F(SetupEditorTest, ALiveImportDialogComesForwardInsteadOfAFileDialog)
+{
+    using Kind = SetupEditor::ImportKind;
+    SetupEditor& editor = shown(kvtSetup(30));
+    EXPECT_FALSE(editor.raiseImportDialog(Kind::DBC));
+    auto* dialog = new uw::Dialog(&editor, "DBC import");
+    editor.keepImportDialog(Kind::DBC, dialog);
+    EXPECT_TRUE(editor.raiseImportDialog(Kind::DBC));
+    EXPECT_TRUE(dialog->IsShown());
+    // Another kind has no dialog of its own yet.
+    EXPECT_FALSE(editor.raiseImportDialog(Kind::CTS));
+    dialog->accept();
+    runPosted();
+    EXPECT_EQ(editor.importDialog(Kind::DBC), nullptr);
+    EXPECT_FALSE(editor.raiseImportDialog(Kind::DBC));
+}
+
+} // namespace
+} // namespace ryn::testing
