@@ -113,6 +113,11 @@ bool LoggerComms::downloadDescriptor()
     return false;
 }
 
+bool LoggerComms::downloadCalibration()
+{
+    return false;
+}
+
 bool LoggerComms::downloadEngineHistoryLog(const ulvo::String&)
 {
     return false;

@@ -76,6 +76,8 @@ public:
     // The setup downloadDescriptor made; the caller owns it and the link keeps none. The setup
     // type lives above this library, so each family hands over its own.
     virtual std::unique_ptr<LoggerSetup> takeSetup() = 0;
+    // Reads the connected ECU's calibration; only the links that talk to an ECU offer it.
+    virtual bool downloadCalibration();
     virtual bool downloadEngineHistoryLog(const ulvo::String& destination);
     virtual bool writeEngineHistoryLog(const ulvo::String& source, std::uint16_t value);
     virtual bool eraseEnhancedEcuLogSetup();

@@ -474,9 +474,8 @@ bool DownloadPage::startDownload()
     m_comms->messageSignal.connect(this, [this](const ulvo::String& text, ulvo::logging::Level level)
                                    { setStatus(text, level); });
     m_comms->progressSignal.connect(this, [this](double fraction) { onProgress(fraction); });
-    // The links read no calibration off an ECU: that request is refused like any other.
     const bool descriptor = wizard()->selectedLoggerType() == kGenericLoggerType;
-    if (descriptor && m_comms->downloadDescriptor())
+    if (descriptor ? m_comms->downloadDescriptor() : m_comms->downloadCalibration())
     {
         m_comms->start();
         return true;
