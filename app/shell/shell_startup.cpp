@@ -15,6 +15,7 @@
 #include "gps_kmlexportdialog.h"
 #include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
+#include "kvt_channelpages.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "maths_registration.h"
@@ -145,6 +146,7 @@ void registerProgramServices()
     ryn::registerPlotViewTypes();
     registerPlaybackAndMarkerHooks();
     registerSetupEditorHooks();
+    ryn::registerKvtChannelPages();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*
