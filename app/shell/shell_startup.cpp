@@ -47,6 +47,7 @@
 #include "log_storagekeys.h"
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
+#include "canpages_registration.h"
 #include "px10_legacysetup.h"
 #include "settings_usersettings.h"
 #include "setup_passworddialog.h"
@@ -147,6 +148,7 @@ void registerProgramServices()
     registerPlaybackAndMarkerHooks();
     registerSetupEditorHooks();
     ryn::registerKvtChannelPages();
+    ryn::registerCanSetupPages();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*
