@@ -12,6 +12,7 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_modeltraitsrenderer.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_stringarg.h"
 
@@ -116,7 +117,7 @@ void SetupCanBridgePage::updateFromSetup()
     }
     else
         m_protocol->selectValue(CanBridgeItem::kProtocolXcp);
-    m_rows.traits().setCcpHeader(isCcp());
+    applySlaveHeader();
     rebuildSourceLists();
 }
 
@@ -212,10 +213,28 @@ void SetupCanBridgePage::onProtocolChanged(std::uint16_t protocol)
     m_editor.endEdit();
     for (const CanBridgeItem& entry : m_rows.elements())
         CanBridgeItem(entry).setProtocol(protocol);
-    m_rows.traits().setCcpHeader(isCcp());
+    applySlaveHeader();
     refreshRows();
     if (m_rows.count() > 0)
         markModified();
+}
+
+void SetupCanBridgePage::applySlaveHeader()
+{
+    m_rows.traits().setCcpHeader(isCcp());
+    // Left to right: widening a column takes from the next. The names the page gives and wide
+    // addresses need more than their titles.
+    auto* grid = m_editor.grid();
+    for (int column = 0; column < static_cast<int>(m_rows.traits().columnCount()); ++column)
+    {
+        ulvo::String sample = m_rows.traits().columnTitle(column);
+        if (column == SetupCanBridgeTraits::kName)
+            sample = L"CAN2 Bridge 0000";
+        else if (column == SetupCanBridgeTraits::kAddress)
+            sample = L"0x00012345: 255";
+        ulvo::gui::wx::widenColumnToTitle(*grid, column, sample);
+    }
+    grid->updateLayout();
 }
 
 void SetupCanBridgePage::refreshRows()

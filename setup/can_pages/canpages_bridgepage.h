@@ -62,6 +62,7 @@ private:
     LogChannelInfo::Ptr channelOfItem(BL5_Item item) const;
     BL5_Item itemOfChannel(const LogChannelInfo::Ptr& channel) const;
     void mapCandidateItems();
+    void applySlaveHeader();
     void refreshRows();
 
     const int m_port;

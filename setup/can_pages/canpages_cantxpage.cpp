@@ -36,6 +36,20 @@ using Style = ulvo::gui::wx::GenericModelEditor::StyleFlags;
 constexpr int kTxEditorStyle =
     Style::kAddButton | Style::kRemoveButton | Style::kHeader | Style::kNoMoves | Style::kIconButtonTexts;
 
+template<class Proxy>
+int selectedRow(CanGridEditor& editor, Proxy& proxy)
+{
+    const ulvo::ModelSelection selection = editor.grid()->selectionForModel(&proxy);
+    return selection.isEmpty() ? -1 : selection.first().row();
+}
+
+template<class Proxy>
+void reselect(CanGridEditor& editor, Proxy& proxy, int row)
+{
+    if (row >= 0 && row < proxy.rowCount())
+        editor.setSelection(ulvo::ModelSelection(proxy.index(row, 0)));
+}
+
 } // namespace
 
 SetupCanTxRK3Page::SetupCanTxRK3Page(SetupEditor* editor, int port) : SetupPageKvt(editor), m_port(port)
@@ -164,7 +178,6 @@ void SetupCanTxRK3Page::bindMessageList()
     m_signalEditor.grid()->setEditorFactory(editable ? &m_signals : nullptr);
     m_binding = false;
     onMessageSelected();
-    requestRefresh();
 }
 
 void SetupCanTxRK3Page::onMessageSelected()
@@ -300,6 +313,7 @@ void SetupCanTxRK3Page::onLegacyModeToggled(bool legacy)
     markModified();
     updateButtons();
     bindMessageList();
+    requestRefresh();
 }
 
 void SetupCanTxRK3Page::onStatusOutputChanged()
@@ -316,6 +330,7 @@ void SetupCanTxRK3Page::onStatusOutputChanged()
     rebuildInternalMessages();
     updateButtons();
     bindMessageList();
+    requestRefresh();
 }
 
 void SetupCanTxRK3Page::onDecimalIdsToggled(bool decimal)
@@ -367,6 +382,9 @@ void SetupCanTxRK3Page::updateIdFormat()
 void SetupCanTxRK3Page::updateFromSetup()
 {
     m_switching = true;
+    // The rows stay selected across the refresh that adding and removing ask for.
+    const int messageRow = selectedRow(m_messageEditor, m_messages);
+    const int signalRow = selectedRow(m_signalEditor, m_signals);
     refreshGrids();
     m_messageEditor.clearSelection();
     m_signalEditor.clearSelection();
@@ -385,6 +403,9 @@ void SetupCanTxRK3Page::updateFromSetup()
     }
     rebuildInternalMessages();
     bindMessageList();
+    reselect(m_messageEditor, m_messages, messageRow);
+    onMessageSelected();
+    reselect(m_signalEditor, m_signals, signalRow);
     updateButtons();
     m_switching = false;
 }

@@ -218,6 +218,8 @@ void SetupXcpGroupsPage::updateFromSetup()
 {
     const bool busy = m_busy;
     m_busy = true;
+    // The group stays selected across the refresh that adding a channel to the setup brings.
+    const XcpGroupPtr kept = m_current;
     for (CanGridEditor* gridEditor : {&m_groupEditor, &m_channelEditor})
     {
         gridEditor->endEdit();
@@ -240,6 +242,12 @@ void SetupXcpGroupsPage::updateFromSetup()
         m_masterId->setStyle(canIdFormat());
         m_masterId->setCanId(model->masterId());
         m_listenOnly->SetValue(model->isListenOnly());
+        for (int row = 0; kept && row < model->count(); ++row)
+            if (model->element(row) == kept)
+            {
+                m_groupEditor.setSelection(ulvo::ModelSelection(m_groups.index(row, 0)));
+                onGroupSelected();
+            }
     }
     enableChannels();
     m_dtoLabel->SetLabel(dtoLabelText());
