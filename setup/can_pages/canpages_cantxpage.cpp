@@ -33,8 +33,7 @@ constexpr int kRowSelection = 1;
 constexpr int kCellSelection = 0;
 
 using Style = ulvo::gui::wx::GenericModelEditor::StyleFlags;
-constexpr int kTxEditorStyle =
-    Style::kAddButton | Style::kRemoveButton | Style::kHeader | Style::kNoMoves | Style::kIconButtonTexts;
+constexpr int kTxEditorStyle = Style::kAddButton | Style::kRemoveButton | Style::kHeader | Style::kNoMoves;
 
 template<class Proxy>
 int selectedRow(CanGridEditor& editor, Proxy& proxy)
