@@ -95,16 +95,18 @@ void SetupCANInputsPage::updateFromSetup()
 {
     m_forwarding = false;
     m_editor.endEdit();
-    m_rows.clear();
+    // One replacement of all rows: views hear one removal and one insertion, not one per row.
+    std::vector<LogChannelInfo::Ptr> rows;
     if (LoggerSetupKvt* setup = kvtSetup())
     {
         for (std::size_t i = 0; i < setup->inputCount(); ++i)
         {
             const LogChannelInfo::Ptr input = setup->inputAt(i);
             if (setup->isCanInput(*input) && (m_port < 0 || input->sourceInt == m_port))
-                m_rows.append(input);
+                rows.push_back(input);
         }
     }
+    m_rows.assign(rows);
     m_forwarding = true;
     m_rows.traits().setCanIdStyle(canIdFormat());
     m_decimal->SetValue((canIdFormat() & ulvo::kCanIdDecimal) != 0);

@@ -377,4 +377,44 @@ TEST_F(CanPages, AReciprocalSourceScalingLeavesTheEntryAsItWas)
     EXPECT_EQ(entry.source(), nullptr);
 }
 
+TEST_F(CanPages, ABridgeSourceIsAChannelOfTheOtherPortOrAnOutputOfOne)
+{
+    SetupEditor& editor = rk3Editor();
+    auto& xcp = page<SetupXcpGroupsPage>(editor, "CAN2 XCP");
+    xcp.addGroup();
+    xcp.addChannel();
+    const LogChannelInfo::Ptr measured = xcp.currentGroup()->channels().element(0);
+    auto output = LogChannelInfo::createDerived(measured);
+    output->name = L"Boost";
+    auto sensor = ulvo::RCPtr<LogSensorInfo>(new LogSensorInfo());
+    sensor->scaling =
+        ulvocom::RationalFunction(ulvocom::Var::fromDouble(0.5), ulvocom::Var::fromDouble(-10.0));
+    sensor->flags |= LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap;
+    output->setSensor(sensor);
+    kvt->addOutput(output);
+
+    auto& bridge = page<SetupCanBridgePage>(editor, "CAN1 XCP/CCP Bridge");
+    bridge.updateFromSetup();
+    ASSERT_EQ(bridge.sourceList().count(), 1);
+    ASSERT_EQ(bridge.outputList().count(), 1);
+    bridge.addEntry();
+    CanBridgeItem entry = bridge.rows().element(0);
+    entry.setByteOrder(2);
+    ASSERT_TRUE(bridge.onSourceChosen(entry, output));
+    EXPECT_EQ(entry.byteOrder(), 3);
+    EXPECT_EQ(text(bridge.rows(), 0, 4), L"x 0.5 + -10");
+    EXPECT_EQ(text(bridge.rows(), 0, 5), L"Boost");
+    // The channel itself is the same source: the cell names the output made from it.
+    const BL5_Item source = entry.source();
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(bridge.onSourceChosen(entry, measured));
+    EXPECT_EQ(entry.source(), source);
+    EXPECT_EQ(text(bridge.rows(), 0, 5), L"Boost");
+    // The other port's page offers nothing measured on its own port.
+    auto& other = page<SetupCanBridgePage>(editor, "CAN2 XCP/CCP Bridge");
+    other.updateFromSetup();
+    EXPECT_EQ(other.sourceList().count(), 0);
+    EXPECT_EQ(other.outputList().count(), 0);
+}
+
 } // namespace
