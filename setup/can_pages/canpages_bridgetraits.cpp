@@ -84,11 +84,6 @@ void SetupCanBridgeTraits::setCcpHeader(bool ccp)
     columns()[kSlaveId].title = ccp ? ulvo::translate("Slave ID : Station") : ulvo::translate("Slave ID");
 }
 
-ulvo::String SetupCanBridgeTraits::slaveIdText(const CanBridgeItem& row) const
-{
-    return slaveText(m_guard, row);
-}
-
 ulvo::String SetupCanBridgeTraits::getDisplayText(const CanBridgeItem& row, int column) const
 {
     return displayText(row, ulvo::ModelIndex(0, column), ulvo::RoleText);

@@ -71,7 +71,6 @@ public:
 
     // The slave column's header follows the page's protocol.
     void setCcpHeader(bool ccp);
-    ulvo::String slaveIdText(const CanBridgeItem& row) const;
     ulvo::String getDisplayText(const CanBridgeItem& row, int column) const override;
 
     // Writes the value with the setter, then tells the page; with `close` the edit ends.

@@ -35,7 +35,7 @@ constexpr int kXcpImportA2lId = wxID_HIGHEST + 1;
 SetupXcpGroupsPage::SetupXcpGroupsPage(SetupEditor* editor, XcpType type, int port)
     : SetupPageKvt(editor), m_type(type), m_port(port)
 {
-    m_groups.traits() = SetupXcpGroupTraits(type, m_editing, &followPageKeys);
+    m_groups.traits() = SetupXcpGroupTraits(type, &followPageKeys);
     m_channels.traits() = SetupXcpChannelTraits(&followPageKeys);
     buildWindow();
     connectHandlers();

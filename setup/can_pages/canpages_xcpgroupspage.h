@@ -62,7 +62,6 @@ private:
 
     const XcpType m_type;
     const int m_port;
-    std::shared_ptr<bool> m_editing = std::make_shared<bool>(false);
     CanGridEditor m_groupEditor;
     CanGridEditor m_channelEditor;
     GroupProxy m_groups;

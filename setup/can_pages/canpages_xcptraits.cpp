@@ -45,23 +45,17 @@ std::uint8_t xcpLengthOf(std::uint32_t value)
     return static_cast<std::uint8_t>(std::clamp<std::uint32_t>(value, 1, 2));
 }
 
-SetupXcpGroupTraits::SetupXcpGroupTraits(XcpType type, std::shared_ptr<bool> busy,
-                                         std::function<void(wxWindow*)> editorMade)
+SetupXcpGroupTraits::SetupXcpGroupTraits(XcpType type, std::function<void(wxWindow*)> editorMade)
 {
     Column& id = addColumn(ulvo::translate("DTO (Slave Rx ID)"));
     id.alignment = kCanAlignCentre;
     id.textFunction = [](const XcpGroupPtr& row)
     { return ulvo::formatCanId(row->dtoId(), userCanIdStyle()); };
-    id.editorFunction = [busy, editorMade](XcpGroupPtr& row, const ulvo::FieldTraitsEditorParams& params)
+    id.editorFunction = [editorMade](XcpGroupPtr& row, const ulvo::FieldTraitsEditorParams& params)
     {
         XcpGroupPtr group = row;
-        auto value = std::make_shared<CellValue<ulvo::CanId>>([group] { return group->dtoId(); },
-                                                              [group, busy](const ulvo::CanId& dto)
-                                                              {
-                                                                  *busy = true;
-                                                                  group->setDtoId(dto);
-                                                                  *busy = false;
-                                                              });
+        auto value = std::make_shared<CellValue<ulvo::CanId>>(
+            [group] { return group->dtoId(); }, [group](const ulvo::CanId& dto) { group->setDtoId(dto); });
         return announcedEditor(
             ulvo::FieldDelegates::createCanIdEditor(value, params, userCanIdStyle(), kCanCellStyle),
             editorMade);

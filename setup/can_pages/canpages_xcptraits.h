@@ -25,8 +25,7 @@ class SetupXcpGroupTraits : public ulvo::ModelTraits<XcpGroupPtr>
 {
 public:
     SetupXcpGroupTraits() = default;
-    // `busy` is raised while an identifier edit writes the group.
-    SetupXcpGroupTraits(XcpType type, std::shared_ptr<bool> busy, std::function<void(wxWindow*)> editorMade);
+    SetupXcpGroupTraits(XcpType type, std::function<void(wxWindow*)> editorMade);
     ulvo::String getDisplayText(const XcpGroupPtr& row, int column) const override;
 };
 

@@ -290,6 +290,9 @@ TEST_F(CanPages, BridgeEntriesTakeTheirDefaultsAndTheLowestFreeName)
     bridge.updateFromSetup();
     EXPECT_EQ(bridge.rows().count(), 3);
     EXPECT_TRUE(bridge.isCcp());
+    bridge.rows().traits().apply<ulvocom::LinearScale>(bridge.rows().element(2),
+                                                       &CanBridgeItem::setSourceScale)({2.0, 1.0});
+    EXPECT_EQ(text(bridge.rows(), 2, 6), L"x 2 + 1");
     EXPECT_TRUE(editor.isModified());
 }
 
