@@ -3,6 +3,10 @@
 #include "ulvo_brindleitem.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 namespace ryn
 {
 
@@ -25,6 +29,7 @@ constexpr std::uint16_t kBridgeVidSourceOffset = 1119;
 constexpr std::uint16_t kBridgeVidByteOrder = 6055;
 constexpr std::uint16_t kBridgeRefSource = 1;
 constexpr std::uint16_t kBridgeVidKey = 2005;
+constexpr int kBridgeNameUnits = 128;
 
 template<class T>
 T bridgeValue(BL5_Item item, std::uint16_t vid, T fallback)
@@ -70,9 +75,23 @@ void CanBridgeItem::remove()
 
 ulvo::String CanBridgeItem::name() const
 {
+    // Names are short: one read into the stack, the general reader only for long or wide texts.
+    char16_t units[kBridgeNameUnits];
+    const int length = m_item ? BL5_getUtf16(m_item, kBridgeVidName, units, kBridgeNameUnits) : 0;
     ulvo::String text;
-    if (m_item)
+    if (length <= 1)
+        return text;
+    const bool plain = length <= kBridgeNameUnits &&
+                       std::none_of(units, units + length - 1,
+                                    [](char16_t unit) { return unit >= 0xD800 && unit < 0xE000; });
+    if (!plain)
+    {
         Brindle5::Item::readUtf16(m_item, kBridgeVidName, text);
+        return text;
+    }
+    text.reserve(static_cast<std::size_t>(length - 1));
+    for (int i = 0; i + 1 < length; ++i)
+        text += static_cast<wchar_t>(units[i]);
     return text;
 }
 

@@ -56,6 +56,13 @@ TEST_F(CanBridgeItemTest, DefaultsOfANewEntryAreStoredWithTheirWidths)
     EXPECT_EQ(entry.ctoId(), 0x701u);
     EXPECT_EQ(entry.slaveCanId(), 0x7E0u);
 
+    for (const ulvo::String& name :
+         {ulvo::String(std::wstring(200, L'n')), ulvo::String(L"Bridge \U0001F697"), ulvo::String()})
+    {
+        entry.setName(name);
+        EXPECT_EQ(entry.name(), name);
+    }
+
     entry.setSlaveId({0x20000123, 9});
     entry.setAddress({0x1234, 3});
     EXPECT_EQ(entry.slaveId().station, 9);
