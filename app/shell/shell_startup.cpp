@@ -15,6 +15,7 @@
 #include "gps_kmlexportdialog.h"
 #include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
+#include "kvt_channelpages.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "maths_registration.h"
@@ -46,6 +47,7 @@
 #include "log_storagekeys.h"
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
+#include "canpages_registration.h"
 #include "px10_legacysetup.h"
 #include "settings_usersettings.h"
 #include "setup_passworddialog.h"
@@ -145,6 +147,8 @@ void registerProgramServices()
     ryn::registerPlotViewTypes();
     registerPlaybackAndMarkerHooks();
     registerSetupEditorHooks();
+    ryn::registerKvtChannelPages();
+    ryn::registerCanSetupPages();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*

@@ -225,6 +225,16 @@ bool LoggerSetupKvt::outputsEditable() const
     return isRk3Family();
 }
 
+bool LoggerSetupKvt::hasInputComCodes() const
+{
+    return !kvt::isRk1Family(loggerType());
+}
+
+bool LoggerSetupKvt::showsZeroTrigger() const
+{
+    return isRk3Family() || outputRatesInherited();
+}
+
 void LoggerSetupKvt::addInput(const LogChannelInfo::Ptr& input)
 {
     m_file->addSource(input);

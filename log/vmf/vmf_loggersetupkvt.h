@@ -167,6 +167,16 @@ public:
     bool isEcuLogger() const { return loggerType() == 32; }
     bool isPx10WithoutDisplay() const;
     bool outputsEditable() const;
+    // The container keeps no flag of its own for inherited output rates: the family decides, as
+    // it does for outputsEditable.
+    bool outputRatesInherited() const { return outputsEditable(); }
+    // False for the types that address inputs by CAN word, not by code.
+    bool hasInputComCodes() const;
+    // Two byte flags of the logger options: ComCodes the user may not change, and channel rates
+    // that follow their sources.
+    bool comCodesLocked() const { return optionBlock().flag0 != 0; }
+    bool ratesFromSources() const { return optionBlock().flag1 != 0; }
+    bool showsZeroTrigger() const;
 
     // Inputs.
     std::size_t inputCount() const { return m_file->sourceCount(); }

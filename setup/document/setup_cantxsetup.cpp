@@ -127,6 +127,43 @@ ulvo::String joined(const Model& rows, const wchar_t* separator, Text text)
 
 } // namespace
 
+CanTxSubSignalModelTraits::CanTxSubSignalModelTraits()
+{
+    Column& column = addColumn(ulvo::String());
+    column.textFunction = [](const std::shared_ptr<CanTxSubSignal>& row) { return row->name; };
+    column.toolTipFunction = [](const std::shared_ptr<CanTxSubSignal>&) { return ulvo::String(); };
+}
+
+ulvo::String CanTxSubSignalModelTraits::getDisplayText(const std::shared_ptr<CanTxSubSignal>& row, int) const
+{
+    return row->name;
+}
+
+CanTxSignalModelTraits::CanTxSignalModelTraits()
+{
+    Column& column = addColumn(ulvo::String());
+    column.textFunction = [](const std::shared_ptr<CanTxSignal>& row) { return row->name; };
+    column.toolTipFunction = [](const std::shared_ptr<CanTxSignal>& row) { return row->subSignalLines(); };
+}
+
+ulvo::String CanTxSignalModelTraits::getDisplayText(const std::shared_ptr<CanTxSignal>& row, int) const
+{
+    return row->name;
+}
+
+CanTxMessageModelTraits::CanTxMessageModelTraits()
+{
+    Column& column = addColumn(ulvo::String());
+    column.textFunction = [](const std::shared_ptr<CanTxMessage>& row)
+    { return ulvo::formatCanId(row->id, ulvo::kCanIdDecimal); };
+    column.toolTipFunction = [](const std::shared_ptr<CanTxMessage>&) { return ulvo::String(); };
+}
+
+ulvo::String CanTxMessageModelTraits::getDisplayText(const std::shared_ptr<CanTxMessage>& row, int) const
+{
+    return ulvo::formatCanId(row->id, ulvo::kCanIdDecimal);
+}
+
 CanTxBinding::~CanTxBinding()
 {
     if (BL5_Item stored = m_holder.attachedItem())
@@ -212,6 +249,32 @@ std::unique_ptr<CanTxSubSignalModel> CanTxSignal::status2SubSignals()
                          {0x08, "No Serial Rx"},
                          {0x10, "Bad Setup"},
                          {0x20, "Log Overrun"}});
+}
+
+CanTxSignal& CanTxSignal::operator=(const CanTxSignal& other)
+{
+    name = other.name;
+    channel = other.channel;
+    startBit = other.startBit;
+    lengthBits = other.lengthBits;
+    valueType = other.valueType;
+    littleEndian = other.littleEndian;
+    if (&other == this)
+        return *this;
+    subSignals.clear();
+    for (int row = 0; row < other.subSignals.count(); ++row)
+    {
+        const CanTxSubSignal& bit = *other.subSignals.element(row);
+        subSignals.append(std::make_shared<CanTxSubSignal>(bit.value, bit.name));
+    }
+    return *this;
+}
+
+std::shared_ptr<CanTxSignal> CanTxSignal::clone(const CanTxSignal& other)
+{
+    auto copy = std::make_shared<CanTxSignal>();
+    *copy = other;
+    return copy;
 }
 
 void CanTxSignal::load(BL5_Item item)

@@ -20,15 +20,26 @@ class CanTxSubSignal;
 class CanTxSignal;
 class CanTxMessage;
 
-// The columns belong to the editing page.
+// One column each: the row's own texts for finding and sorting. The grids' columns belong to
+// the editing page.
 class CanTxSubSignalModelTraits : public ulvo::ModelTraits<std::shared_ptr<CanTxSubSignal>>
 {
+public:
+    CanTxSubSignalModelTraits();
+    ulvo::String getDisplayText(const std::shared_ptr<CanTxSubSignal>& row, int column) const override;
 };
 class CanTxSignalModelTraits : public ulvo::ModelTraits<std::shared_ptr<CanTxSignal>>
 {
+public:
+    CanTxSignalModelTraits();
+    ulvo::String getDisplayText(const std::shared_ptr<CanTxSignal>& row, int column) const override;
 };
+// Decimal identifiers, so that finding and sorting do not follow the user's display choice.
 class CanTxMessageModelTraits : public ulvo::ModelTraits<std::shared_ptr<CanTxMessage>>
 {
+public:
+    CanTxMessageModelTraits();
+    ulvo::String getDisplayText(const std::shared_ptr<CanTxMessage>& row, int column) const override;
 };
 
 using CanTxSubSignalModel = ulvo::DequeModel<std::shared_ptr<CanTxSubSignal>, CanTxSubSignalModelTraits>;
@@ -76,6 +87,10 @@ class CanTxSignal
 public:
     CanTxSignal() = default;
     virtual ~CanTxSignal() = default;
+    // Every field and copies of the status bits, never the stored item the row is bound to.
+    CanTxSignal(const CanTxSignal&) = delete;
+    CanTxSignal& operator=(const CanTxSignal& other);
+    static std::shared_ptr<CanTxSignal> clone(const CanTxSignal& other);
 
     // The internal channel of a catalogue code with its default length and status bits; any
     // other code gives an empty signal.

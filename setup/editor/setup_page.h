@@ -1,17 +1,22 @@
 #pragma once
 // The base of every page the setup editor shows: how the editor builds, refreshes and persists a
 // page, and the narrowing bases of pages that work on one setup generation only.
+#include "setup_pagewiring.h"
+
 #include "ulvo_canid.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_settingsproperty.h"
+#include "ulvo_signal.h"
 #include "ulvo_string.h"
 
 #include <cstdint>
 
 namespace ulvo::gui::wx
 {
+class AbstractModelGrid;
+class GridAxisGridAdapter;
 class TextEdit;
-}
+} // namespace ulvo::gui::wx
 
 namespace ryn
 {
@@ -77,6 +82,20 @@ public:
     // Throws std::invalid_argument unless the editor holds a KVT setup.
     explicit SetupPageKvt(SetupEditor* editor);
     LoggerSetupKvt* kvtSetup() const;
+
+    // A row-selector strip beside the grid: clicking rows in it selects them in the grid, and the
+    // grid's selection shows in it without echoing back.
+    static ulvo::gui::wx::GridAxisGridAdapter* connectGridSelection(SetupPage& page,
+                                                                    ulvo::gui::wx::AbstractModelGrid& grid);
+    // Selections of two rows or more reach the target grid.
+    static ulvo::SignalConnectionTemporary connectMultiSelection(ulvo::Signal<ulvo::ModelSelection&>& signal,
+                                                                 ulvo::gui::wx::AbstractModelGrid& target);
+    template<class Page, class Value, class... A>
+    static ulvo::SignalConnectionTemporary connectRowSetter(ulvo::Signal<A...>& signal,
+                                                            RowSetter<Page, Value> setter)
+    {
+        return signal.connect(std::move(setter));
+    }
 };
 
 // A borderless text edit for a grid cell, its text selected.

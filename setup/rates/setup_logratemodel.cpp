@@ -56,6 +56,14 @@ LogRate LogRateModel::nearestRate(const LogRate& rate) const
     return nearest;
 }
 
+LogRate LogRateModel::findByText(const ulvo::String& text) const
+{
+    for (int row = 0; row < count(); ++row)
+        if (element(row).describe() == text)
+            return element(row);
+    return LogRate::fixed(ulvo::Rational(1, 1000));
+}
+
 LogRateModelRK1::LogRateModelRK1() : LogRateModel({1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {}
 
 std::unique_ptr<LogRateModel> LogRateModelRK1::clone() const

@@ -44,6 +44,8 @@ public:
     bool isRangeSupported(const LogRateRange& range) const;
     // The offered rate whose period is nearest; rates that are not timed come back unchanged.
     LogRate nearestRate(const LogRate& rate) const;
+    // The rate whose text is exactly the text; a fixed 1 ms rate when none is.
+    LogRate findByText(const ulvo::String& text) const;
 
 protected:
     // The rates of the given periods in milliseconds, fastest first.

@@ -4,7 +4,12 @@
 #include "ulvo_brindleitem.h"
 #include "ulvo_brindlesession.h"
 
+#include "ulvo_modelrowmap.h"
+#include "ulvo_modelsortmode.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -183,6 +188,96 @@ TEST(CanTxTexts, SubSignalTextsPadTheMaskByItsSize)
     EXPECT_TRUE(none->name.empty());
     EXPECT_EQ(none->valueType, 1);
     EXPECT_EQ(CanTxSignal::internalChannelSignal(6)->lengthBits, 40);
+}
+
+// The rows' order after sorting the model by its own texts.
+template<class Model>
+std::vector<int> sortedRows(Model& model, ulvo::ModelSortMode mode, int column = 0)
+{
+    ulvo::ModelRowMap rows;
+    rows.resize(static_cast<std::size_t>(model.count()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<ulvo::ModelRowMap::value_type>(i);
+    model.sort(nullptr, rows, column, mode);
+    std::vector<int> order;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order.push_back(rows[i]);
+    return order;
+}
+
+TEST(CanTxRowModels, MessagesSortAndFindByTheirDecimalText)
+{
+    ryn::CanTxMessageModel messages;
+    for (std::uint32_t id : {32u, 256u, 999u, 1000u})
+    {
+        auto row = std::make_shared<CanTxMessage>();
+        row->id = id;
+        messages.append(row);
+    }
+    EXPECT_EQ(sortedRows(messages, ulvo::ModelSortMode::Ascending), (std::vector<int>{3, 1, 0, 2}));
+    EXPECT_EQ(sortedRows(messages, ulvo::ModelSortMode::Descending, 2), (std::vector<int>{2, 0, 1, 3}));
+    EXPECT_EQ(sortedRows(messages, ulvo::ModelSortMode::None), (std::vector<int>{0, 1, 2, 3}));
+
+    messages.element(1)->id = 500;
+    messages.element(2)->id = 0x20000000 | 500;
+    EXPECT_EQ(messages.text(messages.index(2, 0), ulvo::RoleText), L"500");
+    EXPECT_EQ(messages.find(L"500", ulvo::RoleText, true).row(), 1);
+    EXPECT_EQ(messages.find(L"1f4", ulvo::RoleText, false).row(), -1);
+    EXPECT_TRUE(messages.text(messages.index(0, 0), ulvo::RoleToolTip).empty());
+    EXPECT_TRUE(messages.text(messages.index(7, 0), ulvo::RoleText).empty());
+    EXPECT_EQ(ryn::CanTxMessageModel().find(L"500", ulvo::RoleText, false).row(), -1);
+}
+
+TEST(CanTxRowModels, SignalsSortByNameIgnoringCaseAndShowTheirBitsAsLines)
+{
+    ryn::CanTxSignalModel signals;
+    for (const wchar_t* name : {L"rpm", L"Boost", L"RPM2"})
+    {
+        auto row = std::make_shared<CanTxSignal>();
+        row->name = name;
+        signals.append(row);
+    }
+    EXPECT_EQ(sortedRows(signals, ulvo::ModelSortMode::Ascending, 3), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(signals.find(L"RPM", ulvo::RoleText, false).row(), 0);
+    EXPECT_EQ(signals.find(L"RPM", ulvo::RoleText, true).row(), -1);
+    EXPECT_TRUE(signals.text(signals.index(0, 0), ulvo::RoleToolTip).empty());
+
+    auto status = CanTxSignal::internalChannelSignal(2);
+    status->subSignals.removeRow(4);
+    status->subSignals.removeRow(3);
+    status->subSignals.removeRow(2);
+    signals.append(status);
+    EXPECT_EQ(signals.text(signals.index(3, 0), ulvo::RoleToolTip),
+              L"0x01: Logging memory error\r\n0x04: No CAN Rx");
+}
+
+TEST(CanTxRowModels, CopyingASignalReplacesItsBitsAndKeepsItsOwnItem)
+{
+    Brindle5::LegacySession session;
+    session.create();
+    BL5_Item parent = Brindle5::Item::appendItem(session.root(), 30);
+    auto target = CanTxSignal::internalChannelSignal(1);
+    target->binding.bind(Brindle5::Item::appendItem(parent, 246));
+    auto source = CanTxSignal::internalChannelSignal(2);
+    source->subSignals.removeRow(0);
+    source->subSignals.removeRow(0);
+    source->startBit = 24;
+    source->littleEndian = true;
+
+    *target = *source;
+    EXPECT_EQ(target->name, L"Status 2");
+    EXPECT_EQ(target->channel, 2);
+    EXPECT_EQ(target->startBit, 24);
+    EXPECT_TRUE(target->littleEndian);
+    EXPECT_EQ(target->subSignalList(), L"0x08: No Serial Rx, 0x10: Bad Setup, 0x20: Log Overrun");
+    EXPECT_NE(target->subSignals.element(0), source->subSignals.element(0));
+    EXPECT_NE(target->binding.item(), nullptr);
+
+    *target = *target;
+    EXPECT_EQ(target->subSignals.count(), 3);
+    const auto copy = CanTxSignal::clone(*source);
+    EXPECT_EQ(copy->subSignalList(), source->subSignalList());
+    EXPECT_EQ(copy->binding.item(), nullptr);
 }
 
 } // namespace

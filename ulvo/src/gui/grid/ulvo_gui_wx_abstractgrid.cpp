@@ -758,6 +758,14 @@ void AbstractGrid::setTextColour(const SmartColour& colour)
     refreshAll();
 }
 
+void AbstractGrid::setAlternateRows(bool on)
+{
+    if (m_alternateRows == on)
+        return;
+    m_alternateRows = on;
+    refreshAll();
+}
+
 void AbstractGrid::setAlternateRowColour(const SmartColour& colour)
 {
     if (&colour != &m_alternateRowColour)

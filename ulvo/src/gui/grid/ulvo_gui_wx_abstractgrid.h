@@ -160,6 +160,8 @@ public:
     void setSelectionTextColour(const SmartColour& colour);
     void setTextColour(const SmartColour& colour);
     void setAlternateRowColour(const SmartColour& colour);
+    // Odd rows in the alternate row colour; repaints.
+    void setAlternateRows(bool on);
     void setBackground(const SmartColour& colour);
     const SmartColour& lineColour() const { return m_lineColour; }
     const SmartColour& alternateRowColour() const { return m_alternateRowColour; }

@@ -1,0 +1,34 @@
+#pragma once
+// A row model shown through the columns of a page's traits: rows, insertions and removals come
+// from the source unchanged, texts and editors from the traits' column table.
+#include "ulvo_elementmodel.h"
+#include "ulvo_modelproxytraits.h"
+
+namespace ryn
+{
+
+template<class M, class Traits>
+class CanGridProxy : public ulvo::RandomAccessModelProxy<M, Traits>, public ulvo::gui::wx::ModelEditorFactory
+{
+public:
+    bool editsRootModel() const override { return false; }
+
+    wxWindow* createEditor(wxWindow* parent, ulvo::Model& model, const ulvo::ModelIndex& index,
+                           const ulvo::gui::wx::ModelEditorStyle& style, ulvo::ModelEditorHost* host) override
+    {
+        const ulvo::ModelIndex mine = &model == this ? index : model.mapToModel(index, this);
+        if (!this->sourceModel() || !this->isValid(mine))
+            return nullptr;
+        const auto* column = this->traits().column(mine.column());
+        if (!column || !column->editorFunction)
+            return nullptr;
+        auto row = this->elementFor(mine);
+        return column->editorFunction(row,
+                                      ulvo::FieldTraitsEditorParams::of(this, parent, mine, style, host));
+    }
+
+    // Every cell is read again.
+    void refresh() { this->notifyAllChanged(); }
+};
+
+} // namespace ryn

@@ -1,0 +1,185 @@
+#include "kvt_channelclipboard.h"
+
+#include "ulvo_archivexml.h"
+#include "ulvo_domxml.h"
+#include "ulvo_textsplit.h"
+
+namespace ryn
+{
+namespace
+{
+
+const wchar_t* const kRoot = L"copydata";
+
+ulvo::String findField(const std::vector<std::pair<ulvo::String, ulvo::String>>& fields,
+                       const ulvo::String& name)
+{
+    for (const auto& [key, value] : fields)
+        if (key == name)
+            return value;
+    return ulvo::String();
+}
+
+void storeField(std::vector<std::pair<ulvo::String, ulvo::String>>& fields, const ulvo::String& name,
+                const ulvo::String& value)
+{
+    for (auto& field : fields)
+    {
+        if (field.first == name)
+        {
+            field.second = value;
+            return;
+        }
+    }
+    fields.emplace_back(name, value);
+}
+
+bool looksLikeMarkup(const ulvo::String& text)
+{
+    for (const wxUniChar c : text)
+    {
+        if (!wxIsspace(c))
+            return c == L'<';
+    }
+    return false;
+}
+
+// The reader expands only its own entity table; a document that declares more is not ours.
+bool declaresDocumentType(const ulvo::String& text)
+{
+    const ulvo::String lower = text.Lower();
+    return lower.find(L"<!doctype") != ulvo::String::npos || lower.find(L"<!entity") != ulvo::String::npos;
+}
+
+void writeItem(ulvo::Archive& archive, const ChannelClipboardFormat& format, const ChannelClipboardItem& item)
+{
+    archive.enterChild(format.itemName.wc_str());
+    for (const ulvo::String& name : format.attributes)
+    {
+        archive.enterNamedValue(name.wc_str());
+        archive.writeText(item.attribute(name));
+        archive.leaveNamedValue();
+    }
+    for (const ulvo::String& name : format.texts)
+    {
+        archive.enterChild(name.wc_str());
+        archive.writeText(item.text(name));
+        archive.leaveChild();
+    }
+    archive.leaveChild();
+}
+
+ChannelClipboardItem readItem(ulvo::Archive& archive, const ChannelClipboardFormat& format)
+{
+    ChannelClipboardItem item;
+    for (const ulvo::String& name : format.attributes)
+    {
+        ulvo::String value;
+        if (archive.enterNamedValue(name.wc_str()))
+            archive.readText(value);
+        archive.leaveNamedValue();
+        item.attributes.emplace_back(name, value);
+    }
+    for (const ulvo::String& name : format.texts)
+    {
+        ulvo::String value;
+        const ulvo::Archive::LeaveChildGuard leave(archive);
+        if (archive.enterChild(name.wc_str()))
+            archive.readText(value);
+        item.texts.emplace_back(name, value);
+    }
+    return item;
+}
+
+std::vector<ChannelClipboardItem> readItems(ulvo::Archive& archive, const ChannelClipboardFormat& format)
+{
+    std::vector<ChannelClipboardItem> items;
+    for (;;)
+    {
+        const ulvo::Archive::LeaveChildGuard leave(archive);
+        if (!archive.enterChild(format.itemName.wc_str()))
+            return items;
+        if (items.size() == ChannelClipboard::kMaxItems)
+            throw ChannelClipboardRefused("too many rows on the clipboard");
+        items.push_back(readItem(archive, format));
+    }
+}
+
+ChannelClipboard::Content readNames(const ulvo::String& text)
+{
+    ChannelClipboard::Content content;
+    content.form = ChannelClipboard::Form::Names;
+    ulvo::splitAtAnyOf(text, ChannelClipboard::kNameSeparators, content.names);
+    if (content.names.size() > ChannelClipboard::kMaxItems)
+        throw ChannelClipboardRefused("too many names on the clipboard");
+    return content;
+}
+
+} // namespace
+
+ulvo::String ChannelClipboardItem::attribute(const ulvo::String& name) const
+{
+    return findField(attributes, name);
+}
+
+ulvo::String ChannelClipboardItem::text(const ulvo::String& name) const
+{
+    return findField(texts, name);
+}
+
+void ChannelClipboardItem::setAttribute(const ulvo::String& name, const ulvo::String& value)
+{
+    storeField(attributes, name, value);
+}
+
+void ChannelClipboardItem::setText(const ulvo::String& name, const ulvo::String& value)
+{
+    storeField(texts, name, value);
+}
+
+ulvo::String ChannelClipboard::write(const ChannelClipboardFormat& format,
+                                     const std::vector<ChannelClipboardItem>& items)
+{
+    ulvo::ArchiveXml archive(ulvo::Archive::kSaving);
+    archive.enterChild(kRoot);
+    archive.enterChild(format.listName.wc_str());
+    for (const ChannelClipboardItem& item : items)
+        writeItem(archive, format, item);
+    archive.leaveChild();
+    archive.leaveChild();
+    ulvo::String text;
+    archive.toString(text, true);
+    return text;
+}
+
+ChannelClipboard::Content ChannelClipboard::read(const ulvo::String& text,
+                                                 const ChannelClipboardFormat& format)
+{
+    if (text.length() > kMaxTextChars)
+        throw ChannelClipboardRefused("the clipboard text is too large");
+    if (!looksLikeMarkup(text))
+        return readNames(text);
+    if (declaresDocumentType(text))
+        throw ChannelClipboardRefused("the clipboard document declares a document type");
+    ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+    ulvo::DomXmlFormat parser;
+    parser.setEscape(archive.option());
+    ulvo::RCPtr<ulvo::Dom> document(new ulvo::Dom());
+    if (!parser.parseText(*document, text).ok)
+        throw ChannelClipboardRefused("the clipboard document is not well-formed");
+    archive.swapDocument(*document);
+    const ulvo::Archive::LeaveChildGuard leaveRoot(archive);
+    if (!archive.enterChild(kRoot))
+        return readNames(text);
+    Content content;
+    content.form = Form::OtherRows;
+    const ulvo::Archive::LeaveChildGuard leaveList(archive);
+    if (archive.enterChild(format.listName.wc_str()))
+    {
+        content.form = Form::Rows;
+        content.items = readItems(archive, format);
+    }
+    return content;
+}
+
+} // namespace ryn

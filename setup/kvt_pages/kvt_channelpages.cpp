@@ -1,0 +1,10 @@
+#include "kvt_channelpages.h"
+
+#include "setup_pagetree.h"
+
+namespace ryn
+{
+
+void registerKvtChannelPages() {}
+
+} // namespace ryn
