@@ -177,9 +177,15 @@ public:
                 std::chrono::duration<double, std::micro>(Clock::now() - m_filled[std::size_t(op.block)])
                     .count());
         if (++m_answered == kOperations)
+        {
+            *finished = true;
             complete(0);
+        }
     }
     bool hasOperationToSend() override { return m_next < kOperations; }
+
+    // The engine deletes a request after it completed.
+    std::shared_ptr<bool> finished = std::make_shared<bool>(false);
 
 private:
     bool m_batchable;
@@ -233,9 +239,9 @@ struct EngineBench
     void pass(bool batched, std::vector<double>* latencies)
     {
         auto request = std::make_unique<ReadsRequest>(*engine, batched, latencies);
-        ReadsRequest* raw = request.get();
+        const std::shared_ptr<bool> finished = request->finished;
         engine->enqueue(std::move(request), ulvocom::comms::UlvoComms::Queue::Normal);
-        runUntil([raw] { return raw->isDone(); });
+        runUntil([finished] { return *finished; });
     }
 
     QuietMediator mediator;
@@ -303,8 +309,14 @@ public:
         op.ref = ulvocom::EcuDataRef{0x10, 2, 0};
         return true;
     }
-    void onResponse(ulvocom::Operation& op, bool&) override { complete(op.result); }
+    void onResponse(ulvocom::Operation& op, bool&) override
+    {
+        *finished = true;
+        complete(op.result);
+    }
     bool hasOperationToSend() override { return !m_filled; }
+
+    std::shared_ptr<bool> finished = std::make_shared<bool>(false);
 
 private:
     bool m_filled = false;
@@ -332,9 +344,9 @@ void ptyRoundTrips()
         for (int i = 0; i < kTrips; ++i)
         {
             auto request = std::make_unique<OneReadRequest>(engine);
-            OneReadRequest* raw = request.get();
+            const std::shared_ptr<bool> finished = request->finished;
             engine.enqueue(std::move(request), ulvocom::comms::UlvoComms::Queue::Normal);
-            runUntil([raw] { return raw->isDone(); });
+            runUntil([finished] { return *finished; });
         }
     };
     const auto rawPass = [&]
@@ -362,6 +374,7 @@ void ptyRoundTrips()
         pair.reference.push_back(ryn::bench::timedPass(rawPass, 1e6 / kTrips));
         engine.connect();
         runUntil([&] { return engine.gateway().isOpen(); });
+        engine.onZorAzainitionLoaded(definition.get());
     }
     const double ours = ryn::bench::median(pair.ours, false);
     const double reference = ryn::bench::median(pair.reference, false);
@@ -382,6 +395,7 @@ double percentile(std::vector<double> values, double p)
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
     eventLoop();

@@ -546,7 +546,8 @@ void UlvoComms::checkIspEnable()
 void UlvoComms::onZorAzainitionLoaded(Ort* definition)
 {
     logEngine("UlvoComms::onZorAzainitionLoaded");
-    if (definition && m_definition.get() == definition)
+    // After a reconnect the same definition makes the engine ready again.
+    if (definition && m_definition.get() == definition && m_definitionReady.load())
     {
         logEngine("ORT not changed.");
         return;
@@ -806,8 +807,10 @@ void UlvoComms::notifyGui()
 void UlvoComms::notifyGuiAndPause()
 {
     notifyGui();
-    armTimer(1);
-    m_throttleTimer.wait();
+    // The pause ends early once the GUI thread has served: it has likely queued new work.
+    Lock lock(m_mutex);
+    m_condition.wait_for(lock, std::chrono::milliseconds(1),
+                         [this] { return !m_notifyPending.load() || !m_running.load(); });
 }
 
 void UlvoComms::wakeCommsThread()
