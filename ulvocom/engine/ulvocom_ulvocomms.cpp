@@ -807,10 +807,11 @@ void UlvoComms::notifyGui()
 void UlvoComms::notifyGuiAndPause()
 {
     notifyGui();
-    // The pause ends early once the GUI thread has served: it has likely queued new work.
+    // The pause ends early when the GUI thread has issued more operations to send.
     Lock lock(m_mutex);
+    const std::size_t before = inFlightLocked();
     m_condition.wait_for(lock, std::chrono::milliseconds(1),
-                         [this] { return !m_notifyPending.load() || !m_running.load(); });
+                         [this, before] { return !m_running.load() || inFlightLocked() > before; });
 }
 
 void UlvoComms::wakeCommsThread()

@@ -250,6 +250,8 @@ private:
     void returnOperation(Operation* op);
     void prepareOperation(Operation& op, UlvoCommsRequest* request, List list);
     std::size_t freeSlots(List list) const;
+    // Operations waiting in the in-flight lists.
+    std::size_t inFlightLocked() const;
     void dropListLocked(List list);
     void removeFromList(List list, Operation* op);
 

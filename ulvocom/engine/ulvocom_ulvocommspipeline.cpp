@@ -59,6 +59,14 @@ std::size_t UlvoComms::freeSlots(List list) const
     return count >= kWindow ? 0 : kWindow - count;
 }
 
+std::size_t UlvoComms::inFlightLocked() const
+{
+    std::size_t count = 0;
+    for (const List list : {Identify, KeepAlive, Exclusive, Priority, Normal, DataListener})
+        count += m_lists[list].size();
+    return count;
+}
+
 void UlvoComms::dropListLocked(List list)
 {
     for (Operation* op : m_lists[list])
