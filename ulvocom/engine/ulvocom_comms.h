@@ -41,7 +41,7 @@ public:
     // Mode 1 stops and joins the worker; any other only asks it to stop.
     virtual void disconnect(int mode) = 0;
     virtual void onZorAzainitionLoaded(Ort* definition) = 0;
-    virtual const ProtocolDescriptor& protocol() const = 0;
+    virtual ProtocolDescriptor protocol() const = 0;
     virtual void setAutoBaud(std::uint8_t enabled) = 0;
     virtual void changeBaudRate(std::uint32_t rate) = 0;
     virtual std::uint32_t lastBaudRate() const = 0;

@@ -52,7 +52,8 @@ private:
 };
 
 Gateway::Gateway(std::shared_ptr<CommsFactory> factory, std::shared_ptr<ulvo::PortTrafficListener> monitor)
-    : m_factory(std::move(factory)), m_protocol(protocolDescriptor(0)), m_monitor(std::move(monitor))
+    : m_factory(std::move(factory)), m_protocol(protocolDescriptor(0)), m_wire(protocolDescriptor(0)),
+      m_monitor(std::move(monitor))
 {
     if (m_monitor)
         m_mask = std::make_shared<SecretMask>(m_monitor);
@@ -65,7 +66,8 @@ Gateway::~Gateway()
 
 void Gateway::clearCapabilities()
 {
-    m_blockLink = m_batching = m_streamed = m_isEthernet = false;
+    m_blockLink = m_batching = m_streamed = false;
+    m_isEthernet = false;
     m_streamWindow = 1;
     m_inputKinds.clear();
     m_outputKinds.clear();
@@ -108,7 +110,12 @@ EcuError Gateway::open()
         if (m_port->supportsCustomOutput(kind))
             m_outputKinds.insert(kind);
     }
-    m_protocol.shortReads = m_batchingAllowed = !m_isEthernet;
+    {
+        const std::lock_guard lock(m_protocolMutex);
+        m_protocol.shortReads = !m_isEthernet;
+        m_batchingAllowed = !m_isEthernet;
+        m_protocolChanged = true;
+    }
     return 0;
 }
 
@@ -126,10 +133,29 @@ void Gateway::close()
     port->close();
 }
 
+ProtocolDescriptor Gateway::protocol() const
+{
+    const std::lock_guard lock(m_protocolMutex);
+    return m_protocol;
+}
+
 void Gateway::setProtocol(const ProtocolDescriptor& descriptor)
 {
+    const std::lock_guard lock(m_protocolMutex);
     m_protocol = descriptor;
-    m_protocol.shortReads = m_batchingAllowed = !m_isEthernet;
+    m_protocol.shortReads = !m_isEthernet;
+    m_batchingAllowed = !m_isEthernet;
+    m_protocolChanged = true;
+}
+
+const ProtocolDescriptor& Gateway::wireProtocol()
+{
+    if (m_protocolChanged.exchange(false))
+    {
+        const std::lock_guard lock(m_protocolMutex);
+        m_wire = m_protocol;
+    }
+    return m_wire;
 }
 
 void Gateway::setRunning(bool running)
@@ -204,12 +230,12 @@ ulvo::RCPtr<PortCustomFileOStream> Gateway::openCustomOutput(int kind)
 void Gateway::encode(std::vector<std::uint8_t>& out, const Operation& op) const
 {
     out.clear();
-    m_protocol.protocol->encodeCommand(m_protocol, out, op);
+    m_wire.protocol->encodeCommand(m_wire, out, op);
 }
 
 std::uint32_t Gateway::replyLength(const Operation& op) const
 {
-    return m_protocol.protocol->responseLength(m_protocol, op);
+    return m_wire.protocol->responseLength(m_wire, op);
 }
 
 void Gateway::monitorError(std::uint8_t type, EcuError error)
@@ -250,6 +276,7 @@ EcuError Gateway::transact(Operation& op, std::uint32_t timeoutMs)
 {
     if (!m_port)
         return op.result = linkresult::kInvalidPort;
+    wireProtocol();
     setReplyTimeout(timeoutMs);
     const std::uint16_t mode = op.type >= 11 && op.type <= 20 ? 19 : 10;
     if (mode != m_portMode)
@@ -307,7 +334,7 @@ EcuError Gateway::receiveReply(Operation& op)
     while (m_running.load())
     {
         int missing = 0;
-        if (!m_protocol.protocol->responseIncomplete(m_protocol, op, m_receive, missing))
+        if (!m_wire.protocol->responseIncomplete(m_wire, op, m_receive, missing))
             break;
         if (!m_running.load())
             return kClosedConnection;
@@ -333,10 +360,10 @@ EcuError Gateway::receiveReply(Operation& op)
 bool Gateway::acceptReply(Operation& op, Bytes reply)
 {
     op.response.assign(reply.begin(), reply.end());
-    const ResponseValidator check = m_protocol.protocol->responseValidator(m_protocol, op);
+    const ResponseValidator check = m_wire.protocol->responseValidator(m_wire, op);
     if (check && !check(m_transmit, reply))
         return false;
-    m_protocol.protocol->decodeResponse(m_protocol, op, reply);
+    m_wire.protocol->decodeResponse(m_wire, op, reply);
     return true;
 }
 
@@ -351,6 +378,7 @@ EcuError Gateway::transactBatch(Operation* const* ops, std::size_t count)
 {
     if (!m_port)
         return linkresult::kInvalidPort;
+    wireProtocol();
     setReplyTimeout(0);
     m_transmit.clear();
     std::uint32_t total = 0;

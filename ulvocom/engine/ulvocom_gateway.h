@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,10 +49,13 @@ public:
     // Milliseconds to move `bytes` at the port's rate plus 25; 0 without a rate.
     std::uint32_t transferTime(std::uint32_t bytes) const;
 
-    const ProtocolDescriptor& protocol() const { return m_protocol; }
+    // Any thread. The comms thread takes a new descriptor at its next exchange.
+    ProtocolDescriptor protocol() const;
     // The flag of short reads and batching follow the link: both off on Ethernet.
     void setProtocol(const ProtocolDescriptor& descriptor);
-    bool batchingAllowed() const { return m_batchingAllowed; }
+    // The descriptor the exchanges use; comms thread only.
+    const ProtocolDescriptor& wireProtocol();
+    bool batchingAllowed() const { return m_batchingAllowed.load(); }
     void setBatchingAllowed(bool allowed) { m_batchingAllowed = allowed; }
 
     void setRunning(bool running);
@@ -72,7 +76,7 @@ public:
     ulvo::RCPtr<PortCustomFileOStream> openCustomOutput(int kind);
 
     bool blockLink() const { return m_blockLink; }
-    bool isEthernet() const { return m_isEthernet; }
+    bool isEthernet() const { return m_isEthernet.load(); }
     bool canBatch() const { return m_batching; }
     bool canStream() const { return m_streamed; }
     std::uint32_t streamWindow() const { return m_streamWindow; }
@@ -96,12 +100,15 @@ private:
 
     std::shared_ptr<CommsFactory> m_factory;
     std::unique_ptr<Port> m_port;
+    mutable std::mutex m_protocolMutex;
     ProtocolDescriptor m_protocol;
+    std::atomic<bool> m_protocolChanged{true};
+    ProtocolDescriptor m_wire;
     std::vector<std::uint8_t> m_scratch;
     std::vector<std::uint8_t> m_transmit;
     std::vector<std::uint8_t> m_receive;
     bool m_blockLink = false;
-    bool m_isEthernet = false;
+    std::atomic<bool> m_isEthernet{false};
     bool m_batching = false;
     bool m_streamed = false;
     std::uint32_t m_streamWindow = 1;
@@ -114,7 +121,7 @@ private:
     std::set<int> m_outputKinds;
     std::uint32_t m_longTimeout = 300;
     std::uint32_t m_shortTimeout = 10;
-    bool m_batchingAllowed = false;
+    std::atomic<bool> m_batchingAllowed{false};
     std::uint16_t m_portMode = 0;
 };
 

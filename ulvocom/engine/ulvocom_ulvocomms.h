@@ -84,7 +84,7 @@ public:
     int connect() override;
     void disconnect(int mode) override;
     void onZorAzainitionLoaded(Ort* definition) override;
-    const ProtocolDescriptor& protocol() const override { return m_gateway.protocol(); }
+    ProtocolDescriptor protocol() const override { return m_gateway.protocol(); }
     void setAutoBaud(std::uint8_t enabled) override;
     void changeBaudRate(std::uint32_t rate) override;
     std::uint32_t lastBaudRate() const override { return m_lastBaud; }

@@ -404,7 +404,7 @@ void UlvoComms::collectBatch(List list)
 {
     m_batch.clear();
     const std::size_t most = m_gateway.batchingAllowed() ? kMaxBatch : 1;
-    const ProtocolDescriptor& d = m_gateway.protocol();
+    const ProtocolDescriptor& d = m_gateway.wireProtocol();
     std::uint32_t commandBytes = 0;
     std::uint32_t answerBytes = 0;
     for (Operation* op : m_lists[list])
@@ -584,7 +584,7 @@ EcuError UlvoComms::sendRound(bool batch, bool& idle)
             if (sent)
             {
                 m_quietCountdown = 4;
-                const ProtocolDescriptor& d = m_gateway.protocol();
+                const ProtocolDescriptor& d = m_gateway.wireProtocol();
                 m_moreCount = d.protocol->isControlCommand(d, m_template) ? m_moreCount + 1 : 0;
             }
             else if (m_quietCountdown > 0)

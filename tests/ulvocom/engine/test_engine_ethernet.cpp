@@ -78,4 +78,17 @@ TEST_F(EngineEthernetTest, OnlyTheFollowedSerialNumberMovesTheLink)
     EXPECT_EQ(host, "127.0.0.3");
 }
 
+TEST_F(EngineEthernetTest, AnExtendedReadLengthIsCutToWhatADatagramCarries)
+{
+    ulvocom::OrtPtr definition{new ulvocom::Ort};
+    definition->setProtocol(ulvocom::OrtProtocolReference{1, 600, 600});
+    engine->onZorAzainitionLoaded(definition.get());
+    EXPECT_EQ(engine->protocol().maxReadSize, 572u);
+    EXPECT_EQ(engine->protocol().maxWriteSize, 572u);
+    EXPECT_EQ(
+        mediator.messages(
+            "Protocol read length (600) incorrectly specified in ECU definition file.  Restricted to 572"),
+        1);
+}
+
 } // namespace

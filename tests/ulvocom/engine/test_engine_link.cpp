@@ -128,6 +128,38 @@ TEST_F(EngineLinkTest, TheIdlePollReadsTheStatusRegisterAboutEveryHundredMillise
     EXPECT_LE(polls, 8);
 }
 
+TEST_F(EngineLinkTest, ProtocolLengthsBeyondWhatTheLinkCarriesAreCutWithAMessage)
+{
+    makeEngine(line.peer.devicePath());
+    ASSERT_EQ(engine->connect(), 0);
+    // The port is open once the ECU hears the idle poll.
+    ASSERT_TRUE(runEventLoopUntil(
+        [&] { return line.withEcu([](ryn::sim::SimRegisterEcu& ecu) { return !ecu.commands().empty(); }); }));
+    struct Case
+    {
+        ulvocom::OrtProtocolReference protocol;
+        std::uint32_t read;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{1, 600, 600}, 600, nullptr},
+        {{0, 8, 8},
+         2,
+         "Protocol read length (8) incorrectly specified in ECU definition file.  Restricted to 2"},
+    };
+    for (const Case& c : cases)
+    {
+        ulvocom::OrtPtr ort{new ulvocom::Ort};
+        ort->setProtocol(c.protocol);
+        engine->onZorAzainitionLoaded(ort.get());
+        EXPECT_EQ(engine->protocol().maxReadSize, c.read);
+        if (c.message)
+        {
+            EXPECT_EQ(mediator.messages(c.message), 1);
+        }
+    }
+}
+
 TEST_F(EngineLinkTest, ASecondConnectIsRefusedAndChangesNothing)
 {
     connectWithDefinition();
