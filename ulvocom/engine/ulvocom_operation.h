@@ -12,6 +12,11 @@
 namespace ulvocom
 {
 
+namespace comms
+{
+class UlvoCommsRequest;
+}
+
 // Link result word: the low byte an error number, the upper bits line flags; 0 is success.
 using EcuError = std::uint32_t;
 
@@ -98,6 +103,15 @@ struct Operation
     std::int32_t retries = 0;
     std::uint64_t transferred = 0;
     bool scheduleFlag = true;
+    // The engine's bookkeeping: when the exchange left its list (microseconds), who filled it,
+    // the in-flight list it belongs to and the baud rate to send it at (after sending: the rate
+    // it was sent at).
+    std::uint64_t timestamp = 0;
+    comms::UlvoCommsRequest* owner = nullptr;
+    std::int32_t list = -1;
+    std::uint32_t baudRate = 0;
+    // Carries password characters: traffic records show "[secret]" in place of the bytes.
+    bool secret = false;
 
     std::uint32_t address() const { return static_cast<std::uint32_t>(ref.address); }
     void setAddress(std::uint32_t address) { ref.address = static_cast<std::int32_t>(address); }

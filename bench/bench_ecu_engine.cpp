@@ -1,0 +1,424 @@
+// The communications engine's cost per operation: 4-byte extended reads, batched and single,
+// queued to the engine on a port that answers at once, against a plain loop that encodes,
+// "sends" to the same port and decodes. The user waits from queuing to the last answer, so
+// that is what is timed, our passes and the reference's taken in turn. Also the queue-to-answer
+// time of single operations (median and 99th percentile). Then one register read at a time
+// through the engine over a pseudo-terminal against the same exchange on a bare serial port.
+#include "bench_interleavedpasses.h"
+#include "pty_peer.h"
+
+#include "ulvocom_commsfactory.h"
+#include "ulvocom_ecumediator.h"
+#include "ulvocom_ort.h"
+#include "ulvocom_portadapters.h"
+#include "ulvocom_ulvocomms.h"
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <functional>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t kOperations = 4000;
+
+// Answers extended reads of four bytes from its own memory, the moment they are written.
+class InstantPort : public ulvocom::comms::Port
+{
+public:
+    ulvocom::EcuError open() override { return 0; }
+    ulvocom::EcuError reopen() override { return 0; }
+    void close() override {}
+    ulvocom::EcuError read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* bytesRead,
+                           ulvo::PortCanRunChecker&) override
+    {
+        const std::uint32_t n = std::min<std::uint32_t>(count, std::uint32_t(m_out.size()));
+        std::copy_n(m_out.begin(), n, buffer);
+        m_out.erase(m_out.begin(), m_out.begin() + n);
+        if (bytesRead)
+            *bytesRead = n;
+        return n == count ? 0 : 0x4002000;
+    }
+    ulvocom::EcuError readAppend(std::vector<std::uint8_t>& buffer, std::uint32_t count,
+                                 ulvo::PortCanRunChecker& checker) override
+    {
+        const std::size_t start = buffer.size();
+        buffer.resize(start + count);
+        std::uint32_t got = 0;
+        const auto result = read(buffer.data() + start, count, &got, checker);
+        buffer.resize(start + got);
+        return result;
+    }
+    ulvocom::EcuError writeVector(const std::vector<std::uint8_t>& data) override
+    {
+        // Short reads (two bytes, the idle poll) and extended reads of four bytes (three).
+        for (std::size_t i = 0; i < data.size();)
+        {
+            if (data[i] >= 0x80)
+            {
+                const std::uint8_t reply[4] = {data[i], data[i + 1], 0, 0};
+                m_out.insert(m_out.end(), reply, reply + 4);
+                i += 2;
+                continue;
+            }
+            const std::uint8_t reply[7] = {data[i], data[i + 1], data[i + 2], 1, 2, 3, 4};
+            std::uint8_t check = 0;
+            for (const std::uint8_t b : reply)
+                check ^= b;
+            m_out.insert(m_out.end(), reply, reply + 7);
+            m_out.push_back(check);
+            i += 3;
+        }
+        return 0;
+    }
+    ulvocom::EcuError write(const std::uint8_t* data, std::uint32_t count, std::uint32_t*) override
+    {
+        return writeVector(std::vector<std::uint8_t>(data, data + count));
+    }
+    void purgeInput() override { m_out.clear(); }
+    void settle(std::uint32_t, bool, ulvo::PortCanRunChecker&) override { m_out.clear(); }
+    void attachMonitor(std::shared_ptr<ulvo::PortTrafficListener>) override {}
+    bool isPresent() override { return true; }
+    void setReadTimeout(std::uint32_t ms) override { m_timeout = ms; }
+    std::uint32_t readTimeout() override { return m_timeout; }
+    bool hasBlockLink() const override { return false; }
+    bool canBatch() const override { return true; }
+    bool canStream() const override { return false; }
+    std::uint32_t streamWindow() const override { return 0; }
+    std::uint32_t baudRate() const override { return 0; }
+    void setBaudRate(std::uint32_t) override {}
+    std::string typeName() const override { return "COM"; }
+    int kind() const override { return 0; }
+    std::uint32_t maxPacketLength() const override { return 0; }
+    void setMonitorSource(std::uint16_t) override {}
+
+private:
+    std::deque<std::uint8_t> m_out;
+    std::uint32_t m_timeout = 0;
+};
+
+class InstantFactory : public ulvocom::UlvoCommsFactory
+{
+public:
+    InstantFactory() : UlvoCommsFactory(ulvocom::ConnectionDescription{"instant", 0, 0, 0, 0}) {}
+    std::unique_ptr<ulvocom::comms::Port> createPort() override { return std::make_unique<InstantPort>(); }
+};
+
+class QuietMediator : public ulvocom::IEcuMediator
+{
+public:
+    std::shared_ptr<ulvo::PortTrafficListener> commsMonitor() override { return nullptr; }
+    void requestData(std::uint32_t, const ulvocom::Operation&) override {}
+    void progress(std::uint32_t, double) override {}
+    void requestCompleted(std::uint32_t, ulvocom::EcuError) override
+    {
+        // The waiting pass ends at once instead of at its next look.
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (loop)
+            loop->Exit();
+    }
+    void message(std::uint32_t, const ulvo::String&, int) override {}
+    void requestFailed(std::uint32_t, ulvocom::EcuError) override { ++failures; }
+    void statusChanged(std::uint32_t) override {}
+    std::uint32_t nextRequestId() override { return ++lastId; }
+    std::shared_ptr<ulvo::logging::Logger> logger() override { return nullptr; }
+    void setOrt(const ulvocom::OrtPtr&) override {}
+    void transactionComplete(void*, bool) override {}
+    void removeTransaction(void*) override {}
+    void changeBaudRate(std::int32_t) override {}
+    void showMessage(void*, const ulvo::String&, int) override {}
+
+    std::uint32_t lastId = 0;
+    std::uint32_t failures = 0;
+};
+
+ulvocom::Operation readAt(std::uint32_t i, bool batchable)
+{
+    ulvocom::Operation op;
+    op.type = ulvocom::optype::kRead;
+    op.ref = ulvocom::EcuDataRef{std::int32_t(0x100 + 4 * (i % 64)), 4, 0};
+    op.forceExtended = true;
+    op.batchable = batchable;
+    return op;
+}
+
+class ReadsRequest : public ulvocom::comms::UlvoCommsRequest
+{
+public:
+    ReadsRequest(ulvocom::comms::UlvoComms& engine, bool batchable, std::vector<double>* latencies)
+        : UlvoCommsRequest(engine), m_batchable(batchable), m_latencies(latencies)
+    {
+    }
+    bool fillOperation(ulvocom::Operation& op) override
+    {
+        if (m_next >= kOperations)
+            return false;
+        op.ref = ulvocom::EcuDataRef{std::int32_t(0x100 + 4 * (m_next % 64)), 4, 0};
+        op.type = ulvocom::optype::kRead;
+        op.forceExtended = true;
+        op.batchable = m_batchable;
+        op.block = std::int32_t(m_next % 16);
+        m_filled[m_next % 16] = Clock::now();
+        ++m_next;
+        return true;
+    }
+    void onResponse(ulvocom::Operation& op, bool&) override
+    {
+        if (m_latencies)
+            m_latencies->push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - m_filled[std::size_t(op.block)])
+                    .count());
+        if (++m_answered == kOperations)
+        {
+            *finished = true;
+            complete(0);
+        }
+    }
+    bool hasOperationToSend() override { return m_next < kOperations; }
+
+    // The engine deletes a request after it completed.
+    std::shared_ptr<bool> finished = std::make_shared<bool>(false);
+
+private:
+    bool m_batchable;
+    std::vector<double>* m_latencies;
+    std::uint32_t m_next = 0;
+    std::uint32_t m_answered = 0;
+    Clock::time_point m_filled[16];
+};
+
+wxEventLoopBase& eventLoop()
+{
+    static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
+    return *loop;
+}
+
+void runUntil(const std::function<bool()>& done)
+{
+    class Watch : public wxTimer
+    {
+    public:
+        explicit Watch(const std::function<bool()>& done) : m_done(done) {}
+        void Notify() override
+        {
+            if (m_done())
+                eventLoop().Exit();
+        }
+
+    private:
+        const std::function<bool()>& m_done;
+    };
+    Watch watch(done);
+    watch.Start(1);
+    while (!done())
+        eventLoop().Run();
+}
+
+struct EngineBench
+{
+    EngineBench()
+    {
+        ulvocom::CommsConstruction record;
+        record.mediator = &mediator;
+        engine = std::make_unique<ulvocom::comms::UlvoComms>(record, factory);
+        definition->setProtocol(ulvocom::OrtProtocolReference{1, 4, 4});
+        engine->connect();
+        runUntil([this] { return engine->gateway().isOpen(); });
+        engine->onZorAzainitionLoaded(definition.get());
+    }
+    ~EngineBench() { engine->disconnect(1); }
+
+    void pass(bool batched, std::vector<double>* latencies)
+    {
+        auto request = std::make_unique<ReadsRequest>(*engine, batched, latencies);
+        const std::shared_ptr<bool> finished = request->finished;
+        engine->enqueue(std::move(request), ulvocom::comms::UlvoComms::Queue::Normal);
+        runUntil([finished] { return *finished; });
+    }
+
+    QuietMediator mediator;
+    std::shared_ptr<InstantFactory> factory = std::make_shared<InstantFactory>();
+    ulvocom::OrtPtr definition{new ulvocom::Ort};
+    std::unique_ptr<ulvocom::comms::UlvoComms> engine;
+};
+
+void referencePass()
+{
+    static InstantPort port;
+    const ulvocom::ProtocolDescriptor& d = ulvocom::protocolDescriptor(1);
+    std::vector<std::uint8_t> command;
+    std::vector<std::uint8_t> answer;
+    ulvo::PortCanRunCheckerAlways always;
+    for (std::uint32_t i = 0; i < kOperations; ++i)
+    {
+        ulvocom::Operation op = readAt(i, false);
+        command.clear();
+        d.protocol->encodeCommand(d, command, op);
+        port.writeVector(command);
+        answer.clear();
+        port.readAppend(answer, d.protocol->responseLength(d, op), always);
+        const auto check = d.protocol->responseValidator(d, op);
+        if (!check || check(command, answer))
+            d.protocol->decodeResponse(d, op, answer);
+        benchmark::DoNotOptimize(op.answerData.data());
+    }
+}
+
+class PtyFactory : public ulvocom::UlvoCommsFactory
+{
+public:
+    explicit PtyFactory(std::string device)
+        : UlvoCommsFactory(ulvocom::ConnectionDescription{"pty", 0, 0, 0, 115200}),
+          m_device(std::move(device))
+    {
+    }
+    std::unique_ptr<ulvocom::comms::Port> createPort() override
+    {
+        return std::make_unique<ulvocom::comms::PortAdapterSerial>(ulvo::String(m_device), settings());
+    }
+    static ulvo::SerialSettings settings()
+    {
+        ulvo::SerialSettings s;
+        s.baudRate = 115200;
+        return s;
+    }
+
+private:
+    std::string m_device;
+};
+
+// Reads one register and completes.
+class OneReadRequest : public ulvocom::comms::UlvoCommsRequest
+{
+public:
+    using UlvoCommsRequest::UlvoCommsRequest;
+    bool fillOperation(ulvocom::Operation& op) override
+    {
+        if (m_filled)
+            return false;
+        m_filled = true;
+        op.type = ulvocom::optype::kRead;
+        op.ref = ulvocom::EcuDataRef{0x10, 2, 0};
+        return true;
+    }
+    void onResponse(ulvocom::Operation& op, bool&) override
+    {
+        *finished = true;
+        complete(op.result);
+    }
+    bool hasOperationToSend() override { return !m_filled; }
+
+    std::shared_ptr<bool> finished = std::make_shared<bool>(false);
+
+private:
+    bool m_filled = false;
+};
+
+void ptyRoundTrips()
+{
+    constexpr int kTrips = 300;
+    ryn::sim::PtyPeer peer;
+    peer.serve(2,
+               [](const std::vector<std::uint8_t>& r) {
+                   return std::vector<std::uint8_t>{r[0], r[1], 0x12, 0x34};
+               });
+    QuietMediator mediator;
+    ulvocom::CommsConstruction record;
+    record.mediator = &mediator;
+    auto factory = std::make_shared<PtyFactory>(peer.devicePath());
+    ulvocom::comms::UlvoComms engine(record, factory);
+    ulvocom::OrtPtr definition{new ulvocom::Ort};
+    engine.onZorAzainitionLoaded(definition.get());
+    engine.connect();
+    runUntil([&] { return engine.gateway().isOpen(); });
+    const auto enginePass = [&]
+    {
+        for (int i = 0; i < kTrips; ++i)
+        {
+            auto request = std::make_unique<OneReadRequest>(engine);
+            const std::shared_ptr<bool> finished = request->finished;
+            engine.enqueue(std::move(request), ulvocom::comms::UlvoComms::Queue::Normal);
+            runUntil([finished] { return *finished; });
+        }
+    };
+    const auto rawPass = [&]
+    {
+        ulvo::RCPtr<ulvo::SerialPort> port(new ulvo::SerialPort(PtyFactory::settings()));
+        port->open(peer.devicePath());
+        port->setTimeout(200);
+        ulvo::PortCanRunCheckerAlways always;
+        std::vector<std::uint8_t> answer;
+        for (int i = 0; i < kTrips; ++i)
+        {
+            port->write(std::vector<std::uint8_t>{0xE0, 0x10});
+            answer.clear();
+            port->readAppend(answer, 4, always);
+        }
+        port->close();
+    };
+    // The engine and the bare port take the line in turn: the engine's idle polls pause while
+    // it is disconnected, so the bare port's answers are its own.
+    ryn::bench::PassPair pair;
+    for (int round = 0; round < 7; ++round)
+    {
+        pair.ours.push_back(ryn::bench::timedPass(enginePass, 1e6 / kTrips));
+        engine.disconnect(1);
+        pair.reference.push_back(ryn::bench::timedPass(rawPass, 1e6 / kTrips));
+        engine.connect();
+        runUntil([&] { return engine.gateway().isOpen(); });
+        engine.onZorAzainitionLoaded(definition.get());
+    }
+    const double ours = ryn::bench::median(pair.ours, false);
+    const double reference = ryn::bench::median(pair.reference, false);
+    std::printf("register round trip over a pty: engine %.1f us wall, %.1f us CPU; bare port %.1f us wall, "
+                "%.1f us CPU; ratio %.2f\n",
+                ours, ryn::bench::median(pair.ours, true), reference,
+                ryn::bench::median(pair.reference, true), ours / reference);
+    engine.disconnect(1);
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
+}
+
+} // namespace
+
+int main()
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!wxInitialize())
+        return 1;
+    eventLoop();
+    EngineBench bench;
+    const double perOperation = 1e9 / kOperations;
+    for (const bool batched : {true, false})
+    {
+        const auto pair = ryn::bench::interleavedPasses([&] { bench.pass(batched, nullptr); }, referencePass,
+                                                        15, perOperation);
+        const double ours = ryn::bench::median(pair.ours, false);
+        const double reference = ryn::bench::median(pair.reference, false);
+        std::printf(
+            "%s reads: engine %.0f ns/op wall, %.0f ns/op CPU; plain loop %.0f ns/op wall, %.0f ns/op CPU; "
+            "ratio %.2f\n",
+            batched ? "batched" : "single", ours, ryn::bench::median(pair.ours, true), reference,
+            ryn::bench::median(pair.reference, true), ours / reference);
+    }
+    std::vector<double> latencies;
+    for (int i = 0; i < 5; ++i)
+        bench.pass(false, &latencies);
+    std::printf("queue to answer, single reads: median %.1f us, p99 %.1f us\n", percentile(latencies, 0.5),
+                percentile(latencies, 0.99));
+    std::printf("failed operations: %u\n", bench.mediator.failures);
+    ptyRoundTrips();
+    return 0;
+}

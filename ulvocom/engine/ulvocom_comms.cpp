@@ -1,0 +1,8 @@
+#include "ulvocom_comms.h"
+
+namespace ulvocom
+{
+
+Comms::~Comms() = default;
+
+} // namespace ulvocom

@@ -1,0 +1,358 @@
+#pragma once
+// The engine that talks to one ECU over one port. Its worker thread opens and recovers the port,
+// follows Ethernet address changes and baud rates and sends operations; the GUI thread turns
+// queued requests into operations, hands every answer back and publishes the status.
+#include "ulvocom_blockxfer.h"
+#include "ulvocom_comms.h"
+#include "ulvocom_commsfactory.h"
+#include "ulvocom_comokrequest.h"
+#include "ulvocom_gateway.h"
+#include "ulvocom_securitystate.h"
+#include "ulvocom_ulvocommsrequest.h"
+
+#include "ulvo_clock.h"
+#include "ulvo_lock.h"
+#include "ulvo_signal.h"
+#include "ulvo_timer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ulvocom
+{
+class Ort;
+class UEthernetBroadcastListener;
+struct UEthernetBroadcast;
+} // namespace ulvocom
+
+namespace ulvocom::comms
+{
+
+class DataListenerHandler;
+class WriteCache;
+class UlvoComms;
+
+// The largest download a start answer may announce (the setting "ecu/max_transfer_bytes"),
+// handed over by start-up; 4 GiB until then.
+void setMaxTransferBytes(std::uint64_t bytes);
+
+// The definition's protocol for a port type: the per-port entry when it names a valid protocol,
+// else the definition's own, else the 13-bit protocol; the sizes from the reference.
+ProtocolDescriptor protocolDescriptorFor(const Ort& definition, const ulvo::String& portTypeName);
+
+// Lets the port's waits run while the engine runs.
+class UlvoCommsCanRunChecker : public ulvo::PortCanRunChecker
+{
+public:
+    explicit UlvoCommsCanRunChecker(const std::atomic<bool>& running) : m_running(running) {}
+    bool canRun() override { return m_running.load(); }
+
+private:
+    const std::atomic<bool>& m_running;
+};
+
+class UlvoComms : public Comms, public IXferEngine
+{
+public:
+    enum class Queue
+    {
+        Identify,
+        Priority,
+        Normal,
+    };
+
+    static constexpr std::size_t kWindow = 16;
+    static constexpr std::size_t kPoolRefill = 64;
+    static constexpr std::size_t kMaxBatch = 14;
+    static constexpr std::uint32_t kMaxBatchBytes = 64;
+    static constexpr int kMaxDeliveries = 1026;
+    static constexpr std::size_t kMaxBacklog = 256;
+    static constexpr EcuError kNothingSent = 1;
+    static constexpr EcuError kDisconnected = 21;
+    static constexpr EcuError kPortChanged = 31;
+
+    UlvoComms(const CommsConstruction& record, std::shared_ptr<CommsFactory> factory);
+    ~UlvoComms() override;
+
+    int connect() override;
+    void disconnect(int mode) override;
+    void onZorAzainitionLoaded(Ort* definition) override;
+    ProtocolDescriptor protocol() const override { return m_gateway.protocol(); }
+    void setAutoBaud(std::uint8_t enabled) override;
+    void changeBaudRate(std::uint32_t rate) override;
+    std::uint32_t lastBaudRate() const override { return m_lastBaud; }
+    std::uint32_t definitionBaudRate() const override { return m_definitionBaud; }
+    void resetThrottle() override { m_resetThrottleRequest = true; }
+    double operationRate() const override { return m_operationRate; }
+    void cancelRequest(RequestId id) override;
+    void setRequestSignals(RequestId id, const EcuOperationSignals& signals) override;
+    // The request kinds come with their own classes; until then nothing is queued.
+    RequestId identify() override { return 0; }
+    RequestId checkSecurity() override { return 0; }
+    RequestId setPassword(const std::string&) override { return 0; }
+    RequestId clearPassword() override { return 0; }
+    RequestId destroySecureCalibration() override { return 0; }
+    RequestId readCalibration(ICalibration*) override { return 0; }
+    RequestId writeCalibration(ICalibration*, bool) override { return 0; }
+    RequestId clearCalibration(ICalibration*) override { return 0; }
+    RequestId writeFirmware(const ulvo::String&) override { return 0; }
+    RequestId writeCoprocessorFirmware(const ulvo::String&) override { return 0; }
+    RequestId readLog(const ulvo::String&, bool) override { return 0; }
+    RequestId eraseLog() override { return 0; }
+    RequestId switchTransferRate(std::uint32_t) override { return 0; }
+    RequestId readBootloaderCode(const ulvo::String&) override { return 0; }
+    RequestId readApplicationCode(const ulvo::String&) override { return 0; }
+    RequestId readCoprocessorBootloader(const ulvo::String&) override { return 0; }
+    RequestId readCoprocessorApplication(const ulvo::String&) override { return 0; }
+    RequestId programChecksums() override { return 0; }
+    RequestId writeEngineHistoryLog(const ulvo::String&) override { return 0; }
+    RequestId readEngineHistoryLog(const ulvo::String&) override { return 0; }
+    RequestId writeEcuFile(int, const ulvo::String&) override { return 0; }
+    RequestId readEcuFile(int, const ulvo::String&) override { return 0; }
+    RequestId readEcuFilePart(int, const ulvo::String&, std::uint64_t, std::uint64_t) override { return 0; }
+    RequestId eraseEcuFile(int) override { return 0; }
+    RequestId readWritePriority(const Operation&, int) override { return 0; }
+    RequestId readWrite(const Operation&, int, int) override { return 0; }
+    void cacheWrite(const EcuDataRef& range, const std::vector<std::uint8_t>& data) override;
+    void closeWriteGroup() override;
+    void refreshDataListeners() override;
+    bool isRangeCached(const EcuDataRef& range) const override;
+    bool isWriteCacheEmpty() const override;
+    void serviceOnGuiThread() override;
+    void setDataListenerOption(int value) override;
+    void setWriteGrouping(int value) override;
+    void setBatching(int allowed) override;
+    bool isPassive() const override { return m_passive; }
+    void setDataListenerRate(double rate) override;
+    std::uint32_t status() const override { return m_status; }
+
+    // Requests are queued here (the queue owns them); answers the request's id.
+    RequestId enqueue(std::unique_ptr<UlvoCommsRequest> request, Queue queue);
+    UlvoCommsRequest* findRequest(RequestId id) const;
+    void removeRequestOperations(UlvoCommsRequest* request);
+    void postRequestMessage(UlvoCommsRequest* request, const ulvo::String& text, int level);
+    void reportRequestError(UlvoCommsRequest* request, EcuError result);
+    void dropExclusiveIfDone();
+    // After new firmware: keep-alive, ISP item, security state and data listeners start afresh.
+    void forgetEcuState();
+    // Only the Ethernet factory asks for it.
+    void setPassive(bool passive) { m_passive = passive; }
+
+    IEcuMediator& mediator() const { return *m_mediator; }
+    Gateway& gateway() { return m_gateway; }
+    std::uint32_t maxPacketLength() const { return m_maxPacketLength; }
+    int throttleLevel() const { return m_throttleLevel.load(); }
+    int errorCount() const { return m_errorCount.load(); }
+
+    bool blockLink() const override { return m_blockLink; }
+    bool streamCapable() const override { return m_streamCapable; }
+    std::uint32_t streamWindow() const override { return m_streamWindow; }
+    std::uint8_t capabilityByte() const override { return m_capabilityByte; }
+    std::uint8_t blockSizeCode() const override { return m_blockSizeCode; }
+    std::uint64_t maxTransferBytes() const override;
+    void rearmKeepAlive() override { m_keepAlive.restart(); }
+    void resetEcuKnowledge() override { forgetEcuState(); }
+    void askCorruptBlocks(BlockXferHandler& handler) override;
+    bool canReadFile(std::uint32_t type) const override;
+    ulvo::RCPtr<PortCustomFileIStream> openReadFile(std::uint32_t type) override;
+    bool canWriteFile(std::uint32_t type) const override;
+    ulvo::RCPtr<PortCustomFileOStream> openWriteFile(std::uint32_t type) override;
+    ulvo::PortCanRunChecker& canRunChecker() override { return m_canRunChecker; }
+
+    ulvo::Signal<bool, const ulvo::String&> portOpenFailed;
+    ulvo::Signal<const ulvo::String&, int> message;
+
+private:
+    class Worker;
+    struct IspItem
+    {
+        bool present = false;
+        EcuDataRef ref;
+        bool bigEndian = false;
+        std::uint32_t valueType = 0;
+    };
+    enum List
+    {
+        Completed,
+        Identify,
+        KeepAlive,
+        Exclusive,
+        Priority,
+        Normal,
+        DataListener,
+        ListCount,
+    };
+    using RequestQueue = std::list<std::unique_ptr<UlvoCommsRequest>>;
+    using Lock = std::unique_lock<std::mutex>;
+
+    // Worker side.
+    void run();
+    void runImpl();
+    void runLoop();
+    void initialOpenPort();
+    void hotplug();
+    void pumpDeviceChanges();
+    void reopenUntilPresent();
+    void followAddressChange();
+    void handleBaudChangeRequest();
+    void serviceOnce();
+    void waitForBacklog();
+    void onLinkError(EcuError result);
+    void onLinkSuccess();
+    void checkIspEnable();
+    EcuError serviceLink();
+    EcuError sendRound(bool batch, bool& idle);
+    EcuError idlePoll(EcuError roundResult);
+    void issueCommsThreadOperations();
+    bool issueCommsThreadOperation(UlvoCommsRequest* request, List list);
+    EcuError sendList(List list, bool copyTemplate, bool batch);
+    EcuError sendBatch(List list, bool copyTemplate);
+    EcuError sendSingle(List list, bool copyTemplate);
+    void collectBatch(List list);
+    EcuError sendOperation(Operation& op);
+    void pause(std::uint32_t ms) override;
+    void waitOnCondition(std::uint32_t ms);
+    void armTimer(double ms);
+    std::uint64_t now();
+
+    // GUI side.
+    void onPortOpenFailed(bool firstAttempt, const ulvo::String& portName);
+    void onBroadcast(const UEthernetBroadcast& broadcast);
+    void processCompletedOperations();
+    void scheduleRequests();
+    bool serviceExclusive();
+    void serviceQueue(RequestQueue& queue, List list);
+    void deleteFinished(RequestQueue& queue, Lock& lock);
+    bool issueOperation(UlvoCommsRequest* request, List list, bool keepAliveCall);
+    void issueRequestOperations(UlvoCommsRequest* request, List list);
+    void updateStatus();
+    void updateRate();
+    void publishStatus();
+    void onDisconnected();
+    void endRequestsAfterStop();
+    void stopThread();
+    void requestStop();
+    void notifyGui();
+    void notifyGuiAndPause();
+    void wakeCommsThread();
+    void postMessage(const ulvo::String& text);
+    void setWorkingBit(std::uint32_t bit, bool set);
+
+    // Pool and lists, under the engine mutex.
+    Operation* takeOperation();
+    void returnOperation(Operation* op);
+    void prepareOperation(Operation& op, UlvoCommsRequest* request, List list);
+    std::size_t freeSlots(List list) const;
+    // Operations waiting in the in-flight lists.
+    std::size_t inFlightLocked() const;
+    void dropListLocked(List list);
+    void removeFromList(List list, Operation* op);
+
+    IEcuMediator* m_mediator;
+    Gateway m_gateway;
+    ulvo::GuardedPtr<Ort> m_definition;
+    std::unique_ptr<DataListenerHandler> m_dataListenerHandler;
+    std::unique_ptr<WriteCache> m_writeCache;
+    ComokRequest m_keepAlive;
+    SecurityState m_security;
+    std::uint8_t m_capabilityByte = 0;
+    std::uint8_t m_blockSizeCode = 0;
+    std::unique_ptr<UEthernetBroadcastListener> m_broadcastListener;
+    std::uint32_t m_followSerial = 0;
+
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_threadEnded{false};
+    std::atomic<bool> m_workerFailed{false};
+    UlvoCommsCanRunChecker m_canRunChecker{m_running};
+    std::unique_ptr<Worker> m_thread;
+    bool m_passive = false;
+    std::atomic<bool> m_definitionReady{false};
+    std::atomic<bool> m_deviceChanged{false};
+    std::atomic<bool> m_portRecreated{false};
+
+    std::atomic<bool> m_blockLink{false};
+    std::atomic<bool> m_batchCapable{false};
+    std::atomic<bool> m_streamCapable{false};
+    std::atomic<std::uint32_t> m_streamWindow{0};
+    std::atomic<std::uint32_t> m_maxPacketLength{8};
+    // What the GUI thread may know of the adapter, under the engine mutex.
+    bool m_hasAdapter = false;
+    std::string m_adapterTypeName;
+    std::uint32_t m_blobReadSize = 0;
+    std::uint32_t m_blobWriteSize = 0;
+
+    std::atomic<int> m_errorCount{0};
+    std::atomic<bool> m_errorSeen{false};
+    std::atomic<std::uint64_t> m_msSinceSuccess{0};
+    std::uint64_t m_lastSuccess = 0;
+    std::uint64_t m_lastActivity = 0;
+    std::atomic<int> m_ispCountdown{0};
+    IspItem m_ispItem;
+    std::uint64_t m_idlePollMark = 0;
+    int m_roundRobin = 0;
+    int m_moreCount = 0;
+    int m_quietCountdown = 0;
+
+    std::atomic<std::uint32_t> m_pendingBaud{0};
+    std::uint32_t m_lastBaud = 0;
+    std::uint32_t m_definitionBaud = 0;
+    std::uint32_t m_identifyBaud = 0;
+    bool m_autoBaud = false;
+
+    std::atomic<int> m_throttleLevel{0};
+    int m_throttleCountdown = 0;
+    ulvo::WaitableTimer m_throttleTimer;
+    std::atomic<bool> m_resetThrottleRequest{false};
+
+    std::atomic<std::uint32_t> m_operationsSinceSample{0};
+    std::uint64_t m_sampleMark = 0;
+    double m_rates[5] = {};
+    int m_ratePosition = 0;
+    int m_rateCount = 0;
+    double m_rateSum = 0;
+    double m_operationRate = 0;
+
+    std::string m_currentAddress;
+    std::uint16_t m_currentPort = 0;
+    std::string m_newAddress;
+    std::uint16_t m_newPort = 0;
+    std::string m_lastBroadcastAddress;
+    std::uint16_t m_lastBroadcastPort = 0;
+
+    std::uint32_t m_status = 0;
+    std::uint32_t m_workingStatus = 0;
+    std::atomic<bool> m_notifyPending{false};
+    int m_guiReentry = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_condition;
+    ulvo::RecursiveLock m_completionLock;
+    std::mutex m_clockMutex;
+    ulvo::MillisecondClock m_clock;
+    std::uint32_t m_lastTick = 0;
+    std::uint64_t m_ticks = 0;
+
+    // Pool: every operation ever made, and the free ones.
+    std::vector<std::unique_ptr<Operation>> m_operations;
+    std::vector<Operation*> m_free;
+    std::deque<Operation*> m_lists[ListCount];
+    RequestQueue m_identifyQueue;
+    RequestQueue m_priorityQueue;
+    RequestQueue m_normalQueue;
+    std::vector<std::pair<RequestId, UlvoCommsRequest*>> m_index;
+    std::atomic<UlvoCommsRequest*> m_exclusive{nullptr};
+    std::vector<UlvoCommsRequest*> m_scratch;
+    std::vector<Operation*> m_batch;
+    Operation m_template;
+    Operation m_pollOp;
+    Operation m_ispOp;
+};
+
+} // namespace ulvocom::comms
