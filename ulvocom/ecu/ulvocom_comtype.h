@@ -341,6 +341,7 @@ private:
     bool comCodeText(ulvo::String& out, const Var& raw, ICalibration* calibration) const;
     Var comCodeFromText(const ulvo::String& text, bool* readable) const;
     bool pinAttribute(int which, const wchar_t* key) const;
+    bool extensionSelects(int which) const;
     void assignUnits(std::wstring_view unit, std::wstring_view quantity, std::wstring_view qualifier);
     void storeNaturalLimits();
     static const ulvo::String kNoFormatText;
