@@ -1,6 +1,7 @@
 #include "ulvocom_extensionruntime.h"
 
 #include "ulvocom_ecuobject.h"
+#include "ulvocom_enablers.h"
 #include "ulvocom_map.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
@@ -47,23 +48,6 @@ void findAll(const Ort& definition, const std::vector<std::string>& names, unsig
         findItems(definition, name, kinds, out);
 }
 
-// A formula's position moved into the extension file where its text stands.
-ulvo::parsers::Diagnostic placed(const ulvo::parsers::Diagnostic& diagnostic,
-                                 const ulvo::parsers::SourceLocation& at)
-{
-    ulvo::parsers::Diagnostic moved = diagnostic;
-    moved.location.file = at.file;
-    if (diagnostic.location.line <= 1)
-    {
-        moved.location.line = at.line;
-        moved.location.column = at.column + diagnostic.location.column;
-    }
-    else
-        moved.location.line = at.line + diagnostic.location.line - 1;
-    moved.location.offset = at.offset + diagnostic.location.offset;
-    return moved;
-}
-
 } // namespace
 
 RuntimeFunction::RuntimeFunction(ExtensionRuntime& owner, std::shared_ptr<const Function> function,
@@ -96,7 +80,7 @@ void RuntimeFunction::startFormula(ICalibration* calibration, ulvo::parsers::Rep
     m_formula->setText(ulvo::fromUtf8(text.c_str()));
     if (reporter)
         for (const ulvo::parsers::Diagnostic& diagnostic : m_formula->errors().diagnostics())
-            reporter->report(placed(diagnostic, condition.expr.location));
+            reporter->report(placedInFile(diagnostic, condition.expr.location));
 }
 
 void RuntimeFunction::bindItems(const Ort& definition)

@@ -1,6 +1,7 @@
 #include "formula_fixture.h"
 #include "ulvocom_calibration.h"
 #include "ulvocom_enablerformula.h"
+#include "ulvocom_enablers.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,28 @@ TEST_F(EnablerFormulaTest, FailuresKeepTheItemEnabledAndAreRecorded)
     EXPECT_TRUE(formula->evaluate());
     EXPECT_EQ(firstError(), "2005 OptionReference not found: 'Boost Mod'");
     EXPECT_EQ(results, (std::vector<bool>{true, true}));
+}
+
+TEST_F(EnablerFormulaTest, DefinitionConditionsSwitchTheirItems)
+{
+    ulvo::parsers::SourceLocation at{"ecu.def", 7, 20, 300, 0};
+    ulvo::parsers::ListReporter reporter;
+    const ulvocom::Enablers enablers = ulvocom::createEnablers({{f.fuel, L"", L"Boost Mode", at},
+                                                                {f.ignition, L"1 +\n nosuch(2)", L"", at},
+                                                                {f.coldStart, L"", L"", at}},
+                                                               calibration.get(), &reporter);
+    ASSERT_EQ(enablers.size(), 2u);
+    EXPECT_FALSE(f.fuel->isEnabled());
+    EXPECT_TRUE(f.ignition->isEnabled());
+    write(enablers[0]->program()->referencedItems().at(0), 1);
+    EXPECT_TRUE(f.fuel->isEnabled());
+    ASSERT_FALSE(reporter.diagnostics().empty());
+    const ulvo::parsers::Diagnostic& moved = reporter.diagnostics().front();
+    EXPECT_EQ(moved.message, "Unknown function: nosuch");
+    EXPECT_EQ(moved.location.file, "ecu.def");
+    EXPECT_EQ(moved.location.line, 8);
+    EXPECT_EQ(moved.location.column, 2);
+    EXPECT_EQ(moved.location.offset, 305);
 }
 
 } // namespace
