@@ -17,6 +17,7 @@
 #include "ulvo_parser_sourcestack.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -67,7 +68,10 @@ struct Bench
         parser.DefineVar("coolant", &coolant);
         parser.SetExpr("(speed + 1) * (coolant - 2) + speed * 3");
         parser.Eval();
-        folder = ryn::bench::makeTempFolder("bench-formula");
+        // The formulas are read from a disk file system, as definitions are.
+        if (!std::getenv("TMPDIR"))
+            ::setenv("TMPDIR", "/var/tmp", 1);
+        folder = ryn::bench::makeTempFolder("ryn-bench-formula");
         std::ofstream out(folder / "formulas.txt");
         for (int i = 0; i < kFormulas; ++i)
             out << "option('Boost Mode') ? interp(map('Fuel'), channel('RPM'), " << i << ".5) : sin(X) * "

@@ -772,10 +772,22 @@ namespace
 {
 
 template<class Model>
-Model* madeOnce(ulvo::RefCountedGuardedPtr<Model>& slot, Calibration* calibration)
+Model* madeOnce(ulvo::RefCountedGuardedPtr<Model>& slot, Calibration* calibration, bool& making)
 {
-    if (!slot)
-        slot = ulvo::RefCountedGuardedPtr<Model>(new Model(calibration));
+    if (!slot && !making)
+    {
+        making = true;
+        try
+        {
+            slot = ulvo::RefCountedGuardedPtr<Model>(new Model(calibration));
+        }
+        catch (...)
+        {
+            making = false;
+            throw;
+        }
+        making = false;
+    }
     return slot.get();
 }
 
@@ -783,22 +795,39 @@ Model* madeOnce(ulvo::RefCountedGuardedPtr<Model>& slot, Calibration* calibratio
 
 SwitchModel* Calibration::switchModel()
 {
-    return madeOnce(m_switchModel, this);
+    return madeOnce(m_switchModel, this, m_makingPinModel);
 }
 
 PwmPinModel* Calibration::pwmPinModel()
 {
-    return madeOnce(m_pwmPinModel, this);
+    return madeOnce(m_pwmPinModel, this, m_makingPinModel);
 }
 
 OutPinModel* Calibration::outPinModel()
 {
-    return madeOnce(m_outPinModel, this);
+    return madeOnce(m_outPinModel, this, m_makingPinModel);
 }
 
 A2DPinModel* Calibration::a2dPinModel()
 {
-    return madeOnce(m_a2dPinModel, this);
+    return madeOnce(m_a2dPinModel, this, m_makingPinModel);
+}
+
+const IPinNames* Calibration::pinNames(PinSelector kind)
+{
+    switch (kind)
+    {
+    case PinSelector::SwitchInput:
+        return switchModel();
+    case PinSelector::PwmSelect:
+        return pwmPinModel();
+    case PinSelector::OutputPin:
+        return outPinModel();
+    case PinSelector::A2dInput:
+        return a2dPinModel();
+    default:
+        return nullptr;
+    }
 }
 
 bool Calibration::setValueForKey(const ulvo::String& key, const ulvo::Variant& value)

@@ -177,6 +177,7 @@ public:
     PwmPinModel* pwmPinModel() override;
     OutPinModel* outPinModel() override;
     A2DPinModel* a2dPinModel() override;
+    const IPinNames* pinNames(PinSelector kind) override;
     // Made again with the extension set by rebuildExtensions.
     ExtensionRuntime* extensionRuntime() override { return m_runtime.get(); }
     const IPinFilters* pinFilters() const override;
@@ -386,6 +387,8 @@ private:
     ulvo::RefCountedGuardedPtr<PwmPinModel> m_pwmPinModel;
     ulvo::RefCountedGuardedPtr<OutPinModel> m_outPinModel;
     ulvo::RefCountedGuardedPtr<A2DPinModel> m_a2dPinModel;
+    // Set while a model is made, whose rows may ask for models again.
+    bool m_makingPinModel = false;
 };
 
 } // namespace ulvocom

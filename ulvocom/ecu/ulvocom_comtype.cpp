@@ -752,6 +752,22 @@ bool ComType::extensionSelects(int which) const
     }
 }
 
+const IPinNames* ComType::pinNamesFor(ICalibration* context) const
+{
+    if (!context)
+        return nullptr;
+    // Tested in this order: an option selecting a switch is shown by the switch model first.
+    const std::pair<bool (ComType::*)(ICalibration*) const, PinSelector> tests[] = {
+        {&ComType::isSwitchInput, PinSelector::SwitchInput},
+        {&ComType::isPwmSelect, PinSelector::PwmSelect},
+        {&ComType::isOutputPin, PinSelector::OutputPin},
+        {&ComType::isA2dInput, PinSelector::A2dInput}};
+    for (const auto& [test, kind] : tests)
+        if ((this->*test)(context))
+            return context->pinNames(kind);
+    return nullptr;
+}
+
 bool ComType::isSwitchInput(ICalibration*) const
 {
     return pinAttribute(0, L"swt_in");

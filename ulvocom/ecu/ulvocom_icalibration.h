@@ -132,6 +132,8 @@ public:
     // What the extension files say about pin selectors; none without extension files.
     virtual const IPinFilters* pinFilters() const { return nullptr; }
     virtual const ZorAzaExtension* extension() const { return nullptr; }
+    // The switch, PWM, output or A/D pin model; none for timers or without extension files.
+    virtual const IPinNames* pinNames(PinSelector) { return nullptr; }
     // Narrow names and value texts.
     virtual const std::string* systemConstant(const std::string& name) const = 0;
     virtual void setCallback(Callback callback) { m_callback = std::move(callback); }

@@ -18,7 +18,7 @@ class ICalibration;
 class MetaObject;
 class Option;
 
-class PinModel : public ulvo::Model
+class PinModel : public ulvo::Model, public IPinNames
 {
 public:
     // Item model roles.
@@ -70,8 +70,8 @@ public:
 
     // Fills a row's usage report first when it is not computed.
     const Row* rowAt(int index) const;
-    ulvo::String nameForValue(std::int32_t number) const;
-    std::int32_t valueForName(const ulvo::String& text) const;
+    ulvo::String nameForValue(std::int32_t number) const override;
+    std::int32_t valueForName(const ulvo::String& text) const override;
     // Clears every usage report once until a row is read again.
     void resetUsage();
 

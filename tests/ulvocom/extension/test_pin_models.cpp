@@ -86,6 +86,14 @@ TEST_F(PinModelTest, NumbersAndNamesConvertBothWays)
     EXPECT_EQ(out.valueForName(L"!O5 (Inverted)"), -5);
     EXPECT_EQ(out.valueForName(L"!O5 (whatever)"), -5);
     EXPECT_EQ(out.valueForName(L"!O5"), 0);
+    // An option that selects an output pin shows and reads its values as the model's rows.
+    f.boostMode->setAttribute(L"out_pin", L"1");
+    ulvo::String text;
+    f.boostMode->toText(text, ulvocom::Var(5, ulvocom::Var::kU8), {}, -1, calibration.get());
+    EXPECT_EQ(text, L"O5");
+    bool ok = false;
+    EXPECT_EQ(f.boostMode->fromText(L"o7", {}, &ok, calibration.get()).payload(), 7u);
+    EXPECT_EQ(f.boostMode->fromText(L"12", {}, &ok, calibration.get()).payload(), 12u);
     PinModel& switches = *calibration->switchModel();
     EXPECT_EQ(switches.nameForValue(-128), L"Always ON");
     EXPECT_EQ(switches.nameForValue(128), L"Always ON");
