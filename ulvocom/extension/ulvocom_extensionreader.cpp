@@ -16,6 +16,7 @@
 #include <locale.h>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 
 namespace ulvocom
 {
@@ -103,8 +104,9 @@ Ext::PinDirection derivedDirection(const Ext::Pin& pin)
 
 } // namespace
 
-ExtensionReader::ExtensionReader(ZorAzaExtension& extension, std::string_view text, std::string name)
-    : m_extension(extension), m_text(text), m_name(std::move(name))
+ExtensionReader::ExtensionReader(ZorAzaExtension& extension, std::string_view text, std::string name,
+                                 const ulvo::parsers::SourceStack& root)
+    : m_extension(extension), m_text(text), m_root(root), m_name(std::move(name))
 {
 }
 
@@ -172,7 +174,7 @@ void ExtensionReader::reportExpected(Parser& parser, json::Symbol expected)
         ulvo::parsers::expectedSymbolMessage(json::symbolName(expected),
                                              json::symbolName(static_cast<json::Symbol>(found.symbol)),
                                              found.text),
-        ulvo::parsers::kUnexpectedSymbol, parser.lastLocation()));
+        ulvo::parsers::kUnexpectedSymbol, locationOf(parser.lastLexeme().first)));
     stop();
 }
 
@@ -332,19 +334,24 @@ void ExtensionReader::readShape(Parser& parser, Ext::PinShape& target)
 void ExtensionReader::readExpression(Parser& parser, Ext::Expression& target)
 {
     if (readText(parser, target.text))
-        target.location = parser.lastLocation();
+        target.location = locationOf(parser.lastLexeme().first);
 }
 
 template<class Record, class ReadMembers>
 void ExtensionReader::readKeyedList(Parser& parser, std::vector<std::shared_ptr<Record>>& list,
                                     ReadMembers readMembers)
 {
-    readList(parser, [&] { readKeyedObject(parser, list, readMembers); });
+    // Found by id through a hash index, so that long lists read in linear time.
+    using Id = std::remove_cvref_t<decltype(Record::id)>;
+    std::unordered_map<Id, std::size_t> index;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        index.try_emplace(list[i]->id, i);
+    readList(parser, [&] { readKeyedObject(parser, list, index, readMembers); });
 }
 
-template<class Record, class ReadMembers>
+template<class Record, class Index, class ReadMembers>
 void ExtensionReader::readKeyedObject(Parser& parser, std::vector<std::shared_ptr<Record>>& list,
-                                      ReadMembers readMembers)
+                                      Index& index, ReadMembers readMembers)
 {
     using Id = std::remove_cvref_t<decltype(Record::id)>;
     if (!parser.beginObject())
@@ -353,7 +360,6 @@ void ExtensionReader::readKeyedObject(Parser& parser, std::vector<std::shared_pt
         return;
     }
     const char* const start = parser.lastLexeme().first;
-    const ulvo::parsers::SourceLocation where = parser.lastLocation();
     std::optional<Id> id;
     while (nextMember(parser))
     {
@@ -372,18 +378,17 @@ void ExtensionReader::readKeyedObject(Parser& parser, std::vector<std::shared_pt
     if (!id)
     {
         m_extension.m_reporter.report(
-            ulvo::parsers::Diagnostic("\"id\" key not found in object", kMissingId, where));
+            ulvo::parsers::Diagnostic("\"id\" key not found in object", kMissingId, locationOf(start)));
         stop();
         return;
     }
-    auto found =
-        std::find_if(list.begin(), list.end(), [&](const auto& record) { return record->id == *id; });
-    if (found == list.end())
+    const auto [at, added] = index.try_emplace(*id, list.size());
+    if (added)
     {
         list.push_back(std::make_shared<Record>());
         list.back()->id = *id;
-        found = list.end() - 1;
     }
+    Record& record = *list[at->second];
     // The whole object again from its brace, now that its record is known.
     ulvo::parsers::SourceStack stack;
     stack.pushSourceInPlace(m_text.data(), m_text.data() + m_text.size(), m_name);
@@ -391,7 +396,7 @@ void ExtensionReader::readKeyedObject(Parser& parser, std::vector<std::shared_pt
     Parser again(stack, &m_extension.m_reporter);
     again.start();
     if (again.beginObject())
-        (this->*readMembers)(again, **found);
+        (this->*readMembers)(again, record);
     if (!again.ok())
         stop();
 }

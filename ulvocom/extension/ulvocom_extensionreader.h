@@ -4,6 +4,7 @@
 #include "ulvocom_zorazaextension.h"
 
 #include "ulvo_json_parser.h"
+#include "ulvo_parser_sourcestack.h"
 
 #include <string>
 
@@ -16,8 +17,11 @@ public:
     using Parser = ulvo::parsers::lang_jsonx::Parser;
     using Ext = ZorAzaExtension;
 
-    // The text must hold the source that `parser` reads.
-    ExtensionReader(ZorAzaExtension& extension, std::string_view text, std::string name);
+    // The text is the source that `root` holds and the parser reads; the objects of keyed lists
+    // are read again from it, and places in it are found through `root`, whose line index is
+    // made once.
+    ExtensionReader(ZorAzaExtension& extension, std::string_view text, std::string name,
+                    const ulvo::parsers::SourceStack& root);
 
     void readRoot(Parser& parser);
 
@@ -50,8 +54,9 @@ private:
 
     template<class Record, class ReadMembers>
     void readKeyedList(Parser& parser, std::vector<std::shared_ptr<Record>>& list, ReadMembers readMembers);
-    template<class Record, class ReadMembers>
-    void readKeyedObject(Parser& parser, std::vector<std::shared_ptr<Record>>& list, ReadMembers readMembers);
+    template<class Record, class Index, class ReadMembers>
+    void readKeyedObject(Parser& parser, std::vector<std::shared_ptr<Record>>& list, Index& index,
+                         ReadMembers readMembers);
 
     void readDefaultPin(Parser& parser);
     void readConnector(Parser& parser, Ext::Connector& connector);
@@ -72,8 +77,11 @@ private:
     void readTemplate(Parser& parser, Ext::FunctionTemplate& pattern);
     bool readFilterKey(Parser& parser, const std::string& key);
 
+    ulvo::parsers::SourceLocation locationOf(const char* position) const { return m_root.location(position); }
+
     ZorAzaExtension& m_extension;
     std::string_view m_text;
+    const ulvo::parsers::SourceStack& m_root;
     std::string m_name;
     bool m_stopped = false;
 };

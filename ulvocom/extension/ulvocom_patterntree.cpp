@@ -127,6 +127,8 @@ typename BasicPatternTree<Char>::Id BasicPatternTree<Char>::add(View pattern)
 template<class Char>
 typename BasicPatternTree<Char>::Id BasicPatternTree<Char>::match(View text) const
 {
+    if (text.size() > kMaxText)
+        return 0;
     std::uint64_t steps = 0;
     return matchFrom(0, text, steps);
 }

@@ -22,7 +22,7 @@ public:
     // The pattern's identifier, nonzero and the same for a pattern added again (letter case
     // ignored). Throws ulvo::Exception "Unexpected character after '$' (%0)".
     Id add(View pattern);
-    // A matching pattern's identifier, or 0.
+    // A matching pattern's identifier, or 0; texts longer than kMaxText match nothing.
     Id match(View text) const;
     bool isEmpty() const { return m_children.empty(); }
     void clear();
@@ -38,6 +38,11 @@ private:
     // pattern can make a name's test take unbounded time.
     static constexpr std::uint64_t kStepBudget = 1'000'000;
 
+public:
+    // Matching recurses once per character at most, so texts are bounded with the work.
+    static constexpr std::size_t kMaxText = 256;
+
+private:
     struct Key
     {
         Id parent;

@@ -113,7 +113,7 @@ bool ZorAzaExtension::parse(std::string text, const std::string& path, bool onDi
         ulvo::parsers::SourceStack stack;
         stack.pushSourceInPlace(text.data(), text.data() + text.size(), path);
         ulvo::parsers::lang_jsonx::Parser parser(stack, &m_reporter);
-        ExtensionReader(*this, text, path).readRoot(parser);
+        ExtensionReader(*this, text, path, stack).readRoot(parser);
         if (m_frames.size() == 1)
             finish();
     }

@@ -58,6 +58,16 @@ const std::unordered_map<std::string, FunctionEntry>& functionTable()
     return table;
 }
 
+// One level of nesting for as long as it lives.
+struct Level
+{
+    explicit Level(int& depth) : depth(++depth) {}
+    ~Level() { --depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    int& depth;
+};
+
 // Lowest precedence first; each level's operands are the next level, the last one's are unary.
 const std::array<std::vector<a2l::Symbol>, 10>& binaryLevels()
 {
@@ -177,6 +187,9 @@ SourceLocation FormulaA2LParser::locationOf(const Token& token)
 
 bool FormulaA2LParser::conditional()
 {
+    const Level level(m_depth);
+    if (tooDeep())
+        return false;
     if (!binary(0))
         return false;
     if (current() != Symbol::Question)
@@ -198,6 +211,18 @@ bool FormulaA2LParser::conditional()
     }
     m_target.m_instructions[jumpIfZero].operand = jump + 1;
     m_target.m_instructions[jump].operand = m_target.m_instructions.size();
+    return true;
+}
+
+bool FormulaA2LParser::tooDeep()
+{
+    if (m_depth <= kMaxDepth)
+        return false;
+    if (!m_aborted)
+    {
+        lexer().report(Diagnostic("Expression nested too deeply", kTooDeep, locationOf(lexer().token())));
+        m_aborted = true;
+    }
     return true;
 }
 
@@ -224,21 +249,6 @@ bool FormulaA2LParser::binary(std::size_t level)
 
 bool FormulaA2LParser::unary()
 {
-    struct Level
-    {
-        explicit Level(int& depth) : depth(++depth) {}
-        ~Level() { --depth; }
-        int& depth;
-    } level(m_depth);
-    if (m_depth > kMaxDepth)
-    {
-        if (!m_aborted)
-        {
-            lexer().report(Diagnostic("Expression nested too deeply", kTooDeep, locationOf(lexer().token())));
-            m_aborted = true;
-        }
-        return false;
-    }
     switch (current())
     {
     case Symbol::Bang:
@@ -262,6 +272,9 @@ bool FormulaA2LParser::unary()
 
 bool FormulaA2LParser::unaryOperand(Symbol emitted)
 {
+    const Level level(m_depth);
+    if (tooDeep())
+        return false;
     advance();
     if (!unary())
     {

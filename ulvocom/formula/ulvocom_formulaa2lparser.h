@@ -58,6 +58,8 @@ private:
                      const ulvo::parsers::SourceLocation& where);
     ulvo::parsers::SourceLocation locationOf(const ulvo::parsers::Token& token);
 
+    // Reports once when the nesting passes the limit.
+    bool tooDeep();
     bool conditional();
     bool binary(std::size_t level);
     bool unary();

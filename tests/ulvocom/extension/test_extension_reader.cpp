@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -151,6 +152,21 @@ TEST(ExtensionReader, DeepSelfIncludeStopsAtTheRecursionLimit)
     EXPECT_EQ(e.reporter().diagnostics().size(), 1u);
     EXPECT_EQ(messages(e), "1 EDX include recursion limit reached (255)\n");
     EXPECT_EQ(e.includedPaths().size(), 256u);
+}
+
+TEST(ExtensionReader, LongListsReadInLinearTime)
+{
+    std::string text = "{\"connectors\": {\"id\": \"J\", \"sections\": {\"id\": \"S\", \"pins\": [";
+    for (int i = 0; i < 40000; ++i)
+        text += (i ? ",\n" : "") + std::string("{\"a2d\": ") + std::to_string(i) + ", \"id\": \"" +
+                std::to_string(i % 30000) + "\"}";
+    text += "]}}}";
+    Ext e;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(e.loadSource(text, "long.edx"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(e.connectors()[0]->sections[0]->pins.size(), 30000u);
+    EXPECT_EQ(*e.findPinByA2d(39999)->a2d, 39999);
 }
 
 TEST(ExtensionReader, TemplatesGenerateListedFunctions)

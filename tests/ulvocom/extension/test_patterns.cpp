@@ -75,6 +75,10 @@ TEST(PatternTree, BacktrackingHeavyPatternsEnd)
         pattern += "$*a";
     tree.add(pattern + "b");
     EXPECT_EQ(tree.match(std::string(200, 'a')), 0u);
+    ulvocom::NarrowPatternTree any;
+    any.add("$*");
+    EXPECT_NE(any.match(std::string(256, 'x')), 0u);
+    EXPECT_EQ(any.match(std::string(100000, 'x')), 0u);
 }
 
 TEST(PatternRegex, ConvertsPatternsToExpressions)

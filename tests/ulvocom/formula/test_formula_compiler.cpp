@@ -129,7 +129,8 @@ TEST_F(CompilerTest, ThrowingReporterRaisesTheFirstError)
 
 TEST_F(CompilerTest, DeepNestingStopsWithOneErrorInsteadOfTheStack)
 {
-    for (const std::string& open : {std::string("("), std::string("-"), std::string("!")})
+    for (const std::string& open :
+         {std::string("("), std::string("-"), std::string("!"), std::string("1?1:")})
     {
         std::string text;
         for (int i = 0; i < 100000; ++i)
