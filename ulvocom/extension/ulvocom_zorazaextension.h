@@ -24,7 +24,7 @@ namespace ulvocom
 
 class EcuObject;
 
-class ZorAzaExtension : public IPinFilters
+class ZorAzaExtension final : public IPinFilters
 {
 public:
     // Loads beyond these are refused, so that files including each other end.
