@@ -1,7 +1,9 @@
 #include "ulvocom_formulaa2lvm.h"
 
 #include "ulvocom_formulaa2lparser.h"
+#include "ulvocom_icalibration.h"
 #include "ulvocom_metaobject.h"
+#include "ulvocom_ort.h"
 #include "ulvocom_var_convert.h"
 
 #include <algorithm>
@@ -131,6 +133,7 @@ bool FormulaA2LVM::compile(ICalibration* owner, const std::string& text, ulvo::p
 {
     m_owner = owner;
     m_instructions.clear();
+    m_reads.clear();
     m_referencedItems.clear();
     for (const Value& input : m_inputs)
         if (input.code == Symbol::ObjectReference && input.item())
@@ -324,14 +327,41 @@ const FormulaA2LVM::Value& FormulaA2LVM::resolved(const Value& value) const
     return *current;
 }
 
-double FormulaA2LVM::numeric(const Value& value, bool raw) const
+double FormulaA2LVM::slowNumeric(const Value& value, bool raw) const
 {
     const Value& target = resolved(value);
     if (target.code == Symbol::Number)
         return target.numberValue();
     if (target.code != Symbol::ObjectReference)
         return 0;
-    const MetaObject& item = itemOf(target);
+    return itemValue(itemOf(target), raw);
+}
+
+double FormulaA2LVM::itemValue(const MetaObject& item, bool raw) const
+{
+    const ICalibration* calibration = item.currentCalibration();
+    const Ort* definition = item.owner();
+    // Without a calibration to tell of changes nothing is kept.
+    if (raw || !calibration)
+        return readItem(item, raw);
+    const std::uint32_t calibrationCounter = calibration->changeCounter();
+    const std::uint32_t definitionCounter = definition ? definition->changeCount() : 0;
+    CachedRead* slot = nullptr;
+    for (CachedRead& read : m_reads)
+        if (read.item == &item)
+            slot = &read;
+    if (slot && slot->calibration == calibration && slot->calibrationCounter == calibrationCounter &&
+        slot->definitionCounter == definitionCounter)
+        return slot->value;
+    const double value = readItem(item, false);
+    if (!slot)
+        slot = &m_reads.emplace_back();
+    *slot = {&item, calibration, calibrationCounter, definitionCounter, value};
+    return value;
+}
+
+double FormulaA2LVM::readItem(const MetaObject& item, bool raw) const
+{
     const std::uint32_t axes = item.dimensionCount();
     if (axes == 0)
         return readCell(item, Dimensions(), raw);

@@ -86,6 +86,17 @@ private:
     }
     void addReferencedItem(const MetaObject* item);
 
+    // An item's engineering value as last read, kept while its calibration and definition report
+    // no change, so that formulas evaluated again and again read each item once per change.
+    struct CachedRead
+    {
+        const MetaObject* item = nullptr;
+        const ICalibration* calibration = nullptr;
+        std::uint32_t calibrationCounter = 0;
+        std::uint32_t definitionCounter = 0;
+        double value = 0;
+    };
+
     void perform(const Instruction& instruction);
     void binary(Instruction::Symbol op);
     void callFunction(std::uint32_t function, std::uint32_t count);
@@ -94,7 +105,15 @@ private:
     Value pop();
     // Follows input indirections.
     const Value& resolved(const Value& value) const;
-    double numeric(const Value& value, bool raw = false) const;
+    double numeric(const Value& value, bool raw = false) const
+    {
+        if (value.code == Instruction::Symbol::Number) [[likely]]
+            return value.numberValue();
+        return slowNumeric(value, raw);
+    }
+    double slowNumeric(const Value& value, bool raw) const;
+    double itemValue(const MetaObject& item, bool raw) const;
+    double readItem(const MetaObject& item, bool raw) const;
     const MetaObject& itemOf(const Value& value) const;
     double extreme(const Value& value, bool largest) const;
 
@@ -104,6 +123,7 @@ private:
     std::vector<const MetaObject*> m_referencedItems;
     std::string m_sourceText;
     std::vector<Value> m_stack;
+    mutable std::vector<CachedRead> m_reads;
     std::uint64_t m_counter = 0;
 };
 
