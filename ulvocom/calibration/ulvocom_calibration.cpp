@@ -1,5 +1,9 @@
 #include "ulvocom_calibration.h"
 
+#include "ulvocom_extensionruntime.h"
+#include "ulvocom_pinmodel.h"
+#include "ulvocom_zorazaextension.h"
+
 #include "ulvocom_calibrationfile.h"
 
 #include "ulvocom_logmap.h"
@@ -750,7 +754,80 @@ void Calibration::rebuildSystemConstants()
 void Calibration::rebuildExtensions()
 {
     rebuildSystemConstants();
+    static const std::vector<ExtensionFileSourcePtr> none;
+    m_extension = buildExtension(m_definition ? m_definition->extensions() : none, m_extensionTexts);
+    // The new runtime is made before the old one goes and gives its items back.
+    auto runtime = std::make_unique<ExtensionRuntime>(*m_extension, this, &m_extension->reporter());
+    m_runtime = std::move(runtime);
+    m_runtime->update();
     extensionRuntimeChanged();
+}
+
+const IPinFilters* Calibration::pinFilters() const
+{
+    return m_extension.get();
+}
+
+namespace
+{
+
+template<class Model>
+Model* madeOnce(ulvo::RefCountedGuardedPtr<Model>& slot, Calibration* calibration, bool& making)
+{
+    if (!slot && !making)
+    {
+        making = true;
+        try
+        {
+            slot = ulvo::RefCountedGuardedPtr<Model>(new Model(calibration));
+        }
+        catch (...)
+        {
+            making = false;
+            throw;
+        }
+        making = false;
+    }
+    return slot.get();
+}
+
+} // namespace
+
+SwitchModel* Calibration::switchModel()
+{
+    return madeOnce(m_switchModel, this, m_makingPinModel);
+}
+
+PwmPinModel* Calibration::pwmPinModel()
+{
+    return madeOnce(m_pwmPinModel, this, m_makingPinModel);
+}
+
+OutPinModel* Calibration::outPinModel()
+{
+    return madeOnce(m_outPinModel, this, m_makingPinModel);
+}
+
+A2DPinModel* Calibration::a2dPinModel()
+{
+    return madeOnce(m_a2dPinModel, this, m_makingPinModel);
+}
+
+const IPinNames* Calibration::pinNames(PinSelector kind)
+{
+    switch (kind)
+    {
+    case PinSelector::SwitchInput:
+        return switchModel();
+    case PinSelector::PwmSelect:
+        return pwmPinModel();
+    case PinSelector::OutputPin:
+        return outPinModel();
+    case PinSelector::A2dInput:
+        return a2dPinModel();
+    default:
+        return nullptr;
+    }
 }
 
 bool Calibration::setValueForKey(const ulvo::String& key, const ulvo::Variant& value)

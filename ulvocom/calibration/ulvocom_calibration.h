@@ -25,6 +25,7 @@ namespace ulvocom
 {
 
 class Calibration;
+class ZorAzaExtension;
 using CalibrationPtr = ulvo::RefCountedGuardedPtr<Calibration>;
 
 // Told of every raw read, before it happens.
@@ -171,12 +172,17 @@ public:
     void removeReadObserver(ulvo::GuardedObject* observer) override;
     Calibration* calibrationData() override { return this; }
     std::string contentHash() override;
-    // Pin models and extension runtimes come with the extension files; until then none.
-    SwitchModel* switchModel() override { return nullptr; }
-    PwmPinModel* pwmPinModel() override { return nullptr; }
-    OutPinModel* outPinModel() override { return nullptr; }
-    A2DPinModel* a2dPinModel() override { return nullptr; }
-    ExtensionRuntime* extensionRuntime() override { return nullptr; }
+    // Each made on first use and kept with the calibration.
+    SwitchModel* switchModel() override;
+    PwmPinModel* pwmPinModel() override;
+    OutPinModel* outPinModel() override;
+    A2DPinModel* a2dPinModel() override;
+    const IPinNames* pinNames(PinSelector kind) override;
+    // Made again with the extension set by rebuildExtensions.
+    ExtensionRuntime* extensionRuntime() override { return m_runtime.get(); }
+    const IPinFilters* pinFilters() const override;
+    // The definition's extension files merged with the calibration's; never null once built.
+    const ZorAzaExtension* extension() const override { return m_extension.get(); }
     const std::string* systemConstant(const std::string& name) const override;
     const std::unordered_map<std::string, std::string>& systemConstants() const override
     {
@@ -374,6 +380,15 @@ private:
     std::unordered_map<std::string, std::string> m_systemConstants;
     std::vector<ExtensionFileSourcePtr> m_extensionTexts;
     std::string m_contentHash;
+    // Last, so that the runtime goes first and gives back the items it disabled.
+    std::shared_ptr<ZorAzaExtension> m_extension;
+    std::unique_ptr<ExtensionRuntime> m_runtime;
+    ulvo::RefCountedGuardedPtr<SwitchModel> m_switchModel;
+    ulvo::RefCountedGuardedPtr<PwmPinModel> m_pwmPinModel;
+    ulvo::RefCountedGuardedPtr<OutPinModel> m_outPinModel;
+    ulvo::RefCountedGuardedPtr<A2DPinModel> m_a2dPinModel;
+    // Set while a model is made, whose rows may ask for models again.
+    bool m_makingPinModel = false;
 };
 
 } // namespace ulvocom

@@ -720,19 +720,52 @@ void ComType::attributesChanged()
 
 bool ComType::pinAttribute(int which, const wchar_t* key) const
 {
+    if (!hasAttribute(key))
+        return extensionSelects(which);
     std::int32_t& answer = m_pinAnswers[static_cast<std::size_t>(which)];
     if (answer < 0)
     {
-        // Without the attribute the definition's extension would say; no extension answers no.
-        bool pin = false;
-        if (hasAttribute(key))
-        {
-            const ulvo::String value = attribute(key);
-            pin = !value.empty() && ulvo::toBool(value);
-        }
-        answer = pin ? 1 : 0;
+        const ulvo::String value = attribute(key);
+        answer = !value.empty() && ulvo::toBool(value) ? 1 : 0;
     }
     return answer != 0;
+}
+
+bool ComType::extensionSelects(int which) const
+{
+    // The extension changes with every calibration load, so its answer is not kept.
+    static constexpr PinSelector kSelectors[] = {PinSelector::SwitchInput, PinSelector::PwmSelect,
+                                                 PinSelector::A2dInput, PinSelector::OutputPin};
+    const Ort* definition = owner();
+    const ICalibration* calibration = definition ? definition->currentCalibration() : nullptr;
+    const IPinFilters* filters = calibration ? calibration->pinFilters() : nullptr;
+    if (!filters)
+        return false;
+    try
+    {
+        return filters->selects(kSelectors[which], *this);
+    }
+    catch (const std::exception&)
+    {
+        // A filter pattern that does not compile selects nothing.
+        return false;
+    }
+}
+
+const IPinNames* ComType::pinNamesFor(ICalibration* context) const
+{
+    if (!context)
+        return nullptr;
+    // Tested in this order: an option selecting a switch is shown by the switch model first.
+    const std::pair<bool (ComType::*)(ICalibration*) const, PinSelector> tests[] = {
+        {&ComType::isSwitchInput, PinSelector::SwitchInput},
+        {&ComType::isPwmSelect, PinSelector::PwmSelect},
+        {&ComType::isOutputPin, PinSelector::OutputPin},
+        {&ComType::isA2dInput, PinSelector::A2dInput}};
+    for (const auto& [test, kind] : tests)
+        if ((this->*test)(context))
+            return context->pinNames(kind);
+    return nullptr;
 }
 
 bool ComType::isSwitchInput(ICalibration*) const

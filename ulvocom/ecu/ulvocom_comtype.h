@@ -8,6 +8,7 @@
 #include "ulvocom_ecuobject.h"
 #include "ulvocom_ecuraw.h"
 #include "ulvocom_numberformat.h"
+#include "ulvocom_pinfilters.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_refcount.h"
@@ -341,6 +342,9 @@ private:
     bool comCodeText(ulvo::String& out, const Var& raw, ICalibration* calibration) const;
     Var comCodeFromText(const ulvo::String& text, bool* readable) const;
     bool pinAttribute(int which, const wchar_t* key) const;
+    bool extensionSelects(int which) const;
+    // The pin model that shows this option's values; none unless it selects a pin.
+    const IPinNames* pinNamesFor(ICalibration* context) const;
     void assignUnits(std::wstring_view unit, std::wstring_view quantity, std::wstring_view qualifier);
     void storeNaturalLimits();
     static const ulvo::String kNoFormatText;

@@ -2,13 +2,16 @@
 #include "ulvocom_comtype.h"
 
 #include "ulvocom_enumeration.h"
+#include "ulvocom_icalibration.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_userscalar.h"
+#include "ulvocom_var_convert.h"
 
 #include "ulvo_exception.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <cwctype>
 #include <stdexcept>
 #include <vector>
@@ -147,6 +150,11 @@ void ComType::toText(ulvo::String& out, const Var& raw, const Dimensions& cell, 
             out = L"Not Set";
         else if (!comCodeText(out, raw, context))
             Var(raw.payload() & byteWidthMask(rawSize()), rawSize()).toString(out, 16);
+        return;
+    }
+    if (const IPinNames* pins = pinNamesFor(context))
+    {
+        out = pins->nameForValue(detail::trunc32(raw.toDouble()));
         return;
     }
     const Var real = rawToReal(raw, cell, context);
@@ -306,6 +314,14 @@ Var ComType::fromText(const ulvo::String& text, const Dimensions& cell, bool* ok
     }
     else if (m_isComCodeValue && owner())
         result = comCodeFromText(text, &readable);
+    else if (const IPinNames* pins = pinNamesFor(context))
+    {
+        std::int32_t number = pins->valueForName(text);
+        if (number == 0)
+            number = static_cast<std::int32_t>(std::wcstol(text.wc_str(), nullptr, 10));
+        result = Var(static_cast<std::uint64_t>(static_cast<std::int64_t>(number)), Var::kI32);
+        result.convertTo(type);
+    }
     else if (hasRadixPrefix(text))
     {
         const Var number = Var::fromTextAs(text, type, &readable);

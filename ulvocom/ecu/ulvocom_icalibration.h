@@ -4,6 +4,7 @@
 #include "ulvocom_dimensions.h"
 #include "ulvocom_ecudataref.h"
 #include "ulvocom_ecuraw.h"
+#include "ulvocom_pinfilters.h"
 #include "ulvocom_var.h"
 
 #include "ulvo_guarded.h"
@@ -33,6 +34,7 @@ class PwmPinModel;
 class OutPinModel;
 class A2DPinModel;
 class ExtensionRuntime;
+class ZorAzaExtension;
 
 // Consulted before an item's value is written: it may replace the value, or refuse the write by
 // setting both flags.
@@ -127,6 +129,11 @@ public:
     virtual OutPinModel* outPinModel() = 0;
     virtual A2DPinModel* a2dPinModel() = 0;
     virtual ExtensionRuntime* extensionRuntime() = 0;
+    // What the extension files say about pin selectors; none without extension files.
+    virtual const IPinFilters* pinFilters() const { return nullptr; }
+    virtual const ZorAzaExtension* extension() const { return nullptr; }
+    // The switch, PWM, output or A/D pin model; none for timers or without extension files.
+    virtual const IPinNames* pinNames(PinSelector) { return nullptr; }
     // Narrow names and value texts.
     virtual const std::string* systemConstant(const std::string& name) const = 0;
     virtual void setCallback(Callback callback) { m_callback = std::move(callback); }
