@@ -5,12 +5,16 @@
 #include "kvt_outputspage.h"
 
 #include "setup_logratemodel.h"
+#include "setup_sampleformatdialog.h"
+#include "setup_sensorselector.h"
+#include "setup_sourceselector.h"
 
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_gui_wx_textedit.h"
 
+#include <wx/modalhook.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -322,6 +326,92 @@ TEST_F(OutputsPageTest, Screenshot)
     settle();
     saveShot(&page, "outputs.png");
     SUCCEED();
+}
+
+} // namespace
+} // namespace ryn::testing
+
+namespace ryn::testing
+{
+namespace
+{
+
+// Shows each modal dialog for a moment, keeps a picture of it and cancels it.
+class DialogShots : public wxModalDialogHook
+{
+public:
+    explicit DialogShots(const char* name) : m_name(name) { Register(); }
+    ~DialogShots() override { Unregister(); }
+    DialogShots(const DialogShots&) = delete;
+    DialogShots& operator=(const DialogShots&) = delete;
+
+    std::vector<std::string> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        titles.push_back(dialog->GetTitle().utf8_string());
+        dialog->Show();
+        for (int i = 0; i < 20; ++i)
+        {
+            wxYield();
+            wxMilliSleep(5);
+        }
+        if (const char* folder = std::getenv("RYN_SHOT_FOLDER"))
+        {
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+                wxImage::AddHandler(new wxPNGHandler);
+            wxBitmap bitmap;
+            ulvo::gui::wx::captureWindow(dialog, bitmap);
+            bitmap.ConvertToImage().SaveFile(wxString(folder) + "/" + m_name, wxBITMAP_TYPE_PNG);
+        }
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::string m_name;
+};
+
+TEST_F(OutputsPageTest, CellsAndTheBarOpenTheSetupPickersAndDialogs)
+{
+    SetupOutputsPage& page = outputs(30);
+    ASSERT_GT(page.itemCount(), 0);
+    ulvo::gui::wx::AbstractModelGrid* grid = page.grid();
+    selectRows(*grid, {0});
+    auto* source = dynamic_cast<SetupSourceSelector*>(grid->editCell(0, 3, true));
+    ASSERT_NE(source, nullptr);
+    {
+        DialogShots shots("source-chooser.png");
+        source->openPopup();
+        EXPECT_EQ(shots.titles.size(), 1u);
+    }
+    grid->closeEditor(ulvo::CloseEditorAction::Cancel);
+    runPosted();
+    auto* sensor = dynamic_cast<SetupSensorSelector*>(grid->editCell(0, 5, true));
+    ASSERT_NE(sensor, nullptr);
+    {
+        DialogShots shots("sensor-chooser.png");
+        sensor->openPopup();
+        EXPECT_EQ(shots.titles.size(), 1u);
+    }
+    grid->closeEditor(ulvo::CloseEditorAction::Cancel);
+    runPosted();
+    auto* sample = dynamic_cast<SampleFormatEditor*>(grid->editCell(0, 4, true));
+    ASSERT_NE(sample, nullptr);
+    sample->openDialog();
+    settle();
+    ASSERT_NE(sample->dialog(), nullptr);
+    saveShot(sample->dialog(), "sample-format.png");
+    sample->dialog()->Close();
+    grid->closeEditor(ulvo::CloseEditorAction::Cancel);
+    runPosted();
+    {
+        DialogShots shots("zero-trigger.png");
+        page.zeroTriggerButton()->clicked();
+        EXPECT_EQ(shots.titles.size(), 1u);
+    }
 }
 
 } // namespace
