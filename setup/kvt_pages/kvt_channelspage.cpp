@@ -67,9 +67,20 @@ wxWindow* SetupChannelTraits::createRateEditor(ChannelRow& row,
     SetupPageKvt::connectRowSetter(
         selector->rateChanged,
         RowSetter<SetupChannelsPage, LogRate>(m_page, params.index.row(), &SetupChannelsPage::setRate));
-    SetupChannelsPage* page = m_page;
-    selector->indexChanged.connect(page, [page] { page->CallAfter([page] { page->endEdit(); }); });
-    addRowKeys(selector, page->grid());
+    // The choice ends the edit once the box has finished announcing it.
+    const ulvo::GuardedPtr<SetupChannelsPage> page(m_page);
+    selector->indexChanged.connect(m_page,
+                                   [page]
+                                   {
+                                       if (SetupChannelsPage* live = page.get())
+                                           live->CallAfter(
+                                               [page]
+                                               {
+                                                   if (SetupChannelsPage* still = page.get())
+                                                       still->endEdit();
+                                               });
+                                   });
+    addRowKeys(selector, m_page->grid());
     return selector;
 }
 

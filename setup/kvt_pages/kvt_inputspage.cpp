@@ -32,7 +32,6 @@ ulvo::String inputDataTypeText(const LogChannelInfo& input)
 
 void SetupInputTraits::build(SetupInputsPage* page, bool showComCode)
 {
-    m_page = page;
     m_showComCode = showComCode;
     columns().clear();
     Column& name = addColumn(ulvo::translate("Name"));

@@ -17,7 +17,6 @@ public:
 
 private:
     bool m_showComCode = false;
-    SetupInputsPage* m_page = nullptr;
 };
 
 // The raw sample type, the byte order and any byte-pack value: "u16 little endian, Byte Pack: FFh".

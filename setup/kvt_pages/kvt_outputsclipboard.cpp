@@ -12,6 +12,9 @@
 #include "ulvo_exception.h"
 #include "ulvo_gui_wx_modelgrid.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace ryn
 {
 namespace
@@ -35,14 +38,35 @@ ChannelClipboardItem copiedOutput(const ChannelRow& output, const SetupOutputTra
     return item;
 }
 
-void fillPastedOutput(LoggerSetupKvt& setup, LogChannelInfo& output, const ChannelClipboardItem& item)
+// Copied rows repeat a few rate texts: each is looked up in the rate list once.
+class PastedRates
 {
-    output.name = item.attribute(L"name");
-    if (const LogChannelInfo::Ptr source = setup.findChannel(item.attribute(L"source")))
-        output.setBase(source);
-    output.setSensor(setup.findSensor(item.attribute(L"sensor")));
+public:
+    explicit PastedRates(const LoggerSetupKvt& setup) : m_setup(setup) {}
+    LogRate operator()(const ulvo::String& text)
+    {
+        const auto [found, added] = m_known.try_emplace(text.ToStdWstring());
+        if (added)
+            found->second = m_setup.logRateModel().findByText(text);
+        return found->second;
+    }
+
+private:
+    const LoggerSetupKvt& m_setup;
+    std::unordered_map<std::wstring, LogRate> m_known;
+};
+
+void fillPastedOutput(LoggerSetupKvt& setup, PastedRates& rates, LogChannelInfo& output,
+                      const ChannelClipboardItem& item)
+{
+    // Empty names find nothing: the searches are skipped, as most copied rows have no sensor.
+    if (const ulvo::String source = item.attribute(L"source"); !source.empty())
+        if (const LogChannelInfo::Ptr base = setup.findChannel(source))
+            output.setBase(base);
+    if (const ulvo::String sensor = item.attribute(L"sensor"); !sensor.empty())
+        output.setSensor(setup.findSensor(sensor));
     output.setUnits(ulvo::units::UnitID(item.attribute(L"units")));
-    output.logRate = setup.logRateModel().findByText(item.attribute(L"rate"));
+    output.logRate = rates(item.attribute(L"rate"));
 }
 
 } // namespace
@@ -98,23 +122,25 @@ void SetupOutputsPage::pasteText(const ulvo::String& text)
     int position = selected.empty() ? m_rows.count() : selected.front();
     int inserted = 0;
     {
+        PastedRates rates(setup);
+        // The grid and its sorting view take the new rows once, at the end, not row by row.
         const ulvo::SignalBlocker quietSelection(grid()->selectionChanged);
         const ulvo::SignalBlocker quietRows(m_rows.changedSignal());
+        const ulvo::SignalBlocker quietInserts(m_rows.rowsInsertedSignal());
         try
         {
             for (const ChannelClipboardItem& item : content.items)
             {
-                const LogChannelInfo::Ptr output = appendNewOutput();
+                const LogChannelInfo::Ptr output = appendNewOutput(item.attribute(L"name"));
                 moveToPosition(position++);
                 ++inserted;
-                fillPastedOutput(setup, *output, item);
+                fillPastedOutput(setup, rates, *output, item);
             }
             for (const ulvo::String& name : content.names)
             {
-                const LogChannelInfo::Ptr output = appendNewOutput();
+                appendNewOutput(name);
                 moveToPosition(position++);
                 ++inserted;
-                output->name = name;
             }
         }
         catch (const ulvo::Exception&)
@@ -123,6 +149,8 @@ void SetupOutputsPage::pasteText(const ulvo::String& text)
             // paste here, keeping what it inserted.
         }
     }
+    if (inserted > 0)
+        m_rows.reset();
     endEdit();
     setup.outputs().notifyAllChanged();
     if (inserted == 0)

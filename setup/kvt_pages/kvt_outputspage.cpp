@@ -293,12 +293,12 @@ ulvo::String SetupOutputsPage::nextChannelName() const
     return prefix + ulvo::String::number(largest + 1);
 }
 
-LogChannelInfo::Ptr SetupOutputsPage::appendNewOutput()
+LogChannelInfo::Ptr SetupOutputsPage::appendNewOutput(const ulvo::String& name)
 {
     ChannelRow output = LogChannelInfo::create();
     output->logRate = LogRate(LogRate::Kind::Off, ulvo::Rational(1, 1));
     output->flags = LogChannelFlags::fromWord(output->flags.word() | kCountsAsCanFlag);
-    output->name = nextChannelName();
+    output->name = name;
     kvtSetup()->addOutput(output);
     m_rows.append(output);
     return output;
@@ -306,7 +306,7 @@ LogChannelInfo::Ptr SetupOutputsPage::appendNewOutput()
 
 LogChannelInfo::Ptr SetupOutputsPage::addOutput()
 {
-    ChannelRow output = appendNewOutput();
+    ChannelRow output = appendNewOutput(nextChannelName());
     m_rows.notifyAllChanged();
     updateButtons();
     statusChanged();
@@ -327,7 +327,7 @@ void SetupOutputsPage::moveToPosition(int position)
 
 LogChannelInfo::Ptr SetupOutputsPage::insertOutput(int position)
 {
-    ChannelRow output = appendNewOutput();
+    ChannelRow output = appendNewOutput(nextChannelName());
     moveToPosition(position);
     markModified();
     return output;

@@ -81,7 +81,7 @@ private:
     void rebuildColumns();
     void writeTargets(int row, const std::function<void(LogChannelInfo&)>& write, bool updateStatus);
     void statusChanged();
-    LogChannelInfo::Ptr appendNewOutput();
+    LogChannelInfo::Ptr appendNewOutput(const ulvo::String& name);
     void moveToPosition(int position);
     void removeSelected();
     void moveSelected(int direction);

@@ -73,9 +73,16 @@ LogRate SetupOutputTraits::rateOf(const ChannelRow& row) const
 
 void SetupOutputTraits::setWidth(Column& column, const ulvo::String& sample) const
 {
+    const auto known = m_measured.find(column.tag);
+    if (known != m_measured.end())
+    {
+        column.width = known->second;
+        return;
+    }
     wxClientDC dc(m_page);
     dc.SetFont(m_page->GetFont());
     column.width = dc.GetTextExtent(sample + L"XXXX").GetWidth() + m_page->FromDIP(8);
+    m_measured[column.tag] = column.width;
 }
 
 void SetupOutputTraits::rate(Column& column)

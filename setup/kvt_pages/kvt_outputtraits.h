@@ -3,6 +3,8 @@
 // edit of any column but Name and Zero is written into every selected row and the edited one.
 #include "kvt_channelgridpage.h"
 
+#include <map>
+
 namespace ryn
 {
 
@@ -60,6 +62,8 @@ private:
     void setWidth(Column& column, const ulvo::String& sample) const;
 
     SetupOutputsPage* m_page = nullptr;
+    // Measured once in the page's font, by column tag.
+    mutable std::map<int, int> m_measured;
 };
 
 bool isMaskedChannel(const LogChannelInfo& channel);

@@ -274,7 +274,9 @@ TEST(KvtInputs, PageAnswersFollowTheFamilyAndTheOptionFlags)
     for (const Case& c : cases)
     {
         LoggerSetupKvt setup;
-        setup.newSetup(c.type);
+        // A new ECU logger setup wants a calibration; the answers need only the type.
+        setup.newSetup(c.type == 32 ? 25 : c.type);
+        setup.setLoggerType(c.type);
         EXPECT_EQ(setup.hasInputComCodes(), c.comCodes) << c.type;
         EXPECT_EQ(setup.showsZeroTrigger(), c.zeroTrigger) << c.type;
         EXPECT_EQ(setup.outputRatesInherited(), c.inherited) << c.type;
