@@ -196,6 +196,7 @@ TEST_F(InputPagesTest, EcuLogStreamShowsTheSetupsModelReadOnly)
     EXPECT_EQ(column(stream.proxy(), 0).back(), "Lambda");
     EXPECT_EQ(stream.gridEditor().grid()->editCell(stream.proxy().rowCount() - 1, 0, true), nullptr);
     EXPECT_EQ(stream.stateSettings().size(), 1u);
+    saveShot(&stream, "ecu-log-stream.png");
 }
 
 } // namespace
