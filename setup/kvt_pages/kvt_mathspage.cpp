@@ -105,8 +105,17 @@ void SetupMathsPage::updateFromSetup()
                          [&](const SetupMathsItemPtr& row) { return row->channel() == channel; });
         kept.push_back(found != rows.end() ? *found : SetupMathsItemPtr(new SetupMathsItem(this, channel)));
     }
-    m_rows.clear();
-    m_rows.assign(kept);
+    // The setup's table would announce the rebuild back and ask for the next one.
+    detachTableModels(m_rows, {&kvtSetup()->maths()});
+    // The same rows again keep their selection.
+    if (kept == m_rows.elements())
+        m_rows.notifyAllChanged();
+    else
+    {
+        m_rows.clear();
+        m_rows.assign(kept);
+    }
+    attachTableModels(m_rows, {&kvtSetup()->maths()});
 }
 
 void SetupMathsPage::endEditAndRefresh()

@@ -132,7 +132,7 @@ protected:
         settle();
     }
     // Into RYN_SHOT_FOLDER when it is set, for a person to look at.
-    void saveShot(const char* name)
+    void saveShot(const char* name, wxWindow* window = nullptr)
     {
         const char* folder = std::getenv("RYN_SHOT_FOLDER");
         if (!folder)
@@ -140,7 +140,7 @@ protected:
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
         settle();
-        capture(editor).SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG);
+        capture(window ? window : editor).SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG);
     }
 
     testsupport::Sandbox sandbox;

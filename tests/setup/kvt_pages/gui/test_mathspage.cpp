@@ -2,6 +2,8 @@
 
 #include "kvt_mathspage.h"
 
+#include "maths_matheditor.h"
+
 #include "ulvo_gui_wx_button.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,30 @@ TEST_F(MathsPageTest, RowSettersIgnoreRowsOutsideTheModel)
     page->setRowFormat(0, L"%.2f");
     EXPECT_EQ(cell(page->rows(), 0, 3), L"%.2f");
     EXPECT_TRUE(editor->isModified());
+}
+
+TEST_F(MathsPageTest, TheMathsEditorWritesARowInOneNotification)
+{
+    add({L"A"});
+    page->editRow(0);
+    settle();
+    SetupMathsItem& item = *page->rows().element(0);
+    MathEditor* dialog = MathEditor::findEditor(&item);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->name(), L"A");
+    int refreshes = 0;
+    page->rows().changedSignal().connect([&refreshes] { ++refreshes; });
+    dialog->setName(L"Speed");
+    dialog->setScript(L"1 + 2");
+    saveShot("maths_editor.png", dialog);
+    dialog->apply();
+    EXPECT_EQ(item.name(), L"Speed");
+    EXPECT_EQ(item.script(), L"1 + 2");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(editor->isModified());
+    page->editRow(0);
+    EXPECT_EQ(MathEditor::findEditor(&item), dialog);
+    dialog->Destroy();
 }
 
 TEST_F(MathsPageTest, Screenshot)
