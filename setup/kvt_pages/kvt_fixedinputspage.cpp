@@ -80,6 +80,9 @@ void SetupFixedInputsPage::saveState()
 
 void SetupFixedInputsPage::updateFromSetup()
 {
+    // The editor may have let go of its setup.
+    if (!kvtSetup())
+        return;
     LoggerSetupKvt::InputTable& source = table();
     detachTableModels(*m_model, {&source});
     // The same rows again (a cell edit announced itself): the open edit stays.

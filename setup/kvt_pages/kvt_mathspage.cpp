@@ -94,6 +94,9 @@ void SetupMathsPage::fillFromSetup()
 
 void SetupMathsPage::updateFromSetup()
 {
+    // The editor may have let go of its setup.
+    if (!kvtSetup())
+        return;
     std::deque<SetupMathsItemPtr> kept;
     for (const LogChannelInfo::Ptr& channel : kvtSetup()->file().mathLibrary().channels())
     {
