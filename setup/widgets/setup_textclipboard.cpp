@@ -31,6 +31,15 @@ public:
             return std::nullopt;
         return ulvo::String(data.GetText());
     }
+
+    bool hasText() override
+    {
+        wxClipboardLocker open;
+        if (!open)
+            return false;
+        wxTheClipboard->UsePrimarySelection(false);
+        return wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+    }
 };
 
 } // namespace

@@ -17,6 +17,8 @@ public:
     virtual bool setText(const ulvo::String& text) = 0;
     // Nothing when the clipboard could not be opened or offers no text.
     virtual std::optional<ulvo::String> text() = 0;
+    // Whether the clipboard offers text, without reading it.
+    virtual bool hasText() { return text().has_value(); }
 
     // The desktop's CLIPBOARD selection.
     static TextClipboard& system();

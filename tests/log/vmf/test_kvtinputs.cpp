@@ -258,4 +258,39 @@ TEST(KvtInputs, FreeCanMessageSkipsMessagesWithAUsedInput)
     EXPECT_FALSE(setup.canMessage(0, found, 2)) << "no third port";
 }
 
+TEST(KvtInputs, PageAnswersFollowTheFamilyAndTheOptionFlags)
+{
+    struct Case
+    {
+        std::uint16_t type;
+        bool comCodes;
+        bool zeroTrigger;
+        bool inherited;
+    };
+    const Case cases[] = {
+        {3, true, false, false}, {25, false, false, false}, {28, false, false, false},
+        {30, false, true, true}, {31, false, true, true},   {32, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        LoggerSetupKvt setup;
+        setup.newSetup(c.type);
+        EXPECT_EQ(setup.hasInputComCodes(), c.comCodes) << c.type;
+        EXPECT_EQ(setup.showsZeroTrigger(), c.zeroTrigger) << c.type;
+        EXPECT_EQ(setup.outputRatesInherited(), c.inherited) << c.type;
+        EXPECT_FALSE(setup.comCodesLocked()) << c.type;
+        EXPECT_FALSE(setup.ratesFromSources()) << c.type;
+    }
+    LoggerSetupKvt setup;
+    setup.newSetup(3);
+    ryn::vmf::LoggerOptions options = setup.optionBlock();
+    options.flag0 = 1;
+    setup.setLoggerOptions(options);
+    EXPECT_TRUE(setup.comCodesLocked());
+    EXPECT_FALSE(setup.ratesFromSources());
+    options.flag1 = 1;
+    setup.setLoggerOptions(options);
+    EXPECT_TRUE(setup.ratesFromSources());
+}
+
 } // namespace
