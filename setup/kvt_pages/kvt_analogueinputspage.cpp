@@ -4,6 +4,7 @@
 
 #include "ulvo_gui_wx_checkboxcell.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
@@ -39,8 +40,9 @@ SetupAnalogueInputsPage::SetupAnalogueInputsPage(SetupEditor* editor)
     buildGrid(m_rows, m_rows, {160, 100, 80});
     gridEditor().setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(
         new ulvo::ModelTraitsRenderer<SetupAnalogueInputModel>(m_rows)));
-    grid().cellMouseDown.connect(this, [this](ulvo::gui::wx::GridCellEvent& event) { onCellPressed(event); });
-    grid().viewport()->Bind(wxEVT_KEY_DOWN, &SetupAnalogueInputsPage::onGridKey, this);
+    grid()->cellMouseDown.connect(this,
+                                  [this](ulvo::gui::wx::GridCellEvent& event) { onCellPressed(event); });
+    grid()->viewport()->Bind(wxEVT_KEY_DOWN, &SetupAnalogueInputsPage::onGridKey, this);
 }
 
 SetupAnalogueInputsPage::~SetupAnalogueInputsPage() = default;
@@ -83,6 +85,7 @@ void SetupAnalogueInputsPage::toggleCell(int row, int column, std::optional<wxPo
 wxWindow* SetupAnalogueInputsPage::createWiringEditor(const LogChannelInfo& row,
                                                       const ulvo::FieldTraitsEditorParams& params)
 {
+    ulvo::gui::wx::installEditorWindowDisposer();
     auto* box =
         new ulvo::gui::wx::DataBoundComboBox<std::uint8_t>(params.parent, wxCB_READONLY | wxBORDER_NONE);
     box->Append(ulvo::translate("Diff"), kDifferential);
@@ -91,8 +94,8 @@ wxWindow* SetupAnalogueInputsPage::createWiringEditor(const LogChannelInfo& row,
     box->selectValue(row.sourceByte);
     const int at = params.index.row();
     box->dataChanged.connect(this, [this, at](std::uint8_t mode) { setRowWiring(at, mode); });
-    box->enterPressed.connect(this, [this] { endEditAndRefresh(); });
-    bindCellEditor(box);
+    box->enterPressed.connect(this, [this] { endEdit(); });
+    wireCellEditor(box, nullptr);
     return box;
 }
 
@@ -106,7 +109,7 @@ void SetupAnalogueInputsPage::onGridKey(wxKeyEvent& event)
     const int key = event.GetKeyCode();
     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_F2)
     {
-        grid().editCurrentCell(true);
+        grid()->editCurrentCell(true);
         toggleCurrent();
     }
     else if (key == WXK_SPACE)
@@ -128,8 +131,8 @@ void SetupAnalogueInputsPage::onCellPressed(ulvo::gui::wx::GridCellEvent& event)
             SetupAnalogueInputsPage* page = self.get();
             if (!page)
                 return;
-            if (column == SetupAnalogueInputTraits::kModeColumn && page->grid().editor() == nullptr)
-                page->grid().editCurrentCell(true);
+            if (column == SetupAnalogueInputTraits::kModeColumn && page->grid()->editor() == nullptr)
+                page->grid()->editCurrentCell(true);
             page->toggleCell(row, column, position);
         });
 }

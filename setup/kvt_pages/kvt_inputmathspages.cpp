@@ -14,7 +14,7 @@ namespace
 {
 
 template<class Page>
-void registerPage(SetupPageKind kind)
+void registerOwnPage(SetupPageKind kind)
 {
     registerSetupPage(
         kind, [](SetupEditor* editor, const SetupPageArgs&) -> SetupPage* { return new Page(editor); });
@@ -24,11 +24,11 @@ void registerPage(SetupPageKind kind)
 
 void registerInputAndMathsPages()
 {
-    registerPage<SetupAnalogueInputsPage>(SetupPageKind::AnalogueInputs);
-    registerPage<SetupSpeedInputsPage>(SetupPageKind::SpeedInputs);
-    registerPage<SetupInternalInputsPage>(SetupPageKind::InternalInputs);
-    registerPage<SetupInternalInputsRK3Page>(SetupPageKind::InternalInputsRK3);
-    registerPage<SetupMathsPage>(SetupPageKind::Maths);
+    registerOwnPage<SetupAnalogueInputsPage>(SetupPageKind::AnalogueInputs);
+    registerOwnPage<SetupSpeedInputsPage>(SetupPageKind::SpeedInputs);
+    registerOwnPage<SetupInternalInputsPage>(SetupPageKind::InternalInputs);
+    registerOwnPage<SetupInternalInputsRK3Page>(SetupPageKind::InternalInputsRK3);
+    registerOwnPage<SetupMathsPage>(SetupPageKind::Maths);
 }
 
 } // namespace ryn

@@ -4,6 +4,7 @@
 
 #include "ulvo_gui_wx_checkboxcell.h"
 #include "ulvo_gui_wx_comboboxnative.h"
+#include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
@@ -39,8 +40,9 @@ SetupInternalInputsRK3Page::SetupInternalInputsRK3Page(SetupEditor* editor)
     buildGrid(m_rows, m_rows, {160, 80, 0}, true);
     gridEditor().setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(
         new ulvo::ModelTraitsRenderer<SetupInternalInputRK3Model>(m_rows)));
-    grid().cellMouseDown.connect(this, [this](ulvo::gui::wx::GridCellEvent& event) { onCellPressed(event); });
-    grid().viewport()->Bind(wxEVT_KEY_DOWN, &SetupInternalInputsRK3Page::onGridKey, this);
+    grid()->cellMouseDown.connect(this,
+                                  [this](ulvo::gui::wx::GridCellEvent& event) { onCellPressed(event); });
+    grid()->viewport()->Bind(wxEVT_KEY_DOWN, &SetupInternalInputsRK3Page::onGridKey, this);
 }
 
 SetupInternalInputsRK3Page::~SetupInternalInputsRK3Page() = default;
@@ -92,6 +94,7 @@ void SetupInternalInputsRK3Page::togglePullup(int row, int column, std::optional
 wxWindow* SetupInternalInputsRK3Page::createModeEditor(const LogChannelInfo& row,
                                                        const ulvo::FieldTraitsEditorParams& params)
 {
+    ulvo::gui::wx::installEditorWindowDisposer();
     auto* box = new ulvo::gui::wx::ComboBoxNative(params.parent);
     const bool speed = rk3InputKind(row) == kRk3KindSpeed;
     box->Append(std::vector<ulvo::String>{
@@ -102,7 +105,7 @@ wxWindow* SetupInternalInputsRK3Page::createModeEditor(const LogChannelInfo& row
         box->indexChanged.connect(this, [this, at](int index) { setRowSpeedMode(at, index); });
     else
         box->indexChanged.connect(this, [this, at](int index) { setRowThermocouple(at, index); });
-    bindCellEditor(box);
+    wireCellEditor(box, nullptr);
     return box;
 }
 
@@ -111,7 +114,7 @@ void SetupInternalInputsRK3Page::onGridKey(wxKeyEvent& event)
     const int key = event.GetKeyCode();
     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_F2)
     {
-        grid().editCurrentCell(true);
+        grid()->editCurrentCell(true);
         togglePullup(currentRow(), currentColumn(), std::nullopt);
     }
     else if (key == WXK_SPACE)
@@ -133,8 +136,8 @@ void SetupInternalInputsRK3Page::onCellPressed(ulvo::gui::wx::GridCellEvent& eve
             SetupInternalInputsRK3Page* page = self.get();
             if (!page)
                 return;
-            if (column == SetupInternalInputRK3Traits::kModeColumn && page->grid().editor() == nullptr)
-                page->grid().editCurrentCell(true);
+            if (column == SetupInternalInputRK3Traits::kModeColumn && page->grid()->editor() == nullptr)
+                page->grid()->editCurrentCell(true);
             page->togglePullup(row, column, position);
         });
 }

@@ -99,7 +99,7 @@ void SetupMathsItem::changed()
     if (SetupMathsPage* page = m_page.get())
     {
         page->markModified();
-        page->endEditAndRefresh();
+        page->endEdit();
     }
 }
 

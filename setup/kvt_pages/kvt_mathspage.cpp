@@ -54,21 +54,21 @@ ulvo::String SetupMathsTraits::getDisplayText(const SetupMathsItemPtr& row, int 
     return found && found->textFunction ? found->textFunction(row) : ulvo::String();
 }
 
-SetupMathsPage::SetupMathsPage(SetupEditor* editor) : SetupPageKvt(editor)
+SetupMathsPage::SetupMathsPage(SetupEditor* editor) : SetupChannelGridPage(editor, L"SetupMathsPage/grid")
 {
-    buildGridEditor(*this, m_editor, m_rows, &m_rows, kMathsStyle);
-    m_editor.setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(
+    buildGridEditor(*this, gridEditor(), m_rows, &m_rows, kMathsStyle);
+    gridEditor().setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(
         new ulvo::ModelTraitsRenderer<SetupMathsModel>(m_rows)));
-    ulvo::gui::wx::AbstractModelGrid* grid = m_editor.grid();
+    ulvo::gui::wx::AbstractModelGrid* grid = gridEditor().grid();
     grid->setSelectionMode(kWholeRows);
     connectMultiSelection(grid->selectionChanged, *grid);
     connectGridSelection(*this, *grid);
     grid->viewport()->Bind(wxEVT_KEY_DOWN, &SetupMathsPage::onGridKey, this);
     grid->doubleClicked.connect(this, [this](const ulvo::ModelIndex& index) { editRow(pageRow(index)); });
-    m_editor.addButton()->clicked.connect(this, [this] { addMaths(); });
-    m_editor.removeButton()->clicked.connect(this, [this] { removeSelected(); });
-    m_editor.upButton()->clicked.connect(this, [this] { moveSelectedUp(); });
-    m_editor.downButton()->clicked.connect(this, [this] { moveSelectedDown(); });
+    gridEditor().addButton()->clicked.connect(this, [this] { addMaths(); });
+    gridEditor().removeButton()->clicked.connect(this, [this] { removeSelected(); });
+    gridEditor().upButton()->clicked.connect(this, [this] { moveSelectedUp(); });
+    gridEditor().downButton()->clicked.connect(this, [this] { moveSelectedDown(); });
     grid->setColWidth(0, 160.0f);
     grid->setColWidth(1, 160.0f);
     grid->setColWidth(2, 50.0f);
@@ -85,7 +85,7 @@ bool SetupMathsPage::isShown(const LogChannelInfo& channel)
 
 void SetupMathsPage::fillFromSetup()
 {
-    endEditAndRefresh();
+    endEdit();
     m_rows.clear();
     for (const LogChannelInfo::Ptr& channel : kvtSetup()->file().mathLibrary().channels())
         if (channel && isShown(*channel))
@@ -119,22 +119,6 @@ void SetupMathsPage::updateFromSetup()
         m_rows.assign(kept);
     }
     attachTableModels(m_rows, {&kvtSetup()->maths()});
-}
-
-void SetupMathsPage::endEditAndRefresh()
-{
-    m_editor.endEdit();
-    m_rows.notifyAllChanged();
-}
-
-void SetupMathsPage::loadState()
-{
-    loadGridState(m_editor, kStateKey);
-}
-
-void SetupMathsPage::saveState()
-{
-    saveGridState(m_editor, kStateKey);
 }
 
 ulvo::String SetupMathsPage::defaultName() const
@@ -186,7 +170,7 @@ SetupMathsItemPtr SetupMathsPage::insertMaths(int position)
 std::vector<SetupMathsItemPtr> SetupMathsPage::selectedItems()
 {
     std::vector<SetupMathsItemPtr> items;
-    for (const int row : m_editor.grid()->selectionForModel(&m_rows).rows())
+    for (const int row : gridEditor().grid()->selectionForModel(&m_rows).rows())
         if (row >= 0 && row < m_rows.count())
             items.push_back(m_rows.element(row));
     return items;
@@ -300,7 +284,7 @@ TextClipboard& SetupMathsPage::clipboard()
 
 bool SetupMathsPage::canCopy()
 {
-    return !m_editor.grid()->selection().isEmpty();
+    return !gridEditor().grid()->selection().isEmpty();
 }
 
 bool SetupMathsPage::canPaste()
@@ -323,7 +307,7 @@ void SetupMathsPage::copy()
 
 void SetupMathsPage::paste()
 {
-    const std::vector<int> selected = m_editor.grid()->selectionForModel(&m_rows).rows();
+    const std::vector<int> selected = gridEditor().grid()->selectionForModel(&m_rows).rows();
     int position = selected.empty() ? m_rows.count() : selected.front();
     ChannelClipboard::Content content;
     try
@@ -351,7 +335,7 @@ void SetupMathsPage::paste()
             insertMaths(position++)->setName(name);
             inserted = true;
         }
-    endEditAndRefresh();
+    endEdit();
     if (inserted)
     {
         markModified();
@@ -368,12 +352,12 @@ void SetupMathsPage::onGridKey(wxKeyEvent& event)
         return;
     }
     // The cells have no editors of their own: the row opens in the maths editor.
-    editRow(pageRow(m_editor.grid()->selection().current()));
+    editRow(pageRow(gridEditor().grid()->selection().current()));
 }
 
 int SetupMathsPage::pageRow(const ulvo::ModelIndex& shown) const
 {
-    const ulvo::Model* model = m_editor.grid()->model();
+    const ulvo::Model* model = grid()->model();
     return model ? model->mapToModel(shown, &m_rows).row() : -1;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The "Maths" page of KVT setups: the maths channels of the setup's maths library, one row per
 // channel, added, removed, moved, copied and pasted here and edited in the maths editor.
+#include "kvt_channelgridpage.h"
 #include "kvt_mathsitem.h"
-#include "setup_page.h"
 
 #include "ulvo_elementmodel.h"
 #include "ulvo_gui_wx_genericmodeleditor.h"
@@ -26,11 +26,9 @@ public:
 
 using SetupMathsModel = ulvo::DequeModel<SetupMathsItemPtr, SetupMathsTraits>;
 
-class SetupMathsPage : public SetupPageKvt
+class SetupMathsPage : public SetupChannelGridPage
 {
 public:
-    static constexpr const wchar_t* kStateKey = L"SetupMathsPage/grid";
-
     explicit SetupMathsPage(SetupEditor* editor);
     ~SetupMathsPage() override;
 
@@ -40,8 +38,6 @@ public:
     void copy() override;
     void paste() override;
     int itemCount() override { return m_rows.count(); }
-    void loadState() override;
-    void saveState() override;
     // ISetupPage: keeps the items of the channels that are still there.
     void updateFromSetup() override;
 
@@ -55,7 +51,6 @@ public:
     SetupMathsItemPtr insertMaths(int position);
     // "Maths " and one more than the highest number that follows it in a row's name.
     ulvo::String defaultName() const;
-    void endEditAndRefresh();
 
     // Rows outside the model are ignored; each marks the setup modified, changed or not.
     void setRowName(int row, const ulvo::String& name);
@@ -68,8 +63,10 @@ public:
     // Tests put a fake in place of the desktop clipboard.
     void setClipboard(TextClipboard* clipboard) { m_clipboard = clipboard; }
 
-    ulvo::gui::wx::GenericModelEditor& gridEditor() { return m_editor; }
     SetupMathsModel& rows() { return m_rows; }
+
+protected:
+    ulvo::Model& rowModel() override { return m_rows; }
 
 private:
     void fillFromSetup();
@@ -83,7 +80,6 @@ private:
     int pageRow(const ulvo::ModelIndex& shown) const;
     TextClipboard& clipboard();
 
-    ulvo::gui::wx::GenericModelEditor m_editor;
     SetupMathsModel m_rows;
     TextClipboard* m_clipboard = nullptr;
 };

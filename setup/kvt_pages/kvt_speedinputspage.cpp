@@ -3,6 +3,7 @@
 #include "kvt_inputcells.h"
 
 #include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_modeleditor.h"
 
@@ -25,6 +26,7 @@ void addSpeedEditor(SetupFixedInputTraits::Column& column, const SetupFixedInput
 
 ulvo::gui::wx::DataBoundComboBox<std::uint16_t>* makeBox(wxWindow* parent)
 {
+    ulvo::gui::wx::installEditorWindowDisposer();
     return new ulvo::gui::wx::DataBoundComboBox<std::uint16_t>(parent, wxCB_READONLY | wxBORDER_NONE);
 }
 
@@ -98,20 +100,21 @@ wxWindow* SetupSpeedInputsPage::createTypeEditor(const LogChannelInfo& row,
     box->selectValue(static_cast<std::uint16_t>(row.sourceKind & 0xFFFF));
     const int at = params.index.row();
     box->dataChanged.connect(this, [this, at](std::uint16_t code) { setRowType(at, code); });
-    bindCellEditor(box);
+    wireCellEditor(box, nullptr);
     return box;
 }
 
 wxWindow* SetupSpeedInputsPage::createMetresEditor(const LogChannelInfo& row,
                                                    const ulvo::FieldTraitsEditorParams& params)
 {
+    ulvo::gui::wx::installEditorWindowDisposer();
     auto* edit = new ulvo::gui::wx::DoubleEdit(params.parent, metresPerPulse(row.address),
                                                wxBORDER_NONE | wxTE_CENTRE);
     edit->setText(metresPerPulseText(row.address));
     edit->SelectAll();
     const int at = params.index.row();
     edit->valueChanged.connect(this, [this, at](double metres) { setRowMetresPerPulse(at, metres); });
-    bindCellEditor(edit);
+    wireCellEditor(edit, edit);
     return edit;
 }
 
@@ -124,7 +127,7 @@ wxWindow* SetupSpeedInputsPage::createPulseCountEditor(const LogChannelInfo& row
     box->selectValue(static_cast<std::uint16_t>(pulseCountCode(row.address)));
     const int at = params.index.row();
     box->dataChanged.connect(this, [this, at](std::uint16_t code) { setRowPulseCountCode(at, code); });
-    bindCellEditor(box);
+    wireCellEditor(box, nullptr);
     return box;
 }
 

@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         InputPageTest::SetUp();
-        open(3);
-        page = &show<SetupAnalogueInputsPage>("Analogue");
-        editor->setModified(false);
+        page = &open<SetupAnalogueInputsPage>(3);
     }
     LogChannelInfo& input(int row) { return *page->rows().element(row); }
     ulvo::gui::wx::AbstractModelGrid& grid() { return *page->gridEditor().grid(); }
@@ -52,11 +50,11 @@ TEST_F(AnaloguePageTest, ListsTheTableWithModesAndComCodes)
         const char* mode;
     } rows[] = {{kPlain, "-"}, {kPullUp, ""}, {kWiring, "Diff"}, {kWiring + 1, "S/E"}};
     for (const auto& r : rows)
-        EXPECT_EQ(cell(page->rows(), r.row, 1).utf8_string(), r.mode) << r.row;
+        EXPECT_EQ(cell(page->rows(), r.row, 1), r.mode) << r.row;
     input(0).comcode = 0;
-    EXPECT_EQ(cell(page->rows(), 0, 2), L"0x0000");
+    EXPECT_EQ(cell(page->rows(), 0, 2), "0x0000");
     input(0).comcode = 43981;
-    EXPECT_EQ(cell(page->rows(), 0, 2), L"0xABCD");
+    EXPECT_EQ(cell(page->rows(), 0, 2), "0xABCD");
 }
 
 TEST_F(AnaloguePageTest, ComCodeTextsStoreTheirLowSixteenBitsOrNothing)
@@ -114,9 +112,9 @@ TEST_F(AnaloguePageTest, PullUpAndWiringToggleByTheirRules)
     grid().setSelection(ulvo::ModelSelection(page->rows().index(kWiring, 1, ulvo::ModelIndex::invalid)));
     key(grid(), WXK_SPACE);
     EXPECT_EQ(input(kWiring).sourceByte, 0);
-    EXPECT_EQ(cell(page->rows(), kWiring, 1), L"Diff");
+    EXPECT_EQ(cell(page->rows(), kWiring, 1), "Diff");
     key(grid(), WXK_SPACE);
-    EXPECT_EQ(cell(page->rows(), kWiring, 1), L"S/E");
+    EXPECT_EQ(cell(page->rows(), kWiring, 1), "S/E");
 
     // An input with both bits ignores a click on its box but toggles by key.
     input(kWiring).flags.sourceFlag12 = 1;
@@ -183,8 +181,7 @@ protected:
     void SetUp() override
     {
         InputPageTest::SetUp();
-        open(3);
-        page = &show<SetupSpeedInputsPage>("Speed");
+        page = &open<SetupSpeedInputsPage>(3);
     }
     LogChannelInfo& input(int row) { return *page->rows().element(row); }
 
@@ -198,19 +195,19 @@ TEST_F(SpeedPageTest, SettersWriteTheirBitsAndMarkTheSetupModified)
     input(0).address = 0xFFFF001Fu;
     editor->setModified(false);
     page->setRowMetresPerPulse(0, 1.5);
-    EXPECT_EQ(cell(page->rows(), 0, 2), L"0.996");
+    EXPECT_EQ(cell(page->rows(), 0, 2), "0.996");
     EXPECT_TRUE(editor->isModified());
     page->setRowPulseCountCode(0, 2);
     EXPECT_EQ(input(0).address, 0xFFFFFF5Fu);
-    EXPECT_EQ(cell(page->rows(), 0, 3), L"5");
+    EXPECT_EQ(cell(page->rows(), 0, 3), "5");
     page->setRowType(0, 9);
-    EXPECT_EQ(cell(page->rows(), 0, 1), L"PWM %");
+    EXPECT_EQ(cell(page->rows(), 0, 1), "PWM %");
 }
 
 TEST_F(SpeedPageTest, AnUnnamedTypeOpensItsBoxWithNothingSelected)
 {
     input(0).sourceKind = 3;
-    EXPECT_EQ(cell(page->rows(), 0, 1), L"-");
+    EXPECT_EQ(cell(page->rows(), 0, 1), "-");
     auto* box = dynamic_cast<DataBoundComboBox<std::uint16_t>*>(edit(*page->gridEditor().grid(), 0, 1));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetSelection(), wxNOT_FOUND);
@@ -219,12 +216,8 @@ TEST_F(SpeedPageTest, AnUnnamedTypeOpensItsBoxWithNothingSelected)
 
 TEST_F(InputPageTest, InternalPageShowsComCodesOnTheRk99Only)
 {
-    open(3);
-    EXPECT_EQ(headers(show<SetupInternalInputsPage>("Internal").rows()), "Name|ComCode");
-    editor->Destroy();
-    editor = nullptr;
-    open(30);
-    EXPECT_EQ(headers(show<SetupInternalInputsRK3Page>("Internal/Analogue").rows()), "Name|Mode|Pullup");
+    EXPECT_EQ(headers(open<SetupInternalInputsPage>(3).rows()), "Name|ComCode");
+    EXPECT_EQ(headers(open<SetupInternalInputsPage>(30).rows()), "Name");
 }
 
 class Rk3InputPageTest : public InputPageTest
@@ -233,9 +226,7 @@ protected:
     void SetUp() override
     {
         InputPageTest::SetUp();
-        open(30);
-        page = &show<SetupInternalInputsRK3Page>("Internal/Analogue");
-        editor->setModified(false);
+        page = &open<SetupInternalInputsRK3Page>(30);
     }
     int rowNamed(const wchar_t* name)
     {
@@ -259,7 +250,7 @@ TEST_F(Rk3InputPageTest, ModesAndPullUpFollowTheInputKind)
 {
     const int speed = rowNamed(L"Analogue 1");
     input(speed).sourceByte = 0x03;
-    EXPECT_EQ(cell(page->rows(), speed, 1), L"Speed");
+    EXPECT_EQ(cell(page->rows(), speed, 1), "Speed");
     auto* box = dynamic_cast<ulvo::gui::wx::ComboBoxNative*>(edit(grid(), speed, 1));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetSelection(), 1);
@@ -272,7 +263,7 @@ TEST_F(Rk3InputPageTest, ModesAndPullUpFollowTheInputKind)
 
     const int thermo = rowNamed(L"Analogue 5");
     input(thermo).sourceByte = 0x05;
-    EXPECT_EQ(cell(page->rows(), thermo, 1), L"Thermocouple");
+    EXPECT_EQ(cell(page->rows(), thermo, 1), "Thermocouple");
     page->setRowThermocouple(thermo, 0);
     EXPECT_EQ(input(thermo).sourceByte, 0x04);
     page->togglePullup(thermo, 2, std::nullopt);
@@ -284,7 +275,7 @@ TEST_F(Rk3InputPageTest, InputsWithoutChoicesOfferNothing)
     for (const wchar_t* name : {L"Internal Temp", L"Internal Vbatt", L"Status"})
     {
         const int row = rowNamed(name);
-        EXPECT_EQ(cell(page->rows(), row, 1), L"") << ulvo::String(name).utf8_string();
+        EXPECT_EQ(cell(page->rows(), row, 1), "") << ulvo::String(name).utf8_string();
         select(row, 1);
         key(grid(), WXK_F2);
         EXPECT_EQ(grid().editor(), nullptr) << ulvo::String(name).utf8_string();
@@ -312,18 +303,10 @@ TEST_F(Rk3InputPageTest, ReturnTogglesAPullUpButOpensTheNameEditorOnly)
 
 TEST_F(InputPageTest, ScreenshotsOfTheInputPages)
 {
-    open(3);
-    show<SetupAnalogueInputsPage>("Analogue");
-    saveShot("analogue.png");
-    show<SetupSpeedInputsPage>("Speed");
-    saveShot("speed.png");
-    show<SetupInternalInputsPage>("Internal");
-    saveShot("internal.png");
-    editor->Destroy();
-    editor = nullptr;
-    open(30);
-    show<SetupInternalInputsRK3Page>("Internal/Analogue");
-    saveShot("internal_analogue.png");
+    saveShot(&open<SetupAnalogueInputsPage>(3), "analogue.png");
+    saveShot(&open<SetupSpeedInputsPage>(3), "speed.png");
+    saveShot(&open<SetupInternalInputsPage>(3), "internal.png");
+    saveShot(&open<SetupInternalInputsRK3Page>(30), "internal_analogue.png");
 }
 
 } // namespace

@@ -34,8 +34,7 @@ protected:
     void SetUp() override
     {
         InputPageTest::SetUp();
-        open(30);
-        page = &show<SetupMathsPage>("Maths");
+        page = &open<SetupMathsPage>(30);
         page->setClipboard(&clipboard);
     }
     void add(std::initializer_list<const wchar_t*> names)
@@ -76,7 +75,7 @@ protected:
     }
 
     ulvo::testing::ScratchFolder folder;
-    MemoryClipboard clipboard;
+    HeldClipboard clipboard;
     SetupMathsPage* page = nullptr;
 };
 

@@ -22,8 +22,7 @@ protected:
     void SetUp() override
     {
         InputPageTest::SetUp();
-        open(30);
-        page = &show<SetupMathsPage>("Maths");
+        page = &open<SetupMathsPage>(30);
     }
     void add(std::initializer_list<const wchar_t*> names)
     {
@@ -44,7 +43,7 @@ protected:
     {
         std::string text;
         for (int row = 0; row < page->rows().count(); ++row)
-            text += (row ? "," : "") + cell(page->rows(), row, 0).utf8_string();
+            text += (row ? "," : "") + cell(page->rows(), row, 0);
         return text;
     }
     void selectRows(std::initializer_list<int> rows)
@@ -119,7 +118,7 @@ TEST_F(MathsPageTest, RebuildKeepsTheItemsOfChannelsStillThere)
     page->updateFromSetup();
     ASSERT_EQ(page->rows().count(), 1);
     EXPECT_EQ(page->rows().element(0).get(), kept.get());
-    EXPECT_EQ(cell(page->rows(), 0, 0), L"Renamed");
+    EXPECT_EQ(cell(page->rows(), 0, 0), "Renamed");
 }
 
 TEST_F(MathsPageTest, ItemSettersNotifyOnChangeAndOncePerBracket)
@@ -153,7 +152,7 @@ TEST_F(MathsPageTest, ItemSettersNotifyOnChangeAndOncePerBracket)
     EXPECT_TRUE(editor->isModified());
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(item.channel()->script, L"a\nb");
-    EXPECT_EQ(cell(page->rows(), 0, 2), L"km/h");
+    EXPECT_EQ(cell(page->rows(), 0, 2), "km/h");
 }
 
 TEST_F(MathsPageTest, RowSettersIgnoreRowsOutsideTheModel)
@@ -163,7 +162,7 @@ TEST_F(MathsPageTest, RowSettersIgnoreRowsOutsideTheModel)
     page->setRowName(-1, L"B");
     EXPECT_FALSE(editor->isModified());
     page->setRowFormat(0, L"%.2f");
-    EXPECT_EQ(cell(page->rows(), 0, 3), L"%.2f");
+    EXPECT_EQ(cell(page->rows(), 0, 3), "%.2f");
     EXPECT_TRUE(editor->isModified());
 }
 
@@ -180,7 +179,7 @@ TEST_F(MathsPageTest, TheMathsEditorWritesARowInOneNotification)
     page->rows().changedSignal().connect([&refreshes] { ++refreshes; });
     dialog->setName(L"Speed");
     dialog->setScript(L"1 + 2");
-    saveShot("maths_editor.png", dialog);
+    saveShot(dialog, "maths_editor.png");
     dialog->apply();
     EXPECT_EQ(item.name(), L"Speed");
     EXPECT_EQ(item.script(), L"1 + 2");
@@ -196,7 +195,7 @@ TEST_F(MathsPageTest, Screenshot)
     add({L"Speed", L"Gear"});
     page->rows().element(0)->setScript(L"[Wheel Speed] * 3.6");
     page->rows().element(0)->setUnits(ulvo::units::UnitID(L"km/h", L"speed"));
-    saveShot("maths.png");
+    saveShot(page, "maths.png");
 }
 
 } // namespace
