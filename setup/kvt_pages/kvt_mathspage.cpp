@@ -289,7 +289,7 @@ bool SetupMathsPage::canCopy()
 
 bool SetupMathsPage::canPaste()
 {
-    return clipboard().text().has_value();
+    return clipboard().hasText();
 }
 
 void SetupMathsPage::copy()

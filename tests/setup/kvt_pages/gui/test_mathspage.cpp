@@ -169,8 +169,9 @@ TEST_F(MathsPageTest, RowSettersIgnoreRowsOutsideTheModel)
 TEST_F(MathsPageTest, TheMathsEditorWritesARowInOneNotification)
 {
     add({L"A"});
-    page->editRow(0);
-    settle();
+    page->gridEditor().grid()->setSelection(
+        ulvo::ModelSelection(page->gridEditor().grid()->model()->index(0, 0, ulvo::ModelIndex::invalid)));
+    key(*page->gridEditor().grid(), WXK_F2);
     SetupMathsItem& item = *page->rows().element(0);
     MathEditor* dialog = MathEditor::findEditor(&item);
     ASSERT_NE(dialog, nullptr);
