@@ -137,7 +137,13 @@ TEST_F(AnaloguePageTest, AClickTogglesAPullUpOnlyInsideItsBox)
     const wxRect rect = grid().cellRect(kPullUp, 1);
     page->toggleCell(kPullUp, 1, rect.GetPosition() + wxPoint(1, 1));
     EXPECT_EQ(input(kPullUp).sourceByte, 0);
-    page->toggleCell(kPullUp, 1, rect.GetPosition() + rect.GetSize() / 2);
+    // A press in the middle of the cell, as the grid reports it.
+    ulvo::gui::wx::GridCellEvent press;
+    press.row = kPullUp;
+    press.column = 1;
+    press.position = rect.GetPosition() + rect.GetSize() / 2;
+    grid().cellMouseDown(press);
+    runPosted();
     EXPECT_EQ(input(kPullUp).sourceByte, 1);
     EXPECT_TRUE(editor->isModified());
 }
