@@ -69,9 +69,9 @@ SetupMathsPage::SetupMathsPage(SetupEditor* editor) : SetupChannelGridPage(edito
     gridEditor().removeButton()->clicked.connect(this, [this] { removeSelected(); });
     gridEditor().upButton()->clicked.connect(this, [this] { moveSelectedUp(); });
     gridEditor().downButton()->clicked.connect(this, [this] { moveSelectedDown(); });
-    grid->setColWidth(0, 160.0f);
-    grid->setColWidth(1, 160.0f);
-    grid->setColWidth(2, 50.0f);
+    setColumnWidthDip(0, 160);
+    setColumnWidthDip(1, 160);
+    setColumnWidthDip(2, 50);
     fillFromSetup();
     attachTableModels(m_rows, {&kvtSetup()->maths()});
 }
