@@ -94,8 +94,9 @@ void addRowKeys(wxWindow* cellEditor, ulvo::gui::wx::AbstractModelGrid* grid)
                                  if (ulvo::gui::wx::AbstractModelGrid* grid = target.get())
                                  {
                                      grid->closeEditor(ulvo::CloseEditorAction::Commit);
-                                     if (grid->moveCurrent(0, key == WXK_PAGEUP ? -1 : 1))
-                                         grid->editCurrentCell(true);
+                                     // At the first or last row the edit opens again where it was.
+                                     grid->moveCurrent(0, key == WXK_PAGEUP ? -1 : 1);
+                                     grid->editCurrentCell(true);
                                  }
                              });
                      });

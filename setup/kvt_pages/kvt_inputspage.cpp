@@ -4,6 +4,7 @@
 #include "vmf_loggersetupkvt.h"
 
 #include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_textedit.h"
 
 namespace ryn
 {
