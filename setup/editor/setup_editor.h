@@ -9,6 +9,7 @@
 
 #include "ulvo_commandhistory.h"
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_frame.h"
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
@@ -116,6 +117,13 @@ public:
 
     void undo();
     void redo();
+
+    // The CAN database imports of a KVT setup; while an import dialog of the kind is open the
+    // command brings it forward instead of asking for a file.
+    void importDBC();
+    void importCTS();
+    // The current page re-reads the setup.
+    void refreshCurrentPage();
 
     // Audit and conversion of a schema-based setup; the converted copy opens in a new editor.
     void audit();
@@ -241,6 +249,9 @@ private:
     ulvo::gui::wx::AuiToolBar* m_toolBar = nullptr;
     std::map<std::string, std::unique_ptr<ulvo::gui::wx::Action>> m_actions;
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, 10> m_recentActions;
+    // The open DBC and CTS import dialogs.
+    ulvo::GuardedPtr<ulvo::gui::wx::Dialog> m_dbcImport;
+    ulvo::GuardedPtr<ulvo::gui::wx::Dialog> m_ctsImport;
 };
 
 // Runs a command body and shows any exception it throws in an error box; true when one was shown.

@@ -170,12 +170,11 @@ TEST_F(SetupEditorTest, CopyAndPasteFollowTheCurrentPage)
 TEST_F(SetupEditorTest, CommandsOfLaterWorkStayDisabled)
 {
     SetupEditor& editor = shown(kvtSetup(30));
-    for (const char* name :
-         {"newSetup", "importDBC", "importCTS", "importA2L", "programSetup", "makeBaseSetup",
-          "convertSetupToLogger", "editBrindle", "testSetup", "generateBinary"})
+    for (const char* name : {"newSetup", "importA2L", "programSetup", "makeBaseSetup", "convertSetupToLogger",
+                             "editBrindle", "testSetup", "generateBinary"})
         EXPECT_FALSE(editor.action(name)->isEnabled()) << name;
     for (const char* name : {"openSetup", "saveSetup", "saveSetupAs", "extractSetup", "hexCanIds",
-                             "undoHistory", "audit", "convertSetupToDescriptor"})
+                             "undoHistory", "audit", "convertSetupToDescriptor", "importDBC", "importCTS"})
         EXPECT_TRUE(editor.action(name)->isEnabled()) << name;
     EXPECT_EQ(editor.action("undo")->label(), "&Undo\tCtrl-Z");
     EXPECT_EQ(editor.action("saveSetup")->description(), "Save the setup.");
