@@ -1,11 +1,16 @@
 #include "can_databaseimport.h"
 #include "dbc_reader.h"
+#include "log_sampleblock.h"
+
+#include "../../fixtures/fixture_folder.h"
 
 #include "ulvo_exception.h"
 #include "ulvo_tempfile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -427,6 +432,111 @@ TEST(CanDatabaseImportOracle, DescriptionLinesAgreeWithCanmatrix)
     }
     std::filesystem::remove(dbc);
     std::filesystem::remove(dump);
+}
+
+} // namespace
+
+namespace
+{
+
+struct DecodeCase
+{
+    std::string line;
+    sdb::SignalSpec spec;
+    std::array<std::uint16_t, 4> swapped{}, straight{};
+    std::string expected;
+};
+
+std::vector<DecodeCase> oneWordCases(const ulvo::testing::FixtureFolder& folder)
+{
+    std::vector<DecodeCase> cases;
+    std::ifstream file(folder.path("cases.txt"));
+    for (std::string line; std::getline(file, line);)
+    {
+        std::istringstream fields(line);
+        std::string order, factor, offset, kind, value;
+        int start = 0, length = 0, isSigned = 0, valueType = 0;
+        DecodeCase c;
+        fields >> order >> start >> length >> isSigned >> valueType >> factor >> offset;
+        for (auto& word : c.swapped)
+            fields >> word;
+        for (auto& word : c.straight)
+            fields >> word;
+        fields >> kind >> value;
+        c.spec =
+            signalSpec("S", static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(length),
+                       static_cast<std::uint8_t>((order == "M" ? kMotorola : 0) | (isSigned ? kSigned : 0)),
+                       std::strtod(factor.c_str(), nullptr), std::strtod(offset.c_str(), nullptr));
+        c.spec.valueType = static_cast<std::uint8_t>(valueType);
+        if (valueType != 0 || !ryn::signalFitsOneWord(c.spec))
+            continue;
+        c.spec.name = "S" + std::to_string(cases.size());
+        c.line = line;
+        c.expected = kind + ":" + value;
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+// The logged word's two bytes as the sample stores them, decoded by the output's layout and sensor.
+std::string decodeWord(const ryn::LogChannelInfo& output, std::uint16_t word)
+{
+    ryn::SampleBlock block;
+    block.setLayout(output.getSampleLayout());
+    block.resize(1, false);
+    block.rawBytes = {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
+    output.convertBlock(block);
+    const ulvocom::Var value = block.values[0].toVar();
+    char text[64];
+    if (value.isFloating())
+        std::snprintf(text, sizeof text, "R:%016llx",
+                      static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value.toDouble())));
+    else if (value.isSigned())
+        std::snprintf(text, sizeof text, "I:%lld", static_cast<long long>(value.signedPayload()));
+    else
+        std::snprintf(text, sizeof text, "I:%llu", static_cast<unsigned long long>(value.payload()));
+    return text;
+}
+
+TEST(CanStandardOutputOracle, PackedSampleFormatsDecodeAsTheBitLevelReference)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("cases", {"4000", "11"}, "can_decode_ref.py"));
+    const std::vector<DecodeCase> cases = oneWordCases(folder);
+    ASSERT_GT(cases.size(), 300u);
+    const auto database = sdb::Database::create();
+    sdb::Network* network = database->createNetwork();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        sdb::Frame* frame = network->createFrame();
+        frame->setName("F" + std::to_string(i));
+        frame->setId(static_cast<std::uint32_t>(i + 1));
+        frame->createSignal()->setSpec(cases[i].spec);
+    }
+    int failures = 0;
+    for (const bool swapBytes : {true, false})
+    {
+        ryn::LoggerSetupKvt setup;
+        setup.newSetup(3);
+        ryn::vmf::LoggerOptions options = setup.optionBlock();
+        options.flags10025[1] = swapBytes ? 1 : 0;
+        setup.setLoggerOptions(options);
+        ScriptedQuestions questions;
+        questions.asOutputs = true;
+        ASSERT_TRUE(ryn::importCanDatabase(setup, *database, questions, -1));
+        for (const DecodeCase& c : cases)
+        {
+            const auto output = setup.findOutput(ulvo::fromUtf8(c.spec.name.c_str()));
+            ASSERT_TRUE(output) << c.line;
+            const ryn::CanWordUsage usage = ryn::signalWordUsage(c.spec);
+            const std::size_t word = static_cast<std::size_t>(
+                std::find(usage.words.begin(), usage.words.end(), true) - usage.words.begin());
+            const std::string got = decodeWord(*output, (swapBytes ? c.swapped : c.straight)[word]);
+            if (got != c.expected && ++failures <= 10)
+                ADD_FAILURE() << c.line << "\nswap bytes " << swapBytes << ": " << got;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 } // namespace
