@@ -193,9 +193,11 @@ void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, 
     setup.addOutput(channel);
 }
 
+LoggedCanIdCounter::LoggedCanIdCounter(const LoggerSetupKvt& setup) : m_logged(setup.loggedInputs()) {}
+
 void LoggedCanIdCounter::addIfLogged(const LogChannelInfo::Ptr& input)
 {
-    if (m_setup.isLogged(input))
+    if (m_logged.count(input.get()))
         m_codes.insert(input->address);
 }
 

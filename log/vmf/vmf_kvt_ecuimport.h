@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace ryn
@@ -102,7 +103,8 @@ private:
 class LoggedCanIdCounter
 {
 public:
-    explicit LoggedCanIdCounter(const LoggerSetupKvt& setup) : m_setup(setup) {}
+    // Which inputs are logged is settled once, from the setup as it is now.
+    explicit LoggedCanIdCounter(const LoggerSetupKvt& setup);
     template<class Table>
     void add(const Table& table)
     {
@@ -114,7 +116,7 @@ public:
 private:
     void addIfLogged(const LogChannelInfo::Ptr& input);
 
-    const LoggerSetupKvt& m_setup;
+    std::unordered_set<const LogChannelInfo*> m_logged;
     std::set<std::uint32_t> m_codes;
 };
 

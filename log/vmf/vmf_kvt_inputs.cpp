@@ -453,7 +453,8 @@ unsigned LoggerSetupKvt::messageCount(int port) const
 
 bool LoggerSetupKvt::findCanMessage(std::uint32_t identifier, Inputs& out, int port) const
 {
-    for (unsigned index = 0; index < messageCount(port); ++index)
+    const unsigned count = messageCount(port);
+    for (unsigned index = 0; index < count; ++index)
         if (canMessage(index, out, port) &&
             std::any_of(out.begin(), out.end(),
                         [identifier](const auto& in) { return in && in->address == identifier; }))
@@ -464,9 +465,12 @@ bool LoggerSetupKvt::findCanMessage(std::uint32_t identifier, Inputs& out, int p
 
 bool LoggerSetupKvt::findFreeCanMessage(Inputs& out, int port) const
 {
-    for (unsigned index = 0; index < messageCount(port); ++index)
+    const unsigned count = messageCount(port);
+    const std::unordered_set<const LogChannelInfo*> used = usedInputs();
+    for (unsigned index = 0; index < count; ++index)
         if (canMessage(index, out, port) &&
-            std::none_of(out.begin(), out.end(), [this](const auto& in) { return in && isUsed(in); }))
+            std::none_of(out.begin(), out.end(),
+                         [&used](const auto& in) { return in && used.count(in.get()); }))
             return true;
     out = Inputs();
     return false;
@@ -568,16 +572,36 @@ bool LoggerSetupKvt::isUsed(const LogChannelInfo::Ptr& input) const
 
 bool LoggerSetupKvt::isLogged(const LogChannelInfo::Ptr& input) const
 {
+    return input && loggedInputs().count(input.get()) != 0;
+}
+
+std::unordered_set<const LogChannelInfo*> LoggerSetupKvt::usedInputs() const
+{
+    std::unordered_set<const LogChannelInfo*> used;
     for (const InputTable* table : {&m_outputs, &m_beacons, &m_maths})
         for (const LogChannelInfo::Ptr& row : table->elements())
-            if (row && row->getBase() == input)
-            {
-                const LogRate& rate = row->logRate;
-                if (rate.isTimed() || rate.kind() == LogRate::Kind::Variable)
-                    return true;
-                break;
-            }
-    return false;
+            if (row)
+                if (const LogChannelInfo::Ptr base = row->getBase())
+                    used.insert(base.get());
+    return used;
+}
+
+std::unordered_set<const LogChannelInfo*> LoggerSetupKvt::loggedInputs() const
+{
+    // The first definition over an input decides, in the order outputs, beacons, maths channels.
+    std::unordered_set<const LogChannelInfo*> seen;
+    std::unordered_set<const LogChannelInfo*> logged;
+    for (const InputTable* table : {&m_outputs, &m_beacons, &m_maths})
+        for (const LogChannelInfo::Ptr& row : table->elements())
+        {
+            const LogChannelInfo::Ptr base = row ? row->getBase() : nullptr;
+            if (!base || !seen.insert(base.get()).second)
+                continue;
+            const LogRate& rate = row->logRate;
+            if (rate.isTimed() || rate.kind() == LogRate::Kind::Variable)
+                logged.insert(base.get());
+        }
+    return logged;
 }
 
 } // namespace ryn

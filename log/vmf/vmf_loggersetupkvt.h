@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace ryn
@@ -213,6 +214,9 @@ public:
     void setCanTxLegacyMode(bool on);
     bool isUsed(const LogChannelInfo::Ptr& input) const;
     bool isLogged(const LogChannelInfo::Ptr& input) const;
+    // The inputs some output, beacon or maths channel reads; of them, those that are logged.
+    std::unordered_set<const LogChannelInfo*> usedInputs() const;
+    std::unordered_set<const LogChannelInfo*> loggedInputs() const;
     bool channelExists(const ulvo::String& name) const { return findChannel(name) != nullptr; }
 
     // Sensors.

@@ -118,6 +118,11 @@ public:
     void undo();
     void redo();
 
+    // The CAN database imports of a KVT setup; while an import dialog of the kind is open the
+    // command brings it forward instead of asking for a file.
+    void importDBC();
+    void importCTS();
+
     // Audit and conversion of a schema-based setup; the converted copy opens in a new editor.
     void audit();
     void convertSetupToDescriptor();

@@ -50,8 +50,6 @@ void logCommand(const char* name)
 
 // Commands that later work brings; their actions exist and stay disabled until then.
 const char* const kWaitingCommands[] = {
-    "importDBC",
-    "importCTS",
     "importA2L",
     "testSetup",
 };
@@ -92,8 +90,8 @@ void SetupEditor::createActions()
         {"openSetup", L"&Open...", nullptr, L"Open an existing logger setup.", L"folder-open.png", nullptr, false},
         {"saveSetup", L"&Save", nullptr, L"Save the setup.", L"save.png", nullptr, false},
         {"saveSetupAs", L"&Save As...", nullptr, L"Save the setup with a different file name.", L"saveas.png", nullptr, false},
-        {"importDBC", L"Import DBC...", nullptr, L"Import CAN Signal Database (DBC).", nullptr, nullptr, false},
-        {"importCTS", L"Import CTS...", nullptr, L"Import ULVO CAN Telemetry Setup (CTS).", nullptr, nullptr, false},
+        {"importDBC", L"Import DBC...", nullptr, L"Import CAN Signal Database (DBC).", nullptr, &E::importDBC, false},
+        {"importCTS", L"Import CTS...", nullptr, L"Import ULVO CAN Telemetry Setup (CTS).", nullptr, &E::importCTS, false},
         {"importA2L", L"Import A2L (CCP/XCP)...", nullptr, L"Import ASAM A2L file for CCP / XCP integration.", nullptr, nullptr, false},
         {"extractSetup", L"&Extract Setup to File...", nullptr, L"Extract the setup from the log file to a separate file.", L"logger-setup-extract.png", &E::extractSetup, false},
         {"audit", L"&Audit...", nullptr, L"Report the items of the setup and the references between them.", L"audit.png", &E::audit, false},

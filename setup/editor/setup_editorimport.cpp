@@ -30,10 +30,11 @@ struct ImportFileKind
 const ImportFileKind& importFileKind(SetupEditor::ImportKind kind)
 {
     static const ImportFileKind kinds[] = {
-        {L"Open A2L file", L"A2L Files *.a2l|*.a2l", &UserSettings::a2lFolder, &UserSettings::setA2lFolder},
-        {L"Open CAN Telemetry Setup (CTS)", L"CTS Files *.cts|*.cts", &UserSettings::ctsFolder,
+        {L"Open A2L file", L"A2L Files *.a2l|*.a2l;*.A2L", &UserSettings::a2lFolder,
+         &UserSettings::setA2lFolder},
+        {L"Open CAN Telemetry Setup (CTS)", L"CTS Files *.cts|*.cts;*.CTS", &UserSettings::ctsFolder,
          &UserSettings::setCtsFolder},
-        {L"Open Signal Database (DBC)", L"DBC Files *.dbc|*.dbc", &UserSettings::dbcFolder,
+        {L"Open Signal Database (DBC)", L"DBC Files *.dbc|*.dbc;*.DBC", &UserSettings::dbcFolder,
          &UserSettings::setDbcFolder},
     };
     return kinds[static_cast<std::size_t>(kind)];

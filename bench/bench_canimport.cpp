@@ -1,0 +1,130 @@
+// The CAN database import into a KVT setup of a generated 9.4 MB DBC file (10,000 signals, all
+// selected, every signal a maths channel, no questions) beside reading the same file with the DBC
+// reader, in the same run, interleaved; then the same ratio from fresh processes. The file lies
+// under /var/tmp unless TMPDIR says otherwise, never on tmpfs.
+#include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
+#include "bench_paths.h"
+#include "bench_tempfolder.h"
+#include "can_databaseimport.h"
+#include "dbc_reader.h"
+
+#include <linux/magic.h>
+#include <sys/statfs.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kFileVariable = "RYN_BENCH_CANIMPORT_FILE";
+constexpr int kRounds = 5;
+
+bool onDisk(const std::filesystem::path& folder)
+{
+    struct statfs about
+    {
+    };
+    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
+           about.f_type != RAMFS_MAGIC;
+}
+
+const std::string& dbcFile()
+{
+    static const std::string file = []
+    {
+        if (const char* given = std::getenv(kFileVariable))
+            return std::string(given);
+        if (!std::getenv("TMPDIR"))
+            ::setenv("TMPDIR", "/var/tmp", 1);
+        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-canimport");
+        if (!onDisk(folder))
+        {
+            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
+            std::exit(1);
+        }
+        const std::filesystem::path path = folder / "bench.dbc";
+        const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) + "/make_dbc.py " +
+                                    path.string() +
+                                    " --seed 3 --frames 1000 --signals 10000 --comment-words 290";
+        if (std::system(command.c_str()) != 0)
+            std::exit(1);
+        ryn::bench::settleFile(path);
+        ::setenv(kFileVariable, path.c_str(), 1);
+        return path.string();
+    }();
+    return file;
+}
+
+class NoQuestions : public ryn::ICanImportQuestions
+{
+public:
+    bool askStandardOutputs(std::size_t, std::size_t) override { return false; }
+    A2LImport::NameConflictReply askNameConflict(const ulvo::String&, const ulvo::String&) override
+    {
+        return {A2LImport::KeepBoth, true};
+    }
+    void showWarning(const ulvo::String&) override {}
+};
+
+// The user's wait after OK: the import of the loaded database into a fresh setup.
+ryn::bench::PassPair measure()
+{
+    const std::unique_ptr<sdb::Database> database = sdb::dbc::load(dbcFile());
+    if (!database)
+        std::exit(1);
+    std::vector<std::unique_ptr<ryn::LoggerSetupKvt>> setups;
+    for (int i = 0; i <= kRounds; ++i)
+    {
+        setups.push_back(std::make_unique<ryn::LoggerSetupKvt>());
+        setups.back()->newSetup(3);
+    }
+    std::size_t next = 0;
+    NoQuestions questions;
+    const auto ours = [&]
+    {
+        if (!ryn::importCanDatabase(*setups.at(next++), *database, questions, -1))
+            std::exit(1);
+    };
+    const auto reference = [] { benchmark::DoNotOptimize(sdb::dbc::load(dbcFile())); };
+    return ryn::bench::interleavedPasses(ours, reference, kRounds, 1e3);
+}
+
+void printRow(const ryn::bench::PassPair& pair)
+{
+    for (const bool cpu : {false, true})
+    {
+        const double ours = ryn::bench::median(pair.ours, cpu);
+        const double reference = ryn::bench::median(pair.reference, cpu);
+        std::printf("  %-44s %-4s %10.1f %10.1f %8.3f %6.2f\n", "importCanDatabase vs dbc::load (ms)",
+                    cpu ? "cpu" : "wall", ours, reference, ours / reference, 2.0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (ryn::bench::isFreshRound(argc, argv))
+    {
+        const ryn::bench::PassPair pair = measure();
+        for (const bool cpu : {false, true})
+            ryn::bench::printFreshFigure(cpu ? "import_ratio_cpu" : "import_ratio_wall",
+                                         ryn::bench::median(pair.ours, cpu) /
+                                             ryn::bench::median(pair.reference, cpu));
+        return 0;
+    }
+    dbcFile();
+    std::printf("%s: %.1f MB\n", dbcFile().c_str(), double(std::filesystem::file_size(dbcFile())) / 1e6);
+    const ryn::bench::PassPair pair = measure();
+    std::printf("median of %d interleaved rounds:\n  %-44s %-4s %10s %10s %8s %6s\n", kRounds, "figure",
+                "time", "ours", "reference", "ratio", "goal");
+    printRow(pair);
+    ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
+    return 0;
+}

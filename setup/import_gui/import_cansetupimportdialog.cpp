@@ -1,0 +1,345 @@
+#include "import_cansetupimportdialog.h"
+
+#include "cts_reader.h"
+#include "dbc_reader.h"
+#include "import_canmessageview.h"
+#include "import_canquestions.h"
+
+#include "settings_usersettings.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_exception.h"
+#include "ulvo_gui_settingsproperties.h"
+#include "ulvo_gui_wx_attachheaderview.h"
+#include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_comboboxnative.h"
+#include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_geometrysetting.h"
+#include "ulvo_gui_wx_gridcolumnssetting.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_splitter.h"
+#include "ulvo_stringarg.h"
+
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ryn
+{
+
+namespace
+{
+
+namespace uw = ulvo::gui::wx;
+
+constexpr int kSignalColumnRatios[kSignalFieldCount] = {150, 50, 50, 80, 70, 60, 60, 100};
+constexpr int kSignalRatioTotal = 620;
+constexpr const char* kDbcSettings = "DbcSetupImportDialog/geometry";
+
+template<class Model>
+bool isRow(uw::AbstractModelGrid& grid, const Model& model, int& row)
+{
+    const ulvo::ModelIndex current = grid.selection().current();
+    row = current.row();
+    return current.isValid() && row >= 0 && row < model.count();
+}
+
+template<class Model>
+void selectFirstRow(uw::AbstractModelGrid& grid, Model& model)
+{
+    if (model.count() > 0)
+        grid.setSelection(ulvo::ModelSelection(model.index(0, 0, {})));
+}
+
+template<class Model>
+void notifyAllRows(Model& model)
+{
+    if (model.count() > 0)
+        model.notifyChanged(
+            ulvo::ModelSelection(model.index(0, 0, {}), model.index(model.count() - 1, 0, {})));
+}
+
+bool askNewerCtsVersion()
+{
+    return uw::msgbox::AppMessageBox(
+               ulvo::translate(
+                   "This CTS file version is higher than supported and may contain some unsupported "
+                   "features.\nIt is recommended that you upgrade your RYN version.\n\nContinue with "
+                   "import anyway?"),
+               wxYES_NO | wxICON_QUESTION) == wxID_YES;
+}
+
+} // namespace
+
+void CanSetupImportDialog::Models::empty()
+{
+    signals.clear();
+    frames.clear();
+    networks.clear();
+}
+
+CanSetupImportDialog::CanSetupImportDialog(wxWindow* parent, LoggerSetupKvt& setup, const Wording& wording)
+    : Dialog(parent, ulvo::translate(wording.title),
+             wxRESIZE_BORDER | wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+      m_setup(setup), m_models(std::make_unique<Models>(wording.grids)), m_anyPort(wording.anyPort)
+{
+    buildWindows(wording);
+    layoutWindows(wording);
+    SetSize(uw::ScaleSizeForDpi(this, {600, 600}));
+    Layout();
+    spreadSignalColumns();
+    Centre(wxBOTH);
+    updateOkButton();
+}
+
+CanSetupImportDialog::~CanSetupImportDialog()
+{
+    // The grids may outlive the models by a few events of their own.
+    for (uw::AbstractModelGrid* grid : {m_signalGrid, m_frameGrid, m_networkGrid})
+        grid->setModel(nullptr);
+}
+
+void CanSetupImportDialog::buildWindows(const Wording& wording)
+{
+    m_outerSplitter = new uw::Splitter(this);
+    m_middleSplitter = new uw::Splitter(m_outerSplitter);
+    m_innerSplitter = new uw::Splitter(m_middleSplitter);
+    m_networkGrid = new uw::ModelGridAuto(m_innerSplitter);
+    m_messageView = new CanMessageView(m_innerSplitter);
+    m_frameGrid = new uw::ModelGridAuto(m_middleSplitter);
+    m_signalGrid = new uw::ModelGrid(m_outerSplitter);
+    const auto prepare = [](uw::AbstractModelGrid& grid, ulvo::Model& model,
+                            const ulvo::RCPtr<uw::IGridCellRenderer>& renderer)
+    {
+        grid.setModel(&model);
+        grid.setCellRenderer(renderer);
+        uw::AttachHeaderView(grid);
+        grid.setSelectionMode(1);
+    };
+    prepare(*m_networkGrid, m_models->networks, m_models->networks.renderer());
+    prepare(*m_frameGrid, m_models->frames, m_models->frames.renderer());
+    prepare(*m_signalGrid, m_models->signals, m_models->signals.renderer());
+    m_networkGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onNetworkSelected(); });
+    m_frameGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onFrameSelected(); });
+    m_signalGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onSignalSelected(); });
+    m_models->networks.setChangeCallback(&CanSetupImportDialog::onCheckChanged, this);
+    m_models->frames.setChangeCallback(&CanSetupImportDialog::onCheckChanged, this);
+    m_models->signals.setChangeCallback(&CanSetupImportDialog::onCheckChanged, this);
+
+    const unsigned ports = m_setup.canPortCount();
+    if (ports > 1)
+    {
+        m_portLabel = new uw::Label(this, ulvo::translate(wording.portLabel));
+        m_portChoice = new uw::ComboBoxNative(this);
+        std::vector<ulvo::String> entries;
+        if (wording.anyPort)
+            entries.push_back(ulvo::translate("Any"));
+        for (unsigned port = 1; port <= ports; ++port)
+            entries.push_back(ulvo::translate("CAN %0").arg(port));
+        m_portChoice->Append(entries);
+        m_portChoice->SetSelection(0);
+    }
+    m_okButton = uw::CreateOkButton(this);
+    m_cancelButton = uw::CreateCancelButton(this);
+}
+
+void CanSetupImportDialog::layoutWindows(const Wording&)
+{
+    m_innerSplitter->split(m_networkGrid, m_messageView, false);
+    m_innerSplitter->setPaneSizes(-1, static_cast<int>(uw::ScaleForDpi(this, 180u)));
+    m_middleSplitter->split(m_innerSplitter, m_frameGrid, true);
+    m_middleSplitter->setPaneSizes(static_cast<int>(uw::ScaleForDpi(this, 180u)), -1);
+    m_outerSplitter->split(m_middleSplitter, m_signalGrid, false);
+    m_outerSplitter->setPaneSizes(-1, static_cast<int>(uw::ScaleForDpi(this, 200u)));
+
+    const int spacing = uw::StandardSpacing();
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    if (m_portChoice)
+    {
+        buttons->Add(m_portLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+        buttons->Add(m_portChoice, 0, wxALIGN_CENTER_VERTICAL);
+    }
+    buttons->AddStretchSpacer(1);
+    buttons->Add(m_okButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    buttons->Add(m_cancelButton, 0, wxALIGN_CENTER_VERTICAL);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_outerSplitter, 1, wxEXPAND | wxALL, spacing);
+    column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
+    SetSizer(column);
+}
+
+void CanSetupImportDialog::spreadSignalColumns()
+{
+    const int width = std::max(550, m_signalGrid->GetClientSize().GetWidth());
+    for (int column = 0; column < kSignalFieldCount; ++column)
+        m_signalGrid->setColWidth(
+            column, static_cast<float>(width * kSignalColumnRatios[column] / kSignalRatioTotal));
+}
+
+ulvo::SettingsProperties CanSetupImportDialog::layoutSettings(const ulvo::String& prefix)
+{
+    return {m_outerSplitter->stateSetting(prefix + "/hsplitter"),
+            m_middleSplitter->stateSetting(prefix + "/vsplitter"),
+            m_innerSplitter->stateSetting(prefix + "/netsplitter"),
+            uw::GridColumnsSetting(*m_networkGrid, prefix + "/grid/networks"),
+            uw::GridColumnsSetting(*m_frameGrid, prefix + "/grid/frames"),
+            uw::GridColumnsSetting(*m_signalGrid, prefix + "/grid/signals")};
+}
+
+int CanSetupImportDialog::importPort() const
+{
+    if (!m_portChoice)
+        return -1;
+    const int entry = m_portChoice->GetSelection();
+    return m_anyPort ? entry - 1 : entry;
+}
+
+void CanSetupImportDialog::accept()
+{
+    if (!m_models->database)
+        return;
+    if (importCanDatabase(m_setup, *m_models->database, this, importPort()))
+        Dialog::accept();
+}
+
+void CanSetupImportDialog::showDatabase(std::unique_ptr<sdb::Database> database)
+{
+    m_messageView->clear();
+    m_models->empty();
+    m_models->database = std::move(database);
+    for (uw::AbstractModelGrid* grid : {m_networkGrid, m_frameGrid, m_signalGrid})
+        grid->setSelection(ulvo::ModelSelection());
+    const sdb::Database& shown = *m_models->database;
+    for (std::size_t n = 0; n < shown.networkCount(); ++n)
+        m_models->networks.append(shown.network(n));
+    selectFirstRow(*m_networkGrid, m_models->networks);
+    updateOkButton();
+}
+
+void CanSetupImportDialog::onNetworkSelected()
+{
+    m_models->signals.clear();
+    m_models->frames.clear();
+    m_frameGrid->setSelection(ulvo::ModelSelection());
+    m_signalGrid->setSelection(ulvo::ModelSelection());
+    int row = 0;
+    if (!isRow(*m_networkGrid, m_models->networks, row))
+        return;
+    const sdb::Network& network = *m_models->networks.element(row);
+    for (std::size_t f = 0; f < network.frameCount(); ++f)
+        m_models->frames.append(network.frame(f));
+    selectFirstRow(*m_frameGrid, m_models->frames);
+}
+
+void CanSetupImportDialog::onFrameSelected()
+{
+    m_models->signals.clear();
+    m_signalGrid->setSelection(ulvo::ModelSelection());
+    int row = 0;
+    if (!isRow(*m_frameGrid, m_models->frames, row))
+    {
+        m_messageView->clear();
+        return;
+    }
+    const sdb::Frame& frame = *m_models->frames.element(row);
+    m_messageView->setFrame(&frame);
+    for (std::size_t s = 0; s < frame.signalCount(); ++s)
+        m_models->signals.append(frame.signal(s));
+    selectFirstRow(*m_signalGrid, m_models->signals);
+}
+
+void CanSetupImportDialog::onSignalSelected()
+{
+    int row = 0;
+    m_messageView->setSelected(isRow(*m_signalGrid, m_models->signals, row) ? row : -1);
+}
+
+void CanSetupImportDialog::onCheckChanged(void* dialog)
+{
+    auto& self = *static_cast<CanSetupImportDialog*>(dialog);
+    notifyAllRows(self.m_models->networks);
+    notifyAllRows(self.m_models->frames);
+    notifyAllRows(self.m_models->signals);
+    self.updateOkButton();
+}
+
+void CanSetupImportDialog::updateOkButton()
+{
+    bool ticked = false;
+    for (int row = 0; row < m_models->networks.count() && !ticked; ++row)
+        ticked = m_models->networks.element(row)->checkState() != 0;
+    m_okButton->Enable(ticked);
+}
+
+DbcSetupImportDialog::DbcSetupImportDialog(wxWindow* parent, LoggerSetupKvt& setup)
+    : CanSetupImportDialog(parent, setup, {"Import DBC", CanGridWording::Dbc, "CAN Channel", false})
+{
+    ulvo::loadSettingsProperties(settings());
+}
+
+DbcSetupImportDialog::~DbcSetupImportDialog()
+{
+    ulvo::saveSettingsProperties(settings());
+    UserSettings::instance().save();
+}
+
+ulvo::SettingsProperties DbcSetupImportDialog::settings()
+{
+    ulvo::SettingsProperties list = layoutSettings(kDbcSettings);
+    list.insert(list.begin(), uw::GeometrySetting(kDbcSettings, this));
+    return list;
+}
+
+bool DbcSetupImportDialog::load(const ulvo::String& path, ulvo::String& error)
+{
+    try
+    {
+        std::unique_ptr<sdb::Database> database = sdb::dbc::load(std::filesystem::path(ulvo::toUtf8(path)));
+        if (!database)
+            return false;
+        showDatabase(std::move(database));
+        return true;
+    }
+    catch (const std::runtime_error& failure)
+    {
+        error = ulvo::fromUtf8(failure.what());
+        return false;
+    }
+}
+
+CtsSetupImportDialog::CtsSetupImportDialog(wxWindow* parent, LoggerSetupKvt& setup)
+    : CanSetupImportDialog(parent, setup, {"Import CTS", CanGridWording::Cts, "Channel", true})
+{
+}
+
+CtsSetupImportDialog::~CtsSetupImportDialog() = default;
+
+bool CtsSetupImportDialog::load(const ulvo::String& path, ulvo::String& error)
+{
+    m_session.close();
+    const std::u16string path16 = Brindle5::toUtf16(path);
+    BL5_Location location{};
+    location.kind = BL5_LOCATION_OPEN_PATH;
+    location.data = const_cast<char16_t*>(path16.c_str());
+    if (m_session.open(location) != 0)
+        return false;
+    try
+    {
+        std::unique_ptr<sdb::Database> database = sdb::Database::create();
+        if (!readCts(m_session, *database, error, &askNewerCtsVersion))
+            return false;
+        showDatabase(std::move(database));
+        return true;
+    }
+    catch (const std::runtime_error& failure)
+    {
+        const auto* own = dynamic_cast<const ulvo::Exception*>(&failure);
+        error = own ? own->message() : ulvo::fromUtf8(failure.what());
+        return false;
+    }
+}
+
+} // namespace ryn

@@ -1,0 +1,182 @@
+#include "import_cansetupimportdialog.h"
+
+#include "import_canmessageview.h"
+
+#include "ulvo_gui_wx_comboboxnative.h"
+#include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_programresources.h"
+
+#include "modal_answer_hook.h"
+#include "scoped_settings_app.h"
+#include "scratch_folder.h"
+#include "shown_frame_fixture.h"
+
+#include <wx/button.h>
+
+#include <fstream>
+
+namespace
+{
+
+using ryn::CtsSetupImportDialog;
+using ryn::DbcSetupImportDialog;
+
+constexpr const char* kDbc = R"(VERSION ""
+
+BU_: ECU
+
+BO_ 256 Engine: 8 ECU
+ SG_ RPM : 0|16@1+ (0.25,0) [0|16383] "rpm" Vector__XXX
+ SG_ Temp : 23|12@0- (0.1,-40) [-40|200] "degC" Vector__XXX
+
+BO_ 512 Gearbox: 4 ECU
+ SG_ Gear : 0|4@1+ (1,0) [0|15] "" Vector__XXX
+)";
+
+// Says No to the standard-output question and cancels the first name conflict, counting them.
+class CancelConflicts : public wxModalDialogHook
+{
+public:
+    explicit CancelConflicts(int& conflicts) : m_conflicts(conflicts) { Register(); }
+    ~CancelConflicts() override { Unregister(); }
+    CancelConflicts(const CancelConflicts&) = delete;
+    CancelConflicts& operator=(const CancelConflicts&) = delete;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dialog->GetTitle() != "Name Conflict")
+            return wxID_NO;
+        ++m_conflicts;
+        dialog->CallAfter([dialog] { click(dialog->FindWindow(wxID_CANCEL)); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int& m_conflicts;
+};
+
+class CanSetupImportDialogTest : public ShownFrameFixture
+{
+protected:
+    CanSetupImportDialogTest()
+    {
+        app.app().resources().addTable(programImageResources());
+        std::ofstream(path) << kDbc;
+    }
+    void TearDown() override
+    {
+        for (wxWindow* dialog : dialogs)
+            dialog->Destroy();
+        ShownFrameFixture::TearDown();
+    }
+
+    // A logger type of 0 keeps the setup as it is.
+    template<class Dialog>
+    Dialog& open(std::uint16_t loggerType)
+    {
+        if (loggerType != 0)
+            setup.newSetup(loggerType);
+        auto* dialog = new Dialog(frame, setup);
+        dialogs.push_back(dialog);
+        return *dialog;
+    }
+    DbcSetupImportDialog& loaded(std::uint16_t loggerType)
+    {
+        auto& dialog = open<DbcSetupImportDialog>(loggerType);
+        ulvo::String error;
+        EXPECT_TRUE(dialog.load(ulvo::fromUtf8(path.c_str()), error));
+        dialog.Show();
+        settle();
+        return dialog;
+    }
+
+    ScopedSettingsApp app;
+    ulvo::testing::ScratchFolder scratch;
+    std::string path = scratch / "engine.dbc";
+    ryn::LoggerSetupKvt setup;
+    std::vector<wxWindow*> dialogs;
+};
+
+TEST_F(CanSetupImportDialogTest, PortChoiceOnlyForTwoPortsWithAnyFirstInTheCtsDialog)
+{
+    EXPECT_EQ(open<DbcSetupImportDialog>(25).portChoice(), nullptr);
+    EXPECT_EQ(static_cast<wxDialog*>(dialogs.back())->GetTitle(), "Import DBC");
+    EXPECT_EQ(static_cast<DbcSetupImportDialog*>(dialogs.back())->importPort(), -1);
+
+    auto& dbc = open<DbcSetupImportDialog>(28);
+    ASSERT_NE(dbc.portChoice(), nullptr);
+    EXPECT_EQ(dbc.portChoice()->items(), (std::vector<ulvo::String>{"CAN 1", "CAN 2"}));
+    EXPECT_EQ(dbc.importPort(), 0);
+
+    auto& cts = open<CtsSetupImportDialog>(28);
+    EXPECT_EQ(cts.GetTitle(), "Import CTS");
+    ASSERT_NE(cts.portChoice(), nullptr);
+    EXPECT_EQ(cts.portChoice()->items(), (std::vector<ulvo::String>{"Any", "CAN 1", "CAN 2"}));
+    EXPECT_EQ(cts.importPort(), -1);
+    cts.portChoice()->SetSelection(2);
+    EXPECT_EQ(cts.importPort(), 1);
+    EXPECT_EQ(cts.models().networks.columnHeaderText(0), "Channel");
+}
+
+TEST_F(CanSetupImportDialogTest, LoadShowsTheFirstFrameAndTicksDecideOk)
+{
+    auto& dialog = loaded(28);
+    const auto& models = dialog.models();
+    ASSERT_EQ(models.networks.count(), 1);
+    EXPECT_EQ(models.frames.count(), 2);
+    EXPECT_EQ(models.signals.count(), 2) << "the first frame's";
+    EXPECT_EQ(dialog.messageView().layout().entries.size(), 2u);
+    EXPECT_EQ(dialog.messageView().layout().selected, 0);
+    EXPECT_TRUE(dialog.okButton().IsEnabled());
+
+    auto& networks = const_cast<ryn::CanNetworkModel&>(models.networks);
+    networks.setData(networks.index(0, 0, {}), ulvo::RoleCheckState, ulvo::Variant(false));
+    EXPECT_FALSE(dialog.okButton().IsEnabled());
+    auto& signals = const_cast<ryn::CanSignalModel&>(models.signals);
+    signals.setData(signals.index(1, 0, {}), ulvo::RoleCheckState, ulvo::Variant(true));
+    EXPECT_TRUE(dialog.okButton().IsEnabled());
+
+    dialog.frameGrid().setSelection(ulvo::ModelSelection(models.frames.index(1, 0, {})));
+    EXPECT_EQ(models.signals.count(), 1);
+    EXPECT_EQ(dialog.messageView().layout().messageLength, 4);
+}
+
+TEST_F(CanSetupImportDialogTest, SecondImportAsksAboutTheTakenNames)
+{
+    auto& dialog = loaded(28);
+    int conflicts = 0;
+    {
+        const FixedAnswer no(wxID_NO);
+        dialog.accept();
+    }
+    EXPECT_TRUE(setup.findMaths("RPM"));
+    EXPECT_TRUE(setup.findOutput("CAN1 Engine W1 raw"));
+    const std::size_t outputs = setup.outputCount();
+
+    auto& again = loaded(0);
+    const CancelConflicts answers(conflicts);
+    again.accept();
+    EXPECT_EQ(conflicts, 1);
+    EXPECT_TRUE(again.IsShown()) << "a cancelled import keeps the dialog open";
+    EXPECT_EQ(setup.outputCount(), outputs);
+}
+
+TEST_F(CanSetupImportDialogTest, DbcDialogRestoresItsPanesAndColumns)
+{
+    {
+        auto& first = loaded(28);
+        first.signalGrid().setColWidth(0, 222);
+        first.Destroy();
+        dialogs.clear();
+        runPosted();
+    }
+    const ulvo::Variant stored =
+        app.store().valueForKey("DbcSetupImportDialog/geometry/grid/signals", ulvo::Variant());
+    EXPECT_FALSE(stored.toString().empty());
+    auto& second = loaded(28);
+    EXPECT_NEAR(second.signalGrid().columnAxis()->itemSize(0), 222, 1);
+}
+
+} // namespace
