@@ -646,15 +646,6 @@ void AbstractGrid::syncRowHeader()
     syncHeaderWithAxis(m_rowHeader.get(), *rowAxis());
 }
 
-void AbstractGrid::updateHeaders()
-{
-    for (GridHeader* header : {m_columnHeader.get(), m_rowHeader.get()})
-    {
-        if (header && header->window())
-            header->window()->Update();
-    }
-}
-
 // Alignment and stretching
 
 int AbstractGrid::colAlignment(int column) const

@@ -139,7 +139,6 @@ public:
     void syncColumnHeader();
     void syncHeaderWidths() { syncColumnHeader(); }
     void syncRowHeader();
-    void updateHeaders();
     void repositionEditor();
 
     // Alignment: 0 left, 1 centre, 2 right; vertical 0 top, 1 centre, 2 bottom.

@@ -56,7 +56,9 @@ void AbstractGrid::onViewportPaint()
         paintBuffer(buffer);
         blitBuffer(buffer, target);
     }
-    updateHeaders();
+    // No Update() of the headers here: forcing a paint from inside this one begins a second drawing
+    // frame on the same native window when a header is invalid, which crashes the toolkit; the
+    // headers' own invalid areas paint in the same frame anyway.
 }
 
 void AbstractGrid::blitBuffer(wxDC& buffer, wxDC& target)
