@@ -133,6 +133,8 @@ SampleFormatDialog::SampleFormatDialog(wxWindow* parent, LogChannelInfo::Ptr cha
     m_endian = enumBox(this, 3, &ulvo::endianSwapName, format.endian);
     m_swizzle = new uw::TextEdit(this, format.swizzleText());
     m_shuffleMask = new uw::Label(this, L" ");
+    // Room for a whole 64-bit mask, which would otherwise run past the dialog's right edge.
+    m_shuffleMask->SetMinSize(wxSize(m_shuffleMask->GetTextExtent(L"0xFFFFFFFFFFFFFFFF").GetWidth(), -1));
     m_bitStart = new uw::SpinBox(this, 0, 63, format.bitStart);
     m_bitLength = new uw::SpinBox(this, 0, 64, format.bitLength);
     auto* packing = new uw::DivBoxSizer(this, ulvo::translate(L"Packing"));
@@ -177,7 +179,9 @@ SampleFormatDialog::SampleFormatDialog(wxWindow* parent, LogChannelInfo::Ptr cha
 
     m_swizzle->textChanged.connect(this, [this](const ulvo::String&) { showShuffleMask(); });
     showShuffleMask();
-    SetSize(uw::ScaleSizeForDpi(this, wxSize(240, 380)));
+    const wxSize preset = uw::ScaleSizeForDpi(this, wxSize(240, 380));
+    const wxSize fits = GetBestSize();
+    SetSize(wxSize(std::max(preset.x, fits.x), std::max(preset.y, fits.y)));
     Centre();
     ulvo::loadSettingsProperties({uw::GeometrySetting(kGeometryKey, this)});
 }
