@@ -7,6 +7,7 @@
 // X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
 #include "canpages_bridgepage.h"
@@ -37,32 +38,11 @@ constexpr double kReadGoalRatio = 2.0;
 constexpr int kBridgeEntries = 10000;
 constexpr int kCanInputBlocks = 1000;
 
-struct Spent
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-};
+using ryn::bench::Spent;
 
-template<class F>
-Spent timed(F work)
-{
-    const auto start = Clock::now();
-    const double cpu = ryn::bench::cpuMilliseconds();
-    work();
-    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
-            ryn::bench::cpuMilliseconds() - cpu};
-}
+using ryn::bench::timed;
 
-class NoHost : public ryn::SetupEditorHost
-{
-public:
-    bool addRecentSetup(const ulvo::String&) override { return true; }
-    bool programSetup(const ulvo::String&, const ulvo::String&) override { return false; }
-    void makeBaseSetupFromLogger(BaseSetupCompletion) override {}
-    bool isPathFreeOfLogs(const ulvo::String&) override { return true; }
-    bool closeLogAtPath(const ulvo::String&) override { return true; }
-    bool reopenLogAtPath(const ulvo::String&) override { return true; }
-};
+using NoHost = ryn::bench::NoSetupHost;
 
 std::unique_ptr<ryn::LoggerSetupKvt> largeSetup()
 {

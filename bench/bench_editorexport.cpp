@@ -5,6 +5,7 @@
 // TMPDIR says otherwise, never tmpfs). The report ends with 5 fresh processes, ours and the reference
 // alternating, wall and CPU time, median and worst.
 #include "bench_freshprocesses.h"
+#include "bench_setuphost.h"
 #include "bench_tempfolder.h"
 #include "bench_toolkit.h"
 
@@ -130,16 +131,7 @@ std::unique_ptr<ryn::LoggerSetupKvt> largeSetup(const Kind& kind)
     return setup;
 }
 
-class NoHost : public ryn::SetupEditorHost
-{
-public:
-    bool addRecentSetup(const ulvo::String&) override { return true; }
-    bool programSetup(const ulvo::String&, const ulvo::String&) override { return false; }
-    void makeBaseSetupFromLogger(BaseSetupCompletion) override {}
-    bool isPathFreeOfLogs(const ulvo::String&) override { return true; }
-    bool closeLogAtPath(const ulvo::String&) override { return true; }
-    bool reopenLogAtPath(const ulvo::String&) override { return true; }
-};
+using NoHost = ryn::bench::NoSetupHost;
 
 // A message box means the export did not run as measured.
 class NoBoxes : public wxModalDialogHook
@@ -196,11 +188,7 @@ ulvo::String outputPath(const Kind& kind, const char* who)
 
 using Clock = std::chrono::steady_clock;
 
-struct Spent
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-};
+using ryn::bench::Spent;
 
 // From the moment the file dialog answers: what the user waits for after OK. Making the toolkit's
 // file chooser comes before the user sees it and is no part of that wait.

@@ -3,6 +3,7 @@
 // printing lines of "name value"; the report gives every figure's median and worst over the
 // processes, so a figure a process pays once (caches, first pages, thread start) is seen too.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,23 @@ inline double cpuMilliseconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// The user's wait for one piece of work, with the CPU time the process spent on it.
+struct Spent
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+template<class F>
+Spent timed(F work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = cpuMilliseconds();
+    work();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            cpuMilliseconds() - cpu};
 }
 
 inline bool isFreshRound(int argc, char** argv)

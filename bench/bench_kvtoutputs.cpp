@@ -6,6 +6,7 @@
 // and the worst. Writes no files; needs an X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
 #include "kvt_outputspage.h"
@@ -38,32 +39,11 @@ constexpr double kSortGoalFrames = 1.0;
 constexpr double kPasteGoalRatio = 3.0;
 constexpr int kOutputs = 10000;
 
-struct Spent
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-};
+using ryn::bench::Spent;
 
-template<class F>
-Spent timed(F work)
-{
-    const auto start = Clock::now();
-    const double cpu = ryn::bench::cpuMilliseconds();
-    work();
-    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
-            ryn::bench::cpuMilliseconds() - cpu};
-}
+using ryn::bench::timed;
 
-class NoHost : public ryn::SetupEditorHost
-{
-public:
-    bool addRecentSetup(const ulvo::String&) override { return true; }
-    bool programSetup(const ulvo::String&, const ulvo::String&) override { return false; }
-    void makeBaseSetupFromLogger(BaseSetupCompletion) override {}
-    bool isPathFreeOfLogs(const ulvo::String&) override { return true; }
-    bool closeLogAtPath(const ulvo::String&) override { return true; }
-    bool reopenLogAtPath(const ulvo::String&) override { return true; }
-};
+using NoHost = ryn::bench::NoSetupHost;
 
 class HeldClipboard : public ryn::TextClipboard
 {

@@ -100,11 +100,7 @@ double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-struct Spent
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-};
+using ryn::bench::Spent;
 
 // `cat FILE >/dev/null`, its wall time and the CPU time it used.
 Spent catOf(const std::string& path)
