@@ -4,6 +4,7 @@
 #include "ulvocom_icalibration.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
+#include "ulvocom_parameter.h"
 #include "ulvocom_var_convert.h"
 
 #include "ulvo_exception.h"
@@ -59,6 +60,38 @@ bool selectsPin(const Option& option, std::int32_t value, const Ext::Pin& pin, c
     for (const auto& timer : extension.timers())
         if (timer->id == value)
             return timer->tcAlias == *pin.timer;
+    return false;
+}
+
+// A named channel whose memory the reference shares; channels that are not parameters or name
+// no memory are skipped.
+bool channelShares(const std::string& channel, const EcuDataRef& ref, const Ort& definition)
+{
+    const Parameter* parameter =
+        definition.findParameter(ulvo::fromUtf8(channel.c_str()), FindOptions{false, true});
+    return parameter && sharesBytes(ref, parameter->dataRef());
+}
+
+// An option holding a memory reference uses the pin when it points into the memory of one of
+// the channels behind the pin's A2D or timer.
+bool referencesPin(const Option& option, const Ext::Pin& pin, const Ext& extension, const Ort& definition,
+                   ICalibration* calibration)
+{
+    if ((!pin.a2d && !pin.timer) || !option.isComCode(calibration))
+        return false;
+    const EcuDataRef ref = option.comCodeOf(option.readValue({}, nullptr, calibration)).toDataRef();
+    if (!ref.hasAddress())
+        return false;
+    if (pin.a2d)
+        for (const auto& a2d : extension.a2ds())
+            if (a2d->id == *pin.a2d && channelShares(a2d->channel, ref, definition))
+                return true;
+    if (pin.timer)
+        for (const auto& timer : extension.timers())
+            if (timer->id == *pin.timer)
+                for (const std::string& channel : timer->channels)
+                    if (channelShares(channel, ref, definition))
+                        return true;
     return false;
 }
 
@@ -128,7 +161,8 @@ void PinUsage::compute(ICalibration* calibration, const ZorAzaExtension::Pin& pi
     for (std::uint32_t i = 0; i < definition->itemCount(ItemKind::kOption); ++i)
     {
         const Option* option = definition->option(static_cast<std::int32_t>(i));
-        if (option && selectsPin(*option, valueOf(*option, calibration), pin, *extension, calibration))
+        if (option && (selectsPin(*option, valueOf(*option, calibration), pin, *extension, calibration) ||
+                       referencesPin(*option, pin, *extension, *definition, calibration)))
         {
             const EcuDataRef ref = option->dataRef();
             userItems[std::uint64_t{ref.page} << 48 | static_cast<std::uint32_t>(ref.address)] = option;

@@ -100,6 +100,51 @@ TEST_F(PinModelTest, NumbersAndNamesConvertBothWays)
     EXPECT_EQ(switches.rowCount(), 129);
 }
 
+// An option holding a memory reference uses the pin when it points into a channel behind the
+// pin's A2D or timer: same page, overlapping bytes.
+TEST_F(PinModelTest, MemoryReferencesIntoChannelsUseThePin)
+{
+    using ulvocom::Var;
+    f.ort->addExtension(ulvocom::makeExtensionFileSource(L"/ecu/channels.edx", R"({
+        "a2ds": [{"id": 1, "channel": "rpm"}, {"id": 2, "channel": "Wide"}],
+        "timers": [{"id": 2, "channels": ["Missing", "Coolant"]}]})"));
+    ulvocom::Option& source = f.place<ulvocom::Option>(L"Speed Source", 0x110, Var::kU32);
+    source.setComCodeValue(true);
+    calibration = new ulvocom::Calibration(f.ort);
+    f.ort->setCalibration(calibration.get());
+    const auto code = [](std::uint32_t page, std::uint32_t size, std::uint32_t address)
+    { return page << 29 | size << 24 | address; };
+    const struct
+    {
+        std::uint32_t raw;
+        const wchar_t* users;
+    } cases[] = {
+        {code(0, 1, 0x201), L"Speed Source"}, // A2D 1 through the old name of Engine Speed
+        {code(0, 2, 0x1FF), L"Speed Source"}, // one byte in common
+        {code(0, 1, 0x1FF), L""},             // just below
+        {code(0, 1, 0x203), L"Speed Source"}, // the timer's second channel
+        {code(0, 1, 0x204), L""},             // a parameter behind no channel of the pin
+        {code(0, 4, 0x208), L""},             // A2D 2 is not the pin's
+        {code(1, 2, 0x200), L""},             // same address on another page
+        {code(0, 0, 0x200), L""},             // names no bytes
+    };
+    const ulvocom::ZorAzaExtension::Pin& pin = *calibration->extension()->findPinByA2d(1);
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(source.writeValue(Var(c.raw, Var::kU32), {}, 0, calibration.get()));
+        PinUsage usage;
+        usage.compute(calibration.get(), pin);
+        EXPECT_EQ(usage.users, c.users) << std::hex << c.raw;
+        EXPECT_TRUE(usage.errors.empty());
+    }
+    // Without the com-code flag the same value is a plain number.
+    ASSERT_TRUE(source.writeValue(Var(code(0, 1, 0x201), Var::kU32), {}, 0, calibration.get()));
+    source.setComCodeValue(false);
+    PinUsage plain;
+    plain.compute(calibration.get(), pin);
+    EXPECT_EQ(plain.users, L"");
+}
+
 TEST_F(PinModelTest, ScriptErrorsAndPullupTexts)
 {
     PinModel& pwm = *calibration->pwmPinModel();
