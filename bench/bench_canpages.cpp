@@ -38,7 +38,7 @@ constexpr double kReadGoalRatio = 2.0;
 constexpr int kBridgeEntries = 10000;
 constexpr int kCanInputBlocks = 1000;
 
-using ryn::bench::Spent;
+using Spent = ryn::bench::Elapsed;
 
 using ryn::bench::timed;
 

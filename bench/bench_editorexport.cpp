@@ -188,7 +188,7 @@ ulvo::String outputPath(const Kind& kind, const char* who)
 
 using Clock = std::chrono::steady_clock;
 
-using ryn::bench::Spent;
+using Spent = ryn::bench::Elapsed;
 
 // From the moment the file dialog answers: what the user waits for after OK. Making the toolkit's
 // file chooser comes before the user sees it and is no part of that wait.

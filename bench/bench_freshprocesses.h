@@ -32,14 +32,14 @@ inline double cpuMilliseconds()
 }
 
 // The user's wait for one piece of work, with the CPU time the process spent on it.
-struct Spent
+struct Elapsed
 {
     double wallMs = 0;
     double cpuMs = 0;
 };
 
 template<class F>
-Spent timed(F work)
+Elapsed timed(F work)
 {
     const auto start = std::chrono::steady_clock::now();
     const double cpu = cpuMilliseconds();

@@ -39,7 +39,7 @@ constexpr double kSortGoalFrames = 1.0;
 constexpr double kPasteGoalRatio = 3.0;
 constexpr int kOutputs = 10000;
 
-using ryn::bench::Spent;
+using Spent = ryn::bench::Elapsed;
 
 using ryn::bench::timed;
 

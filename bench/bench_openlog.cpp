@@ -100,7 +100,7 @@ double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-using ryn::bench::Spent;
+using Spent = ryn::bench::Elapsed;
 
 // `cat FILE >/dev/null`, its wall time and the CPU time it used.
 Spent catOf(const std::string& path)

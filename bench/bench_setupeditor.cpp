@@ -42,7 +42,7 @@ constexpr double kUpdateGoalMs = 1.0;
 constexpr int kInputs = 2000;
 constexpr int kSources = 5000;
 
-using ryn::bench::Spent;
+using Spent = ryn::bench::Elapsed;
 
 using ryn::bench::timed;
 
