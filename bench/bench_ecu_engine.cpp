@@ -4,6 +4,8 @@
 // that is what is timed, our passes and the reference's taken in turn. Also the queue-to-answer
 // time of single operations (median and 99th percentile). Then one register read at a time
 // through the engine over a pseudo-terminal against the same exchange on a bare serial port.
+// The same figures follow over fresh processes, median and worst.
+#include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
 #include "pty_peer.h"
 
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -322,7 +325,7 @@ private:
     bool m_filled = false;
 };
 
-void ptyRoundTrips()
+ryn::bench::PassPair ptyRoundTrips()
 {
     constexpr int kTrips = 300;
     ryn::sim::PtyPeer peer;
@@ -376,13 +379,8 @@ void ptyRoundTrips()
         runUntil([&] { return engine.gateway().isOpen(); });
         engine.onZorAzainitionLoaded(definition.get());
     }
-    const double ours = ryn::bench::median(pair.ours, false);
-    const double reference = ryn::bench::median(pair.reference, false);
-    std::printf("register round trip over a pty: engine %.1f us wall, %.1f us CPU; bare port %.1f us wall, "
-                "%.1f us CPU; ratio %.2f\n",
-                ours, ryn::bench::median(pair.ours, true), reference,
-                ryn::bench::median(pair.reference, true), ours / reference);
     engine.disconnect(1);
+    return pair;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -391,34 +389,87 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
 }
 
-} // namespace
-
-int main()
+// One figure, as a line of its own in a fresh round.
+void figure(bool fresh, const std::string& name, double value)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (!wxInitialize())
-        return 1;
-    eventLoop();
+    if (fresh)
+        ryn::bench::printFreshFigure(name.c_str(), value);
+}
+
+// What a pair's line says: the pair, its unit, the names of ours and the reference, the decimals.
+struct PairLine
+{
+    const char* what;
+    const char* unit;
+    const char* reference;
+    int decimals;
+};
+
+// The medians of a pair and their ratios, printed as a line in the run, as figures in a fresh round.
+void reportPair(bool fresh, const std::string& name, const ryn::bench::PassPair& pair, const PairLine& line)
+{
+    const double oursWall = ryn::bench::median(pair.ours, false);
+    const double oursCpu = ryn::bench::median(pair.ours, true);
+    const double referenceWall = ryn::bench::median(pair.reference, false);
+    const double referenceCpu = ryn::bench::median(pair.reference, true);
+    if (!fresh)
+        std::printf("%s: engine %.*f %s wall, %.*f %s CPU; %s %.*f %s wall, %.*f %s CPU; ratio %.2f\n",
+                    line.what, line.decimals, oursWall, line.unit, line.decimals, oursCpu, line.unit,
+                    line.reference, line.decimals, referenceWall, line.unit, line.decimals, referenceCpu,
+                    line.unit, oursWall / referenceWall);
+    figure(fresh, name + "_engine_wall", oursWall);
+    figure(fresh, name + "_engine_cpu", oursCpu);
+    figure(fresh, name + "_reference_wall", referenceWall);
+    figure(fresh, name + "_reference_cpu", referenceCpu);
+    figure(fresh, name + "_ratio_wall", oursWall / referenceWall);
+    figure(fresh, name + "_ratio_cpu", oursCpu / referenceCpu);
+}
+
+void measure(bool fresh)
+{
     EngineBench bench;
     const double perOperation = 1e9 / kOperations;
     for (const bool batched : {true, false})
     {
         const auto pair = ryn::bench::interleavedPasses([&] { bench.pass(batched, nullptr); }, referencePass,
                                                         15, perOperation);
-        const double ours = ryn::bench::median(pair.ours, false);
-        const double reference = ryn::bench::median(pair.reference, false);
-        std::printf(
-            "%s reads: engine %.0f ns/op wall, %.0f ns/op CPU; plain loop %.0f ns/op wall, %.0f ns/op CPU; "
-            "ratio %.2f\n",
-            batched ? "batched" : "single", ours, ryn::bench::median(pair.ours, true), reference,
-            ryn::bench::median(pair.reference, true), ours / reference);
+        reportPair(fresh, batched ? "batched_ns_per_op" : "single_ns_per_op", pair,
+                   {batched ? "batched reads" : "single reads", "ns/op", "plain loop", 0});
     }
     std::vector<double> latencies;
     for (int i = 0; i < 5; ++i)
         bench.pass(false, &latencies);
-    std::printf("queue to answer, single reads: median %.1f us, p99 %.1f us\n", percentile(latencies, 0.5),
-                percentile(latencies, 0.99));
-    std::printf("failed operations: %u\n", bench.mediator.failures);
-    ptyRoundTrips();
+    const double latencyMedian = percentile(latencies, 0.5);
+    const double latencyP99 = percentile(latencies, 0.99);
+    if (!fresh)
+    {
+        std::printf("queue to answer, single reads: median %.1f us, p99 %.1f us\n", latencyMedian,
+                    latencyP99);
+        std::printf("failed operations: %u\n", bench.mediator.failures);
+    }
+    figure(fresh, "queue_to_answer_median_us", latencyMedian);
+    figure(fresh, "queue_to_answer_p99_us", latencyP99);
+    figure(fresh, "failed_operations", bench.mediator.failures);
+    reportPair(fresh, "pty_us_per_trip", ptyRoundTrips(),
+               {"register round trip over a pty", "us", "bare port", 1});
+}
+
+void freshRound()
+{
+    measure(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!wxInitialize())
+        return 1;
+    eventLoop();
+    ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
+    measure(false);
+    ryn::bench::printFreshReport("engine reads and pty round trips (wall and CPU)",
+                                 ryn::bench::runFreshProcesses());
     return 0;
 }

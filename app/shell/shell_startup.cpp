@@ -42,19 +42,20 @@
 #include "workspace_toolpanels.h"
 #include "workspace_windowtypes.h"
 
+#include "canpages_registration.h"
 #include "log_layericondrawing.h"
 #include "log_limitsqueue.h"
 #include "log_palette.h"
 #include "log_storagekeys.h"
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
-#include "canpages_registration.h"
 #include "px10_legacysetup.h"
 #include "settings_usersettings.h"
 #include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
 #include "ulvocom_calibration.h"
 #include "ulvocom_ortsignature.h"
+#include "ulvocom_ulvocomms.h"
 #include "vmf_kvt_opener.h"
 
 #include "ulvo_gui_app.h"
@@ -74,7 +75,15 @@ namespace
 
 StartupRecord g_startupRecord;
 
+constexpr std::uint64_t kDefaultMaxTransferBytes = std::uint64_t(4) << 30;
+
 } // namespace
+
+std::uint64_t maxTransferBytesSetting(ulvo::ISettings& settings)
+{
+    const std::int64_t bytes = settings.valueForKey("ecu/max_transfer_bytes", ulvo::Variant()).toInt64();
+    return bytes > 0 ? std::uint64_t(bytes) : kDefaultMaxTransferBytes;
+}
 
 void registerProgramServices()
 {
@@ -179,6 +188,8 @@ void registerProgramServices()
     vmf::setKeySettings(&UserSettings::instance());
     // Definition-file signatures are checked with the key of "ecu/ort_signature_key".
     ulvocom::setOrtKeySettings(&UserSettings::instance());
+    // A start answer announcing more than this is refused before anything is allocated.
+    ulvocom::comms::setMaxTransferBytes(maxTransferBytesSetting(UserSettings::instance()));
     // Calibration files of every creator brand open.
     ulvocom::Calibration::setAcceptedBrands({L"*"});
     // Protected documents ask for their password through one prompt; setups of both generations open.

@@ -1,6 +1,13 @@
 #pragma once
 // The registrations the program makes at start-up, in place of static initialisers, and their
 // counterparts at shut-down.
+#include <cstdint>
+
+namespace ulvo
+{
+class ISettings;
+}
+
 namespace ryn
 {
 
@@ -21,5 +28,9 @@ struct StartupRecord
 void registerProgramServices();
 void stopProgramServices();
 const StartupRecord& startupRecord();
+
+// The setting "ecu/max_transfer_bytes" that start-up hands to the ECU engine; 4 GiB when it is
+// absent, not a number or not above zero.
+std::uint64_t maxTransferBytesSetting(ulvo::ISettings& settings);
 
 } // namespace ryn

@@ -791,6 +791,9 @@ void UlvoComms::serviceOnGuiThread()
 
 void UlvoComms::notifyGui()
 {
+    // The flag only changes under the lock, so a pending notification needs no lock round.
+    if (m_notifyPending.load())
+        return;
     const std::lock_guard lock(m_mutex);
     if (m_notifyPending.exchange(true))
         return;

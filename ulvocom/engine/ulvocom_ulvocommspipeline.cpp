@@ -302,11 +302,28 @@ void UlvoComms::scheduleRequests()
 void UlvoComms::processCompletedOperations()
 {
     const ulvo::GuardedPtr<UlvoComms> self(this);
-    for (int delivered = 0; delivered < kMaxDeliveries; ++delivered)
+    // Each operation is handed back (or queued again) under the same lock that takes the next.
+    Operation* delivered = nullptr;
+    bool resendDelivered = false;
+    const auto settle = [&]
+    {
+        if (!delivered)
+            return;
+        if (resendDelivered)
+        {
+            ++delivered->retries;
+            m_lists[delivered->list].push_back(delivered);
+        }
+        else
+            returnOperation(delivered);
+        delivered = nullptr;
+    };
+    for (int count = 0; count < kMaxDeliveries; ++count)
     {
         Operation* op = nullptr;
         {
             const std::lock_guard lock(m_mutex);
+            settle();
             if (m_lists[Completed].empty())
                 return;
             op = m_lists[Completed].front();
@@ -321,18 +338,12 @@ void UlvoComms::processCompletedOperations()
             return;
         if (owner && op->result != 0)
             m_mediator->requestFailed(owner->id(), op->result);
-        {
-            const std::lock_guard lock(m_mutex);
-            if (resend && owner)
-            {
-                ++op->retries;
-                m_lists[op->list].push_back(op);
-            }
-            else
-                returnOperation(op);
-        }
+        delivered = op;
+        resendDelivered = resend && owner;
         ++m_operationsSinceSample;
     }
+    const std::lock_guard lock(m_mutex);
+    settle();
 }
 
 // Worker thread.
