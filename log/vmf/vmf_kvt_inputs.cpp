@@ -237,6 +237,8 @@ bool LoggerSetupKvt::showsZeroTrigger() const
 
 void LoggerSetupKvt::addInput(const LogChannelInfo::Ptr& input)
 {
+    if (m_lookups)
+        m_lookups->dropCanCodeCounts();
     m_file->addSource(input);
     postMathInfoChanged();
     placeInput(input);
@@ -480,9 +482,14 @@ bool LoggerSetupKvt::findFreeCanMessage(Inputs& out, int port) const
 
 unsigned LoggerSetupKvt::loggedCanCodeCount() const
 {
+    const unsigned* kept = m_lookups ? m_lookups->canCodeCount(-1) : nullptr;
+    if (kept)
+        return *kept;
     LoggedCanIdCounter counter(*this);
     counter.add(m_canInputs);
     counter.add(m_ccpInputs);
+    if (m_lookups)
+        m_lookups->keepCanCodeCount(-1, counter.count());
     return counter.count();
 }
 
@@ -490,12 +497,16 @@ unsigned LoggerSetupKvt::loggedCanCodeCount(int port) const
 {
     if (port < 0 || static_cast<std::size_t>(port) >= m_canPorts.size())
         return 0;
+    if (const unsigned* kept = m_lookups ? m_lookups->canCodeCount(port) : nullptr)
+        return *kept;
     CanPortTables& tables = *m_canPorts[static_cast<std::size_t>(port)];
     LoggedCanIdCounter counter(*this);
     counter.add(tables.inputs);
     const auto addGroups = [&counter](LogChannelList& channels) { counter.add(channels); };
     tables.ccpGroups.forEachGroupChannels(addGroups);
     tables.xcpGroups.forEachGroupChannels(addGroups);
+    if (m_lookups)
+        m_lookups->keepCanCodeCount(port, counter.count());
     return counter.count();
 }
 

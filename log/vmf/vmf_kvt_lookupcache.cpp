@@ -22,6 +22,7 @@ void KvtLookupCache::noteRow(const LogChannelInfo& row, Table table)
 {
     if (!m_usage)
         return;
+    m_canCodeCounts.clear();
     const LogChannelInfo::Ptr base = row.getBase();
     if (!base)
         return;
@@ -36,6 +37,12 @@ void KvtLookupCache::noteRow(const LogChannelInfo& row, Table table)
         m_usage->logged.insert(base.get());
     else
         m_usage->logged.erase(base.get());
+}
+
+const unsigned* KvtLookupCache::canCodeCount(int port) const
+{
+    const auto found = m_canCodeCounts.find(port);
+    return found == m_canCodeCounts.end() ? nullptr : &found->second;
 }
 
 void KvtLookupCache::noteOutputName(const LogChannelInfo::Ptr& row)

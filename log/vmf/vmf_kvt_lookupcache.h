@@ -31,7 +31,16 @@ public:
     void noteRow(const LogChannelInfo& row, Table table);
     const ChannelSet& usedInputs() const { return m_usage->used; }
     const ChannelSet& loggedInputs() const { return m_usage->logged; }
-    void dropUsage() { m_usage.reset(); }
+    void dropUsage()
+    {
+        m_usage.reset();
+        m_canCodeCounts.clear();
+    }
+
+    // Logged CAN codes by port (-1 for all ports); dropped by every row or input added.
+    const unsigned* canCodeCount(int port) const;
+    void keepCanCodeCount(int port, unsigned count) { m_canCodeCounts[port] = count; }
+    void dropCanCodeCounts() { m_canCodeCounts.clear(); }
 
     // Output names ignore ASCII case; maths channel names are exact. The first row of a name wins.
     bool hasOutputNames() const { return m_outputNames.has_value(); }
@@ -56,6 +65,7 @@ private:
     std::optional<Usage> m_usage;
     std::optional<NameIndex> m_outputNames;
     std::optional<NameIndex> m_mathsNames;
+    std::unordered_map<int, unsigned> m_canCodeCounts;
 };
 
 } // namespace ryn
