@@ -193,7 +193,9 @@ void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, 
     setup.addOutput(channel);
 }
 
-LoggedCanIdCounter::LoggedCanIdCounter(const LoggerSetupKvt& setup) : m_logged(setup.loggedInputs()) {}
+LoggedCanIdCounter::LoggedCanIdCounter(const LoggerSetupKvt& setup) : m_logged(setup.loggedInputs(m_scratch))
+{
+}
 
 void LoggedCanIdCounter::addIfLogged(const LogChannelInfo::Ptr& input)
 {

@@ -3,6 +3,7 @@
 // stream inputs, the variables inside them channels carved out of those words, each code named
 // by its logging-rate band. Also the counter of distinct logged CAN codes.
 #include "log_channelinfo.h"
+#include "vmf_kvt_lookupcache.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_string.h"
@@ -116,7 +117,8 @@ public:
 private:
     void addIfLogged(const LogChannelInfo::Ptr& input);
 
-    std::unordered_set<const LogChannelInfo*> m_logged;
+    KvtLookupCache::ChannelSet m_scratch;
+    const KvtLookupCache::ChannelSet& m_logged;
     std::set<std::uint32_t> m_codes;
 };
 

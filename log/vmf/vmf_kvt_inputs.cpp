@@ -237,6 +237,8 @@ bool LoggerSetupKvt::showsZeroTrigger() const
 
 void LoggerSetupKvt::addInput(const LogChannelInfo::Ptr& input)
 {
+    if (m_lookups)
+        m_lookups->dropCanCodeCounts();
     m_file->addSource(input);
     postMathInfoChanged();
     placeInput(input);
@@ -244,6 +246,7 @@ void LoggerSetupKvt::addInput(const LogChannelInfo::Ptr& input)
 
 void LoggerSetupKvt::removeInput(const LogChannelInfo::Ptr& input)
 {
+    dropBatchLookups();
     m_file->removeSource(input);
     const auto drop = [&input](InputTable& table)
     {
@@ -466,7 +469,8 @@ bool LoggerSetupKvt::findCanMessage(std::uint32_t identifier, Inputs& out, int p
 bool LoggerSetupKvt::findFreeCanMessage(Inputs& out, int port) const
 {
     const unsigned count = messageCount(port);
-    const std::unordered_set<const LogChannelInfo*> used = usedInputs();
+    KvtLookupCache::ChannelSet scratch;
+    const KvtLookupCache::ChannelSet& used = usedInputs(scratch);
     for (unsigned index = 0; index < count; ++index)
         if (canMessage(index, out, port) &&
             std::none_of(out.begin(), out.end(),
@@ -478,9 +482,14 @@ bool LoggerSetupKvt::findFreeCanMessage(Inputs& out, int port) const
 
 unsigned LoggerSetupKvt::loggedCanCodeCount() const
 {
+    const unsigned* kept = m_lookups ? m_lookups->canCodeCount(-1) : nullptr;
+    if (kept)
+        return *kept;
     LoggedCanIdCounter counter(*this);
     counter.add(m_canInputs);
     counter.add(m_ccpInputs);
+    if (m_lookups)
+        m_lookups->keepCanCodeCount(-1, counter.count());
     return counter.count();
 }
 
@@ -488,12 +497,16 @@ unsigned LoggerSetupKvt::loggedCanCodeCount(int port) const
 {
     if (port < 0 || static_cast<std::size_t>(port) >= m_canPorts.size())
         return 0;
+    if (const unsigned* kept = m_lookups ? m_lookups->canCodeCount(port) : nullptr)
+        return *kept;
     CanPortTables& tables = *m_canPorts[static_cast<std::size_t>(port)];
     LoggedCanIdCounter counter(*this);
     counter.add(tables.inputs);
     const auto addGroups = [&counter](LogChannelList& channels) { counter.add(channels); };
     tables.ccpGroups.forEachGroupChannels(addGroups);
     tables.xcpGroups.forEachGroupChannels(addGroups);
+    if (m_lookups)
+        m_lookups->keepCanCodeCount(port, counter.count());
     return counter.count();
 }
 
@@ -577,6 +590,8 @@ bool LoggerSetupKvt::isLogged(const LogChannelInfo::Ptr& input) const
 
 std::unordered_set<const LogChannelInfo*> LoggerSetupKvt::usedInputs() const
 {
+    if (const KvtLookupCache* cache = batchUsage())
+        return cache->usedInputs();
     std::unordered_set<const LogChannelInfo*> used;
     for (const InputTable* table : {&m_outputs, &m_beacons, &m_maths})
         for (const LogChannelInfo::Ptr& row : table->elements())
@@ -588,6 +603,8 @@ std::unordered_set<const LogChannelInfo*> LoggerSetupKvt::usedInputs() const
 
 std::unordered_set<const LogChannelInfo*> LoggerSetupKvt::loggedInputs() const
 {
+    if (const KvtLookupCache* cache = batchUsage())
+        return cache->loggedInputs();
     // The first definition over an input decides, in the order outputs, beacons, maths channels.
     std::unordered_set<const LogChannelInfo*> seen;
     std::unordered_set<const LogChannelInfo*> logged;
@@ -602,6 +619,68 @@ std::unordered_set<const LogChannelInfo*> LoggerSetupKvt::loggedInputs() const
                 logged.insert(base.get());
         }
     return logged;
+}
+
+const KvtLookupCache::ChannelSet& LoggerSetupKvt::usedInputs(KvtLookupCache::ChannelSet& scratch) const
+{
+    if (const KvtLookupCache* cache = batchUsage())
+        return cache->usedInputs();
+    scratch = usedInputs();
+    return scratch;
+}
+
+const KvtLookupCache::ChannelSet& LoggerSetupKvt::loggedInputs(KvtLookupCache::ChannelSet& scratch) const
+{
+    if (const KvtLookupCache* cache = batchUsage())
+        return cache->loggedInputs();
+    scratch = loggedInputs();
+    return scratch;
+}
+
+const KvtLookupCache* LoggerSetupKvt::batchUsage() const
+{
+    if (!m_lookups)
+        return nullptr;
+    if (!m_lookups->hasUsage())
+    {
+        m_lookups->startUsage();
+        const std::pair<const InputTable*, KvtLookupCache::Table> tables[] = {
+            {&m_outputs, KvtLookupCache::Table::Outputs},
+            {&m_beacons, KvtLookupCache::Table::Beacons},
+            {&m_maths, KvtLookupCache::Table::Maths}};
+        for (const auto& [table, kind] : tables)
+            for (const LogChannelInfo::Ptr& row : table->elements())
+                if (row)
+                    m_lookups->noteRow(*row, kind);
+    }
+    return m_lookups.get();
+}
+
+LoggerSetupKvt::BatchLookups::BatchLookups(LoggerSetupKvt& setup) : m_setup(setup), m_owner(!setup.m_lookups)
+{
+    if (m_owner)
+        m_setup.m_lookups = std::make_unique<KvtLookupCache>();
+}
+
+LoggerSetupKvt::BatchLookups::~BatchLookups()
+{
+    if (m_owner)
+        m_setup.m_lookups.reset();
+}
+
+void LoggerSetupKvt::dropBatchUsage() const
+{
+    if (m_lookups)
+        m_lookups->dropUsage();
+}
+
+void LoggerSetupKvt::dropBatchLookups() const
+{
+    if (m_lookups)
+    {
+        m_lookups->dropUsage();
+        m_lookups->dropNames();
+    }
 }
 
 } // namespace ryn

@@ -123,11 +123,17 @@ void LoggerSetupKvt::addOutput(const LogChannelInfo::Ptr& output)
 {
     m_file->addOutput(output);
     m_outputs.append(output);
+    if (m_lookups)
+    {
+        m_lookups->noteRow(*output, KvtLookupCache::Table::Outputs);
+        m_lookups->noteOutputName(output);
+    }
     postMathInfoChanged();
 }
 
 void LoggerSetupKvt::removeOutput(const LogChannelInfo::Ptr& output)
 {
+    dropBatchLookups();
     m_file->removeOutput(output);
     if (const int row = rowOf(m_outputs, output); row >= 0)
         m_outputs.removeAt(row);
@@ -152,6 +158,7 @@ void LoggerSetupKvt::dropDeadOptionReferences()
 
 bool LoggerSetupKvt::moveOutput(const LogChannelInfo::Ptr& output, int step)
 {
+    dropBatchLookups();
     postMathInfoChanged();
     const int row = rowOf(m_outputs, output);
     if (row < 0 || !moveRow(m_outputs, row, step))
@@ -162,6 +169,16 @@ bool LoggerSetupKvt::moveOutput(const LogChannelInfo::Ptr& output, int step)
 
 LogChannelInfo::Ptr LoggerSetupKvt::findOutput(const ulvo::String& name) const
 {
+    if (m_lookups)
+    {
+        if (!m_lookups->hasOutputNames())
+        {
+            m_lookups->startOutputNames();
+            for (const LogChannelInfo::Ptr& row : m_outputs.elements())
+                m_lookups->noteOutputName(row);
+        }
+        return m_lookups->output(name);
+    }
     for (const LogChannelInfo::Ptr& row : m_outputs.elements())
         if (sameIgnoringCase(row->name, name))
             return row;
@@ -201,11 +218,17 @@ void LoggerSetupKvt::addMaths(const LogChannelInfo::Ptr& channel)
 {
     m_file->addMathChannel(channel);
     m_maths.append(channel);
+    if (m_lookups)
+    {
+        m_lookups->noteRow(*channel, KvtLookupCache::Table::Maths);
+        m_lookups->noteMathsName(channel);
+    }
     postMathInfoChanged();
 }
 
 void LoggerSetupKvt::removeMaths(const LogChannelInfo::Ptr& channel)
 {
+    dropBatchLookups();
     m_file->removeMathChannel(channel);
     if (const int row = rowOf(m_maths, channel); row >= 0)
         m_maths.removeAt(row);
@@ -214,6 +237,7 @@ void LoggerSetupKvt::removeMaths(const LogChannelInfo::Ptr& channel)
 
 bool LoggerSetupKvt::moveMaths(const LogChannelInfo::Ptr& channel, int step)
 {
+    dropBatchLookups();
     postMathInfoChanged();
     const int row = rowOf(m_maths, channel);
     if (row < 0 || !moveRow(m_maths, row, step))
@@ -224,6 +248,16 @@ bool LoggerSetupKvt::moveMaths(const LogChannelInfo::Ptr& channel, int step)
 
 LogChannelInfo::Ptr LoggerSetupKvt::findMaths(const ulvo::String& name) const
 {
+    if (m_lookups)
+    {
+        if (!m_lookups->hasMathsNames())
+        {
+            m_lookups->startMathsNames();
+            for (const LogChannelInfo::Ptr& channel : m_file->mathLibrary().channels())
+                m_lookups->noteMathsName(channel);
+        }
+        return m_lookups->maths(name);
+    }
     for (const LogChannelInfo::Ptr& channel : m_file->mathLibrary().channels())
         if (channel->name == name)
             return channel;

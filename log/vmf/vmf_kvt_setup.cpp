@@ -209,6 +209,7 @@ void LoggerSetupKvt::rebuildCanPorts()
 
 void LoggerSetupKvt::clearTables()
 {
+    dropBatchLookups();
     rebuildCanPorts();
     for (InputTable* table : inputTables())
         table->clear();

@@ -3,6 +3,7 @@
 // with the typed tables the setup pages show, the per-CAN-port tables, the maths context, the
 // logging-rate model and change notification. GUI thread only.
 #include "vmf_file.h"
+#include "vmf_kvt_lookupcache.h"
 #include "vmf_kvt_xcpgroups.h"
 
 #include "setup_loggersetup.h"
@@ -217,6 +218,9 @@ public:
     // The inputs some output, beacon or maths channel reads; of them, those that are logged.
     std::unordered_set<const LogChannelInfo*> usedInputs() const;
     std::unordered_set<const LogChannelInfo*> loggedInputs() const;
+    // The same sets without a copy while batch lookups are on; otherwise filled into scratch.
+    const KvtLookupCache::ChannelSet& usedInputs(KvtLookupCache::ChannelSet& scratch) const;
+    const KvtLookupCache::ChannelSet& loggedInputs(KvtLookupCache::ChannelSet& scratch) const;
     bool channelExists(const ulvo::String& name) const { return findChannel(name) != nullptr; }
 
     // Sensors.
@@ -266,6 +270,23 @@ public:
     // The first setup problem the logger would refuse; empty when there is none.
     ulvo::String checkMessage() const;
 
+    // While one is alive the setup keeps which inputs are used and logged and an index of output
+    // and maths channel names, updated by its own additions: a large import does not scan every
+    // output per addition. Rows changed in place meanwhile need dropBatchUsage.
+    class BatchLookups
+    {
+    public:
+        explicit BatchLookups(LoggerSetupKvt& setup);
+        ~BatchLookups();
+        BatchLookups(const BatchLookups&) = delete;
+        BatchLookups& operator=(const BatchLookups&) = delete;
+
+    private:
+        LoggerSetupKvt& m_setup;
+        bool m_owner;
+    };
+    void dropBatchUsage() const;
+
     // The maths context: the container's channels and "Calculated Distance".
     ulvo::RCPtrConst<MathInfo> getMathInfo() override;
     ulvo::RCPtrConst<MathInfo> mathInfo() { return getMathInfo(); }
@@ -284,6 +305,8 @@ public:
 private:
     void reset();
     void clearTables();
+    const KvtLookupCache* batchUsage() const;
+    void dropBatchLookups() const;
     void rebuildCanPorts();
     void connectTable(ulvo::Model& table);
     void placeInput(const LogChannelInfo::Ptr& input);
@@ -333,6 +356,7 @@ private:
     LogChannelInfo::Ptr m_calculatedDistance;
     ulvo::Signal<> m_tablesChanged;
     bool m_mathInfoStale = true;
+    mutable std::unique_ptr<KvtLookupCache> m_lookups;
     ulvo::RCPtrConst<MathInfo> m_mathInfo;
     ulvo::Signal<> m_mathInfoChanged;
     bool m_openedAsLog = false;

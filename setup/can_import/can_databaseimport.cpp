@@ -193,6 +193,7 @@ CanDatabaseKvtImport::CanDatabaseKvtImport(LoggerSetupKvt& setup, const sdb::Dat
 
 bool CanDatabaseKvtImport::apply()
 {
+    const LoggerSetupKvt::BatchLookups lookups(m_setup);
     ensureLogEswapChannel(m_setup);
     for (std::size_t n = 0; n < m_database.networkCount(); ++n)
     {
@@ -297,6 +298,8 @@ LogChannelInfo::Ptr CanFrameKvtImport::outputFor(const ulvo::String& name, const
     LogChannelInfo::Ptr fresh = LogChannelInfo::createDerived(source);
     if (LogChannelInfo::Ptr existing = m_setup.findOutput(name))
     {
+        // Its base and rate change in place: the setup works out again which inputs are logged.
+        m_setup.dropBatchUsage();
         overwriteDefinition(*existing, *fresh);
         return existing;
     }
@@ -395,7 +398,10 @@ void CanFrameKvtImport::writeCanSpec(const sdb::Signal& signal)
     if (made)
         channel = LogChannelInfo::create();
     else
+    {
+        m_setup.dropBatchUsage();
         overwriteDefinition(*channel, *LogChannelInfo::create());
+    }
     CanRawWordNames rawWords;
     for (std::size_t word = 0; word < 4; ++word)
         if (m_rawOutputs[word])
