@@ -24,7 +24,11 @@ SetupChannelGridPage::SetupChannelGridPage(SetupEditor* editor, const ulvo::Stri
 {
 }
 
-SetupChannelGridPage::~SetupChannelGridPage() = default;
+// The grid releases its cell editor through this page's editor and factory: it goes first.
+SetupChannelGridPage::~SetupChannelGridPage()
+{
+    DestroyChildren();
+}
 
 void SetupChannelGridPage::loadState()
 {

@@ -50,7 +50,12 @@ SetupOutputsPage::SetupOutputsPage(SetupEditor* editor)
     connectControls();
 }
 
-SetupOutputsPage::~SetupOutputsPage() = default;
+// The grid and its editors call back into this page's rows and handlers while they go: they go
+// first, while those still stand.
+SetupOutputsPage::~SetupOutputsPage()
+{
+    DestroyChildren();
+}
 
 void SetupOutputsPage::buildZeroTriggerBar()
 {
