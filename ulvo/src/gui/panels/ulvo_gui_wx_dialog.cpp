@@ -6,6 +6,7 @@
 #include "ulvo_gui_wx_placement.h"
 
 #include <gtk/gtk.h>
+#include <map>
 #include <wx/containr.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -37,11 +38,26 @@ bool focusTakesEnter()
     return dynamic_cast<wxButton*>(focus) != nullptr && dynamic_cast<ButtonBase*>(focus) == nullptr;
 }
 
+using FrameExtents = wxTopLevelWindowGTK::DecorSize;
+
+bool isEmpty(const FrameExtents& extents)
+{
+    return extents.left == 0 && extents.right == 0 && extents.top == 0 && extents.bottom == 0;
+}
+
+// The window manager's frame last seen around a shown dialog, by the decorations it asked for.
+std::map<int, FrameExtents>& seenFrameExtents()
+{
+    static std::map<int, FrameExtents> extents;
+    return extents;
+}
+
 } // namespace
 
 Dialog::Dialog(wxWindow* parent, const wxString& title, long style, const wxString& name)
 {
     wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style, name);
+    assumeSeenFrame();
     Centre(wxBOTH);
     Bind(wxEVT_CHAR_HOOK, &Dialog::onCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &Dialog::onClose, this);
@@ -200,9 +216,29 @@ void Dialog::restoreUserSize(const wxSize& size)
     SetSize(restored);
 }
 
+// The toolkit sizes a new window by the frame it last learned, but under load it can lose that
+// (a closing window's extents read after the window manager let it go) and size the next dialog
+// as if it had no frame: its client would then open a frame's height off. The frame seen on the
+// last shown dialog of its kind stands in until the window manager tells this one's.
+void Dialog::assumeSeenFrame()
+{
+    if (!isEmpty(m_decorSize))
+        return;
+    const auto seen = seenFrameExtents().find(m_gdkDecor);
+    if (seen == seenFrameExtents().end())
+        return;
+    m_decorSize = seen->second;
+    int width = 0;
+    int height = 0;
+    GTKDoGetSize(&width, &height);
+    gtk_window_set_default_size(GTK_WINDOW(m_widget), width, height);
+}
+
 void Dialog::onSized(wxSizeEvent& event)
 {
     event.Skip();
+    if (IsShownOnScreen() && !isEmpty(m_decorSize))
+        seenFrameExtents()[m_gdkDecor] = m_decorSize;
     if (!IsShown() || m_sizing != 0)
         return;
     // A shown dialog can come up short of its contents (the window manager's frame taken out of

@@ -67,6 +67,7 @@ private:
     void focusFirstControl();
     void centreIn(int direction, const wxRect& area);
     void onShown(wxShowEvent& event);
+    void assumeSeenFrame();
     void onSized(wxSizeEvent& event);
     void recentreAroundFrame();
     void refit();
