@@ -1,10 +1,10 @@
 #include "logger_displayformat.h"
 
+#include "ulvo_fs_path.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace ryn::display
@@ -87,7 +87,7 @@ void setPacketParameter(Packet& packet, std::uint32_t parameter)
 
 Packet firmwarePacket(const ulvo::String& path)
 {
-    const std::wstring stem = std::filesystem::path(path.ToStdWstring()).stem().wstring();
+    const std::wstring stem = ulvo::fs::stem(path).ToStdWstring();
     const std::size_t dash = stem.rfind(L'-');
     Packet packet = commandPacket(FirmwareUpload);
     if (dash == std::wstring::npos)

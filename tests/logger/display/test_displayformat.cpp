@@ -1,0 +1,68 @@
+// The byte layouts of the display loggers' link that no device reply shows on its own.
+#include "logger_displayformat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+TEST(DisplayFirmwarePacket, NameAndVersionComeFromTheFileNameCutOrPadded)
+{
+    struct Case
+    {
+        const wchar_t* path;
+        const char* fields; // bytes 1 to 13
+    };
+    const Case cases[] = {
+        {L"/fw/dash-1.02.bin", "dash    1.02 "},
+        {L"/fw/plain.bin", "UNKNOWN -----"},
+        {L"/fw/averylongname-1.2.3.4.5.bin", "averylon1.2.3"},
+        {L"/fw/a-b-c.bin", "a-b     c    "},
+        {L"/fw/d\u00e4sh\u4e2d-\u00e9.bin", "d?sh?   ?    "},
+        {L"/fw/-.bin", "             "},
+    };
+    for (const Case& c : cases)
+    {
+        const ryn::display::Packet packet = ryn::display::firmwarePacket(c.path);
+        EXPECT_EQ(packet[0], 1);
+        EXPECT_EQ(std::string(packet.begin() + 1, packet.begin() + 14), c.fields) << c.fields;
+        EXPECT_EQ(std::string(packet.begin() + 14, packet.end()), std::string(6, '\0'));
+    }
+}
+
+TEST(DisplayGeometry, OnlyPagesTheEccCheckAndOneTransferCanTakeAreDownloaded)
+{
+    struct Case
+    {
+        std::uint32_t data;
+        std::uint32_t ecc;
+        bool valid;
+    };
+    const Case cases[] = {
+        {2048, 24, true},
+        {2048, 0, true},
+        {1000, 0, true},
+        {512, 6, true},
+        {0, 0, false},
+        {0, 24, false},
+        {1000, 24, false},
+        {2048, 23, false},
+        {65536, 768, true},
+        {65537, 0, false},
+        {2048, 0xFFFFFFF0u, false},
+    };
+    for (const Case& c : cases)
+    {
+        const auto error = ryn::display::geometryError({c.data, c.ecc});
+        EXPECT_EQ(!error.has_value(), c.valid) << c.data << " " << c.ecc;
+        if (error)
+        {
+            EXPECT_EQ(ulvo::toUtf8(*error), "Invalid logger geometry: page size " + std::to_string(c.data) +
+                                                ", ECC size " + std::to_string(c.ecc));
+        }
+    }
+}
+
+} // namespace
