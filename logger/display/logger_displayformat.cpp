@@ -1,10 +1,12 @@
 #include "logger_displayformat.h"
 
 #include "ulvo_fs_path.h"
+#include "ulvo_pageecc.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace ryn::display
@@ -67,6 +69,58 @@ LoggerInfo infoFrom(const std::uint8_t* raw, std::size_t serialAt, std::size_t l
     info.titleLine = fixedText(raw + lifeAt + 17, 8, trim);
     info.version = fixedText(raw + lifeAt + 25, 5, trim);
     return info;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back.
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+ulvo::SYSTEMTIME civilFromSeconds(std::int64_t seconds)
+{
+    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const std::int64_t secondOfDay = seconds - days * 86400;
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(z - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned mp = (5 * dayOfYear + 2) / 153;
+    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
+    ulvo::SYSTEMTIME time{};
+    time.wYear = static_cast<std::uint16_t>(static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2));
+    time.wMonth = static_cast<std::uint16_t>(month);
+    time.wDay = static_cast<std::uint16_t>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    time.wHour = static_cast<std::uint16_t>(secondOfDay / 3600);
+    time.wMinute = static_cast<std::uint16_t>(secondOfDay / 60 % 60);
+    time.wSecond = static_cast<std::uint16_t>(secondOfDay % 60);
+    return time;
+}
+
+std::optional<long> offsetAtUtc(std::int64_t seconds)
+{
+    std::tm zone{};
+    const auto utc = static_cast<std::time_t>(seconds);
+    if (!::localtime_r(&utc, &zone))
+        return std::nullopt;
+    return zone.tm_gmtoff;
+}
+
+// The zone's offset from UTC in seconds at a local wall-clock time given as seconds since 1970.
+// localtime_r keeps the zone it read once; mktime reads the zone file again on every call.
+std::optional<long> localOffsetAt(std::int64_t wallClock)
+{
+    std::optional<long> offset = offsetAtUtc(wallClock);
+    // Twice: the offset at the wall-clock time read as UTC may differ across a change of offset.
+    if (offset)
+        offset = offsetAtUtc(wallClock - *offset);
+    return offset;
 }
 
 } // namespace
@@ -133,21 +187,44 @@ std::optional<ulvo::String> geometryError(const PageGeometry& geometry)
         .arg(static_cast<unsigned long>(geometry.ecc));
 }
 
-LogRunItem runItem(const std::uint8_t* record, std::int32_t number)
+ulvo::SYSTEMTIME LocalStartConverter::toUtc(const std::uint8_t* record)
+{
+    const std::int64_t day = daysFromCivil(2000 + record[0], record[1], record[2]);
+    const std::int64_t wallClock = day * 86400 + record[3] * 3600 + record[4] * 60 + record[5];
+    auto known = days_.find(day);
+    if (known == days_.end())
+        known = days_.emplace(day, DayOffsets{localOffsetAt(day * 86400), localOffsetAt(day * 86400 + 86399)})
+                    .first;
+    const DayOffsets& offsets = known->second;
+    if (!offsets.first || !offsets.last)
+        return {};
+    if (*offsets.first == *offsets.last)
+        return civilFromSeconds(wallClock - *offsets.first);
+    // The day the offset changes: of the instants that show this wall-clock time, the earlier, as
+    // the C library chooses.
+    std::optional<std::int64_t> utc;
+    for (const long offset : {*offsets.first, *offsets.last})
+    {
+        const std::int64_t candidate = wallClock - offset;
+        if (offsetAtUtc(candidate) == offset && (!utc || candidate < *utc))
+            utc = candidate;
+    }
+    if (!utc)
+    {
+        const std::optional<long> offset = localOffsetAt(wallClock);
+        if (!offset)
+            return {};
+        utc = wallClock - *offset;
+    }
+    return civilFromSeconds(*utc);
+}
+
+LogRunItem runItem(const std::uint8_t* record, std::int32_t number, LocalStartConverter& clock)
 {
     LogRunItem item;
     item.number = number;
     if (record[1] != 0 && record[2] != 0)
-    {
-        ulvo::SYSTEMTIME local{};
-        local.wYear = static_cast<std::uint16_t>(2000 + record[0]);
-        local.wMonth = record[1];
-        local.wDay = record[2];
-        local.wHour = record[3];
-        local.wMinute = record[4];
-        local.wSecond = record[5];
-        item.start = ulvo::localToUtc(local);
-    }
+        item.start = clock.toUtc(record);
     item.length = TimeValue(static_cast<std::int64_t>(readU32(record + 6)) * 1'000'000'000);
     item.lapBeacons = readU16(record + 10);
     item.download = true;
@@ -164,6 +241,20 @@ std::size_t usedPages(const std::uint8_t* chunk, std::size_t received, const Pag
             return page;
     }
     return received;
+}
+
+void checkPages(std::uint8_t* chunk, std::size_t pages, const PageGeometry& geometry, std::uint64_t firstPage,
+                std::vector<PageFinding>& findings)
+{
+    if (geometry.ecc == 0)
+        return;
+    for (std::size_t j = 0; j < pages; ++j)
+    {
+        std::uint8_t* data = chunk + j * geometry.stride();
+        if (const std::uint8_t check = ulvo::correctPage(data, geometry.data, data + geometry.data);
+            check != ulvo::kEccClean)
+            findings.push_back({firstPage + j, check});
+    }
 }
 
 } // namespace ryn::display

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace ryn::display
 {
@@ -69,13 +71,43 @@ PageGeometry displayGeometry(const std::uint8_t* raw);
 // blocks, and a page must fit a bounded transfer.
 std::optional<ulvo::String> geometryError(const PageGeometry& geometry);
 
+// Run starts from the computer's local time to UTC, for one list: the zone is asked once per day
+// of the list, and again only for the records of a day on which its offset changes.
+class LocalStartConverter
+{
+public:
+    // All zero when the zone gives no answer.
+    ulvo::SYSTEMTIME toUtc(const std::uint8_t* record);
+
+private:
+    // The offsets at a day's first and last second, by day since 1970.
+    struct DayOffsets
+    {
+        std::optional<long> first;
+        std::optional<long> last;
+    };
+    std::unordered_map<std::int64_t, DayOffsets> days_;
+};
+
 // Position `number` in the reply; the start is the computer's local time, kept as UTC.
-LogRunItem runItem(const std::uint8_t* record, std::int32_t number);
+LogRunItem runItem(const std::uint8_t* record, std::int32_t number, LocalStartConverter& clock);
 
 // How many of the last chunk's pages belong to the download: it ends before the first page after
 // the first, within the `received` pages, that is erased or, for one run, of another run.
 std::size_t usedPages(const std::uint8_t* chunk, std::size_t received, const PageGeometry& geometry,
                       std::uint16_t run);
+
+struct PageFinding
+{
+    std::uint64_t page = 0;
+    // ulvo::kEccCorrected, or the first worse answer of the page's check.
+    std::uint8_t check = 0;
+};
+
+// Checks the first `pages` pages of a chunk against their ECC and repairs single flipped bits in
+// place; `firstPage` numbers the chunk's first page. Appends the pages that were not clean.
+void checkPages(std::uint8_t* chunk, std::size_t pages, const PageGeometry& geometry, std::uint64_t firstPage,
+                std::vector<PageFinding>& findings);
 
 inline std::uint16_t readU16(const std::uint8_t* at)
 {

@@ -392,11 +392,12 @@ void DisplayLoggerLink::queryRunList()
     LogRunList list;
     list.runs.reserve(count);
     std::uint8_t record[display::kRunRecordSize];
+    display::LocalStartConverter clock;
     for (std::uint16_t i = 0; i < count; ++i)
     {
         if (!readExactly(record, sizeof record))
             return;
-        list.runs.push_back(display::runItem(record, i));
+        list.runs.push_back(display::runItem(record, i, clock));
         setProgress(static_cast<double>(i + 1) / count);
         if (!runningFlag().load())
         {
@@ -560,27 +561,28 @@ bool DisplayLoggerLink::fetchRunPages(std::uint16_t run, const ulvo::String& pat
 bool DisplayLoggerLink::writePages(std::ofstream& file, std::vector<std::uint8_t>& chunk, std::size_t pages,
                                    std::uint32_t chunkIndex)
 {
-    for (std::size_t j = 0; j < pages; ++j)
+    findings_.clear();
+    display::checkPages(chunk.data(), pages, geometry_, std::uint64_t{chunkIndex} * display::kPagesPerChunk,
+                        findings_);
+    for (const display::PageFinding& finding : findings_)
     {
-        std::uint8_t* data = chunk.data() + j * geometry_.stride();
-        const unsigned long long page = std::uint64_t{chunkIndex} * display::kPagesPerChunk + j;
-        const std::uint8_t check = geometry_.ecc == 0
-                                       ? ulvo::kEccClean
-                                       : ulvo::correctPage(data, geometry_.data, data + geometry_.data);
-        if (check == ulvo::kEccCorrected)
+        const auto page = static_cast<unsigned long long>(finding.page);
+        if (finding.check == ulvo::kEccCorrected)
             log(ulvo::translate(L"Page %0: recovered single bit corruption.").arg(page));
-        else if (check != ulvo::kEccClean && page == 0)
+        else if (page == 0)
         {
             log(ulvo::translate(L"Page 0 corrupted."));
             return false;
         }
-        else if (check != ulvo::kEccClean)
+        else
         {
+            // Kept as received: the rest of the run is worth more than a gap.
             log(ulvo::translate(L"Page %0: multiple bits corrupted, continuing.").arg(page));
             possibleCorruption_ = true;
         }
-        file.write(reinterpret_cast<const char*>(data), geometry_.data);
     }
+    for (std::size_t j = 0; j < pages; ++j)
+        file.write(reinterpret_cast<const char*>(chunk.data() + j * geometry_.stride()), geometry_.data);
     return true;
 }
 

@@ -144,6 +144,7 @@ private:
     bool keepRawFiles_ = false;
     // A page beyond repair after page 0 was kept as received in this download.
     bool possibleCorruption_ = false;
+    std::vector<display::PageFinding> findings_;
 };
 
 } // namespace ryn

@@ -1,9 +1,15 @@
 // The byte layouts of the display loggers' link that no device reply shows on its own.
 #include "logger_displayformat.h"
 
+#include "test_sandbox.h"
+
+#include "ulvo_datetime.h"
+
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -63,6 +69,47 @@ TEST(DisplayGeometry, OnlyPagesTheEccCheckAndOneTransferCanTakeAreDownloaded)
                                                 ", ECC size " + std::to_string(c.ecc));
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Against the C library's own conversion of every hour of ordinary days and of the days the
+// offset changes, in zones on both sides of UTC; the hour that does not exist is left out.
+TEST(DisplayRunStart, LocalStartsBecomeUtcAsTheCLibraryConvertsThem)
+{
+    testsupport::ScopedEnvironment zone;
+    for (const char* name : {"Europe/London", "America/New_York", "Australia/Sydney", "UTC"})
+    {
+        zone.set("TZ", name);
+        ::tzset();
+        ryn::display::LocalStartConverter clock;
+        for (const auto& [month, day] : {std::pair{3, 30}, {3, 9}, {10, 26}, {11, 2}, {4, 6}, {7, 15}})
+            for (std::uint8_t hour = 0; hour < 24; ++hour)
+            {
+                const std::uint8_t record[12] = {25, std::uint8_t(month), std::uint8_t(day), hour, 30, 15};
+                ulvo::SYSTEMTIME local{};
+                local.wYear = 2025;
+                local.wMonth = static_cast<std::uint16_t>(month);
+                local.wDay = static_cast<std::uint16_t>(day);
+                local.wHour = hour;
+                local.wMinute = 30;
+                local.wSecond = 15;
+                const ulvo::SYSTEMTIME expected = ulvo::localToUtc(local);
+                if (ulvo::utcToLocal(expected).wHour != hour)
+                    continue;
+                const ulvo::SYSTEMTIME got = clock.toUtc(record);
+                EXPECT_TRUE(got.wYear == expected.wYear && got.wMonth == expected.wMonth &&
+                            got.wDay == expected.wDay && got.wHour == expected.wHour &&
+                            got.wMinute == expected.wMinute && got.wSecond == expected.wSecond)
+                    << name << " " << month << "-" << day << " " << int(hour) << ": " << got.wDay << " "
+                    << got.wHour << " vs " << expected.wDay << " " << expected.wHour;
+            }
+    }
+    zone.unset("TZ");
+    ::tzset();
 }
 
 } // namespace
