@@ -4,9 +4,11 @@
 #include "test_sandbox.h"
 
 #include "ulvo_datetime.h"
+#include "ulvo_pageecc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -110,6 +112,42 @@ TEST(DisplayRunStart, LocalStartsBecomeUtcAsTheCLibraryConvertsThem)
     }
     zone.unset("TZ");
     ::tzset();
+}
+
+} // namespace
+
+namespace
+{
+
+// Pages with their codes from the library's own writer; the check reports by page number.
+TEST(DisplayPageCheck, RepairsAndReportsByPageAndSkipsPagesWithoutCodes)
+{
+    const ryn::display::PageGeometry withCodes{512, 6};
+    std::vector<std::uint8_t> chunk(withCodes.chunkBytes());
+    for (std::size_t p = 0; p < 4; ++p)
+    {
+        std::uint8_t* page = chunk.data() + p * withCodes.stride();
+        for (std::uint32_t i = 0; i < withCodes.data; ++i)
+            page[i] = static_cast<std::uint8_t>(p * 31 + i);
+        for (std::uint32_t block = 0; block < 2; ++block)
+            ulvo::computeBlockEcc(page + block * 256, page + withCodes.data + block * 3);
+    }
+    const std::vector<std::uint8_t> clean = chunk;
+    chunk[1 * withCodes.stride() + 300] ^= 0x04;
+    chunk[3 * withCodes.stride() + 10] ^= 0x01;
+    chunk[3 * withCodes.stride() + 11] ^= 0x01;
+    std::vector<ryn::display::PageFinding> findings;
+    ryn::display::checkPages(chunk.data(), 4, withCodes, 40, findings);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].page, 41u);
+    EXPECT_EQ(findings[0].check, ulvo::kEccCorrected);
+    EXPECT_EQ(findings[1].page, 43u);
+    EXPECT_EQ(findings[1].check, ulvo::kEccUncorrectable);
+    EXPECT_TRUE(std::equal(clean.begin(), clean.begin() + 3 * withCodes.stride(), chunk.begin()));
+
+    findings.clear();
+    ryn::display::checkPages(chunk.data(), 4, {2048, 0}, 0, findings);
+    EXPECT_TRUE(findings.empty());
 }
 
 } // namespace

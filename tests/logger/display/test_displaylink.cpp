@@ -381,6 +381,21 @@ TEST_F(DisplayLinkTest, SetupLengthBeyondWhatArrivedFails)
     EXPECT_TRUE(huge.logged("Setup length 68719476736 exceeds the 0 bytes received."));
 }
 
+TEST_F(DisplayLinkTest, ChunkCountBeyondAnyMemoryIsRefused)
+{
+    Recording<ryn::PX10Comms> link;
+    link.setDevice(device->record.location);
+    bind(link);
+    serve("info_px10.bin");
+    serve("setup_px10.bin");
+    device->bulkReads.push_back({{0x01, 0x00, 0x10, 0x00}}); // 2^20 + 1 chunks
+    const Outcome& result = download(link, {});
+    EXPECT_EQ(result.code, 3);
+    EXPECT_TRUE(result.logged("Invalid chunk count 1048577."));
+    EXPECT_EQ(link.processings, 0);
+    EXPECT_TRUE(leftoverWorkFiles().empty());
+}
+
 TEST_F(DisplayLinkTest, PX10SetupBeyond64MiBIsRefused)
 {
     Recording<ryn::PX10Comms> link;
