@@ -520,13 +520,14 @@ bool DisplayLoggerLink::fetchRunPages(std::uint16_t run, const ulvo::String& pat
         fail(ulvo::translate(L"Invalid chunk count %0.").arg(static_cast<unsigned long>(chunks)));
         return false;
     }
+    std::vector<std::uint8_t> chunk(geometry_.chunkBytes());
     std::ofstream file(narrow(path), std::ios::binary | std::ios::trunc);
     if (!file)
     {
         fail(ulvo::translate(L"Failed to open output binary file for writing (%0)").arg(path));
+        skipChunks(chunk, chunks);
         return false;
     }
-    std::vector<std::uint8_t> chunk(geometry_.chunkBytes());
     for (std::uint32_t i = 0; i < chunks; ++i)
     {
         if (!readExactly(chunk.data(), chunk.size()))
@@ -538,7 +539,10 @@ bool DisplayLoggerLink::fetchRunPages(std::uint16_t run, const ulvo::String& pat
             i + 1 == chunks ? display::usedPages(chunk.data(), display::kPagesPerChunk, geometry_, run)
                             : display::kPagesPerChunk;
         if (!writePages(file, chunk, pages, i))
+        {
+            skipChunks(chunk, chunks - i - 1);
             return false;
+        }
         const double within = static_cast<double>(i + 1) / chunks;
         setProgress((index + within) / std::max(count, 1));
         if (!runningFlag().load())
@@ -556,6 +560,16 @@ bool DisplayLoggerLink::fetchRunPages(std::uint16_t run, const ulvo::String& pat
     if (keepRawFiles_ && !rawName.empty())
         keepRawFile(rawName, path);
     return true;
+}
+
+void DisplayLoggerLink::skipChunks(std::vector<std::uint8_t>& chunk, std::uint32_t count)
+{
+    // The device sends every chunk it announced: the next reply starts only after the last.
+    for (std::uint32_t i = 0; i < count && runningFlag().load(); ++i)
+    {
+        if (!readExactly(chunk.data(), chunk.size()))
+            return;
+    }
 }
 
 bool DisplayLoggerLink::writePages(std::ofstream& file, std::vector<std::uint8_t>& chunk, std::size_t pages,

@@ -127,6 +127,7 @@ private:
     void setLoggedTimeFromRunList();
     bool processIntoDestination(const ulvo::String& setupPath, const std::vector<RunFile>& files);
     void keepFailedDownload(const ulvo::String& setupPath, const std::vector<RunFile>& files);
+    void skipChunks(std::vector<std::uint8_t>& chunk, std::uint32_t count);
     bool writePages(std::ofstream& file, std::vector<std::uint8_t>& chunk, std::size_t pages,
                     std::uint32_t chunkIndex);
 
