@@ -129,7 +129,7 @@ wxEventLoopBase& guiLoop()
 struct RunListBus
 {
     ryn::sim::ScopedUsbBus bus;
-    std::shared_ptr<ryn::sim::FakeUsbDevice> device = bus->addDevice(0x7006, 1);
+    std::shared_ptr<ryn::sim::FakeUsbDevice> device = bus->addDevice(0x1B5E, 1);
     std::vector<std::vector<std::uint8_t>> records;
 
     RunListBus()

@@ -48,7 +48,7 @@ std::optional<std::string> ueventValue(const std::string& uevent, const std::str
     return std::nullopt;
 }
 
-// "0003:00007006:00000006": bus, vendor, product in hexadecimal.
+// "0003:00001B5E:00000006": bus, vendor, product in hexadecimal.
 bool parseHidId(const std::string& text, HidInfo& info)
 {
     unsigned bus = 0;

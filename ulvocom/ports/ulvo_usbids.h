@@ -5,6 +5,6 @@
 namespace ulvo
 {
 
-inline constexpr std::uint16_t ownUsbVendorId = 0x7006;
+inline constexpr std::uint16_t ownUsbVendorId = 0x1B5E;
 
 } // namespace ulvo

@@ -93,7 +93,7 @@ protected:
     {
         sandbox.environment().set("RYN_DATA_DIR", sandbox / "appdata");
         sandbox.environment().unset("RYN_STORE_LOGGER_RAW");
-        device = bus->addDevice(0x7006, 30);
+        device = bus->addDevice(0x1B5E, 30);
     }
 
     // Queues the answers of one fixture file, in order, behind those already queued.

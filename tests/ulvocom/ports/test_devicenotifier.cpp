@@ -115,8 +115,8 @@ TEST(DeviceNotifier, UsbInterfacePathVectors)
         {L"\\\\?\\USB#VID_0403&PID_6001#A1B2C3#{a5dcbf10-6530-11d2-901f-00c04fb951ed}", true, 0x0403, 0x6001,
          L"USB\\VID_0403&PID_6001\\A1B2C3"},
         // Case is ignored for the ids; the instance id keeps the path's own.
-        {L"\\\\?\\usb#vid_7006&pid_00a1#5&2ab&0&2#{x}", true, 0x7006, 0x00A1,
-         L"usb\\vid_7006&pid_00a1\\5&2ab&0&2"},
+        {L"\\\\?\\usb#vid_1b5e&pid_00a1#5&2ab&0&2#{x}", true, 0x1B5E, 0x00A1,
+         L"usb\\vid_1b5e&pid_00a1\\5&2ab&0&2"},
         // Without "?\" the bus part starts at its second character; empty parts are dropped.
         {L"\\USB##VID_0403&PID_6001#S1#", true, 0x0403, 0x6001, L"USB\\VID_0403&PID_6001\\S1"},
         // Fewer than three parts: ids without an instance.
@@ -151,7 +151,7 @@ TEST(DeviceNotifier, MessagesBecomeSignalsForRegisteredClassesOnly)
     EXPECT_FALSE(notifier.registerNotifyInterfaceGUID(usbClass));
 
     using Kind = platform::DeviceMessage::Kind;
-    const std::string hidPath = "\\\\?\\HID#VID_7006&PID_0001#7&1#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    const std::string hidPath = "\\\\?\\HID#VID_1B5E&PID_0001#7&1#{4d1e55b2-f16f-11cf-88cb-001111000030}";
     notifier.post(
         notifierMessage(Kind::InterfaceArrived, kNotifierUsbPath, platform::kUsbDeviceInterfaceClass));
     notifier.post(notifierMessage(Kind::InterfaceArrived, hidPath, platform::kHidInterfaceClass));
@@ -211,13 +211,13 @@ TEST(DeviceNotifier, PollingSeesNewNodesAndUsbDevices)
     const std::filesystem::path staged = sandbox.folder.path() / "staged";
     const std::filesystem::path usb = sandbox.folder.path() / "sys/bus/usb/devices/1-2";
     std::filesystem::create_directories(staged);
-    std::ofstream(staged / "idVendor") << "7006\n";
+    std::ofstream(staged / "idVendor") << "1b5e\n";
     std::ofstream(staged / "idProduct") << "0006\n";
     std::ofstream(staged / "serial") << "PB42\n";
     std::filesystem::rename(staged, usb);
     std::ofstream(sandbox.folder.path() / "dev/ttyACM0") << "";
     pumpUntil(notifier, log, 3);
-    const std::vector<std::string> expected = {"interface+ 7006 0006 USB\\VID_7006&PID_0006\\PB42", "arrived",
+    const std::vector<std::string> expected = {"interface+ 1b5e 0006 USB\\VID_1B5E&PID_0006\\PB42", "arrived",
                                                "nodes"};
     EXPECT_EQ(log.lines, expected);
 
@@ -225,7 +225,7 @@ TEST(DeviceNotifier, PollingSeesNewNodesAndUsbDevices)
     std::filesystem::rename(usb, staged);
     pumpUntil(notifier, log, 2);
     EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"interface- 7006 0006 USB\\VID_7006&PID_0006\\PB42", "removed -1"}));
+              (std::vector<std::string>{"interface- 1b5e 0006 USB\\VID_1B5E&PID_0006\\PB42", "removed -1"}));
 }
 
 TEST(DeviceNotifier, DrivesAreBlockDeviceMountsThatComeAndGo)

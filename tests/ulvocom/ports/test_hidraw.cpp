@@ -26,9 +26,9 @@ void writeHidrawNode(const ulvo::testing::ScratchFolder& sys, const std::string&
                      const std::string& uevent, const std::vector<std::uint8_t>& descriptor)
 {
     const std::string usb = "devices/pci0000:00/usb1/1-2/";
-    sys.write(usb + "idVendor", "7006\n");
+    sys.write(usb + "idVendor", "1b5e\n");
     sys.write(usb + "product", "ECU Interface [TQ]\n");
-    const std::string hid = usb + "1-2:1.0/0003:7006:0007." + node + "/";
+    const std::string hid = usb + "1-2:1.0/0003:1B5E:0007." + node + "/";
     sys.write(hid + "uevent", uevent);
     sys.write(hid + "report_descriptor", std::string(descriptor.begin(), descriptor.end()));
     std::filesystem::create_directories(sys.path() / "class/hidraw" / node);
@@ -84,17 +84,17 @@ TEST(HidReportDescriptor, PushPopLongItemsAndCutItemsAreWalkedSafely)
 TEST(HidrawSystem, DescribesInterfacesFromSysfsInNodeOrder)
 {
     ulvo::testing::ScratchFolder sys;
-    const std::string uevent = "DRIVER=hid-generic\nHID_ID=0003:00007006:00000007\nHID_NAME=Ulvo ECU\n"
+    const std::string uevent = "DRIVER=hid-generic\nHID_ID=0003:00001B5E:00000007\nHID_NAME=Ulvo ECU\n"
                                "HID_PHYS=usb-0000:00:14.0-2/input0\nHID_UNIQ=TQ0042\n";
     writeHidrawNode(sys, "hidraw10", uevent, hidFixtureDescriptor("vendor_64_unnumbered.bin"));
-    writeHidrawNode(sys, "hidraw2", "HID_ID=0003:00007006:00000006\n",
+    writeHidrawNode(sys, "hidraw2", "HID_ID=0003:00001B5E:00000006\n",
                     hidFixtureDescriptor("keyboard_consumer_numbered.bin"));
     auto system = platform::devices::makeHidrawSystem(sys.path().string(), "/dev");
     EXPECT_EQ(system->interfacePaths(), (std::vector<std::string>{"/dev/hidraw2", "/dev/hidraw10"}));
 
     const std::optional<platform::devices::HidInfo> info = system->info("/dev/hidraw10");
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->vendorId, 0x7006);
+    EXPECT_EQ(info->vendorId, 0x1B5E);
     EXPECT_EQ(info->productId, 7);
     EXPECT_EQ(info->inputReportLength, 65u);
     EXPECT_FALSE(info->numberedReports);

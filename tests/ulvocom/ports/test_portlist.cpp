@@ -139,10 +139,10 @@ TEST(PortList, FtdiKindLeavesShiftecCanAdaptersOut)
 TEST(PortList, HidKindListsOwnEcuInterfacesAndPotBoxesBySerial)
 {
     ryn::sim::ScopedHidSystem hid;
-    hid->addInterface(0x7006, 0x0010, "ECU link [TQ]");
-    hid->addInterface(0x7006, 0x0006, "Pot box", "PB7");
+    hid->addInterface(0x1B5E, 0x0010, "ECU link [TQ]");
+    hid->addInterface(0x1B5E, 0x0006, "Pot box", "PB7");
     hid->addInterface(0x1234, 0x0010, "Stranger [TQ]");
-    hid->addInterface(0x7006, 0x0011, "Busy [TQ]")->refuseOpen = true;
+    hid->addInterface(0x1B5E, 0x0011, "Busy [TQ]")->refuseOpen = true;
     ulvocom::PortList list;
     list.refresh({ulvocom::kPortKindHid, ulvocom::kPortKindPotBox});
     ASSERT_EQ(list.descriptors().size(), 2u);

@@ -39,9 +39,9 @@ void writeUsbSysfsDevice(const ulvo::testing::ScratchFolder& sys, const std::str
 TEST(UsbSysfsScan, ReadsDevicesInBusOrderAndSkipsInterfacesAndCutDescriptors)
 {
     ulvo::testing::ScratchFolder sys;
-    writeUsbSysfsDevice(sys, "1-1", 1, 5, "7006", usbDeviceDescriptor(18, 18, 1, 2, 3), "Ulvo Ltd.");
+    writeUsbSysfsDevice(sys, "1-1", 1, 5, "1b5e", usbDeviceDescriptor(18, 18, 1, 2, 3), "Ulvo Ltd.");
     writeUsbSysfsDevice(sys, "usb1", 1, 1, "1d6b", usbDeviceDescriptor(18, 18, 3, 2, 0), nullptr);
-    writeUsbSysfsDevice(sys, "1-1:1.0", 1, 5, "7006", usbDeviceDescriptor(18, 18, 1, 2, 3), nullptr);
+    writeUsbSysfsDevice(sys, "1-1:1.0", 1, 5, "1b5e", usbDeviceDescriptor(18, 18, 1, 2, 3), nullptr);
     writeUsbSysfsDevice(sys, "1-2", 1, 6, "0403", usbDeviceDescriptor(18, 12, 1, 2, 3), nullptr);
     writeUsbSysfsDevice(sys, "1-3", 1, 7, "0403", usbDeviceDescriptor(9, 18, 1, 2, 3), nullptr);
 
@@ -53,7 +53,7 @@ TEST(UsbSysfsScan, ReadsDevicesInBusOrderAndSkipsInterfacesAndCutDescriptors)
     EXPECT_EQ(devices[0].serialIndex, 0);
     const platform::devices::UsbDeviceRecord& own = devices[1];
     EXPECT_EQ(own.location, (platform::devices::UsbLocation{1, 5}));
-    EXPECT_EQ(own.vendorId, 0x7006);
+    EXPECT_EQ(own.vendorId, 0x1B5E);
     EXPECT_EQ(own.productId, 6);
     EXPECT_EQ(own.manufacturer, std::optional<std::string>("Ulvo Ltd."));
     EXPECT_EQ(own.manufacturerIndex, 1);
