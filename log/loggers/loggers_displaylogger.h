@@ -13,9 +13,16 @@ public:
 
     DisplayLoggerProcessor();
 
+    // Displays made for partner firms carry their brand's mark; off by default.
+    void setBrandMark(bool mark) noexcept { m_brandMark = mark; }
+    bool brandMark() const noexcept { return m_brandMark; }
+
     void setLoggerSerial(const LoggerInfo& info) override;
     bool processSetup() override;
     void configureSource(logger::ChannelRecord& record) override;
+
+private:
+    bool m_brandMark = false;
 };
 
 } // namespace ryn

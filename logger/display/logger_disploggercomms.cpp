@@ -6,12 +6,25 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 namespace ryn
 {
+namespace
+{
+
+// The device codes of the displays made for partner firms.
+bool carriesBrandMark(std::uint16_t deviceCode)
+{
+    constexpr std::array<std::uint16_t, 6> branded = {29, 30, 32, 33, 37, 38};
+    return std::find(branded.begin(), branded.end(), deviceCode) != branded.end();
+}
+
+} // namespace
 
 DispLoggerComms::DispLoggerComms(ulvo::RCPtr<const LoggerFactory> factory, std::int32_t loggerType)
     : DisplayLoggerLink(Model::Display, loggerType, std::move(factory))
@@ -61,6 +74,7 @@ bool DispLoggerComms::processDownload(const ulvo::String& setupPath,
                                       const std::vector<ulvo::String>& runFiles, const ulvo::String& output)
 {
     DisplayLoggerProcessor processor;
+    processor.setBrandMark(carriesBrandMark(deviceCode_));
     prepare(processor, loggerInfo());
     logger::ProcessRequest request;
     request.setupPath = setupPath;
