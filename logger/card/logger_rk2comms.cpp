@@ -292,7 +292,7 @@ bool RK2Comms::eraseCardLog()
     if (ulvo::fs::exists(paths_.log))
     {
         std::ifstream left(ulvo::fs::native(paths_.log), std::ios::binary | std::ios::ate);
-        if (!left)
+        if (!ulvo::fs::isRegularFile(paths_.log) || !left)
         {
             log(ulvo::translate(L"Failed to check that log was erased (opening file failed)."));
             failed = true;
