@@ -4,7 +4,9 @@
 
 #include "logger_porterrortext.h"
 
+#include "export_fixtures.h"
 #include "fake_ftdi.h"
+#include "log_protectedsession.h"
 #include "vmf_file.h"
 
 #include "ulvo_exception.h"
@@ -273,6 +275,57 @@ TEST_F(Rk1CommsTest, ADownloadedLogReadsBackAsTheLoggerRecordedItAndTheLoggerIsE
     // The looped memory: run 2 (frames 4 and 5) comes before run 3 (frames 1 to 3).
     EXPECT_EQ(words(L"S0"), (std::vector<std::uint16_t>{4, 5, 1, 2, 3}));
     EXPECT_EQ(words(L"S1"), (std::vector<std::uint16_t>{104, 105, 101, 102, 103}));
+}
+
+TEST_F(Rk1CommsTest, SetupsGoWithTheirCrcWhichTheLoggerChecks)
+{
+    // An RK1 setup document; `slowRate` on the second channel makes the writer narrow it.
+    const auto setupFile = [this](std::uint8_t slowRate)
+    {
+        ryn::ProtectedSession session;
+        session.create();
+        BL5_Item logger = exportfixtures::append(session.root(), 25);
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string name = "c" + std::to_string(i);
+            BL5_Item item = exportfixtures::append(logger, 100);
+            exportfixtures::setText(item, 1002, name);
+            exportfixtures::set<std::uint16_t>(item, 1051, 0);
+            BL5_Item rate = exportfixtures::append(logger, 133);
+            exportfixtures::setText(rate, 1002, name);
+            exportfixtures::set<std::uint8_t>(rate, 1050, i == 1 ? slowRate : 0);
+        }
+        const std::string path = out.path().string() + "/setup.vmf";
+        EXPECT_EQ(session.savePath(ulvo::fromUtf8(path.c_str())), 0);
+        return ulvo::fromUtf8(path.c_str());
+    };
+    const std::string narrowed =
+        "Setup contains rates slower than 100 times slower than the fastest rate. Such "
+        "rates have been converted to 100 times slower than the fastest rate in the "
+        "programmed setup.";
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::uint8_t rate;
+        int code;
+        std::string line;
+    };
+    for (const Case& c : std::vector<Case>{{{"--boot"}, 0, 0, "Programmed OK"},
+                                           {{}, 9, 0, narrowed},
+                                           {{"--corrupt-crc"}, 0, 3, "Error sending file: CRC Failure"}})
+    {
+        SCOPED_TRACE(c.line);
+        startSim(c.options);
+        run([&](Comms& l) { return l.uploadSetup(setupFile(c.rate)); });
+        EXPECT_EQ(outcome.code, c.code);
+        EXPECT_TRUE(outcome.logged(c.line));
+        EXPECT_TRUE(outcome.logged("Calculating CRC."));
+        const auto sent = trace();
+        ASSERT_GE(sent.size(), 3u);
+        EXPECT_EQ(sent[1], c.options == std::vector<std::string>{"--boot"} ? 0x09 : 0x02);
+        comms.reset();
+        stopSim();
+    }
 }
 
 TEST_F(Rk1CommsTest, StartNeedsADeviceAndARequest)
