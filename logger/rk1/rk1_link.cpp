@@ -333,7 +333,8 @@ LoggerResult::Code RK1Comms::downloadFile(std::uint8_t type, const ulvo::String&
         return result_ = LoggerResult::NothingToDownload;
     if (failed)
         return result_ = LoggerResult::Failed;
-    if (!file.commit(true))
+    // The downloads are scratch files for the processor: no need to wait for the disk.
+    if (!file.commit(true, false))
     {
         log(ulvo::translate(L"Failed to write file '%0'").arg(destination));
         return result_ = LoggerResult::Failed;
