@@ -212,8 +212,12 @@ void RK2Comms::perform()
         return;
     case EraseAndProgramSetupOperation:
         // Old log data under a new setup would be misread by the next download.
-        if (eraseCardLog() && runningFlag().load())
+        if (!eraseCardLog())
+            return;
+        if (runningFlag().load())
             writeSetup();
+        else
+            result_ = LoggerResult::Aborted;
         return;
     case DownloadSetupOperation:
         return downloadSetupWork();

@@ -109,7 +109,7 @@ bool RK1Comms::uploadSetup(const ulvo::String& setupPath)
     result_ = LoggerResult::Success;
     serialToProgram_ = 0;
     operation_ = UploadSetupOperation;
-    setupTemp_ = setupPath;
+    setupSource_ = setupPath;
     return true;
 }
 
@@ -298,7 +298,7 @@ bool RK1Comms::generateSetup(const ulvo::String& generated)
 {
     ProtectedSession session;
     log(ulvo::translate(L"Reading setup."));
-    if (session.openPath(setupTemp_) != 0 || !session.root())
+    if (session.openPath(setupSource_) != 0 || !session.root())
         return false;
     log(ulvo::translate(L"Generating setup binary."));
     int status = -1;

@@ -130,6 +130,8 @@ private:
     std::uint16_t serialToProgram_ = 0;
     bool eraseAfterDownload_ = false;
     ulvo::String setupTemp_;
+    // Kept apart from the downloads' scratch names, which are deleted after each download.
+    ulvo::String setupSource_;
     ulvo::String logTemp_;
     ulvo::String beaconTemp_;
     ulvo::String firmwarePath_;

@@ -327,8 +327,12 @@ TEST_F(CardCommsTest, Rk99CardReadsBackAndTakesASetup)
     EXPECT_EQ(outcome.code, ryn::LoggerResult::Failed);
     EXPECT_TRUE(outcome.logged("An error occurred generating the setup."));
 
-    run<Rk99>(link, [this](Rk99& l) { return l.uploadSetup(text(setupFile(16, 3))); });
+    run<Rk99>(link, [this](Rk99& l) { return l.uploadSetup(text(setupFile(16, 3, 9))); });
     EXPECT_EQ(outcome.code, ryn::LoggerResult::Success) << outcome.status;
+    EXPECT_TRUE(
+        outcome.logged("Setup contains rates slower than 100 times slower than the fastest rate. Such "
+                       "rates have been converted to 100 times slower than the fastest rate in the "
+                       "programmed setup."));
     EXPECT_TRUE(outcome.logged("Written setup successfully."));
     EXPECT_EQ(std::count_if(outcome.logs.begin(), outcome.logs.end(),
                             [](const std::string& line) { return line.rfind("RK99 Checksum: ", 0) == 0; }),
