@@ -239,6 +239,8 @@ int main(int argc, char** argv)
     if (!wxInitialize())
         return 1;
     guiLoop();
+    // The simulator starts before any timing.
+    simulator();
     if (ryn::bench::isFreshRound(argc, argv))
     {
         ryn::bench::printFreshPairedRound(downloadRound);
