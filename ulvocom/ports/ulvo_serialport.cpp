@@ -1,5 +1,6 @@
 #include "ulvo_serialport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -10,6 +11,7 @@ namespace
 {
 
 constexpr CommsErrors kSerialHangup = CommsError::InvalidPort | CommsError::IO;
+constexpr std::chrono::milliseconds kReadPollStep{50};
 
 CommsErrors serialOpenError(int err)
 {
@@ -183,17 +185,21 @@ CommsErrors SerialPort::readLocked(std::uint8_t* buffer, std::uint32_t count, st
     }
     std::uint32_t got = 0;
     bool lastCallFailed = false;
+    auto waitEnd = serialDeadline(m_settings.readTimeoutMultiplier, m_settings.readTimeoutConstant, count);
     while (got < count && checker.canRun())
     {
-        const platform::SerialTransfer step = m_line.read(
-            buffer + got, count - got,
-            serialDeadline(m_settings.readTimeoutMultiplier, m_settings.readTimeoutConstant, count - got));
+        // Short waits, so that a stop request ends a long silent wait soon.
+        const auto stepEnd = std::min(waitEnd, std::chrono::steady_clock::now() + kReadPollStep);
+        const platform::SerialTransfer step = m_line.read(buffer + got, count - got, stepEnd);
         got += static_cast<std::uint32_t>(step.bytes);
         lastCallFailed = step.error != 0;
         flags = statusLocked();
         if (step.hangup)
             flags |= kSerialHangup;
-        if (step.bytes == 0)
+        if (step.bytes > 0)
+            waitEnd =
+                serialDeadline(m_settings.readTimeoutMultiplier, m_settings.readTimeoutConstant, count - got);
+        else if (std::chrono::steady_clock::now() >= waitEnd)
             flags |= CommsError::Timeout;
         if (!flags.empty())
         {

@@ -26,7 +26,8 @@ public:
     // Permissions of the finished file.
     bool setMode(mode_t mode);
     // Puts the file in place; with `replace` false an existing target is kept and the commit fails.
-    bool commit(bool replace);
+    // Without `durable` nothing is synced: for scratch files that a crash may lose.
+    bool commit(bool replace, bool durable = true);
     // The Win32 number of the first failure.
     std::uint32_t error() const { return error_; }
 

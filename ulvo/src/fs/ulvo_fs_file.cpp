@@ -153,16 +153,17 @@ bool AtomicFile::setMode(mode_t mode)
     return check(fd_ >= 0 && ::fchmod(fd_, mode & 07777) == 0);
 }
 
-bool AtomicFile::commit(bool replace)
+bool AtomicFile::commit(bool replace, bool durable)
 {
-    if (!check(fd_ >= 0 && ::fsync(fd_) == 0))
+    if (!check(fd_ >= 0 && (!durable || ::fsync(fd_) == 0)))
         return false;
     const int closed = ::close(fd_);
     fd_ = -1;
     if (!check(closed == 0) || !check(putInPlace(replace)))
         return false;
     committed_ = true;
-    syncFolder(folderOf(target_));
+    if (durable)
+        syncFolder(folderOf(target_));
     return true;
 }
 

@@ -38,8 +38,12 @@ EccPageStream::~EccPageStream() = default;
 
 void EccPageStream::readAhead()
 {
-    if (!m_ahead && !m_loaded && !m_refused)
-        m_ahead = std::make_unique<PageReadAhead>(m_source, m_dataSize, m_eccSize, dataSize() / m_dataSize);
+    if (m_ahead || m_loaded || m_refused)
+        return;
+    // The source is the read-ahead thread's from here on: its size is taken while it is still ours.
+    if (m_rawSize == 0)
+        m_rawSize = static_cast<std::uint64_t>(m_source.size());
+    m_ahead = std::make_unique<PageReadAhead>(m_source, m_dataSize, m_eccSize, dataSize() / m_dataSize);
 }
 
 bool EccPageStream::read(void* dst, std::size_t length)
