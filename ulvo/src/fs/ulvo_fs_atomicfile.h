@@ -26,7 +26,8 @@ public:
     // Permissions of the finished file.
     bool setMode(mode_t mode);
     // Puts the file in place; with `replace` false an existing target is kept and the commit fails.
-    bool commit(bool replace);
+    // A failed rename is tried `attempts` times in all, 10 ms apart.
+    bool commit(bool replace, int attempts = 1);
     // The Win32 number of the first failure.
     std::uint32_t error() const { return error_; }
 

@@ -11,10 +11,12 @@
 #include "os/win32_error.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,13 +155,21 @@ bool AtomicFile::setMode(mode_t mode)
     return check(fd_ >= 0 && ::fchmod(fd_, mode & 07777) == 0);
 }
 
-bool AtomicFile::commit(bool replace)
+bool AtomicFile::commit(bool replace, int attempts)
 {
     if (!check(fd_ >= 0 && ::fsync(fd_) == 0))
         return false;
     const int closed = ::close(fd_);
     fd_ = -1;
-    if (!check(closed == 0) || !check(putInPlace(replace)))
+    if (!check(closed == 0))
+        return false;
+    bool placed = putInPlace(replace);
+    for (int attempt = 1; !placed && attempt < attempts; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        placed = putInPlace(replace);
+    }
+    if (!check(placed))
         return false;
     committed_ = true;
     syncFolder(folderOf(target_));
