@@ -12,6 +12,19 @@ namespace ulvocom
 namespace
 {
 
+long double numericValue(const ulvo::JsonValue& value)
+{
+    switch (value.numberForm())
+    {
+    case ulvo::JsonValue::NumberForm::Unsigned:
+        return static_cast<long double>(value.asUInt64());
+    case ulvo::JsonValue::NumberForm::Signed:
+        return static_cast<long double>(value.asInt64());
+    default:
+        return static_cast<long double>(value.asDouble());
+    }
+}
+
 std::optional<bool> boolOf(const ulvo::JsonValue* value)
 {
     if (!value)
@@ -21,7 +34,7 @@ std::optional<bool> boolOf(const ulvo::JsonValue* value)
     case ulvo::JsonValue::Kind::Boolean:
         return value->asBool();
     case ulvo::JsonValue::Kind::Number:
-        return value->asDouble() != 0;
+        return numericValue(*value) != 0;
     case ulvo::JsonValue::Kind::String:
     {
         const std::string& text = value->asString();
@@ -50,11 +63,7 @@ std::optional<T> numberOf(const ulvo::JsonValue* value)
         number = value->asBool() ? 1 : 0;
         break;
     case ulvo::JsonValue::Kind::Number:
-        number = value->numberForm() == ulvo::JsonValue::NumberForm::Unsigned
-                     ? static_cast<long double>(value->asUInt64())
-                 : value->numberForm() == ulvo::JsonValue::NumberForm::Signed
-                     ? static_cast<long double>(value->asInt64())
-                     : static_cast<long double>(value->asDouble());
+        number = numericValue(*value);
         break;
     case ulvo::JsonValue::Kind::String:
     {
