@@ -79,7 +79,7 @@ void copyArchive(const ulvo::String& from, const ulvo::String& to)
             throw ulvo::WinApiException(target.error());
         left -= n;
     }
-    if (!target.setMode(0644) || !target.commit(true))
+    if (!target.setMode(0600) || !target.commit(true))
         throw ulvo::WinApiException(target.error());
 }
 

@@ -1,5 +1,6 @@
 // The store of installed definitions in a private XDG data folder: the manifest's forms and
 // failures, installing, finding and uninstalling, and two processes writing at once.
+#include "console_app.h"
 #include "fixture_folder.h"
 #include "test_sandbox.h"
 #include "ulvo_filestream.h"
@@ -347,6 +348,27 @@ TEST_F(EcuInstallTest, TwoProcessesInstallingAtOnceAreBothRecorded)
     const auto& names = set.byName();
     EXPECT_EQ(names.count(L"FIRST"), 1u);
     EXPECT_EQ(names.count(L"SECOND"), 1u);
+}
+
+TEST_F(EcuInstallTest, ChangesAndMessagesReachTheSignalsOnTheEventLoop)
+{
+    ulvo::testing::ensureConsoleApp();
+    EcuInstallHandler handler(EcuInstall::manifestPath());
+    int changes = 0;
+    std::vector<std::pair<std::string, ulvo::logging::Level>> messages;
+    handler.installationsChanged().connect([&](EcuInstallHandler*) { ++changes; });
+    handler.message().connect([&](const ulvo::String& text, ulvo::logging::Level level)
+                              { messages.emplace_back(ulvo::toUtf8(text), level); });
+    // The first load of the new, empty manifest.
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(changes, 1);
+
+    InstalledEcu request;
+    request.original_path = widePath(ortCopy("Engine.ort"));
+    handler.install(request);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return changes >= 2 && !messages.empty(); }));
+    EXPECT_EQ(messages.front().first.rfind("Installing ECU Definition for ", 0), 0u);
+    EXPECT_EQ(messages.front().second, ulvo::logging::Level::Info);
 }
 
 } // namespace
