@@ -123,8 +123,8 @@ struct Files
 // An archive of one compressed entry and a signature entry, and the same bytes for the tools.
 Files makeFiles(const std::filesystem::path& folder)
 {
-    Files files{folder / "definition.zoraza", folder / "entry.xz", folder / "signed.bin", folder / "signed.sig",
-                folder / "public.pem", {}};
+    Files files{folder / "definition.zoraza", folder / "entry.xz",   folder / "signed.bin",
+                folder / "signed.sig",        folder / "public.pem", {}};
     const std::string plain = plainData();
     ulvo::TStdStringStream archive(std::int64_t{1} << 30);
     ulvocom::EcuIdentity header;
@@ -261,8 +261,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const Figures figures = measure();
-    std::printf("ms, median of %d interleaved rounds:\n  %-32s %-4s %10s %10s %8s %6s\n", kRounds, "figure", "time",
-                "ours", "tool", "ratio", "goal");
+    std::printf("ms, median of %d interleaved rounds:\n  %-32s %-4s %10s %10s %8s %6s\n", kRounds, "figure",
+                "time", "ours", "tool", "ratio", "goal");
     printRows("read 20 MiB entry vs xz -dc", figures.read, 1.3);
     printRows("signature vs openssl dgst", figures.verify, 1.2);
     ryn::bench::printFreshReport("ours / tool", ryn::bench::runFreshProcesses());

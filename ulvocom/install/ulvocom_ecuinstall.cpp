@@ -71,9 +71,18 @@ ulvo::String dataHome()
     return home.empty() ? ulvo::fs::programFolder() : ulvo::fromUtf8(home.c_str());
 }
 
+// Callers of the program-wide test expect an answer: a manifest that cannot be read (its failure
+// is logged when raised) counts as nothing installed.
 bool installedPathTest(void*, const EcuIdentity& identity)
 {
-    return storeHasInstalledPath(identity);
+    try
+    {
+        return storeHasInstalledPath(identity);
+    }
+    catch (const ulvo::Exception&)
+    {
+        return false;
+    }
 }
 
 } // namespace

@@ -371,4 +371,20 @@ TEST_F(EcuInstallTest, ChangesAndMessagesReachTheSignalsOnTheEventLoop)
     EXPECT_EQ(messages.front().second, ulvo::logging::Level::Info);
 }
 
+// The only test of the process-wide handler: it keeps the manifest of the sandbox it first saw.
+TEST_F(EcuInstallTest, TheProgramWideInstalledTestAsksTheStore)
+{
+    EcuInstall::registerInstalledPathTest();
+    const std::string ort = ortCopy("Engine.ort");
+    const EcuIdentity identity = EcuInstall::readIdentity(widePath(ort));
+    EXPECT_FALSE(EcuInstall::isInstalledPath(identity));
+    EcuInstall::installFile(widePath(ort));
+    EXPECT_TRUE(EcuInstall::isInstalledPath(identity));
+    EcuIdentity other;
+    other.parse(std::string(R"({"Name":"OTHER","Version":"9.99","DefinitionType":"ort"})"));
+    EXPECT_FALSE(EcuInstall::isInstalledPath(other));
+    EXPECT_THROW(EcuInstall::install(nullptr), ulvo::InternalException);
+    EcuInstall::setInstalledPathHook(nullptr, nullptr);
+}
+
 } // namespace
