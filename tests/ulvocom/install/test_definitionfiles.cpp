@@ -116,6 +116,19 @@ TEST_F(DefinitionFilesTest, A2lFilesAreParsedOnlyWhenTheirPathOrTextHoldsAnExpec
     // The expected file name in the path, in another case, decides by the parsed identity.
     EXPECT_TRUE(EcuInstall::matchesDefinitionFile(
         path("ecu.a2l"), identityOf(R"({"FileName":"ECU.A2L","ProjectName":")" + project + "\"}")));
+    // A UTF-16 file is scanned after conversion, then parsed.
+    const std::string utf8 = []
+    {
+        std::ifstream in(s_folder->path("ecu.a2l"), std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    std::u16string utf16 = u"\ufeff";
+    for (const char c : utf8)
+        utf16.push_back(static_cast<unsigned char>(c));
+    std::ofstream(s_folder->path("wide.a2l"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(utf16.data()), static_cast<std::streamsize>(utf16.size() * 2));
+    EXPECT_TRUE(EcuInstall::matchesDefinitionFile(path("wide.a2l"),
+                                                  identityOf(R"({"ProjectName":")" + project + "\"}")));
     // A file whose text holds a value but is no A2L description does not match.
     std::ofstream(s_folder->path("text.a2l")) << "NOT-IN-THE-FILE";
     EXPECT_FALSE(EcuInstall::matchesDefinitionFile(path("text.a2l"),

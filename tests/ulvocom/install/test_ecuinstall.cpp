@@ -387,4 +387,34 @@ TEST_F(EcuInstallTest, TheProgramWideInstalledTestAsksTheStore)
     EcuInstall::setInstalledPathHook(nullptr, nullptr);
 }
 
+TEST_F(EcuInstallTest, ReinstallsOverwriteAReadOnlyCopyAndStoreFilesRecordInPlace)
+{
+    EcuInstallHandler handler(EcuInstall::manifestPath());
+    InstalledEcu first;
+    first.original_path = widePath(ortCopy("Engine.ort"));
+    handler.install(first);
+    const std::string installed = ulvo::toUtf8(EcuInstall::installedPath(first));
+    handler.uninstall(first);
+    std::filesystem::permissions(installed, std::filesystem::perms::owner_read);
+    InstalledEcu again;
+    again.original_path = first.original_path;
+    handler.install(again);
+    EXPECT_TRUE(handler.findByIdentity(again.identity));
+    std::size_t writes = 0;
+    for (std::size_t at = m_log.find("Writing compressed ZORAZA to: "); at != std::string::npos;
+         at = m_log.find("Writing compressed ZORAZA to: ", at + 1))
+        ++writes;
+    EXPECT_EQ(writes, 2u);
+
+    // An archive already in the store under its own name is recorded where it lies.
+    handler.uninstall(again);
+    const auto before = std::filesystem::last_write_time(installed);
+    InstalledEcu inStore;
+    inStore.original_path = widePath(installed);
+    handler.install(inStore);
+    EXPECT_EQ(ulvo::toUtf8(EcuInstall::installedPath(inStore)), installed);
+    EXPECT_EQ(std::filesystem::last_write_time(installed), before);
+    EXPECT_TRUE(handler.findByIdentity(inStore.identity));
+}
+
 } // namespace
