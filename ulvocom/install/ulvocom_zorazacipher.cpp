@@ -18,8 +18,8 @@ namespace
 {
 
 constexpr std::size_t kBlock = 16;
-// Deciphering works piece by piece so that a large entry needs no whole-entry buffer.
-constexpr std::size_t kCipherPiece = 2048;
+// Deciphering works in chunks so that a large entry needs no whole-entry buffer.
+constexpr std::size_t kCipherChunk = 2048;
 
 std::array<std::uint8_t, kBlock> firstBlock(std::span<const std::uint8_t> iv)
 {
@@ -73,20 +73,20 @@ void zorAzaEncipher(ulvo::TStream& source, ulvo::TStream& target, const ZorAzaKe
     ulvo::crypto::AesContext context;
     const auto chain = firstBlock(iv);
     ulvo::crypto::Aes::init(context, key.data(), chain.data(), ulvo::crypto::Aes::kKey256);
-    std::array<std::uint8_t, kCipherPiece> piece{};
+    std::array<std::uint8_t, kCipherChunk> chunk{};
     const auto plain = static_cast<std::uint32_t>(left);
-    std::memcpy(piece.data(), &plain, sizeof plain);
-    ulvo::crypto::Aes::encryptCbc(context, piece.data(), piece.data(), kBlock);
-    target.write(piece.data(), kBlock);
+    std::memcpy(chunk.data(), &plain, sizeof plain);
+    ulvo::crypto::Aes::encryptCbc(context, chunk.data(), chunk.data(), kBlock);
+    target.write(chunk.data(), kBlock);
     std::uint64_t remaining = plain;
     while (remaining > 0)
     {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kCipherPiece));
-        piece.fill(0);
-        source.read(piece.data(), static_cast<std::int64_t>(n));
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kCipherChunk));
+        chunk.fill(0);
+        source.read(chunk.data(), static_cast<std::int64_t>(n));
         const std::size_t whole = static_cast<std::size_t>(roundedUp(n));
-        ulvo::crypto::Aes::encryptCbc(context, piece.data(), piece.data(), whole);
-        target.write(piece.data(), static_cast<std::int64_t>(whole));
+        ulvo::crypto::Aes::encryptCbc(context, chunk.data(), chunk.data(), whole);
+        target.write(chunk.data(), static_cast<std::int64_t>(whole));
         remaining -= n;
     }
 }
@@ -100,22 +100,22 @@ void zorAzaDecipher(ulvo::TStream& source, std::uint64_t length, ulvo::TStream& 
     const auto chain = firstBlock(iv);
     ulvo::crypto::Aes::init(context, key.data(), chain.data(), ulvo::crypto::Aes::kKey256);
     ulvo::crypto::Aes::prepareDecryption(context);
-    std::array<std::uint8_t, kCipherPiece> piece{};
-    source.read(piece.data(), kBlock);
-    ulvo::crypto::Aes::decryptCbc(context, piece.data(), piece.data(), kBlock);
+    std::array<std::uint8_t, kCipherChunk> chunk{};
+    source.read(chunk.data(), kBlock);
+    ulvo::crypto::Aes::decryptCbc(context, chunk.data(), chunk.data(), kBlock);
     std::uint32_t plain = 0;
-    std::memcpy(&plain, piece.data(), sizeof plain);
+    std::memcpy(&plain, chunk.data(), sizeof plain);
     std::uint64_t blocks = roundedUp(plain);
     if (blocks > length - kBlock)
         throw ulvo::ArchiveException(L"Invalid ECU definition file");
     std::uint64_t remaining = plain;
     while (blocks > 0)
     {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(blocks, kCipherPiece));
-        source.read(piece.data(), static_cast<std::int64_t>(n));
-        ulvo::crypto::Aes::decryptCbc(context, piece.data(), piece.data(), n);
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(blocks, kCipherChunk));
+        source.read(chunk.data(), static_cast<std::int64_t>(n));
+        ulvo::crypto::Aes::decryptCbc(context, chunk.data(), chunk.data(), n);
         const std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, n));
-        target.write(piece.data(), static_cast<std::int64_t>(keep));
+        target.write(chunk.data(), static_cast<std::int64_t>(keep));
         remaining -= keep;
         blocks -= n;
     }
