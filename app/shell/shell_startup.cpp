@@ -53,7 +53,9 @@
 #include "settings_usersettings.h"
 #include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
+#include "ulvocom_archivesignature.h"
 #include "ulvocom_calibration.h"
+#include "ulvocom_ecuinstall.h"
 #include "ulvocom_ortsignature.h"
 #include "ulvocom_ulvocomms.h"
 #include "vmf_kvt_opener.h"
@@ -188,6 +190,10 @@ void registerProgramServices()
     vmf::setKeySettings(&UserSettings::instance());
     // Definition-file signatures are checked with the key of "ecu/ort_signature_key".
     ulvocom::setOrtKeySettings(&UserSettings::instance());
+    // Signed definition archives load under the keys of "ecu/archive_public_keys" and the key folders;
+    // the ECU code asks the store whether a definition is installed.
+    ulvocom::setArchiveKeySettings(&UserSettings::instance());
+    ulvocom::EcuInstall::registerInstalledPathTest();
     // A start answer announcing more than this is refused before anything is allocated.
     ulvocom::comms::setMaxTransferBytes(maxTransferBytesSetting(UserSettings::instance()));
     // Calibration files of every creator brand open.

@@ -115,6 +115,21 @@ std::string firstDataDir()
     return "/usr/local/share";
 }
 
+std::vector<std::string> dataDirs()
+{
+    std::istringstream entries(variable("XDG_DATA_DIRS"));
+    std::vector<std::string> folders;
+    std::string entry;
+    while (std::getline(entries, entry, ':'))
+    {
+        if (isAbsolute(entry))
+            folders.push_back(withoutTrailingSlash(entry));
+    }
+    if (folders.empty())
+        folders = {"/usr/local/share", "/usr/share"};
+    return folders;
+}
+
 std::string parseUserDir(const std::string& text, const std::string& key, const std::string& home)
 {
     std::istringstream lines(text);

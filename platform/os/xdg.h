@@ -2,6 +2,7 @@
 // The freedesktop base and user folders: where the desktop expects a program's data, the user's
 // documents and downloads. Every path is UTF-8.
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -20,6 +21,8 @@ std::string cacheHome();
 
 // The first absolute entry of $XDG_DATA_DIRS, else /usr/local/share.
 std::string firstDataDir();
+// Every absolute entry of $XDG_DATA_DIRS in order, else /usr/local/share and /usr/share.
+std::vector<std::string> dataDirs();
 
 // The folder `key` (e.g. "XDG_DOCUMENTS_DIR") names in the text of a user-dirs.dirs file: its
 // quoted value with backslash escapes undone and a leading "$HOME" replaced by `home`. Empty when

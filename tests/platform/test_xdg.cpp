@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace
 {
 
@@ -43,6 +47,20 @@ TEST(UserDirsTest, ParsesTheValuesTheDesktopWrites)
 TEST(UserDirsTest, HomeRelativeValueWithoutAHomeIsUnknown)
 {
     EXPECT_EQ(platform::parseUserDir("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", "XDG_DESKTOP_DIR", ""), "");
+}
+
+TEST(DataDirsTest, KeepsEveryAbsoluteEntryInOrder)
+{
+    const char* before = std::getenv("XDG_DATA_DIRS");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("XDG_DATA_DIRS", "/opt/share/:relative::/usr/share", 1);
+    EXPECT_EQ(platform::dataDirs(), (std::vector<std::string>{"/opt/share", "/usr/share"}));
+    ::setenv("XDG_DATA_DIRS", "relative", 1);
+    EXPECT_EQ(platform::dataDirs(), (std::vector<std::string>{"/usr/local/share", "/usr/share"}));
+    if (saved)
+        ::setenv("XDG_DATA_DIRS", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_DIRS");
 }
 
 } // namespace

@@ -28,6 +28,8 @@ public:
     // Puts the file in place; with `replace` false an existing target is kept and the commit fails.
     // Without `durable` nothing is synced: for scratch files that a crash may lose.
     bool commit(bool replace, bool durable = true);
+    // A failed rename at commit is tried `attempts` times in all, 10 ms apart.
+    void setRenameAttempts(int attempts) noexcept { renameAttempts_ = attempts; }
     // The Win32 number of the first failure.
     std::uint32_t error() const { return error_; }
 
@@ -39,6 +41,7 @@ private:
 
     std::string target_;
     std::string temporary_;
+    int renameAttempts_ = 1;
     int fd_ = -1;
     std::uint32_t error_ = 0;
     bool committed_ = false;

@@ -11,10 +11,12 @@
 #include "os/win32_error.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -159,7 +161,15 @@ bool AtomicFile::commit(bool replace, bool durable)
         return false;
     const int closed = ::close(fd_);
     fd_ = -1;
-    if (!check(closed == 0) || !check(putInPlace(replace)))
+    if (!check(closed == 0))
+        return false;
+    bool placed = putInPlace(replace);
+    for (int attempt = 1; !placed && attempt < renameAttempts_; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        placed = putInPlace(replace);
+    }
+    if (!check(placed))
         return false;
     committed_ = true;
     if (durable)

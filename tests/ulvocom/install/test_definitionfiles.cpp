@@ -1,0 +1,138 @@
+// Kinds and identities of definition files over the ORT and A2L fixture writers' files and
+// archives written here.
+#include "fixture_folder.h"
+#include "ulvo_memorystream.h"
+#include "ulvocom_definitionfiles.h"
+#include "ulvocom_installedecu.h"
+#include "ulvocom_zorazaarchive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+using ulvocom::EcuIdentity;
+namespace EcuInstall = ulvocom::EcuInstall;
+
+ulvo::String wideText(const std::string& text)
+{
+    return ulvo::fromUtf8(text.c_str());
+}
+
+EcuIdentity identityOf(const std::string& json)
+{
+    EcuIdentity identity;
+    identity.parse(json);
+    return identity;
+}
+
+class DefinitionFilesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<ulvo::testing::FixtureFolder>();
+        ASSERT_TRUE(s_folder->generate("definitions", {std::string(32, 'a')}, "make_ort.py"));
+        ASSERT_TRUE(s_folder->generate("clean", {"7"}, "make_a2l.py"));
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    static ulvo::String path(const std::string& name) { return wideText(s_folder->path(name)); }
+
+    static std::unique_ptr<ulvo::testing::FixtureFolder> s_folder;
+};
+
+std::unique_ptr<ulvo::testing::FixtureFolder> DefinitionFilesTest::s_folder;
+
+TEST_F(DefinitionFilesTest, KindsFollowTheNameAlone)
+{
+    const struct
+    {
+        const wchar_t* path;
+        bool archive, ort, a2l;
+    } cases[] = {
+        {L"/d/Engine.ZORAZA", true, false, false}, {L"/d/e.AemZoraza", true, false, false},
+        {L"/d/e.kmszoraza", true, false, false},   {L"/d/Engine.OrT", false, true, false},
+        {L"/d/e.A2L", false, false, true},         {L"/d/a2l", false, false, false},
+        {L"/d/e.zoraza.bak", false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(c.path));
+        EXPECT_EQ(EcuInstall::isArchiveFile(c.path), c.archive);
+        EXPECT_EQ(EcuInstall::isOrtFile(c.path), c.ort);
+        EXPECT_EQ(EcuInstall::isA2lFile(c.path), c.a2l);
+    }
+}
+
+TEST_F(DefinitionFilesTest, IdentitiesComeFromEachKind)
+{
+    EXPECT_EQ(EcuInstall::readIdentity(path("identity_334.ort")).getUtf8("KpsVersion"), "5");
+    EXPECT_EQ(EcuInstall::readIdentity(path("definition_334.ort")).getUtf8("Name"), "QZ80TEST");
+    // Anything unreadable as a definition has no identity.
+    EXPECT_TRUE(EcuInstall::readIdentity(path("ecu.json")).empty());
+
+    const EcuIdentity header = identityOf(R"({"Name":"ARC","Version":"2"})");
+    const std::string body = "body";
+    ulvo::TConstMemRefStream source(body.data(), 4);
+    ulvocom::writeDefinitionArchive(path("a.zoraza"), header, source);
+    EXPECT_EQ(EcuInstall::readIdentity(path("a.zoraza")), header);
+    EXPECT_TRUE(EcuInstall::matchesDefinitionFile(path("a.zoraza"), header));
+
+    const EcuIdentity a2l = EcuInstall::readIdentity(path("ecu.a2l"));
+    EXPECT_FALSE(a2l.has("Error")) << a2l.toJson();
+    EXPECT_FALSE(a2l.getUtf8("ProjectName").empty());
+    EXPECT_EQ(a2l.getUtf8("FileName"), "ecu.a2l");
+    EXPECT_EQ(a2l.getUtf8("FileSha1"), EcuInstall::sha1OfFile(path("ecu.a2l")));
+    EXPECT_TRUE(a2l.isA2l());
+
+    std::ofstream(s_folder->path("broken.a2l")) << "/begin PROJECT";
+    EXPECT_TRUE(EcuInstall::readIdentity(path("broken.a2l")).has("Error"));
+}
+
+TEST_F(DefinitionFilesTest, OrtFilesMatchOnlyTheirNameAndVersion)
+{
+    const EcuIdentity own = EcuInstall::readIdentity(path("definition_334.ort"));
+    EXPECT_TRUE(EcuInstall::matchesDefinitionFile(path("definition_334.ort"), own));
+    EcuIdentity other = own;
+    other.setUtf8("Version", "9.99");
+    EXPECT_FALSE(EcuInstall::matchesDefinitionFile(path("definition_334.ort"), other));
+    EXPECT_FALSE(EcuInstall::matchesDefinitionFile(path("ecu.json"), own));
+}
+
+TEST_F(DefinitionFilesTest, A2lFilesAreParsedOnlyWhenTheirPathOrTextHoldsAnExpectedValue)
+{
+    const EcuIdentity a2l = EcuInstall::readIdentity(path("ecu.a2l"));
+    const std::string project = a2l.getUtf8("ProjectName");
+    EXPECT_TRUE(EcuInstall::matchesDefinitionFile(path("ecu.a2l"),
+                                                  identityOf(R"({"ProjectName":")" + project + "\"}")));
+    EXPECT_FALSE(EcuInstall::matchesDefinitionFile(path("ecu.a2l"),
+                                                   identityOf(R"({"ProjectName":"NOT-IN-THE-FILE"})")));
+    // None of the scanned keys: no A2L file matches.
+    EXPECT_FALSE(EcuInstall::matchesDefinitionFile(path("ecu.a2l"), identityOf(R"({"Name":"x"})")));
+    // The expected file name in the path, in another case, decides by the parsed identity.
+    EXPECT_TRUE(EcuInstall::matchesDefinitionFile(
+        path("ecu.a2l"), identityOf(R"({"FileName":"ECU.A2L","ProjectName":")" + project + "\"}")));
+    // A UTF-16 file is scanned after conversion, then parsed.
+    const std::string utf8 = []
+    {
+        std::ifstream in(s_folder->path("ecu.a2l"), std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    std::u16string utf16 = u"\ufeff";
+    for (const char c : utf8)
+        utf16.push_back(static_cast<unsigned char>(c));
+    std::ofstream(s_folder->path("wide.a2l"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(utf16.data()), static_cast<std::streamsize>(utf16.size() * 2));
+    EXPECT_TRUE(EcuInstall::matchesDefinitionFile(path("wide.a2l"),
+                                                  identityOf(R"({"ProjectName":")" + project + "\"}")));
+    // A file whose text holds a value but is no A2L description does not match.
+    std::ofstream(s_folder->path("text.a2l")) << "NOT-IN-THE-FILE";
+    EXPECT_FALSE(EcuInstall::matchesDefinitionFile(path("text.a2l"),
+                                                   identityOf(R"({"ProjectName":"NOT-IN-THE-FILE"})")));
+}
+
+} // namespace
