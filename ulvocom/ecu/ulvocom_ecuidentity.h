@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+namespace A2L
+{
+class File;
+}
+
 namespace ulvocom
 {
 
@@ -50,6 +55,10 @@ public:
     ulvo::String text() const;
     // The text, or "Unknown".
     ulvo::String toString() const;
+
+    // The identity of a parsed A2L description: its path, file name and digest, its project's
+    // and first module's names, versions and EPK. Reads the file for its digest.
+    static EcuIdentity fromA2l(const ulvo::String& path, const A2L::File& model);
 
     // Whether two identities designate the same definition.
     static bool matches(const EcuIdentity& a, const EcuIdentity& b);

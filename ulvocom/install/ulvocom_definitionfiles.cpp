@@ -43,42 +43,19 @@ std::string asciiLower(std::string text)
     return text;
 }
 
-std::string textOf(const A2L::String& text)
-{
-    return std::string(text.text());
-}
-
 EcuIdentity a2lIdentity(const ulvo::String& path)
 {
     A2L::File file;
     A2L::LastErrorReporter reporter;
     file.setReporter(&reporter);
     const std::int32_t code = file.load(ulvo::toUtf8(path));
-    EcuIdentity identity;
     if (code >= 1 && code < 4000)
     {
+        EcuIdentity identity;
         identity.setUtf8("Error", reporter.last().message);
         return identity;
     }
-    if (const A2L::PROJECT* project = file.project())
-    {
-        identity.setUtf8("ProjectName", std::string(project->projectName()));
-        if (project->moduleCount() != 0)
-        {
-            const A2L::MODULE& module = project->module(0);
-            if (const A2L::MOD_PAR* modPar = module.modPar.get())
-            {
-                if (const A2L::ECU* ecu = modPar->ecu.get())
-                    identity.setUtf8("ECU", textOf(ecu->value));
-                if (const A2L::EPK* epk = modPar->epk.get())
-                    identity.setUtf8("EPK", textOf(epk->value));
-            }
-        }
-    }
-    identity.setString("FileName", ulvo::fs::fileName(path));
-    identity.setUtf8("DefinitionType", "a2l");
-    identity.setUtf8("FileSha1", sha1OfFile(path));
-    return identity;
+    return EcuIdentity::fromA2l(path, file);
 }
 
 EcuIdentity ortIdentity(const ulvo::String& path)
