@@ -85,12 +85,42 @@ TEST_F(DefinitionFilesTest, IdentitiesComeFromEachKind)
     const EcuIdentity a2l = EcuInstall::readIdentity(path("ecu.a2l"));
     EXPECT_FALSE(a2l.has("Error")) << a2l.toJson();
     EXPECT_FALSE(a2l.getUtf8("ProjectName").empty());
-    EXPECT_EQ(a2l.getUtf8("FileName"), "ecu.a2l");
+    EXPECT_EQ(a2l.getUtf8("FileName"), "ecu");
     EXPECT_EQ(a2l.getUtf8("FileSha1"), EcuInstall::sha1OfFile(path("ecu.a2l")));
     EXPECT_TRUE(a2l.isA2l());
 
     std::ofstream(s_folder->path("broken.a2l")) << "/begin PROJECT";
     EXPECT_TRUE(EcuInstall::readIdentity(path("broken.a2l")).has("Error"));
+}
+
+// The identity names the first module, else the project, else the file, with the keys in the
+// order they are read.
+TEST_F(DefinitionFilesTest, A2lIdentitiesTakeTheProjectAndTheFirstModule)
+{
+    struct Case
+    {
+        const char* text;
+        const char* json;
+    };
+    const Case cases[] = {
+        {R"(/begin PROJECT P "Project long" /begin HEADER "c" VERSION "1.2" /end HEADER
+            /begin MODULE M "Module long" /begin MOD_PAR "c" ADDR_EPK 0x1234 ADDR_EPK 8 ECU "E1" EPK "EPK 7"
+            VERSION "mv" /end MOD_PAR /end MODULE /begin MODULE N "" /end MODULE /end PROJECT)",
+         R"("ProjectName":"P","ProjectLongID":"Project long","ProjectVersion":"1.2","ModuleName":"M",)"
+         R"("ModuleLongID":"Module long","EPK":"EPK 7","ADDR_EPK":4660,"ECU":"E1","ModuleVersion":"mv","Name":"M"})"},
+        {R"(/begin PROJECT P "" /end PROJECT)", R"("ProjectName":"P","ProjectLongID":"","Name":"P"})"},
+        {"", R"("Name":"id"})"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::ofstream(s_folder->path("id.a2l")) << c.text;
+        const ulvo::String file = path("id.a2l");
+        const std::string head = R"({"Path":")" + s_folder->path("id.a2l") +
+                                 R"(","FileName":"id","DefinitionType":"A2L","FileSha1":")" +
+                                 EcuInstall::sha1OfFile(file) + "\"";
+        EXPECT_EQ(EcuInstall::readIdentity(file).toJson(), head + (c.json[0] == '"' ? "," : "") + c.json);
+    }
 }
 
 TEST_F(DefinitionFilesTest, OrtFilesMatchOnlyTheirNameAndVersion)
