@@ -104,6 +104,22 @@ ViewGeometry viewGeometry(const wxWindow& view, const wxSize& client)
     return geometry;
 }
 
+// The smallest cells that hold their texts: a row label in the label column; in a bit cell the
+// name line at the top, the signal line with its dot or arrow, and the bit number at the bottom.
+wxSize minimumViewSize(const wxWindow& view)
+{
+    const ViewGeometry geometry = viewGeometry(view, wxSize());
+    int labelWidth = 0;
+    int labelHeight = 0;
+    view.GetTextExtent(ulvo::translate("Byte %0").arg(0), &labelWidth, &labelHeight);
+    int numberWidth = 0;
+    view.GetTextExtent(ulvo::String::number(63), &numberWidth, nullptr);
+    const int radius = geometry.spacing / 2;
+    const int cellWidth = std::max(labelWidth, numberWidth) + 2 * geometry.margin;
+    const int cellHeight = 2 * labelHeight + geometry.margin + geometry.spacing + radius + 1;
+    return {9 * cellWidth + 1, 8 * cellHeight + 1};
+}
+
 // Rasterises the signals into the image's pixels, offset to the bit area.
 class SignalPainter
 {
@@ -389,6 +405,7 @@ CanMessageView::CanMessageView(wxWindow* parent) : Panel(parent, wxBORDER_NONE |
     wxFont font = GetFont();
     font.SetPointSize(7);
     SetFont(font);
+    SetMinSize(minimumViewSize(*this));
     m_layout.cellMap.fill(-1);
     m_canvas.attach(this, [this](uw::OffscreenBitmap& image) { paint(image); });
     Bind(wxEVT_LEFT_DOWN, &CanMessageView::onLeftDown, this);
