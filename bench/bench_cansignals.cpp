@@ -121,6 +121,12 @@ public:
         reg.uniform = false;
         return true;
     }
+    // The words are stored as logged: their raw values are the values.
+    bool readChannelRawBlock(const ryn::MathValue& reference, ryn::MathRegister& reg, std::int64_t first,
+                             std::int64_t firstTime) override
+    {
+        return readChannelBlock(reference, reg, first, firstTime);
+    }
     ryn::MathChannelTiming channelOf(const ryn::MathValue&) override { return {1, -1.0}; }
     void selectLayer(std::int32_t) override {}
     std::int64_t mapTime(std::int64_t time, std::int32_t) override { return time; }

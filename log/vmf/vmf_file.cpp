@@ -164,6 +164,7 @@ void File::releaseObjects()
     m_sensors.clear();
     m_timeSources.clear();
     m_sources.clear();
+    forgetSourceIndex();
     m_maths.clearChannels();
     m_markers.clear();
 }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace ryn
@@ -308,6 +309,8 @@ private:
     void writeCondition(BL5_Item item, const ChannelCondition& condition);
     std::uint8_t channelNumber(const LogChannelInfo::Ptr& channel) const;
     void refreshConditionMasks();
+    const std::vector<SourcePtr>* sourcesOf(const LogChannelInfo* definition);
+    void forgetSourceIndex();
 
     Brindle5::LegacySession m_session;
     BL5_Item m_logger = nullptr;
@@ -322,6 +325,10 @@ private:
     ulvocom::EcuIdentity m_ecuIdentity;
     ulvo::String m_sourceFileName;
     std::vector<SourcePtr> m_sources;
+    // Sources by definition, extended as sources are appended, so that adding an output does not
+    // scan every source; anything that removes sources forgets it.
+    std::unordered_map<const LogChannelInfo*, std::vector<SourcePtr>> m_sourcesByDefinition;
+    std::size_t m_indexedSources = 0;
     std::vector<TimeSourcePtr> m_timeSources;
     std::vector<ulvo::RCPtr<LogSensorInfo>> m_sensors;
     std::vector<OutputPtr> m_outputs;

@@ -682,14 +682,33 @@ OutputPtr File::addOutput(const LogChannelInfo::Ptr& definition)
     definition->channelIndex = BL5_getItemCount(m_logger, kTidOutput) - 1;
     m_outputs.push_back(output);
     if (const auto base = definition->getBase())
-        for (const SourcePtr& source : m_sources)
-            if (source->info == base)
+        if (const std::vector<SourcePtr>* sources = sourcesOf(base.get()))
+            for (const SourcePtr& source : *sources)
             {
                 output->base = source;
                 // As reading links them: the source's rate item follows its outputs' rates.
                 base->addDerived(definition);
             }
     return output;
+}
+
+const std::vector<SourcePtr>* File::sourcesOf(const LogChannelInfo* definition)
+{
+    if (m_sources.size() < m_indexedSources)
+        forgetSourceIndex();
+    for (; m_indexedSources < m_sources.size(); ++m_indexedSources)
+    {
+        const SourcePtr& source = m_sources[m_indexedSources];
+        m_sourcesByDefinition[source->info.get()].push_back(source);
+    }
+    const auto found = m_sourcesByDefinition.find(definition);
+    return found == m_sourcesByDefinition.end() ? nullptr : &found->second;
+}
+
+void File::forgetSourceIndex()
+{
+    m_sourcesByDefinition.clear();
+    m_indexedSources = 0;
 }
 
 void File::addMathChannel(const LogChannelInfo::Ptr& definition)
@@ -717,6 +736,7 @@ void File::removeSource(const LogChannelInfo::Ptr& definition)
             output->forgetDataSource();
         }
     m_sources.erase(found);
+    forgetSourceIndex();
     BL5_Session session = m_session.handle();
     if (BL5_Item data = bookmarked(session, source->dataBookmark))
         BL5_deleteItem(data);

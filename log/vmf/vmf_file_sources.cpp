@@ -66,6 +66,7 @@ void File::readSources()
     m_outputs.clear();
     m_sensors.clear();
     m_sources.clear();
+    forgetSourceIndex();
     m_timeSources.clear();
     m_runTimeMs = valueOr<std::uint32_t>(m_logger, kVidRunTime, 0);
     using Pair = std::pair<std::uint16_t, std::uint16_t>;

@@ -237,11 +237,31 @@ bool LoggerSetupKvt::showsZeroTrigger() const
 
 void LoggerSetupKvt::addInput(const LogChannelInfo::Ptr& input)
 {
-    if (m_lookups)
-        m_lookups->dropCanCodeCounts();
     m_file->addSource(input);
     postMathInfoChanged();
     placeInput(input);
+    if (m_lookups)
+        noteCanCodeMembership(input);
+}
+
+void LoggerSetupKvt::noteCanCodeMembership(const LogChannelInfo::Ptr& input)
+{
+    // CCP and XCP inputs also join their ports' groups: count those again.
+    for (const InputTable* grouped : {&m_ccpInputs, &m_xcpInputs})
+        if (!grouped->elements().empty() && grouped->elements().back() == input)
+        {
+            m_lookups->dropCanCodeCounts();
+            return;
+        }
+    if (m_canInputs.elements().empty() || m_canInputs.elements().back() != input)
+        return;
+    m_lookups->noteCanCodeMember(-1, *input);
+    for (std::size_t port = 0; port < m_canPorts.size(); ++port)
+    {
+        const auto& rows = m_canPorts[port]->inputs.elements();
+        if (!rows.empty() && rows.back() == input)
+            m_lookups->noteCanCodeMember(static_cast<int>(port), *input);
+    }
 }
 
 void LoggerSetupKvt::removeInput(const LogChannelInfo::Ptr& input)
@@ -454,60 +474,111 @@ unsigned LoggerSetupKvt::messageCount(int port) const
     return port < 0 ? loggedCanCodeCount() : loggedCanCodeCount(port);
 }
 
-bool LoggerSetupKvt::findCanMessage(std::uint32_t identifier, Inputs& out, int port) const
+std::size_t LoggerSetupKvt::searchedMessages(int port, const InputTable*& table) const
 {
     const unsigned count = messageCount(port);
-    for (unsigned index = 0; index < count; ++index)
-        if (canMessage(index, out, port) &&
-            std::any_of(out.begin(), out.end(),
+    table = messageTable(port);
+    return table ? std::min<std::size_t>(count, table->elements().size() / 4) : 0;
+}
+
+bool LoggerSetupKvt::findCanMessage(std::uint32_t identifier, Inputs& out, int port) const
+{
+    const InputTable* table = nullptr;
+    const std::size_t messages = searchedMessages(port, table);
+    for (std::size_t index = 0; index < messages; ++index)
+    {
+        const auto block = table->elements().begin() + static_cast<std::ptrdiff_t>(4 * index);
+        if (std::any_of(block, block + 4,
                         [identifier](const auto& in) { return in && in->address == identifier; }))
+        {
+            std::copy(block, block + 4, out.begin());
             return true;
+        }
+    }
     out = Inputs();
     return false;
 }
 
 bool LoggerSetupKvt::findFreeCanMessage(Inputs& out, int port) const
 {
-    const unsigned count = messageCount(port);
+    const InputTable* table = nullptr;
+    const std::size_t messages = searchedMessages(port, table);
     KvtLookupCache::ChannelSet scratch;
     const KvtLookupCache::ChannelSet& used = usedInputs(scratch);
-    for (unsigned index = 0; index < count; ++index)
-        if (canMessage(index, out, port) &&
-            std::none_of(out.begin(), out.end(),
-                         [&used](const auto& in) { return in && used.count(in.get()); }))
+    KvtLookupCache* const cache = m_lookups && m_lookups->hasUsage() ? m_lookups.get() : nullptr;
+    for (std::size_t index = cache ? cache->freeMessageFrom(port) : 0; index < messages; ++index)
+    {
+        const auto block = table->elements().begin() + static_cast<std::ptrdiff_t>(4 * index);
+        if (std::none_of(block, block + 4, [&used](const auto& in) { return in && used.count(in.get()); }))
+        {
+            if (cache)
+                cache->keepFreeMessageFrom(port, index);
+            std::copy(block, block + 4, out.begin());
             return true;
+        }
+        if (cache)
+            cache->keepFreeMessageFrom(port, index + 1);
+    }
     out = Inputs();
     return false;
 }
 
+void LoggerSetupKvt::setCanInputAddress(LogChannelInfo& input, std::uint32_t address)
+{
+    if (input.address == address)
+        return;
+    input.address = address;
+    if (m_lookups)
+        m_lookups->noteInputChanged(input);
+}
+
 unsigned LoggerSetupKvt::loggedCanCodeCount() const
 {
-    const unsigned* kept = m_lookups ? m_lookups->canCodeCount(-1) : nullptr;
-    if (kept)
+    if (!m_lookups)
+    {
+        LoggedCanIdCounter counter(*this);
+        counter.add(m_canInputs);
+        counter.add(m_ccpInputs);
+        return counter.count();
+    }
+    batchUsage();
+    if (const unsigned* kept = m_lookups->canCodeCount(-1))
         return *kept;
-    LoggedCanIdCounter counter(*this);
-    counter.add(m_canInputs);
-    counter.add(m_ccpInputs);
-    if (m_lookups)
-        m_lookups->keepCanCodeCount(-1, counter.count());
-    return counter.count();
+    m_lookups->startCanCodeCount(-1);
+    for (const InputTable* table : {&m_canInputs, &m_ccpInputs})
+        for (const LogChannelInfo::Ptr& row : table->elements())
+            m_lookups->noteCanCodeMember(-1, *row);
+    return *m_lookups->canCodeCount(-1);
 }
 
 unsigned LoggerSetupKvt::loggedCanCodeCount(int port) const
 {
     if (port < 0 || static_cast<std::size_t>(port) >= m_canPorts.size())
         return 0;
-    if (const unsigned* kept = m_lookups ? m_lookups->canCodeCount(port) : nullptr)
-        return *kept;
     CanPortTables& tables = *m_canPorts[static_cast<std::size_t>(port)];
-    LoggedCanIdCounter counter(*this);
-    counter.add(tables.inputs);
-    const auto addGroups = [&counter](LogChannelList& channels) { counter.add(channels); };
-    tables.ccpGroups.forEachGroupChannels(addGroups);
-    tables.xcpGroups.forEachGroupChannels(addGroups);
-    if (m_lookups)
-        m_lookups->keepCanCodeCount(port, counter.count());
-    return counter.count();
+    if (!m_lookups)
+    {
+        LoggedCanIdCounter counter(*this);
+        counter.add(tables.inputs);
+        const auto addGroups = [&counter](LogChannelList& channels) { counter.add(channels); };
+        tables.ccpGroups.forEachGroupChannels(addGroups);
+        tables.xcpGroups.forEachGroupChannels(addGroups);
+        return counter.count();
+    }
+    batchUsage();
+    if (const unsigned* kept = m_lookups->canCodeCount(port))
+        return *kept;
+    m_lookups->startCanCodeCount(port);
+    const auto note = [this, port](const auto& rows)
+    {
+        for (const LogChannelInfo::Ptr& row : rows.elements())
+            m_lookups->noteCanCodeMember(port, *row);
+    };
+    note(tables.inputs);
+    const auto noteGroups = [&note](LogChannelList& channels) { note(channels); };
+    tables.ccpGroups.forEachGroupChannels(noteGroups);
+    tables.xcpGroups.forEachGroupChannels(noteGroups);
+    return *m_lookups->canCodeCount(port);
 }
 
 unsigned LoggerSetupKvt::maxLoggedCanCodes() const

@@ -22,7 +22,6 @@ void KvtLookupCache::noteRow(const LogChannelInfo& row, Table table)
 {
     if (!m_usage)
         return;
-    m_canCodeCounts.clear();
     const LogChannelInfo::Ptr base = row.getBase();
     if (!base)
         return;
@@ -33,16 +32,77 @@ void KvtLookupCache::noteRow(const LogChannelInfo& row, Table table)
         return;
     first->second = table;
     const LogRate& rate = row.logRate;
-    if (rate.isTimed() || rate.kind() == LogRate::Kind::Variable)
-        m_usage->logged.insert(base.get());
-    else
-        m_usage->logged.erase(base.get());
+    setLogged(base.get(), rate.isTimed() || rate.kind() == LogRate::Kind::Variable);
 }
 
-const unsigned* KvtLookupCache::canCodeCount(int port) const
+void KvtLookupCache::setLogged(const LogChannelInfo* input, bool logged)
+{
+    const bool changed = logged ? m_usage->logged.insert(input).second : m_usage->logged.erase(input) > 0;
+    if (changed && !m_canCodeCounts.empty())
+        m_changedInputs.push_back(input);
+}
+
+void KvtLookupCache::CanCodeTally::recount(const LogChannelInfo& input, bool logged)
+{
+    if (const auto old = counted.find(&input); old != counted.end())
+    {
+        const auto code = inputsPerCode.find(old->second);
+        if (--code->second == 0)
+        {
+            inputsPerCode.erase(code);
+            --count;
+        }
+        counted.erase(old);
+    }
+    if (!logged)
+        return;
+    counted.emplace(&input, input.address);
+    if (++inputsPerCode[input.address] == 1)
+        ++count;
+}
+
+const unsigned* KvtLookupCache::canCodeCount(int port)
 {
     const auto found = m_canCodeCounts.find(port);
-    return found == m_canCodeCounts.end() ? nullptr : &found->second;
+    if (found == m_canCodeCounts.end())
+        return nullptr;
+    if (!m_changedInputs.empty())
+    {
+        for (auto& [key, tally] : m_canCodeCounts)
+            for (const LogChannelInfo* input : m_changedInputs)
+                if (tally.members.count(input))
+                    tally.recount(*input, m_usage->logged.count(input) > 0);
+        m_changedInputs.clear();
+    }
+    return &found->second.count;
+}
+
+void KvtLookupCache::noteCanCodeMember(int port, const LogChannelInfo& input)
+{
+    const auto found = m_canCodeCounts.find(port);
+    if (found == m_canCodeCounts.end() || !found->second.members.insert(&input).second)
+        return;
+    found->second.recount(input, m_usage && m_usage->logged.count(&input));
+}
+
+void KvtLookupCache::noteInputChanged(const LogChannelInfo& input)
+{
+    if (!m_canCodeCounts.empty())
+        m_changedInputs.push_back(&input);
+}
+
+std::size_t KvtLookupCache::freeMessageFrom(int port) const
+{
+    if (!m_usage)
+        return 0;
+    const auto found = m_usage->freeMessageFrom.find(port);
+    return found == m_usage->freeMessageFrom.end() ? 0 : found->second;
+}
+
+void KvtLookupCache::keepFreeMessageFrom(int port, std::size_t index)
+{
+    if (m_usage)
+        m_usage->freeMessageFrom[port] = index;
 }
 
 void KvtLookupCache::noteOutputName(const LogChannelInfo::Ptr& row)
@@ -73,6 +133,23 @@ void KvtLookupCache::dropNames()
 {
     m_outputNames.reset();
     m_mathsNames.reset();
+    m_sensorNames.reset();
+}
+
+void KvtLookupCache::noteSensorName(const ulvo::RCPtr<LogSensorInfo>& sensor, std::size_t tableRank)
+{
+    if (!m_sensorNames)
+        return;
+    const auto [entry, fresh] =
+        m_sensorNames->emplace(foldedName(sensor->name), RankedSensor{sensor, tableRank});
+    if (!fresh && tableRank < entry->second.tableRank)
+        entry->second = RankedSensor{sensor, tableRank};
+}
+
+ulvo::RCPtr<LogSensorInfo> KvtLookupCache::sensor(const ulvo::String& name) const
+{
+    const auto found = m_sensorNames->find(foldedName(name));
+    return found == m_sensorNames->end() ? ulvo::RCPtr<LogSensorInfo>() : found->second.sensor;
 }
 
 } // namespace ryn

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace ryn
 {
@@ -34,13 +35,26 @@ public:
     void dropUsage()
     {
         m_usage.reset();
-        m_canCodeCounts.clear();
+        dropCanCodeCounts();
     }
 
-    // Logged CAN codes by port (-1 for all ports); dropped by every row or input added.
-    const unsigned* canCodeCount(int port) const;
-    void keepCanCodeCount(int port, unsigned count) { m_canCodeCounts[port] = count; }
-    void dropCanCodeCounts() { m_canCodeCounts.clear(); }
+    // Logged CAN codes by port (-1 for all ports): the distinct addresses of the logged inputs of
+    // the port's tables. A count starts empty and is told every input of those tables; after that
+    // rows noted, inputs appended and addresses changed keep it up to date.
+    const unsigned* canCodeCount(int port);
+    void startCanCodeCount(int port) { m_canCodeCounts[port] = CanCodeTally(); }
+    void noteCanCodeMember(int port, const LogChannelInfo& input);
+    // The input's address or logged state may have changed.
+    void noteInputChanged(const LogChannelInfo& input);
+    void dropCanCodeCounts()
+    {
+        m_canCodeCounts.clear();
+        m_changedInputs.clear();
+    }
+    // Where a free block of CAN inputs may first be found: every earlier block has a used input,
+    // and used inputs stay used while the usage is kept.
+    std::size_t freeMessageFrom(int port) const;
+    void keepFreeMessageFrom(int port, std::size_t index);
 
     // Output names ignore ASCII case; maths channel names are exact. The first row of a name wins.
     bool hasOutputNames() const { return m_outputNames.has_value(); }
@@ -53,19 +67,45 @@ public:
     LogChannelInfo::Ptr maths(const ulvo::String& name) const;
     void dropNames();
 
+    // Sensor names ignore ASCII case; of one name the sensor of the earliest table wins, then the
+    // earliest row. Tables are ranked by the order the setup looks them through.
+    bool hasSensorNames() const { return m_sensorNames.has_value(); }
+    void startSensorNames() { m_sensorNames.emplace(); }
+    void noteSensorName(const ulvo::RCPtr<LogSensorInfo>& sensor, std::size_t tableRank);
+    ulvo::RCPtr<LogSensorInfo> sensor(const ulvo::String& name) const;
+
 private:
     struct Usage
     {
         ChannelSet used;
         ChannelSet logged;
         std::unordered_map<const LogChannelInfo*, Table> firstTable;
+        std::unordered_map<int, std::size_t> freeMessageFrom;
     };
+    struct CanCodeTally
+    {
+        ChannelSet members;
+        // The logged members, by the address they are counted under.
+        std::unordered_map<const LogChannelInfo*, std::uint32_t> counted;
+        std::unordered_map<std::uint32_t, unsigned> inputsPerCode;
+        unsigned count = 0;
+
+        void recount(const LogChannelInfo& input, bool logged);
+    };
+    void setLogged(const LogChannelInfo* input, bool logged);
     using NameIndex = std::unordered_map<std::wstring, LogChannelInfo::Ptr>;
+    struct RankedSensor
+    {
+        ulvo::RCPtr<LogSensorInfo> sensor;
+        std::size_t tableRank;
+    };
 
     std::optional<Usage> m_usage;
     std::optional<NameIndex> m_outputNames;
     std::optional<NameIndex> m_mathsNames;
-    std::unordered_map<int, unsigned> m_canCodeCounts;
+    std::optional<std::unordered_map<std::wstring, RankedSensor>> m_sensorNames;
+    std::unordered_map<int, CanCodeTally> m_canCodeCounts;
+    std::vector<const LogChannelInfo*> m_changedInputs;
 };
 
 } // namespace ryn

@@ -58,19 +58,38 @@ bool isFixedAndValid(const LogRate& rate)
 void LoggerSetupKvt::placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 {
     m_sensors.append(sensor);
-    if (SensorTable* table = sensorTable(*sensor))
-        table->append(sensor);
+    const std::size_t rank = sensorTableRank(*sensor);
+    if (rank == std::size(kSensorKinds))
+        return;
+    kindTables()[rank]->append(sensor);
+    if (m_lookups)
+        m_lookups->noteSensorName(sensor, rank);
+}
+
+std::array<LoggerSetupKvt::SensorTable*, 7> LoggerSetupKvt::kindTables()
+{
+    return {&m_scalarSensors,     &m_bitmaskSensors,   &m_tableSensors, &m_functionTextSensors,
+            &m_integratorSensors, &m_bitStringSensors, &m_mathsSensors};
+}
+
+std::array<const LoggerSetupKvt::SensorTable*, 7> LoggerSetupKvt::kindTables() const
+{
+    return {&m_scalarSensors,     &m_bitmaskSensors,   &m_tableSensors, &m_functionTextSensors,
+            &m_integratorSensors, &m_bitStringSensors, &m_mathsSensors};
+}
+
+std::size_t LoggerSetupKvt::sensorTableRank(const LogSensorInfo& sensor)
+{
+    for (std::size_t i = 0; i < std::size(kSensorKinds); ++i)
+        if (sensor.flags & kSensorKinds[i])
+            return i;
+    return std::size(kSensorKinds);
 }
 
 LoggerSetupKvt::SensorTable* LoggerSetupKvt::sensorTable(const LogSensorInfo& sensor)
 {
-    SensorTable* const tables[] = {&m_scalarSensors,       &m_bitmaskSensors,    &m_tableSensors,
-                                   &m_functionTextSensors, &m_integratorSensors, &m_bitStringSensors,
-                                   &m_mathsSensors};
-    for (std::size_t i = 0; i < std::size(kSensorKinds); ++i)
-        if (sensor.flags & kSensorKinds[i])
-            return tables[i];
-    return nullptr;
+    const std::size_t rank = sensorTableRank(sensor);
+    return rank == std::size(kSensorKinds) ? nullptr : kindTables()[rank];
 }
 
 void LoggerSetupKvt::addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
@@ -82,6 +101,7 @@ void LoggerSetupKvt::addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 
 void LoggerSetupKvt::removeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 {
+    dropBatchLookups();
     m_file->removeSensor(sensor);
     for (SensorTable* table : sensorTables())
         if (const int row = rowOf(*table, sensor); row >= 0)
@@ -91,6 +111,7 @@ void LoggerSetupKvt::removeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 
 bool LoggerSetupKvt::moveSensor(const ulvo::RCPtr<LogSensorInfo>& sensor, int direction)
 {
+    dropBatchLookups();
     postMathInfoChanged();
     SensorTable* table = sensorTable(*sensor);
     if (!table)
@@ -110,9 +131,19 @@ bool LoggerSetupKvt::moveSensor(const ulvo::RCPtr<LogSensorInfo>& sensor, int di
 
 ulvo::RCPtr<LogSensorInfo> LoggerSetupKvt::findSensor(const ulvo::String& name) const
 {
-    for (const SensorTable* table :
-         {&m_scalarSensors, &m_bitmaskSensors, &m_tableSensors, &m_functionTextSensors, &m_integratorSensors,
-          &m_bitStringSensors, &m_mathsSensors})
+    const auto tables = kindTables();
+    if (m_lookups)
+    {
+        if (!m_lookups->hasSensorNames())
+        {
+            m_lookups->startSensorNames();
+            for (std::size_t rank = 0; rank < tables.size(); ++rank)
+                for (const auto& sensor : tables[rank]->elements())
+                    m_lookups->noteSensorName(sensor, rank);
+        }
+        return m_lookups->sensor(name);
+    }
+    for (const SensorTable* table : tables)
         for (const auto& sensor : table->elements())
             if (sameIgnoringCase(sensor->name, name))
                 return sensor;

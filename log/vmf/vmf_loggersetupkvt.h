@@ -203,6 +203,8 @@ public:
     bool canMessage(unsigned index, Inputs& out, int port) const;
     bool findCanMessage(std::uint32_t identifier, Inputs& out, int port) const;
     bool findFreeCanMessage(Inputs& out, int port) const;
+    // Sets the address of one of the setup's CAN inputs; counts kept meanwhile follow it.
+    void setCanInputAddress(LogChannelInfo& input, std::uint32_t address);
     unsigned loggedCanCodeCount() const;
     unsigned loggedCanCodeCount(int port) const;
     unsigned maxLoggedCanCodes() const;
@@ -311,12 +313,19 @@ private:
     void connectTable(ulvo::Model& table);
     void placeInput(const LogChannelInfo::Ptr& input);
     void placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor);
+    // The tables of one sensor kind each, in the order names are looked up.
+    std::array<SensorTable*, 7> kindTables();
+    std::array<const SensorTable*, 7> kindTables() const;
+    static std::size_t sensorTableRank(const LogSensorInfo& sensor);
     void onMathSourceChanged();
     void dropDeadOptionReferences();
     std::vector<InputTable*> inputTables();
     std::vector<SensorTable*> sensorTables();
     const InputTable* messageTable(int port) const;
     unsigned messageCount(int port) const;
+    // How many blocks of four a CAN message search looks through, and in which table.
+    std::size_t searchedMessages(int port, const InputTable*& table) const;
+    void noteCanCodeMembership(const LogChannelInfo::Ptr& input);
     bool oneByteSample(const LogChannelInfo& input) const;
 
     // Default content of a new setup, by logger type.

@@ -155,11 +155,12 @@ MathValue MathChannelLink::channelValue(const MathValue& reference, std::int64_t
     return MathValue::ofReal(value.toDouble());
 }
 
-MathValue MathChannelLink::channelRawValue(const MathValue& reference, std::int64_t time)
+namespace
 {
-    ChannelSampleReader& reader = readerOf(reference);
-    if (!reader.seekTime(time) && !(reader.isConstantChannel() && reader.seekLast()))
-        return channelLinkNaN();
+
+// The reader's current sample as channelRawValue gives it.
+MathValue linkRawValue(const ChannelSampleReader& reader)
+{
     const std::uint32_t type = reader.sampleType();
     if (type == 0 || ulvocom::Var::isFloating(type))
         return MathValue::ofReal(reader.currentAsReal());
@@ -174,6 +175,16 @@ MathValue MathChannelLink::channelRawValue(const MathValue& reference, std::int6
     // Integers never pass through a double: a 64-bit sample above 2^53 stays exact.
     return MathValue::ofInt(stored.isSigned() ? stored.signedPayload()
                                               : static_cast<std::int64_t>(stored.payload()));
+}
+
+} // namespace
+
+MathValue MathChannelLink::channelRawValue(const MathValue& reference, std::int64_t time)
+{
+    ChannelSampleReader& reader = readerOf(reference);
+    if (!reader.seekTime(time) && !(reader.isConstantChannel() && reader.seekLast()))
+        return channelLinkNaN();
+    return linkRawValue(reader);
 }
 
 namespace
@@ -261,6 +272,26 @@ bool MathChannelLink::readChannelBlock(const MathValue& reference, MathRegister&
         return false;
     for (std::int64_t k = 0; k < reg.count; ++k)
         reg.lanes[k] = MathValue::ofReal(values[static_cast<std::size_t>(k)]);
+    return true;
+}
+
+bool MathChannelLink::readChannelRawBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
+                                          std::int64_t firstTime)
+{
+    if (first < 0 || !m_timeBase)
+        return false;
+    ChannelSampleReader* reader = indexedReader(reference);
+    if (!reader || reader->isConstantChannel())
+        return false;
+    for (std::int64_t k = 0; k < reg.count; ++k)
+    {
+        const auto index = static_cast<std::uint64_t>(first + k);
+        reader->seekIndex(index);
+        // Past the end the lane is read at its time, as one lane at a time would be.
+        reg.lanes[k] = reader->isValid()
+                           ? linkRawValue(*reader)
+                           : channelRawValue(reference, k == 0 ? firstTime : timeAtSample(first + k));
+    }
     return true;
 }
 

@@ -65,6 +65,8 @@ public:
     MathValue channelRawValue(const MathValue& reference, std::int64_t time) override;
     bool readChannelBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
                           std::int64_t firstTime) override;
+    bool readChannelRawBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
+                             std::int64_t firstTime) override;
     // Samples `first` to `first + count - 1` of the time base as the channel a reference names
     // gives them by index, the values readChannelBlock puts in lanes; false when the channel
     // cannot be read by index (another rate, no time base).

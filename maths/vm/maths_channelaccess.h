@@ -57,6 +57,12 @@ public:
     // `first` of the time base, when the channel can be read by index; false otherwise.
     virtual bool readChannelBlock(const MathValue& reference, MathRegister& reg, std::int64_t first,
                                   std::int64_t firstTime) = 0;
+    // As readChannelBlock, with the values channelRawValue gives; false when the channel cannot
+    // be read by index, and by default, so that the lanes are read one at a time.
+    virtual bool readChannelRawBlock(const MathValue&, MathRegister&, std::int64_t, std::int64_t)
+    {
+        return false;
+    }
     // The channel a ChannelRef or Channel operand names, in the current layer.
     virtual MathChannelTiming channelOf(const MathValue& reference) = 0;
 

@@ -427,10 +427,38 @@ void MathVM::castReal(MathRegister& reg)
     reg.uniform = true;
 }
 
+bool MathVM::readUniformRawChannel(MathRegister& reg)
+{
+    const MathValue first = reg.lanes[0];
+    if (!reg.uniform || m_layersUsed || !m_channels || reg.count == 0 ||
+        (first.tag != MathOp::ChannelRef && first.tag != MathOp::Channel))
+        return false;
+    // The lanes differ now, but the register keeps its flag as a lane by lane read leaves it.
+    const bool uniform = reg.uniform;
+    const bool read = m_channels->readChannelRawBlock(first, reg, m_blockStartIndex, m_blockStartTime);
+    reg.uniform = uniform;
+    return read;
+}
+
 void MathVM::resolveRaw(MathRegister& reg)
 {
     // Raw reads follow each lane's own sample; only variables are followed as a whole.
     const bool variable = reg.count > 0 && followUniformVariableRegister(reg);
+    if (readUniformRawChannel(reg))
+    {
+        if (variable)
+            for (std::int64_t k = 0; k < reg.count; ++k)
+            {
+                auto lane = reg.lanes[k];
+                truncateMathLane(lane);
+            }
+        return;
+    }
+    // Numbers read raw are themselves; only a followed variable's are truncated.
+    if (!variable &&
+        (reg.lanes.allTagged(reg.count, MathOp::Int) || reg.lanes.allTagged(reg.count, MathOp::UInt) ||
+         reg.lanes.allTagged(reg.count, MathOp::Real)))
+        return;
     for (std::int64_t k = 0; k < reg.count; ++k)
     {
         auto lane = reg.lanes[k];

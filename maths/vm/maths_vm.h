@@ -114,6 +114,8 @@ private:
     bool followUniformVariableRegister(MathRegister& reg);
     // A uniform register naming one channel, read by index where the channel allows it.
     void readUniformChannel(MathRegister& reg);
+    // The same for raw values; false when its lanes are to be read one at a time.
+    bool readUniformRawChannel(MathRegister& reg);
     MathValue readChannelLane(const MathValue& value, std::int64_t lane, bool raw);
     // The lap holding lane k's time, the layer selected; false without laps.
     bool laneLap(std::int64_t lane, MathLap& lap);

@@ -282,7 +282,7 @@ void CanFrameKvtImport::prepareInputs()
     {
         const ulvo::String wordName = canWordName(m_frame.name(), word, m_options.port);
         LogChannelInfo& input = *m_inputs[word];
-        input.address = m_id;
+        m_setup.setCanInputAddress(input, m_id);
         if (m_created)
         {
             input.name = wordName;

@@ -104,6 +104,22 @@ ViewGeometry viewGeometry(const wxWindow& view, const wxSize& client)
     return geometry;
 }
 
+// The smallest cells that hold their texts: a row label in the label column; in a bit cell the
+// name line at the top, the signal line with its dot or arrow, and the bit number at the bottom.
+wxSize minimumViewSize(const wxWindow& view)
+{
+    const ViewGeometry geometry = viewGeometry(view, wxSize());
+    int labelWidth = 0;
+    int labelHeight = 0;
+    view.GetTextExtent(ulvo::translate("Byte %0").arg(0), &labelWidth, &labelHeight);
+    int numberWidth = 0;
+    view.GetTextExtent(ulvo::String::number(63), &numberWidth, nullptr);
+    const int radius = geometry.spacing / 2;
+    const int cellWidth = std::max(labelWidth, numberWidth) + 2 * geometry.margin;
+    const int cellHeight = 2 * labelHeight + geometry.margin + geometry.spacing + radius + 1;
+    return {9 * cellWidth + 1, 8 * cellHeight + 1};
+}
+
 // Rasterises the signals into the image's pixels, offset to the bit area.
 class SignalPainter
 {
@@ -265,6 +281,76 @@ void CanMessageView::Layout::loadFrame(const sdb::Frame& frame)
     messageLength = static_cast<std::uint8_t>(frame.dlc());
 }
 
+namespace
+{
+
+constexpr std::uint16_t kTidMultiplexor = 233;
+constexpr std::uint16_t kTidSignal = 246;
+constexpr std::uint16_t kTidMultiplexGroup = 278;
+constexpr std::uint16_t kVidExcluded = 6129;
+constexpr std::uint16_t kVidMultiplexValue = 10034;
+constexpr std::uint16_t kVidBitLength = 6074;
+constexpr std::uint16_t kVidLittleEndian = 6055;
+constexpr std::uint16_t kVidComment = 4003;
+constexpr std::uint16_t kVidMessageLength = 1044;
+
+bool isExcluded(const kps::Item& item)
+{
+    return item.valueOr<std::uint8_t>(kVidExcluded, 0) != 0;
+}
+
+// The items hold their least significant bit; the view starts Motorola signals at the most
+// significant one. Remainders keep the dividend's sign.
+int storedStartBit(int lowBit, int length, bool bigEndian)
+{
+    if (!bigEndian)
+        return lowBit;
+    const int d = lowBit + 8 - 2 * (lowBit % 8) - length;
+    return d + 7 - 2 * (d % 8);
+}
+
+CanMessageView::SignalEntry signalItemEntry(const kps::Item& item)
+{
+    CanMessageView::SignalEntry entry;
+    entry.name = ulvo::fromUtf8(item.name().c_str());
+    entry.length = item.valueOr<std::uint8_t>(kVidBitLength, 0);
+    entry.bigEndian = item.valueOr<std::uint8_t>(kVidLittleEndian, 1) == 0;
+    entry.start = storedStartBit(item.startBit(), entry.length, entry.bigEndian);
+    entry.comment = ulvo::fromUtf8(item.utf8(kVidComment).c_str());
+    entry.source = item.handle();
+    return entry;
+}
+
+// Each child of one type that is not excluded, in order.
+template<class Visit>
+void forEachIncluded(const kps::Item& parent, std::uint16_t type, Visit&& visit)
+{
+    for (int i = 0; i < parent.childCount(type); ++i)
+        if (const kps::Item child = parent.child(type, i); !isExcluded(child))
+            visit(child);
+}
+
+} // namespace
+
+void CanMessageView::Layout::loadMessageItem(const kps::Item& message, std::uint32_t multiplexorValue)
+{
+    entries.clear();
+    const auto add = [this](const kps::Item& item) { entries.push_back(signalItemEntry(item)); };
+    forEachIncluded(message, kTidMultiplexor,
+                    [&](const kps::Item& multiplexor)
+                    {
+                        add(multiplexor);
+                        for (int g = 0; g < multiplexor.childCount(kTidMultiplexGroup); ++g)
+                        {
+                            const kps::Item group = multiplexor.child(kTidMultiplexGroup, g);
+                            if (group.valueOr<std::uint32_t>(kVidMultiplexValue, 0) == multiplexorValue)
+                                forEachIncluded(group, kTidSignal, add);
+                        }
+                    });
+    forEachIncluded(message, kTidSignal, add);
+    messageLength = message.valueOr<std::uint16_t>(kVidMessageLength, 0) & 0xFF;
+}
+
 void CanMessageView::Layout::mapCells()
 {
     cellMap.fill(-1);
@@ -319,6 +405,7 @@ CanMessageView::CanMessageView(wxWindow* parent) : Panel(parent, wxBORDER_NONE |
     wxFont font = GetFont();
     font.SetPointSize(7);
     SetFont(font);
+    SetMinSize(minimumViewSize(*this));
     m_layout.cellMap.fill(-1);
     m_canvas.attach(this, [this](uw::OffscreenBitmap& image) { paint(image); });
     Bind(wxEVT_LEFT_DOWN, &CanMessageView::onLeftDown, this);

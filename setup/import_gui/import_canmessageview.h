@@ -4,6 +4,7 @@
 // significant bit and a dot at its least significant bit. Bytes past the message length are
 // shaded. Hovering a signal shows its name and comment; clicking it reports its index.
 #include "sdb_frame.h"
+#include "setup_item.h"
 
 #include "ulvo_gui_wx_canvas.h"
 #include "ulvo_gui_wx_panel.h"
@@ -53,6 +54,10 @@ public:
 
         // Selected and hovered are left as they are.
         void loadFrame(const sdb::Frame& frame);
+        // The signals of a schema-based CAN message item: its multiplexors, each followed by the
+        // signals of its groups for the multiplexor value, then its plain signals; excluded items
+        // give nothing. Each entry's source is its item. Selected and hovered stay.
+        void loadMessageItem(const kps::Item& message, std::uint32_t multiplexorValue);
         // Fills the cell map from the entries, later entries over earlier ones.
         void mapCells();
     };

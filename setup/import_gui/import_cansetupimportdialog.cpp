@@ -37,6 +37,8 @@ namespace uw = ulvo::gui::wx;
 
 constexpr int kSignalColumnRatios[kSignalFieldCount] = {150, 50, 50, 80, 70, 60, 60, 100};
 constexpr int kSignalRatioTotal = 620;
+constexpr int kSignalEndianColumn = 3;
+constexpr int kSignalTypeColumn = 4;
 constexpr const char* kDbcSettings = "DbcSetupImportDialog/geometry";
 
 template<class Model>
@@ -91,6 +93,7 @@ CanSetupImportDialog::CanSetupImportDialog(wxWindow* parent, LoggerSetupKvt& set
     SetSize(uw::ScaleSizeForDpi(this, {600, 600}));
     Layout();
     spreadSignalColumns();
+    widenForSignalColumns();
     Centre(wxBOTH);
     updateOkButton();
 }
@@ -148,10 +151,13 @@ void CanSetupImportDialog::buildWindows(const Wording& wording)
 
 void CanSetupImportDialog::layoutWindows(const Wording&)
 {
+    // The layout pane is 180 wide and high unless its texts need more.
+    const int pane = static_cast<int>(uw::ScaleForDpi(this, 180u));
+    const wxSize view = m_messageView->GetMinSize();
     m_innerSplitter->split(m_networkGrid, m_messageView, false);
-    m_innerSplitter->setPaneSizes(-1, static_cast<int>(uw::ScaleForDpi(this, 180u)));
+    m_innerSplitter->setPaneSizes(-1, std::max(pane, view.GetHeight()));
     m_middleSplitter->split(m_innerSplitter, m_frameGrid, true);
-    m_middleSplitter->setPaneSizes(static_cast<int>(uw::ScaleForDpi(this, 180u)), -1);
+    m_middleSplitter->setPaneSizes(std::max(pane, view.GetWidth()), -1);
     m_outerSplitter->split(m_middleSplitter, m_signalGrid, false);
     m_outerSplitter->setPaneSizes(-1, static_cast<int>(uw::ScaleForDpi(this, 200u)));
 
@@ -176,7 +182,45 @@ void CanSetupImportDialog::spreadSignalColumns()
     const int width = std::max(550, m_signalGrid->GetClientSize().GetWidth());
     for (int column = 0; column < kSignalFieldCount; ++column)
         m_signalGrid->setColWidth(
-            column, static_cast<float>(width * kSignalColumnRatios[column] / kSignalRatioTotal));
+            column, static_cast<float>(std::max(width * kSignalColumnRatios[column] / kSignalRatioTotal,
+                                                signalColumnTextWidth(column))));
+}
+
+void CanSetupImportDialog::widenForSignalColumns()
+{
+    // The narrowest width at which every column's share is at least what its texts need; each
+    // round needs no less than the one before, and the shares add up to the width.
+    const int client = m_signalGrid->GetClientSize().GetWidth();
+    int width = std::max(550, client);
+    for (int round = 0; round < 16; ++round)
+    {
+        int needed = 0;
+        for (int column = 0; column < kSignalFieldCount; ++column)
+            needed += std::max(width * kSignalColumnRatios[column] / kSignalRatioTotal,
+                               signalColumnTextWidth(column));
+        if (needed <= width)
+            break;
+        width = needed;
+    }
+    if (width <= client)
+        return;
+    SetSize(GetSize() + wxSize(width - client, 0));
+    Layout();
+    spreadSignalColumns();
+}
+
+int CanSetupImportDialog::signalColumnTextWidth(int column) const
+{
+    // The header and the fixed texts of the column, with room for the header's sort mark.
+    std::vector<ulvo::String> texts{signalFieldHeader(column)};
+    if (column == kSignalEndianColumn)
+        texts.insert(texts.end(), {"BE/Motorola", "LE/Intel"});
+    else if (column == kSignalTypeColumn)
+        texts.insert(texts.end(), {"unsigned", "signed", "float", "double"});
+    int widest = 0;
+    for (const ulvo::String& text : texts)
+        widest = std::max(widest, m_signalGrid->GetTextExtent(text).GetWidth());
+    return widest + static_cast<int>(uw::ScaleForDpi(this, 24u));
 }
 
 ulvo::SettingsProperties CanSetupImportDialog::layoutSettings(const ulvo::String& prefix)

@@ -74,6 +74,10 @@ protected:
     // The dialog's pane sizes and column widths as settings under the key's prefix.
     ulvo::SettingsProperties layoutSettings(const ulvo::String& prefix);
     void spreadSignalColumns();
+    // A dialog too narrow for the signal columns' texts grows to hold them.
+    void widenForSignalColumns();
+    // What the column needs for its header and its fixed texts.
+    int signalColumnTextWidth(int column) const;
 
 private:
     void buildWindows(const Wording& wording);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -256,6 +258,74 @@ TEST(KvtInputs, FreeCanMessageSkipsMessagesWithAUsedInput)
     EXPECT_EQ(found[0], nullptr);
     EXPECT_FALSE(setup.canMessage(3, found, 0)) << "three messages only";
     EXPECT_FALSE(setup.canMessage(0, found, 2)) << "no third port";
+}
+
+// What the setup answers about its CAN messages while a batch keeps them must be what it
+// answers without one, after every kind of change an import makes.
+TEST(KvtInputs, BatchAnswersFollowEveryAddition)
+{
+    struct Answers
+    {
+        unsigned all, port0, port1;
+        bool free;
+        std::uint32_t freeAddress;
+        bool found;
+        bool operator==(const Answers&) const = default;
+    };
+    const auto answers = [](LoggerSetupKvt& setup)
+    {
+        LoggerSetupKvt::Inputs free;
+        LoggerSetupKvt::Inputs found;
+        const bool hasFree = setup.findFreeCanMessage(free, 0);
+        return Answers{setup.loggedCanCodeCount(),      setup.loggedCanCodeCount(0),
+                       setup.loggedCanCodeCount(1),     hasFree,
+                       hasFree ? free[0]->address : 0u, setup.findCanMessage(0x201, found, 0)};
+    };
+    struct Built
+    {
+        LoggerSetupKvt setup;
+        std::vector<LogChannelInfo::Ptr> rows;
+    };
+    const std::function<void(Built&)> steps[] = {
+        [](Built& b)
+        {
+            for (std::uint32_t i = 0; i < 16; ++i)
+            {
+                b.rows.push_back(input(0, true, 0x100 * (i / 4 + 1) + (i % 4 == 3 ? 1 : 0), 0));
+                b.setup.addInput(b.rows.back());
+            }
+        },
+        [](Built& b) { logOutput(b.setup, b.rows[0], 10); },
+        [](Built& b) { logOutput(b.setup, b.rows[5], 0); },
+        [](Built& b) { logOutput(b.setup, b.rows[7], 10); },
+        [](Built& b) { b.setup.setCanInputAddress(*b.rows[0], 0x201); },
+        [](Built& b) { b.setup.setCanInputAddress(*b.rows[7], 0x100); },
+        [](Built& b)
+        {
+            auto maths = LogChannelInfo::createDerived(b.rows[9]);
+            maths->name = L"M";
+            b.setup.addMaths(maths);
+        },
+        [](Built& b)
+        {
+            b.rows.push_back(input(0, true, 0x201, 1));
+            b.setup.addInput(b.rows.back());
+            logOutput(b.setup, b.rows.back(), 10);
+        },
+        [](Built& b) { logOutput(b.setup, b.rows[13], 10); },
+    };
+    Built plain;
+    Built batched;
+    plain.setup.newSetup(30);
+    batched.setup.newSetup(30);
+    const LoggerSetupKvt::BatchLookups lookups(batched.setup);
+    for (std::size_t n = 0; n < std::size(steps); ++n)
+    {
+        steps[n](plain);
+        steps[n](batched);
+        EXPECT_TRUE(answers(plain.setup) == answers(batched.setup)) << "after step " << n;
+    }
+    EXPECT_EQ(answers(batched.setup).all, 3u) << "0x201, 0x100 and 0x400 are logged";
 }
 
 TEST(KvtInputs, PageAnswersFollowTheFamilyAndTheOptionFlags)

@@ -73,6 +73,43 @@ TEST(MathValueForms, SixtyFourBitIntegersReadRawExactly)
     EXPECT_EQ(formFirstLane(L"'U' & 0xFF", layers), ryn::MathValue::ofInt(1));
 }
 
+// Every lane of a block reads its own sample raw: by index from the time base itself, and at
+// the time base's times from a slower channel.
+TEST(MathValueForms, RawReadsGiveEachLaneItsOwnSample)
+{
+    std::vector<ulvocom::Var> samples;
+    for (std::int32_t n = 0; n < 6; ++n)
+        samples.push_back(ulvocom::Var::fromSigned(-3 + 7 * n, ulvocom::Var::kI32));
+    for (const bool slower : {false, true})
+    {
+        SCOPED_TRACE(slower);
+        std::vector<ryn::testing::FakeChannelData> channels{
+            ryn::testing::fakeTypedChannel(L"I", kFormSecond, samples)};
+        if (slower)
+            channels.push_back(
+                ryn::testing::fakeFixedRateChannel(L"T", kFormSecond / 2, std::vector<double>(12, 1.0)));
+        auto source = ryn::testing::openFakeSource(channels);
+        const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+        ulvo::RCPtr<ryn::MathInfo> info(new ryn::MathInfo());
+        info->functions = ryn::builtinMathFunctionModel();
+        // Reading T makes it the time base.
+        ryn::MathProgram program = ryn::testing::linkedScript(
+            slower ? L"if('T' > 0, raw('I') & 0xFFFF, 0)" : L"raw('I') & 0xFFFF", layers, info);
+        ASSERT_TRUE(program.seekTimeBase(0));
+        ryn::MathVM vm;
+        ryn::MathRegister result;
+        vm.execute(result, program, 6);
+        for (std::int64_t k = 0; k < 6; ++k)
+        {
+            const std::int64_t sample = -3 + 7 * (slower ? k / 2 : k);
+            const ryn::MathValue lane = result.lanes[k];
+            const double value =
+                lane.tag == ryn::MathOp::Real ? lane.asReal() : static_cast<double>(lane.payload);
+            EXPECT_EQ(value, static_cast<double>(sample & 0xFFFF)) << k;
+        }
+    }
+}
+
 TEST(MathValueForms, NegativeZeroKeepsItsSign)
 {
     const double inf = std::numeric_limits<double>::infinity();

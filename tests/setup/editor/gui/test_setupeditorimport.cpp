@@ -1,6 +1,9 @@
 #include "setup_editor_fixture.h"
 
+#include "can_nameconflict.h"
+#include "import_cansetupimportdialog.h"
 #include "logger_loggerresult.h"
+#include "vmf_loggersetupkvt.h"
 
 #include "ulvo_gui_wx_action.h"
 #include "ulvo_gui_wx_dialog.h"
@@ -11,6 +14,7 @@
 #include <wx/toplevel.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace ryn::testing
 {
@@ -227,6 +231,71 @@ TEST_F(SetupEditorTest, ALiveImportDialogComesForwardInsteadOfAFileDialog)
     runPosted();
     EXPECT_EQ(editor.importDialog(Kind::DBC), nullptr);
     EXPECT_FALSE(editor.raiseImportDialog(Kind::DBC));
+}
+
+// Says No to the standard-output question and Overwrite to every name conflict, counting those.
+struct OverwriteConflicts : wxModalDialogHook
+{
+    OverwriteConflicts() { Register(); }
+    ~OverwriteConflicts() override { Unregister(); }
+    OverwriteConflicts(const OverwriteConflicts&) = delete;
+    OverwriteConflicts& operator=(const OverwriteConflicts&) = delete;
+
+    int Enter(wxDialog* dialog) override
+    {
+        if (dialog->GetTitle() != "Name Conflict")
+            return wxID_NO;
+        ++conflicts;
+        return A2LImport::OverwriteExisting;
+    }
+    void Exit(wxDialog*) override {}
+
+    int conflicts = 0;
+};
+
+TEST_F(SetupEditorTest, ImportDbcOpensTheChosenFileAndASecondImportAsksAboutTheNames)
+{
+    SetupEditor& editor = shown(kvtSetup(28));
+    const std::filesystem::path dbc = std::filesystem::path(sandbox / "dbc") / "engine.dbc";
+    std::filesystem::create_directories(dbc.parent_path());
+    std::ofstream(dbc) << "VERSION \"\"\n\nBU_: ECU\n\nBO_ 256 Engine: 8 ECU\n"
+                          " SG_ RPM : 0|16@1+ (0.25,0) [0|16383] \"rpm\" Vector__XXX\n";
+    uw::Action& command = *editor.action("importDBC");
+    ASSERT_TRUE(command.isEnabled());
+    const auto importOnce = [&]
+    {
+        FolderAnswers files(dbc);
+        uw::ActionEventArgs args(command);
+        command.trigger(args);
+        EXPECT_EQ(files.titles, std::vector<std::string>{"Open Signal Database (DBC)"});
+        auto* dialog = dynamic_cast<DbcSetupImportDialog*>(editor.importDialog(SetupEditor::ImportKind::DBC));
+        EXPECT_TRUE(dialog && dialog->IsShown()) << "the dialog runs beside the editor";
+        return dialog;
+    };
+
+    DbcSetupImportDialog* first = importOnce();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->models().signals.count(), 1);
+    OverwriteConflicts answers;
+    first->accept();
+    runPosted();
+    LoggerSetupKvt& setup = *editor.kvtSetup();
+    EXPECT_TRUE(setup.findMaths("RPM"));
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_EQ(answers.conflicts, 0);
+    const std::size_t inputs = setup.inputCount();
+    const std::size_t outputs = setup.outputCount();
+    const std::size_t maths = setup.mathsCount();
+
+    DbcSetupImportDialog* second = importOnce();
+    ASSERT_NE(second, nullptr);
+    second->accept();
+    runPosted();
+    EXPECT_GE(answers.conflicts, 2) << "the raw word output and the maths channel";
+    EXPECT_EQ(setup.inputCount(), inputs);
+    EXPECT_EQ(setup.outputCount(), outputs);
+    EXPECT_EQ(setup.mathsCount(), maths);
+    EXPECT_EQ(editor.importDialog(SetupEditor::ImportKind::DBC), nullptr) << "a finished import closes";
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "import_canmessageview.h"
 
+#include "ulvo_brindleitem.h"
+#include "ulvo_brindlesession.h"
+
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
@@ -61,6 +64,104 @@ TEST(CanMessageViewLayout, RunsAndEndsFollowTheByteWiseNumbering)
             EXPECT_EQ(CanMessageView::mostSignificantBit(c.signal), c.msb);
         }
     }
+}
+
+// One schema-based signal item; values left out stay absent.
+BL5_Item signalItem(BL5_Item parent, std::uint16_t type, const char* name, int lowBit, int length,
+                    int littleEndian = -1, bool excluded = false)
+{
+    BL5_Item item = Brindle5::Item::appendItem(parent, type);
+    BL5_setUtf8(item, 1002, name);
+    const auto start = static_cast<std::uint16_t>(lowBit);
+    BL5_setValue(item, 8054, &start, sizeof start);
+    const auto bits = static_cast<std::uint8_t>(length);
+    BL5_setValue(item, 6074, &bits, sizeof bits);
+    if (littleEndian >= 0)
+    {
+        const auto flag = static_cast<std::uint8_t>(littleEndian);
+        BL5_setValue(item, 6055, &flag, sizeof flag);
+    }
+    if (excluded)
+    {
+        const std::uint8_t set = 1;
+        BL5_setValue(item, 6129, &set, sizeof set);
+    }
+    return item;
+}
+
+BL5_Item multiplexGroup(BL5_Item multiplexor, std::uint32_t value)
+{
+    BL5_Item group = Brindle5::Item::appendItem(multiplexor, 278);
+    BL5_setValue(group, 10034, &value, sizeof value);
+    return group;
+}
+
+TEST(CanMessageViewLayout, MessageItemsGiveMultiplexorsTheirGroupsSignalsThenPlainSignals)
+{
+    Brindle5::LegacySession session;
+    session.create();
+    BL5_Item message = Brindle5::Item::appendItem(session.root(), 30);
+    const std::uint16_t length = 0x0306;
+    BL5_setValue(message, 1044, &length, sizeof length);
+    // A plain signal first among the children: plain signals still come last.
+    BL5_Item plain = signalItem(message, 246, "Plain", 40, 8);
+    BL5_setUtf8(plain, 4003, "after the groups");
+    signalItem(message, 246, "Hidden", 48, 8, 1, true);
+    BL5_Item mux = signalItem(message, 233, "Mux", 0, 4);
+    BL5_Item one = multiplexGroup(mux, 1);
+    // Motorola, least significant bit 8 of a 12-bit field: the most significant bit is 3.
+    signalItem(one, 246, "A", 8, 12, 0);
+    signalItem(one, 246, "A off", 24, 8, 1, true);
+    signalItem(multiplexGroup(mux, 2), 246, "B", 8, 8);
+    // A group without a value answers to 0.
+    signalItem(Brindle5::Item::appendItem(mux, 278), 246, "Zero", 16, 8);
+    BL5_Item excludedMux = signalItem(message, 233, "Off", 60, 4, 1, true);
+    signalItem(multiplexGroup(excludedMux, 1), 246, "Under off", 32, 8);
+
+    struct Case
+    {
+        std::uint32_t value;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {1, {"Mux", "A", "Plain"}},
+        {2, {"Mux", "B", "Plain"}},
+        {0, {"Mux", "Zero", "Plain"}},
+        {7, {"Mux", "Plain"}},
+    };
+    for (const Case& c : cases)
+    {
+        CanMessageView::Layout layout;
+        layout.selected = 1;
+        layout.entries.push_back(entry(0, 8, false, "Old"));
+        layout.loadMessageItem(ryn::kps::Item(message), c.value);
+        std::vector<std::string> names;
+        for (const CanMessageView::SignalEntry& made : layout.entries)
+            names.push_back(ulvo::toUtf8(made.name));
+        EXPECT_EQ(names, c.names) << c.value;
+        EXPECT_EQ(layout.messageLength, 6) << "the low byte of the length value";
+        EXPECT_EQ(layout.selected, 1);
+    }
+
+    CanMessageView::Layout layout;
+    layout.loadMessageItem(ryn::kps::Item(message), 1);
+    ASSERT_EQ(layout.entries.size(), 3u);
+    const CanMessageView::SignalEntry& a = layout.entries[1];
+    EXPECT_TRUE(a.bigEndian);
+    EXPECT_EQ(a.start, 3);
+    EXPECT_EQ(a.length, 12);
+    EXPECT_EQ(CanMessageView::leastSignificantBit(a), 8);
+    const CanMessageView::SignalEntry& last = layout.entries[2];
+    EXPECT_FALSE(last.bigEndian) << "little endian when the flag is absent";
+    EXPECT_EQ(last.start, 40);
+    EXPECT_EQ(last.comment, L"after the groups");
+    EXPECT_EQ(last.source, plain);
+    EXPECT_EQ(layout.entries[0].source, mux);
+
+    BL5_Item empty = Brindle5::Item::appendItem(session.root(), 30);
+    layout.loadMessageItem(ryn::kps::Item(empty), 1);
+    EXPECT_TRUE(layout.entries.empty());
+    EXPECT_EQ(layout.messageLength, 0) << "no length value";
 }
 
 class CanMessageViewTest : public ShownFrameFixture

@@ -179,4 +179,30 @@ TEST_F(CanSetupImportDialogTest, DbcDialogRestoresItsPanesAndColumns)
     EXPECT_NEAR(second.signalGrid().columnAxis()->itemSize(0), 222, 1);
 }
 
+// At the dialog's own size the row labels fit their cells, a cell holds a name line above the
+// signal line and the bit numbers, and the signal headers are not cut.
+TEST_F(CanSetupImportDialogTest, LayoutCellsAndSignalHeadersHoldTheirTexts)
+{
+    for (const bool cts : {false, true})
+    {
+        SCOPED_TRACE(cts);
+        ryn::CanSetupImportDialog& dialog =
+            cts ? static_cast<ryn::CanSetupImportDialog&>(open<CtsSetupImportDialog>(28)) : loaded(28);
+        dialog.Show();
+        settle();
+        const ryn::CanMessageView& view = dialog.messageView();
+        const wxSize client = view.GetClientSize();
+        const wxSize label = view.GetTextExtent("Byte 0");
+        EXPECT_GE((client.GetWidth() - 1) / 9, label.GetWidth() + 6);
+        EXPECT_GE((client.GetHeight() - 1) / 8, 2 * label.GetHeight() + 8);
+        for (int column = 0; column < 8; ++column)
+        {
+            const ulvo::String header = ryn::signalFieldHeader(column);
+            EXPECT_GT(dialog.signalGrid().columnAxis()->itemSize(column),
+                      dialog.signalGrid().GetTextExtent(header).GetWidth())
+                << ulvo::toUtf8(header);
+        }
+    }
+}
+
 } // namespace
