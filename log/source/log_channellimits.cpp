@@ -576,12 +576,15 @@ using LimitsRun = ChannelLimitsJob::Run;
 // A piece of a group's reads holds as many blocks of its channels as fit this many bytes of
 // doubles, what fits a thread's cache (up to a bound). The first round reads a few pieces for
 // each thread, so that the first limits come soon and the decimals they find are not looked for
-// again block by block in a long round; the rounds after it twice as many, since every round ends
-// waiting for the threads that took its last pieces.
+// again block by block in a long round. The rounds after it give each thread a long slice of
+// pieces: every round ends waiting for the threads that took its last pieces and folds alone, and
+// on a busy machine a helper that lost its core holds up the whole round, so that a pass over one
+// dense channel of a large log waits for few rounds. A thread's pieces reuse one slot of its
+// storage unless the fold needs their values, so that the longer slices touch no more memory.
 constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
 constexpr std::size_t kLimitsFirstPiecesPerThread = 4;
-constexpr std::size_t kLimitsPiecesPerThread = 8;
+constexpr std::size_t kLimitsPiecesPerThread = 64;
 constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 
 // Passes of channels that views draw, running now: other passes wait between blocks meanwhile,
@@ -1059,8 +1062,15 @@ void ChannelLimitsJob::advanceSharedReads()
     }
     const std::vector<std::size_t> order =
         limitsTaskOrder(tasks.size(), m_helpers ? m_helpers->helpers() + 1 : 1);
+    // A long round's pieces look at the control each: a log closed meanwhile is read no further.
+    std::atomic<bool> abandoned{false};
     const auto perform = [&](std::size_t t, std::size_t thread)
     {
+        if (abandoned.load(std::memory_order_relaxed) || (m_control && shouldAbandon(*m_control)))
+        {
+            abandoned.store(true, std::memory_order_relaxed);
+            return;
+        }
         const PieceTask& task = tasks[order[t]];
         readPiece(*task.group, task.piece, thread, task.start);
         summarisePiece(*task.group, task.piece);
@@ -1068,6 +1078,11 @@ void ChannelLimitsJob::advanceSharedReads()
     };
     runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
     ++m_reads;
+    if (abandoned.load())
+    {
+        m_readsAbandoned = true;
+        return;
+    }
     for (SharedGroup* group : folded)
     {
         for (std::size_t j = 0; j < group->members.size(); ++j)
@@ -1234,6 +1249,7 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
 void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control)
 {
     m_runs = runs;
+    m_control = &control;
     shareColumns(runs);
     for (std::ptrdiff_t k = limitsRunBehind(runs); k >= 0; k = limitsRunBehind(runs))
     {
@@ -1360,8 +1376,11 @@ bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
     if (shared)
     {
         // A shared run steps over all that its reads have added so far.
-        while (run.next >= run.addedUpTo && limitsRunAwaitsReads(run))
+        while (run.next >= run.addedUpTo && limitsRunAwaitsReads(run) && !m_readsAbandoned)
             advanceSharedReads();
+        // Ended by the pass's next look at the control, which found it abandoned.
+        if (m_readsAbandoned)
+            return true;
         if (run.addFailure)
             std::rethrow_exception(std::exchange(run.addFailure, nullptr));
         next = std::max(run.next, run.addedUpTo);

@@ -121,6 +121,10 @@ private:
     std::vector<SharedGroup> m_groups;
     std::unique_ptr<LimitsHelpers> m_helpers;
     std::span<const std::unique_ptr<Run>> m_runs;
+    const LimitsJobControl* m_control = nullptr;
+    // Set once pieces of a round found the pass abandoned and left their reads: nothing of that
+    // round is folded, and the pass ends at its next look at the control.
+    bool m_readsAbandoned = false;
     struct Unsaved
     {
         LogChannelPtr channel;

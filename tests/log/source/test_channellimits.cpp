@@ -889,4 +889,56 @@ TEST_F(ChannelLimitsTest, ARefusedReadEndsTheJobEmptyWithOneWarningAndTheQueueGo
     EXPECT_EQ(warnings, 1);
 }
 
+// A dense channel read in its source's one pass goes in slices on the pass's threads: at a fixed
+// rate and at a variable one whose times jump across where a slice ends, every statistic and
+// bucket is what a pass over the channel alone gives.
+TEST_F(ChannelLimitsTest, ADenseChannelReadInSlicesEndsAsAlone)
+{
+    constexpr std::size_t kSamples = 1'500'000;
+    std::vector<double> values(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        values[i] =
+            i % 65'536 == 65'535 ? 1e7 : std::sin(double(i) * 1e-3) * 100.0 + (i % 7 == 0 ? 0.5 : 0.0);
+    values[1'000'000] = NAN;
+    values[1'048'575] = INFINITY;
+    std::vector<std::int64_t> times(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        times[i] = std::int64_t(i) * 100'000 + (i >= 1'048'576 ? std::int64_t(3600) * 1'000'000'000 : 0);
+    openChannels({fakeFixedRateChannel(L"Fixed", kLimitsMillisecond / 10, values),
+                  ryn::testing::fakeVariableRateChannel(L"Variable", std::move(times), values)});
+    m_source->offerRealColumns(true);
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    for (const wchar_t* name : {L"Fixed", L"Variable"})
+    {
+        SCOPED_TRACE(ulvo::toUtf8(name));
+        const ryn::LogChannelPtr channel = m_source->findChannel(name);
+        channel->markShown();
+        ryn::ChannelLimitsJob(channel).compute(ryn::LimitsJobControl(running, cancelled));
+        expectLimitsAsComputedAlone(channel);
+    }
+    EXPECT_GT(m_source->columnReads.load(), 2);
+}
+
+// The log closed while the slices of a dense channel's pass are read: no slice reads on, and
+// the channel is left without limits, envelope or cache file.
+TEST_F(ChannelLimitsTest, ALogClosedMidPassStopsEverySliceAndCachesNothing)
+{
+    const ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Dense", kLimitsMillisecond / 10, rampWithNaNs(6'000'000)));
+    m_source->offerRealColumns(true);
+    m_queue.start();
+    channel->markShown();
+    channel->queueLimits();
+    ASSERT_TRUE(waitForChannelLimits([&] { return m_source->columnReads.load() >= 4; }));
+    m_source->close();
+    const int readsAtClose = m_source->columnReads.load();
+    m_queue.shutdown();
+    // At most the pieces that had begun, one a thread.
+    EXPECT_LE(m_source->columnReads.load() - readsAtClose, int(std::thread::hardware_concurrency()));
+    EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
+    EXPECT_EQ(channel->envelopeBucketSize(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(cachePath(L"Dense")));
+}
+
 } // namespace
