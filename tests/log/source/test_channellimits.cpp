@@ -74,6 +74,13 @@ public:
             onChannelRead(channelIndex, block.firstIndex);
         return FakeLogSource::readSamples(channelIndex, block, nextIndex);
     }
+    std::uint64_t readRealColumns(std::span<const ryn::RealColumn> columns, std::uint64_t first,
+                                  std::uint64_t count) override
+    {
+        if (slow.load())
+            std::this_thread::sleep_for(1ms);
+        return FakeLogSource::readRealColumns(columns, first, count);
+    }
     // The channel whose reads are refused, as those of a protected log.
     std::atomic<int> refused{-1};
     std::atomic<bool> slow{false};
@@ -925,12 +932,15 @@ TEST_F(ChannelLimitsTest, ADenseChannelReadInSlicesEndsAsAlone)
 TEST_F(ChannelLimitsTest, ALogClosedMidPassStopsEverySliceAndCachesNothing)
 {
     const ryn::LogChannelPtr channel =
-        openChannel(fakeFixedRateChannel(L"Dense", kLimitsMillisecond / 10, rampWithNaNs(6'000'000)));
+        openChannel(fakeFixedRateChannel(L"Dense", kLimitsMillisecond / 10, rampWithNaNs(4'000'000)));
     m_source->offerRealColumns(true);
+    m_source->slow = true;
     m_queue.start();
     channel->markShown();
     channel->queueLimits();
-    ASSERT_TRUE(waitForChannelLimits([&] { return m_source->columnReads.load() >= 4; }));
+    // Into the long round that follows the first few pieces of each thread.
+    const int firstRound = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) * 4;
+    ASSERT_TRUE(waitForChannelLimits([&] { return m_source->columnReads.load() >= firstRound + 4; }));
     m_source->close();
     const int readsAtClose = m_source->columnReads.load();
     m_queue.shutdown();
