@@ -576,11 +576,12 @@ using LimitsRun = ChannelLimitsJob::Run;
 // A piece of a group's reads holds as many blocks of its channels as fit this many bytes of
 // doubles, what fits a thread's cache (up to a bound). The first round reads a few pieces for
 // each thread, so that the first limits come soon and the decimals they find are not looked for
-// again block by block in a long round. The rounds after it give each thread a long slice of
-// pieces: every round ends waiting for the threads that took its last pieces and folds alone, and
-// on a busy machine a helper that lost its core holds up the whole round, so that a pass over one
-// dense channel of a large log waits for few rounds. A thread's pieces reuse one slot of its
-// storage unless the fold needs their values, so that the longer slices touch no more memory.
+// again block by block in a long round. Each round after it is twice as long as the one before,
+// up to a long slice of pieces for each thread: every round ends waiting for the threads that took
+// its last pieces and folds alone, and on a busy machine a helper that lost its core holds up the
+// whole round, so that a pass over one dense channel of a large log waits for few rounds, while
+// the short rounds at the start let a pass whose channels a view begins to draw hand them on soon.
+// A thread's pieces reuse one slot of its storage unless the fold needs their values.
 constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
 constexpr std::size_t kLimitsFirstPiecesPerThread = 4;
@@ -859,13 +860,14 @@ void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)
         m_countsAsShown = true;
         shownPassesRunning.fetch_add(1);
     }
-    const auto waits = [this]
-    {
-        return shownPassesRunning.load() > 0 ||
-               (!m_loggedSource && !m_channel->isShown() && loggedPassesRunning.load() > 0);
-    };
-    while (!m_countsAsShown && waits() && !shouldAbandon(control))
+    while (waitsForShownPasses() && !shouldAbandon(control))
         std::this_thread::sleep_for(kShownPassWait);
+}
+
+bool ChannelLimitsJob::waitsForShownPasses() const
+{
+    return !m_countsAsShown && (shownPassesRunning.load() > 0 ||
+                                (!m_loggedSource && !m_channel->isShown() && loggedPassesRunning.load() > 0));
 }
 
 void ChannelLimitsJob::claimCompanions(std::vector<RunStart>& starts)
@@ -1066,6 +1068,11 @@ void ChannelLimitsJob::advanceSharedReads()
     std::atomic<bool> abandoned{false};
     const auto perform = [&](std::size_t t, std::size_t thread)
     {
+        // A long round of a pass no view draws leaves the processors to drawn ones piece by
+        // piece, unless its own channel has been drawn since the round began.
+        while (waitsForShownPasses() && !m_channel->isShown() && !abandoned.load(std::memory_order_relaxed) &&
+               !(m_control && shouldAbandon(*m_control)))
+            std::this_thread::sleep_for(kShownPassWait);
         if (abandoned.load(std::memory_order_relaxed) || (m_control && shouldAbandon(*m_control)))
         {
             abandoned.store(true, std::memory_order_relaxed);
@@ -1122,7 +1129,7 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
     const std::uint64_t left = group.total - group.nextAdd;
     group.roundPieces = static_cast<std::size_t>(
         std::min<std::uint64_t>(group.nextPieces, (left + group.size - 1) / group.size));
-    group.nextPieces = group.pieces.size();
+    group.nextPieces = std::min(group.pieces.size(), 2 * group.roundPieces);
     const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
@@ -1253,7 +1260,7 @@ void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, cons
     shareColumns(runs);
     for (std::ptrdiff_t k = limitsRunBehind(runs); k >= 0; k = limitsRunBehind(runs))
     {
-        if (shouldAbandon(control))
+        if (m_readsAbandoned || shouldAbandon(control))
         {
             requeueLimitsRuns(runs);
             return;
@@ -1378,7 +1385,7 @@ bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
         // A shared run steps over all that its reads have added so far.
         while (run.next >= run.addedUpTo && limitsRunAwaitsReads(run) && !m_readsAbandoned)
             advanceSharedReads();
-        // Ended by the pass's next look at the control, which found it abandoned.
+        // The pass ends before its next step.
         if (m_readsAbandoned)
             return true;
         if (run.addFailure)

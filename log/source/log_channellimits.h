@@ -106,6 +106,7 @@ private:
     bool separateShownRuns(std::vector<std::unique_ptr<Run>>& runs);
     // A pass of channels no view draws waits while passes of drawn ones run.
     void yieldToShownPasses(const LimitsJobControl& control);
+    bool waitsForShownPasses() const;
     // A block of the run; false once the run is over, finished or dropped.
     bool step(Run& run, const LimitsJobControl& control);
     void finish(Run& run, const LimitsJobControl& control);
@@ -123,7 +124,7 @@ private:
     std::span<const std::unique_ptr<Run>> m_runs;
     const LimitsJobControl* m_control = nullptr;
     // Set once pieces of a round found the pass abandoned and left their reads: nothing of that
-    // round is folded, and the pass ends at its next look at the control.
+    // round is folded, and the pass ends before its next step.
     bool m_readsAbandoned = false;
     struct Unsaved
     {

@@ -78,7 +78,7 @@ public:
                                   std::uint64_t count) override
     {
         if (slow.load())
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(columnReadMs.load()));
         return FakeLogSource::readRealColumns(columns, first, count);
     }
     // The channel whose reads are refused, as those of a protected log.
@@ -86,6 +86,8 @@ public:
     std::atomic<bool> slow{false};
     std::atomic<bool> paused{false};
     std::atomic<int> reads{0};
+    // How long a slow column read takes.
+    std::atomic<int> columnReadMs{1};
     // Called on the reading thread with the number of the read.
     std::function<void(int)> onRead;
     // Called on the reading thread with the channel and the first sample asked for.
@@ -949,6 +951,32 @@ TEST_F(ChannelLimitsTest, ALogClosedMidPassStopsEverySliceAndCachesNothing)
     EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
     EXPECT_EQ(channel->envelopeBucketSize(), 0u);
     EXPECT_FALSE(std::filesystem::exists(cachePath(L"Dense")));
+}
+
+// A pass no view draws, deep in a long round of slices, leaves the processors to a drawn pass
+// that begins meanwhile: its pieces wait, and go on once the drawn pass is over.
+TEST_F(ChannelLimitsTest, AnUndrawnPassMidRoundWaitsForADrawnPass)
+{
+    const ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Undrawn", kLimitsMillisecond / 10, rampWithNaNs(4'000'000)));
+    m_source->offerRealColumns(true);
+    m_source->slow = true;
+    m_source->columnReadMs = 5;
+    m_queue.start();
+    channel->queueLimits();
+    const int firstRound = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) * 4;
+    ASSERT_TRUE(waitForChannelLimits([&] { return m_source->columnReads.load() >= firstRound + 4; }));
+    int readsWhileDrawn = 0;
+    {
+        const ryn::ShownLimitsWork drawn;
+        // The pieces begun before it end.
+        std::this_thread::sleep_for(15ms);
+        const int before = m_source->columnReads.load();
+        std::this_thread::sleep_for(60ms);
+        readsWhileDrawn = m_source->columnReads.load() - before;
+    }
+    EXPECT_EQ(readsWhileDrawn, 0);
+    EXPECT_TRUE(waitForChannelLimits([&] { return ryn::hasDataLimits(*channel->getInfo()); }));
 }
 
 } // namespace
