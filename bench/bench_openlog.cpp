@@ -11,7 +11,9 @@
 // (a KPO log of two, a WNLOG log of one), one 1 GiB log at a time is written into a private folder
 // on the disk file system under /var/tmp, with a private XDG_CACHE_HOME and HOME in it, all removed
 // at the end. Every open is a fresh process (five pairs of a first and a second open, interleaved);
-// the report gives the median and the worst pair, CPU and wall, cores used and the load.
+// the report gives the median and the worst pair, CPU and wall, cores used and the load. With a
+// log's file name as its argument (bench.wnlog, bench.kpo, bench.ulvolog, bench-dense.kpo,
+// bench-dense.wnlog) it times that log alone.
 // Needs an X display of at least 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
 #include "bench_freshprocesses.h"
 #include "bench_largelogs.h"
