@@ -465,15 +465,15 @@ struct ChannelLimitsJob::SharedGroup
         // piece took the slot.
         const double* values = nullptr;
     };
-    // Pieces: a column reader for each thread, reading straight into the thread's own storage,
-    // room for as many pieces as a round has, made once: the lines stay with the core that
-    // fills them, and however many pieces a thread takes, no read waits for a reader or buffers
-    // to be made and mapped. A piece whose summaries are all the fold needs leaves its slot to
-    // the thread's next one, so that reads write to lines still in the core's cache.
+    // Pieces: a column reader for each thread, reading straight into the thread's own slots,
+    // each made by that thread the first time it needs one and kept: the lines stay with the core
+    // that fills them, and no read waits for a reader to be made. A piece whose summaries are
+    // all the fold needs leaves its slot to the thread's next one, so that reads write to lines
+    // still in the core's cache.
     struct PieceReader
     {
         std::unique_ptr<ChannelColumnReader> columns;
-        std::unique_ptr<double[]> values;
+        std::vector<std::unique_ptr<double[]>> slots;
         // Slots held by pieces of the round whose values the fold needs.
         std::size_t kept = 0;
         std::vector<double*> outs;
@@ -581,11 +581,13 @@ using LimitsRun = ChannelLimitsJob::Run;
 // its last pieces and folds alone, and on a busy machine a helper that lost its core holds up the
 // whole round, so that a pass over one dense channel of a large log waits for few rounds, while
 // the short rounds at the start let a pass whose channels a view begins to draw hand them on soon.
-// A thread's pieces reuse one slot of its storage unless the fold needs their values.
+// A thread's pieces reuse one slot unless the fold needs their values; rounds whose pieces it
+// needed take a few pieces a thread, so that what is held waiting for the fold stays small.
 constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
 constexpr std::size_t kLimitsFirstPiecesPerThread = 4;
 constexpr std::size_t kLimitsPiecesPerThread = 64;
+constexpr std::size_t kLimitsKeptPiecesPerThread = 8;
 constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 
 // Passes of channels that views draw, running now: other passes wait between blocks meanwhile,
@@ -1009,10 +1011,6 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
         group.nextPieces = threads * kLimitsFirstPiecesPerThread;
         for (SharedGroup::Piece& piece : group.pieces)
             piece.counts.assign(group.members.size(), 0);
-        // Left unset: a thread's reads fill only what it takes, each page first by that thread.
-        for (SharedGroup::PieceReader& reader : group.threadReaders)
-            reader.values = std::make_unique_for_overwrite<double[]>(group.pieces.size() *
-                                                                     group.members.size() * group.size);
         group.taking.assign(group.members.size(), 0);
         group.begun.assign(group.members.size(), 0);
     }
@@ -1096,7 +1094,25 @@ void ChannelLimitsJob::advanceSharedReads()
             if (group->taking[j])
                 foldPieces(*group, j);
         group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
+        planNextRound(*group);
     }
+}
+
+void ChannelLimitsJob::planNextRound(SharedGroup& group)
+{
+    std::size_t kept = 0;
+    for (SharedGroup::PieceReader& reader : group.threadReaders)
+    {
+        kept += reader.kept;
+        // What a long round kept beyond a short round's share goes.
+        if (reader.slots.size() > kLimitsKeptPiecesPerThread)
+            reader.slots.resize(kLimitsKeptPiecesPerThread);
+    }
+    // Pieces whose values the fold needed (invalid or infinite values, or more decimals) each
+    // hold a slot to the round's end: rounds that keep many stay short.
+    const std::size_t threads = group.threadReaders.size();
+    group.nextPieces = std::min(group.pieces.size(), kept > threads ? threads * kLimitsKeptPiecesPerThread
+                                                                    : 2 * group.roundPieces);
 }
 
 void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::size_t thread,
@@ -1107,7 +1123,10 @@ void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::siz
     into.start = start;
     into.failure = nullptr;
     std::fill(into.counts.begin(), into.counts.end(), 0);
-    double* values = reader.values.get() + reader.kept * group.members.size() * group.size;
+    // Left unset: a thread's reads fill only what it takes, each page first by that thread.
+    if (reader.kept == reader.slots.size())
+        reader.slots.push_back(std::make_unique_for_overwrite<double[]>(group.members.size() * group.size));
+    double* values = reader.slots[reader.kept].get();
     into.values = values;
     try
     {
@@ -1129,7 +1148,6 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
     const std::uint64_t left = group.total - group.nextAdd;
     group.roundPieces = static_cast<std::size_t>(
         std::min<std::uint64_t>(group.nextPieces, (left + group.size - 1) / group.size));
-    group.nextPieces = std::min(group.pieces.size(), 2 * group.roundPieces);
     const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {

@@ -101,6 +101,8 @@ private:
     // The thread's next piece reads into this one's slot unless the fold needs its values.
     void keepOrReuseSlot(SharedGroup& group, std::size_t piece, std::size_t thread);
     void foldPieces(SharedGroup& group, std::size_t member);
+    // The pieces of the group's next round, from what its last round kept.
+    void planNextRound(SharedGroup& group);
     // Once views draw some of the pass's channels but not all, the drawn ones go on alone and the
     // others wait for jobs of their own; true when the runs changed.
     bool separateShownRuns(std::vector<std::unique_ptr<Run>>& runs);

@@ -899,8 +899,9 @@ TEST_F(ChannelLimitsTest, ARefusedReadEndsTheJobEmptyWithOneWarningAndTheQueueGo
 }
 
 // A dense channel read in its source's one pass goes in slices on the pass's threads: at a fixed
-// rate and at a variable one whose times jump across where a slice ends, every statistic and
-// bucket is what a pass over the channel alone gives.
+// rate, at a variable one whose times jump across where a slice ends, with an invalid value in
+// every block, and with places that appear late in a long round, every statistic and bucket is
+// what a pass over the channel alone gives.
 TEST_F(ChannelLimitsTest, ADenseChannelReadInSlicesEndsAsAlone)
 {
     constexpr std::size_t kSamples = 1'500'000;
@@ -913,12 +914,17 @@ TEST_F(ChannelLimitsTest, ADenseChannelReadInSlicesEndsAsAlone)
     std::vector<std::int64_t> times(kSamples);
     for (std::size_t i = 0; i < kSamples; ++i)
         times[i] = std::int64_t(i) * 100'000 + (i >= 1'048'576 ? std::int64_t(3600) * 1'000'000'000 : 0);
+    std::vector<double> latePlaces(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        latePlaces[i] = double(i % 1000) + (i >= 1'200'000 ? 0.25 : 0.0);
     openChannels({fakeFixedRateChannel(L"Fixed", kLimitsMillisecond / 10, values),
-                  ryn::testing::fakeVariableRateChannel(L"Variable", std::move(times), values)});
+                  ryn::testing::fakeVariableRateChannel(L"Variable", std::move(times), values),
+                  fakeFixedRateChannel(L"Invalid", kLimitsMillisecond / 10, rampWithNaNs(kSamples)),
+                  fakeFixedRateChannel(L"LatePlaces", kLimitsMillisecond / 10, latePlaces)});
     m_source->offerRealColumns(true);
     const std::atomic<bool> running{true};
     const std::atomic<std::int32_t> cancelled{0};
-    for (const wchar_t* name : {L"Fixed", L"Variable"})
+    for (const wchar_t* name : {L"Fixed", L"Variable", L"Invalid", L"LatePlaces"})
     {
         SCOPED_TRACE(ulvo::toUtf8(name));
         const ryn::LogChannelPtr channel = m_source->findChannel(name);
