@@ -1,15 +1,19 @@
-// A 1 GiB log from Open to its first four traces plotted over the whole log, as the user waits
-// for it: the project opens the file (AppProject::openLogFile) with the limits queue running, a
-// new log view of four lanes, one trace each, shows the whole log, and the wait ends with the
-// first complete frame once the four traces have their final limits and no plot is pending.
+// A 1 GiB log from Open to its first traces plotted over the whole log, as the user waits for it:
+// the project opens the file (AppProject::openLogFile) with the limits queue running, a new log
+// view of a lane for each trace (four, or the one or two channels of a dense log) shows the whole
+// log, and the wait ends with the first complete frame once the traces have their final limits
+// and no plot is pending.
 //   - first open, no limits cache, against a warm `cat FILE >/dev/null` in the same process just
 //     before: vs_cat = ours / cat, CPU beside wall;
 //   - second open, with the limits cache the first open left, against that first open:
 //     vs_first = second / first.
-// For each format (WNLOG, KPO, ulvo log) one 1 GiB log at a time is written into a private folder
+// For each format (WNLOG, KPO, ulvo log), and for logs whose bytes sit in one or two dense channels
+// (a KPO log of two, a WNLOG log of one), one 1 GiB log at a time is written into a private folder
 // on the disk file system under /var/tmp, with a private XDG_CACHE_HOME and HOME in it, all removed
 // at the end. Every open is a fresh process (five pairs of a first and a second open, interleaved);
-// the report gives the median and the worst pair, CPU and wall, cores used and the load.
+// the report gives the median and the worst pair, CPU and wall, cores used and the load. With a
+// log's file name as its argument (bench.wnlog, bench.kpo, bench.ulvolog, bench-dense.kpo,
+// bench-dense.wnlog) it times that log alone.
 // Needs an X display of at least 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
 #include "bench_freshprocesses.h"
 #include "bench_largelogs.h"
@@ -70,26 +74,45 @@ struct Format
     const char* title;
     const char* file;
     std::vector<const wchar_t*> traces;
+    void (*write)(const std::string& path);
 };
+
+std::string kpoScript()
+{
+    return benchBesideProgram(RYN_FIXTURES_DIR) + "/make_containers.py";
+}
+
+// One channel of 4-byte values, every record timed.
+void writeDenseWnlog(const std::string& path)
+{
+    ryn::bench::writeBenchWnlog(path, ryn::bench::kLargeLogBytes, 1, 100,
+                                [](std::uint64_t r, std::uint64_t) { return static_cast<float>(r % 1000); });
+}
 
 const std::vector<Format>& formats()
 {
     static const std::vector<Format> all{
-        {"WNLOG", "bench.wnlog", {L"Value0", L"Value1", L"Value2", L"Value3"}},
-        {"KPO", "bench.kpo", {L"Fixed", L"Variable", L"Fixed2", L"Variable2"}},
-        {"ulvo log", "bench.ulvolog", {L"Channel0", L"Channel1", L"Channel2", L"Channel3"}},
+        {"WNLOG", "bench.wnlog", {L"Value0", L"Value1", L"Value2", L"Value3"}, ryn::bench::writeLargeWnlog},
+        {"KPO",
+         "bench.kpo",
+         {L"Fixed", L"Variable", L"Fixed2", L"Variable2"},
+         [](const std::string& path) { ryn::bench::writeLargeKpo(path, kpoScript(), 2); }},
+        {"ulvo log",
+         "bench.ulvolog",
+         {L"Channel0", L"Channel1", L"Channel2", L"Channel3"},
+         ryn::bench::writeLargeUlvo},
+        {"KPO of 2 dense channels",
+         "bench-dense.kpo",
+         {L"Fixed", L"Variable"},
+         [](const std::string& path) { ryn::bench::writeLargeKpo(path, kpoScript(), 1); }},
+        {"WNLOG of 1 channel", "bench-dense.wnlog", {L"Value0"}, writeDenseWnlog},
     };
     return all;
 }
 
 void writeLog(std::size_t format, const std::string& path)
 {
-    if (format == 0)
-        ryn::bench::writeLargeWnlog(path);
-    else if (format == 1)
-        ryn::bench::writeLargeKpo(path, benchBesideProgram(RYN_FIXTURES_DIR) + "/make_containers.py", 2);
-    else
-        ryn::bench::writeLargeUlvo(path);
+    formats()[format].write(path);
     ryn::bench::settleFile(path);
 }
 
@@ -295,7 +318,7 @@ void awaitLimitsCache(ryn::LogFile& log, const std::string& path)
         });
 }
 
-// One process: the reference cat, then Open to the first complete frame of the four traces.
+// One process: the reference cat, then Open to the first complete frame of the traces.
 void runFreshRound()
 {
     const std::size_t format = std::strtoul(std::getenv(kFormatVariable), nullptr, 10);
@@ -453,9 +476,9 @@ void runFormat(std::size_t format, const std::filesystem::path& folder)
     const double loadAfter = loadAverage();
     std::filesystem::remove(path);
     std::filesystem::remove_all(cache);
-    std::printf("\n%s, 1 GiB, Open to the first 4 traces plotted over the whole log, %d fresh pairs "
+    std::printf("\n%s, 1 GiB, Open to the first %zu traces plotted over the whole log, %d fresh pairs "
                 "(load %.1f before, %.1f after):\n",
-                about.title, ryn::bench::kFreshProcesses, loadBefore, loadAfter);
+                about.title, about.traces.size(), ryn::bench::kFreshProcesses, loadBefore, loadAfter);
     printRow("first open", "warm cat", firstRatio, firstCpuRatio, firstWall, firstCpu, cat, 1.5);
     printRow("second open, limits cache present", "first open", secondRatio, secondCpuRatio, secondWall,
              secondCpu, firstWall, 0.5);

@@ -465,15 +465,15 @@ struct ChannelLimitsJob::SharedGroup
         // piece took the slot.
         const double* values = nullptr;
     };
-    // Pieces: a column reader for each thread, reading straight into the thread's own storage,
-    // room for as many pieces as a round has, made once: the lines stay with the core that
-    // fills them, and however many pieces a thread takes, no read waits for a reader or buffers
-    // to be made and mapped. A piece whose summaries are all the fold needs leaves its slot to
-    // the thread's next one, so that reads write to lines still in the core's cache.
+    // Pieces: a column reader for each thread, reading straight into the thread's own slots,
+    // each made by that thread the first time it needs one and kept: the lines stay with the core
+    // that fills them, and no read waits for a reader to be made. A piece whose summaries are
+    // all the fold needs leaves its slot to the thread's next one, so that reads write to lines
+    // still in the core's cache.
     struct PieceReader
     {
         std::unique_ptr<ChannelColumnReader> columns;
-        std::unique_ptr<double[]> values;
+        std::vector<std::unique_ptr<double[]>> slots;
         // Slots held by pieces of the round whose values the fold needs.
         std::size_t kept = 0;
         std::vector<double*> outs;
@@ -576,12 +576,18 @@ using LimitsRun = ChannelLimitsJob::Run;
 // A piece of a group's reads holds as many blocks of its channels as fit this many bytes of
 // doubles, what fits a thread's cache (up to a bound). The first round reads a few pieces for
 // each thread, so that the first limits come soon and the decimals they find are not looked for
-// again block by block in a long round; the rounds after it twice as many, since every round ends
-// waiting for the threads that took its last pieces.
+// again block by block in a long round. Each round after it is twice as long as the one before,
+// up to a long slice of pieces for each thread: every round ends waiting for the threads that took
+// its last pieces and folds alone, and on a busy machine a helper that lost its core holds up the
+// whole round, so that a pass over one dense channel of a large log waits for few rounds, while
+// the short rounds at the start let a pass whose channels a view begins to draw hand them on soon.
+// A thread's pieces reuse one slot unless the fold needs their values; rounds whose pieces it
+// needed take a few pieces a thread, so that what is held waiting for the fold stays small.
 constexpr std::uint64_t kLimitsMostSharedBlocks = 256;
 constexpr std::uint64_t kLimitsPieceBytes = 256 << 10;
 constexpr std::size_t kLimitsFirstPiecesPerThread = 4;
-constexpr std::size_t kLimitsPiecesPerThread = 8;
+constexpr std::size_t kLimitsPiecesPerThread = 64;
+constexpr std::size_t kLimitsKeptPiecesPerThread = 8;
 constexpr std::uint64_t kLimitsHelpedSamples = 1 << 15;
 
 // Passes of channels that views draw, running now: other passes wait between blocks meanwhile,
@@ -856,13 +862,14 @@ void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)
         m_countsAsShown = true;
         shownPassesRunning.fetch_add(1);
     }
-    const auto waits = [this]
-    {
-        return shownPassesRunning.load() > 0 ||
-               (!m_loggedSource && !m_channel->isShown() && loggedPassesRunning.load() > 0);
-    };
-    while (!m_countsAsShown && waits() && !shouldAbandon(control))
+    while (waitsForShownPasses() && !shouldAbandon(control))
         std::this_thread::sleep_for(kShownPassWait);
+}
+
+bool ChannelLimitsJob::waitsForShownPasses() const
+{
+    return !m_countsAsShown && (shownPassesRunning.load() > 0 ||
+                                (!m_loggedSource && !m_channel->isShown() && loggedPassesRunning.load() > 0));
 }
 
 void ChannelLimitsJob::claimCompanions(std::vector<RunStart>& starts)
@@ -1004,10 +1011,6 @@ void ChannelLimitsJob::shareColumns(std::vector<std::unique_ptr<Run>>& runs)
         group.nextPieces = threads * kLimitsFirstPiecesPerThread;
         for (SharedGroup::Piece& piece : group.pieces)
             piece.counts.assign(group.members.size(), 0);
-        // Left unset: a thread's reads fill only what it takes, each page first by that thread.
-        for (SharedGroup::PieceReader& reader : group.threadReaders)
-            reader.values = std::make_unique_for_overwrite<double[]>(group.pieces.size() *
-                                                                     group.members.size() * group.size);
         group.taking.assign(group.members.size(), 0);
         group.begun.assign(group.members.size(), 0);
     }
@@ -1059,8 +1062,20 @@ void ChannelLimitsJob::advanceSharedReads()
     }
     const std::vector<std::size_t> order =
         limitsTaskOrder(tasks.size(), m_helpers ? m_helpers->helpers() + 1 : 1);
+    // A long round's pieces look at the control each: a log closed meanwhile is read no further.
+    std::atomic<bool> abandoned{false};
     const auto perform = [&](std::size_t t, std::size_t thread)
     {
+        // A long round of a pass no view draws leaves the processors to drawn ones piece by
+        // piece, unless its own channel has been drawn since the round began.
+        while (waitsForShownPasses() && !m_channel->isShown() && !abandoned.load(std::memory_order_relaxed) &&
+               !(m_control && shouldAbandon(*m_control)))
+            std::this_thread::sleep_for(kShownPassWait);
+        if (abandoned.load(std::memory_order_relaxed) || (m_control && shouldAbandon(*m_control)))
+        {
+            abandoned.store(true, std::memory_order_relaxed);
+            return;
+        }
         const PieceTask& task = tasks[order[t]];
         readPiece(*task.group, task.piece, thread, task.start);
         summarisePiece(*task.group, task.piece);
@@ -1068,13 +1083,36 @@ void ChannelLimitsJob::advanceSharedReads()
     };
     runOnHelperThreads(m_helpers.get(), tasks.size(), perform);
     ++m_reads;
+    if (abandoned.load())
+    {
+        m_readsAbandoned = true;
+        return;
+    }
     for (SharedGroup* group : folded)
     {
         for (std::size_t j = 0; j < group->members.size(); ++j)
             if (group->taking[j])
                 foldPieces(*group, j);
         group->nextAdd = std::min(group->total, group->nextAdd + group->roundPieces * group->size);
+        planNextRound(*group);
     }
+}
+
+void ChannelLimitsJob::planNextRound(SharedGroup& group)
+{
+    std::size_t kept = 0;
+    for (SharedGroup::PieceReader& reader : group.threadReaders)
+    {
+        kept += reader.kept;
+        // What a long round kept beyond a short round's share goes.
+        if (reader.slots.size() > kLimitsKeptPiecesPerThread)
+            reader.slots.resize(kLimitsKeptPiecesPerThread);
+    }
+    // Pieces whose values the fold needed (invalid or infinite values, or more decimals) each
+    // hold a slot to the round's end: rounds that keep many stay short.
+    const std::size_t threads = group.threadReaders.size();
+    group.nextPieces = std::min(group.pieces.size(), kept > threads ? threads * kLimitsKeptPiecesPerThread
+                                                                    : 2 * group.roundPieces);
 }
 
 void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::size_t thread,
@@ -1085,7 +1123,10 @@ void ChannelLimitsJob::readPiece(SharedGroup& group, std::size_t piece, std::siz
     into.start = start;
     into.failure = nullptr;
     std::fill(into.counts.begin(), into.counts.end(), 0);
-    double* values = reader.values.get() + reader.kept * group.members.size() * group.size;
+    // Left unset: a thread's reads fill only what it takes, each page first by that thread.
+    if (reader.kept == reader.slots.size())
+        reader.slots.push_back(std::make_unique_for_overwrite<double[]>(group.members.size() * group.size));
+    double* values = reader.slots[reader.kept].get();
     into.values = values;
     try
     {
@@ -1107,7 +1148,6 @@ void ChannelLimitsJob::planPieces(SharedGroup& group)
     const std::uint64_t left = group.total - group.nextAdd;
     group.roundPieces = static_cast<std::size_t>(
         std::min<std::uint64_t>(group.nextPieces, (left + group.size - 1) / group.size));
-    group.nextPieces = group.pieces.size();
     const std::uint64_t stretch = std::min<std::uint64_t>(left, group.roundPieces * group.size);
     for (std::size_t j = 0; j < group.members.size(); ++j)
     {
@@ -1234,10 +1274,11 @@ void ChannelLimitsJob::foldPieces(SharedGroup& group, std::size_t member)
 void ChannelLimitsJob::computeRuns(std::vector<std::unique_ptr<Run>>& runs, const LimitsJobControl& control)
 {
     m_runs = runs;
+    m_control = &control;
     shareColumns(runs);
     for (std::ptrdiff_t k = limitsRunBehind(runs); k >= 0; k = limitsRunBehind(runs))
     {
-        if (shouldAbandon(control))
+        if (m_readsAbandoned || shouldAbandon(control))
         {
             requeueLimitsRuns(runs);
             return;
@@ -1360,8 +1401,11 @@ bool ChannelLimitsJob::step(Run& run, const LimitsJobControl& control)
     if (shared)
     {
         // A shared run steps over all that its reads have added so far.
-        while (run.next >= run.addedUpTo && limitsRunAwaitsReads(run))
+        while (run.next >= run.addedUpTo && limitsRunAwaitsReads(run) && !m_readsAbandoned)
             advanceSharedReads();
+        // The pass ends before its next step.
+        if (m_readsAbandoned)
+            return true;
         if (run.addFailure)
             std::rethrow_exception(std::exchange(run.addFailure, nullptr));
         next = std::max(run.next, run.addedUpTo);

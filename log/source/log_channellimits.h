@@ -101,11 +101,14 @@ private:
     // The thread's next piece reads into this one's slot unless the fold needs its values.
     void keepOrReuseSlot(SharedGroup& group, std::size_t piece, std::size_t thread);
     void foldPieces(SharedGroup& group, std::size_t member);
+    // The pieces of the group's next round, from what its last round kept.
+    void planNextRound(SharedGroup& group);
     // Once views draw some of the pass's channels but not all, the drawn ones go on alone and the
     // others wait for jobs of their own; true when the runs changed.
     bool separateShownRuns(std::vector<std::unique_ptr<Run>>& runs);
     // A pass of channels no view draws waits while passes of drawn ones run.
     void yieldToShownPasses(const LimitsJobControl& control);
+    bool waitsForShownPasses() const;
     // A block of the run; false once the run is over, finished or dropped.
     bool step(Run& run, const LimitsJobControl& control);
     void finish(Run& run, const LimitsJobControl& control);
@@ -121,6 +124,10 @@ private:
     std::vector<SharedGroup> m_groups;
     std::unique_ptr<LimitsHelpers> m_helpers;
     std::span<const std::unique_ptr<Run>> m_runs;
+    const LimitsJobControl* m_control = nullptr;
+    // Set once pieces of a round found the pass abandoned and left their reads: nothing of that
+    // round is folded, and the pass ends before its next step.
+    bool m_readsAbandoned = false;
     struct Unsaved
     {
         LogChannelPtr channel;

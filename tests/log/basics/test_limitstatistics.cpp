@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <span>
 #include <sstream>
@@ -584,6 +585,100 @@ TEST(LimitsPassTest, BlocksSummarisedSideBySideEndAsBlocksAddedInTurn)
                       0);
         }
     }
+}
+
+void expectSamePass(ryn::LimitsPass& actual, ryn::LimitsPass& expected)
+{
+    expectSameBits(actual.rawRange().first, expected.rawRange().first, "low");
+    expectSameBits(actual.rawRange().second, expected.rawRange().second, "high");
+    EXPECT_EQ(actual.statistics().count, expected.statistics().count);
+    expectSameBits(actual.statistics().mean, expected.statistics().mean, "mean");
+    expectSameBits(actual.statistics().sumSquares, expected.statistics().sumSquares, "squares");
+    EXPECT_EQ(actual.statistics().decimals.result(), expected.statistics().decimals.result());
+    ASSERT_EQ(actual.envelope().size(), expected.envelope().size());
+    if (!expected.envelope().empty())
+        EXPECT_EQ(std::memcmp(actual.envelope().data(), expected.envelope().data(),
+                              expected.envelope().size() * sizeof(ryn::EnvelopeEntry)),
+                  0);
+}
+
+// A channel's blocks cut into slices, each slice summarised on a thread of its own and the whole
+// folded once, end as the blocks added in turn: a peak on the last sample of a slice, NaN and
+// infinities on slice edges, places that appear only in a late slice, and channels of fewer
+// blocks than slices.
+TEST(LimitsPassTest, AChannelCutIntoSlicesOnThreadsEndsAsOnePass)
+{
+    constexpr std::size_t kBlock = 512;
+    struct Case
+    {
+        const char* name;
+        std::size_t count;
+        // Value i of a channel cut into `slices` slices of `perSlice` blocks.
+        double (*value)(std::size_t i, std::size_t perSlice);
+    };
+    const Case cases[] = {
+        {"peak on a slice's last sample", 300'000,
+         [](std::size_t i, std::size_t perSlice)
+         { return (i + 1) % (perSlice * kBlock) == 0 ? 1e9 : std::sin(double(i) * 0.001); }},
+        {"NaN and infinities on slice edges", 200'000,
+         [](std::size_t i, std::size_t perSlice)
+         {
+             const std::size_t edge = i % (perSlice * kBlock);
+             if (edge == 0)
+                 return std::numeric_limits<double>::quiet_NaN();
+             if (edge == perSlice * kBlock - 1)
+                 return i % 2 ? std::numeric_limits<double>::infinity()
+                              : -std::numeric_limits<double>::infinity();
+             return double(i % 4000);
+         }},
+        {"places only in the last slices", 150'000,
+         [](std::size_t i, std::size_t) { return i < 140'000 ? double(i % 300) : double(i % 300) + 0.125; }},
+        {"fewer blocks than slices", 3 * kBlock + 17,
+         [](std::size_t i, std::size_t) { return i == 3 * kBlock - 1 ? -7.5 : double(i % 13); }},
+        {"shorter than a block", 10, [](std::size_t i, std::size_t) { return double(i) - 4.5; }},
+    };
+    for (const Case& about : cases)
+        for (const std::size_t slices : {1, 2, 7, 64})
+        {
+            SCOPED_TRACE(testing::Message() << about.name << ", " << slices << " slices");
+            const std::size_t blocks = about.count / kBlock;
+            const std::size_t perSlice = std::max<std::size_t>(1, (blocks + slices - 1) / slices);
+            std::vector<double> values(about.count);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = about.value(i, perSlice);
+            const std::span<const double> all(values);
+            const std::uint32_t bucket = ryn::envelopeBucketSize(values.size());
+
+            ryn::LimitsPass inTurn(true, bucket, values.size());
+            for (std::size_t at = 0; at < values.size(); at += kBlock)
+                inTurn.add(all.subspan(at, std::min(kBlock, values.size() - at)));
+            inTurn.finish();
+
+            ryn::LimitsPass sliced(true, bucket, values.size());
+            const bool apart = sliced.beginBlocks(blocks, kBlock);
+            EXPECT_EQ(apart, blocks != 0);
+            if (apart)
+            {
+                std::vector<std::thread> threads;
+                for (std::size_t s = 0; s < slices; ++s)
+                    threads.emplace_back(
+                        [&, s]
+                        {
+                            const std::size_t first = std::min(blocks, s * perSlice);
+                            const std::size_t end = std::min(blocks, first + perSlice);
+                            sliced.summariseBlocks(first,
+                                                   all.subspan(first * kBlock, (end - first) * kBlock));
+                        });
+                for (std::thread& thread : threads)
+                    thread.join();
+                sliced.endBlocks(blocks, [&](std::size_t b) { return all.subspan(b * kBlock, kBlock); });
+            }
+            const std::size_t whole = apart ? blocks * kBlock : 0;
+            for (std::size_t at = whole; at < values.size(); at += kBlock)
+                sliced.add(all.subspan(at, std::min(kBlock, values.size() - at)));
+            sliced.finish();
+            expectSamePass(sliced, inTurn);
+        }
 }
 
 } // namespace

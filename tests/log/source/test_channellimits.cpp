@@ -74,11 +74,20 @@ public:
             onChannelRead(channelIndex, block.firstIndex);
         return FakeLogSource::readSamples(channelIndex, block, nextIndex);
     }
+    std::uint64_t readRealColumns(std::span<const ryn::RealColumn> columns, std::uint64_t first,
+                                  std::uint64_t count) override
+    {
+        if (slow.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(columnReadMs.load()));
+        return FakeLogSource::readRealColumns(columns, first, count);
+    }
     // The channel whose reads are refused, as those of a protected log.
     std::atomic<int> refused{-1};
     std::atomic<bool> slow{false};
     std::atomic<bool> paused{false};
     std::atomic<int> reads{0};
+    // How long a slow column read takes.
+    std::atomic<int> columnReadMs{1};
     // Called on the reading thread with the number of the read.
     std::function<void(int)> onRead;
     // Called on the reading thread with the channel and the first sample asked for.
@@ -887,6 +896,93 @@ TEST_F(ChannelLimitsTest, ARefusedReadEndsTheJobEmptyWithOneWarningAndTheQueueGo
         }
     }
     EXPECT_EQ(warnings, 1);
+}
+
+// A dense channel read in its source's one pass goes in slices on the pass's threads: at a fixed
+// rate, at a variable one whose times jump across where a slice ends, with an invalid value in
+// every block, and with places that appear late in a long round, every statistic and bucket is
+// what a pass over the channel alone gives.
+TEST_F(ChannelLimitsTest, ADenseChannelReadInSlicesEndsAsAlone)
+{
+    constexpr std::size_t kSamples = 1'500'000;
+    std::vector<double> values(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        values[i] =
+            i % 65'536 == 65'535 ? 1e7 : std::sin(double(i) * 1e-3) * 100.0 + (i % 7 == 0 ? 0.5 : 0.0);
+    values[1'000'000] = NAN;
+    values[1'048'575] = INFINITY;
+    std::vector<std::int64_t> times(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        times[i] = std::int64_t(i) * 100'000 + (i >= 1'048'576 ? std::int64_t(3600) * 1'000'000'000 : 0);
+    std::vector<double> latePlaces(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        latePlaces[i] = double(i % 1000) + (i >= 1'200'000 ? 0.25 : 0.0);
+    openChannels({fakeFixedRateChannel(L"Fixed", kLimitsMillisecond / 10, values),
+                  ryn::testing::fakeVariableRateChannel(L"Variable", std::move(times), values),
+                  fakeFixedRateChannel(L"Invalid", kLimitsMillisecond / 10, rampWithNaNs(kSamples)),
+                  fakeFixedRateChannel(L"LatePlaces", kLimitsMillisecond / 10, latePlaces)});
+    m_source->offerRealColumns(true);
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    for (const wchar_t* name : {L"Fixed", L"Variable", L"Invalid", L"LatePlaces"})
+    {
+        SCOPED_TRACE(ulvo::toUtf8(name));
+        const ryn::LogChannelPtr channel = m_source->findChannel(name);
+        channel->markShown();
+        ryn::ChannelLimitsJob(channel).compute(ryn::LimitsJobControl(running, cancelled));
+        expectLimitsAsComputedAlone(channel);
+    }
+    EXPECT_GT(m_source->columnReads.load(), 2);
+}
+
+// The log closed while the slices of a dense channel's pass are read: no slice reads on, and
+// the channel is left without limits, envelope or cache file.
+TEST_F(ChannelLimitsTest, ALogClosedMidPassStopsEverySliceAndCachesNothing)
+{
+    const ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Dense", kLimitsMillisecond / 10, rampWithNaNs(4'000'000)));
+    m_source->offerRealColumns(true);
+    m_source->slow = true;
+    m_queue.start();
+    channel->markShown();
+    channel->queueLimits();
+    // Into the long round that follows the first few pieces of each thread.
+    const int firstRound = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) * 4;
+    ASSERT_TRUE(waitForChannelLimits([&] { return m_source->columnReads.load() >= firstRound + 4; }));
+    m_source->close();
+    const int readsAtClose = m_source->columnReads.load();
+    m_queue.shutdown();
+    // At most the pieces that had begun, one a thread.
+    EXPECT_LE(m_source->columnReads.load() - readsAtClose, int(std::thread::hardware_concurrency()));
+    EXPECT_FALSE(ryn::hasDataLimits(*channel->getInfo()));
+    EXPECT_EQ(channel->envelopeBucketSize(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(cachePath(L"Dense")));
+}
+
+// A pass no view draws, deep in a long round of slices, leaves the processors to a drawn pass
+// that begins meanwhile: its pieces wait, and go on once the drawn pass is over.
+TEST_F(ChannelLimitsTest, AnUndrawnPassMidRoundWaitsForADrawnPass)
+{
+    const ryn::LogChannelPtr channel =
+        openChannel(fakeFixedRateChannel(L"Undrawn", kLimitsMillisecond / 10, rampWithNaNs(4'000'000)));
+    m_source->offerRealColumns(true);
+    m_source->slow = true;
+    m_source->columnReadMs = 5;
+    m_queue.start();
+    channel->queueLimits();
+    const int firstRound = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) * 4;
+    ASSERT_TRUE(waitForChannelLimits([&] { return m_source->columnReads.load() >= firstRound + 4; }));
+    int readsWhileDrawn = 0;
+    {
+        const ryn::ShownLimitsWork drawn;
+        // The pieces begun before it end.
+        std::this_thread::sleep_for(15ms);
+        const int before = m_source->columnReads.load();
+        std::this_thread::sleep_for(60ms);
+        readsWhileDrawn = m_source->columnReads.load() - before;
+    }
+    EXPECT_EQ(readsWhileDrawn, 0);
+    EXPECT_TRUE(waitForChannelLimits([&] { return ryn::hasDataLimits(*channel->getInfo()); }));
 }
 
 } // namespace
