@@ -597,9 +597,11 @@ void expectSamePass(ryn::LimitsPass& actual, ryn::LimitsPass& expected)
     EXPECT_EQ(actual.statistics().decimals.result(), expected.statistics().decimals.result());
     ASSERT_EQ(actual.envelope().size(), expected.envelope().size());
     if (!expected.envelope().empty())
+    {
         EXPECT_EQ(std::memcmp(actual.envelope().data(), expected.envelope().data(),
                               expected.envelope().size() * sizeof(ryn::EnvelopeEntry)),
                   0);
+    }
 }
 
 // A channel's blocks cut into slices, each slice summarised on a thread of its own and the whole
