@@ -2,6 +2,10 @@
 // Small A2L files for the import tests: one project, modules given as text, written to a private
 // folder.
 #include "../../fixtures/fixture_folder.h"
+#include "a2limport_messages.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <fstream>
 #include <string>
@@ -33,6 +37,20 @@ inline std::string file(const std::string& modules)
 {
     return "ASAP2_VERSION 1 61\n/begin PROJECT P \"Project\"\n" + modules + "/end PROJECT\n";
 }
+
+struct RecordedMessages : IA2LMessageSink
+{
+    void append(const A2LMessage& message) override { messages.push_back(message); }
+    int count(std::int32_t code, const std::string& text) const
+    {
+        return static_cast<int>(std::count_if(messages.begin(), messages.end(),
+                                              [&](const A2LMessage& m)
+                                              { return m.code == code && m.text == text; }));
+    }
+    bool has(std::int32_t code, const std::string& text) const { return count(code, text) > 0; }
+
+    std::vector<A2LMessage> messages;
+};
 
 class A2lFolder
 {

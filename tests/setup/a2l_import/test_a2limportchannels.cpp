@@ -11,16 +11,6 @@ namespace
 using namespace a2l_import_fixtures;
 using A2LImport::CanChannelId;
 
-struct Messages : IA2LMessageSink
-{
-    void append(const A2LMessage& message) override { texts.push_back(message.text); }
-    bool has(const std::string& text) const
-    {
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
-    std::vector<std::string> texts;
-};
-
 class ImportChannels : public ::testing::Test
 {
 protected:
@@ -31,7 +21,7 @@ protected:
     }
 
     A2lFolder folder;
-    Messages messages;
+    RecordedMessages messages;
     A2LImport::Model model{&messages};
 };
 
@@ -141,7 +131,7 @@ TEST_F(ImportChannels, ByteOrderBitsAndShifts)
     EXPECT_EQ(named.at("swapped").channel->sampleFormat.endian, ulvo::EndianSwap::Swap);
     EXPECT_EQ(named.at("mixed").channel->sampleFormat.endian, ulvo::EndianSwap::NotSet);
     EXPECT_EQ(named.at("mixed").channel->sampleFormat.swizzle, ulvo::noSwizzle);
-    EXPECT_TRUE(messages.has("Mixed endian on anything other than 32 or 64 bit"));
+    EXPECT_TRUE(messages.has(4004, "Mixed endian on anything other than 32 or 64 bit"));
     EXPECT_EQ(named.at("little").channel->sampleFormat.endian, ulvo::EndianSwap::Retain);
     const auto& byte = *named.at("byte").channel;
     EXPECT_EQ(byte.sampleFormat.endian, ulvo::EndianSwap::NotSet);
@@ -170,9 +160,9 @@ TEST_F(ImportChannels, BridgedModeMakesBridgeChannelsOnly)
     EXPECT_EQ(lin.gain, 0.5);
     EXPECT_EQ(lin.offset, -4);
     EXPECT_EQ(lin.byteOrder, 3);
-    EXPECT_TRUE(messages.has("Values with bitmask (bridged mode).  Mask will be ignored."));
+    EXPECT_TRUE(messages.has(4004, "Values with bitmask (bridged mode).  Mask will be ignored."));
     EXPECT_FALSE(record.bridgeChannels.contains("rec")) << "a reciprocal has no gain and offset";
-    EXPECT_TRUE(messages.has("Can't invert rational for domain 0 to 100"));
+    EXPECT_TRUE(messages.has(4002, "Can't invert rational for domain 0 to 100"));
     EXPECT_TRUE(record.bridgeChannels.contains("wide"));
     EXPECT_FALSE(result.errorsSeen);
 }

@@ -15,19 +15,6 @@ using namespace a2l_import_fixtures;
 using A2LImport::CanChannelId;
 using A2LImport::Model;
 
-struct MessageList : IA2LMessageSink
-{
-    void append(const A2LMessage& message) override { messages.push_back(message); }
-    bool has(std::int32_t code, const std::string& text) const
-    {
-        for (const A2LMessage& m : messages)
-            if (m.code == code && m.text == text)
-                return true;
-        return false;
-    }
-    std::vector<A2LMessage> messages;
-};
-
 class ImportModel : public ::testing::Test
 {
 protected:
@@ -44,7 +31,7 @@ protected:
     }
 
     A2lFolder folder;
-    MessageList list;
+    RecordedMessages list;
     Model model{&list};
 };
 
