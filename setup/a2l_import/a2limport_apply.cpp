@@ -32,7 +32,8 @@ using ChannelSet = std::unordered_set<const LogChannelInfo*>;
 class ApplyContext
 {
 public:
-    ApplyContext(ryn::LoggerSetupKvt& setup, NameConflictResolver& resolver) : m_setup(setup), m_resolver(resolver)
+    ApplyContext(ryn::LoggerSetupKvt& setup, NameConflictResolver& resolver)
+        : m_setup(setup), m_resolver(resolver)
     {
         for (std::size_t i = 0; i < setup.inputCount(); ++i)
             m_sourceNames.insert(setup.inputAt(i)->name);
@@ -114,7 +115,8 @@ void ApplyContext::addDerivedDrops(const ModuleImport& record, ChannelSet& dropp
     }
 }
 
-void ApplyContext::rebaseNamed(ModuleImport& record, const LogChannelInfo* from, const LogChannelInfo::Ptr& to)
+void ApplyContext::rebaseNamed(ModuleImport& record, const LogChannelInfo* from,
+                               const LogChannelInfo::Ptr& to)
 {
     for (auto& [key, entry] : record.namedChannels)
         if (entry.channel->getBase().get() == from)

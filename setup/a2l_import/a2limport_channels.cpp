@@ -171,8 +171,9 @@ bool MeasurementNode::validate(Model& model)
 
 bool MeasurementNode::hasUnresolvedDependency(const ImportContext& context) const
 {
+    // A bridge channel reads its own address: it waits for nothing.
     const A2L::VIRTUAL* aliased = measurement().virtualSources.get();
-    return aliased && context.record &&
+    return aliased && context.record && !context.channelId.bridged() &&
            !context.record->namedChannels.contains(std::string(aliased->names[0].text()));
 }
 
