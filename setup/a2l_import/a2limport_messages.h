@@ -20,7 +20,7 @@ struct A2LMessage
 class IA2LMessageSink
 {
 public:
-    virtual void append(const A2LMessage& message) = 0;
+    virtual void addMessage(const A2LMessage& message) = 0;
 
 protected:
     ~IA2LMessageSink() = default;

@@ -117,7 +117,7 @@ int ModelTraits::cellColumnSpan(const Node& node, const ulvo::ModelIndex& index)
 void Model::Reporter::report(const A2L::Diagnostic& diagnostic)
 {
     if (sink)
-        sink->append({diagnostic.code, diagnostic.location.file, diagnostic.location.line,
+        sink->addMessage({diagnostic.code, diagnostic.location.file, diagnostic.location.line,
                       diagnostic.location.column, diagnostic.message});
     const bool error = diagnostic.code < kWarningGeneral;
     if (error)

@@ -40,7 +40,7 @@ inline std::string file(const std::string& modules)
 
 struct RecordedMessages : IA2LMessageSink
 {
-    void append(const A2LMessage& message) override { messages.push_back(message); }
+    void addMessage(const A2LMessage& message) override { messages.push_back(message); }
     int count(std::int32_t code, const std::string& text) const
     {
         return static_cast<int>(std::count_if(messages.begin(), messages.end(),
