@@ -148,7 +148,11 @@ A2LSetupImportDialog::A2LSetupImportDialog(wxWindow* parent, ryn::LoggerSetupKvt
     column->Add(m_tree, 1, wxEXPAND | wxALL, spacing);
     column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     SetSizer(column);
-    SetSize(uw::ScaleSizeForDpi(this, {420, 680}));
+    // Never narrower than the row of the port choice and the buttons.
+    const wxSize size = uw::ScaleSizeForDpi(this, {420, 680});
+    const int fitting = column->ComputeFittingWindowSize(this).GetWidth();
+    SetMinSize({fitting, -1});
+    SetSize(std::max(size.GetWidth(), fitting), size.GetHeight());
     Centre(wxBOTH);
     ulvo::loadSettingsProperties({uw::GeometrySetting(kImportGeometry, this)});
 }
@@ -175,7 +179,12 @@ bool A2LSetupImportDialog::loadModel(const ulvo::String& path)
         return false;
     m_tree->setModel(m_model.get());
     for (int project = 0; project < m_model->rowCount(); ++project)
-        m_tree->setRootIndexExpanded(m_model->index(project, 0), true);
+    {
+        const ulvo::ModelIndex projectIndex = m_model->index(project, 0);
+        m_tree->setRootIndexExpanded(projectIndex, true);
+        for (int module = 0; module < m_model->rowCount(projectIndex); ++module)
+            m_tree->setRootIndexExpanded(m_model->index(module, 0, projectIndex), true);
+    }
     return true;
 }
 
@@ -225,13 +234,16 @@ A2LMessagesDialog::A2LMessagesDialog(wxWindow* parent, const ulvo::RCPtr<A2LMess
     : Dialog(parent, ulvo::translate(L"A2L Import Errors/Warnings"), kDialogStyle), m_messages(messages)
 {
     setDestroyOnClose(true);
-    m_grid = new uw::ModelGridAuto(this);
+    m_grid = new uw::ModelGrid(this);
     if (!m_messages->renderer)
         m_messages->renderer = new ulvo::ModelTraitsRenderer<A2LMessageModel>(*m_messages);
     m_grid->setCellRenderer(m_messages->renderer);
     m_grid->setModel(m_messages.get());
     uw::AttachHeaderView(*m_grid);
     m_grid->setSelectionMode(1);
+    // The description takes what the file name and the line leave.
+    m_grid->setColWidth(0, static_cast<float>(uw::ScaleForDpi(this, 380u)));
+    m_grid->setColWidth(1, static_cast<float>(uw::ScaleForDpi(this, 200u)));
     for (int column = 0; column < m_messages->columnCount(); ++column)
         if (m_messages->columnHeaderText(column) == ulvo::translate(L"Line"))
             m_grid->setColWidth(column, static_cast<float>(uw::ScaleForDpi(this, 80u)));

@@ -14,10 +14,10 @@ A2LMessageModelTraits::A2LMessageModelTraits()
                               return ulvo::Variant(ulvo::gui::wx::ThemedPngIcon(
                                   message.isError() ? L"error.png" : L"warning.png"));
                           });
-    addColumn(ulvo::translate(L"File")).textFunction = [](const A2LMessage& message)
+    addColumn(ulvo::translate(L"File")).textFunction = [](const A2LMessage& message) -> ulvo::String
     { return ulvo::fromUtf8(message.file.c_str()); };
-    addColumn(ulvo::translate(L"Line")).textFunction = [](const A2LMessage& message)
-    { return ulvo::String(L"%0").arg(message.line); };
+    addColumn(ulvo::translate(L"Line")).textFunction = [](const A2LMessage& message) -> ulvo::String
+    { return ulvo::String(std::to_wstring(message.line)); };
 }
 
 ulvo::String A2LMessageModelTraits::description(const A2LMessage& message)
