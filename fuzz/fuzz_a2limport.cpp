@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     A2LImport::Model model(&sink);
     if (!model.load(ulvo::fromUtf8(inputPath().c_str())))
         return 0;
-    for (const std::uint8_t bridge : {0, 1})
+    for (const std::uint8_t bridge : {std::uint8_t{0}, std::uint8_t{1}})
     {
         A2LImport::ImportResult result = model.import(A2LImport::CanChannelId::make(0, bridge));
         ryn::LoggerSetupKvt setup;
