@@ -143,13 +143,52 @@ def ort_definitions(target):
                 seed.write(bytes(data))
 
 
+A2L_IMPORTS = {
+    "xcp.a2l": b"""ASAP2_VERSION 1 61
+/begin PROJECT P "p"
+ /begin MODULE M "m"
+  /begin MOD_COMMON "" BYTE_ORDER MSB_FIRST /end MOD_COMMON
+  /begin MOD_PAR "" SYSTEM_CONSTANT "K" "sysc(L)*2" SYSTEM_CONSTANT "L" "sysc(K)" /end MOD_PAR
+  /begin IF_DATA XCP /begin PROTOCOL_LAYER 1 2 3 4 5 6 7 8 9 10 11 ADDRESS_GRANULARITY_WORD /end PROTOCOL_LAYER
+   /begin DAQ 0 /begin XCP_ON_CAN 0x100 CAN_ID_MASTER 0x800007E0 CAN_ID_SLAVE 0x7E1 BAUDRATE 500000
+   /end XCP_ON_CAN /end DAQ /end IF_DATA
+  /begin COMPU_METHOD R "" RAT_FUNC "%8.3" "V" COEFFS 1 2 0 0 0 1 /end COMPU_METHOD
+  /begin COMPU_METHOD F "" FORM "%.2" "" /begin FORMULA "X*sysc(K)+1" /end FORMULA /end COMPU_METHOD
+  /begin COMPU_METHOD T "" TAB_VERB "%2.0" "" COMPU_TAB_REF V /end COMPU_METHOD
+  /begin COMPU_VTAB_RANGE V "" 1 0 1 "a" DEFAULT_VALUE "x" /end COMPU_VTAB_RANGE
+  /begin MEASUREMENT a "" UWORD R 0 0 -10 10 ECU_ADDRESS 0x10 BYTE_ORDER MSB_FIRST_MSW_LAST /end MEASUREMENT
+  /begin MEASUREMENT v "" UWORD F 0 0 0 1 /begin VIRTUAL a /end VIRTUAL /end MEASUREMENT
+  /begin MEASUREMENT b "" SBYTE T 0 0 0 1 BIT_MASK 0xF0
+   /begin BIT_OPERATION LEFT_SHIFT 2 RIGHT_SHIFT 5 SIGN_EXTEND /end BIT_OPERATION /end MEASUREMENT
+ /end MODULE
+/end PROJECT
+""",
+    "ccp.a2l": b"""ASAP2_VERSION 1 50
+/begin PROJECT P ""
+ /begin MODULE C ""
+  /begin IF_DATA ASAP1B_CCP /begin TP_BLOB 0x201 0x100 0x6F0 0x6F1 3 BAUDRATE 250000 /end TP_BLOB /end IF_DATA
+  /begin COMPU_METHOD L "" LINEAR "%6.2" "" COEFFS_LINEAR 0.5 -4 /end COMPU_METHOD
+  /begin MEASUREMENT m "" UWORD L 0 0 0 100 ECU_ADDRESS 0x20
+   /begin IF_DATA ASAP1B_CCP /begin KP_BLOB 0x1 0x4000 2 /end KP_BLOB /end IF_DATA /end MEASUREMENT
+ /end MODULE
+/end PROJECT
+""",
+}
+
+
+def a2l_imports(target):
+    for name, data in A2L_IMPORTS.items():
+        with open(os.path.join(target, name), "wb") as out:
+            out.write(data)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
               for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block",
-                           "gpstrack", "mathcompile", "ort")}
+                           "gpstrack", "mathcompile", "ort", "a2limport")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -163,6 +202,7 @@ def main(argv):
     gps_tracks(folder["gpstrack"])
     math_scripts(folder["mathcompile"])
     ort_definitions(folder["ort"])
+    a2l_imports(folder["a2limport"])
     return 0
 
 

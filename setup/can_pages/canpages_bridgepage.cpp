@@ -374,10 +374,13 @@ ulvo::SettingsProperties SetupCanBridgePage::stateSettings()
 
 void SetupCanBridgePage::showTreeContextMenu()
 {
-    // The A2L import comes with its own dialog; until then the entry is shown disabled.
     wxMenu menu;
     menu.Append(kBridgeImportA2lId, ulvo::translate("Import A2L..."));
-    menu.Enable(kBridgeImportA2lId, false);
+    // Starts on this page's port, as its XCP/CCP bridge.
+    menu.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) { editor()->importA2LOn(static_cast<std::uint16_t>(m_port | 0x100)); },
+        kBridgeImportA2lId);
     PopupMenu(&menu);
 }
 

@@ -282,10 +282,12 @@ ulvo::SettingsProperties SetupXcpGroupsPage::stateSettings()
 
 void SetupXcpGroupsPage::showTreeContextMenu()
 {
-    // The A2L import comes with its own dialog; until then the entry is shown disabled.
     wxMenu menu;
     menu.Append(kXcpImportA2lId, ulvo::translate("Import A2L..."));
-    menu.Enable(kXcpImportA2lId, false);
+    // Starts on this page's port.
+    menu.Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { editor()->importA2LOn(static_cast<std::uint16_t>(m_port)); },
+        kXcpImportA2lId);
     PopupMenu(&menu);
 }
 

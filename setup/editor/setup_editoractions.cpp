@@ -92,7 +92,7 @@ void SetupEditor::createActions()
         {"saveSetupAs", L"&Save As...", nullptr, L"Save the setup with a different file name.", L"saveas.png", nullptr, false},
         {"importDBC", L"Import DBC...", nullptr, L"Import CAN Signal Database (DBC).", nullptr, &E::importDBC, false},
         {"importCTS", L"Import CTS...", nullptr, L"Import ULVO CAN Telemetry Setup (CTS).", nullptr, &E::importCTS, false},
-        {"importA2L", L"Import A2L (CCP/XCP)...", nullptr, L"Import ASAM A2L file for CCP / XCP integration.", nullptr, nullptr, false},
+        {"importA2L", L"Import A2L (CCP/XCP)...", nullptr, L"Import ASAM A2L file for CCP / XCP integration.", nullptr, &E::importA2L, false},
         {"extractSetup", L"&Extract Setup to File...", nullptr, L"Extract the setup from the log file to a separate file.", L"logger-setup-extract.png", &E::extractSetup, false},
         {"audit", L"&Audit...", nullptr, L"Report the items of the setup and the references between them.", L"audit.png", &E::audit, false},
         {"programSetup", L"&Program...", nullptr, L"Program the setup into a logger.", L"upload-go.png", &E::programSetup, false},

@@ -126,18 +126,51 @@ public:
     bool hasChildren(const ModelIndex& index) const override { return rowCount(index) > 0; }
     bool mayHaveChildren(const ModelIndex& index) const override { return hasChildren(index); }
     bool isValid(const ModelIndex& index) const override { return nodeOf(index) != nullptr; }
+    // Traits may add `ItemFlags cellFlags(const Node&, const ModelIndex&) const`.
     ItemFlags flags(const ModelIndex& index) const override
     {
-        return nodeOf(index) != nullptr ? ItemDefaultFlags : ItemNoFlags;
+        const Node* node = nodeOf(index);
+        if (node == nullptr)
+            return ItemNoFlags;
+        if constexpr (requires { m_traits.cellFlags(*node, index); })
+            return ItemDefaultFlags | m_traits.cellFlags(*node, index);
+        return ItemDefaultFlags;
+    }
+    // Traits may add `int cellColumnSpan(const Node&, const ModelIndex&) const`.
+    int columnSpan(const ModelIndex& index) const override
+    {
+        if constexpr (requires(const Node& node) { m_traits.cellColumnSpan(node, index); })
+        {
+            if (const Node* node = nodeOf(index))
+                return m_traits.cellColumnSpan(*node, index);
+        }
+        return 1;
     }
     String text(const ModelIndex& index, int role) const override
     {
         const Node* node = nodeOf(index);
         return node != nullptr && role == RoleText ? m_traits.cellText(*node, index) : String();
     }
-    // Cells have no values of their own; the grid takes the texts.
-    Variant data(const ModelIndex&, int) const override { return Variant(); }
-    bool setData(const ModelIndex&, int, const Variant&) override { return false; }
+    // Cells have values only through the traits' optional `cellData` and `setCellData`;
+    // otherwise the grid takes the texts.
+    Variant data(const ModelIndex& index, int role) const override
+    {
+        if constexpr (requires(const Node& node) { m_traits.cellData(node, index, role); })
+        {
+            if (const Node* node = nodeOf(index))
+                return m_traits.cellData(*node, index, role);
+        }
+        return Variant();
+    }
+    bool setData(const ModelIndex& index, int role, const Variant& value) override
+    {
+        if constexpr (requires(Node & node) { m_traits.setCellData(node, index, role, value); })
+        {
+            if (Node* node = nodeOf(index))
+                return m_traits.setCellData(*node, index, role, value);
+        }
+        return false;
+    }
     bool isExpanded(const ModelIndex& index) const override
     {
         const Node* node = index.isValid() ? nodeOf(index) : m_root.get();

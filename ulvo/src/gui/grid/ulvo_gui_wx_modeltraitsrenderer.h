@@ -80,8 +80,13 @@ public:
         if (column && column->showsIcon)
             drawIconAndText(info, cellIcon(*model, info));
         else
+        {
+            // The policy keeps the picture of the cell drawn last: a column without icons
+            // would show the icon of the column before it.
+            m_policy.bitmap = wxNullBitmap;
             drawParts(info,
                       gui::wx::kCellPartMargins | gui::wx::kCellPartBackground | gui::wx::kCellPartText);
+        }
     }
 
 private:

@@ -1,0 +1,154 @@
+// The import tree of an A2L file: which rows it shows, their check states, the import walk and
+// the messages it lists.
+#include "a2l_import_fixtures.h"
+#include "a2limport_model.h"
+#include "a2limport_nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+using namespace a2l_import_fixtures;
+using A2LImport::CanChannelId;
+using A2LImport::Model;
+
+class ImportModel : public ::testing::Test
+{
+protected:
+    bool load(const std::string& modules)
+    {
+        return model.load(ulvo::String(ulvo::fromUtf8(folder.write(file(modules)).c_str())));
+    }
+    Model::Node& row(std::initializer_list<int> path)
+    {
+        Model::Node* node = &model.root();
+        for (int at : path)
+            node = node->child(at);
+        return *node;
+    }
+
+    A2lFolder folder;
+    RecordedMessages list;
+    Model model{&list};
+};
+
+const std::string kTwoMeasurements = measurement("speed", "UWORD", "NO_COMPU_METHOD") +
+                                     measurement("flag", "SBYTE", "NO_COMPU_METHOD") +
+                                     measurement("wide", "SLONG", "NO_COMPU_METHOD");
+
+TEST_F(ImportModel, TreeShowsSupportedModulesAndMeasurementsOnly)
+{
+    ASSERT_TRUE(load(module("M1", kTwoMeasurements) + module("Plain", kTwoMeasurements, "")));
+    ASSERT_EQ(model.root().childCount(), 1);
+    EXPECT_EQ(row({0}).value->label, L"Project: Project");
+    ASSERT_EQ(row({0}).childCount(), 1) << "the module without XCP or CCP is left out";
+    EXPECT_EQ(row({0, 0}).value->label, L"Module: M1 module");
+    EXPECT_EQ(row({0, 0}).value->detail, L"M1 \"M1 module\"");
+    ASSERT_EQ(row({0, 0}).childCount(), 2) << "SLONG is wider than two bytes";
+    EXPECT_EQ(row({0, 0, 0}).value->detail, L"speed \"speed long\" (0x0001A2B4:00)");
+    EXPECT_TRUE(list.has(4004, "Data type: SLONG"));
+    EXPECT_TRUE(
+        list.has(4004, "Could not detect protocol for module. Expected one of: XCP,XCPplus,ASAP1B_CCP"));
+    // Both are warnings: the file still loads.
+    EXPECT_FALSE(model.errorsSeen());
+
+    const ulvo::ModelIndex project = model.index(0, 0);
+    EXPECT_EQ(model.columnSpan(project), 2);
+    EXPECT_EQ(model.columnSpan(model.index(0, 1)), 0);
+    EXPECT_EQ(model.columnSpan(model.index(0, 0, model.index(0, 0, project))), 1);
+    EXPECT_TRUE(model.flags(project) & ulvo::ItemCheckable);
+}
+
+TEST_F(ImportModel, CheckStatesSpreadDownAndSumUp)
+{
+    ASSERT_TRUE(load(module("M1", kTwoMeasurements) + module("M2", kTwoMeasurements)));
+    const ulvo::ModelIndex first = model.index(0, 0, model.index(0, 0));
+    ASSERT_TRUE(model.setData(first, ulvo::RoleCheckState, ulvo::Variant(0)));
+    EXPECT_EQ(row({0, 0, 0}).value->checkState, 0);
+    EXPECT_EQ(row({0, 0, 1}).value->checkState, 0);
+    EXPECT_EQ(row({0}).value->checkState, 2);
+
+    model.setCheckState(row({0, 1, 1}), 0);
+    EXPECT_EQ(row({0, 1}).value->checkState, 2);
+    EXPECT_EQ(model.data(model.index(1, 0, model.index(0, 0)), ulvo::RoleCheckState).toInt(), 2);
+    // The mixed module is imported with its checked measurement alone; the unchecked one not.
+    const A2LImport::ImportResult result = model.import(CanChannelId::make(0, 0));
+    ASSERT_EQ(result.modules.size(), 1u);
+    EXPECT_EQ(result.modules[0].identifier, "M2");
+    EXPECT_EQ(result.modules[0].sourceChannels.size(), 1u);
+
+    model.setCheckState(row({0}), 0);
+    EXPECT_TRUE(model.import(CanChannelId::make(0, 0)).modules.empty());
+}
+
+TEST_F(ImportModel, VirtualMeasurementsWaitForTheirBase)
+{
+    const std::string body = "/begin COMPU_METHOD CM \"\" IDENTICAL \"%6.2\" \"rpm\" /end COMPU_METHOD\n" +
+                             measurement("alias", "UWORD", "CM", "/begin VIRTUAL base /end VIRTUAL") +
+                             measurement("base", "UWORD", "CM") +
+                             measurement("orphan", "UWORD", "CM", "/begin VIRTUAL missing /end VIRTUAL");
+    ASSERT_TRUE(load(module("M", body)));
+    A2LImport::ImportResult result = model.import(CanChannelId::make(0, 0));
+    ASSERT_EQ(result.modules.size(), 1u);
+    const auto& named = result.modules[0].namedChannels;
+    ASSERT_TRUE(named.contains("alias")) << "listed before its base, imported in a later pass";
+    EXPECT_EQ(named.at("alias").channel->getBase(), named.at("base").channel);
+    EXPECT_FALSE(named.contains("orphan"));
+    ASSERT_TRUE(list.has(4000, "Unresolved dependency: Item not imported"));
+    const A2LMessage& warning = list.messages.back();
+    EXPECT_EQ(warning.line, 11) << "the orphan's line";
+    EXPECT_FALSE(warning.file.empty());
+    EXPECT_STREQ(A2LImport::codeName(warning.code), "Warning");
+
+    // With its base unchecked the alias is reported, not imported.
+    list.messages.clear();
+    model.setCheckState(row({0, 0, 1}), 0);
+    result = model.import(CanChannelId::make(0, 0));
+    EXPECT_TRUE(result.modules[0].namedChannels.empty());
+    EXPECT_TRUE(list.has(4000, "Unresolved dependency: Item not imported"));
+}
+
+TEST_F(ImportModel, LoadFailuresAreListedAsErrors)
+{
+    EXPECT_FALSE(model.load(
+        ulvo::fromUtf8(folder.write("ASAP2_VERSION 1 61\n/begin PROJECT P \"\"\n /begin MODULE").c_str())));
+    ASSERT_FALSE(list.messages.empty());
+    EXPECT_TRUE(list.messages.front().isError());
+    EXPECT_EQ(model.root().childCount(), 0);
+
+    list.messages.clear();
+    EXPECT_FALSE(model.load(
+        ulvo::fromUtf8(folder.write("ASAP2_VERSION 1 61\n/begin PROJECT P \"\"\n/end PROJECT\n").c_str())));
+    EXPECT_TRUE(list.has(2001, "No MODULEs present in the project."));
+    EXPECT_TRUE(model.errorsSeen());
+
+    // A good file afterwards loads, and the list keeps what came before.
+    EXPECT_TRUE(load(module("M", kTwoMeasurements)));
+    EXPECT_TRUE(list.has(2001, "No MODULEs present in the project."));
+}
+
+TEST(ImportModelWithoutList, FirstParseErrorThrowsInsideLoad)
+{
+    A2lFolder folder;
+    Model model(nullptr);
+    EXPECT_FALSE(model.load(
+        ulvo::fromUtf8(folder.write("ASAP2_VERSION 1 61\n/begin PROJECT P \"\"\n /begin MODULE").c_str())));
+    EXPECT_TRUE(model.errorsSeen());
+}
+
+TEST_F(ImportModel, BadInputInOneModuleIsReportedAndTheRestImported)
+{
+    const std::string tooWide = R"(
+    /begin IF_DATA XCP /begin XCP_ON_CAN 0x100 CAN_ID_MASTER 0x1FFFFFFFF /end XCP_ON_CAN /end IF_DATA)";
+    ASSERT_TRUE(load(module("Bad", kTwoMeasurements, tooWide) + module("Good", kTwoMeasurements)));
+    const A2LImport::ImportResult result = model.import(CanChannelId::make(0, 0));
+    EXPECT_TRUE(list.has(1, "bad_numeric_cast"));
+    EXPECT_TRUE(result.errorsSeen);
+    EXPECT_EQ(result.modules.back().identifier, "Good");
+    EXPECT_EQ(result.modules.back().sourceChannels.size(), 2u);
+}
+
+} // namespace

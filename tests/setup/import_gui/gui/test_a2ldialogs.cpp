@@ -1,0 +1,148 @@
+// The A2L import dialogs under Xvfb: the port choice, loading with the messages dialog popping
+// up, OK applying to the setup, and a message opening the A2L text at its line and column.
+#include "import_a2ldialogs.h"
+
+#include "vmf_loggersetupkvt.h"
+
+#include "ulvo_gui_wx_codeeditor.h"
+#include "ulvo_gui_wx_comboboxnative.h"
+#include "ulvo_gui_wx_programresources.h"
+
+#include "scoped_settings_app.h"
+#include "scratch_folder.h"
+#include "shown_frame_fixture.h"
+
+#include <wx/button.h>
+
+#include <fstream>
+
+namespace
+{
+
+constexpr const char* kGoodA2l = R"(ASAP2_VERSION 1 61
+/begin PROJECT P "Engine project"
+  /begin MODULE M "Engine ECU"
+    /begin IF_DATA XCP
+      /begin XCP_ON_CAN 0x100 CAN_ID_MASTER 0x7E0 CAN_ID_SLAVE 0x7E1 /end XCP_ON_CAN
+    /end IF_DATA
+    /begin COMPU_METHOD CM "" LINEAR "%6.2" "rpm" COEFFS_LINEAR 0.25 0 /end COMPU_METHOD
+    /begin MEASUREMENT speed "Engine speed" UWORD CM 0 0 0 16000 ECU_ADDRESS 0x1000 /end MEASUREMENT
+    /begin MEASUREMENT temp "Coolant" SBYTE CM 0 0 -40 200 ECU_ADDRESS 0x1002 /end MEASUREMENT
+    /begin MEASUREMENT wide "Too wide" ULONG CM 0 0 0 1 ECU_ADDRESS 0x1004 /end MEASUREMENT
+  /end MODULE
+/end PROJECT
+)";
+
+class A2lDialogsTest : public ShownFrameFixture
+{
+protected:
+    A2lDialogsTest()
+    {
+        app.app().resources().addTable(programImageResources());
+        std::ofstream(good) << kGoodA2l;
+        std::ofstream(broken)
+            << "ASAP2_VERSION 1 61\n/begin PROJECT P \"\"\n  /begin MODULE M \"\"\n  /end PROJECT\n";
+        setup.newSetup(28);
+    }
+    void TearDown() override
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window != frame)
+                window->Destroy();
+        ShownFrameFixture::TearDown();
+    }
+    A2LSetupImportDialog& open()
+    {
+        auto* dialog = new A2LSetupImportDialog(frame, setup);
+        dialog->Show();
+        return *dialog;
+    }
+    static ulvo::String wide(const std::string& path) { return ulvo::fromUtf8(path.c_str()); }
+
+    ScopedSettingsApp app;
+    ulvo::testing::ScratchFolder scratch;
+    std::string good = scratch / "engine.a2l";
+    std::string broken = scratch / "broken.a2l";
+    ryn::LoggerSetupKvt setup;
+};
+
+TEST_F(A2lDialogsTest, PortChoiceListsPortsThenBridges)
+{
+    A2LSetupImportDialog& dialog = open();
+    EXPECT_EQ(dialog.GetTitle(), "Import A2L");
+    ASSERT_NE(dialog.portChoice(), nullptr);
+    EXPECT_EQ(dialog.portChoice()->items(),
+              (std::vector<ulvo::String>{"CAN 1", "CAN 2", "CAN 1 XCP/CCP Bridge", "CAN 2 XCP/CCP Bridge"}));
+    EXPECT_EQ(dialog.selectedChannel(), A2LImport::CanChannelId::make(0, 0));
+    dialog.selectChannel(A2LImport::CanChannelId::make(1, 1));
+    EXPECT_EQ(dialog.portChoice()->GetSelection(), 3);
+    EXPECT_EQ(dialog.selectedChannel(), A2LImport::CanChannelId::make(1, 1));
+    EXPECT_FALSE(dialog.okButton().IsEnabled()) << "nothing loaded yet";
+}
+
+TEST_F(A2lDialogsTest, BrokenFileShowsTheMessagesAndAGoodOneEnablesOk)
+{
+    A2LSetupImportDialog& dialog = open();
+    EXPECT_FALSE(dialog.load(wide(broken)));
+    settle();
+    EXPECT_FALSE(dialog.okButton().IsEnabled());
+    ASSERT_NE(dialog.messagesDialog(), nullptr);
+    EXPECT_TRUE(dialog.messagesDialog()->IsShown());
+    EXPECT_EQ(dialog.messagesDialog()->GetTitle(), "A2L Import Errors/Warnings");
+    ASSERT_GE(dialog.messages().count(), 1);
+    EXPECT_TRUE(dialog.messages().element(0).isError());
+    const int errors = dialog.messages().count();
+
+    EXPECT_TRUE(dialog.load(wide(good)));
+    EXPECT_TRUE(dialog.okButton().IsEnabled());
+    ASSERT_EQ(dialog.messages().count(), errors + 1) << "the first file's messages stay";
+    EXPECT_EQ(A2LMessageModelTraits::description(dialog.messages().element(errors)),
+              L"Feature not supported: Data type: ULONG");
+    EXPECT_EQ(dialog.messages().columnHeaderText(2), L"Line");
+    EXPECT_EQ(dialog.messages().traits().getDisplayText(dialog.messages().element(errors), 2), L"10");
+}
+
+TEST_F(A2lDialogsTest, OkAppliesTheCheckedMeasurements)
+{
+    A2LSetupImportDialog& dialog = open();
+    ASSERT_TRUE(dialog.load(wide(good)));
+    const std::size_t outputs = setup.outputCount();
+    bool accepted = false;
+    dialog.accepted.connect([&accepted] { accepted = true; });
+    dialog.accept();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(setup.outputCount(), outputs + 2);
+    EXPECT_TRUE(setup.findOutput(L"speed"));
+    EXPECT_EQ(setup.canPort(0).xcpGroups.masterId(), 0x7E0u);
+}
+
+TEST_F(A2lDialogsTest, MessageOpensTheTextAtItsLineAndColumn)
+{
+    auto messages = ulvo::RCPtr<A2LMessageModel>(new A2LMessageModel);
+    messages->addMessage({4004, good, 12, 5, "somewhere"});
+    messages->addMessage({4004, good, 3, 2, "elsewhere"});
+    auto* list = new A2LMessagesDialog(frame, messages);
+    list->Show();
+    list->onActivated(0);
+    settle();
+    A2LScriptDialog* script = A2LScriptDialog::show(frame, wide(good));
+    EXPECT_EQ(script->GetTitle(), wide(good));
+    ulvo::gui::wx::CodeEditor& editor = script->editor();
+    EXPECT_EQ(editor.GetCurrentLine(), 11);
+    EXPECT_EQ(editor.GetColumn(editor.GetCurrentPos()), 4);
+    EXPECT_TRUE(editor.GetReadOnly());
+    EXPECT_EQ(editor.GetLineCount(), 13) << "twelve lines and the empty one after the last newline";
+
+    list->onActivated(1);
+    EXPECT_EQ(A2LScriptDialog::show(frame, wide(good)), script) << "one text window per file";
+    EXPECT_EQ(editor.GetCurrentLine(), 2);
+    list->onActivated(7);
+
+    script->Destroy();
+    runPosted();
+    list->onActivated(0);
+    A2LScriptDialog* again = A2LScriptDialog::show(frame, wide(good));
+    EXPECT_EQ(again->editor().GetCurrentLine(), 11);
+}
+
+} // namespace
