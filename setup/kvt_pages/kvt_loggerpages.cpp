@@ -1,0 +1,30 @@
+#include "kvt_loggerpages.h"
+
+#include "kvt_loggercommspage.h"
+#include "kvt_notespage.h"
+#include "kvt_optionsrk3page.h"
+
+#include "setup_pagetree.h"
+
+namespace ryn
+{
+namespace
+{
+
+template<class Page>
+void registerLoggerPage(SetupPageKind kind)
+{
+    registerSetupPage(
+        kind, [](SetupEditor* editor, const SetupPageArgs&) -> SetupPage* { return new Page(editor); });
+}
+
+} // namespace
+
+void registerKvtLoggerPages()
+{
+    registerLoggerPage<SetupLoggerCommsPage>(SetupPageKind::LoggerComms);
+    registerLoggerPage<SetupOptionsRK3Page>(SetupPageKind::OptionsRK3);
+    registerLoggerPage<SetupNotesPage>(SetupPageKind::Notes);
+}
+
+} // namespace ryn
