@@ -2,11 +2,17 @@
 // lists and new sensor names they share.
 #include "kvt_pages_fixture.h"
 
+#include "kvt_loggercommspage.h"
 #include "kvt_loggerfields.h"
+#include "kvt_loggerpages.h"
 #include "kvt_notespage.h"
 #include "kvt_optionsrk3page.h"
 
+#include "ulvo_gui_wx_canidedit.h"
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_combobox.h"
+#include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_textedit.h"
 
@@ -94,6 +100,262 @@ TEST_F(LoggerPages, Rk3OptionsShowTheBlockAndStoreEachChange)
     }
     settle();
     saveShot(&page, "rk3options.png");
+}
+
+std::vector<std::string> headings(wxWindow& page)
+{
+    std::vector<std::string> out;
+    for (wxWindow* child : page.GetChildren())
+        if (auto* divider = dynamic_cast<ulvo::gui::wx::LabelDivider*>(child))
+            out.push_back(divider->GetLabel().utf8_string());
+    return out;
+}
+
+std::vector<std::string> items(ulvo::gui::wx::ComboBox& box)
+{
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < box.GetCount(); ++i)
+        out.push_back(box.itemText(static_cast<int>(i)).utf8_string());
+    return out;
+}
+
+TEST_F(LoggerPages, CommsControlsFollowTheLoggerType)
+{
+    struct Case
+    {
+        std::uint16_t type;
+        std::vector<std::string> groups;
+        bool bridge;
+        const char* lastBaud;
+        const char* lastProtocol;
+    };
+    for (const Case& c : {Case{25, {"Serial", "CAN"}, false, "115200", "Zytek"},
+                          Case{28, {"Serial", "CAN1", "CAN2"}, false, "115200", "Zytek"},
+                          Case{30, {"Serial", "CAN1", "CAN2"}, true, "230400", "INS LNAV"},
+                          Case{31, {"Serial", "CAN1", "CAN2"}, true, "230400", "INS LNAV"}})
+    {
+        auto& comms = page<SetupLoggerCommsPage>(c.type);
+        EXPECT_EQ(headings(comms), c.groups) << c.type;
+        EXPECT_EQ(comms.port(0).bridgeMode != nullptr, c.bridge) << c.type;
+        EXPECT_EQ(comms.port(1).bridgeMode != nullptr, c.bridge) << c.type;
+        EXPECT_EQ(comms.outputInternalChannels() != nullptr, c.bridge) << c.type;
+        EXPECT_EQ(comms.port(1).speed != nullptr, c.groups.size() == 3) << c.type;
+        EXPECT_EQ(items(*comms.baud()).back(), c.lastBaud) << c.type;
+        EXPECT_EQ(items(*comms.protocol()).back(), c.lastProtocol) << c.type;
+        if (c.type == 30)
+        {
+            settle();
+            saveShot(&comms, "comms_rk3.png");
+        }
+    }
+}
+
+TEST_F(LoggerPages, InsLnavRebuildsTheSerialInputsAndShowsNoStreamLength)
+{
+    auto& comms = page<SetupLoggerCommsPage>(30);
+    LoggerSetupKvt& setup = *comms.kvtSetup();
+    ScriptedAnswers answers({wxID_YES});
+    comms.protocol()->selectValue(10);
+    comms.onProtocolChanged();
+    EXPECT_EQ(answers.titles.size(), 1u);
+    EXPECT_EQ(setup.optionBlock().serialProtocol, 10);
+    EXPECT_EQ(setup.serialInputs().count(), 100);
+    EXPECT_EQ(comms.streamLength()->text(), L"N/A");
+    EXPECT_FALSE(comms.streamLength()->IsEnabled());
+    const std::uint8_t lengthBefore = setup.optionBlock().streamLength;
+    comms.applyToSetup();
+    EXPECT_EQ(setup.optionBlock().streamLength, lengthBefore) << "\"N/A\" is not a length";
+
+    comms.protocol()->selectValue(1);
+    comms.onProtocolChanged();
+    EXPECT_EQ(setup.serialInputs().count(), 28);
+    EXPECT_TRUE(comms.streamLength()->IsEnabled());
+    EXPECT_EQ(comms.streamLength()->text(), ulvo::String::number(static_cast<unsigned int>(lengthBefore)));
+}
+
+TEST_F(LoggerPages, ZytekAtTheWrongSpeedAsksForItsDefaultsOnce)
+{
+    auto& comms = page<SetupLoggerCommsPage>(28);
+    LoggerSetupKvt& setup = *comms.kvtSetup();
+    ASSERT_EQ(setup.optionBlock().serialBaud, 9600u);
+    ScriptedAnswers answers({wxID_YES});
+    comms.protocol()->selectValue(8);
+    comms.onProtocolChanged();
+    ASSERT_EQ(answers.messages.size(), 2u) << "the protocol question, then the defaults";
+    EXPECT_EQ(setup.optionBlock().serialProtocol, 8);
+    EXPECT_EQ(setup.optionBlock().serialBaud, 19200u);
+    EXPECT_EQ(setup.optionBlock().streamLength, 25);
+
+    comms.protocol()->selectValue(0);
+    comms.onProtocolChanged();
+    comms.protocol()->selectValue(8);
+    comms.onProtocolChanged();
+    EXPECT_EQ(answers.messages.size(), 4u) << "19200 and 25 need no second question";
+}
+
+TEST_F(LoggerPages, NoToTheProtocolQuestionChangesNothing)
+{
+    auto& comms = page<SetupLoggerCommsPage>(30);
+    LoggerSetupKvt& setup = *comms.kvtSetup();
+    const std::uint8_t before = setup.optionBlock().serialProtocol;
+    ScriptedAnswers answers({wxID_NO});
+    comms.protocol()->selectValue(10);
+    comms.onProtocolChanged();
+    EXPECT_EQ(setup.optionBlock().serialProtocol, before);
+    EXPECT_EQ(comms.protocol()->value(), before);
+    EXPECT_EQ(setup.serialInputs().count(), 28);
+}
+
+TEST_F(LoggerPages, CanTimingsShowTheirPresetOrTheUserEntry)
+{
+    struct Case
+    {
+        std::uint8_t high, low;
+        const char* preset;
+        const char* manual;
+        bool enabled;
+    };
+    for (const Case& c :
+         {Case{0x45, 0x43, "1 MHz", "0x4543", false}, Case{0x80, 0x04, "125 kHz", "0x8004", false},
+          Case{0x12, 0x34, "User (Advanced)", "0x1234", true}})
+    {
+        auto& comms = page<SetupLoggerCommsPage>(30,
+                                                 [&c](LoggerSetupKvt& setup)
+                                                 {
+                                                     LoggerOptions options = setup.optionBlock();
+                                                     options.can1Timing = {c.high, c.low, 0};
+                                                     setup.setLoggerOptions(options);
+                                                 });
+        const auto& port = comms.port(0);
+        EXPECT_EQ(port.speed->GetValue().utf8_string(), c.preset);
+        EXPECT_EQ(port.manualSpeed->text().utf8_string(), c.manual);
+        EXPECT_EQ(port.manualSpeed->IsEnabled(), c.enabled);
+    }
+}
+
+TEST_F(LoggerPages, ManualSpeedsAreStoredAsTwoTimingBytesAndUnreadableTextsKeepTheOld)
+{
+    auto& comms = page<SetupLoggerCommsPage>(30);
+    LoggerSetupKvt& setup = *comms.kvtSetup();
+    const auto& port = comms.port(1);
+    port.speed->selectValue(0);
+    struct Case
+    {
+        const wchar_t* typed;
+        std::uint8_t first, second;
+    };
+    for (const Case& c : {Case{L"0x1C00", 0x1C, 0x00}, Case{L"2B4E", 0x2B, 0x4E},
+                          Case{L"0x12345", 0x23, 0x45}, Case{L"zz", 0x23, 0x45}})
+    {
+        port.manualSpeed->SetValue(c.typed);
+        comms.applyToSetup();
+        const vmf::CanTiming timing = setup.optionBlock().can2Timing;
+        EXPECT_EQ(timing.first, c.first) << ulvo::String(c.typed).utf8_string();
+        EXPECT_EQ(timing.second, c.second) << ulvo::String(c.typed).utf8_string();
+        EXPECT_EQ(timing.word, 0);
+    }
+    port.speed->selectValue(0x454F);
+    comms.applyToSetup();
+    EXPECT_EQ(setup.canBusCode(1), 0x454F);
+    EXPECT_EQ(port.manualSpeed->text(), L"0x454F");
+    EXPECT_FALSE(port.manualSpeed->IsEnabled());
+}
+
+TEST_F(LoggerPages, StreamLengthBridgeAndSwapOptionsAreStoredWhole)
+{
+    auto& comms = page<SetupLoggerCommsPage>(30,
+                                             [](LoggerSetupKvt& setup)
+                                             {
+                                                 LoggerOptions options = setup.optionBlock();
+                                                 options.beaconMaskTime = 321;
+                                                 setup.setLoggerOptions(options);
+                                             });
+    LoggerSetupKvt& setup = *comms.kvtSetup();
+    comms.streamLength()->SetValue(L"42");
+    comms.port(1).swapBytes->SetValue(true);
+    comms.port(1).bridgeMode->selectValue(2);
+    comms.outputInternalChannels()->SetValue(true);
+    comms.applyToSetup();
+    const LoggerOptions& stored = setup.optionBlock();
+    EXPECT_EQ(stored.streamLength, 42);
+    EXPECT_EQ(stored.can2SwapBytes, 1);
+    EXPECT_EQ(stored.can1SwapBytes, 0);
+    EXPECT_EQ(stored.can2BridgeMode, 2u);
+    EXPECT_EQ(stored.outputInternalChannels, 1);
+    EXPECT_EQ(stored.beaconMaskTime, 321) << "fields of other pages are carried over";
+    EXPECT_TRUE(comms.editor()->isModified());
+
+    comms.streamLength()->SetValue(L"");
+    comms.applyToSetup();
+    EXPECT_EQ(setup.optionBlock().streamLength, 42) << "an empty length is not stored";
+}
+
+TEST_F(LoggerPages, DecimalIdsFollowTheBoxAndKeepTheStoredId)
+{
+    UserSettings::instance().setHexCanIds(true);
+    auto& comms = page<SetupLoggerCommsPage>(30,
+                                             [](LoggerSetupKvt& setup)
+                                             {
+                                                 LoggerOptions options = setup.optionBlock();
+                                                 options.statusOutputId = 0x100;
+                                                 setup.setLoggerOptions(options);
+                                             });
+    EXPECT_FALSE(comms.decimalIds()->GetValue());
+    comms.decimalIds()->SetValue(true);
+    comms.onDecimalIdsToggled();
+    std::uint8_t flags = 0;
+    UserSettings::instance().getCanIdFormat(flags);
+    EXPECT_EQ(flags & 0x02, 0x02);
+    EXPECT_EQ(comms.statusOutputId()->text()->text(), L"256");
+    EXPECT_EQ(comms.kvtSetup()->optionBlock().statusOutputId, 0x100u);
+    UserSettings::instance().setHexCanIds(true);
+}
+
+SetupTreeNode* nodeTitled(SetupEditor& editor, const std::string& title)
+{
+    SetupTreeNode* found = nullptr;
+    const std::function<void(SetupTreeNode&)> walk = [&](SetupTreeNode& node)
+    {
+        for (auto& child : node.children())
+        {
+            if (!found && child->value.title.utf8_string() == title)
+                found = child.get();
+            walk(*child);
+        }
+    };
+    walk(editor.treeModel().root());
+    return found;
+}
+
+TEST_F(LoggerPages, TheEditorTreeMakesTheLoggerPagesOfEachType)
+{
+    registerKvtLoggerPages();
+    struct Case
+    {
+        std::uint16_t type;
+        const char* title;
+        const char* shot;
+    };
+    for (const Case& c :
+         {Case{25, "Comms", nullptr}, Case{28, "Comms", nullptr}, Case{30, "Comms", "editor_comms.png"},
+          Case{30, "RK3 Options", "editor_rk3options.png"}, Case{3, "Notes", "editor_notes.png"}})
+    {
+        SetupEditor& editor = shown(kvtSetup(c.type));
+        editor.SetSize(wxSize(1000, 720));
+        SetupTreeNode* node = nodeTitled(editor, c.title);
+        ASSERT_NE(node, nullptr) << c.type << " " << c.title;
+        SetupPage* shownPage = editor.showNodePage(node);
+        ASSERT_NE(shownPage, nullptr) << c.type << " " << c.title;
+        if (c.title == std::string("Comms"))
+            EXPECT_NE(dynamic_cast<SetupLoggerCommsPage*>(shownPage), nullptr);
+        else if (c.title == std::string("Notes"))
+            EXPECT_NE(dynamic_cast<SetupNotesPage*>(shownPage), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<SetupOptionsRK3Page*>(shownPage), nullptr);
+        settle();
+        if (c.shot)
+            saveShot(&editor, c.shot);
+    }
 }
 
 class NotesPageTest : public KvtPageTest
