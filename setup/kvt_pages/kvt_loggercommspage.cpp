@@ -26,7 +26,7 @@ namespace
 
 constexpr std::uint16_t kZytek = 8;
 constexpr std::uint16_t kInsLnav = 10;
-constexpr int kGap = 5;
+constexpr int kCommsGap = 5;
 
 bool isRk3Family(std::uint16_t type)
 {
@@ -59,7 +59,7 @@ bool askYesNo(const ulvo::String& question, wxWindow* parent)
 
 SetupLoggerCommsPage::SetupLoggerCommsPage(SetupEditor* editor) : SetupPageKvt(editor)
 {
-    const int gap = FromDIP(kGap);
+    const int gap = FromDIP(kCommsGap);
     auto* column = new wxBoxSizer(wxVERTICAL);
     buildSerialGroup(column);
     const std::uint16_t type = loggerType();
@@ -77,7 +77,7 @@ SetupLoggerCommsPage::SetupLoggerCommsPage(SetupEditor* editor) : SetupPageKvt(e
 void SetupLoggerCommsPage::buildSerialGroup(wxSizer* column)
 {
     using namespace ulvo::gui::wx;
-    const int gap = FromDIP(kGap);
+    const int gap = FromDIP(kCommsGap);
     auto* group = new DivBoxSizer(this, ulvo::translate("Serial"));
     auto* grid = new wxFlexGridSizer(2, gap, gap);
     grid->AddGrowableCol(1);
@@ -105,7 +105,7 @@ void SetupLoggerCommsPage::buildSerialGroup(wxSizer* column)
 void SetupLoggerCommsPage::buildCanGroup(wxSizer* column, int index, const ulvo::String& title)
 {
     using namespace ulvo::gui::wx;
-    const int gap = FromDIP(kGap);
+    const int gap = FromDIP(kCommsGap);
     const bool rk3 = isRk3Family(loggerType());
     CanPort& port = m_ports[static_cast<std::size_t>(index)];
     auto* group = new DivBoxSizer(this, ulvo::translate(title));
@@ -156,7 +156,7 @@ void SetupLoggerCommsPage::buildCanGroup(wxSizer* column, int index, const ulvo:
         addRow(label("Bridge Mode"), port.bridgeMode);
     }
     group->Add(grid, 0, wxEXPAND);
-    column->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(kGap));
+    column->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(kCommsGap));
 }
 
 void SetupLoggerCommsPage::connectControls()

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <limits>
+#include <string>
 
 namespace ryn
 {
@@ -56,6 +58,20 @@ std::uint16_t clampedDecimal16(const ulvo::String& text)
     if (!value)
         return 0;
     return static_cast<std::uint16_t>(std::min<std::uint64_t>(*value, 0xFFFF));
+}
+
+std::optional<double> parseReal(const ulvo::String& text)
+{
+    const std::string narrow = text.utf8_string();
+    const char* begin = narrow.data();
+    const char* end = begin + narrow.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || begin == end)
+        return std::nullopt;
+    return value;
 }
 
 std::span<const CanBusSpeed> canBusSpeeds()

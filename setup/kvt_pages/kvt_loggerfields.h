@@ -31,6 +31,8 @@ std::optional<std::uint64_t> parseDecimalDigits(const ulvo::String& text);
 // A 16-bit field from a free decimal edit: empty reads 0 and anything larger stops at 65535
 // rather than wrapping.
 std::uint16_t clampedDecimal16(const ulvo::String& text);
+// A whole text that is a real number with "." decimals, whatever the locale; nothing otherwise.
+std::optional<double> parseReal(const ulvo::String& text);
 
 struct CanBusSpeed
 {

@@ -1,5 +1,6 @@
 #include "kvt_loggerpages.h"
 
+#include "kvt_logconditionspage.h"
 #include "kvt_loggercommspage.h"
 #include "kvt_notespage.h"
 #include "kvt_optionsrk3page.h"
@@ -23,6 +24,7 @@ void registerLoggerPage(SetupPageKind kind)
 void registerKvtLoggerPages()
 {
     registerLoggerPage<SetupLoggerCommsPage>(SetupPageKind::LoggerComms);
+    registerLoggerPage<SetupLogConditionsPage>(SetupPageKind::LogConditions);
     registerLoggerPage<SetupOptionsRK3Page>(SetupPageKind::OptionsRK3);
     registerLoggerPage<SetupNotesPage>(SetupPageKind::Notes);
 }

@@ -2,12 +2,16 @@
 // lists and new sensor names they share.
 #include "kvt_pages_fixture.h"
 
+#include "kvt_logconditionspage.h"
 #include "kvt_loggercommspage.h"
 #include "kvt_loggerfields.h"
 #include "kvt_loggerpages.h"
 #include "kvt_notespage.h"
 #include "kvt_optionsrk3page.h"
 
+#include "setup_sourceselector.h"
+
+#include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_canidedit.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_combobox.h"
@@ -311,6 +315,110 @@ TEST_F(LoggerPages, DecimalIdsFollowTheBoxAndKeepTheStoredId)
     UserSettings::instance().setHexCanIds(true);
 }
 
+class ConditionsPageTest : public KvtPageTest
+{
+protected:
+    // Start conditions on the first output, NOR-joined, with a limit of 12.5 and comparator 5.
+    SetupLogConditionsPage& conditionsPage()
+    {
+        return page<SetupLogConditionsPage>(30,
+                                            [](LoggerSetupKvt& setup)
+                                            {
+                                                LoggerOptions options = setup.optionBlock();
+                                                LoggerConditionPair& start = options.startConditions;
+                                                start.used = 1;
+                                                start.first.channel = setup.outputs().element(0);
+                                                start.first.comparator = 5;
+                                                start.first.value = 12.5;
+                                                start.logic = 3;
+                                                start.second.value = 7;
+                                                setup.setLoggerOptions(options);
+                                            });
+    }
+    static const LoggerConditionPair& start(SetupLogConditionsPage& page)
+    {
+        return page.kvtSetup()->optionBlock().startConditions;
+    }
+};
+
+TEST_F(ConditionsPageTest, AlwaysLogDisablesTheStartPairAndKeepsItsConditions)
+{
+    SetupLogConditionsPage& page = conditionsPage();
+    EXPECT_FALSE(page.alwaysLog()->GetValue());
+    EXPECT_TRUE(page.startPair().first().valueEdit()->IsEnabled());
+    EXPECT_EQ(page.startPair().first().valueEdit()->text(), L"12.5");
+    EXPECT_FALSE(page.editor()->isModified());
+
+    page.alwaysLog()->SetValue(true);
+    page.onChanged();
+    EXPECT_EQ(start(page).used, 0);
+    EXPECT_EQ(start(page).first.value, 12.5);
+    EXPECT_EQ(start(page).first.channel, page.kvtSetup()->outputs().element(0));
+    EXPECT_FALSE(page.startPair().first().valueEdit()->IsEnabled());
+    EXPECT_FALSE(page.startPair().logicBox()->IsEnabled());
+    EXPECT_TRUE(page.editor()->isModified());
+
+    page.alwaysLog()->SetValue(false);
+    page.onChanged();
+    EXPECT_EQ(start(page).used, 1);
+    EXPECT_TRUE(page.startPair().first().valueEdit()->IsEnabled());
+    settle();
+    saveShot(&page, "conditions.png");
+}
+
+TEST_F(ConditionsPageTest, AStoredNorStaysUntilAnotherOperatorIsPicked)
+{
+    SetupLogConditionsPage& page = conditionsPage();
+    ulvo::gui::wx::DataBoundComboBox<std::uint8_t>& logic = *page.startPair().logicBox();
+    EXPECT_EQ(logic.GetValue(), L"NOR");
+    EXPECT_TRUE(page.startPair().second().valueEdit()->IsEnabled());
+    page.loopLog()->SetValue(true);
+    page.onChanged();
+    EXPECT_EQ(start(page).logic, 3) << "an unrelated edit keeps NOR";
+    EXPECT_EQ(page.kvtSetup()->optionBlock().loopLog, 1);
+
+    logic.selectValue(0);
+    page.startPair().onLogicChanged();
+    EXPECT_EQ(start(page).logic, 0);
+    EXPECT_FALSE(page.startPair().second().valueEdit()->IsEnabled());
+    EXPECT_EQ(start(page).second.value, 7) << "the disabled row is still stored";
+    logic.selectValue(1);
+    page.startPair().onLogicChanged();
+    EXPECT_TRUE(page.startPair().second().valueEdit()->IsEnabled());
+}
+
+TEST_F(ConditionsPageTest, ComparatorClicksStepThroughNoneLessAndGreater)
+{
+    SetupLogConditionsPage& page = conditionsPage();
+    LoggerConditionEditor& first = page.startPair().first();
+    EXPECT_EQ(first.comparatorButton()->GetLabel(), L"<=");
+    EXPECT_EQ(first.comparatorButton()->GetToolTipText(), L"Less Than or Equal To");
+    for (const auto& [code, symbol, tip] :
+         {std::tuple{0, L"", L"None"}, std::tuple{1, L"<", L"Less Than"},
+          std::tuple{2, L">", L"Greater Than"}, std::tuple{0, L"", L"None"}})
+    {
+        first.onComparatorClicked();
+        EXPECT_EQ(start(page).first.comparator, code);
+        EXPECT_EQ(first.comparatorButton()->GetLabel(), symbol);
+        EXPECT_EQ(first.comparatorButton()->GetToolTipText(), tip);
+    }
+}
+
+TEST_F(ConditionsPageTest, UnreadableLimitsKeepTheStoredValueAndEmptyOnesStoreZero)
+{
+    SetupLogConditionsPage& page = conditionsPage();
+    ulvo::gui::wx::TextEdit& value = *page.startPair().first().valueEdit();
+    // Half-typed numbers reach the page at every keystroke.
+    for (const auto& [typed, stored] :
+         {std::pair{L"-3.25", -3.25}, std::pair{L"-", -3.25}, std::pair{L"1e", -3.25}, std::pair{L"", 0.0}})
+    {
+        value.ChangeValue(typed);
+        ASSERT_EQ(value.text(), typed);
+        page.onChanged();
+        EXPECT_EQ(start(page).first.value, stored) << ulvo::String(typed).utf8_string();
+    }
+}
+
 SetupTreeNode* nodeTitled(SetupEditor& editor, const std::string& title)
 {
     SetupTreeNode* found = nullptr;
@@ -327,6 +435,12 @@ SetupTreeNode* nodeTitled(SetupEditor& editor, const std::string& title)
     return found;
 }
 
+template<class Page>
+bool is(SetupPage* page)
+{
+    return dynamic_cast<Page*>(page) != nullptr;
+}
+
 TEST_F(LoggerPages, TheEditorTreeMakesTheLoggerPagesOfEachType)
 {
     registerKvtLoggerPages();
@@ -334,24 +448,23 @@ TEST_F(LoggerPages, TheEditorTreeMakesTheLoggerPagesOfEachType)
     {
         std::uint16_t type;
         const char* title;
+        bool (*made)(SetupPage*);
         const char* shot;
     };
     for (const Case& c :
-         {Case{25, "Comms", nullptr}, Case{28, "Comms", nullptr}, Case{30, "Comms", "editor_comms.png"},
-          Case{30, "RK3 Options", "editor_rk3options.png"}, Case{3, "Notes", "editor_notes.png"}})
+         {Case{25, "Comms", &is<SetupLoggerCommsPage>, nullptr},
+          Case{28, "Comms", &is<SetupLoggerCommsPage>, nullptr},
+          Case{30, "Comms", &is<SetupLoggerCommsPage>, "editor_comms.png"},
+          Case{30, "RK3 Options", &is<SetupOptionsRK3Page>, "editor_rk3options.png"},
+          Case{25, "Logging Conditions", &is<SetupLogConditionsPage>, "editor_conditions.png"},
+          Case{3, "Notes", &is<SetupNotesPage>, "editor_notes.png"}})
     {
         SetupEditor& editor = shown(kvtSetup(c.type));
         editor.SetSize(wxSize(1000, 720));
         SetupTreeNode* node = nodeTitled(editor, c.title);
         ASSERT_NE(node, nullptr) << c.type << " " << c.title;
         SetupPage* shownPage = editor.showNodePage(node);
-        ASSERT_NE(shownPage, nullptr) << c.type << " " << c.title;
-        if (c.title == std::string("Comms"))
-            EXPECT_NE(dynamic_cast<SetupLoggerCommsPage*>(shownPage), nullptr);
-        else if (c.title == std::string("Notes"))
-            EXPECT_NE(dynamic_cast<SetupNotesPage*>(shownPage), nullptr);
-        else
-            EXPECT_NE(dynamic_cast<SetupOptionsRK3Page*>(shownPage), nullptr);
+        EXPECT_TRUE(c.made(shownPage)) << c.type << " " << c.title;
         settle();
         if (c.shot)
             saveShot(&editor, c.shot);
