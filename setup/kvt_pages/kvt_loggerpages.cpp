@@ -2,6 +2,7 @@
 
 #include "kvt_logconditionspage.h"
 #include "kvt_loggercommspage.h"
+#include "kvt_loggerrk99page.h"
 #include "kvt_notespage.h"
 #include "kvt_optionsrk3page.h"
 
@@ -25,6 +26,7 @@ void registerKvtLoggerPages()
 {
     registerLoggerPage<SetupLoggerCommsPage>(SetupPageKind::LoggerComms);
     registerLoggerPage<SetupLogConditionsPage>(SetupPageKind::LogConditions);
+    registerLoggerPage<SetupLoggerRK99Page>(SetupPageKind::LoggerRK99);
     registerLoggerPage<SetupOptionsRK3Page>(SetupPageKind::OptionsRK3);
     registerLoggerPage<SetupNotesPage>(SetupPageKind::Notes);
 }

@@ -6,6 +6,7 @@
 #include "kvt_loggercommspage.h"
 #include "kvt_loggerfields.h"
 #include "kvt_loggerpages.h"
+#include "kvt_loggerrk99page.h"
 #include "kvt_notespage.h"
 #include "kvt_optionsrk3page.h"
 
@@ -17,6 +18,7 @@
 #include "ulvo_gui_wx_combobox.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_textedit.h"
 
@@ -419,6 +421,109 @@ TEST_F(ConditionsPageTest, UnreadableLimitsKeepTheStoredValueAndEmptyOnesStoreZe
     }
 }
 
+class Rk99PageTest : public KvtPageTest
+{
+protected:
+    SetupLoggerRK99Page& rk99Page(bool legacy, std::uint16_t code = 0x4014)
+    {
+        return page<SetupLoggerRK99Page>(3,
+                                         [legacy, code](LoggerSetupKvt& setup)
+                                         {
+                                             LoggerOptions options = setup.optionBlock();
+                                             options.legacyMode = legacy ? 1 : 0;
+                                             options.can1Timing = {0, 0, code};
+                                             setup.setLoggerOptions(options);
+                                         });
+    }
+};
+
+TEST_F(Rk99PageTest, LegacySpeedsStoreTheFlagByteAndTheirCode)
+{
+    auto& rk99 = rk99Page(true);
+    LoggerSetupKvt& setup = *rk99.kvtSetup();
+    EXPECT_EQ(items(*rk99.port(0).speed), (std::vector<std::string>{"1 MHz", "160 kHz"}));
+    EXPECT_FALSE(rk99.alwaysLog()->IsEnabled());
+    EXPECT_FALSE(rk99.port(0).baseId->IsEnabled());
+    EXPECT_FALSE(rk99.port(0).userCode->IsEnabled());
+    for (const auto& [code, flag] : {std::pair{kRk99Code160k, 1}, std::pair{std::uint16_t{0x4014}, 0}})
+    {
+        rk99.port(0).speed->selectValue(code);
+        rk99.applyToSetup();
+        EXPECT_EQ(setup.optionBlock().can1Timing.first, flag) << code;
+        EXPECT_EQ(setup.optionBlock().can1Timing.word, code) << code;
+        EXPECT_EQ(setup.canBusCode(0), code);
+    }
+}
+
+TEST_F(Rk99PageTest, UserCodesMatchingNoSpeedShowUserAndTheCode160kSetsTheFlag)
+{
+    auto& rk99 = rk99Page(false, 0x1234);
+    LoggerSetupKvt& setup = *rk99.kvtSetup();
+    const auto& port = rk99.port(0);
+    EXPECT_EQ(port.speed->GetValue(), L"User");
+    EXPECT_EQ(port.userCode->number(), 0x1234u);
+    EXPECT_TRUE(port.userCode->IsEnabled());
+    EXPECT_EQ(items(*port.speed).size(), 5u);
+
+    port.userCode->SetValue(static_cast<unsigned long long>(kRk99Code160k));
+    rk99.applyToSetup();
+    EXPECT_EQ(setup.optionBlock().can1Timing.first, 1) << "the user code of 160 kHz counts as 160 kHz";
+    EXPECT_EQ(setup.optionBlock().can1Timing.word, kRk99Code160k);
+
+    port.baseId->SetValue(0x12345ull);
+    rk99.applyToSetup();
+    EXPECT_EQ(setup.optionBlock().can1BaseId, 0x2345);
+
+    rk99.legacy()->SetValue(true);
+    rk99.applyToSetup();
+    EXPECT_EQ(setup.optionBlock().legacyMode, 1);
+    EXPECT_EQ(items(*port.speed), (std::vector<std::string>{"1 MHz", "160 kHz"}));
+    EXPECT_EQ(port.speed->GetSelection(), 0) << "a speed the legacy list lacks falls back to its first";
+    settle();
+    saveShot(&rk99, "rk99.png");
+}
+
+TEST_F(Rk99PageTest, LogIfLivesInTheEighthLightAndAlwaysLogDisablesIt)
+{
+    auto& rk99 = rk99Page(false);
+    LoggerSetupKvt& setup = *rk99.kvtSetup();
+    ASSERT_GE(setup.optionBlock().lights.size(), 8u);
+    EXPECT_TRUE(rk99.logIf().first().valueEdit()->IsEnabled());
+    rk99.logIf().first().valueEdit()->ChangeValue(L"42");
+    rk99.applyToSetup();
+    EXPECT_EQ(setup.optionBlock().lights[7].first.value, 42.0);
+    EXPECT_EQ(setup.optionBlock().lights[0].first.value, 0.0);
+
+    rk99.alwaysLog()->SetValue(true);
+    rk99.applyToSetup();
+    EXPECT_EQ(setup.optionBlock().alwaysLog, 1);
+    EXPECT_FALSE(rk99.recordSwitchOnly()->IsEnabled());
+    EXPECT_FALSE(rk99.logIf().first().valueEdit()->IsEnabled());
+}
+
+TEST_F(Rk99PageTest, L2HasNoFastLogOrSerialAndLeavesThemAlone)
+{
+    auto& rk99 = page<SetupLoggerRK99Page>(12,
+                                           [](LoggerSetupKvt& setup)
+                                           {
+                                               LoggerOptions options = setup.optionBlock();
+                                               options.fastLog = 1;
+                                               options.streamLength = 33;
+                                               setup.setLoggerOptions(options);
+                                           });
+    EXPECT_EQ(rk99.fastLog(), nullptr);
+    EXPECT_EQ(rk99.protocol(), nullptr);
+    EXPECT_EQ(rk99.packetSize(), nullptr);
+    const std::uint8_t protocol = rk99.kvtSetup()->optionBlock().serialProtocol;
+    rk99.loopLog()->SetValue(true);
+    rk99.applyToSetup();
+    const LoggerOptions& stored = rk99.kvtSetup()->optionBlock();
+    EXPECT_EQ(stored.loopLog, 1);
+    EXPECT_EQ(stored.fastLog, 1);
+    EXPECT_EQ(stored.streamLength, 33);
+    EXPECT_EQ(stored.serialProtocol, protocol);
+}
+
 SetupTreeNode* nodeTitled(SetupEditor& editor, const std::string& title)
 {
     SetupTreeNode* found = nullptr;
@@ -457,6 +562,8 @@ TEST_F(LoggerPages, TheEditorTreeMakesTheLoggerPagesOfEachType)
           Case{30, "Comms", &is<SetupLoggerCommsPage>, "editor_comms.png"},
           Case{30, "RK3 Options", &is<SetupOptionsRK3Page>, "editor_rk3options.png"},
           Case{25, "Logging Conditions", &is<SetupLogConditionsPage>, "editor_conditions.png"},
+          Case{3, "RK99 Setup", &is<SetupLoggerRK99Page>, "editor_rk99.png"},
+          Case{12, "RK99 Setup", &is<SetupLoggerRK99Page>, nullptr},
           Case{3, "Notes", &is<SetupNotesPage>, "editor_notes.png"}})
     {
         SetupEditor& editor = shown(kvtSetup(c.type));
