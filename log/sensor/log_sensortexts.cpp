@@ -15,14 +15,4 @@ ulvo::String gainText(int code)
     return ulvo::String::number(code);
 }
 
-ulvo::String maskHexText(std::uint64_t mask)
-{
-    if (mask == 0)
-        return ulvo::String();
-    ulvo::String digits = ulvo::String::number(static_cast<unsigned long long>(mask), 16).Upper();
-    if (digits.length() % 2 != 0)
-        digits.insert(0, 1, L'0');
-    return L"0x" + digits;
-}
-
 } // namespace ryn

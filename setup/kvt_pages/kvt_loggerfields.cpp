@@ -74,6 +74,15 @@ std::optional<double> parseReal(const ulvo::String& text)
     return value;
 }
 
+ulvo::String exactRealText(double value)
+{
+    std::array<char, 32> digits{};
+    const auto [stop, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc()
+               ? ulvo::String::FromUTF8(digits.data(), static_cast<std::size_t>(stop - digits.data()))
+               : ulvo::String();
+}
+
 std::span<const CanBusSpeed> canBusSpeeds()
 {
     return kCanBusSpeeds;

@@ -33,6 +33,8 @@ std::optional<std::uint64_t> parseDecimalDigits(const ulvo::String& text);
 std::uint16_t clampedDecimal16(const ulvo::String& text);
 // A whole text that is a real number with "." decimals, whatever the locale; nothing otherwise.
 std::optional<double> parseReal(const ulvo::String& text);
+// The shortest text that reads back as the same double, with "." decimals.
+ulvo::String exactRealText(double value);
 
 struct CanBusSpeed
 {

@@ -5,6 +5,7 @@
 #include "kvt_loggerrk99page.h"
 #include "kvt_notespage.h"
 #include "kvt_optionsrk3page.h"
+#include "kvt_sensorpages.h"
 
 #include "setup_pagetree.h"
 
@@ -29,6 +30,8 @@ void registerKvtLoggerPages()
     registerLoggerPage<SetupLoggerRK99Page>(SetupPageKind::LoggerRK99);
     registerLoggerPage<SetupOptionsRK3Page>(SetupPageKind::OptionsRK3);
     registerLoggerPage<SetupNotesPage>(SetupPageKind::Notes);
+    registerLoggerPage<SetupSensorsPage>(SetupPageKind::Sensors);
+    registerLoggerPage<SetupScalarsPage>(SetupPageKind::Scalars);
 }
 
 } // namespace ryn

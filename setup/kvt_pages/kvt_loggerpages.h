@@ -1,5 +1,5 @@
 #pragma once
-// The logger option and notes pages of the setup editor, made for their tree nodes.
+// The logger option, notes and sensor pages of the setup editor, made for their tree nodes.
 
 namespace ryn
 {

@@ -1,0 +1,213 @@
+// The sensor overview and the scalars page on a shown setup editor: new names, adding and
+// pasting in setup order, the scalar columns' setters, and copy and paste through a held
+// clipboard.
+#include "kvt_pages_fixture.h"
+
+#include "kvt_loggerpages.h"
+#include "kvt_sensorpages.h"
+
+#include "vmf_loggersetupkvt.h"
+
+namespace
+{
+
+using namespace ryn;
+using namespace ryn::testing;
+
+class SensorPagesTest : public KvtPageTest
+{
+protected:
+    SetupScalarsPage& scalars(const std::function<void(LoggerSetupKvt&)>& prepare = {})
+    {
+        SetupScalarsPage& made = page<SetupScalarsPage>(30, prepare);
+        made.setClipboard(&held);
+        return made;
+    }
+    static SensorRow sensor(const wchar_t* name, std::uint32_t kind)
+    {
+        SensorRow made(new LogSensorInfo());
+        made->name = name;
+        made->flags |= kind;
+        return made;
+    }
+    static std::vector<std::string> scalarNamesInSetup(LoggerSetupKvt& setup)
+    {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < setup.sensorCount(); ++i)
+            if (setup.sensorAt(i)->flags & LogSensorInfo::kKindScalar)
+                names.push_back(setup.sensorAt(i)->name.utf8_string());
+        return names;
+    }
+
+    HeldClipboard held;
+};
+
+TEST_F(SensorPagesTest, NewNamesCountOnlyThisPagesNumbers)
+{
+    SetupScalarsPage& page = scalars(
+        [](LoggerSetupKvt& setup)
+        {
+            for (const wchar_t* name : {L"Scalar 3", L"Scalar x", L"Scalar -5"})
+                setup.addSensor(sensor(name, LogSensorInfo::kKindScalar));
+            setup.addSensor(sensor(L"Bitmask 9", LogSensorInfo::kKindBitmask));
+        });
+    const int before = page.rows().count();
+    const SensorRow added = page.addSensor();
+    EXPECT_EQ(added->name, L"Scalar 4");
+    EXPECT_NE(added->flags & LogSensorInfo::kKindScalar, 0u);
+    EXPECT_EQ(page.rows().count(), before + 1);
+    EXPECT_EQ(page.kvtSetup()->findSensor(L"Scalar 4"), added);
+    EXPECT_TRUE(page.editor()->isModified());
+}
+
+TEST_F(SensorPagesTest, PastedNamesKeepTheirBlanksAndLandInSetupOrder)
+{
+    SetupScalarsPage& page = scalars();
+    LoggerSetupKvt& setup = *page.kvtSetup();
+    const int first = page.rows().count();
+    held.held = L"A, B;;C";
+    page.paste();
+    ASSERT_EQ(page.rows().count(), first + 3);
+    EXPECT_EQ(column(page.rows(), 0).back(), "C");
+    EXPECT_EQ(page.rows().element(first + 1)->name, L" B");
+
+    selectRows(*page.grid(), {first + 1});
+    held.held = L"X\r\nY";
+    page.paste();
+    std::vector<std::string> shown = column(page.rows(), 0);
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + first, shown.end()),
+              (std::vector<std::string>{"A", "X", "Y", " B", "C"}));
+    EXPECT_EQ(scalarNamesInSetup(setup), shown) << "the setup's order is the page's";
+}
+
+TEST_F(SensorPagesTest, ScalarCellsShowAndStoreTheirFields)
+{
+    SetupScalarsPage& page = scalars();
+    const SensorRow added = page.addSensor();
+    const int row = page.rows().count() - 1;
+    using P = SetupScalarsPage;
+    EXPECT_EQ(cell(page.rows(), row, P::kGain), "None");
+    EXPECT_EQ(cell(page.rows(), row, P::kMultiply), "1");
+    EXPECT_EQ(cell(page.rows(), row, P::kMask), "");
+    EXPECT_EQ(cell(page.rows(), row, P::kEndian), "-");
+    for (const auto& [typed, shown] : {std::pair{L"FF", "0xFF"}, std::pair{L"0x1FF", "0x01FF"},
+                                       std::pair{L"zz", "0x01FF"}, std::pair{L"", ""}})
+    {
+        page.setMask(row, typed);
+        EXPECT_EQ(cell(page.rows(), row, P::kMask), shown) << ulvo::String(typed).utf8_string();
+    }
+    EXPECT_EQ(added->bitmask, 0u);
+
+    page.setMultiply(row, L"2.5");
+    page.setOffset(row, L"-1");
+    page.setMultiply(row, L"1,5");
+    EXPECT_EQ(added->scaling.a().toDouble(), 2.5) << "a text that is no number keeps the value";
+    EXPECT_EQ(added->scaling.b().toDouble(), -1.0);
+    page.setGain(row, 1);
+    EXPECT_EQ(cell(page.rows(), row, P::kGain), "8x1 (LSB)");
+    page.toggleSigned(row);
+    EXPECT_TRUE(added->isSigned());
+    page.setName(page.rows().count(), L"stale");
+    EXPECT_NE(added->name, L"stale");
+}
+
+TEST_F(SensorPagesTest, RetainThenNoChoiceClearsBothByteOrderBitsAndCopiesNoEndian)
+{
+    SetupScalarsPage& page = scalars();
+    const SensorRow added = page.addSensor();
+    const int row = page.rows().count() - 1;
+    page.setEndian(row, 2);
+    EXPECT_EQ(added->flags & (LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap),
+              LogSensorInfo::kEndianGiven);
+    EXPECT_EQ(cell(page.rows(), row, SetupScalarsPage::kEndian), "Retain");
+    page.setEndian(row, 0);
+    EXPECT_EQ(added->flags & (LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap), 0u);
+    selectRows(*page.grid(), {row});
+    ASSERT_TRUE(page.canCopy());
+    page.copy();
+    ASSERT_TRUE(held.held);
+    EXPECT_EQ(held.held->Find(L"endian_swap"), wxNOT_FOUND) << held.held->utf8_string();
+}
+
+TEST_F(SensorPagesTest, CopiedScalarsPasteAsTheyWereAndOtherKindsPasteNothing)
+{
+    SetupScalarsPage& page = scalars();
+    const SensorRow original = page.addSensor();
+    original->bitmask = 0xF0;
+    original->min = -2.5;
+    original->scaling = ulvocom::RationalFunction::fromCoefficients(
+        ulvocom::Var::fromDouble(0.1), ulvocom::Var::fromDouble(3), ulvocom::Var::fromDouble(0),
+        ulvocom::Var::fromDouble(1));
+    original->flags |= LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap;
+    original->size = 1;
+    selectRows(*page.grid(), {page.rows().count() - 1});
+    page.copy();
+    page.grid()->setSelection(ulvo::ModelSelection());
+    page.paste();
+    const SensorRow pasted = page.rows().element(page.rows().count() - 1);
+    ASSERT_NE(pasted, original);
+    EXPECT_EQ(pasted->name, original->name);
+    EXPECT_EQ(pasted->bitmask, 0xF0u);
+    EXPECT_EQ(pasted->min, -2.5);
+    EXPECT_EQ(pasted->scaling.a().toDouble(), 0.1);
+    EXPECT_EQ(pasted->scaling.b().toDouble(), 3.0);
+    EXPECT_TRUE(pasted->swapsBytes());
+    EXPECT_EQ(pasted->byteSelect, 1) << "a one-byte sample has gain code 1";
+
+    const int count = page.rows().count();
+    held.held = L"<copydata><bitmasks><sensor name=\"B\"/></bitmasks></copydata>";
+    page.paste();
+    EXPECT_EQ(page.rows().count(), count);
+    held.held =
+        L"<!DOCTYPE x [<!ENTITY e \"boom\">]><copydata><scalars><sensor name=\"&e;\"/></scalars></copydata>";
+    page.paste();
+    EXPECT_EQ(page.rows().count(), count) << "a document with its own entities is refused whole";
+}
+
+TEST_F(SensorPagesTest, TheOverviewListsEverySensorWithItsKind)
+{
+    auto& overview = page<SetupSensorsPage>(30,
+                                            [](LoggerSetupKvt& setup)
+                                            {
+                                                SensorRow strings =
+                                                    sensor(L"bits", LogSensorInfo::kKindBitString);
+                                                strings->bitmask = 4;
+                                                setup.addSensor(strings);
+                                                setup.addSensor(sensor(L"none", 0));
+                                            });
+    const std::vector<std::string> kinds = column(overview.rows(), 1);
+    const std::vector<std::string> names = column(overview.rows(), 0);
+    ASSERT_EQ(names.size(), overview.kvtSetup()->sensorCount());
+    EXPECT_EQ(kinds[names.size() - 2], "Bitmask") << "a mask outranks the bit-string kind";
+    EXPECT_EQ(kinds.back(), "Unknown");
+    EXPECT_FALSE(overview.canCopy());
+    EXPECT_EQ(overview.gridEditor().addButton(), nullptr);
+}
+
+TEST_F(SensorPagesTest, TheEditorTreeShowsTheSensorPages)
+{
+    registerKvtLoggerPages();
+    SetupEditor& editor = shown(kvtSetup(30));
+    editor.SetSize(wxSize(1000, 720));
+    for (const char* title : {"Scaling (Sensors)", "Linear Scalars"})
+    {
+        SetupTreeNode* found = nullptr;
+        const std::function<void(SetupTreeNode&)> walk = [&](SetupTreeNode& node)
+        {
+            for (auto& child : node.children())
+            {
+                if (!found && child->value.title.utf8_string() == title)
+                    found = child.get();
+                walk(*child);
+            }
+        };
+        walk(editor.treeModel().root());
+        ASSERT_NE(found, nullptr) << title;
+        EXPECT_NE(dynamic_cast<SetupSensorGridPage*>(editor.showNodePage(found)), nullptr) << title;
+        settle();
+        saveShot(&editor,
+                 title == std::string("Linear Scalars") ? "editor_scalars.png" : "editor_sensors.png");
+    }
+}
+
+} // namespace
