@@ -32,6 +32,7 @@ void registerKvtLoggerPages()
     registerLoggerPage<SetupNotesPage>(SetupPageKind::Notes);
     registerLoggerPage<SetupSensorsPage>(SetupPageKind::Sensors);
     registerLoggerPage<SetupScalarsPage>(SetupPageKind::Scalars);
+    registerLoggerPage<SetupBitmasksPage>(SetupPageKind::Bitmasks);
 }
 
 } // namespace ryn

@@ -12,6 +12,7 @@
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
 #include "ulvo_gui_wx_textedit.h"
+#include "ulvo_gui_wx_validator.h"
 
 #include <algorithm>
 
@@ -215,6 +216,7 @@ SensorRow SetupSensorGridPage::addSensor()
     SensorRow sensor(new LogSensorInfo());
     sensor->flags |= m_kind.bit;
     sensor->name = newSensorName();
+    prepareNewSensor(*sensor);
     m_rows.append(sensor);
     kvtSetup()->addSensor(sensor);
     markModified();
@@ -316,6 +318,37 @@ int SetupSensorGridPage::columnWidth(const ulvo::String& title, int width) const
 {
     // Never narrower than the header with room for the sort mark.
     return std::max(FromDIP(width), GetTextExtent(title).GetWidth() + FromDIP(kHeaderRoom));
+}
+
+void SetupSensorGridPage::addRealColumn(const char* title, int width,
+                                        std::function<double(const LogSensorInfo&)> get,
+                                        std::function<void(int, const ulvo::String&)> set)
+{
+    auto& column = m_rows.traits().addColumn(ulvo::translate(title));
+    column.width = columnWidth(column.title, width);
+    column.textFunction = [get](const SensorRow& row) { return ulvo::toString(get(*row)); };
+    column.editorFunction = [this, get, set](SensorRow& row,
+                                             const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
+    {
+        const int at = params.index.row();
+        ulvo::gui::wx::TextEdit* edit = createTextEditor(
+            params, ulvo::toString(get(*row)), [at, set](const ulvo::String& text) { set(at, text); });
+        edit->setValidator(ulvo::RCPtr<ulvo::gui::wx::Validator>(new ulvo::gui::wx::DoubleValidator()));
+        return edit;
+    };
+}
+
+void SetupSensorGridPage::editReal(int row, const ulvo::String& text,
+                                   const std::function<void(LogSensorInfo&, double)>& write)
+{
+    LogSensorInfo* sensor = sensorAt(row);
+    if (!sensor)
+        return;
+    const std::optional<double> value = text.empty() ? std::optional<double>(0.0) : parseReal(text);
+    if (!value)
+        return;
+    write(*sensor, *value);
+    rowEdited();
 }
 
 TextClipboard& SetupSensorGridPage::clipboard()

@@ -78,6 +78,8 @@ public:
     void endCellEdit();
 
 protected:
+    // A new sensor of the page's kind before it joins the setup.
+    virtual void prepareNewSensor(LogSensorInfo&) {}
     // The columns are added by each page before the grid is built.
     void buildGrid();
     void addNameColumn(int width);
@@ -85,6 +87,12 @@ protected:
     void rowEdited();
     // The sensor of a row, or null for a stale row index.
     LogSensorInfo* sensorAt(int row);
+    // A column of a real field, edited as text with "." decimals.
+    void addRealColumn(const char* title, int width, std::function<double(const LogSensorInfo&)> get,
+                       std::function<void(int, const ulvo::String&)> set);
+    // Empty text writes 0; a text that is no number changes nothing.
+    void editReal(int row, const ulvo::String& text,
+                  const std::function<void(LogSensorInfo&, double)>& write);
     // The width in DIP, widened to fit the column's title.
     int columnWidth(const ulvo::String& title, int width) const;
     // A text edit over a cell whose committed text goes to `setter`.

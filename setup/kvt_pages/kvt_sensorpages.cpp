@@ -5,12 +5,21 @@
 #include "log_sensortexts.h"
 #include "log_valuetexts.h"
 
+#include "settings_usersettings.h"
+
+#include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_checkboxcell.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
+#include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+#include <utility>
 
 namespace ryn
 {
@@ -27,6 +36,9 @@ constexpr int kKindPageStyle = EditorStyle::kAddButton | EditorStyle::kRemoveBut
 constexpr int kMaxGain = 10;
 
 const SetupSensorGridPage::Kind kOverviewKind{0, L"", nullptr, L"SetupSensorsPage/grid"};
+const SetupSensorGridPage::Kind kBitmaskKind{LogSensorInfo::kKindBitmask, L"Bitmask ", L"bitmasks",
+                                             L"SetupBitmasksPage/grid"};
+constexpr const char* kAutoScaleKey = "setups/bitmask_auto_scale";
 const SetupSensorGridPage::Kind kScalarKind{LogSensorInfo::kKindScalar, L"Scalar ", L"scalars",
                                             L"SetupScalarsPage/grid"};
 
@@ -39,6 +51,23 @@ std::vector<ulvo::String> gainChoices()
 }
 
 } // namespace
+
+ulvo::String bitmaskText(std::uint64_t mask)
+{
+    ulvo::String digits = ulvo::String::number(static_cast<unsigned long long>(mask), 16).Upper();
+    while (digits.length() < 4)
+        digits.insert(0, 1, L'0');
+    return L"0x" + digits;
+}
+
+double bitmaskMultiplier(std::uint64_t mask)
+{
+    const auto low = static_cast<std::uint32_t>(mask);
+    // The step is taken from the lowest set bit, never by shifting past the word.
+    if (low == 0)
+        return 1.0;
+    return 1.0 / static_cast<double>(low & (~low + 1u));
+}
 
 int endianChoice(const LogSensorInfo& sensor)
 {
@@ -93,14 +122,16 @@ void SetupScalarsPage::addColumns()
         &SetupScalarsPage::setGain);
     addRealColumn(
         "Multiply", 60, [](const LogSensorInfo& s) { return s.scaling.a().toDouble(); },
-        &SetupScalarsPage::setMultiply);
+        [this](int row, const ulvo::String& text) { setMultiply(row, text); });
     addRealColumn(
         "Offset", 50, [](const LogSensorInfo& s) { return s.scaling.b().toDouble(); },
-        &SetupScalarsPage::setOffset);
+        [this](int row, const ulvo::String& text) { setOffset(row, text); });
     addRealColumn(
-        "Min", 50, [](const LogSensorInfo& s) { return s.min; }, &SetupScalarsPage::setMin);
+        "Min", 50, [](const LogSensorInfo& s) { return s.min; },
+        [this](int row, const ulvo::String& text) { setMin(row, text); });
     addRealColumn(
-        "Max", 50, [](const LogSensorInfo& s) { return s.max; }, &SetupScalarsPage::setMax);
+        "Max", 50, [](const LogSensorInfo& s) { return s.max; },
+        [this](int row, const ulvo::String& text) { setMax(row, text); });
 
     auto& isSigned = rows().traits().addColumn(ulvo::translate("Signed"));
     isSigned.width = columnWidth(isSigned.title, 50);
@@ -132,24 +163,6 @@ void SetupScalarsPage::addColumns()
     };
 }
 
-void SetupScalarsPage::addRealColumn(const char* title, int width, double (*get)(const LogSensorInfo&),
-                                     void (SetupScalarsPage::*set)(int, const ulvo::String&))
-{
-    auto& column = rows().traits().addColumn(ulvo::translate(title));
-    column.width = columnWidth(column.title, width);
-    column.textFunction = [get](const SensorRow& row) { return ulvo::toString(get(*row)); };
-    column.editorFunction = [this, get, set](SensorRow& row,
-                                             const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
-    {
-        const int at = params.index.row();
-        ulvo::gui::wx::TextEdit* edit =
-            createTextEditor(params, ulvo::toString(get(*row)),
-                             [this, at, set](const ulvo::String& text) { (this->*set)(at, text); });
-        edit->setValidator(ulvo::RCPtr<ulvo::gui::wx::Validator>(new ulvo::gui::wx::DoubleValidator()));
-        return edit;
-    };
-}
-
 void SetupScalarsPage::addChoiceColumn(const char* title, int width, std::vector<ulvo::String> (*choices)(),
                                        int (*current)(const LogSensorInfo&),
                                        void (SetupScalarsPage::*set)(int, int))
@@ -177,18 +190,6 @@ void SetupScalarsPage::addChoiceColumn(const char* title, int width, std::vector
         box->enterPressed.connect(this, [this] { endCellEdit(); });
         return box;
     };
-}
-
-void SetupScalarsPage::editReal(int row, const ulvo::String& text, void (*write)(LogSensorInfo&, double))
-{
-    LogSensorInfo* sensor = sensorAt(row);
-    if (!sensor)
-        return;
-    const std::optional<double> value = text.empty() ? std::optional<double>(0.0) : parseReal(text);
-    if (!value)
-        return;
-    write(*sensor, *value);
-    rowEdited();
 }
 
 void SetupScalarsPage::setGain(int row, int code)
@@ -273,6 +274,141 @@ void SetupScalarsPage::toggleSigned(int row)
         sensor->setSigned(!sensor->isSigned());
         rowEdited();
     }
+}
+
+} // namespace ryn
+
+namespace ryn
+{
+
+SetupBitmasksPage::SetupBitmasksPage(SetupEditor* editor)
+    : SetupSensorGridPage(editor, kBitmaskKind, kKindPageStyle)
+{
+    addNameColumn(160);
+    auto& mask = rows().traits().addColumn(ulvo::translate("Mask"));
+    mask.width = columnWidth(mask.title, 80);
+    mask.textFunction = [](const SensorRow& row) { return bitmaskText(row->bitmask); };
+    mask.editorFunction = [this](SensorRow& row, const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
+    {
+        const int at = params.index.row();
+        return createTextEditor(params, bitmaskText(row->bitmask),
+                                [this, at](const ulvo::String& text) { setMask(at, text); });
+    };
+    addRealColumn(
+        "Multiply", 60, [](const LogSensorInfo& s) { return s.scaling.a().toDouble(); },
+        [this](int row, const ulvo::String& text) { setMultiply(row, text); });
+    addRealColumn(
+        "Offset", 50, [](const LogSensorInfo& s) { return s.scaling.b().toDouble(); },
+        [this](int row, const ulvo::String& text) { setOffset(row, text); });
+    addRealColumn(
+        "Min", 50, [](const LogSensorInfo& s) { return s.min; },
+        [this](int row, const ulvo::String& text) { setMin(row, text); });
+    addRealColumn(
+        "Max", 50, [](const LogSensorInfo& s) { return s.max; },
+        [this](int row, const ulvo::String& text) { setMax(row, text); });
+    buildGrid();
+
+    // The grid and the "Auto Scale" box below it.
+    wxSizer* grid = GetSizer();
+    SetSizer(nullptr, false);
+    m_autoScale = new ulvo::gui::wx::CheckBox(this, ulvo::translate("Auto Scale"));
+    m_autoScale->SetValue(autoScale());
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 1, wxEXPAND);
+    column->Add(m_autoScale, 0, wxEXPAND | wxTOP, ulvo::gui::wx::StandardSpacing());
+    SetSizer(column);
+    m_autoScale->clicked.connect(this, [this](bool on) { onAutoScaleToggled(on); });
+    this->grid()->contextMenuRequested.connect(this, [this](const ulvo::ModelIndex& index)
+                                               { onCellContextMenu(index); });
+}
+
+bool SetupBitmasksPage::autoScale() const
+{
+    return UserSettings::instance().valueForKey(kAutoScaleKey, ulvo::Variant(true)).toBool();
+}
+
+void SetupBitmasksPage::onAutoScaleToggled(bool on)
+{
+    UserSettings::instance().setValueForKey(kAutoScaleKey, ulvo::Variant(on));
+    UserSettings::instance().save();
+}
+
+void SetupBitmasksPage::setMask(int row, const ulvo::String& text)
+{
+    LogSensorInfo* sensor = sensorAt(row);
+    if (!sensor)
+        return;
+    const std::optional<std::uint64_t> mask =
+        text.empty() ? std::optional<std::uint64_t>(0) : parseMaskText(text);
+    if (!mask)
+        return;
+    sensor->bitmask = *mask;
+    rowEdited();
+    if (m_autoScale->GetValue())
+        calculateScaling(row);
+}
+
+void SetupBitmasksPage::setMultiply(int row, const ulvo::String& text)
+{
+    editReal(row, text,
+             [](LogSensorInfo& s, double m)
+             {
+                 s.scaling = ulvocom::RationalFunction::fromCoefficients(
+                     ulvocom::Var::fromDouble(m), s.scaling.b(), s.scaling.c(), s.scaling.d());
+             });
+}
+
+void SetupBitmasksPage::setOffset(int row, const ulvo::String& text)
+{
+    editReal(row, text,
+             [](LogSensorInfo& s, double c)
+             {
+                 s.scaling = ulvocom::RationalFunction::fromCoefficients(
+                     s.scaling.a(), ulvocom::Var::fromDouble(c), s.scaling.c(), s.scaling.d());
+             });
+}
+
+void SetupBitmasksPage::setMin(int row, const ulvo::String& text)
+{
+    editReal(row, text, [](LogSensorInfo& s, double value) { s.min = value; });
+}
+
+void SetupBitmasksPage::setMax(int row, const ulvo::String& text)
+{
+    editReal(row, text, [](LogSensorInfo& s, double value) { s.max = value; });
+}
+
+void SetupBitmasksPage::calculateScaling(int row)
+{
+    LogSensorInfo* sensor = sensorAt(row);
+    if (!sensor)
+        return;
+    sensor->scaling = ulvocom::RationalFunction::fromCoefficients(
+        ulvocom::Var::fromDouble(bitmaskMultiplier(sensor->bitmask)), sensor->scaling.b(),
+        sensor->scaling.c(), sensor->scaling.d());
+    sensor->min = sensor->scaling.evaluate(ulvocom::Var::fromSigned(0, ulvocom::Var::kI32)).toDouble();
+    sensor->max = sensor->scaling.evaluate(ulvocom::Var::fromUnsigned(sensor->bitmask)).toDouble();
+    if (sensor->min > sensor->max)
+        std::swap(sensor->min, sensor->max);
+    rowEdited();
+}
+
+void SetupBitmasksPage::onCellContextMenu(const ulvo::ModelIndex& index)
+{
+    endCellEdit();
+    wxMenu menu;
+    const int calculate = wxWindow::NewControlId();
+    menu.Append(calculate, ulvo::translate("Calculate Scaling"));
+    const int row = index.row();
+    menu.Bind(
+        wxEVT_MENU,
+        [this, row](wxCommandEvent&)
+        {
+            calculateScaling(row);
+            endCellEdit();
+        },
+        calculate);
+    PopupMenu(&menu);
 }
 
 } // namespace ryn

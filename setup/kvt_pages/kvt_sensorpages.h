@@ -3,6 +3,11 @@
 // of the scalar sensors with their scaling and raw-sample settings.
 #include "kvt_sensorpage.h"
 
+namespace ulvo::gui::wx
+{
+class CheckBox;
+}
+
 namespace ryn
 {
 
@@ -46,12 +51,54 @@ public:
 
 private:
     void addColumns();
-    void addRealColumn(const char* title, int width, double (*get)(const LogSensorInfo&),
-                       void (SetupScalarsPage::*set)(int, const ulvo::String&));
     void addChoiceColumn(const char* title, int width, std::vector<ulvo::String> (*choices)(),
                          int (*current)(const LogSensorInfo&), void (SetupScalarsPage::*set)(int, int));
-    void editReal(int row, const ulvo::String& text, void (*write)(LogSensorInfo&, double));
 };
+
+class SetupBitmasksPage : public SetupSensorGridPage
+{
+public:
+    enum Column
+    {
+        kName,
+        kMask,
+        kMultiply,
+        kOffset,
+        kMin,
+        kMax,
+    };
+
+    explicit SetupBitmasksPage(SetupEditor* editor);
+
+    // Empty clears the mask; then, with "Auto Scale" on, the scaling follows.
+    void setMask(int row, const ulvo::String& text);
+    void setMultiply(int row, const ulvo::String& text);
+    void setOffset(int row, const ulvo::String& text);
+    void setMin(int row, const ulvo::String& text);
+    void setMax(int row, const ulvo::String& text);
+    // Multiply one over the lowest set bit of the mask's low 32 bits, min and max the scaling at 0
+    // and at the whole mask.
+    void calculateScaling(int row);
+    void onAutoScaleToggled(bool on);
+    bool autoScale() const;
+
+    ulvo::gui::wx::CheckBox* autoScaleBox() const { return m_autoScale; }
+
+protected:
+    // New bitmasks take the lowest bit.
+    void prepareNewSensor(LogSensorInfo& sensor) override { sensor.bitmask = 1; }
+
+private:
+    void onCellContextMenu(const ulvo::ModelIndex& index);
+
+    ulvo::gui::wx::CheckBox* m_autoScale = nullptr;
+};
+
+// "0x" and at least four upper-case hexadecimal digits.
+ulvo::String bitmaskText(std::uint64_t mask);
+// The multiplier of a mask: one over the value of the lowest set bit of its low 32 bits, 1 when
+// they are all clear.
+double bitmaskMultiplier(std::uint64_t mask);
 
 // The byte-order list index of a sensor: 0 "-", 1 "Swap", 2 "Retain".
 int endianChoice(const LogSensorInfo& sensor);

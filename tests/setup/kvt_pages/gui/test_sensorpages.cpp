@@ -3,10 +3,16 @@
 // clipboard.
 #include "kvt_pages_fixture.h"
 
+#include "kvt_loggerfields.h"
 #include "kvt_loggerpages.h"
 #include "kvt_sensorpages.h"
 
 #include "vmf_loggersetupkvt.h"
+
+#include "ulvo_gui_wx_checkbox.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -164,6 +170,63 @@ TEST_F(SensorPagesTest, CopiedScalarsPasteAsTheyWereAndOtherKindsPasteNothing)
     EXPECT_EQ(page.rows().count(), count) << "a document with its own entities is refused whole";
 }
 
+TEST_F(SensorPagesTest, NewBitmasksTakeTheLowestBitAndShowFourDigits)
+{
+    auto& page = this->page<SetupBitmasksPage>(30);
+    const SensorRow added = page.addSensor();
+    const int row = page.rows().count() - 1;
+    EXPECT_EQ(added->name, L"Bitmask 1");
+    EXPECT_EQ(column(page.rows(), SetupBitmasksPage::kMask).back(), "0x0001");
+    EXPECT_EQ(cell(page.rows(), row, SetupBitmasksPage::kMultiply), "1");
+    EXPECT_EQ(cell(page.rows(), row, SetupBitmasksPage::kMax), "0") << "a new row is not scaled";
+    page.autoScaleBox()->SetValue(false);
+    page.setMask(row, L"0x12345");
+    EXPECT_EQ(cell(page.rows(), row, SetupBitmasksPage::kMask), "0x12345");
+    EXPECT_EQ(added->scaling.a().toDouble(), 1.0) << "without auto scale only the mask changes";
+    settle();
+    saveShot(&page, "bitmasks.png");
+}
+
+TEST_F(SensorPagesTest, BitmaskScalingMatchesItsReferenceFigures)
+{
+    // Figures from Python: d = low & -low of the mask's low 32 bits (1 when clear), m = 1/d,
+    // min = m*0 + c, max = m*mask + c.
+    struct Case
+    {
+        std::uint64_t mask;
+        double offset, multiply, min, max;
+    };
+    auto& page = this->page<SetupBitmasksPage>(30);
+    page.autoScaleBox()->SetValue(true);
+    const SensorRow added = page.addSensor();
+    const int row = page.rows().count() - 1;
+    for (const Case& c : {Case{0x0, 0, 1.0, 0.0, 0.0}, Case{0x80000000, 0, 4.656612873077393e-10, 0.0, 1.0},
+                          Case{0x80000000, 2.5, 4.656612873077393e-10, 2.5, 3.5},
+                          Case{0x100000000, 0, 1.0, 0.0, 4294967296.0}, Case{0xF0, 0, 0.0625, 0.0, 15.0},
+                          Case{0x6, 0, 0.5, 0.0, 3.0}, Case{~0ull, 0, 1.0, 0.0, 1.8446744073709552e+19}})
+    {
+        page.setOffset(row, exactRealText(c.offset));
+        page.setMask(row, c.mask == 0 ? ulvo::String() : bitmaskText(c.mask));
+        EXPECT_EQ(added->bitmask, c.mask);
+        EXPECT_EQ(added->scaling.a().toDouble(), c.multiply) << c.mask;
+        EXPECT_EQ(added->min, c.min) << c.mask;
+        EXPECT_EQ(added->max, c.max) << c.mask;
+    }
+}
+
+TEST_F(SensorPagesTest, AZeroDenominatorSwapsInfinityIntoTheMaximum)
+{
+    auto& page = this->page<SetupBitmasksPage>(30);
+    const SensorRow added = page.addSensor();
+    added->bitmask = 0xF0;
+    added->scaling =
+        ulvocom::RationalFunction::fromCoefficients(ulvocom::Var::fromDouble(1), ulvocom::Var::fromDouble(0),
+                                                    ulvocom::Var::fromDouble(1), ulvocom::Var::fromDouble(0));
+    page.calculateScaling(page.rows().count() - 1);
+    EXPECT_EQ(added->max, std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isfinite(added->min));
+}
+
 TEST_F(SensorPagesTest, TheOverviewListsEverySensorWithItsKind)
 {
     auto& overview = page<SetupSensorsPage>(30,
@@ -189,7 +252,7 @@ TEST_F(SensorPagesTest, TheEditorTreeShowsTheSensorPages)
     registerKvtLoggerPages();
     SetupEditor& editor = shown(kvtSetup(30));
     editor.SetSize(wxSize(1000, 720));
-    for (const char* title : {"Scaling (Sensors)", "Linear Scalars"})
+    for (const char* title : {"Scaling (Sensors)", "Linear Scalars", "Bitmasks"})
     {
         SetupTreeNode* found = nullptr;
         const std::function<void(SetupTreeNode&)> walk = [&](SetupTreeNode& node)
@@ -205,8 +268,7 @@ TEST_F(SensorPagesTest, TheEditorTreeShowsTheSensorPages)
         ASSERT_NE(found, nullptr) << title;
         EXPECT_NE(dynamic_cast<SetupSensorGridPage*>(editor.showNodePage(found)), nullptr) << title;
         settle();
-        saveShot(&editor,
-                 title == std::string("Linear Scalars") ? "editor_scalars.png" : "editor_sensors.png");
+        saveShot(&editor, (std::string("editor_") + title + ".png").c_str());
     }
 }
 
