@@ -1,6 +1,8 @@
 #pragma once
 // Number fields of the logger pages read without the locale GTK set, the CAN speed lists of the
 // logger pages, and the names of new sensors.
+#include "setup_numbertext.h"
+
 #include "ulvo_string.h"
 
 #include <cstdint>
@@ -31,10 +33,6 @@ std::optional<std::uint64_t> parseDecimalDigits(const ulvo::String& text);
 // A 16-bit field from a free decimal edit: empty reads 0 and anything larger stops at 65535
 // rather than wrapping.
 std::uint16_t clampedDecimal16(const ulvo::String& text);
-// A whole text that is a real number with "." decimals, whatever the locale; nothing otherwise.
-std::optional<double> parseReal(const ulvo::String& text);
-// The shortest text that reads back as the same double, with "." decimals.
-ulvo::String exactRealText(double value);
 
 struct CanBusSpeed
 {

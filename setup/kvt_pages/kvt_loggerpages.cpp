@@ -1,5 +1,6 @@
 #include "kvt_loggerpages.h"
 
+#include "kvt_lightspage.h"
 #include "kvt_logconditionspage.h"
 #include "kvt_loggercommspage.h"
 #include "kvt_loggerrk99page.h"
@@ -27,12 +28,14 @@ void registerKvtLoggerPages()
 {
     registerLoggerPage<SetupLoggerCommsPage>(SetupPageKind::LoggerComms);
     registerLoggerPage<SetupLogConditionsPage>(SetupPageKind::LogConditions);
+    registerLoggerPage<SetupLightsPage>(SetupPageKind::Lights);
     registerLoggerPage<SetupLoggerRK99Page>(SetupPageKind::LoggerRK99);
     registerLoggerPage<SetupOptionsRK3Page>(SetupPageKind::OptionsRK3);
     registerLoggerPage<SetupNotesPage>(SetupPageKind::Notes);
     registerLoggerPage<SetupSensorsPage>(SetupPageKind::Sensors);
     registerLoggerPage<SetupScalarsPage>(SetupPageKind::Scalars);
     registerLoggerPage<SetupBitmasksPage>(SetupPageKind::Bitmasks);
+    registerLoggerPage<SetupFunctionTablesPage>(SetupPageKind::FunctionTables);
 }
 
 } // namespace ryn

@@ -8,6 +8,7 @@
 #include "setup_textclipboard.h"
 #include "vmf_loggersetupkvt.h"
 
+#include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
@@ -349,6 +350,36 @@ void SetupSensorGridPage::editReal(int row, const ulvo::String& text,
         return;
     write(*sensor, *value);
     rowEdited();
+}
+
+void SetupSensorGridPage::addChoiceColumn(const char* title, int width,
+                                          std::function<std::vector<ulvo::String>()> choices,
+                                          std::function<int(const LogSensorInfo&)> current,
+                                          std::function<void(int, int)> set)
+{
+    auto& column = m_rows.traits().addColumn(ulvo::translate(title));
+    column.width = columnWidth(column.title, width);
+    column.textFunction = [choices, current](const SensorRow& row)
+    {
+        const std::vector<ulvo::String> texts = choices();
+        const int at = current(*row);
+        return at >= 0 && at < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(at)]
+                                                              : ulvo::String::number(at);
+    };
+    column.editorFunction = [this, choices, current,
+                             set](SensorRow& row, const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
+    {
+        ulvo::gui::wx::installEditorWindowDisposer();
+        auto* box = new ulvo::gui::wx::DataBoundComboBox<int>(params.parent, wxCB_READONLY | wxBORDER_NONE);
+        const std::vector<ulvo::String> texts = choices();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            box->Append(texts[i], static_cast<int>(i));
+        box->selectValue(current(*row));
+        const int at = params.index.row();
+        box->dataChanged.connect(this, [at, set](int choice) { set(at, choice); });
+        box->enterPressed.connect(this, [this] { endCellEdit(); });
+        return box;
+    };
 }
 
 TextClipboard& SetupSensorGridPage::clipboard()

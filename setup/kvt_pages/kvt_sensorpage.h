@@ -90,6 +90,9 @@ protected:
     // A column of a real field, edited as text with "." decimals.
     void addRealColumn(const char* title, int width, std::function<double(const LogSensorInfo&)> get,
                        std::function<void(int, const ulvo::String&)> set);
+    // A column shown and chosen from a list of texts; `current` gives the list position.
+    void addChoiceColumn(const char* title, int width, std::function<std::vector<ulvo::String>()> choices,
+                         std::function<int(const LogSensorInfo&)> current, std::function<void(int, int)> set);
     // Empty text writes 0; a text that is no number changes nothing.
     void editReal(int row, const ulvo::String& text,
                   const std::function<void(LogSensorInfo&, double)>& write);

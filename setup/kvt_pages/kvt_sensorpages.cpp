@@ -2,6 +2,8 @@
 
 #include "kvt_loggerfields.h"
 
+#include "setup_functiontableeditor.h"
+
 #include "log_sensortexts.h"
 #include "log_valuetexts.h"
 
@@ -38,6 +40,10 @@ constexpr int kMaxGain = 10;
 const SetupSensorGridPage::Kind kOverviewKind{0, L"", nullptr, L"SetupSensorsPage/grid"};
 const SetupSensorGridPage::Kind kBitmaskKind{LogSensorInfo::kKindBitmask, L"Bitmask ", L"bitmasks",
                                              L"SetupBitmasksPage/grid"};
+const SetupSensorGridPage::Kind kFunctionTableKind{LogSensorInfo::kKindTable, L"Table ", L"function_tables",
+                                                   L"SetupFunctionTablesPage/grid"};
+// "None" (10) shows but cannot be chosen for a table sensor.
+constexpr int kTableGains = 10;
 constexpr const char* kAutoScaleKey = "setups/bitmask_auto_scale";
 const SetupSensorGridPage::Kind kScalarKind{LogSensorInfo::kKindScalar, L"Scalar ", L"scalars",
                                             L"SetupScalarsPage/grid"};
@@ -119,7 +125,7 @@ void SetupScalarsPage::addColumns()
     addNameColumn(110);
     addChoiceColumn(
         "Gain", 50, &gainChoices, [](const LogSensorInfo& s) { return static_cast<int>(s.byteSelect); },
-        &SetupScalarsPage::setGain);
+        [this](int row, int code) { setGain(row, code); });
     addRealColumn(
         "Multiply", 60, [](const LogSensorInfo& s) { return s.scaling.a().toDouble(); },
         [this](int row, const ulvo::String& text) { setMultiply(row, text); });
@@ -150,7 +156,8 @@ void SetupScalarsPage::addColumns()
         return edit;
     };
 
-    addChoiceColumn("Endian", 50, &LogSensorInfo::endianChoices, &endianChoice, &SetupScalarsPage::setEndian);
+    addChoiceColumn("Endian", 50, &LogSensorInfo::endianChoices, &endianChoice,
+                    [this](int row, int choice) { setEndian(row, choice); });
 
     auto& format = rows().traits().addColumn(ulvo::translate("Format"));
     format.width = columnWidth(format.title, 80);
@@ -160,35 +167,6 @@ void SetupScalarsPage::addColumns()
         const int at = params.index.row();
         return createTextEditor(params, row->formatText,
                                 [this, at](const ulvo::String& text) { setFormat(at, text); });
-    };
-}
-
-void SetupScalarsPage::addChoiceColumn(const char* title, int width, std::vector<ulvo::String> (*choices)(),
-                                       int (*current)(const LogSensorInfo&),
-                                       void (SetupScalarsPage::*set)(int, int))
-{
-    auto& column = rows().traits().addColumn(ulvo::translate(title));
-    column.width = columnWidth(column.title, width);
-    column.textFunction = [choices, current](const SensorRow& row)
-    {
-        const std::vector<ulvo::String> texts = choices();
-        const int at = current(*row);
-        return at >= 0 && at < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(at)]
-                                                              : ulvo::String::number(at);
-    };
-    column.editorFunction = [this, choices, current,
-                             set](SensorRow& row, const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
-    {
-        ulvo::gui::wx::installEditorWindowDisposer();
-        auto* box = new ulvo::gui::wx::DataBoundComboBox<int>(params.parent, wxCB_READONLY | wxBORDER_NONE);
-        const std::vector<ulvo::String> texts = choices();
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            box->Append(texts[i], static_cast<int>(i));
-        box->selectValue(current(*row));
-        const int at = params.index.row();
-        box->dataChanged.connect(this, [this, at, set](int choice) { (this->*set)(at, choice); });
-        box->enterPressed.connect(this, [this] { endCellEdit(); });
-        return box;
     };
 }
 
@@ -409,6 +387,86 @@ void SetupBitmasksPage::onCellContextMenu(const ulvo::ModelIndex& index)
         },
         calculate);
     PopupMenu(&menu);
+}
+
+} // namespace ryn
+
+namespace ryn
+{
+
+SetupFunctionTablesPage::SetupFunctionTablesPage(SetupEditor* editor)
+    : SetupSensorGridPage(editor, kFunctionTableKind, kKindPageStyle)
+{
+    addNameColumn(160);
+    addChoiceColumn(
+        "Gain", 50,
+        []
+        {
+            std::vector<ulvo::String> texts = gainChoices();
+            texts.resize(kTableGains);
+            return texts;
+        },
+        [](const LogSensorInfo& s) { return static_cast<int>(s.byteSelect); },
+        [this](int row, int code) { setGain(row, code); });
+    // The list holds codes 0 to 9 only; the cell shows every code's text.
+    rows().traits().columns().back().textFunction = [](const SensorRow& row)
+    { return gainText(row->byteSelect); };
+    addRealColumn(
+        "Min", 50, [](const LogSensorInfo& s) { return s.min; },
+        [this](int row, const ulvo::String& text) { setMin(row, text); });
+    addRealColumn(
+        "Max", 50, [](const LogSensorInfo& s) { return s.max; },
+        [this](int row, const ulvo::String& text) { setMax(row, text); });
+    auto& edit = rows().traits().addColumn(ulvo::translate("Edit"));
+    edit.width = columnWidth(edit.title, 50);
+    edit.textFunction = [](const SensorRow&) { return ulvo::String(L"(...)"); };
+    buildGrid();
+    grid()->activated.connect(this,
+                              [this](const ulvo::ModelIndex& index)
+                              {
+                                  if (index.column() == kEdit)
+                                      editTable(index.row());
+                              });
+    m_tableEditor = [this](const ulvocom::FunctionTable& table) -> std::optional<ulvocom::FunctionTable>
+    {
+        FunctionTableEditor dialog(this);
+        dialog.setTable(table);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return ulvocom::FunctionTable(*dialog.table());
+    };
+}
+
+void SetupFunctionTablesPage::setGain(int row, int code)
+{
+    if (LogSensorInfo* sensor = sensorAt(row); sensor && code >= 0 && code < kTableGains)
+    {
+        sensor->byteSelect = static_cast<std::uint8_t>(code);
+        rowEdited();
+    }
+}
+
+void SetupFunctionTablesPage::setMin(int row, const ulvo::String& text)
+{
+    editReal(row, text, [](LogSensorInfo& s, double value) { s.min = value; });
+}
+
+void SetupFunctionTablesPage::setMax(int row, const ulvo::String& text)
+{
+    editReal(row, text, [](LogSensorInfo& s, double value) { s.max = value; });
+}
+
+void SetupFunctionTablesPage::editTable(int row)
+{
+    LogSensorInfo* sensor = sensorAt(row);
+    if (!sensor || !m_tableEditor)
+        return;
+    endCellEdit();
+    const std::optional<ulvocom::FunctionTable> edited = m_tableEditor(sensor->table);
+    if (!edited || edited->equals(sensor->table))
+        return;
+    sensor->table = *edited;
+    rowEdited();
 }
 
 } // namespace ryn

@@ -3,6 +3,11 @@
 // of the scalar sensors with their scaling and raw-sample settings.
 #include "kvt_sensorpage.h"
 
+#include "ulvocom_functiontable.h"
+
+#include <functional>
+#include <optional>
+
 namespace ulvo::gui::wx
 {
 class CheckBox;
@@ -51,8 +56,6 @@ public:
 
 private:
     void addColumns();
-    void addChoiceColumn(const char* title, int width, std::vector<ulvo::String> (*choices)(),
-                         int (*current)(const LogSensorInfo&), void (SetupScalarsPage::*set)(int, int));
 };
 
 class SetupBitmasksPage : public SetupSensorGridPage
@@ -92,6 +95,34 @@ private:
     void onCellContextMenu(const ulvo::ModelIndex& index);
 
     ulvo::gui::wx::CheckBox* m_autoScale = nullptr;
+};
+
+class SetupFunctionTablesPage : public SetupSensorGridPage
+{
+public:
+    enum Column
+    {
+        kName,
+        kGain,
+        kMin,
+        kMax,
+        kEdit,
+    };
+    // The editor is asked for the row's table and answers with the edited one, or nothing when
+    // cancelled; tests answer without a dialog.
+    using TableEditor = std::function<std::optional<ulvocom::FunctionTable>(const ulvocom::FunctionTable&)>;
+
+    explicit SetupFunctionTablesPage(SetupEditor* editor);
+
+    void setGain(int row, int code);
+    void setMin(int row, const ulvo::String& text);
+    void setMax(int row, const ulvo::String& text);
+    // The function table editor for the row's table; an unchanged table leaves the setup as it is.
+    void editTable(int row);
+    void setTableEditor(TableEditor editor) { m_tableEditor = std::move(editor); }
+
+private:
+    TableEditor m_tableEditor;
 };
 
 // "0x" and at least four upper-case hexadecimal digits.

@@ -2,6 +2,7 @@
 // lists and new sensor names they share.
 #include "kvt_pages_fixture.h"
 
+#include "kvt_lightspage.h"
 #include "kvt_logconditionspage.h"
 #include "kvt_loggercommspage.h"
 #include "kvt_loggerfields.h"
@@ -540,6 +541,61 @@ SetupTreeNode* nodeTitled(SetupEditor& editor, const std::string& title)
     return found;
 }
 
+class LightsPageTest : public KvtPageTest
+{
+protected:
+    SetupLightsPage& lightsPage(bool legacy)
+    {
+        return page<SetupLightsPage>(3,
+                                     [legacy](LoggerSetupKvt& setup)
+                                     {
+                                         LoggerOptions options = setup.optionBlock();
+                                         options.legacyMode = legacy ? 1 : 0;
+                                         options.lights.resize(8);
+                                         options.lights[7].first.value = 77;
+                                         options.lights[1].logic = 4;
+                                         setup.setLoggerOptions(options);
+                                     });
+    }
+};
+
+TEST_F(LightsPageTest, WithoutLegacyModeFiveLightsShowAndTheLogIfEntryStays)
+{
+    SetupLightsPage& lights = lightsPage(false);
+    ASSERT_EQ(lights.rows().count(), 5);
+    EXPECT_EQ(lights.itemCount(), 5);
+    EXPECT_EQ(column(lights.rows(), 0), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(cell(lights.rows(), 1, 4), "XOR");
+    lights.setFirstValue(1, 12.5);
+    const LoggerOptions& stored = lights.kvtSetup()->optionBlock();
+    EXPECT_EQ(stored.lights[1].first.value, 12.5);
+    EXPECT_EQ(stored.lights[1].logic, 4) << "an unrelated edit keeps XOR";
+    EXPECT_EQ(stored.lights[0].first.value, 0.0);
+    EXPECT_EQ(stored.lights[7].first.value, 77.0);
+    EXPECT_TRUE(lights.editor()->isModified());
+    lights.setLogic(1, 0);
+    EXPECT_EQ(cell(lights.rows(), 1, 4), "NONE");
+    lights.setFirstValue(9, 1.0);
+    EXPECT_EQ(lights.kvtSetup()->optionBlock().lights.size(), 8u);
+    settle();
+    saveShot(&lights, "lights.png");
+}
+
+TEST_F(LightsPageTest, LegacyModeShowsEveryLightAndComparatorsToggleBetweenLessAndGreater)
+{
+    SetupLightsPage& lights = lightsPage(true);
+    EXPECT_EQ(lights.rows().count(), 8);
+    EXPECT_EQ(cell(lights.rows(), 0, SetupLightsPage::kFirstComparatorColumn), "-");
+    for (const char* symbol : {"<", ">", "<"})
+    {
+        lights.toggleComparator(0, SetupLightsPage::kFirstComparatorColumn);
+        EXPECT_EQ(cell(lights.rows(), 0, SetupLightsPage::kFirstComparatorColumn), symbol);
+    }
+    EXPECT_EQ(lights.kvtSetup()->optionBlock().lights[0].first.comparator, 1);
+    lights.toggleComparator(0, 3);
+    EXPECT_EQ(lights.kvtSetup()->optionBlock().lights[0].first.comparator, 1) << "other columns toggle nothing";
+}
+
 template<class Page>
 bool is(SetupPage* page)
 {
@@ -563,6 +619,7 @@ TEST_F(LoggerPages, TheEditorTreeMakesTheLoggerPagesOfEachType)
           Case{30, "RK3 Options", &is<SetupOptionsRK3Page>, "editor_rk3options.png"},
           Case{25, "Logging Conditions", &is<SetupLogConditionsPage>, "editor_conditions.png"},
           Case{3, "RK99 Setup", &is<SetupLoggerRK99Page>, "editor_rk99.png"},
+          Case{3, "Lights", &is<SetupLightsPage>, "editor_lights.png"},
           Case{12, "RK99 Setup", &is<SetupLoggerRK99Page>, nullptr},
           Case{3, "Notes", &is<SetupNotesPage>, "editor_notes.png"}})
     {

@@ -227,6 +227,34 @@ TEST_F(SensorPagesTest, AZeroDenominatorSwapsInfinityIntoTheMaximum)
     EXPECT_TRUE(std::isfinite(added->min));
 }
 
+TEST_F(SensorPagesTest, AFunctionTableConfirmedUnchangedLeavesTheSetupUnmodified)
+{
+    auto& page = this->page<SetupFunctionTablesPage>(30);
+    const SensorRow added = page.addSensor();
+    EXPECT_EQ(added->name, L"Table 1");
+    const int row = page.rows().count() - 1;
+    EXPECT_EQ(cell(page.rows(), row, SetupFunctionTablesPage::kGain), "None");
+    EXPECT_EQ(cell(page.rows(), row, SetupFunctionTablesPage::kEdit), "(...)");
+    page.editor()->setModified(false);
+    page.setTableEditor([](const ulvocom::FunctionTable& table) { return std::optional(table); });
+    page.editTable(row);
+    EXPECT_FALSE(page.editor()->isModified()) << "OK on an unchanged table";
+    page.setTableEditor(
+        [](const ulvocom::FunctionTable& table)
+        {
+            ulvocom::FunctionTable edited = table;
+            edited.setEntries({{ulvocom::Var::fromDouble(1), ulvocom::Var::fromDouble(10)}});
+            return std::optional(edited);
+        });
+    page.editTable(row);
+    EXPECT_TRUE(page.editor()->isModified());
+    EXPECT_EQ(added->table.entries().size(), 1u);
+    page.setGain(row, 10);
+    EXPECT_EQ(cell(page.rows(), row, SetupFunctionTablesPage::kGain), "None") << "None is not offered";
+    page.setGain(row, 9);
+    EXPECT_EQ(cell(page.rows(), row, SetupFunctionTablesPage::kGain), "8x256 (MSB)");
+}
+
 TEST_F(SensorPagesTest, TheOverviewListsEverySensorWithItsKind)
 {
     auto& overview = page<SetupSensorsPage>(30,
@@ -252,7 +280,7 @@ TEST_F(SensorPagesTest, TheEditorTreeShowsTheSensorPages)
     registerKvtLoggerPages();
     SetupEditor& editor = shown(kvtSetup(30));
     editor.SetSize(wxSize(1000, 720));
-    for (const char* title : {"Scaling (Sensors)", "Linear Scalars", "Bitmasks"})
+    for (const char* title : {"Scaling (Sensors)", "Linear Scalars", "Bitmasks", "Function Tables"})
     {
         SetupTreeNode* found = nullptr;
         const std::function<void(SetupTreeNode&)> walk = [&](SetupTreeNode& node)
