@@ -36,6 +36,7 @@ void registerKvtLoggerPages()
     registerLoggerPage<SetupScalarsPage>(SetupPageKind::Scalars);
     registerLoggerPage<SetupBitmasksPage>(SetupPageKind::Bitmasks);
     registerLoggerPage<SetupFunctionTablesPage>(SetupPageKind::FunctionTables);
+    registerLoggerPage<SetupFunctionStringsPage>(SetupPageKind::FunctionStrings);
 }
 
 } // namespace ryn

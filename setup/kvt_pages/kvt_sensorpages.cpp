@@ -2,6 +2,7 @@
 
 #include "kvt_loggerfields.h"
 
+#include "setup_functionstringeditor.h"
 #include "setup_functiontableeditor.h"
 
 #include "log_sensortexts.h"
@@ -44,9 +45,26 @@ const SetupSensorGridPage::Kind kFunctionTableKind{LogSensorInfo::kKindTable, L"
                                                    L"SetupFunctionTablesPage/grid"};
 // "None" (10) shows but cannot be chosen for a table sensor.
 constexpr int kTableGains = 10;
+const SetupSensorGridPage::Kind kFunctionStringKind{LogSensorInfo::kKindFunctionText, L"Text ",
+                                                    L"function_strings", L"SetupFunctionStringsPage/grid"};
 constexpr const char* kAutoScaleKey = "setups/bitmask_auto_scale";
 const SetupSensorGridPage::Kind kScalarKind{LogSensorInfo::kKindScalar, L"Scalar ", L"scalars",
                                             L"SetupScalarsPage/grid"};
+
+bool sameTextTable(const ulvocom::FunctionString& a, const ulvocom::FunctionString& b)
+{
+    if (a.isRangeBased() != b.isRangeBased() || a.errorText() != b.errorText() ||
+        a.entries().size() != b.entries().size())
+        return false;
+    for (std::size_t i = 0; i < a.entries().size(); ++i)
+    {
+        const auto& x = a.entries()[i];
+        const auto& y = b.entries()[i];
+        if (x.a.toDouble() != y.a.toDouble() || x.b.toDouble() != y.b.toDouble() || x.text != y.text)
+            return false;
+    }
+    return true;
+}
 
 std::vector<ulvo::String> gainChoices()
 {
@@ -467,6 +485,75 @@ void SetupFunctionTablesPage::editTable(int row)
         return;
     sensor->table = *edited;
     rowEdited();
+}
+
+} // namespace ryn
+
+namespace ryn
+{
+
+SetupFunctionStringsPage::SetupFunctionStringsPage(SetupEditor* editor)
+    : SetupSensorGridPage(editor, kFunctionStringKind, kKindPageStyle)
+{
+    addNameColumn(160);
+    addChoiceColumn(
+        "Gain", 50,
+        []
+        {
+            std::vector<ulvo::String> texts = gainChoices();
+            texts.resize(kTableGains);
+            return texts;
+        },
+        [](const LogSensorInfo& s) { return static_cast<int>(s.byteSelect); },
+        [this](int row, int code) { setGain(row, code); });
+    rows().traits().columns().back().textFunction = [](const SensorRow& row)
+    { return gainText(row->byteSelect); };
+    auto& edit = rows().traits().addColumn(ulvo::translate("Edit"));
+    edit.width = columnWidth(edit.title, 50);
+    edit.textFunction = [](const SensorRow&) { return ulvo::String(L"(...)"); };
+    buildGrid();
+    grid()->activated.connect(this,
+                              [this](const ulvo::ModelIndex& index)
+                              {
+                                  if (index.column() == kEdit)
+                                      editTextTable(index.row());
+                              });
+    m_textTableEditor = [](wxWindow* parent,
+                           const ulvocom::FunctionString& table) -> std::optional<ulvocom::FunctionString>
+    {
+        FunctionStringEditor dialog(parent, table);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return ulvocom::FunctionString(*dialog.result());
+    };
+}
+
+void SetupFunctionStringsPage::setGain(int row, int code)
+{
+    if (LogSensorInfo* sensor = sensorAt(row); sensor && code >= 0 && code < kTableGains)
+    {
+        sensor->byteSelect = static_cast<std::uint8_t>(code);
+        rowEdited();
+    }
+}
+
+void SetupFunctionStringsPage::editTextTable(int row)
+{
+    LogSensorInfo* sensor = sensorAt(row);
+    if (!sensor || !m_textTableEditor)
+        return;
+    endCellEdit();
+    const std::optional<ulvocom::FunctionString> edited = m_textTableEditor(this, sensor->textTable);
+    if (!edited)
+        return;
+    const bool changed = !sameTextTable(*edited, sensor->textTable);
+    // The sensor keeps its own table object; holders of the sensor see the new contents.
+    sensor->textTable.setEntries(edited->entries());
+    sensor->textTable.setRangeBased(edited->isRangeBased());
+    sensor->textTable.setErrorText(edited->errorText());
+    rows().notifyAllChanged();
+    if (changed)
+        markModified();
 }
 
 } // namespace ryn

@@ -3,6 +3,7 @@
 // of the scalar sensors with their scaling and raw-sample settings.
 #include "kvt_sensorpage.h"
 
+#include "ulvocom_functionstring.h"
 #include "ulvocom_functiontable.h"
 
 #include <functional>
@@ -123,6 +124,30 @@ public:
 
 private:
     TableEditor m_tableEditor;
+};
+
+class SetupFunctionStringsPage : public SetupSensorGridPage
+{
+public:
+    enum Column
+    {
+        kName,
+        kGain,
+        kEdit,
+    };
+    // Asked for the row's text table; answers with the edited one, or nothing when cancelled.
+    using TextTableEditor =
+        std::function<std::optional<ulvocom::FunctionString>(wxWindow*, const ulvocom::FunctionString&)>;
+
+    explicit SetupFunctionStringsPage(SetupEditor* editor);
+
+    void setGain(int row, int code);
+    // The text-table editor for the row's table; an unchanged table leaves the setup as it is.
+    void editTextTable(int row);
+    void setTextTableEditor(TextTableEditor editor) { m_textTableEditor = std::move(editor); }
+
+private:
+    TextTableEditor m_textTableEditor;
 };
 
 // "0x" and at least four upper-case hexadecimal digits.

@@ -255,6 +255,31 @@ TEST_F(SensorPagesTest, AFunctionTableConfirmedUnchangedLeavesTheSetupUnmodified
     EXPECT_EQ(cell(page.rows(), row, SetupFunctionTablesPage::kGain), "8x256 (MSB)");
 }
 
+TEST_F(SensorPagesTest, ATextTableConfirmedUnchangedLeavesTheSetupUnmodified)
+{
+    auto& page = this->page<SetupFunctionStringsPage>(30);
+    const SensorRow added = page.addSensor();
+    EXPECT_EQ(added->name, L"Text 1");
+    const int row = page.rows().count() - 1;
+    EXPECT_EQ(cell(page.rows(), row, SetupFunctionStringsPage::kGain), "None");
+    page.editor()->setModified(false);
+    page.setTextTableEditor([](wxWindow*, const ulvocom::FunctionString& table)
+                            { return std::optional(table); });
+    page.editTextTable(row);
+    EXPECT_FALSE(page.editor()->isModified());
+    page.setTextTableEditor(
+        [](wxWindow*, const ulvocom::FunctionString& table)
+        {
+            ulvocom::FunctionString edited = table;
+            edited.setErrorText(L"open");
+            return std::optional(edited);
+        });
+    page.editTextTable(row);
+    EXPECT_TRUE(page.editor()->isModified());
+    EXPECT_EQ(added->textTable.errorText(), L"open");
+    EXPECT_NE(added->flags & LogSensorInfo::kKindFunctionText, 0u);
+}
+
 TEST_F(SensorPagesTest, TheOverviewListsEverySensorWithItsKind)
 {
     auto& overview = page<SetupSensorsPage>(30,
@@ -280,7 +305,8 @@ TEST_F(SensorPagesTest, TheEditorTreeShowsTheSensorPages)
     registerKvtLoggerPages();
     SetupEditor& editor = shown(kvtSetup(30));
     editor.SetSize(wxSize(1000, 720));
-    for (const char* title : {"Scaling (Sensors)", "Linear Scalars", "Bitmasks", "Function Tables"})
+    for (const char* title :
+         {"Scaling (Sensors)", "Linear Scalars", "Bitmasks", "Function Tables", "Function Text"})
     {
         SetupTreeNode* found = nullptr;
         const std::function<void(SetupTreeNode&)> walk = [&](SetupTreeNode& node)
