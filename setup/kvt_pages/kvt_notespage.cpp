@@ -41,10 +41,9 @@ SetupNotesPage::SetupNotesPage(SetupEditor* editor, Clock clock)
 
 SetupNotesPage::~SetupNotesPage()
 {
-    // The text box reports its last change while it is destroyed, after this page is gone.
+    // The text box reports its last change while it is destroyed, after this page is gone; the
+    // editor may have let go of its setup by then, so nothing is handed over here.
     m_text->valueCommitted.disconnectReceiver(this);
-    if (m_tick.connected() || m_text->modified())
-        commit();
 }
 
 void SetupNotesPage::onTextChanged()

@@ -425,16 +425,21 @@ TEST_F(ConditionsPageTest, UnreadableLimitsKeepTheStoredValueAndEmptyOnesStoreZe
 class Rk99PageTest : public KvtPageTest
 {
 protected:
+    // As tall as the editor shows it: squeezed smaller, GTK warns about its check boxes.
     SetupLoggerRK99Page& rk99Page(bool legacy, std::uint16_t code = 0x4014)
     {
-        return page<SetupLoggerRK99Page>(3,
-                                         [legacy, code](LoggerSetupKvt& setup)
-                                         {
-                                             LoggerOptions options = setup.optionBlock();
-                                             options.legacyMode = legacy ? 1 : 0;
-                                             options.can1Timing = {0, 0, code};
-                                             setup.setLoggerOptions(options);
-                                         });
+        SetupEditor& editor = shown(kvtSetup(3));
+        LoggerOptions options = editor.kvtSetup()->optionBlock();
+        options.legacyMode = legacy ? 1 : 0;
+        options.can1Timing = {0, 0, code};
+        editor.kvtSetup()->setLoggerOptions(options);
+        auto* made = new SetupLoggerRK99Page(&editor);
+        made->SetSize(wxSize(900, 760));
+        made->Show();
+        made->updateFromSetup();
+        made->Layout();
+        settle();
+        return *made;
     }
 };
 
@@ -593,7 +598,8 @@ TEST_F(LightsPageTest, LegacyModeShowsEveryLightAndComparatorsToggleBetweenLessA
     }
     EXPECT_EQ(lights.kvtSetup()->optionBlock().lights[0].first.comparator, 1);
     lights.toggleComparator(0, 3);
-    EXPECT_EQ(lights.kvtSetup()->optionBlock().lights[0].first.comparator, 1) << "other columns toggle nothing";
+    EXPECT_EQ(lights.kvtSetup()->optionBlock().lights[0].first.comparator, 1)
+        << "other columns toggle nothing";
 }
 
 template<class Page>
