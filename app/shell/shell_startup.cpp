@@ -16,6 +16,7 @@
 #include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
 #include "kvt_channelpages.h"
+#include "kvt_loggerpages.h"
 #include "kvt_inputmathspages.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
@@ -160,6 +161,7 @@ void registerProgramServices()
     registerPlaybackAndMarkerHooks();
     registerSetupEditorHooks();
     ryn::registerKvtChannelPages();
+    ryn::registerKvtLoggerPages();
     ryn::registerInputAndMathsPages();
     ryn::registerCanSetupPages();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);

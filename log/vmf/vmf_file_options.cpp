@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ryn::vmf
 {
@@ -28,8 +29,18 @@ constexpr std::uint16_t kVidFlags10025 = 10025;
 constexpr std::uint8_t kBeaconNumber = 255;
 constexpr std::uint32_t kOptionAddress32 = 1u << 29;
 
-// The six 10025 flags in field order are bits 2, 3, 4, 5, 0 and 1.
+// The six RK99 flags of value 10025, in field order, are its bits 2, 3, 4, 5, 0 and 1.
+using OptionFlag = std::uint8_t LoggerOptions::*;
+constexpr OptionFlag kFlags10025[6] = {&LoggerOptions::can1TransmitAnalogues,
+                                       &LoggerOptions::can2TransmitAnalogues,
+                                       &LoggerOptions::transmitCan2OnCan1,
+                                       &LoggerOptions::transmitCan1OnCan2,
+                                       &LoggerOptions::alwaysLog,
+                                       &LoggerOptions::recordSwitchOnly};
 constexpr int kFlags10025Bits[6] = {2, 3, 4, 5, 0, 1};
+constexpr OptionFlag kFlagFields[5] = {&LoggerOptions::can1SwapBytes, &LoggerOptions::can2SwapBytes,
+                                       &LoggerOptions::outputInternalChannels, &LoggerOptions::useAimBeacon,
+                                       &LoggerOptions::useGpsCanBeacon};
 constexpr std::uint16_t kFlagVids[5] = {6045, 6066, 6067, 6069, 6114};
 
 bool hasSensorKind(const LogChannelInfo::Ptr& channel, int bit)
@@ -62,9 +73,9 @@ bool isOptionFamilyB(std::uint16_t loggerType)
 void File::readCondition(BL5_Item item, ChannelCondition& condition)
 {
     condition = ChannelCondition();
-    condition.comparison = valueOr<std::uint8_t>(item, kVidComparison, 0);
-    condition.threshold = valueOr<double>(item, kVidThreshold, 0.0);
-    condition.bitMask = valueOr<std::uint64_t>(item, kVidBitMask, 0);
+    condition.comparator = valueOr<std::uint8_t>(item, kVidComparison, 0);
+    condition.value = valueOr<double>(item, kVidThreshold, 0.0);
+    condition.mask = valueOr<std::uint64_t>(item, kVidBitMask, 0);
     if (valueOr<std::uint8_t>(item, kVidChannelNumber, 0) == kBeaconNumber)
     {
         condition.channel = m_beaconChannel;
@@ -96,14 +107,14 @@ void File::readCondition(BL5_Item item, ChannelCondition& condition)
 void File::readBlock(BL5_Item item, OptionBlock& block)
 {
     block = OptionBlock();
-    block.present = true;
+    block.used = true;
     if (BL5_Item first = BL5_getItem(item, kTidCondition, 0))
     {
-        block.mode = valueOr<std::uint8_t>(first, kVidMode, 0);
-        readCondition(first, block.conditions[0]);
+        block.logic = valueOr<std::uint8_t>(first, kVidMode, 0);
+        readCondition(first, block.first);
     }
     if (BL5_Item second = BL5_getItem(item, kTidCondition, 1))
-        readCondition(second, block.conditions[1]);
+        readCondition(second, block.second);
 }
 
 void File::readOptions()
@@ -112,51 +123,51 @@ void File::readOptions()
     if (BL5_Item trigger = BL5_getItem(m_logger, kTidTrigger, 0))
     {
         readCondition(trigger, m_options.trigger.condition);
-        m_options.trigger.word = m_options.trigger.condition.bitMask;
-        m_options.trigger.value = m_options.trigger.condition.threshold;
+        m_options.trigger.word = m_options.trigger.condition.mask;
+        m_options.trigger.value = m_options.trigger.condition.value;
     }
     LoggerOptions& o = m_options;
     if (isOptionFamilyA(m_loggerType))
     {
-        o.flag0 = valueOr<std::uint8_t>(m_logger, 6013, o.flag0) != 0;
-        o.addressWord = optionAddressOf(m_logger);
-        o.canByte0 = valueOr<std::uint8_t>(m_logger, 6003, o.canByte0);
-        o.word10011 = valueOr<std::uint32_t>(m_logger, 10011, o.word10011);
-        o.canCode0 = valueOr<std::uint8_t>(m_logger, 6026, o.canCode0);
-        o.canChannel0 = valueOr<std::uint8_t>(m_logger, 6008, o.canChannel0);
-        o.option6009 = valueOr<std::uint8_t>(m_logger, 6009, o.option6009);
-        o.canChannel1 = valueOr<std::uint8_t>(m_logger, 6063, o.canChannel1);
-        o.option6064 = valueOr<std::uint8_t>(m_logger, 6064, o.option6064);
-        for (std::size_t i = 0; i < o.flags.size(); ++i)
-            o.flags[i] = valueOr<std::uint8_t>(m_logger, kFlagVids[i], 0) != 0;
-        o.word8033 = valueOr<std::uint16_t>(m_logger, 8033, 5000);
-        o.option6123 = valueOr<std::uint8_t>(m_logger, 6123, 0);
+        o.loopLog = valueOr<std::uint8_t>(m_logger, 6013, o.loopLog) != 0;
+        o.statusOutputId = optionAddressOf(m_logger);
+        o.serialProtocol = valueOr<std::uint8_t>(m_logger, 6003, o.serialProtocol);
+        o.serialBaud = valueOr<std::uint32_t>(m_logger, 10011, o.serialBaud);
+        o.streamLength = valueOr<std::uint8_t>(m_logger, 6026, o.streamLength);
+        o.can1Timing.first = valueOr<std::uint8_t>(m_logger, 6008, o.can1Timing.first);
+        o.can1Timing.second = valueOr<std::uint8_t>(m_logger, 6009, o.can1Timing.second);
+        o.can2Timing.first = valueOr<std::uint8_t>(m_logger, 6063, o.can2Timing.first);
+        o.can2Timing.second = valueOr<std::uint8_t>(m_logger, 6064, o.can2Timing.second);
+        for (std::size_t i = 0; i < std::size(kFlagFields); ++i)
+            o.*kFlagFields[i] = valueOr<std::uint8_t>(m_logger, kFlagVids[i], 0) != 0;
+        o.beaconMaskTime = valueOr<std::uint16_t>(m_logger, 8033, 5000);
+        o.canListenOnlyMask = valueOr<std::uint8_t>(m_logger, 6123, 0);
         const std::uint32_t word = valueOr<std::uint32_t>(m_logger, 10054, 0);
-        o.byte10054Low = word & 0xFF;
-        o.byte10054High = (word >> 8) & 0xFF;
+        o.can1BridgeMode = word & 0xFF;
+        o.can2BridgeMode = (word >> 8) & 0xFF;
         if (BL5_Item first = BL5_getItem(m_logger, kTidOptionBlock, 0))
-            readBlock(first, o.block1);
+            readBlock(first, o.startConditions);
         if (BL5_Item second = BL5_getItem(m_logger, kTidOptionBlock, 1))
-            readBlock(second, o.block2);
+            readBlock(second, o.stopConditions);
     }
     else if (isOptionFamilyB(m_loggerType))
     {
         const std::uint8_t bits = valueOr<std::uint8_t>(m_logger, kVidOptionBits, 0);
-        o.canChannel0 = bits & 1;
-        o.canChannel1 = (bits >> 1) & 1;
-        o.flag0 = (bits >> 2) & 1;
-        o.flag1 = (bits >> 3) & 1;
-        o.flag7 = ((bits >> 7) & 1) ? 0 : 1;
-        o.option6009 = 0;
-        o.option6064 = 0;
+        o.can1Timing.first = bits & 1;
+        o.can2Timing.first = (bits >> 1) & 1;
+        o.loopLog = (bits >> 2) & 1;
+        o.fastLog = (bits >> 3) & 1;
+        o.legacyMode = ((bits >> 7) & 1) ? 0 : 1;
+        o.can1Timing.second = 0;
+        o.can2Timing.second = 0;
         const std::uint32_t flags = valueOr<std::uint32_t>(m_logger, kVidFlags10025, 0);
         for (int i = 0; i < 6; ++i)
-            o.flags10025[i] = (flags >> kFlags10025Bits[i]) & 1;
-        o.word10017 = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10017, 0));
-        o.word10018 = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10018, 0));
-        o.word10026 = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10026, 1408));
-        o.word10027 = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10027, 1408));
-        o.canCode0 = 0;
+            o.*kFlags10025[i] = (flags >> kFlags10025Bits[i]) & 1;
+        o.can1Timing.word = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10017, 0));
+        o.can2Timing.word = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10018, 0));
+        o.can1BaseId = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10026, 1408));
+        o.can2BaseId = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10027, 1408));
+        o.streamLength = 0;
         o.canCode1 = 0;
         bool seen4 = false;
         bool seen5 = false;
@@ -166,8 +177,8 @@ void File::readOptions()
             if (source->info->sourceKind == 4 && !seen4)
             {
                 seen4 = true;
-                o.canByte0 = static_cast<std::uint8_t>((address >> 11) & 0x1F);
-                o.canCode0 = static_cast<std::uint8_t>((address >> 4) & 0x7F);
+                o.serialProtocol = static_cast<std::uint8_t>((address >> 11) & 0x1F);
+                o.streamLength = static_cast<std::uint8_t>((address >> 4) & 0x7F);
             }
             else if (source->info->sourceKind == 5 && !seen5)
             {
@@ -181,23 +192,23 @@ void File::readOptions()
         {
             OptionBlock block;
             readBlock(BL5_getItem(m_logger, kTidOptionBlock, i), block);
-            o.blocks.push_back(block);
+            o.lights.push_back(block);
         }
     }
     if (m_loggerType == 29)
     {
-        o.canCode0 = 0;
+        o.streamLength = 0;
         o.canCode1 = 0;
     }
 }
 
 void File::refreshConditionMasks()
 {
-    const auto refresh = [](ChannelCondition& condition)
-    { condition.bitMask = condition.channel ? condition.channel->sensorMask() : 0; };
-    for (OptionBlock* block : {&m_options.block1, &m_options.block2})
-        for (ChannelCondition& condition : block->conditions)
-            refresh(condition);
+    for (LoggerConditionPair* pair : {&m_options.startConditions, &m_options.stopConditions})
+    {
+        pair->first.updateMask();
+        pair->second.updateMask();
+    }
 }
 
 void File::setLoggerOptions(const LoggerOptions& options)
@@ -209,9 +220,9 @@ void File::setLoggerOptions(const LoggerOptions& options)
 void File::setCanChannelIndex(int index, std::uint8_t value)
 {
     if (index == 0)
-        m_options.canChannel0 = value;
+        m_options.can1Timing.first = value;
     else if (index == 1)
-        m_options.canChannel1 = value;
+        m_options.can2Timing.first = value;
     else
         throw ulvo::Exception(ulvo::translate("Invalid can channel index"));
 }
@@ -220,9 +231,11 @@ std::uint32_t File::canBusSetting(int port) const
 {
     const LoggerOptions& o = m_options;
     if (port == 0)
-        return o.canChannel0 | (o.option6009 << 8) | (static_cast<std::uint32_t>(o.word10017) << 16);
+        return o.can1Timing.first | (o.can1Timing.second << 8) |
+               (static_cast<std::uint32_t>(o.can1Timing.word) << 16);
     if (port == 1)
-        return o.canChannel1 | (o.option6064 << 8) | (static_cast<std::uint32_t>(o.word10018) << 16);
+        return o.can2Timing.first | (o.can2Timing.second << 8) |
+               (static_cast<std::uint32_t>(o.can2Timing.word) << 16);
     throw ulvo::Exception(ulvo::translate("Invalid can channel index"));
 }
 
@@ -231,9 +244,9 @@ void File::setCanBusSetting(int port, std::uint32_t setting)
     if (port != 0 && port != 1)
         throw ulvo::Exception(ulvo::translate("Invalid can channel index"));
     LoggerOptions& o = m_options;
-    (port == 0 ? o.canChannel0 : o.canChannel1) = static_cast<std::uint8_t>(setting);
-    (port == 0 ? o.option6009 : o.option6064) = static_cast<std::uint8_t>(setting >> 8);
-    (port == 0 ? o.word10017 : o.word10018) = static_cast<std::uint16_t>(setting >> 16);
+    (port == 0 ? o.can1Timing.first : o.can2Timing.first) = static_cast<std::uint8_t>(setting);
+    (port == 0 ? o.can1Timing.second : o.can2Timing.second) = static_cast<std::uint8_t>(setting >> 8);
+    (port == 0 ? o.can1Timing.word : o.can2Timing.word) = static_cast<std::uint16_t>(setting >> 16);
 }
 
 std::uint8_t File::channelNumber(const LogChannelInfo::Ptr& channel) const
@@ -279,9 +292,9 @@ std::uint8_t File::channelNumber(const LogChannelInfo::Ptr& channel) const
 
 void File::writeCondition(BL5_Item item, const ChannelCondition& condition)
 {
-    writeValue<std::uint8_t>(item, kVidComparison, condition.comparison);
-    writeValue<double>(item, kVidThreshold, condition.threshold);
-    writeValue<std::uint64_t>(item, kVidBitMask, condition.bitMask);
+    writeValue<std::uint8_t>(item, kVidComparison, condition.comparator);
+    writeValue<double>(item, kVidThreshold, condition.value);
+    writeValue<std::uint64_t>(item, kVidBitMask, condition.mask);
     if (!condition.channel)
     {
         BL5_deleteValue(item, kVidName);
@@ -292,7 +305,7 @@ void File::writeCondition(BL5_Item item, const ChannelCondition& condition)
     }
     // The raw threshold is 16 bits: out-of-range values are clamped, never wrapped.
     const double raw =
-        std::trunc(condition.channel->valueToRaw(ulvocom::Var::fromDouble(condition.threshold)).toDouble());
+        std::trunc(condition.channel->valueToRaw(ulvocom::Var::fromDouble(condition.value)).toDouble());
     const double clamped = std::isnan(raw) ? 0.0 : std::clamp(raw, 0.0, 65535.0);
     if (clamped != raw)
         warn(ulvo::translate("The threshold of '%0' does not fit 16 bits and was limited to %1")
@@ -316,15 +329,15 @@ void File::writeBlock(BL5_Item item, const OptionBlock& block)
     while (BL5_getItemCount(item, kTidCondition) < 2)
         BL5_appendItems(item, kTidCondition, 1);
     BL5_Item first = BL5_getItem(item, kTidCondition, 0);
-    writeValue<std::uint8_t>(first, kVidMode, block.mode);
-    std::uint8_t running = block.mode == 2 ? 4 : 0;
+    writeValue<std::uint8_t>(first, kVidMode, block.logic);
+    std::uint8_t running = block.logic == 2 ? 4 : 0;
     for (int i = 0; i < 2; ++i)
     {
-        const ChannelCondition& condition = block.conditions[static_cast<std::size_t>(i)];
+        const LoggerCondition& condition = i == 0 ? block.first : block.second;
         writeCondition(BL5_getItem(item, kTidCondition, i), condition);
         if (!condition.channel)
             continue;
-        if (condition.comparison == 2)
+        if (condition.comparator == 2)
             running = static_cast<std::uint8_t>(running + i + 1);
         if (hasSensorKind(condition.channel, 1))
             running = static_cast<std::uint8_t>(running + 24 * i + 8);
@@ -346,38 +359,39 @@ void File::writeOptions()
         if (!item)
             item = Brindle5::Item::appendItem(m_logger, kTidTrigger);
         ChannelCondition stored = trigger.condition;
-        stored.bitMask = trigger.word;
-        stored.threshold = trigger.value;
+        stored.mask = trigger.word;
+        stored.value = trigger.value;
         writeCondition(item, stored);
     }
     if (isOptionFamilyA(m_loggerType))
     {
-        if (o.addressWord & kOptionAddress32)
+        if (o.statusOutputId & kOptionAddress32)
         {
             BL5_deleteValue(m_logger, 1124);
-            writeValue<std::uint32_t>(m_logger, 1144, (o.addressWord & ~kOptionAddress32) * 8u);
+            writeValue<std::uint32_t>(m_logger, 1144, (o.statusOutputId & ~kOptionAddress32) * 8u);
         }
         else
         {
             BL5_deleteValue(m_logger, 1144);
-            writeValue<std::uint16_t>(m_logger, 1124, static_cast<std::uint16_t>(o.addressWord << 5));
+            writeValue<std::uint16_t>(m_logger, 1124, static_cast<std::uint16_t>(o.statusOutputId << 5));
         }
-        writeValue<std::uint8_t>(m_logger, 6013, o.flag0 ? 1 : 0);
-        writeValue<std::uint8_t>(m_logger, 6003, o.canByte0);
-        writeValue<std::uint32_t>(m_logger, 10011, o.word10011);
-        writeValue<std::uint8_t>(m_logger, 6026, o.canCode0);
-        writeValue<std::uint8_t>(m_logger, 6008, o.canChannel0);
-        writeValue<std::uint8_t>(m_logger, 6009, o.option6009);
-        writeValue<std::uint8_t>(m_logger, 6063, o.canChannel1);
-        writeValue<std::uint8_t>(m_logger, 6064, o.option6064);
-        for (std::size_t i = 0; i < o.flags.size(); ++i)
-            writeValue<std::uint8_t>(m_logger, kFlagVids[i], o.flags[i] ? 1 : 0);
-        writeValue<std::uint16_t>(m_logger, 8033, o.word8033);
-        writeValue<std::uint8_t>(m_logger, 6123, o.option6123);
-        writeValue<std::uint32_t>(m_logger, 10054, ((o.byte10054High & 0xFF) << 8) | (o.byte10054Low & 0xFF));
+        writeValue<std::uint8_t>(m_logger, 6013, o.loopLog ? 1 : 0);
+        writeValue<std::uint8_t>(m_logger, 6003, o.serialProtocol);
+        writeValue<std::uint32_t>(m_logger, 10011, o.serialBaud);
+        writeValue<std::uint8_t>(m_logger, 6026, o.streamLength);
+        writeValue<std::uint8_t>(m_logger, 6008, o.can1Timing.first);
+        writeValue<std::uint8_t>(m_logger, 6009, o.can1Timing.second);
+        writeValue<std::uint8_t>(m_logger, 6063, o.can2Timing.first);
+        writeValue<std::uint8_t>(m_logger, 6064, o.can2Timing.second);
+        for (std::size_t i = 0; i < std::size(kFlagFields); ++i)
+            writeValue<std::uint8_t>(m_logger, kFlagVids[i], o.*kFlagFields[i] ? 1 : 0);
+        writeValue<std::uint16_t>(m_logger, 8033, o.beaconMaskTime);
+        writeValue<std::uint8_t>(m_logger, 6123, o.canListenOnlyMask);
+        writeValue<std::uint32_t>(m_logger, 10054,
+                                  ((o.can2BridgeMode & 0xFF) << 8) | (o.can1BridgeMode & 0xFF));
         std::vector<const OptionBlock*> present;
-        for (const OptionBlock* block : {&o.block1, &o.block2})
-            if (block->present)
+        for (const OptionBlock* block : {&o.startConditions, &o.stopConditions})
+            if (block->used)
                 present.push_back(block);
         while (BL5_getItemCount(m_logger, kTidOptionBlock) < static_cast<int>(present.size()))
             BL5_appendItems(m_logger, kTidOptionBlock, 1);
@@ -389,26 +403,27 @@ void File::writeOptions()
     }
     else if (isOptionFamilyB(m_loggerType))
     {
-        const std::uint8_t bits =
-            static_cast<std::uint8_t>((o.canChannel0 == 1 ? 1 : 0) | (o.canChannel1 == 1 ? 2 : 0) |
-                                      (o.flag0 ? 4 : 0) | (o.flag1 ? 8 : 0) | (o.flag7 == 0 ? 0x80 : 0));
+        const std::uint8_t bits = static_cast<std::uint8_t>(
+            (o.can1Timing.first == 1 ? 1 : 0) | (o.can2Timing.first == 1 ? 2 : 0) | (o.loopLog ? 4 : 0) |
+            (o.fastLog ? 8 : 0) | (o.legacyMode == 0 ? 0x80 : 0));
         writeValue<std::uint8_t>(m_logger, kVidOptionBits, bits);
         std::uint32_t flags = 0;
         for (int i = 0; i < 6; ++i)
-            flags |= (o.flags10025[i] ? 1u : 0u) << kFlags10025Bits[i];
+            flags |= (o.*kFlags10025[i] ? 1u : 0u) << kFlags10025Bits[i];
         writeValue<std::uint32_t>(m_logger, kVidFlags10025, flags);
-        writeValue<std::uint32_t>(m_logger, 10017, o.word10017);
-        writeValue<std::uint32_t>(m_logger, 10018, o.word10018);
-        writeValue<std::uint32_t>(m_logger, 10026, o.word10026);
-        writeValue<std::uint32_t>(m_logger, 10027, o.word10027);
+        writeValue<std::uint32_t>(m_logger, 10017, o.can1Timing.word);
+        writeValue<std::uint32_t>(m_logger, 10018, o.can2Timing.word);
+        writeValue<std::uint32_t>(m_logger, 10026, o.can1BaseId);
+        writeValue<std::uint32_t>(m_logger, 10027, o.can2BaseId);
         BL5_Session session = m_session.handle();
         for (const SourcePtr& source : m_sources)
         {
             LogChannelInfo& info = *source->info;
             if (info.sourceKind != 4 && info.sourceKind != 5)
                 continue;
-            const std::uint32_t code = info.sourceKind == 4 ? ((o.canByte0 << 7) | o.canCode0) & 0xFFF
-                                                            : ((o.canByte1 << 7) | o.canCode1) & 0xFFF;
+            const std::uint32_t code = info.sourceKind == 4
+                                           ? ((o.serialProtocol << 7) | o.streamLength) & 0xFFF
+                                           : ((o.canByte1 << 7) | o.canCode1) & 0xFFF;
             info.address = (info.address & ~(0xFFFu << 4)) | (code << 4);
             if (BL5_Item item =
                     info.storageBookmark >= 0 ? BL5_getBookmark(session, info.storageBookmark) : nullptr)
@@ -421,7 +436,7 @@ void File::writeOptions()
             }
         }
         BL5_deleteItems(m_logger, kTidOptionBlock);
-        for (const OptionBlock& block : o.blocks)
+        for (const OptionBlock& block : o.lights)
             writeBlock(Brindle5::Item::appendItem(m_logger, kTidOptionBlock), block);
     }
 }

@@ -192,19 +192,22 @@ private:
     void copyOptions()
     {
         vmf::LoggerOptions block = m_source.optionBlock();
-        const auto repoint = [this](vmf::ChannelCondition& condition)
+        const auto repoint = [this](vmf::LoggerCondition& condition)
         {
             if (!condition.channel)
                 return;
             const auto found = m_channels.find(condition.channel.get());
             condition.channel = found == m_channels.end() ? nullptr : found->second;
         };
-        for (vmf::OptionBlock* conditions : {&block.block1, &block.block2})
-            for (vmf::ChannelCondition& condition : conditions->conditions)
-                repoint(condition);
-        for (vmf::OptionBlock& conditions : block.blocks)
-            for (vmf::ChannelCondition& condition : conditions.conditions)
-                repoint(condition);
+        const auto repointPair = [&repoint](vmf::LoggerConditionPair& pair)
+        {
+            repoint(pair.first);
+            repoint(pair.second);
+        };
+        repointPair(block.startConditions);
+        repointPair(block.stopConditions);
+        for (vmf::LoggerConditionPair& pair : block.lights)
+            repointPair(pair);
         repoint(block.trigger.condition);
         // Stored as it is: the serial inputs were copied with the rest.
         m_result.setup->file().setLoggerOptions(block);

@@ -69,8 +69,8 @@ void LoggerSetupKvt::buildDefaults(std::uint16_t type)
             addInput(input);
         }
         vmf::LoggerOptions options = optionBlock();
-        options.flag0 = 0;
-        options.flag1 = 0;
+        options.loopLog = 0;
+        options.fastLog = 0;
         setLoggerOptions(options);
         break;
     }
@@ -192,9 +192,9 @@ void LoggerSetupKvt::buildRk99(std::uint16_t type)
         add(newInput(name, 3, 3))->comcode = comcode;
     buildStatusOutputs();
     vmf::LoggerOptions options = optionBlock();
-    options.flag0 = 0;
-    options.flag1 = 0;
-    options.blocks.resize(8);
+    options.loopLog = 0;
+    options.fastLog = 0;
+    options.lights.resize(8);
     setLoggerOptions(options);
 }
 
@@ -239,9 +239,9 @@ void LoggerSetupKvt::buildType12()
     }
     buildStatusOutputs();
     vmf::LoggerOptions options = optionBlock();
-    options.flag0 = 0;
-    options.flag1 = 0;
-    options.blocks.resize(8);
+    options.loopLog = 0;
+    options.fastLog = 0;
+    options.lights.resize(8);
     setLoggerOptions(options);
 }
 

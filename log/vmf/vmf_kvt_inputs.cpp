@@ -27,7 +27,7 @@ bool kindIs(const LogChannelInfo& input, std::initializer_list<std::int32_t> kin
 // The serial protocol code lives in the option block's first stream byte.
 std::uint8_t serialProtocolOf(const vmf::LoggerOptions& block)
 {
-    return block.canByte0;
+    return block.serialProtocol;
 }
 
 } // namespace
@@ -376,7 +376,7 @@ std::uint16_t LoggerSetupKvt::canBusCode(int port) const
     const std::uint32_t setting = canBusSetting(port);
     if (usesRk99Options())
     {
-        if (optionBlock().flag7)
+        if (optionBlock().legacyMode)
             return (setting & 0xFF) ? 0xC425 : 0x4014;
         return static_cast<std::uint16_t>(setting >> 16);
     }
@@ -391,7 +391,7 @@ void LoggerSetupKvt::setCanBusSetting(int port, std::uint32_t setting)
 bool LoggerSetupKvt::setCanBusSpeed(int port, std::uint32_t bitsPerSecond)
 {
     std::uint32_t setting = 0;
-    if (usesRk99Options() && optionBlock().flag7)
+    if (usesRk99Options() && optionBlock().legacyMode)
     {
         if (bitsPerSecond == 1000000)
             setting = 0;

@@ -176,11 +176,11 @@ void LoggerSetupKvt::dropDeadOptionReferences()
 {
     vmf::LoggerOptions block = optionBlock();
     bool cleared = false;
-    for (vmf::OptionBlock* conditions : {&block.block1, &block.block2})
-        for (vmf::ChannelCondition& condition : conditions->conditions)
-            if (condition.channel && rowOf(m_outputs, condition.channel) < 0)
+    for (vmf::LoggerConditionPair* pair : {&block.startConditions, &block.stopConditions})
+        for (vmf::LoggerCondition* condition : {&pair->first, &pair->second})
+            if (condition->channel && rowOf(m_outputs, condition->channel) < 0)
             {
-                condition.channel.reset();
+                condition->channel.reset();
                 cleared = true;
             }
     if (cleared)

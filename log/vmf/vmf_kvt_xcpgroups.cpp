@@ -242,7 +242,7 @@ std::uint32_t LoggerSetupXcpGroupModel::channelCount() const
 
 bool LoggerSetupXcpGroupModel::isListenOnly() const
 {
-    return m_port >= 0 && (m_setup->optionBlock().option6123 >> m_port) & 1;
+    return m_port >= 0 && (m_setup->optionBlock().canListenOnlyMask >> m_port) & 1;
 }
 
 void LoggerSetupXcpGroupModel::setListenOnly(bool on)
@@ -251,7 +251,7 @@ void LoggerSetupXcpGroupModel::setListenOnly(bool on)
         return;
     vmf::LoggerOptions block = m_setup->optionBlock();
     const auto bit = static_cast<std::uint8_t>(1u << m_port);
-    block.option6123 = static_cast<std::uint8_t>(on ? (block.option6123 | bit) : (block.option6123 & ~bit));
+    block.canListenOnlyMask = static_cast<std::uint8_t>(on ? (block.canListenOnlyMask | bit) : (block.canListenOnlyMask & ~bit));
     m_setup->setLoggerOptions(block);
 }
 

@@ -176,8 +176,8 @@ public:
     bool hasInputComCodes() const;
     // Two byte flags of the logger options: ComCodes the user may not change, and channel rates
     // that follow their sources.
-    bool comCodesLocked() const { return optionBlock().flag0 != 0; }
-    bool ratesFromSources() const { return optionBlock().flag1 != 0; }
+    bool comCodesLocked() const { return optionBlock().loopLog != 0; }
+    bool ratesFromSources() const { return optionBlock().fastLog != 0; }
     bool showsZeroTrigger() const;
 
     // Inputs.

@@ -3,70 +3,94 @@
 // type, with its channel conditions.
 #include "log_channelinfo.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace ryn::vmf
 {
 
-struct ChannelCondition
+struct LoggerCondition
 {
     LogChannelInfo::Ptr channel;
-    std::uint8_t comparison = 0;
-    double threshold = 0.0;
-    std::uint64_t bitMask = 0;
+    // 0 none, 1 <, 2 >, 3 =, 4 <>, 5 <=, 6 >=.
+    std::uint8_t comparator = 0;
+    double value = 0.0;
+    // The bit mask of the channel's sensor, 0 without one.
+    std::uint64_t mask = 0;
+
+    // Takes the mask from the channel's sensor.
+    void updateMask() { mask = channel ? channel->sensorMask() : 0; }
 };
 
-struct OptionBlock
+// Two conditions joined by a logic operator: 0 none, 1 AND, 2 OR, 3 NOR, 4 XOR, 5 NOT.
+struct LoggerConditionPair
 {
-    bool present = false;
-    std::uint8_t mode = 0;
-    std::array<ChannelCondition, 2> conditions;
+    std::uint8_t used = 0;
+    LoggerCondition first;
+    std::uint8_t logic = 0;
+    LoggerCondition second;
 };
+
+// The names the file reader was written with.
+using ChannelCondition = LoggerCondition;
+using OptionBlock = LoggerConditionPair;
 
 // The zero trigger: a channel and comparison, the mask and the comparison value. The mask and
 // value are stored as the condition's bit mask and threshold; the trigger is written only with
 // a channel, a nonzero mask and a value that is a number.
 struct TriggerCondition
 {
-    ChannelCondition condition;
+    LoggerCondition condition;
     std::uint64_t word = 0;
     double value = 0.0;
     // Kept in memory only: the file has no value for it.
     std::uint64_t word2 = 0;
 };
 
+// A CAN port's bus timing. Outside the RK99 family: the code's high byte, its low byte and a zero
+// word; on RK99 setups a flag byte (1 for 160 kHz), a byte the page leaves alone and the code.
+struct CanTiming
+{
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+    std::uint16_t word = 0;
+};
+
 struct LoggerOptions
 {
-    std::uint8_t flag0 = 0;
-    std::uint8_t flag1 = 0;
-    std::uint8_t canByte0 = 0;
+    std::uint8_t loopLog = 0;
+    std::uint8_t fastLog = 0;
+    std::uint8_t serialProtocol = 0;
     std::uint8_t canByte1 = 0;
-    std::uint32_t word10011 = 9600;
-    std::uint8_t canCode0 = 11;
+    std::uint32_t serialBaud = 9600;
+    std::uint8_t streamLength = 11;
     std::uint8_t canCode1 = 11;
-    std::uint32_t addressWord = 0;
-    std::uint8_t canChannel0 = 0;
-    std::uint8_t option6009 = 0;
-    std::uint16_t word10017 = 0;
-    std::uint8_t canChannel1 = 0;
-    std::uint8_t option6064 = 0;
-    std::uint16_t word10018 = 0;
-    std::uint32_t byte10054Low = 0;
-    std::uint32_t byte10054High = 0;
-    std::uint8_t option6123 = 0;
-    // 6045, 6066, 6067, 6069 and 6114.
-    std::array<std::uint8_t, 5> flags{};
-    std::uint16_t word8033 = 5000;
-    OptionBlock block1;
-    OptionBlock block2;
-    std::vector<OptionBlock> blocks;
+    std::uint32_t statusOutputId = 0;
+    CanTiming can1Timing;
+    CanTiming can2Timing;
+    std::uint32_t can1BridgeMode = 0;
+    std::uint32_t can2BridgeMode = 0;
+    // Bit 0 the first port, bit 1 the second.
+    std::uint8_t canListenOnlyMask = 0;
+    std::uint8_t can1SwapBytes = 0;
+    std::uint8_t can2SwapBytes = 0;
+    std::uint8_t outputInternalChannels = 0;
+    std::uint8_t useAimBeacon = 0;
+    std::uint8_t useGpsCanBeacon = 0;
+    std::uint16_t beaconMaskTime = 5000;
+    LoggerConditionPair startConditions;
+    LoggerConditionPair stopConditions;
+    std::vector<LoggerConditionPair> lights;
     TriggerCondition trigger;
-    std::uint8_t flag7 = 1;
-    std::array<std::uint8_t, 6> flags10025{};
-    std::uint16_t word10026 = 1408;
-    std::uint16_t word10027 = 1408;
+    std::uint8_t legacyMode = 1;
+    std::uint8_t can1TransmitAnalogues = 0;
+    std::uint8_t can2TransmitAnalogues = 0;
+    std::uint8_t transmitCan2OnCan1 = 0;
+    std::uint8_t transmitCan1OnCan2 = 0;
+    std::uint8_t alwaysLog = 0;
+    std::uint8_t recordSwitchOnly = 0;
+    std::uint16_t can1BaseId = 1408;
+    std::uint16_t can2BaseId = 1408;
 };
 
 // Option families by logger type: A for 25, 28, 30 and 31, B for 3, 12, 15 and 16.
@@ -74,3 +98,10 @@ bool isOptionFamilyA(std::uint16_t loggerType);
 bool isOptionFamilyB(std::uint16_t loggerType);
 
 } // namespace ryn::vmf
+
+namespace ryn
+{
+using LoggerOptions = vmf::LoggerOptions;
+using LoggerCondition = vmf::LoggerCondition;
+using LoggerConditionPair = vmf::LoggerConditionPair;
+} // namespace ryn

@@ -16,8 +16,6 @@ namespace ryn
 namespace
 {
 
-// The option block's six flag bytes: listen-only mask, then the two ports' byte swap options.
-constexpr std::size_t kSwapBytesFlag[2] = {1, 2};
 constexpr std::uint32_t kExtendedInputId = 1u << 29;
 constexpr std::int32_t kTwoByteVector = 0x8002;
 constexpr std::uint8_t kNoFormat = 10;
@@ -346,7 +344,8 @@ void CanFrameKvtImport::addStandardOutput(const sdb::Signal& signal)
     if (name.empty())
         return;
     const std::size_t port = m_options.port == 1 ? 1 : 0;
-    const bool swapped = (m_setup.optionBlock().flags10025[kSwapBytesFlag[port]] != 0) != spec.bigEndian();
+    const bool swapped = ((port == 0 ? m_setup.optionBlock().can1SwapBytes
+                                     : m_setup.optionBlock().can2SwapBytes) != 0) != spec.bigEndian();
     const bool madeOutput = !m_setup.findOutput(name);
     LogChannelInfo::Ptr output = outputFor(name, m_inputs[word]);
     output->name = name;

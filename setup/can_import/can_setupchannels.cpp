@@ -7,14 +7,6 @@
 namespace ryn
 {
 
-namespace
-{
-
-// The option block's six flag bytes: listen-only mask, then the two ports' byte swap options.
-constexpr std::size_t kCan1SwapBytesFlag = 1;
-
-} // namespace
-
 void ensureLogEswapChannel(LoggerSetupKvt& setup)
 {
     LogChannelInfo::Ptr channel = setup.findMaths(kLogEswapChannel);
@@ -25,7 +17,7 @@ void ensureLogEswapChannel(LoggerSetupKvt& setup)
         channel->flags.maths = 1;
         channel->name = kLogEswapChannel;
     }
-    const bool littleEndianWords = setup.optionBlock().flags10025[kCan1SwapBytesFlag] != 0;
+    const bool littleEndianWords = setup.optionBlock().can1SwapBytes != 0;
     channel->script = ulvo::fromUtf8(logEswapScript(littleEndianWords).c_str());
     if (added)
     {

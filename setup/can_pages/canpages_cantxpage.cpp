@@ -28,7 +28,6 @@ namespace
 
 constexpr const wchar_t* kStateKey = L"SetupCanTxRK3Page";
 constexpr int kSignalPaneHeight = 150;
-constexpr std::size_t kOutputInternalFlag = 2;
 constexpr int kRowSelection = 1;
 constexpr int kCellSelection = 0;
 
@@ -160,7 +159,7 @@ CanTxMessageModel* SetupCanTxRK3Page::messageListSource()
         return &setup->canTxMessages(static_cast<std::uint8_t>(m_port));
     if (m_port != 0)
         return nullptr;
-    return setup->optionBlock().flags[kOutputInternalFlag] != 0 ? &m_fullInternal : &m_basicInternal;
+    return setup->optionBlock().outputInternalChannels != 0 ? &m_fullInternal : &m_basicInternal;
 }
 
 void SetupCanTxRK3Page::bindMessageList()
@@ -322,8 +321,8 @@ void SetupCanTxRK3Page::onStatusOutputChanged()
         return;
     refreshGrids();
     vmf::LoggerOptions block = setup->optionBlock();
-    block.addressWord = m_statusId->canId();
-    block.flags[kOutputInternalFlag] = m_outputInternal->GetValue() ? 1 : 0;
+    block.statusOutputId = m_statusId->canId();
+    block.outputInternalChannels = m_outputInternal->GetValue() ? 1 : 0;
     setup->setLoggerOptions(block);
     markModified();
     rebuildInternalMessages();
@@ -366,7 +365,7 @@ void SetupCanTxRK3Page::rebuildInternalMessages()
     const LoggerSetupKvt* setup = kvtSetup();
     if (m_port != 0 || !setup)
         return;
-    const auto messages = canTxInternalMessages(setup->optionBlock().addressWord);
+    const auto messages = canTxInternalMessages(setup->optionBlock().statusOutputId);
     for (const auto& message : messages)
         m_fullInternal.append(message);
     if (!messages.empty())
@@ -395,8 +394,8 @@ void SetupCanTxRK3Page::updateFromSetup()
         if (m_statusId)
         {
             m_statusId->setStyle(canIdFormat());
-            m_statusId->setCanId(setup->optionBlock().addressWord);
-            m_outputInternal->SetValue(setup->optionBlock().flags[kOutputInternalFlag] != 0);
+            m_statusId->setCanId(setup->optionBlock().statusOutputId);
+            m_outputInternal->SetValue(setup->optionBlock().outputInternalChannels != 0);
         }
         m_legacy->SetValue(setup->isCanTxLegacyMode());
     }

@@ -1,5 +1,7 @@
 #include "kvt_channelclipboard.h"
 
+#include <algorithm>
+
 #include "ulvo_archivexml.h"
 #include "ulvo_domxml.h"
 #include "ulvo_textsplit.h"
@@ -60,6 +62,16 @@ void writeItem(ulvo::Archive& archive, const ChannelClipboardFormat& format, con
         archive.writeText(item.attribute(name));
         archive.leaveNamedValue();
     }
+    for (const ulvo::String& name : format.optionalAttributes)
+    {
+        const auto held = std::find_if(item.attributes.begin(), item.attributes.end(),
+                                       [&name](const auto& attribute) { return attribute.first == name; });
+        if (held == item.attributes.end())
+            continue;
+        archive.enterNamedValue(name.wc_str());
+        archive.writeText(held->second);
+        archive.leaveNamedValue();
+    }
     for (const ulvo::String& name : format.texts)
     {
         archive.enterChild(name.wc_str());
@@ -79,6 +91,16 @@ ChannelClipboardItem readItem(ulvo::Archive& archive, const ChannelClipboardForm
             archive.readText(value);
         archive.leaveNamedValue();
         item.attributes.emplace_back(name, value);
+    }
+    for (const ulvo::String& name : format.optionalAttributes)
+    {
+        ulvo::String value;
+        if (archive.enterNamedValue(name.wc_str()))
+        {
+            archive.readText(value);
+            item.attributes.emplace_back(name, value);
+        }
+        archive.leaveNamedValue();
     }
     for (const ulvo::String& name : format.texts)
     {

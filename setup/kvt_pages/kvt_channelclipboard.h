@@ -43,6 +43,8 @@ struct ChannelClipboardFormat
     std::vector<ulvo::String> attributes;
     // Long fields, each a child element of the item.
     std::vector<ulvo::String> texts;
+    // Attributes written only by the items that hold them, after the others.
+    std::vector<ulvo::String> optionalAttributes;
 };
 
 class ChannelClipboard
@@ -71,7 +73,7 @@ public:
     };
 
     // The archive's XML text of the rows under "copydata"; fields the format does not name are
-    // left out, missing ones written empty.
+    // left out, missing ones written empty, except optional attributes, which are left out too.
     static ulvo::String write(const ChannelClipboardFormat& format,
                               const std::vector<ChannelClipboardItem>& items);
     // Every item holds every field of the format, empty when absent. Throws

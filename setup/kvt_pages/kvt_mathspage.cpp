@@ -28,7 +28,7 @@ const wchar_t* const kMathsPrefix = L"Maths ";
 
 const ChannelClipboardFormat& mathsFormat()
 {
-    static const ChannelClipboardFormat format{L"maths", L"channel", {L"name", L"units"}, {L"script"}};
+    static const ChannelClipboardFormat format{L"maths", L"channel", {L"name", L"units"}, {L"script"}, {}};
     return format;
 }
 

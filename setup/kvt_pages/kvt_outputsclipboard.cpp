@@ -23,7 +23,7 @@ namespace
 const ChannelClipboardFormat& outputsFormat()
 {
     static const ChannelClipboardFormat format{
-        L"outputs", L"output", {L"name", L"source", L"sensor", L"rate", L"units"}, {}};
+        L"outputs", L"output", {L"name", L"source", L"sensor", L"rate", L"units"}, {}, {}};
     return format;
 }
 

@@ -413,7 +413,7 @@ void SetupOutputsPage::updateZeroTriggerBar()
 void SetupOutputsPage::updateZeroTriggerLabel()
 {
     const vmf::TriggerCondition& trigger = kvtSetup()->optionBlock().trigger;
-    ulvo::String text = conditionText(trigger.condition.channel.get(), trigger.condition.comparison,
+    ulvo::String text = conditionText(trigger.condition.channel.get(), trigger.condition.comparator,
                                       trigger.value, trigger.word);
     ulvo::replaceAll(text, L"&", L"&&");
     m_zeroLabel->SetLabel(text.empty() ? ulvo::String(L" ") : text);

@@ -106,7 +106,7 @@ void SetupZeroTriggerDialog::showOptions()
     const vmf::TriggerCondition& trigger = m_setup.optionBlock().trigger;
     m_sourceSelector->setSource(trigger.condition.channel);
     m_maskEdit->SetValue(trigger.word);
-    const std::uint8_t code = trigger.condition.comparison;
+    const std::uint8_t code = trigger.condition.comparator;
     if (!m_conditionCombo->selectValue(code == kUnsetCode ? kUnsetShownAs : code))
         m_conditionCombo->SetSelection(wxNOT_FOUND);
     m_valueEdit->SetValue(trigger.value);
@@ -121,7 +121,7 @@ void SetupZeroTriggerDialog::accept()
     vmf::TriggerCondition& trigger = options.trigger;
     trigger.condition.channel = m_sourceSelector->source();
     trigger.word = m_maskEdit->GetValue();
-    trigger.condition.comparison =
+    trigger.condition.comparator =
         m_conditionCombo->GetSelection() >= 0 ? m_conditionCombo->value() : kUnsetCode;
     trigger.value = m_valueEdit->GetValue();
     m_setup.setLoggerOptions(options);

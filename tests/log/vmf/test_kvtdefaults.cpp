@@ -143,7 +143,7 @@ TEST(KvtDefaultRows, FieldsTheTablesSpecify)
     EXPECT_EQ(rk99.inputAt(1)->comcode, 0xFC02);
     EXPECT_EQ(rk99.outputs().element(0)->name, L"Logger Status");
     EXPECT_EQ(rk99.outputs().element(0)->getBase(), rk99.findInput(L"Logger Status Raw"));
-    EXPECT_EQ(rk99.optionBlock().blocks.size(), 8u);
+    EXPECT_EQ(rk99.optionBlock().lights.size(), 8u);
     EXPECT_EQ(rk99.bitStringSensors().count(), 1);
     EXPECT_TRUE(rk99.findSensor(L"8 BYTE STRING") == nullptr) << "an ECU string sensor is in no typed table";
 

@@ -150,18 +150,18 @@ TEST(KvtInputs, ChangingTheSerialProtocolRebuildsTheSerialInputs)
     setup.newSetup(30);
     const LogChannelInfo::Ptr kept = setup.serialInputs().element(3);
     ryn::vmf::LoggerOptions block = setup.optionBlock();
-    block.word8033 = 1234;
+    block.beaconMaskTime = 1234;
     setup.setLoggerOptions(block);
     EXPECT_EQ(setup.serialInputs().element(3), kept) << "an unchanged protocol touches no input";
 
-    block.canByte0 = 10;
+    block.serialProtocol = 10;
     setup.setLoggerOptions(block);
     ASSERT_EQ(setup.serialInputs().count(), 100);
     EXPECT_EQ(setup.serialInputs().element(0)->name, L"Serial 1");
     EXPECT_EQ(setup.serialInputs().element(99)->name, L"Serial 100");
     EXPECT_EQ(setup.inputs().count(), 111);
 
-    block.canByte0 = 0;
+    block.serialProtocol = 0;
     setup.setLoggerOptions(block);
     EXPECT_EQ(setup.serialInputs().count(), 28);
     EXPECT_EQ(setup.findInput(L"Internal Vbatt")->name, L"Internal Vbatt");
@@ -170,7 +170,7 @@ TEST(KvtInputs, ChangingTheSerialProtocolRebuildsTheSerialInputs)
     LoggerSetupKvt rk99;
     rk99.newSetup(3);
     ryn::vmf::LoggerOptions rk99Block = rk99.optionBlock();
-    rk99Block.canByte0 = 3;
+    rk99Block.serialProtocol = 3;
     rk99.setLoggerOptions(rk99Block);
     EXPECT_EQ(rk99.serialInputs().count(), 28) << "the family's serial kind keeps them serial";
     EXPECT_EQ(rk99.serialInputs().element(0)->sourceKind, 4);
@@ -195,7 +195,7 @@ TEST(KvtInputs, BusSpeedsBecomeTheFamilysSetting)
     EXPECT_TRUE(rk99.setCanBusSpeed(0, 160000));
     EXPECT_EQ(rk99.canBusCode(0), 0xC425);
     ryn::vmf::LoggerOptions block = rk99.optionBlock();
-    block.flag7 = 0;
+    block.legacyMode = 0;
     rk99.setLoggerOptions(block);
     EXPECT_TRUE(rk99.setCanBusSpeed(0, 500000));
     EXPECT_EQ(rk99.canBusCode(0), 0x4114);
@@ -356,11 +356,11 @@ TEST(KvtInputs, PageAnswersFollowTheFamilyAndTheOptionFlags)
     LoggerSetupKvt setup;
     setup.newSetup(3);
     ryn::vmf::LoggerOptions options = setup.optionBlock();
-    options.flag0 = 1;
+    options.loopLog = 1;
     setup.setLoggerOptions(options);
     EXPECT_TRUE(setup.comCodesLocked());
     EXPECT_FALSE(setup.ratesFromSources());
-    options.flag1 = 1;
+    options.fastLog = 1;
     setup.setLoggerOptions(options);
     EXPECT_TRUE(setup.ratesFromSources());
 }

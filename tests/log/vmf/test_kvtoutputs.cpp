@@ -86,13 +86,13 @@ TEST(KvtOutputs, NamesMovesAndRemoval)
     EXPECT_EQ(setup.outputs().element(0), speed1);
 
     ryn::vmf::LoggerOptions block = setup.optionBlock();
-    block.block1.present = true;
-    block.block1.conditions[0].channel = speed;
-    block.block2.conditions[1].channel = speed1;
+    block.startConditions.used = true;
+    block.startConditions.first.channel = speed;
+    block.stopConditions.second.channel = speed1;
     setup.setLoggerOptions(block);
     setup.removeOutput(speed);
-    EXPECT_EQ(setup.optionBlock().block1.conditions[0].channel, nullptr);
-    EXPECT_EQ(setup.optionBlock().block2.conditions[1].channel, speed1);
+    EXPECT_EQ(setup.optionBlock().startConditions.first.channel, nullptr);
+    EXPECT_EQ(setup.optionBlock().stopConditions.second.channel, speed1);
     EXPECT_EQ(setup.outputs().count(), 1);
     EXPECT_EQ(setup.outputCount(), 1u);
 }

@@ -116,7 +116,7 @@ TEST_F(XcpGroups, ListenOnlyIsTheOptionBitOfThePort)
     LoggerSetupXcpGroupModel& second = setup.canPort(1).ccpGroups;
     EXPECT_FALSE(second.isListenOnly());
     second.setListenOnly(true);
-    EXPECT_EQ(setup.optionBlock().option6123, 2);
+    EXPECT_EQ(setup.optionBlock().canListenOnlyMask, 2);
     EXPECT_TRUE(second.isListenOnly());
     EXPECT_FALSE(setup.canPort(0).ccpGroups.isListenOnly());
 }

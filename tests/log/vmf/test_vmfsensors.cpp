@@ -171,7 +171,7 @@ TEST_F(VmfSensorLog, TheZeroTriggerKeepsItsMaskAndValueThroughSaves)
     EXPECT_EQ(options.trigger.condition.channel->name, L"Raw");
     EXPECT_EQ(options.trigger.word, 0xF0u);
     EXPECT_EQ(options.trigger.value, 1.5);
-    EXPECT_EQ(options.trigger.condition.comparison, 2);
+    EXPECT_EQ(options.trigger.condition.comparator, 2);
 
     options.trigger.word = 0x0F;
     options.trigger.value = 2.5;
@@ -184,7 +184,7 @@ TEST_F(VmfSensorLog, TheZeroTriggerKeepsItsMaskAndValueThroughSaves)
     const ryn::vmf::TriggerCondition& trigger = back.loggerOptions().trigger;
     EXPECT_EQ(trigger.word, 0x0Fu);
     EXPECT_EQ(trigger.value, 2.5);
-    EXPECT_EQ(trigger.condition.comparison, 2);
+    EXPECT_EQ(trigger.condition.comparator, 2);
     ASSERT_TRUE(trigger.condition.channel);
     EXPECT_EQ(trigger.condition.channel->name, L"Raw");
 }

@@ -179,7 +179,7 @@ TEST_F(CanDatabaseImportTest, StandardOutputsPickTheirBitsFromOneWord)
     add(misc, signalSpec("Wide", 8, 16));
     questions.asOutputs = true;
     ryn::vmf::LoggerOptions options = setup.optionBlock();
-    options.flags10025[1] = 1;
+    options.can1SwapBytes = 1;
     setup.setLoggerOptions(options);
 
     ASSERT_TRUE(import(0));
@@ -519,7 +519,7 @@ TEST(CanStandardOutputOracle, PackedSampleFormatsDecodeAsTheBitLevelReference)
         ryn::LoggerSetupKvt setup;
         setup.newSetup(3);
         ryn::vmf::LoggerOptions options = setup.optionBlock();
-        options.flags10025[1] = swapBytes ? 1 : 0;
+        options.can1SwapBytes = swapBytes ? 1 : 0;
         setup.setLoggerOptions(options);
         ScriptedQuestions questions;
         questions.asOutputs = true;

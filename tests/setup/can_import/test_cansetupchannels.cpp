@@ -24,8 +24,8 @@ TEST(CanSetupChannels, OneWordOrderChannelFollowsTheFirstPortsSwapOption)
          {std::tuple{1, 0, "0"}, std::tuple{0, 1, "1"}, std::tuple{1, 1, "0"}})
     {
         ryn::vmf::LoggerOptions options = setup.optionBlock();
-        options.flags10025[1] = static_cast<std::uint8_t>(first);
-        options.flags10025[2] = static_cast<std::uint8_t>(second);
+        options.can1SwapBytes = static_cast<std::uint8_t>(first);
+        options.can2SwapBytes = static_cast<std::uint8_t>(second);
         setup.setLoggerOptions(options);
         ryn::ensureLogEswapChannel(setup);
         const auto channels = eswapChannels(setup);

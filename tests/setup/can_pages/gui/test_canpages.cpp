@@ -178,8 +178,8 @@ TEST_F(CanPages, LegacyModeShowsTheStatusMessagesReadOnlyOnTheFirstPort)
 {
     SetupEditor& editor = rk3Editor();
     vmf::LoggerOptions options = kvt->optionBlock();
-    options.addressWord = 0x7FF;
-    options.flags[2] = 1;
+    options.statusOutputId = 0x7FF;
+    options.outputInternalChannels = 1;
     kvt->setLoggerOptions(options);
     kvt->setCanTxLegacyMode(true);
     auto& port0 = page<SetupCanTxRK3Page>(editor, "CAN1 TX");

@@ -10,7 +10,7 @@ namespace ryn
 namespace
 {
 
-const ChannelClipboardFormat kMaths{L"maths", L"channel", {L"name", L"units"}, {L"script"}};
+const ChannelClipboardFormat kMaths{L"maths", L"channel", {L"name", L"units"}, {L"script"}, {}};
 
 TEST(ChannelClipboard, LongTextsTravelAsChildElementsWithTheirLineBreaks)
 {
@@ -32,7 +32,7 @@ TEST(ChannelClipboard, LongTextsTravelAsChildElementsWithTheirLineBreaks)
 
 TEST(ChannelClipboard, OtherKindsOfRowsAndPlainTextAreToldApart)
 {
-    const ChannelClipboardFormat outputs{L"outputs", L"output", {L"name"}, {}};
+    const ChannelClipboardFormat outputs{L"outputs", L"output", {L"name"}, {}, {}};
     const ulvo::String maths = ChannelClipboard::write(kMaths, {ChannelClipboardItem()});
     EXPECT_EQ(ChannelClipboard::read(maths, outputs).form, ChannelClipboard::Form::OtherRows);
     const ChannelClipboard::Content names = ChannelClipboard::read(L"  RPM\tTPS", outputs);

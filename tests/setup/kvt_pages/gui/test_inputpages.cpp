@@ -49,7 +49,7 @@ TEST_F(InputPagesTest, InputsShowTheComCodeColumnOnlyForUnlockedType3)
                                              [&](LoggerSetupKvt& setup)
                                              {
                                                  vmf::LoggerOptions options = setup.optionBlock();
-                                                 options.flag0 = c.locked ? 1 : 0;
+                                                 options.loopLog = c.locked ? 1 : 0;
                                                  setup.setLoggerOptions(options);
                                              });
         EXPECT_EQ(titles(inputs.rows()).size(), c.columns) << c.type << " locked " << c.locked;
@@ -156,7 +156,7 @@ TEST_F(InputPagesTest, ChannelsRatesFromSourcesShowTheSourceRateAndOfferNoEditor
                                     derived->logRate = LogRate(LogRate::Kind::Off);
                                     setup.addOutput(derived);
                                     vmf::LoggerOptions options = setup.optionBlock();
-                                    options.flag1 = 1;
+                                    options.fastLog = 1;
                                     setup.setLoggerOptions(options);
                                 });
     const int row = channels.itemCount() - 1;

@@ -134,7 +134,7 @@ TEST_F(OutputsPageTest, ZeroTriggerBarShowsForRk3TypesWithTheAmpersandLiteral)
     LoggerSetupKvt& setup = *rk3.kvtSetup();
     vmf::LoggerOptions options = setup.optionBlock();
     options.trigger.condition.channel = setup.outputAt(0);
-    options.trigger.condition.comparison = 3;
+    options.trigger.condition.comparator = 3;
     options.trigger.word = 0x0F;
     options.trigger.value = 1;
     setup.setLoggerOptions(options);

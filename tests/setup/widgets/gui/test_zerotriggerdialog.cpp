@@ -45,7 +45,7 @@ protected:
         vmf::LoggerOptions options = setup.optionBlock();
         options.trigger.condition.channel = source;
         options.trigger.word = mask;
-        options.trigger.condition.comparison = code;
+        options.trigger.condition.comparator = code;
         options.trigger.value = value;
         setup.setLoggerOptions(options);
     }
@@ -91,7 +91,7 @@ TEST_F(ZeroTriggerDialogTest, TheComparisonsAreListedInOrderEachWithItsCode)
     }
     combo.SetSelection(4);
     ::click(shown.okButton());
-    EXPECT_EQ(stored().condition.comparison, 5) << "each item stores its own code";
+    EXPECT_EQ(stored().condition.comparator, 5) << "each item stores its own code";
 }
 
 TEST_F(ZeroTriggerDialogTest, StoredCodesZeroAndUnknownOpenAsGreaterAndAsNothing)
@@ -108,7 +108,7 @@ TEST_F(ZeroTriggerDialogTest, StoredCodesZeroAndUnknownOpenAsGreaterAndAsNothing
         SetupZeroTriggerDialog& shown = open();
         EXPECT_EQ(shown.conditionCombo()->GetSelection(), c.shownItem) << int(c.stored);
         ::click(shown.okButton());
-        EXPECT_EQ(stored().condition.comparison, c.storedOnOk) << int(c.stored);
+        EXPECT_EQ(stored().condition.comparator, c.storedOnOk) << int(c.stored);
         dialog->Destroy();
         dialog = nullptr;
     }
@@ -127,7 +127,7 @@ TEST_F(ZeroTriggerDialogTest, OkStoresTheFourControlsAndCancelNothingOfThem)
     ::click(dialog->cancelButton());
     EXPECT_EQ(stored().condition.channel, setup.inputs().element(0));
     EXPECT_EQ(stored().word, 0x12u);
-    EXPECT_EQ(stored().condition.comparison, 4);
+    EXPECT_EQ(stored().condition.comparator, 4);
     EXPECT_DOUBLE_EQ(stored().value, 2.5);
     dialog->Destroy();
     dialog = nullptr;
@@ -136,7 +136,7 @@ TEST_F(ZeroTriggerDialogTest, OkStoresTheFourControlsAndCancelNothingOfThem)
     ::click(dialog->okButton());
     EXPECT_EQ(stored().condition.channel, setup.outputs().element(0));
     EXPECT_EQ(stored().word, 0x1FFFFFFFFULL);
-    EXPECT_EQ(stored().condition.comparison, 3);
+    EXPECT_EQ(stored().condition.comparator, 3);
     EXPECT_DOUBLE_EQ(stored().value, -7.25);
 }
 
