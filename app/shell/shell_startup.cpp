@@ -43,6 +43,7 @@
 #include "workspace_windowtypes.h"
 
 #include "canpages_registration.h"
+#include "kpspages_registration.h"
 #include "log_layericondrawing.h"
 #include "log_limitsqueue.h"
 #include "log_palette.h"
@@ -160,6 +161,7 @@ void registerProgramServices()
     ryn::registerKvtChannelPages();
     ryn::registerInputAndMathsPages();
     ryn::registerCanSetupPages();
+    ryn::registerKpsSetupPages();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*

@@ -1,0 +1,10 @@
+#include "kpspages_registration.h"
+
+#include "setup_pagetree.h"
+
+namespace ryn
+{
+
+void registerKpsSetupPages() {}
+
+} // namespace ryn
