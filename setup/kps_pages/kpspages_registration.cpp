@@ -1,10 +1,17 @@
 #include "kpspages_registration.h"
 
+#include "kpspages_loggerpage.h"
+
 #include "setup_pagetree.h"
 
 namespace ryn
 {
 
-void registerKpsSetupPages() {}
+void registerKpsSetupPages()
+{
+    registerSetupPage(SetupPageKind::KpsLogger,
+                      [](SetupEditor* editor, const SetupPageArgs&) -> SetupPage*
+                      { return new SetupPageKpsLogger(editor); });
+}
 
 } // namespace ryn
