@@ -44,6 +44,21 @@ PropertyFormItem::PropertyFormItem(PropertyPtr property, wxWindow* parent, wxWin
     buildEditor(parent, style);
 }
 
+PropertyFormItem::~PropertyFormItem()
+{
+    if (!m_bound)
+        return;
+    if (m_check != nullptr)
+        m_check->Unbind(wxEVT_CHECKBOX, &PropertyFormItem::onCheck, this);
+    if (m_combo != nullptr)
+        m_combo->Unbind(wxEVT_COMBOBOX, &PropertyFormItem::onOption, this);
+    if (m_text != nullptr)
+    {
+        m_text->Unbind(wxEVT_TEXT_ENTER, &PropertyFormItem::onTextEntered, this);
+        m_text->Unbind(wxEVT_KILL_FOCUS, &PropertyFormItem::onTextFocusLost, this);
+    }
+}
+
 void PropertyFormItem::buildEditor(wxWindow* parent, long style)
 {
     const bool boolean = m_property->checkBox || Brindle5::valueTypeOf(m_property->vid) == Brindle5::TypeBool;
@@ -53,6 +68,7 @@ void PropertyFormItem::buildEditor(wxWindow* parent, long style)
                                  style | wxCHK_3STATE);
         m_check->Bind(wxEVT_CHECKBOX, &PropertyFormItem::onCheck, this);
         m_editor = m_check;
+        m_bound = m_editor;
         return;
     }
     m_label = new wxStaticText(parent, wxID_ANY, labelOf(*m_property));
@@ -62,6 +78,7 @@ void PropertyFormItem::buildEditor(wxWindow* parent, long style)
         m_combo->setProperty(m_property);
         m_combo->Bind(wxEVT_COMBOBOX, &PropertyFormItem::onOption, this);
         m_editor = m_combo;
+        m_bound = m_editor;
         return;
     }
     m_text = new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
@@ -69,6 +86,7 @@ void PropertyFormItem::buildEditor(wxWindow* parent, long style)
     m_text->Bind(wxEVT_TEXT_ENTER, &PropertyFormItem::onTextEntered, this);
     m_text->Bind(wxEVT_KILL_FOCUS, &PropertyFormItem::onTextFocusLost, this);
     m_editor = m_text;
+    m_bound = m_editor;
 }
 
 void PropertyFormItem::setItem(BL5_Item item)

@@ -6,6 +6,9 @@
 #include "brindle5/brindle5.h"
 #include "ulvo_string.h"
 
+#include <wx/weakref.h>
+#include <wx/window.h>
+
 #include <vector>
 
 class wxCheckBox;
@@ -13,7 +16,6 @@ class wxCommandEvent;
 class wxFocusEvent;
 class wxStaticText;
 class wxTextCtrl;
-class wxWindow;
 
 namespace ryn::kps
 {
@@ -25,6 +27,10 @@ class PropertyFormItem
 public:
     // A given editor is only placed and enabled by the row; the row neither reads nor writes it.
     PropertyFormItem(PropertyPtr property, wxWindow* parent, wxWindow* editor = nullptr, long style = 0);
+    // Unbinds from the editor when it still lives: a row may go before its windows or after.
+    ~PropertyFormItem();
+    PropertyFormItem(const PropertyFormItem&) = delete;
+    PropertyFormItem& operator=(const PropertyFormItem&) = delete;
 
     const PropertyPtr& property() const { return m_property; }
     // Null for a check box, which shows the label itself.
@@ -56,6 +62,7 @@ private:
     wxTextCtrl* m_text = nullptr;
     wxCheckBox* m_check = nullptr;
     PropertyComboBox* m_combo = nullptr;
+    wxWeakRef<wxWindow> m_bound;
     std::vector<BL5_Item> m_items;
     ulvo::String m_shownText;
 };
