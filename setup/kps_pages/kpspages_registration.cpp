@@ -1,5 +1,6 @@
 #include "kpspages_registration.h"
 
+#include "kpspages_channelspage.h"
 #include "kpspages_conditionspage.h"
 #include "kpspages_loggerpage.h"
 
@@ -16,6 +17,9 @@ void registerKpsSetupPages()
     registerSetupPage(SetupPageKind::KpsConditions,
                       [](SetupEditor* editor, const SetupPageArgs&) -> SetupPage*
                       { return new SetupPageKpsConditions(editor); });
+    registerSetupPage(SetupPageKind::KpsChannels,
+                      [](SetupEditor* editor, const SetupPageArgs&) -> SetupPage*
+                      { return new SetupPageKpsChannels(editor); });
 }
 
 } // namespace ryn
