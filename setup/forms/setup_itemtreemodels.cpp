@@ -154,9 +154,9 @@ ulvo::ItemFlags ItemTreeModel::flags(const ulvo::ModelIndex& index) const
 
 void ItemTreeModel::refresh()
 {
-    clearChildNodes(rootNode());
-    reset();
+    // Views reread the whole model on the reset, so it comes once the rows are there.
     rebuild();
+    reset();
 }
 
 bool ItemTreeModel::acceptsChild(BL5_Item, std::uint16_t) const

@@ -3,6 +3,7 @@
 #include "kpspages_channelspage.h"
 #include "kpspages_conditionspage.h"
 #include "kpspages_loggerpage.h"
+#include "kpspages_sourcepage.h"
 
 #include "setup_pagetree.h"
 
@@ -20,6 +21,9 @@ void registerKpsSetupPages()
     registerSetupPage(SetupPageKind::KpsChannels,
                       [](SetupEditor* editor, const SetupPageArgs&) -> SetupPage*
                       { return new SetupPageKpsChannels(editor); });
+    registerSetupPage(SetupPageKind::KpsSource,
+                      [](SetupEditor* editor, const SetupPageArgs& args) -> SetupPage*
+                      { return new SetupPageKpsSource(editor, args.itemType); });
 }
 
 } // namespace ryn
