@@ -22,6 +22,8 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace ryn::kps
 {
 namespace
@@ -144,11 +146,12 @@ BL5_Item CollectionEditor::currentItem() const
 {
     if (m_grid == nullptr)
         return nullptr;
-    const ulvo::ModelSelection selection = m_grid->selectionForModel(&m_model);
-    const BL5_Item item = m_model.itemOf(selection.current());
-    if (Item::isAttached(item))
-        return item;
+    // The grid's cursor counts while it lies in the selection; a selection set by the program
+    // leaves the cursor where it was.
     const std::vector<BL5_Item> items = selectedItems();
+    const BL5_Item cursor = m_model.itemOf(m_grid->selectionForModel(&m_model).current());
+    if (std::find(items.begin(), items.end(), cursor) != items.end())
+        return cursor;
     return items.empty() ? nullptr : items.front();
 }
 

@@ -1,5 +1,6 @@
 #include "kpspages_registration.h"
 
+#include "kpspages_canpage.h"
 #include "kpspages_channelspage.h"
 #include "kpspages_conditionspage.h"
 #include "kpspages_loggerpage.h"
@@ -21,6 +22,9 @@ void registerKpsSetupPages()
     registerSetupPage(SetupPageKind::KpsChannels,
                       [](SetupEditor* editor, const SetupPageArgs&) -> SetupPage*
                       { return new SetupPageKpsChannels(editor); });
+    registerSetupPage(SetupPageKind::KpsCan,
+                      [](SetupEditor* editor, const SetupPageArgs&) -> SetupPage*
+                      { return new SetupPageKpsCan(editor); });
     registerSetupPage(SetupPageKind::KpsSource,
                       [](SetupEditor* editor, const SetupPageArgs& args) -> SetupPage*
                       { return new SetupPageKpsSource(editor, args.itemType); });
