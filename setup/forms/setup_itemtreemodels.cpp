@@ -59,6 +59,14 @@ ulvo::String classText(const Item& item)
     return itemClass != nullptr ? itemClass->displayName : ulvo::String();
 }
 
+// Stored with bit 31 marking an extended identifier in bits 0-28.
+ulvo::CanId canIdOf(const Item& message)
+{
+    const std::uint32_t stored = message.valueOr<std::uint32_t>(kVidCanId, 0);
+    return (stored & 0x80000000u) != 0 ? (stored & ulvo::kExtendedCanIdMask) | ulvo::kCanIdExtendedFlag
+                                       : stored & ulvo::kStandardCanIdMask;
+}
+
 ulvo::String bitLengthText(const Item& item)
 {
     std::uint8_t length = 0;
@@ -286,15 +294,18 @@ bool ChannelsModel::setFilter(bool outputs, bool sources, bool predefined)
 SourceTreeModel::SourceTreeModel()
     : ItemTreeModel({nameColumn(ulvo::translate("Name")),
                      textColumn(ulvo::translate("Identifier"),
-                                [this](const Item& item) -> ulvo::String
-                                {
+                                [this](const Item& item) -> ulvo::String {
                                     return item.type() == kTidMessage
-                                               ? ulvo::formatCanId(item.valueOr<std::uint32_t>(kVidCanId, 0),
-                                                                   canIdStyle())
+                                               ? ulvo::formatCanId(canIdOf(item), canIdStyle())
                                                : ulvo::String();
                                 }),
                      textColumn(ulvo::translate("Type"), classText)})
 {
+}
+
+bool SourceTreeModel::acceptsChild(BL5_Item parent, std::uint16_t type) const
+{
+    return parent != rootItem() || type == m_itemType;
 }
 
 bool SourceTreeModel::rebuild()

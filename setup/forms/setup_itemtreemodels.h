@@ -99,6 +99,8 @@ class SourceTreeModel : public ItemTreeModel
 public:
     SourceTreeModel();
     bool rebuild() override;
+    // At the top only items of the model's type.
+    bool acceptsChild(BL5_Item parent, std::uint16_t type) const override;
     void setItemType(std::uint16_t type) { m_itemType = type; }
     std::uint16_t itemType() const { return m_itemType; }
 

@@ -46,7 +46,9 @@ SetupPageKpsConditions::SetupPageKpsConditions(SetupEditor* editor) : SetupPageK
     buildLeft(left);
     m_splitter->split(left, buildRight(), true);
     m_splitter->setPaneSizes(dip(this, 300), -1);
+    // Across both panes: the longest mode texts do not fit the grid's width.
     auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(m_mode, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, dip(this, 5));
     outer->Add(m_splitter, 1, wxEXPAND | wxALL, dip(this, 5));
     SetSizer(outer);
     m_collection->selectionChanged.connect(
@@ -75,7 +77,6 @@ void SetupPageKpsConditions::buildLeft(wxSizer* pane)
     const int gap = dip(this, 5);
     m_mode = new ulvo::gui::wx::IconLabel(this, ulvo::gui::wx::ThemedPngIcon("info.png"),
                                           ulvo::translate("Logger Control"));
-    pane->Add(m_mode, 0, wxEXPAND | wxBOTTOM, gap);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_collection->createAddButton(this));
     buttons->AddStretchSpacer();
