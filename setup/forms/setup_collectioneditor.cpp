@@ -12,6 +12,7 @@
 #include "ulvo_gui_wx_bitmapgridcellrenderer.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_gridcolumnssetting.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_treegrid.h"
@@ -173,38 +174,6 @@ void CollectionEditor::setSelection(const std::vector<BL5_Item>& items)
     updateButtons();
 }
 
-std::vector<BL5_Item> CollectionEditor::expandedItems() const
-{
-    std::vector<BL5_Item> items;
-    if (m_tree == nullptr)
-        return items;
-    std::vector<ulvo::ModelIndex> pending{ulvo::ModelIndex::invalid};
-    while (!pending.empty())
-    {
-        const ulvo::ModelIndex parent = pending.back();
-        pending.pop_back();
-        for (int row = 0, rows = m_model.rowCount(parent); row < rows; ++row)
-        {
-            const ulvo::ModelIndex index = m_model.index(row, 0, parent);
-            if (m_tree->isRootIndexExpanded(index))
-            {
-                items.push_back(m_model.itemOf(index));
-                pending.push_back(index);
-            }
-        }
-    }
-    return items;
-}
-
-void CollectionEditor::restoreExpanded(const std::vector<BL5_Item>& items)
-{
-    if (m_tree == nullptr)
-        return;
-    for (BL5_Item item : items)
-        if (const ulvo::ModelIndex index = m_model.indexOf(item, 0); index.isValid())
-            m_tree->setRootIndexExpanded(index, true);
-}
-
 void CollectionEditor::expandAll()
 {
     if (m_tree != nullptr)
@@ -355,6 +324,11 @@ void CollectionEditor::updateButtons()
             any = any || Item(item).canRemove();
         m_removeButton->Enable(any);
     }
+}
+
+std::shared_ptr<ulvo::SettingsProperty> CollectionEditor::stateSetting(const ulvo::String& key)
+{
+    return ulvo::gui::wx::GridColumnsSetting(*m_grid, key);
 }
 
 } // namespace ryn::kps

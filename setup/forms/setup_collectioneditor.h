@@ -9,7 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace ulvo
+{
+class SettingsProperty;
+}
 
 class wxSizer;
 class wxWindow;
@@ -61,8 +67,6 @@ public:
     BL5_Item currentItem() const;
     // Drops items the model does not show.
     void setSelection(const std::vector<BL5_Item>& items);
-    std::vector<BL5_Item> expandedItems() const;
-    void restoreExpanded(const std::vector<BL5_Item>& items);
     void expandAll();
 
     // The actions of the add button for the current item.
@@ -75,6 +79,8 @@ public:
     void copy();
     void paste();
     void updateButtons();
+    // The grid's column widths under the key; after the grid is made.
+    std::shared_ptr<ulvo::SettingsProperty> stateSetting(const ulvo::String& key);
 
     ulvo::Signal<> selectionChanged;
     ulvo::Signal<BL5_Item> itemAdded;

@@ -12,24 +12,22 @@
 namespace ryn::kps
 {
 
-InputSelector::InputSelector(wxWindow* parent, std::uint16_t slot) : wxChoice(parent, wxID_ANY), m_slot(slot)
+InputSelector::InputSelector(wxWindow* parent, std::uint16_t slot)
+    : wxComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY),
+      m_slot(slot)
 {
-    Bind(wxEVT_CHOICE, &InputSelector::onChoice, this);
+    Bind(wxEVT_COMBOBOX_DROPDOWN, &InputSelector::onDropDown, this);
+    Bind(wxEVT_COMBOBOX, &InputSelector::onChoice, this);
 }
 
 void InputSelector::setLoggerItem(BL5_Item logger)
 {
     m_channels.clear();
-    Clear();
-    Append(ulvo::translate("{None}"));
     if (Item(logger))
     {
         const ChannelNamesModel names{Item(logger)};
         for (std::size_t row = 0; row < names.rowCount(); ++row)
-        {
             m_channels.push_back(names.item(row).handle());
-            Append(ulvo::fromUtf8(names.item(row).name().c_str()));
-        }
     }
     showCommon();
 }
@@ -43,20 +41,43 @@ void InputSelector::setItems(const std::vector<BL5_Item>& items)
     showCommon();
 }
 
-void InputSelector::showCommon()
+int InputSelector::commonPosition() const
 {
-    if (GetCount() > 1 && GetString(GetCount() - 1) == ulvo::translate("{Multiple}"))
-        Delete(GetCount() - 1);
-    Enable(!m_items.empty());
-    if (m_items.empty())
-        return SetSelection(wxNOT_FOUND);
     const BL5_Item first = Item(m_items.front()).reference(m_slot).handle();
     for (BL5_Item item : m_items)
         if (Item(item).reference(m_slot).handle() != first)
-            return SetSelection(static_cast<int>(Append(ulvo::translate("{Multiple}"))));
+            return -1;
     const auto at = std::find(m_channels.begin(), m_channels.end(), first);
-    SetSelection(first == nullptr || at == m_channels.end() ? 0
-                                                            : static_cast<int>(at - m_channels.begin()) + 1);
+    return first == nullptr || at == m_channels.end() ? 0 : static_cast<int>(at - m_channels.begin()) + 1;
+}
+
+void InputSelector::showCommon()
+{
+    m_listed = false;
+    Clear();
+    Enable(!m_items.empty());
+    if (m_items.empty())
+        return;
+    const int at = commonPosition();
+    Append(at < 0    ? ulvo::translate("{Multiple}")
+           : at == 0 ? ulvo::translate("{None}")
+                     : ulvo::fromUtf8(Item(m_channels[static_cast<std::size_t>(at - 1)]).name().c_str()));
+    SetSelection(0);
+}
+
+void InputSelector::onDropDown(wxCommandEvent& event)
+{
+    event.Skip();
+    if (m_listed || m_items.empty())
+        return;
+    m_listed = true;
+    wxArrayString names;
+    names.Add(ulvo::translate("{None}"));
+    for (BL5_Item channel : m_channels)
+        names.Add(ulvo::fromUtf8(Item(channel).name().c_str()));
+    Set(names);
+    if (const int at = commonPosition(); at >= 0)
+        SetSelection(at);
 }
 
 bool InputSelector::wouldLoop(BL5_Item target) const
@@ -100,7 +121,7 @@ bool InputSelector::choose(BL5_Item target)
 void InputSelector::onChoice(wxCommandEvent&)
 {
     const int at = GetSelection();
-    if (at < 0 || at > static_cast<int>(m_channels.size()))
+    if (!m_listed || at < 0 || at > static_cast<int>(m_channels.size()))
         return showCommon();
     if (!choose(at == 0 ? nullptr : m_channels[static_cast<std::size_t>(at - 1)]))
     {

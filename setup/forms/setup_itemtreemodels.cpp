@@ -160,10 +160,25 @@ ulvo::ItemFlags ItemTreeModel::flags(const ulvo::ModelIndex& index) const
     return flags;
 }
 
+bool ItemTreeModel::isExpanded(const ulvo::ModelIndex& index) const
+{
+    return !index.isValid() || m_expanded.count(itemOf(index)) != 0;
+}
+
+void ItemTreeModel::setExpanded(const ulvo::ModelIndex& index, bool expanded)
+{
+    if (const BL5_Item item = itemOf(index); item != nullptr && expanded)
+        m_expanded.insert(item);
+    else if (item != nullptr)
+        m_expanded.erase(item);
+}
+
 void ItemTreeModel::refresh()
 {
-    // Views reread the whole model on the reset, so it comes once the rows are there.
+    // Views reread the whole model on the reset, so it comes once the rows are there; items gone
+    // from storage leave the expanded set.
     rebuild();
+    std::erase_if(m_expanded, [](BL5_Item item) { return !Item::isAttached(item); });
     reset();
 }
 

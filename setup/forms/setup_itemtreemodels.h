@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace ryn::kps
@@ -42,6 +43,9 @@ public:
     ulvo::Variant data(const ulvo::ModelIndex& index, int role) const override;
     bool setData(const ulvo::ModelIndex& index, int role, const ulvo::Variant& value) override;
     ulvo::ItemFlags flags(const ulvo::ModelIndex& index) const override;
+    // Kept by item, so that a tree view over the model gets its expansion back after a rebuild.
+    bool isExpanded(const ulvo::ModelIndex& index) const override;
+    void setExpanded(const ulvo::ModelIndex& index, bool expanded) override;
 
     // Rebuilds from storage over the same root.
     void refresh();
@@ -58,6 +62,7 @@ protected:
 
 private:
     std::vector<ItemColumn> m_columns;
+    std::unordered_set<BL5_Item> m_expanded;
     ulvo::CanIdStyle m_canIdStyle = 0;
 };
 

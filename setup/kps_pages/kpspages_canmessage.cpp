@@ -116,14 +116,11 @@ void SetupPageKpsCanMessage::updateFromSetup()
 {
     UpdatingScope updating(m_updating);
     const std::vector<BL5_Item> selection = m_collection->selectedItems();
-    const std::vector<BL5_Item> expanded = m_collection->expandedItems();
     const bool first = m_model.rootItem() == nullptr;
     m_model.setRoot(kps::Item::isAttached(m_message) ? m_message : nullptr);
     m_model.refresh();
     if (first)
         m_collection->expandAll();
-    else
-        m_collection->restoreExpanded(expanded);
     m_collection->setSelection(selection);
     updatePropertyForm();
     updateMultiplexorSelector();
@@ -210,7 +207,8 @@ void SetupPageKpsCanMessage::onSettingsChanged()
 
 ulvo::SettingsProperties SetupPageKpsCanMessage::stateSettings()
 {
-    return {m_outer->stateSetting("SetupPageKpsCanMessage/splitter/message_signal"),
+    return {m_collection->stateSetting("SetupPageKpsCanMessage/signalsState"),
+            m_outer->stateSetting("SetupPageKpsCanMessage/splitter/message_signal"),
             m_upper->stateSetting("SetupPageKpsCanMessage/splitter/message_view")};
 }
 

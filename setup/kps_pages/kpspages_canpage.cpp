@@ -106,12 +106,10 @@ void SetupPageKpsCan::updateFromSetup()
     LoggerSetupKps* setup = kpsSetup();
     m_logger = setup != nullptr ? setup->loggerItem() : nullptr;
     const std::vector<BL5_Item> selection = m_collection->selectedItems();
-    const std::vector<BL5_Item> expanded = m_collection->expandedItems();
     m_model.setRoot(kps::Item(m_logger).sourcesItem().handle());
     m_model.refresh();
-    if (hadLogger)
-        m_collection->restoreExpanded(expanded);
-    else
+    // The model keeps the expansion of the items that are still there.
+    if (!hadLogger)
         m_collection->expandAll();
     m_collection->setSelection(selection);
     updatePropertyForm();
@@ -207,7 +205,7 @@ void SetupPageKpsCan::onSettingsChanged()
 
 ulvo::SettingsProperties SetupPageKpsCan::stateSettings()
 {
-    return {m_splitter->stateSetting("SetupPageKpsCan/splitter")};
+    return {m_collection->stateSetting("SetupPageKpsCan/messagesState")};
 }
 
 } // namespace ryn

@@ -222,7 +222,8 @@ void SetupPageKpsChannels::onSettingsChanged()
 
 ulvo::SettingsProperties SetupPageKpsChannels::stateSettings()
 {
-    return {m_splitter->stateSetting("SetupPageKpsChannels/splitter/main")};
+    return {m_collection->stateSetting("SetupPageKpsChannels/messagesState"),
+            m_splitter->stateSetting("SetupPageKpsChannels/splitter/main")};
 }
 
 } // namespace ryn

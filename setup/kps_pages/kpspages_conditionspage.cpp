@@ -156,7 +156,8 @@ void SetupPageKpsConditions::updateForm()
 
 ulvo::SettingsProperties SetupPageKpsConditions::stateSettings()
 {
-    return {m_splitter->stateSetting("SetupPageKpsConditions/splitter/main")};
+    return {m_collection->stateSetting("SetupPageKpsConditions/collectionState"),
+            m_splitter->stateSetting("SetupPageKpsConditions/splitter/main")};
 }
 
 } // namespace ryn

@@ -107,13 +107,11 @@ void SetupPageKpsSource::reload()
     LoggerSetupKps* setup = kpsSetup();
     m_logger = setup != nullptr ? setup->loggerItem() : nullptr;
     const std::vector<BL5_Item> selection = m_collection->selectedItems();
-    m_expanded = m_collection->expandedItems();
     const kps::Item sources = kps::Item(m_logger).sourcesItem();
     m_model.setRoot(sources.handle());
     m_model.refresh();
-    if (sameLogger)
-        m_collection->restoreExpanded(m_expanded);
-    else
+    // The model keeps the expansion of the items that are still there.
+    if (!sameLogger)
         for (int row = 0; row < m_model.rowCount(); ++row)
             m_collection->treeView().setRootIndexExpanded(m_model.index(row, 0), true);
     m_collection->setSelection(selection);
@@ -211,7 +209,7 @@ void SetupPageKpsSource::onSettingsChanged()
 
 ulvo::SettingsProperties SetupPageKpsSource::stateSettings()
 {
-    return {m_splitter->stateSetting("SetupPageKpsSource/splitter")};
+    return {m_collection->stateSetting("SetupPageKpsSource/messagesState")};
 }
 
 } // namespace ryn

@@ -72,7 +72,6 @@ private:
     kps::PropertyForm* m_form = nullptr;
     ulvo::gui::wx::SplitterLayout* m_splitter = nullptr;
     BL5_Item m_logger = nullptr;
-    std::vector<BL5_Item> m_expanded;
     std::function<wxWindow*()> m_editAction;
     std::vector<wxWeakRef<wxWindow>> m_opened;
     bool m_updating = false;
