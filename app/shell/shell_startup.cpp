@@ -44,6 +44,7 @@
 #include "workspace_windowtypes.h"
 
 #include "canpages_registration.h"
+#include "kpspages_registration.h"
 #include "log_layericondrawing.h"
 #include "log_limitsqueue.h"
 #include "log_palette.h"
@@ -164,6 +165,7 @@ void registerProgramServices()
     ryn::registerKvtLoggerPages();
     ryn::registerInputAndMathsPages();
     ryn::registerCanSetupPages();
+    ryn::registerKpsSetupPages();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*

@@ -5,6 +5,7 @@
 
 #include "setup_issuelist.h"
 #include "setup_referenceindex.h"
+#include "setup_schema.h"
 #include "setup_undoscope.h"
 
 #include "ulvo_helperthreads.h"

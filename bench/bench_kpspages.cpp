@@ -1,0 +1,351 @@
+// The pages of a large schema-based setup: 5,000 channels and a CAN bus of 500 messages with
+// 4,000 signals. A refresh and the paint after it of the Channels page and of the CAN page,
+// against one 16 ms frame (goal: at most 4 frames); reference in the same run: the same page
+// repainted without a refresh. The property form showing 1,000 selected channels against the form
+// showing one (goal: at most 10 times). The measurements alternate with their references; CPU time
+// beside wall time; five fresh processes at the end give the median and the worst. The setup is
+// built in memory (no files); needs an X display (Xvfb :N -screen 0 1600x1000x24).
+#include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
+#include "bench_setuphost.h"
+#include "bench_toolkit.h"
+
+#include "kpspages_canpage.h"
+#include "kpspages_channelspage.h"
+#include "setup_editor.h"
+#include "setup_item.h"
+#include "setup_kpsids.h"
+#include "setup_loggersetupkps.h"
+#include "setup_page.h"
+#include "setup_pagetree.h"
+#include "setup_propertyform.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_brindlesession.h"
+#include "ulvo_gui_helpids.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+constexpr double kFrameMs = 16.0;
+constexpr double kPageGoalFrames = 4.0;
+constexpr double kFormGoalRatio = 10.0;
+constexpr int kChannels = 5000;
+constexpr int kMessages = 500;
+constexpr int kSignalsPerMessage = 8;
+constexpr int kFormItems = 1000;
+
+using Spent = ryn::bench::Elapsed;
+using ryn::bench::timed;
+
+class NamePage : public ryn::SetupPage
+{
+public:
+    explicit NamePage(ryn::SetupEditor* editor) : SetupPage(editor) { new wxStaticText(this, wxID_ANY, "page"); }
+    void updateFromSetup() override {}
+};
+
+BL5_Item add(BL5_Item parent, std::uint16_t type, const std::string& name, const char* className)
+{
+    BL5_Item item = Brindle5::Item::appendItem(parent, type);
+    BL5_setUtf8(item, ryn::kps::VID_NAME, name.c_str());
+    BL5_setUtf8(item, ryn::kps::VID_CLASS_NAME, className);
+    return item;
+}
+
+template<class T>
+void set(BL5_Item item, std::uint16_t vid, T value)
+{
+    BL5_setValue(item, vid, &value, sizeof value);
+}
+
+BL5_Item addClass(BL5_Item schema, const char* name, std::uint16_t type, const char* shown)
+{
+    BL5_Item definition = add(schema, ryn::kps::TID_CLASS, name, "");
+    BL5_deleteValue(definition, ryn::kps::VID_CLASS_NAME);
+    set<std::uint16_t>(definition, ryn::kps::VID_ITEM_TYPE, type);
+    BL5_setUtf8(definition, ryn::kps::VID_DISPLAY_NAME, shown);
+    set<std::uint8_t>(definition, ryn::kps::VID_ENABLED, 1);
+    return definition;
+}
+
+void addCollection(BL5_Item definition, const char* className)
+{
+    BL5_Item entry = Brindle5::Item::appendItem(definition, ryn::kps::TID_COLLECTION);
+    BL5_setUtf8(entry, ryn::kps::VID_CLASS_NAME, className);
+}
+
+void addProperty(BL5_Item definition, std::uint16_t vid, const char* name)
+{
+    BL5_Item property = Brindle5::Item::appendItem(definition, ryn::kps::TID_PROPERTY);
+    set<std::uint16_t>(property, ryn::kps::VID_VALUE_ID, vid);
+    BL5_setUtf8(property, ryn::kps::VID_NAME, name);
+}
+
+void addSchema(BL5_Item root)
+{
+    BL5_Item schema = Brindle5::Item::appendItem(root, ryn::kps::TID_SCHEMA);
+    BL5_Item logger = addClass(schema, "kps.logger", ryn::kps::TID_LOGGER, "Logger");
+    addCollection(logger, "kps.channel");
+    BL5_Item channel = addClass(schema, "kps.channel", ryn::kps::TID_CHANNEL, "Channel");
+    addProperty(channel, 1002, "Name");
+    addProperty(channel, 1004, "Units");
+    addCollection(addClass(schema, "kps.sources", ryn::kps::TID_SOURCE, "Sources"), "kps.bus");
+    addCollection(addClass(schema, "kps.bus", 224, "CAN Bus"), "kps.protocol");
+    addCollection(addClass(schema, "kps.protocol", 265, "Protocol"), "kps.message");
+    addCollection(addClass(schema, "kps.message", 245, "CAN Message"), "kps.signal");
+    addProperty(addClass(schema, "kps.signal", 246, "Signal"), 1002, "Name");
+}
+
+std::unique_ptr<ryn::LoggerSetup> largeSetup()
+{
+    Brindle5::Session document;
+    BL5_Item root = BL5_getRoot(document.handle());
+    addSchema(root);
+    BL5_Item logger = add(root, ryn::kps::TID_LOGGER, "Logger", "kps.logger");
+    for (int i = 0; i < kChannels; ++i)
+        add(logger, ryn::kps::TID_CHANNEL, "Channel " + std::to_string(i + 1), "kps.channel");
+    BL5_Item sources = add(logger, ryn::kps::TID_SOURCE, "Sources", "kps.sources");
+    BL5_Item protocol = add(add(sources, 224, "CAN 1", "kps.bus"), 265, "Raw", "kps.protocol");
+    set<std::uint16_t>(protocol, 8052, 1);
+    for (int m = 0; m < kMessages; ++m)
+    {
+        BL5_Item message = add(protocol, 245, "Message " + std::to_string(m), "kps.message");
+        set<std::uint32_t>(message, 10063, static_cast<std::uint32_t>(0x100 + m));
+        for (int s = 0; s < kSignalsPerMessage; ++s)
+        {
+            BL5_Item signal = add(message, 246, "Signal " + std::to_string(m * 8 + s), "kps.signal");
+            set<std::uint16_t>(signal, 8054, static_cast<std::uint16_t>(s * 8));
+            set<std::uint8_t>(signal, 6074, 8);
+        }
+    }
+    return ryn::LoggerSetupKps::fromItem(logger)->clone();
+}
+
+// The toolkit, the editor with the large setup and its two pages, made once per process.
+class Windows
+{
+public:
+    Windows()
+    {
+        static char name[] = "bench_kpspages";
+        ryn::bench::startBenchToolkit(name);
+        wxEventLoopBase::SetActive(new wxGUIEventLoop);
+        for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
+            ryn::registerSetupPage(ryn::SetupPageKind(kind),
+                                   [](ryn::SetupEditor* editor, const ryn::SetupPageArgs&)
+                                   { return new NamePage(editor); });
+        for (const char* id :
+             {"SetupPageKpsChannels/showDiv", "SetupPageKpsChannels/showOutputs", "SetupPageKpsChannels/showSources",
+              "SetupPageKpsChannels/showPredefined", "SetupPageKpsChannels/channelsDiv",
+              "SetupPageKpsChannels/addButton", "SetupPageKpsChannels/removeButton", "SetupPageKpsChannels/grid",
+              "SetupPageKpsCan/importButton", "SetupPageKpsCan/editButton", "SetupPageKpsCan/addButton",
+              "SetupPageKpsCan/removeButton", "SetupPageKpsCan/tree"})
+            ulvo::helpIdData(id);
+        frame = new wxFrame(nullptr, wxID_ANY, "plain", wxDefaultPosition, wxSize(800, 700));
+        frame->Show();
+        editor = new ryn::SetupEditor(frame, &host);
+        editor->setSetup(largeSetup());
+        editor->SetSize(1400, 900);
+        editor->Show();
+        channels = new ryn::SetupPageKpsChannels(editor);
+        channels->SetSize(editor->pagePanel()->GetClientSize());
+        can = new ryn::SetupPageKpsCan(editor);
+        can->SetSize(editor->pagePanel()->GetClientSize());
+        can->Hide();
+        formHost = new wxFrame(nullptr, wxID_ANY, "form", wxDefaultPosition, wxSize(600, 700));
+        form = new ryn::kps::PropertyForm(formHost);
+        formHost->Show();
+        const ryn::kps::Logger logger(editor->kpsSetup()->loggerItem());
+        const std::vector<ryn::kps::Item> all = logger.channels();
+        for (int i = 0; i < kFormItems; ++i)
+        {
+            many[0].push_back(all[static_cast<std::size_t>(i)].handle());
+            many[1].push_back(all[static_cast<std::size_t>(i + kFormItems)].handle());
+        }
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            wxTheApp->Yield(true);
+    }
+    static void paint(wxWindow* window)
+    {
+        window->Refresh();
+        window->Update();
+        wxTheApp->Yield(true);
+    }
+    void showOnly(wxWindow* page)
+    {
+        if (page->IsShown())
+            return;
+        channels->Show(page == channels);
+        can->Show(page == can);
+        settle();
+    }
+
+    Spent refresh(ryn::SetupPage* page)
+    {
+        showOnly(page);
+        return timed(
+            [&]
+            {
+                page->updateFromSetup();
+                paint(page);
+            });
+    }
+    Spent repaint(ryn::SetupPage* page)
+    {
+        showOnly(page);
+        return timed([&] { paint(page); });
+    }
+    // Two sets of each size take turns, so that every showing builds the form anew.
+    Spent showForm(bool thousand)
+    {
+        const std::vector<BL5_Item>& items = thousand ? many[turn % 2] : one[turn % 2];
+        ++turn;
+        return timed(
+            [&]
+            {
+                form->show(items, nullptr);
+                paint(form);
+            });
+    }
+
+    ryn::bench::NoSetupHost host;
+    wxFrame* frame = nullptr;
+    ryn::SetupEditor* editor = nullptr;
+    ryn::SetupPageKpsChannels* channels = nullptr;
+    ryn::SetupPageKpsCan* can = nullptr;
+    wxFrame* formHost = nullptr;
+    ryn::kps::PropertyForm* form = nullptr;
+    std::vector<BL5_Item> many[2];
+    std::vector<BL5_Item> one[2] = {{nullptr}, {nullptr}};
+    int turn = 0;
+};
+
+// Never taken down: the toolkit would go first at exit.
+Windows& windows()
+{
+    static Windows* made = []
+    {
+        auto* w = new Windows;
+        w->one[0] = {w->many[0].front()};
+        w->one[1] = {w->many[1].front()};
+        return w;
+    }();
+    return *made;
+}
+
+template<class Measure>
+void run(benchmark::State& state, Measure measure)
+{
+    double cpu = 0;
+    int count = 0;
+    for (auto _ : state)
+    {
+        const Spent spent = measure(windows());
+        state.SetIterationTime(spent.wallMs / 1000.0);
+        cpu += spent.cpuMs;
+        ++count;
+    }
+    state.counters["cpu_ms"] = count > 0 ? cpu / count : 0;
+}
+
+void BM_ChannelsRefreshAndPaint(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.refresh(w.channels); });
+}
+BENCHMARK(BM_ChannelsRefreshAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ChannelsRepaintReference(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.repaint(w.channels); });
+}
+BENCHMARK(BM_ChannelsRepaintReference)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CanRefreshAndPaint(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.refresh(w.can); });
+}
+BENCHMARK(BM_CanRefreshAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CanRepaintReference(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.repaint(w.can); });
+}
+BENCHMARK(BM_CanRepaintReference)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FormThousandChannels(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.showForm(true); });
+}
+BENCHMARK(BM_FormThousandChannels)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FormOneChannel(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.showForm(false); });
+}
+BENCHMARK(BM_FormOneChannel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The figures of one process: each measurement and its reference alternate.
+void runFreshRound()
+{
+    Windows& w = windows();
+    std::vector<double> channelsWall, channelsCpu, channelsRef, canWall, canCpu, canRef, manyWall, oneWall;
+    for (int i = 0; i < 7; ++i)
+    {
+        const Spent channels = w.refresh(w.channels);
+        channelsWall.push_back(channels.wallMs);
+        channelsCpu.push_back(channels.cpuMs);
+        channelsRef.push_back(w.repaint(w.channels).wallMs);
+        const Spent can = w.refresh(w.can);
+        canWall.push_back(can.wallMs);
+        canCpu.push_back(can.cpuMs);
+        canRef.push_back(w.repaint(w.can).wallMs);
+        manyWall.push_back(w.showForm(true).wallMs);
+        oneWall.push_back(w.showForm(false).wallMs);
+    }
+    ryn::bench::printFreshFigure("channels_refresh_wall_ms", median(channelsWall));
+    ryn::bench::printFreshFigure("channels_refresh_cpu_ms", median(channelsCpu));
+    ryn::bench::printFreshFigure("channels_refresh_frames", median(channelsWall) / kFrameMs);
+    ryn::bench::printFreshFigure("channels_repaint_reference_wall_ms", median(channelsRef));
+    ryn::bench::printFreshFigure("can_refresh_wall_ms", median(canWall));
+    ryn::bench::printFreshFigure("can_refresh_cpu_ms", median(canCpu));
+    ryn::bench::printFreshFigure("can_refresh_frames", median(canWall) / kFrameMs);
+    ryn::bench::printFreshFigure("can_repaint_reference_wall_ms", median(canRef));
+    ryn::bench::printFreshFigure("form_1000_wall_ms", median(manyWall));
+    ryn::bench::printFreshFigure("form_1_wall_ms", median(oneWall));
+    ryn::bench::printFreshFigure("form_ratio", median(manyWall) / median(oneWall));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ryn::bench::exitAfterFreshRound(argc, argv, runFreshRound);
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kEach);
+    std::printf("\ngoals: refresh and paint at most %.0f frames of %.0f ms; form over %d channels at most "
+                "%.0f times the form over one\n",
+                kPageGoalFrames, kFrameMs, kFormItems, kFormGoalRatio);
+    ryn::bench::printFreshReport("schema-based setup pages", ryn::bench::runFreshProcesses());
+    std::fflush(stdout);
+    std::exit(0);
+}

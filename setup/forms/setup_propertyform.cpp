@@ -1,0 +1,118 @@
+#include "setup_propertyform.h"
+
+#include "setup_class.h"
+#include "setup_item.h"
+#include "setup_itemtreemodels.h"
+#include "setup_loggingconfigpicker.h"
+
+#include "ulvo_gui_wx_dpi.h"
+#include "ulvo_stringarg.h"
+
+#include <wx/gbsizer.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace ryn::kps
+{
+
+PropertyForm::PropertyForm(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
+{
+    SetScrollRate(0, 10);
+    rebuild();
+}
+
+void PropertyForm::addLoggingGroup()
+{
+    m_loggingGroup = true;
+    rebuild();
+}
+
+void PropertyForm::show(const std::vector<BL5_Item>& items, BL5_Item context)
+{
+    std::vector<BL5_Item> live;
+    for (BL5_Item item : items)
+        if (Item::isAttached(item))
+            live.push_back(item);
+    m_context = context;
+    if (live == m_items && !m_rows.empty())
+        return refresh();
+    m_items = std::move(live);
+    rebuild();
+}
+
+PropertyList PropertyForm::sharedProperties() const
+{
+    PropertyList shared;
+    const Class* first = m_items.empty() ? nullptr : Item(m_items.front()).schemaClass();
+    if (first == nullptr || !first->properties)
+        return shared;
+    for (const PropertyPtr& property : *first->properties)
+    {
+        if (!property || property->hidden || property->vid == 0)
+            continue;
+        bool everywhere = true;
+        for (BL5_Item item : m_items)
+        {
+            const Class* itemClass = Item(item).schemaClass();
+            everywhere = everywhere && itemClass != nullptr && itemClass->property(property->vid) != nullptr;
+        }
+        if (everywhere)
+            shared.push_back(property);
+    }
+    return shared;
+}
+
+void PropertyForm::rebuild()
+{
+    Freeze();
+    DestroyChildren();
+    m_rows.clear();
+    m_logging = nullptr;
+    const int gap = static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 5));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    m_title =
+        new wxStaticText(this, wxID_ANY, m_items.empty() ? ulvo::String() : selectionDisplayName(m_items));
+    m_title->SetFont(m_title->GetFont().Bold());
+    column->Add(m_title, 0, wxBOTTOM, gap);
+    auto* grid = new wxGridBagSizer(gap, gap);
+    int row = 0;
+    for (const PropertyPtr& property : sharedProperties())
+    {
+        auto item = std::make_shared<PropertyFormItem>(property, this);
+        if (item->label() != nullptr)
+            grid->Add(item->label(), wxGBPosition(row, 0), wxDefaultSpan,
+                      wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
+        grid->Add(item->editor(), wxGBPosition(row, 1), wxDefaultSpan, wxEXPAND);
+        item->setItems(m_items);
+        m_rows.push_back(std::move(item));
+        ++row;
+    }
+    if (m_loggingGroup && !m_items.empty())
+    {
+        m_logging = new LoggingConfigPicker(this);
+        grid->Add(new wxStaticText(this, wxID_ANY, ulvo::translate("Logging")), wxGBPosition(row, 0),
+                  wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
+        grid->Add(m_logging, wxGBPosition(row, 1), wxDefaultSpan, wxEXPAND);
+        m_logging->setItems(m_items);
+        ++row;
+    }
+    if (row > 0)
+        grid->AddGrowableCol(1);
+    column->Add(grid, 0, wxEXPAND);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(column, 1, wxEXPAND | wxALL, gap);
+    SetSizer(outer);
+    FitInside();
+    Layout();
+    Thaw();
+}
+
+void PropertyForm::refresh()
+{
+    for (const std::shared_ptr<PropertyFormItem>& row : m_rows)
+        row->setItems(m_items);
+    if (m_logging != nullptr)
+        m_logging->setItems(m_items);
+}
+
+} // namespace ryn::kps
