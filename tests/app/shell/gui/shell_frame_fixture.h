@@ -4,6 +4,7 @@
 // test changes put back afterwards.
 #include "shell_mainframe.h"
 #include "shell_startup.h"
+#include "shell_textids.h"
 
 #include "settings_usersettings.h"
 
@@ -110,6 +111,8 @@ protected:
         static bool registered = false;
         if (!registered)
         {
+            // As the program starts: the pages of its editors assign help ids by name.
+            ryn::registerTextIds();
             ryn::registerProgramServices();
             registered = true;
         }
