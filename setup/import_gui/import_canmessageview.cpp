@@ -1,5 +1,7 @@
 #include "import_canmessageview.h"
 
+#include "setup_canbits.h"
+
 #include "can_signalfields.h"
 
 #include "ulvo_gui_app.h"
@@ -299,23 +301,13 @@ bool isExcluded(const kps::Item& item)
     return item.valueOr<std::uint8_t>(kVidExcluded, 0) != 0;
 }
 
-// The items hold their least significant bit; the view starts Motorola signals at the most
-// significant one. Remainders keep the dividend's sign.
-int storedStartBit(int lowBit, int length, bool bigEndian)
-{
-    if (!bigEndian)
-        return lowBit;
-    const int d = lowBit + 8 - 2 * (lowBit % 8) - length;
-    return d + 7 - 2 * (d % 8);
-}
-
 CanMessageView::SignalEntry signalItemEntry(const kps::Item& item)
 {
     CanMessageView::SignalEntry entry;
     entry.name = ulvo::fromUtf8(item.name().c_str());
     entry.length = item.valueOr<std::uint8_t>(kVidBitLength, 0);
     entry.bigEndian = item.valueOr<std::uint8_t>(kVidLittleEndian, 1) == 0;
-    entry.start = storedStartBit(item.startBit(), entry.length, entry.bigEndian);
+    entry.start = kps::byteWiseStartBit(item.startBit(), entry.length, entry.bigEndian);
     entry.comment = ulvo::fromUtf8(item.utf8(kVidComment).c_str());
     entry.source = item.handle();
     return entry;

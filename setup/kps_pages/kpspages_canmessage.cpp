@@ -1,7 +1,6 @@
 #include "kpspages_canmessage.h"
 
 #include "kpspages_canids.h"
-#include "kpspages_messagelayout.h"
 #include "kpspages_updating.h"
 
 #include "setup_editor.h"
@@ -177,11 +176,10 @@ void SetupPageKpsCanMessage::updateMessageView()
         at == wxNOT_FOUND
             ? 0u
             : static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_mux->GetClientData(at)));
-    const kps::Item message(m_message);
-    if (message && message.valueOr<std::uint8_t>(kpscan::VID_HIDDEN, 0) == 0)
-        loadMessageItem(layout, m_message, value);
-    else
-        layout.mapCells();
+    // A message flagged out of the setup shows no signals.
+    if (const kps::Item message(m_message);
+        message && message.valueOr<std::uint8_t>(kpscan::VID_HIDDEN, 0) == 0)
+        layout.loadMessageItem(message, value);
     m_view->setSignals(layout);
     m_view->selectSource(m_collection->currentItem());
 }

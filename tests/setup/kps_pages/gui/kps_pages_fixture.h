@@ -127,8 +127,10 @@ inline std::unique_ptr<LoggerSetup> fixtureSetup(bool conditionsEditable = true)
     const Node bus = sources.add(kTidCanBus, "CAN 1").text(kps::VID_CLASS_NAME, "kps.bus");
     const Node dbc = bus.add(kTidProtocol, "Raw").text(kps::VID_CLASS_NAME, "kps.protocol").u16(8052, 1);
     bus.add(kTidProtocol, "OBD").text(kps::VID_CLASS_NAME, "kps.protocol").u16(8052, 2);
-    const Node message =
-        dbc.add(kTidMessage, "Engine").text(kps::VID_CLASS_NAME, "kps.message").u32(10063, 0x123);
+    const Node message = dbc.add(kTidMessage, "Engine")
+                             .text(kps::VID_CLASS_NAME, "kps.message")
+                             .u32(10063, 0x123)
+                             .u16(1044, 8);
     message.add(kTidSignal, "Throttle")
         .text(kps::VID_CLASS_NAME, "kps.signal")
         .u16(8054, 0)

@@ -2,7 +2,6 @@
 
 #include "kpspages_canmessage.h"
 #include "kpspages_canpage.h"
-#include "kpspages_messagelayout.h"
 
 #include "import_canmessageview.h"
 #include "sdb_frame.h"
@@ -197,7 +196,8 @@ TEST_F(CanPagesTest, TheLayoutOfAMessageItemMatchesTheDbcFramesPixels)
     add("Throttle", 0, 8, false);
 
     CanMessageView::Layout items;
-    loadMessageItem(items, engine, 5);
+    items.loadMessageItem(kps::Item(engine), 5);
+    items.mapCells();
     CanMessageView::Layout dbc;
     dbc.loadFrame(frame);
     dbc.mapCells();
@@ -228,11 +228,8 @@ TEST_F(CanPagesTest, TheLayoutOfAMessageItemMatchesTheDbcFramesPixels)
     host->Destroy();
 
     change(editor, "Hide", [&] { kps::Item(item(editor, "Water")).setByte(6129, 1); });
-    loadMessageItem(items, engine, 5);
+    items.loadMessageItem(kps::Item(engine), 5);
     EXPECT_EQ(items.entries.size(), 2u) << "a flagged signal was drawn";
-    change(editor, "Hide", [&] { kps::Item(engine).setByte(6129, 1); });
-    loadMessageItem(items, engine, 0);
-    EXPECT_TRUE(items.entries.empty());
 }
 
 } // namespace
