@@ -176,8 +176,10 @@ public:
     bool hasInputComCodes() const;
     // Two byte flags of the logger options: ComCodes the user may not change, and channel rates
     // that follow their sources.
-    bool comCodesLocked() const { return optionBlock().loopLog != 0; }
-    bool ratesFromSources() const { return optionBlock().fastLog != 0; }
+    // Flags of the options block that no known layout of the block places: never set, so the
+    // loop and fast log bytes (the RK99 page's) lock neither the ComCodes nor the rates.
+    bool comCodesLocked() const { return false; }
+    bool ratesFromSources() const { return false; }
     bool showsZeroTrigger() const;
 
     // Inputs.

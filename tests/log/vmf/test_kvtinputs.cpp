@@ -356,13 +356,12 @@ TEST(KvtInputs, PageAnswersFollowTheFamilyAndTheOptionFlags)
     LoggerSetupKvt setup;
     setup.newSetup(3);
     ryn::vmf::LoggerOptions options = setup.optionBlock();
+    // Loop and fast logging are the RK99's own options, not these locks.
     options.loopLog = 1;
-    setup.setLoggerOptions(options);
-    EXPECT_TRUE(setup.comCodesLocked());
-    EXPECT_FALSE(setup.ratesFromSources());
     options.fastLog = 1;
     setup.setLoggerOptions(options);
-    EXPECT_TRUE(setup.ratesFromSources());
+    EXPECT_FALSE(setup.comCodesLocked());
+    EXPECT_FALSE(setup.ratesFromSources());
 }
 
 } // namespace

@@ -35,24 +35,25 @@ LogChannelInfo::Ptr addOutput(LoggerSetupKvt& setup, const wchar_t* name, const 
 
 using InputPagesTest = KvtPageTest;
 
-TEST_F(InputPagesTest, InputsShowTheComCodeColumnOnlyForUnlockedType3)
+TEST_F(InputPagesTest, InputsShowTheComCodeColumnOnlyForType3)
 {
     struct Case
     {
         std::uint16_t type;
-        bool locked;
+        bool loopLog;
         std::size_t columns;
     };
-    for (const Case c : {Case{3, false, 4}, Case{3, true, 3}, Case{25, false, 3}, Case{30, false, 3}})
+    // Loop logging is an RK99 option of its own: it takes no column away.
+    for (const Case c : {Case{3, false, 4}, Case{3, true, 4}, Case{25, false, 3}, Case{30, false, 3}})
     {
         auto& inputs = page<SetupInputsPage>(c.type,
                                              [&](LoggerSetupKvt& setup)
                                              {
                                                  vmf::LoggerOptions options = setup.optionBlock();
-                                                 options.loopLog = c.locked ? 1 : 0;
+                                                 options.loopLog = c.loopLog ? 1 : 0;
                                                  setup.setLoggerOptions(options);
                                              });
-        EXPECT_EQ(titles(inputs.rows()).size(), c.columns) << c.type << " locked " << c.locked;
+        EXPECT_EQ(titles(inputs.rows()).size(), c.columns) << c.type << " loop log " << c.loopLog;
         EXPECT_EQ(inputs.itemCount(), static_cast<int>(inputs.kvtSetup()->inputCount()));
     }
 }
@@ -144,7 +145,7 @@ TEST_F(InputPagesTest, ChannelsListOutputsThenMathsAndSortRatesByValue)
     EXPECT_EQ(names, (std::vector<std::string>{"fast", "slow", "var", "const", "off"}));
 }
 
-TEST_F(InputPagesTest, ChannelsRatesFromSourcesShowTheSourceRateAndOfferNoEditor)
+TEST_F(InputPagesTest, ChannelsUnderFastLoggingKeepTheirOwnRateAndItsEditor)
 {
     auto& channels =
         page<SetupChannelsPage>(25,
@@ -160,8 +161,9 @@ TEST_F(InputPagesTest, ChannelsRatesFromSourcesShowTheSourceRateAndOfferNoEditor
                                     setup.setLoggerOptions(options);
                                 });
     const int row = channels.itemCount() - 1;
-    EXPECT_EQ(cell(channels.rows(), row, 1), LogRate::fromMilliseconds(10).describe().utf8_string());
-    EXPECT_EQ(channels.grid()->editCell(row, 1, true), nullptr);
+    // Fast logging is an RK99 option of its own, not the setup taking its rates from the sources.
+    EXPECT_EQ(cell(channels.rows(), row, 1), LogRate(LogRate::Kind::Off).describe().utf8_string());
+    EXPECT_NE(channels.grid()->editCell(row, 1, true), nullptr);
 }
 
 TEST_F(InputPagesTest, SerialColumnsFollowTheLoggerTypeAndRebuildsConnectOnce)
