@@ -7,6 +7,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -30,17 +31,26 @@ constexpr std::uint8_t kBeaconNumber = 255;
 constexpr std::uint32_t kOptionAddress32 = 1u << 29;
 
 // The six RK99 flags of value 10025, in field order, are its bits 2, 3, 4, 5, 0 and 1.
-using OptionFlag = std::uint8_t LoggerOptions::*;
-constexpr OptionFlag kFlags10025[6] = {&LoggerOptions::can1TransmitAnalogues,
-                                       &LoggerOptions::can2TransmitAnalogues,
-                                       &LoggerOptions::transmitCan2OnCan1,
-                                       &LoggerOptions::transmitCan1OnCan2,
-                                       &LoggerOptions::alwaysLog,
-                                       &LoggerOptions::recordSwitchOnly};
 constexpr int kFlags10025Bits[6] = {2, 3, 4, 5, 0, 1};
-constexpr OptionFlag kFlagFields[5] = {&LoggerOptions::can1SwapBytes, &LoggerOptions::can2SwapBytes,
-                                       &LoggerOptions::outputInternalChannels, &LoggerOptions::useAimBeacon,
-                                       &LoggerOptions::useGpsCanBeacon};
+
+template<class Options>
+auto flags10025(Options& o)
+{
+    return std::array{&o.can1TransmitAnalogues,
+                      &o.can2TransmitAnalogues,
+                      &o.transmitCan2OnCan1,
+                      &o.transmitCan1OnCan2,
+                      &o.alwaysLog,
+                      &o.recordSwitchOnly};
+}
+
+// The family A flags stored one value each, in the order of their value ids.
+template<class Options>
+auto flagFields(Options& o)
+{
+    return std::array{&o.can1SwapBytes, &o.can2SwapBytes, &o.outputInternalChannels, &o.useAimBeacon,
+                      &o.useGpsCanBeacon};
+}
 constexpr std::uint16_t kFlagVids[5] = {6045, 6066, 6067, 6069, 6114};
 
 bool hasSensorKind(const LogChannelInfo::Ptr& channel, int bit)
@@ -138,8 +148,9 @@ void File::readOptions()
         o.can1Timing.second = valueOr<std::uint8_t>(m_logger, 6009, o.can1Timing.second);
         o.can2Timing.first = valueOr<std::uint8_t>(m_logger, 6063, o.can2Timing.first);
         o.can2Timing.second = valueOr<std::uint8_t>(m_logger, 6064, o.can2Timing.second);
-        for (std::size_t i = 0; i < std::size(kFlagFields); ++i)
-            o.*kFlagFields[i] = valueOr<std::uint8_t>(m_logger, kFlagVids[i], 0) != 0;
+        const auto fields = flagFields(o);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            *fields[i] = valueOr<std::uint8_t>(m_logger, kFlagVids[i], 0) != 0;
         o.beaconMaskTime = valueOr<std::uint16_t>(m_logger, 8033, 5000);
         o.canListenOnlyMask = valueOr<std::uint8_t>(m_logger, 6123, 0);
         const std::uint32_t word = valueOr<std::uint32_t>(m_logger, 10054, 0);
@@ -162,7 +173,7 @@ void File::readOptions()
         o.can2Timing.second = 0;
         const std::uint32_t flags = valueOr<std::uint32_t>(m_logger, kVidFlags10025, 0);
         for (int i = 0; i < 6; ++i)
-            o.*kFlags10025[i] = (flags >> kFlags10025Bits[i]) & 1;
+            *flags10025(o)[i] = (flags >> kFlags10025Bits[i]) & 1;
         o.can1Timing.word = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10017, 0));
         o.can2Timing.word = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10018, 0));
         o.can1BaseId = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10026, 1408));
@@ -383,8 +394,9 @@ void File::writeOptions()
         writeValue<std::uint8_t>(m_logger, 6009, o.can1Timing.second);
         writeValue<std::uint8_t>(m_logger, 6063, o.can2Timing.first);
         writeValue<std::uint8_t>(m_logger, 6064, o.can2Timing.second);
-        for (std::size_t i = 0; i < std::size(kFlagFields); ++i)
-            writeValue<std::uint8_t>(m_logger, kFlagVids[i], o.*kFlagFields[i] ? 1 : 0);
+        const auto fields = flagFields(o);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            writeValue<std::uint8_t>(m_logger, kFlagVids[i], *fields[i] ? 1 : 0);
         writeValue<std::uint16_t>(m_logger, 8033, o.beaconMaskTime);
         writeValue<std::uint8_t>(m_logger, 6123, o.canListenOnlyMask);
         writeValue<std::uint32_t>(m_logger, 10054,
@@ -409,7 +421,7 @@ void File::writeOptions()
         writeValue<std::uint8_t>(m_logger, kVidOptionBits, bits);
         std::uint32_t flags = 0;
         for (int i = 0; i < 6; ++i)
-            flags |= (o.*kFlags10025[i] ? 1u : 0u) << kFlags10025Bits[i];
+            flags |= (*flags10025(o)[i] ? 1u : 0u) << kFlags10025Bits[i];
         writeValue<std::uint32_t>(m_logger, kVidFlags10025, flags);
         writeValue<std::uint32_t>(m_logger, 10017, o.can1Timing.word);
         writeValue<std::uint32_t>(m_logger, 10018, o.can2Timing.word);
