@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -170,6 +172,20 @@ protected:
         std::ifstream in(tracePath());
         for (std::string line; std::getline(in, line);)
             bytes.push_back(std::stoi(line, nullptr, 16));
+        return bytes;
+    }
+    // The simulator records a byte when it reads it: the last bytes of an operation that waits
+    // for no answer (the abort byte, the final command) can still be on their way when it ends.
+    std::vector<int> traceEnding(const std::vector<int>& tail) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::vector<int> bytes = trace();
+        while (!(bytes.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), bytes.rbegin())) &&
+               std::chrono::steady_clock::now() < until)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            bytes = trace();
+        }
         return bytes;
     }
     ulvo::String outPath(const std::string& name) const

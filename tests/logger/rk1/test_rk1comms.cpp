@@ -111,7 +111,7 @@ TEST_F(Rk1CommsTest, ShortBlocksAreRequestedAgainUpToALimit)
     EXPECT_TRUE(outcome.logged("Requesting Resend 16"));
     EXPECT_FALSE(outcome.logged("Requesting Resend 17"));
     EXPECT_TRUE(outcome.logged("Too many resends of block 1."));
-    EXPECT_EQ(trace().back(), 0x30);
+    EXPECT_EQ(traceEnding({0x30}).back(), 0x30);
     EXPECT_FALSE(outExists("log.vmf"));
     EXPECT_TRUE(rawFolders(dataDir).empty());
 }
@@ -152,7 +152,7 @@ TEST_F(Rk1CommsTest, UnplugStopAndOversizeEndTheDownloadWithNothingWritten)
     run([this](Comms& l) { return downloadTo(l, outPath("log.vmf"), 0); });
     EXPECT_EQ(outcome.code, ryn::LoggerResult::Failed);
     EXPECT_TRUE(outcome.logged("Download length 2000 is too large."));
-    EXPECT_EQ(trace().back(), 0x30);
+    EXPECT_EQ(traceEnding({0x30}).back(), 0x30);
 }
 
 TEST_F(Rk1CommsTest, FirmwareGoesInZeroPaddedBlocksToWhicheverCodeRuns)
@@ -197,7 +197,7 @@ TEST_F(Rk1CommsTest, TheBootLoaderIsLeftBeforeEveryCommandButFirmware)
     run([](Comms& l) { return l.eraseLog(); });
     EXPECT_EQ(outcome.code, ryn::LoggerResult::Success);
     EXPECT_TRUE(outcome.logged("Log Erased OK"));
-    EXPECT_EQ(trace(), (std::vector<int>{0x07, 0x09, 0x07, 0x06, 0x10}));
+    EXPECT_EQ(traceEnding({0x07, 0x09, 0x07, 0x06, 0x10}), (std::vector<int>{0x07, 0x09, 0x07, 0x06, 0x10}));
     EXPECT_EQ(std::filesystem::file_size(memory.path("rk1_data.bin")), 0u);
     comms.reset();
     stopSim();
@@ -207,7 +207,8 @@ TEST_F(Rk1CommsTest, TheBootLoaderIsLeftBeforeEveryCommandButFirmware)
     EXPECT_EQ(outcome.code, ryn::LoggerResult::Success);
     EXPECT_TRUE(outcome.logged("Serial number programmed to 515"));
     EXPECT_EQ(comms->deviceSerialNumber(), 0x0203);
-    EXPECT_EQ(trace(), (std::vector<int>{0x07, 0x09, 0x07, 0x01, 0x02, 0x03, 0x10}));
+    EXPECT_EQ(traceEnding({0x07, 0x09, 0x07, 0x01, 0x02, 0x03, 0x10}),
+              (std::vector<int>{0x07, 0x09, 0x07, 0x01, 0x02, 0x03, 0x10}));
     comms.reset();
     stopSim();
 
@@ -217,7 +218,7 @@ TEST_F(Rk1CommsTest, TheBootLoaderIsLeftBeforeEveryCommandButFirmware)
     EXPECT_EQ(comms->deviceName(), "RK1 BL  ");
     EXPECT_EQ(comms->firmwareVersion(), "1.23a");
     EXPECT_EQ(comms->deviceSerialNumber(), 0x1234);
-    EXPECT_EQ(trace(), (std::vector<int>{0x07}));
+    EXPECT_EQ(traceEnding({0x07}), (std::vector<int>{0x07}));
 }
 
 TEST_F(Rk1CommsTest, AFailedProcessingKeepsTheRawFilesAndTheLoggerUnerased)
