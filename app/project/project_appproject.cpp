@@ -72,6 +72,7 @@ AppProject::AppProject()
 
 AppProject::~AppProject()
 {
+    m_channelDataServer.reset();
     m_logFileModel->stopThreads();
     aboutToBeDestroyed();
     dispatch(ryn::events::ContextDestroyed{});

@@ -145,6 +145,8 @@ public:
     void removeEventHandler(ulvo::GuardedObject* handler) { m_handlers.remove(handler); }
     ryn::Ranges& ranges() { return *m_ranges; }
     ryn::LogFileModel& logFileModel() { return *m_logFileModel; }
+    // Keeps the channel data server the start hook made; it goes first when the project goes.
+    void adoptChannelDataServer(std::shared_ptr<void> server) { m_channelDataServer = std::move(server); }
     ryn::ChannelsModel& channelsModel() { return *m_channelsModel; }
     ryn::Palette& palette() { return m_palette; }
     ryn::DecimationSettings& snapSettings() { return m_snap; }
@@ -345,6 +347,7 @@ private:
     void updateTopWindow();
 
     ulvo::EventHandlerList m_handlers;
+    std::shared_ptr<void> m_channelDataServer;
     std::unique_ptr<ryn::LogFileModel> m_logFileModel;
     std::unique_ptr<ProjectModel> m_projectModel;
     std::unique_ptr<ryn::ChannelsModel> m_channelsModel;

@@ -45,6 +45,7 @@
 
 #include "canpages_registration.h"
 #include "kpspages_registration.h"
+#include "live_channeldataserver.h"
 #include "log_layericondrawing.h"
 #include "log_limitsqueue.h"
 #include "log_palette.h"
@@ -159,6 +160,13 @@ void registerProgramServices()
     };
     registerReportViewTypes();
     ryn::registerPlotViewTypes();
+    // Every project serves its cursor values to the user's other programs.
+    AppProject::hooks().startChannelDataServer = [](AppProject& project)
+    {
+        auto server = std::make_shared<ChannelDataServer>(project);
+        project.adoptChannelDataServer(server);
+        server->openPipeAcceptor();
+    };
     registerPlaybackAndMarkerHooks();
     registerSetupEditorHooks();
     ryn::registerKvtChannelPages();

@@ -156,8 +156,8 @@ bool socketAddress(const std::string& folder, sockaddr_un& address, std::string&
     return true;
 }
 
-// The folder must be ours and private: made 0700 when missing, refused when it is a link or
-// belongs to someone else.
+} // namespace
+
 bool ensurePrivateFolder(const std::string& folder, std::string& error)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -173,18 +173,30 @@ bool ensurePrivateFolder(const std::string& folder, std::string& error)
         error = "The runtime folder is not a private folder of this user: " + folder;
         return false;
     }
+    // A folder of ours that others may enter is closed, never used open.
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+    {
+        error = "Cannot make the runtime folder private: " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool peerUid(int fd, unsigned& uid)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    uid = credentials.uid;
     return true;
 }
 
 bool peerIsSameUser(int fd)
 {
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == ::geteuid();
+    unsigned uid = 0;
+    return peerUid(fd, uid) && uid == ::geteuid();
 }
-
-} // namespace
 
 bool decodeIpcPath(const std::string& payload, std::string& path)
 {

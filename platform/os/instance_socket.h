@@ -26,6 +26,13 @@ struct InstanceMessage
 
 // The path of a 1226 payload: UTF-16LE up to the first NUL code unit or the end. False for an odd
 // byte count or an unpaired surrogate: such a message is dropped.
+// The folder must be ours and private: made 0700 when missing or open to others, refused when it
+// is a link or belongs to someone else.
+bool ensurePrivateFolder(const std::string& folder, std::string& error);
+// The uid of the process at the other end of a connected Unix socket.
+bool peerUid(int fd, unsigned& uid);
+bool peerIsSameUser(int fd);
+
 bool decodeIpcPath(const std::string& payload, std::string& path);
 std::string encodeIpcPath(const std::string& utf8Path);
 
