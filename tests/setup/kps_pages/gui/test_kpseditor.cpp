@@ -7,6 +7,8 @@
 #include "kpspages_registration.h"
 #include "kpspages_sourcepage.h"
 
+#include "setup_loggingconfig.h"
+
 #include "ulvo_gui_wx_headerview.h"
 #include "ulvo_gui_wx_headerviewgridadapter.h"
 #include "ulvo_gui_wx_modelgrid.h"
