@@ -16,6 +16,19 @@
 
 namespace ryn::kps
 {
+namespace
+{
+
+// Sized for the bold text: GTK measures the label in the plain font and wraps the rest away.
+wxStaticText* boldHeading(wxWindow* parent, const ulvo::String& text)
+{
+    auto* heading = new wxStaticText(parent, wxID_ANY, text);
+    heading->SetFont(heading->GetFont().Bold());
+    heading->SetMinSize(heading->GetTextExtent(text));
+    return heading;
+}
+
+} // namespace
 
 PropertyForm::PropertyForm(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
 {
@@ -63,9 +76,8 @@ BL5_Item PropertyForm::commonParent() const
 void PropertyForm::addParentRows(wxGridBagSizer* grid, int& row)
 {
     const Class* parentClass = Item(m_shownParent).schemaClass();
-    auto* title = new wxStaticText(this, wxID_ANY, selectionDisplayName({m_shownParent}));
-    title->SetFont(title->GetFont().Bold());
-    grid->Add(title, wxGBPosition(row++, 0), wxGBSpan(1, 2));
+    grid->Add(boldHeading(this, selectionDisplayName({m_shownParent})), wxGBPosition(row++, 0),
+              wxGBSpan(1, 2));
     if (!parentClass->properties)
         return;
     for (const PropertyPtr& property : *parentClass->properties)
@@ -127,9 +139,7 @@ void PropertyForm::rebuild()
                                CallAfter([this] { rebuild(); });
                            });
     column->Add(m_showParentsBox, 0, wxBOTTOM, gap);
-    m_title =
-        new wxStaticText(this, wxID_ANY, m_items.empty() ? ulvo::String() : selectionDisplayName(m_items));
-    m_title->SetFont(m_title->GetFont().Bold());
+    m_title = boldHeading(this, m_items.empty() ? ulvo::String() : selectionDisplayName(m_items));
     column->Add(m_title, 0, wxBOTTOM, gap);
     auto* grid = new wxGridBagSizer(gap, gap);
     int row = 0;
