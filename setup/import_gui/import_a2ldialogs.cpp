@@ -17,6 +17,7 @@
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
+#include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_treegrid.h"
 #include "ulvo_stringarg.h"
 
@@ -213,7 +214,18 @@ void A2LSetupImportDialog::accept()
         return;
     }
     A2LImport::NameConflictResolver resolver(A2LImport::nameConflictDialog(this));
-    if (!A2LImport::applyA2LImport(m_setup, result, resolver))
+    bool applied = false;
+    try
+    {
+        applied = A2LImport::applyA2LImport(m_setup, result, resolver);
+    }
+    catch (const ulvo::Exception& error)
+    {
+        // Refused before the setup changed: the user may uncheck what does not fit and try again.
+        uw::msgbox::AppMessageBox(error.message(), ulvo::translate(L"Error"), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    if (!applied)
     {
         reject();
         return;

@@ -1,7 +1,12 @@
 // Whole generated files: every module link, byte order and data type, shared addresses and
 // virtual measurements ahead of their base, checked against what the generator says it wrote.
 #include "a2l_import_fixtures.h"
+#include "a2limport_apply.h"
 #include "a2limport_nodes.h"
+
+#include "vmf_loggersetupkvt.h"
+
+#include "ulvo_exception.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -10,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -139,6 +145,99 @@ TEST(ImportGenerated, ChannelsFollowTheMeasurementsOfEveryLinkAndByteOrder)
             checkModule(result.modules[next++], module, messages, model.maxValueSize());
         }
         EXPECT_EQ(next, result.modules.size());
+    }
+}
+
+std::vector<char> savedBytes(ryn::LoggerSetupKvt& setup, const std::string& path)
+{
+    EXPECT_TRUE(setup.saveCopy(ulvo::fromUtf8(path.c_str())));
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One XCP module and the CCP one: a port holds one master identifier per protocol.
+A2LImport::ImportResult fittingModules(A2LImport::Model& model)
+{
+    A2LImport::ImportResult result = model.import(CanChannelId::make(0, 0));
+    bool xcp = false;
+    std::erase_if(result.modules,
+                  [&xcp](const A2LImport::ModuleImport& record)
+                  {
+                      if (record.protocol != A2LImport::kXcp)
+                          return false;
+                      return std::exchange(xcp, true);
+                  });
+    return result;
+}
+
+TEST(ImportGenerated, ApplyingTakesEveryChannelOnceAndAgainChangesNothingWhenRefusedSkippedOrCancelled)
+{
+    ulvo::testing::FixtureFolder folder;
+    ASSERT_TRUE(folder.generate("import", {"5"}, "make_a2l.py"));
+    RecordedMessages messages;
+    A2LImport::Model model(&messages);
+    ASSERT_TRUE(model.load(ulvo::fromUtf8(folder.path("import.a2l").c_str())));
+    ryn::LoggerSetupKvt setup;
+    setup.newSetup(30);
+    std::vector<ulvo::String> questions;
+    A2LImport::NameConflictReply reply;
+    const auto resolver = [&]
+    {
+        return A2LImport::NameConflictResolver(
+            [&](const ulvo::String& existing, const ulvo::String&)
+            {
+                questions.push_back(existing);
+                return reply;
+            });
+    };
+
+    // Every module on one port: their XCP masters differ, and nothing may be added.
+    const std::vector<char> empty = savedBytes(setup, folder.path("empty.kvt"));
+    A2LImport::ImportResult all = model.import(CanChannelId::make(0, 0));
+    auto refusing = resolver();
+    try
+    {
+        A2LImport::applyA2LImport(setup, all, refusing);
+        ADD_FAILURE() << "applied";
+    }
+    catch (const ulvo::Exception& error)
+    {
+        EXPECT_EQ(error.message(), L"XCP: Multiple master CAN IDs not supported");
+    }
+    EXPECT_EQ(savedBytes(setup, folder.path("refused.kvt")), empty);
+
+    const std::size_t inputs = setup.inputCount();
+    A2LImport::ImportResult first = fittingModules(model);
+    auto applying = resolver();
+    ASSERT_TRUE(A2LImport::applyA2LImport(setup, first, applying));
+    EXPECT_TRUE(questions.empty()) << "every name is new to the setup";
+    std::size_t sources = 0;
+    for (const A2LImport::ModuleImport& record : first.modules)
+    {
+        sources += record.sourceChannels.size();
+        for (const auto& [name, entry] : record.namedChannels)
+        {
+            const ryn::LogChannelInfo::Ptr output = setup.findOutput(ulvo::fromUtf8(name.c_str()));
+            ASSERT_TRUE(output) << name;
+            EXPECT_TRUE(output->sensor()) << name;
+            EXPECT_TRUE(output->getBase()) << name;
+        }
+    }
+    EXPECT_EQ(setup.inputCount(), inputs + sources);
+
+    const std::vector<char> applied = savedBytes(setup, folder.path("applied.kvt"));
+    for (const A2LImport::NameConflictReply answer :
+         {A2LImport::NameConflictReply{A2LImport::SkipNewItem, true}, A2LImport::NameConflictReply{}})
+    {
+        SCOPED_TRACE(answer.answer);
+        reply = answer;
+        questions.clear();
+        A2LImport::ImportResult repeated = fittingModules(model);
+        auto again = resolver();
+        EXPECT_EQ(A2LImport::applyA2LImport(setup, repeated, again),
+                  answer.answer != A2LImport::CancelImport);
+        EXPECT_FALSE(questions.empty());
+        EXPECT_EQ(savedBytes(setup, folder.path("again.kvt")), applied);
     }
 }
 
