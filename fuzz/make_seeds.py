@@ -180,6 +180,12 @@ def a2l_imports(target):
     for name, data in A2L_IMPORTS.items():
         with open(os.path.join(target, name), "wb") as out:
             out.write(data)
+    # Whole files with every link, byte order, data type and conversion method.
+    for seed in (1, 2):
+        with tempfile.TemporaryDirectory() as scratch:
+            subprocess.run([sys.executable, os.path.join(FIXTURES, "make_a2l.py"), "import", scratch, str(seed)],
+                           check=True)
+            shutil.copy(os.path.join(scratch, "import.a2l"), os.path.join(target, "generated%d.a2l" % seed))
 
 
 def main(argv):

@@ -1,12 +1,15 @@
 #include "a2limport_apply.h"
 
 #include "setup_canbridgeitem.h"
+#include "vmf_kvt_xcpgroups.h"
 #include "vmf_loggersetupkvt.h"
 
+#include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
 #include "ulvo_textsplit.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -302,6 +305,28 @@ void ApplyContext::commit(const ModulePlan& plan)
         addToSetup(plan);
 }
 
+// A port's XCP (or CCP) groups hold one master identifier: the text is the groups' own refusal,
+// given before anything is added so that a refused import changes nothing.
+void checkMasterIds(ryn::LoggerSetupKvt& setup, const std::vector<ModulePlan>& plans)
+{
+    std::map<std::pair<std::uint8_t, bool>, std::uint32_t> masters;
+    for (const ModulePlan& plan : plans)
+        for (const ChannelEntry& source : plan.sources)
+        {
+            const LogChannelInfo& channel = *source.channel;
+            const std::uint8_t port = ryn::xcpfields::port(channel);
+            if ((!channel.flags.ccp && !channel.flags.xcp) || port >= setup.canPortCount())
+                continue;
+            const std::uint32_t id = ryn::xcpfields::masterId(channel);
+            const auto [known, first] = masters.try_emplace({port, channel.flags.ccp}, id);
+            const auto& groups =
+                channel.flags.ccp ? setup.canPort(port).ccpGroups : setup.canPort(port).xcpGroups;
+            const bool taken = first ? groups.count() != 0 && groups.masterId() != id : known->second != id;
+            if (taken)
+                throw ulvo::Exception(ulvo::translate("XCP: Multiple master CAN IDs not supported"));
+        }
+}
+
 bool bridgeRootUsable(ryn::LoggerSetupKvt& setup)
 {
     return setup.hasFile() && ryn::CanBridgeItem(setup.file().loggerItem()).isLive();
@@ -330,6 +355,7 @@ bool applyA2LImport(ryn::LoggerSetupKvt& setup, ImportResult& result, NameConfli
     for (std::size_t i = 0; i < result.modules.size(); ++i)
         if (!context.plan(result.modules[i], plans[i]))
             return false;
+    checkMasterIds(setup, plans);
     const ryn::LoggerSetupKvt::BatchLookups lookups(setup);
     for (const ModulePlan& plan : plans)
         context.commit(plan);

@@ -15,6 +15,7 @@ ulvo::String uniqueName(const ulvo::String& name, const std::set<ulvo::String>& 
 
 // True when every module was applied. Every conflict of every module is settled before the
 // setup changes, so a cancel, or bridge items that cannot be written, leave the setup untouched.
+// Throws ulvo::Exception, with nothing changed, when a port would take a second master CAN id.
 bool applyA2LImport(ryn::LoggerSetupKvt& setup, ImportResult& result, NameConflictResolver& resolver);
 
 } // namespace A2LImport

@@ -9,6 +9,7 @@
 #include "ulvo_brindlesession.h"
 #include "ulvo_exception.h"
 #include "ulvo_gui_brindleclipboard.h"
+#include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_bitmapgridcellrenderer.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_dpi.h"
@@ -80,6 +81,7 @@ wxSizer* CollectionEditor::placeGrid(ulvo::gui::wx::AbstractModelGrid* grid)
     grid->setCellRenderer(
         ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new ulvo::gui::wx::BitmapGridCellRenderer(iconSize)));
     grid->setModel(&m_model);
+    ulvo::gui::wx::AttachHeaderView(*grid);
     m_connections.emplace_back(grid->selectionChanged.connect(
         [this](ulvo::ModelSelection&)
         {

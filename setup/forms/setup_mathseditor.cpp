@@ -1,10 +1,13 @@
 #include "setup_mathseditor.h"
 
+#include "setup_issuelist.h"
 #include "setup_item.h"
 #include "setup_itemvaluewriter.h"
+#include "setup_mathcompiler.h"
 #include "setup_setupfile.h"
 #include "setup_undoscope.h"
 
+#include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/sizer.h>
@@ -36,6 +39,39 @@ MathsEditor::~MathsEditor()
 {
     // The text goes with the base window, after this part of the editor.
     m_text->Unbind(wxEVT_KILL_FOCUS, &MathsEditor::onFocusLost, this);
+}
+
+void MathsEditor::setLoggerItem(BL5_Item logger)
+{
+    m_logger = logger;
+    m_mathInfoStale = true;
+}
+
+const ulvo::RCPtrConst<MathInfo>& MathsEditor::mathInfo()
+{
+    if (!m_mathInfoStale)
+        return m_mathInfo;
+    m_mathInfoStale = false;
+    m_mathInfo = ulvo::RCPtrConst<MathInfo>();
+    if (!Item::isAttached(m_logger))
+        return m_mathInfo;
+    try
+    {
+        // The compile places its programs in the setup it runs on: a copy keeps that out of the
+        // edited setup and its undo history.
+        const std::unique_ptr<SetupFile> copy = SetupFile::copyOfLogger(m_logger);
+        IssueList issues;
+        MathCompiler compiler(Item(copy->loggerItem()), issues);
+        compiler.compileAll();
+        m_mathInfo = ulvo::RCPtrConst<MathInfo>(&compiler.mathInfo());
+    }
+    catch (const std::exception& error)
+    {
+        // Without the lists the text is still edited as it stands.
+        if (ulvo::logging::Logger* log = ulvo::logging::logger())
+            log->write(ulvo::logging::Level::Warning, "MathsEditor: ", error.what());
+    }
+    return m_mathInfo;
 }
 
 void MathsEditor::setItems(const std::vector<BL5_Item>& items)

@@ -11,12 +11,13 @@
 #include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_codeeditor.h"
-#include "ulvo_gui_wx_comboboxnative.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_geometrysetting.h"
+#include "ulvo_gui_wx_headerviewgridadapter.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
+#include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_treegrid.h"
 #include "ulvo_stringarg.h"
 
@@ -33,6 +34,7 @@ namespace uw = ulvo::gui::wx;
 constexpr long kDialogStyle = wxRESIZE_BORDER | wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
 constexpr const char* kImportGeometry = "A2LSetupImportDialog/geometry";
 constexpr const char* kMessagesGeometry = "A2LMessagesDialog/geometry";
+constexpr const char* kMessagesGrid = "A2LMessagesDialog/grid";
 constexpr const char* kScriptGeometry = "A2LScriptDialog/geometry";
 
 bool isWordChar(int c)
@@ -114,7 +116,9 @@ A2LSetupImportDialog::A2LSetupImportDialog(wxWindow* parent, ryn::LoggerSetupKvt
     m_messages->rowsInsertedSignal().connect(this,
                                              [this](const ulvo::ModelIndex&, int, int) { showMessages(); });
     m_tree = new uw::TreeGridAuto(this);
-    uw::AttachHeaderView(*m_tree);
+    m_sort.setSortPolicy(&m_sortPolicy);
+    m_tree->setViewModel(&m_sort);
+    uw::AttachHeaderView(*m_tree)->bindSortProxy(m_sort);
     m_tree->setSelectionMode(1);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -124,17 +128,12 @@ A2LSetupImportDialog::A2LSetupImportDialog(wxWindow* parent, ryn::LoggerSetupKvt
     {
         row->Add(new uw::Label(this, ulvo::translate(L"Import on")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
                  spacing);
-        m_portChoice = new uw::ComboBoxNative(this);
-        std::vector<ulvo::String> entries;
+        m_portChoice = new A2LPortChoice(this);
         for (std::uint8_t bridge = 0; bridge < 2; ++bridge)
             for (unsigned port = 1; port <= ports; ++port)
-            {
-                entries.push_back(
-                    ulvo::String(ulvo::translate(bridge ? L"CAN %0 XCP/CCP Bridge" : L"CAN %0")).arg(port));
-                m_portValues.push_back(
+                m_portChoice->Append(
+                    ulvo::String(ulvo::translate(bridge ? L"CAN %0 XCP/CCP Bridge" : L"CAN %0")).arg(port),
                     A2LImport::CanChannelId::make(static_cast<std::uint8_t>(port - 1), bridge));
-            }
-        m_portChoice->Append(entries);
         m_portChoice->SetSelection(0);
         row->Add(m_portChoice, 0, wxALIGN_CENTER_VERTICAL);
     }
@@ -160,6 +159,7 @@ A2LSetupImportDialog::A2LSetupImportDialog(wxWindow* parent, ryn::LoggerSetupKvt
 A2LSetupImportDialog::~A2LSetupImportDialog()
 {
     m_tree->setModel(nullptr);
+    m_tree->setViewModel(nullptr);
     saveSettings({uw::GeometrySetting(kImportGeometry, this)});
 }
 
@@ -190,9 +190,8 @@ bool A2LSetupImportDialog::loadModel(const ulvo::String& path)
 
 void A2LSetupImportDialog::selectChannel(A2LImport::CanChannelId id)
 {
-    for (std::size_t i = 0; i < m_portValues.size(); ++i)
-        if (m_portValues[i] == id)
-            m_portChoice->SetSelection(static_cast<int>(i));
+    if (m_portChoice != nullptr)
+        m_portChoice->selectValue(id);
 }
 
 A2LImport::CanChannelId A2LSetupImportDialog::selectedChannel() const
@@ -200,7 +199,7 @@ A2LImport::CanChannelId A2LSetupImportDialog::selectedChannel() const
     // With one CAN port or none the measurements go to the first port, without bridge.
     if (!m_portChoice || m_portChoice->GetSelection() < 0)
         return A2LImport::CanChannelId::make(0, 0);
-    return m_portValues[static_cast<std::size_t>(m_portChoice->GetSelection())];
+    return m_portChoice->value();
 }
 
 void A2LSetupImportDialog::accept()
@@ -215,7 +214,18 @@ void A2LSetupImportDialog::accept()
         return;
     }
     A2LImport::NameConflictResolver resolver(A2LImport::nameConflictDialog(this));
-    if (!A2LImport::applyA2LImport(m_setup, result, resolver))
+    bool applied = false;
+    try
+    {
+        applied = A2LImport::applyA2LImport(m_setup, result, resolver);
+    }
+    catch (const ulvo::Exception& error)
+    {
+        // Refused before the setup changed: the user may uncheck what does not fit and try again.
+        uw::msgbox::AppMessageBox(error.message(), ulvo::translate(L"Error"), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    if (!applied)
     {
         reject();
         return;
@@ -234,33 +244,33 @@ A2LMessagesDialog::A2LMessagesDialog(wxWindow* parent, const ulvo::RCPtr<A2LMess
     : Dialog(parent, ulvo::translate(L"A2L Import Errors/Warnings"), kDialogStyle), m_messages(messages)
 {
     setDestroyOnClose(true);
-    m_grid = new uw::ModelGrid(this);
+    wxBoxSizer* column =
+        m_editor.create(this, uw::GenericModelEditor::kHeader | uw::GenericModelEditor::kPlainGrid);
+    uw::AbstractModelGrid& grid = *m_editor.grid();
     if (!m_messages->renderer)
         m_messages->renderer = new ulvo::ModelTraitsRenderer<A2LMessageModel>(*m_messages);
-    m_grid->setCellRenderer(m_messages->renderer);
-    m_grid->setModel(m_messages.get());
-    uw::AttachHeaderView(*m_grid);
-    m_grid->setSelectionMode(1);
+    m_editor.setCellRenderer(m_messages->renderer);
+    m_editor.setModel(m_messages.get());
+    grid.setSelectionMode(1);
     // The description takes what the file name and the line leave.
-    m_grid->setColWidth(0, static_cast<float>(uw::ScaleForDpi(this, 380u)));
-    m_grid->setColWidth(1, static_cast<float>(uw::ScaleForDpi(this, 200u)));
-    for (int column = 0; column < m_messages->columnCount(); ++column)
-        if (m_messages->columnHeaderText(column) == ulvo::translate(L"Line"))
-            m_grid->setColWidth(column, static_cast<float>(uw::ScaleForDpi(this, 80u)));
-    m_grid->cellDoubleClicked.connect(this, [this](uw::GridCellEvent& event) { onActivated(event.row); });
+    grid.setColWidth(0, static_cast<float>(uw::ScaleForDpi(this, 380u)));
+    grid.setColWidth(1, static_cast<float>(uw::ScaleForDpi(this, 200u)));
+    for (int index = 0; index < m_messages->columnCount(); ++index)
+        if (m_messages->columnHeaderText(index) == ulvo::translate(L"Line"))
+            grid.setColWidth(index, static_cast<float>(uw::ScaleForDpi(this, 80u)));
+    grid.activated.connect(this, [this](ulvo::ModelIndex index) { onActivated(index.row()); });
 
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(m_grid, 1, wxEXPAND);
     SetSizer(column);
     SetSize(uw::ScaleSizeForDpi(this, {680, 320}));
     Centre(wxBOTH);
-    ulvo::loadSettingsProperties({uw::GeometrySetting(kMessagesGeometry, this)});
+    ulvo::loadSettingsProperties(
+        {uw::GeometrySetting(kMessagesGeometry, this), m_editor.stateSetting(kMessagesGrid)});
 }
 
 A2LMessagesDialog::~A2LMessagesDialog()
 {
-    m_grid->setModel(nullptr);
-    saveSettings({uw::GeometrySetting(kMessagesGeometry, this)});
+    saveSettings({uw::GeometrySetting(kMessagesGeometry, this), m_editor.stateSetting(kMessagesGrid)});
+    m_editor.setModel(nullptr);
 }
 
 void A2LMessagesDialog::onActivated(int row)

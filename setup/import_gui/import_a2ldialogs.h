@@ -4,7 +4,11 @@
 #include "a2limport_model.h"
 #include "import_a2lmessagemodel.h"
 
+#include "ulvo_flattreemodelsortpolicy.h"
+#include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_gui_wx_genericmodeleditor.h"
+#include "ulvo_modelproxysort.h"
 
 #include <wx/weakref.h>
 
@@ -24,8 +28,23 @@ namespace ulvo::gui::wx
 class AbstractModelGrid;
 class AbstractTreeGrid;
 class CodeEditor;
-class ComboBoxNative;
+
+// The port choice's entries carry the channel id itself.
+template<>
+struct DataBoundValue<A2LImport::CanChannelId>
+{
+    static void* toItem(A2LImport::CanChannelId id)
+    {
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id.value));
+    }
+    static A2LImport::CanChannelId fromItem(void* item)
+    {
+        return {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(item))};
+    }
+};
 } // namespace ulvo::gui::wx
+
+using A2LPortChoice = ulvo::gui::wx::DataBoundComboBoxNative<A2LImport::CanChannelId>;
 
 class A2LMessagesDialog;
 
@@ -47,7 +66,9 @@ public:
 
     A2LMessageModel& messages() { return *m_messages; }
     A2LImport::Model* model() const { return m_model.get(); }
-    ulvo::gui::wx::ComboBoxNative* portChoice() const { return m_portChoice; }
+    A2LPortChoice* portChoice() const { return m_portChoice; }
+    ulvo::gui::wx::AbstractTreeGrid& tree() const { return *m_tree; }
+    ulvo::ModelProxySort& sortProxy() { return m_sort; }
     wxButton& okButton() const { return *m_okButton; }
     A2LMessagesDialog* messagesDialog() const { return m_messagesDialog.get(); }
 
@@ -55,9 +76,11 @@ private:
     ryn::LoggerSetupKvt& m_setup;
     ulvo::RCPtr<A2LMessageModel> m_messages;
     std::unique_ptr<A2LImport::Model> m_model;
+    // Projects and modules keep the file's order; the measurements sort by the clicked column.
+    ulvo::FlatTreeModelSortPolicy m_sortPolicy{2};
+    ulvo::ModelProxySort m_sort;
     ulvo::gui::wx::AbstractTreeGrid* m_tree = nullptr;
-    ulvo::gui::wx::ComboBoxNative* m_portChoice = nullptr;
-    std::vector<A2LImport::CanChannelId> m_portValues;
+    A2LPortChoice* m_portChoice = nullptr;
     wxButton* m_okButton = nullptr;
     wxWeakRef<A2LMessagesDialog> m_messagesDialog;
 };
@@ -70,11 +93,12 @@ public:
 
     // Opens the message's file at its line and column.
     void onActivated(int row);
-    ulvo::gui::wx::AbstractModelGrid& grid() const { return *m_grid; }
+    ulvo::gui::wx::AbstractModelGrid& grid() const { return *m_editor.grid(); }
+    ulvo::gui::wx::GenericModelEditor& editor() { return m_editor; }
 
 private:
     ulvo::RCPtr<A2LMessageModel> m_messages;
-    ulvo::gui::wx::AbstractModelGrid* m_grid = nullptr;
+    ulvo::gui::wx::GenericModelEditor m_editor;
 };
 
 class A2LScriptDialog : public ulvo::gui::wx::Dialog

@@ -4,9 +4,12 @@
 
 #include "vmf_loggersetupkvt.h"
 
+#include "ulvo_gridaxis.h"
 #include "ulvo_gui_wx_codeeditor.h"
 #include "ulvo_gui_wx_comboboxnative.h"
+#include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_programresources.h"
+#include "ulvo_gui_wx_treegrid.h"
 
 #include "scoped_settings_app.h"
 #include "scratch_folder.h"
@@ -100,6 +103,39 @@ TEST_F(A2lDialogsTest, BrokenFileShowsTheMessagesAndAGoodOneEnablesOk)
               L"Feature not supported: Data type: ULONG");
     EXPECT_EQ(dialog.messages().columnHeaderText(2), L"Line");
     EXPECT_EQ(dialog.messages().traits().getDisplayText(dialog.messages().element(errors), 2), L"10");
+}
+
+TEST_F(A2lDialogsTest, TheTreeSortsMeasurementsWithinTheirModuleOnly)
+{
+    A2LSetupImportDialog& dialog = open();
+    ASSERT_TRUE(dialog.load(wide(good)));
+    const auto shown = [&]
+    {
+        std::vector<std::string> rows;
+        ulvo::Model* view = dialog.tree().viewModel();
+        for (int row = 0; row < view->rowCount(); ++row)
+            rows.push_back(view->text(view->index(row, 0), ulvo::RoleText).utf8_string());
+        return rows;
+    };
+    const std::string project = "Project: Engine project";
+    const std::string module = "Module: Engine ECU";
+    EXPECT_EQ(shown(), (std::vector<std::string>{project, module, "speed", "temp"}));
+    dialog.sortProxy().setSort(0, ulvo::ModelSortMode::Descending);
+    EXPECT_EQ(shown(), (std::vector<std::string>{project, module, "temp", "speed"}));
+}
+
+TEST_F(A2lDialogsTest, TheMessagesGridKeepsItsStateAcrossDialogs)
+{
+    auto messages = ulvo::RCPtr<A2LMessageModel>(new A2LMessageModel);
+    messages->addMessage({4004, good, 12, 5, "somewhere"});
+    auto* list = new A2LMessagesDialog(frame, messages);
+    EXPECT_EQ(list->grid().columnAxis()->itemSize(2), 80.0f) << "the line column";
+    list->grid().setColWidth(2, 123.0f);
+    list->Destroy();
+    runPosted();
+    auto* again = new A2LMessagesDialog(frame, messages);
+    EXPECT_EQ(again->grid().columnAxis()->itemSize(2), 123.0f);
+    EXPECT_NE(again->grid().columnHeader(), nullptr);
 }
 
 TEST_F(A2lDialogsTest, OkAppliesTheCheckedMeasurements)

@@ -155,5 +155,44 @@ TEST_F(SourcePageTest, TheFormShowsTheSharedPropertiesOfTheSelection)
     EXPECT_NE(form.loggingPicker(), nullptr);
 }
 
+TEST_F(SourcePageTest, ParentPropertiesFollowOnRequestForACommonParentUntilHidden)
+{
+    SetupEditor& editor = fixtureEditor();
+    SetupPageKpsSource& ports = page(editor, kTidSerialPort);
+    kps::PropertyForm& form = *ports.form();
+    const auto tick = [&](bool checked)
+    {
+        form.showParentsBox()->SetValue(checked);
+        wxCommandEvent event(wxEVT_CHECKBOX, form.showParentsBox()->GetId());
+        event.SetInt(checked ? 1 : 0);
+        event.SetEventObject(form.showParentsBox());
+        form.showParentsBox()->ProcessWindowEvent(event);
+        settle();
+    };
+    select(ports, {item(editor, "Dash Input")});
+    EXPECT_TRUE(form.showParentsBox()->IsShown());
+    EXPECT_EQ(form.shownParent(), nullptr) << "off until asked";
+
+    tick(true);
+    EXPECT_EQ(form.shownParent(), item(editor, "Dash Port"));
+    ASSERT_EQ(form.parentRows().size(), 1u);
+    EXPECT_EQ(static_cast<wxTextCtrl*>(form.parentRows()[0]->editor())->GetValue(), "Dash Port");
+    // Another selection keeps the choice; items of different parents have none in common.
+    select(ports, {item(editor, "Dash Input"), item(editor, "Dash Port")});
+    EXPECT_TRUE(form.showParentsBox()->GetValue());
+    EXPECT_EQ(form.shownParent(), nullptr);
+    EXPECT_TRUE(form.parentRows().empty());
+
+    select(ports, {item(editor, "Dash Input")});
+    ASSERT_EQ(form.parentRows().size(), 1u);
+    form.hideShowParents();
+    EXPECT_FALSE(form.showParentsBox()->IsShown());
+    EXPECT_FALSE(form.showParentsBox()->IsEnabled());
+    EXPECT_TRUE(form.parentRows().empty());
+    EXPECT_FALSE(form.title()->GetLabel().empty()) << "the items' own form is shown again";
+    select(ports, {item(editor, "GPS Port")});
+    EXPECT_FALSE(form.showParentsBox()->IsShown()) << "hidden for good";
+}
+
 } // namespace
 } // namespace ryn::testing
