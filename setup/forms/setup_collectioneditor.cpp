@@ -82,6 +82,8 @@ wxSizer* CollectionEditor::placeGrid(ulvo::gui::wx::AbstractModelGrid* grid)
         ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new ulvo::gui::wx::BitmapGridCellRenderer(iconSize)));
     grid->setModel(&m_model);
     ulvo::gui::wx::AttachHeaderView(*grid);
+    // The name column takes the width the others leave.
+    grid->setStretchColumn(0);
     m_connections.emplace_back(grid->selectionChanged.connect(
         [this](ulvo::ModelSelection&)
         {

@@ -703,8 +703,9 @@ void AbstractGrid::fitStretchColumn(int column)
 {
     if (m_stretchColumn == -2)
         column = lastColumn();
-    if (column < 0 || column > lastColumn())
+    if (column < 0 || column > lastColumn() || m_fittingStretch)
         return;
+    m_fittingStretch = true;
     const GridAxis* axis = columnAxis();
     const int line = axis->lineWidth();
     int sum = 0;
@@ -715,6 +716,7 @@ void AbstractGrid::fitStretchColumn(int column)
     }
     const int width = std::max(5, m_viewport->GetSize().x - line - sum);
     setColWidth(column, float(width));
+    m_fittingStretch = false;
     layoutHeaders();
     updateVirtualSize();
 }

@@ -361,6 +361,8 @@ protected:
     SmartColour m_disabledSelectionTextColour;
     bool m_alternateRows = false;
     int m_stretchColumn = -1;
+    // Set while the stretch column is fitted: its own resize relayouts the grid.
+    bool m_fittingStretch = false;
     int m_updateLockCount = 0;
     bool m_leftDragging = false;
     bool m_mouseCaptured = false;
