@@ -5,7 +5,10 @@
 #include "setup_editor_fixture.h"
 
 #include "px10_fixture.h"
+#include "px10pages_choicebox.h"
 #include "px10pages_registration.h"
+
+#include "ulvo_gui_wx_checkbox.h"
 
 #include "px10_legacysetup.h"
 
@@ -55,6 +58,20 @@ protected:
     {
         SetupEditorTest::TearDown();
         px10.reset();
+    }
+
+    static std::vector<std::string> choices(const Px10ChoiceBox& combo)
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < combo.choiceCount(); ++row)
+            texts.push_back(combo.choiceText(row).utf8_string());
+        return texts;
+    }
+    // As the user's click does it.
+    static void click(ulvo::gui::wx::CheckBox& box, bool on)
+    {
+        box.SetValue(on);
+        box.clicked(on);
     }
 
     static ulvo::String path(const std::string& utf8) { return ulvo::fromUtf8(utf8.c_str()); }

@@ -12,24 +12,10 @@ namespace
 
 using Block = SetupPX10Comms::Block;
 
-std::vector<std::string> choices(const Px10ChoiceBox& combo)
-{
-    std::vector<std::string> texts;
-    for (int row = 0; row < combo.choiceCount(); ++row)
-        texts.push_back(combo.choiceText(row).utf8_string());
-    return texts;
-}
-
 void choose(Px10ChoiceBox& combo, const wchar_t* text)
 {
     combo.selectChoice(text);
     ASSERT_TRUE(combo.hasSelection()) << ulvo::String(text).utf8_string();
-}
-
-void click(ulvo::gui::wx::CheckBox& box, bool on)
-{
-    box.SetValue(on);
-    box.clicked(on);
 }
 
 bool hasChannel(LegacySetup& setup, const wchar_t* name)
