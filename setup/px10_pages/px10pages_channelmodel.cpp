@@ -119,10 +119,18 @@ ulvo::ItemFlags SetupPX10ChannelModel::flags(const ulvo::ModelIndex& index) cons
     return flags;
 }
 
+int SetupPX10ChannelModel::positionOf(const std::map<ulvo::String, int>& index, const ulvo::String& name)
+{
+    const auto found = index.find(name);
+    return found == index.end() ? -1 : found->second;
+}
+
 void SetupPX10ChannelModel::clear()
 {
     m_columns.clear();
     m_rows.clear();
+    m_columnAt.clear();
+    m_rowAt.clear();
     reset();
 }
 
@@ -142,35 +150,29 @@ void SetupPX10ChannelModel::addChannel(const ulvo::String& name, bool fixed, boo
 
 int SetupPX10ChannelModel::findOrAddColumn(const ulvo::String& source)
 {
-    const auto found = std::find(m_columns.begin(), m_columns.end(), source);
-    if (found != m_columns.end())
-        return static_cast<int>(found - m_columns.begin());
-    m_columns.push_back(source);
-    return columnCount() - 1;
+    const auto [at, added] = m_columnAt.emplace(source, columnCount());
+    if (added)
+        m_columns.push_back(source);
+    return at->second;
 }
 
 SetupPX10ChannelModel::Row& SetupPX10ChannelModel::findOrAddRow(const ulvo::String& name)
 {
-    const auto found =
-        std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) { return row.name == name; });
-    if (found != m_rows.end())
-        return *found;
-    m_rows.push_back(Row{name, {}, {}, {}});
-    return m_rows.back();
+    const auto [at, added] = m_rowAt.emplace(name, rowCount());
+    if (added)
+        m_rows.push_back(Row{name, {}, {}, {}});
+    return m_rows[static_cast<std::size_t>(at->second)];
 }
 
 SetupPX10ChannelModel::Cell SetupPX10ChannelModel::findCell(const ulvo::String& name) const
 {
     const Px10ChannelName split = splitChannelName(name);
-    const auto column = std::find(m_columns.begin(), m_columns.end(), split.sourceLabel);
-    const auto row =
-        std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.name == split.shortName; });
-    if (column == m_columns.end() || row == m_rows.end())
+    const int column = positionOf(m_columnAt, split.sourceLabel);
+    const int row = positionOf(m_rowAt, split.shortName);
+    if (column < 0 || row < 0 ||
+        !testBit(m_rows[static_cast<std::size_t>(row)].available, static_cast<std::size_t>(column)))
         return {};
-    const auto c = static_cast<std::size_t>(column - m_columns.begin());
-    if (!testBit(row->available, c))
-        return {};
-    return {true, static_cast<int>(row - m_rows.begin()), static_cast<int>(c)};
+    return {true, row, column};
 }
 
 bool SetupPX10ChannelModel::isChecked(const ulvo::String& name) const

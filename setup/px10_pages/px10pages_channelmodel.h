@@ -6,6 +6,7 @@
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
+#include <map>
 #include <vector>
 
 namespace ryn
@@ -64,6 +65,7 @@ public:
 
 private:
     bool isCell(const ulvo::ModelIndex& index) const;
+    static int positionOf(const std::map<ulvo::String, int>& index, const ulvo::String& name);
     const Row& rowOf(const ulvo::ModelIndex& index) const
     {
         return m_rows[static_cast<std::size_t>(index.row())];
@@ -71,6 +73,9 @@ private:
 
     std::vector<ulvo::String> m_columns;
     std::vector<Row> m_rows;
+    // Positions by exact name: a rebuild adds thousands of channels.
+    std::map<ulvo::String, int> m_columnAt;
+    std::map<ulvo::String, int> m_rowAt;
     bool m_exclusive = false;
 };
 
