@@ -1,14 +1,21 @@
 #include "px10_channel.h"
 
+#include <cwctype>
+
 namespace ryn
 {
 
 namespace
 {
 
+// Without a copy of the text: every channel name of a setup passes here.
 bool hasPrefixNoCase(const ulvo::String& text, const wchar_t* prefix)
 {
-    return ulvo::String(text.mid(0, 4)).CmpNoCase(prefix) == 0;
+    std::size_t at = 0;
+    for (; prefix[at] != 0; ++at)
+        if (at >= text.length() || std::towlower(text[at]) != std::towlower(prefix[at]))
+            return false;
+    return true;
 }
 
 } // namespace

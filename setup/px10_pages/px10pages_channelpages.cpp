@@ -30,6 +30,8 @@ namespace
 
 constexpr int kRowHeaderWidthDip = 120;
 constexpr float kColumnWidthDip = 90;
+// The grid's alignment code for centred header text.
+constexpr int kCentred = 1;
 
 // 30 % button face over 70 % window, channel by channel.
 wxColour rowHeaderColour()
@@ -111,7 +113,7 @@ void SetupPX10ChannelGridPage::updateFromSetup()
     }
     m_model.reset();
     for (int column = 0; column < m_model.columnCount(); ++column)
-        m_columnHeader->setItemAlignment(column, wxALIGN_CENTER);
+        m_columnHeader->setItemAlignment(column, kCentred);
     m_grid->Refresh();
     m_rowHeader->headerGrid()->Refresh();
 }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace ryn
@@ -41,9 +43,26 @@ struct Html
 constexpr const wchar_t* kTable = L"<table border=\"0\" cellspacing=\"5\" width=\"100%\">";
 constexpr std::uint32_t kCanIdBits = 0x1FFFFFFF;
 
+// Most names need no escaping; the writer's escape is the slow path.
+bool isPlainText(const ulvo::String& text)
+{
+    if (text.empty() || text[0] == L' ' || text.Last() == L' ')
+        return text.empty();
+    wchar_t previous = 0;
+    for (const wchar_t c : text)
+    {
+        if (c < 0x20 || c > 0x7E || c == L'&' || c == L'<' || c == L'>' || (c == L' ' && previous == L' '))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
 // Names come from fragment files: any "<" or "&" in them must not become markup.
 ulvo::String escaped(const ulvo::String& text)
 {
+    if (isPlainText(text))
+        return text;
     ulvo::String html = ulvo::DomXmlFormat::escapeXmlText(text);
     html.Replace(L"&apos;", L"'");
     html.Replace(L"&quot;", L"\"");
@@ -130,17 +149,15 @@ ulvo::String scalingText(const Output& output)
     return escaped(source + L" -> {" + kindName(sensor) + L"}");
 }
 
-ulvo::String positionText(const Output& field)
-{
-    if (field.byteCount == 1)
-        return ulvo::translate("Byte %1").arg(field.firstByte + 1);
-    return ulvo::translate("Word %1").arg(field.firstByte / 2 + 1);
-}
-
 class ReportWriter
 {
 public:
-    explicit ReportWriter(ulvo::String& html) : m_html{html} {}
+    // The row texts are translated once for the whole report.
+    explicit ReportWriter(ulvo::String& html)
+        : m_html{html}, m_byte(ulvo::translate("Byte %1")), m_word(ulvo::translate("Word %1")),
+          m_yes(ulvo::translate("Yes")), m_no(ulvo::translate("No"))
+    {
+    }
 
     void messages(const Outputs& canList)
     {
@@ -199,7 +216,18 @@ private:
         m_html << L"</table></p><p><br/></p>";
     }
 
+    ulvo::String positionText(const Output& field) const
+    {
+        if (field.byteCount == 1)
+            return m_byte.arg(field.firstByte + 1);
+        return m_word.arg(field.firstByte / 2 + 1);
+    }
+
     Html m_html;
+    const ulvo::String m_byte;
+    const ulvo::String m_word;
+    const ulvo::String m_yes;
+    const ulvo::String m_no;
 };
 
 } // namespace
@@ -251,8 +279,14 @@ ulvo::String px10ConfigurationReport(const std::vector<Px10ChannelInfo>& outputs
 
 ulvo::String px10ConfigurationReport(LegacySetup& setup, const SetupPX10ChannelModel& logged)
 {
+    // One look-up a output: a setup may list thousands of channels.
+    const auto view = [](const ulvo::String& text)
+    { return std::wstring_view(text.wc_str(), text.length()); };
+    std::unordered_set<std::wstring_view> listed;
+    for (const Px10Channel& channel : setup.channels())
+        listed.insert(view(channel.fullName));
     const auto reported = [&](const Px10ChannelInfo& output)
-    { return setup.findChannel(output.name) && logged.isChecked(output.name); };
+    { return listed.contains(view(output.name)) && logged.isChecked(output.name); };
     return px10ConfigurationReport(setup.catalogue(), reported,
                                    {setup.canSlot().name, setup.serialSlot().name});
 }
