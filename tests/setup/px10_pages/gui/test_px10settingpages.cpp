@@ -106,11 +106,16 @@ TEST_F(Px10PageTest, AlarmsShowTheirComparisonAndEditOnlyTheirOwnThreshold)
     alarms.rows()[3].edit->setText(L"");
     EXPECT_EQ(setup.alarmThreshold(L"Fuel"), 5);
 
-    // A rebuild keeps the thresholds of names that remain.
+    // Another base setup: the rows follow it and a name that remains keeps its threshold.
+    px10test::Fragment other;
+    other.alarms = {{"Brake", 40, 1}, {"Oil", 150, 2}};
+    const ulvo::String otherPath = path(px10->write("px10", "Other.px10df", other));
+    setup.selectMainFragment({L"Other", otherPath});
     alarms.updateFromSetup();
-    ASSERT_EQ(alarms.rows().size(), 4u);
-    EXPECT_EQ(alarms.rows()[0].edit->text(), L"125");
-    EXPECT_EQ(alarms.rows()[2].edit->text(), L"125");
+    ASSERT_EQ(alarms.rows().size(), 2u);
+    EXPECT_EQ(alarms.rows()[0].name, L"Brake");
+    EXPECT_EQ(alarms.rows()[0].edit->text(), L"40");
+    EXPECT_EQ(alarms.rows()[1].edit->text(), L"125");
 }
 
 TEST_F(Px10PageTest, AlarmsWithoutAlarmsShowTheMessage)
