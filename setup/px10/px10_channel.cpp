@@ -1,5 +1,7 @@
 #include "px10_channel.h"
 
+#include "ulvo_charclass.h"
+
 #include <cwctype>
 
 namespace ryn
@@ -18,6 +20,17 @@ bool hasPrefixNoCase(const ulvo::String& text, const wchar_t* prefix)
     return true;
 }
 
+// The part [begin, end) of the text without the white space around it, as trimmed() gives it, made
+// with one copy.
+ulvo::String trimmedPart(const ulvo::String& text, std::size_t begin, std::size_t end)
+{
+    while (end > begin && (text[end - 1] == L'\0' || ulvo::IsSpace(text[end - 1])))
+        --end;
+    while (begin < end && ulvo::IsSpace(text[begin]))
+        ++begin;
+    return ulvo::String(text.wc_str() + begin, end - begin);
+}
+
 } // namespace
 
 Px10ChannelName splitChannelName(const ulvo::String& fullName)
@@ -30,10 +43,10 @@ Px10ChannelName splitChannelName(const ulvo::String& fullName)
     }
     else
     {
-        split.shortName = open == 0 ? fullName : ulvo::trimmed(fullName.mid(0, open - 1));
+        split.shortName = open == 0 ? fullName : trimmedPart(fullName, 0, open - 1);
         const std::size_t close = fullName.find(L')', open + 1);
         if (close != ulvo::String::npos)
-            split.sourceLabel = ulvo::trimmed(fullName.mid(open + 1, close - open - 1));
+            split.sourceLabel = trimmedPart(fullName, open + 1, close);
     }
     if (split.shortName.empty())
         split.shortName = fullName;
