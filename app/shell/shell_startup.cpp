@@ -44,6 +44,7 @@
 #include "workspace_windowtypes.h"
 
 #include "canpages_registration.h"
+#include "px10pages_registration.h"
 #include "kpspages_registration.h"
 #include "live_channeldataserver.h"
 #include "log_layericondrawing.h"
@@ -174,6 +175,7 @@ void registerProgramServices()
     ryn::registerInputAndMathsPages();
     ryn::registerCanSetupPages();
     ryn::registerKpsSetupPages();
+    ryn::registerPx10SetupPages();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*

@@ -211,7 +211,8 @@ void fillChannelInfoAt(Px10ChannelInfo& info, BL5_Item item, int sourceIndex, in
     }
     else if (info.canSource)
     {
-        info.canId = static_cast<std::uint16_t>(getUnsigned(item, kVidCanId).value_or(0));
+        // Extended identifiers need the 32-bit value; older fragments hold only the 16-bit one.
+        info.canId = getUnsigned(item, kVidCanId32).value_or(getUnsigned(item, kVidCanId).value_or(0));
         info.littleEndian = getUnsigned(item, kVidFlag).value_or(0) != 0;
         info.byteMask = static_cast<std::uint8_t>(getUnsigned(item, kVidByteMask).value_or(0));
         byteMaskSpan(info.byteMask, info.firstByte, info.byteCount);

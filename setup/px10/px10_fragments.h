@@ -27,7 +27,7 @@ struct Px10ChannelInfo
     int sourceIndex = 0;
     bool canSource = false;
     bool serialSource = false;
-    std::uint16_t canId = 0;
+    std::uint32_t canId = 0;
     std::uint8_t byteMask = 0;
     int firstByte = 0;
     int byteCount = 0;

@@ -53,6 +53,8 @@ struct Input
     int byteMask = 0;
     int rate = -1;
     int logIndex = -1;
+    // The 32-bit identifier value of extended identifiers; none when 0.
+    std::uint32_t canId32 = 0;
 };
 
 struct Alarm
@@ -120,6 +122,8 @@ inline void fill(Brindle5::LegacySession& session, const Fragment& fragment)
             set16(input, kVidId, static_cast<std::uint16_t>(i.serialId));
         if (i.canId >= 0)
             set16(input, kVidCanId, static_cast<std::uint16_t>(i.canId));
+        if (i.canId32)
+            set32(input, kVidCanId32, i.canId32);
         if (i.byteMask)
             set8(input, kVidByteMask, static_cast<std::uint8_t>(i.byteMask));
         if (i.rate >= 0)

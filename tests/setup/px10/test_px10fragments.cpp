@@ -118,6 +118,20 @@ TEST_F(Px10Fragments, RestoringWithoutASavedCopyChangesNothing)
     EXPECT_TRUE(setup.mainSlot().hasDocument());
 }
 
+TEST_F(Px10Fragments, CanFieldsKeepTheirExtendedIdentifiers)
+{
+    Fragment can = commsFragment("ECU bus");
+    can.inputs = {{"short msg", -1, 0x7E8, 0x1}, {"long msg", -1, 0x2345, 0x1, -1, -1, 0x18FEF100}};
+    can.channels = {{"short (CAN)", {"short msg"}}, {"long (CAN)", {"long msg"}}};
+    const std::string path = sandbox.write("comms/can", "ids.px10cf", can);
+    LegacySetup setup;
+    setup.selectCanFragment({L"ids", ulvo::fromUtf8(path.c_str())});
+    setup.rebuildChannels();
+    ASSERT_EQ(setup.catalogue().size(), 2u);
+    EXPECT_EQ(setup.catalogue()[0].sources.at(0).canId, 0x18FEF100u);
+    EXPECT_EQ(setup.catalogue()[1].sources.at(0).canId, 0x7E8u);
+}
+
 TEST_F(Px10Fragments, CatalogueMergeKeepsFlagsOfChannelsStillOfferedAndDropsTheRest)
 {
     Fragment can = commsFragment("ECU bus");
