@@ -42,7 +42,14 @@ protected:
         detector->removedSignal.connect(
             [this](std::uint16_t code, const ulvo::String& name, const ulvo::String& path)
             { events.push_back("-" + line(code, name, path)); });
-        detector->broadcastSignal.connect([this](const EthernetBroadcast& b) { broadcasts.push_back(b); });
+        detector->broadcastSignal.connect(
+            [this](const EthernetBroadcast& b)
+            {
+                broadcasts.push_back(b);
+                order += 'b';
+            });
+        detector->arrivedSignal.connect([this](std::uint16_t, const ulvo::String&, const ulvo::String&)
+                                        { order += 'a'; });
     }
 
     static std::string line(std::uint16_t code, const ulvo::String& name, const ulvo::String& path)
@@ -86,6 +93,8 @@ protected:
     std::unique_ptr<LoggerDetector> detector;
     std::vector<std::string> events;
     std::vector<EthernetBroadcast> broadcasts;
+    // 'a' for each arrival, 'b' for each broadcast, as they came.
+    std::string order;
 };
 
 TEST_F(DetectorArrivalTest, OnlyTheSystemsOwnLoggersOnUsb)
@@ -156,7 +165,9 @@ TEST_F(DetectorArrivalTest, EthernetArrivalsFromThisComputerOnlyUnlessTheUserAsk
     EXPECT_EQ(broadcasts.size(), 2u);
 
     broadcasts.clear();
+    order.clear();
     announce(8, "127.0.0.1");
+    EXPECT_EQ(order, "abb");
     ASSERT_EQ(events.size(), 1u);
     const ulvo::String port =
         ulvo::String::number(static_cast<unsigned>(detector->listener().ecus()[1].port));
