@@ -28,6 +28,11 @@ ulvo::String completionText(LoggerResult::Code code)
 
 } // namespace
 
+LoggerFactory::LoggerFactory(ulvo::String name, ulvo::String binding, ulvo::String identity)
+    : name_(std::move(name)), binding_(std::move(binding)), identity_(std::move(identity))
+{
+}
+
 LoggerFactory::~LoggerFactory() = default;
 
 LoggerComms::LoggerComms(std::int32_t loggerType, ulvo::RCPtr<const LoggerFactory> factory)

@@ -48,6 +48,21 @@ bool startsWithAny(const ulvo::String& name, std::initializer_list<const wchar_t
                        [&name](const wchar_t* prefix) { return name.StartsWith(prefix); });
 }
 
+// Drops control characters, then keeps at most `limit` characters.
+ulvo::String printableText(const std::string& utf8, std::size_t limit)
+{
+    const std::wstring text = ulvo::fromUtf8(utf8.c_str()).ToStdWstring();
+    std::wstring kept;
+    for (const wchar_t c : text)
+    {
+        if (kept.size() == limit)
+            break;
+        if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0))
+            kept += c;
+    }
+    return ulvo::String(kept);
+}
+
 } // namespace
 
 void listPx10Devices(std::vector<ulvo::LibUsbDeviceInfo>& devices)
@@ -121,15 +136,21 @@ void listEthernetPorts(ulvocom::UEthernetBroadcastListener* listener, ulvocom::P
 
 ulvo::String kpdLoggerName(const ulvo::String& driveRoot)
 {
+    return kpdLoggerNameFromFile(ulvo::fs::join(driveRoot, L"kpd_info.kpi"));
+}
+
+ulvo::String kpdLoggerNameFromFile(const ulvo::String& infoFile)
+{
     ulvo::String name = ulvo::translate(L"ULVO Logger");
+    if (infoFile.empty())
+        return name;
     try
     {
         LoggerInfo info;
-        readLoggerInfoText(info, ulvo::fs::join(driveRoot, L"kpd_info.kpi"));
-        if (!info.titleLine.empty())
-            name = ulvo::String(L"%0 %1")
-                       .arg(ulvo::fromUtf8(info.titleLine.c_str()))
-                       .arg(ulvo::fromUtf8(info.version.c_str()));
+        readLoggerInfoText(info, infoFile);
+        const ulvo::String title = printableText(info.titleLine, kMaxKpdNameLength);
+        if (!title.empty())
+            name = ulvo::String(L"%0 %1").arg(title).arg(printableText(info.version, kMaxKpdNameLength));
     }
     catch (const ulvo::Exception&)
     {

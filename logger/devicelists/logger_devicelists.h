@@ -6,6 +6,7 @@
 #include "ulvo_libusbport.h"
 #include "ulvo_string.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ulvocom
@@ -30,7 +31,11 @@ void listMz90Ports(ulvocom::PortList& ports);
 void appendEthernetPorts(ulvocom::UEthernetBroadcastListener* listener, ulvocom::PortList& ports);
 void listEthernetPorts(ulvocom::UEthernetBroadcastListener* listener, ulvocom::PortList& ports);
 // "ULVO Logger", or the name and version of the drive's "kpd_info.kpi" when its first line is
-// not empty.
+// not empty. The name comes from the device: it is cut at 64 characters and loses its control
+// characters before anyone shows it.
 ulvo::String kpdLoggerName(const ulvo::String& driveRoot);
+// The same from the information file itself; an empty path gives "ULVO Logger".
+ulvo::String kpdLoggerNameFromFile(const ulvo::String& infoFile);
+inline constexpr std::size_t kMaxKpdNameLength = 64;
 
 } // namespace ryn

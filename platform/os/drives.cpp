@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 
@@ -66,6 +67,24 @@ bool isRemovableBlockDevice(unsigned major, unsigned minor, const std::string& s
     if (readFlag(device / "removable", removable) || readFlag(device / ".." / "removable", removable))
         return removable;
     return false;
+}
+
+bool isUnder(const std::string& path, std::string_view folder)
+{
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+std::mutex& overrideMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<std::vector<std::string>>& driveRootsOverride()
+{
+    static std::optional<std::vector<std::string>> roots;
+    return roots;
 }
 
 } // namespace
@@ -152,6 +171,41 @@ std::uint32_t driveType(const std::string& path)
         normal.pop_back();
     const MountEntry* mount = mountOf(mounts, normal);
     return mount ? driveTypeOf(*mount) : kDriveNoRootDir;
+}
+
+std::vector<std::string> driveRootsOf(const std::vector<MountEntry>& mounts, const std::string& sysRoot)
+{
+    std::vector<std::string> roots;
+    for (const MountEntry& mount : mounts)
+    {
+        const std::string& point = mount.mountPoint;
+        if (isUnder(point, "/media") || isUnder(point, "/run/media") || isUnder(point, "/mnt") ||
+            driveTypeOf(mount, sysRoot) == kDriveRemovable)
+            roots.push_back(point);
+    }
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
+}
+
+std::vector<std::string> listDriveRoots()
+{
+    {
+        const std::lock_guard<std::mutex> lock(overrideMutex());
+        if (driveRootsOverride())
+            return *driveRootsOverride();
+    }
+    std::ifstream in("/proc/self/mountinfo");
+    if (!in)
+        return {};
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return driveRootsOf(parseMountInfo(text));
+}
+
+void setDriveRootsForTest(std::optional<std::vector<std::string>> roots)
+{
+    const std::lock_guard<std::mutex> lock(overrideMutex());
+    driveRootsOverride() = std::move(roots);
 }
 
 } // namespace platform

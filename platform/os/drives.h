@@ -1,6 +1,7 @@
 #pragma once
 // Drive types in the numbering of GetDriveTypeW, worked out from the mount table and sysfs.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,14 @@ std::uint32_t driveTypeOf(const MountEntry& mount, const std::string& sysRoot = 
 // The drive type of the mount holding `path`; unknown for a relative path or when the mount
 // table cannot be read.
 std::uint32_t driveType(const std::string& path);
+
+// The mount points that stand for drives a logger may appear as: removable block devices and
+// mounts under /media, /run/media or /mnt, sorted by mount point, each once.
+std::vector<std::string> driveRootsOf(const std::vector<MountEntry>& mounts,
+                                      const std::string& sysRoot = "/sys");
+// The same over the process's mount table, or the test override while one is set.
+std::vector<std::string> listDriveRoots();
+// Replaces the system's drive roots for the whole process; none puts the mount table back.
+void setDriveRootsForTest(std::optional<std::vector<std::string>> roots);
 
 } // namespace platform

@@ -119,6 +119,28 @@ TEST_F(FakeSys, ClassifiesMounts)
     EXPECT_EQ(platform::driveTypeOf(wholeDisk, root_.string()), platform::kDriveRemovable);
 }
 
+TEST_F(FakeSys, DriveRootsAreRemovableDevicesAndMountsUnderTheMediaFolders)
+{
+    const auto mounts = platform::parseMountInfo(std::string(kMountInfo) +
+                                                 "40 22 8:16 / /srv/stick rw - vfat /dev/sdb rw\n"
+                                                 "41 22 8:33 / /run/media/u/B rw - ext4 /dev/sdc1 rw\n"
+                                                 "42 22 8:33 / /media rw - ext4 /dev/sdc1 rw\n"
+                                                 "43 22 8:33 / /mediaX/y rw - ext4 /dev/sdc1 rw\n"
+                                                 "44 22 8:17 / /srv/stick rw - vfat /dev/sdb1 rw\n");
+    EXPECT_EQ(platform::driveRootsOf(mounts, root_.string()),
+              (std::vector<std::string>{"/media/cd", "/media/user/MY STICK", "/media/user/disk", "/mnt/share",
+                                        "/run/media/u/B", "/srv/stick"}));
+}
+
+TEST(Drives, TestRootsReplaceTheMountTableUntilCleared)
+{
+    platform::setDriveRootsForTest(std::vector<std::string>{"/b", "/a"});
+    EXPECT_EQ(platform::listDriveRoots(), (std::vector<std::string>{"/b", "/a"}));
+    platform::setDriveRootsForTest(std::nullopt);
+    for (const std::string& root : platform::listDriveRoots())
+        EXPECT_NE(root, "/b");
+}
+
 TEST(Drives, RealMountTable)
 {
     EXPECT_EQ(platform::driveType("relative/path"), platform::kDriveUnknown);

@@ -91,4 +91,13 @@ TEST(Entities, EveryEscapedTextUnescapesToItself)
     EXPECT_EQ(ulvo::unescapeEntities(ulvo::escapeEntities(text)), text);
 }
 
+TEST(Entities, EscapeMarkupWritesTheFiveReservedCharactersOnly)
+{
+    EXPECT_EQ(ulvo::escapeMarkup(L"<i>Tom's & \"Jo\"</i>"),
+              "&lt;i&gt;Tom&apos;s &amp; &quot;Jo&quot;&lt;/i&gt;");
+    // End spaces, control characters and text above 127 pass unchanged.
+    EXPECT_EQ(ulvo::escapeMarkup(L" a\tb \u00e9 "), L" a\tb \u00e9 ");
+    EXPECT_EQ(ulvo::unescapeEntities(ulvo::escapeMarkup(L"a<b>'c'&d")), "a<b>'c'&d");
+}
+
 } // namespace

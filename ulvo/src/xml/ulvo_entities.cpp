@@ -303,4 +303,34 @@ String unescapeEntities(const String& text)
     return result;
 }
 
+String escapeMarkup(const String& text)
+{
+    String out;
+    out.reserve(text.size());
+    for (const wchar_t c : text.ToStdWstring())
+    {
+        switch (c)
+        {
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
+        case L'"':
+            out += L"&quot;";
+            break;
+        case L'\'':
+            out += L"&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace ulvo

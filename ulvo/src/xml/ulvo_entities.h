@@ -26,6 +26,10 @@ String numericReference(std::uint32_t code);
 // (a NUL-terminated list; null keeps nothing).
 String escapeEntities(const String& text, const wchar_t* keep = nullptr);
 
+// The text with "&", "<", ">", '"' and "'" as "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;",
+// for texts placed inside notification markup; nothing else changes, so end spaces stay spaces.
+String escapeMarkup(const String& text);
+
 // Each "&" pairs with the next ";" whatever lies between them; "&#65;", "&#x41;" and the table's
 // names (the HTML 4.01 ones plus "apos" and "dollar"; "nbsp" is a plain space) become their
 // character, and any other stretch from "&" to ";" is copied unchanged.

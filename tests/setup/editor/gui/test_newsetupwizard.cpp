@@ -312,6 +312,9 @@ namespace
 
 struct FakeFactory : LoggerFactory
 {
+    FakeFactory() : LoggerFactory(L"Fake", L"fake", L"FAKE/fake") {}
+    std::unique_ptr<LoggerComms> createComms() const override { return nullptr; }
+    LoggerIconName icon() const override { return {}; }
 };
 
 // A link whose signals the test emits itself; its worker has nothing to do.

@@ -1,0 +1,41 @@
+#include "logger_factory_ports.h"
+
+#include "logger_loggercomms.h"
+
+namespace ryn
+{
+
+LoggerFactoryMZ90::LoggerFactoryMZ90(const ulvo::String& portName, const ulvo::String& portDevice,
+                                     const ulvo::String& description)
+    : LoggerFactory(ulvo::String(L"%0 (%1)").arg(portName).arg(portDevice), description, description),
+      portDevice_(portDevice)
+{
+}
+
+std::unique_ptr<LoggerComms> LoggerFactoryMZ90::createComms() const
+{
+    return nullptr;
+}
+
+LoggerIconName LoggerFactoryMZ90::icon() const
+{
+    return {L"icon_mz90.png", false};
+}
+
+LoggerFactoryEthernet::LoggerFactoryEthernet(const ulvo::String& portName, const ulvo::String& portDevice,
+                                             const ulvo::String& description)
+    : LoggerFactory(portName, description, description), portDevice_(portDevice)
+{
+}
+
+std::unique_ptr<LoggerComms> LoggerFactoryEthernet::createComms() const
+{
+    return nullptr;
+}
+
+LoggerIconName LoggerFactoryEthernet::icon() const
+{
+    return {L"icon_big_ecu.png", false};
+}
+
+} // namespace ryn
