@@ -50,6 +50,7 @@ LoggerComms::~LoggerComms()
 void LoggerComms::start()
 {
     ensureIdle();
+    resultPosted_.store(false);
     ulvo::Thread::start();
 }
 
@@ -241,7 +242,9 @@ void LoggerComms::setTimeZone(const RunZonePair& zones)
 
 void LoggerComms::ensureIdle() const
 {
-    if (isRunning())
+    // A run that has given its result only winds down: the next request may be set up, and
+    // start waits for that run to end.
+    if (isRunning() && !resultPosted_.load())
         throw ulvo::Exception(ulvo::translate(L"LoggerComms is running!"));
 }
 
@@ -278,6 +281,7 @@ void LoggerComms::logAll(const std::vector<LogLine>& lines)
 
 void LoggerComms::postResult(LoggerResult::Code code)
 {
+    resultPosted_.store(true);
     // The result is made on the GUI thread, where the text hook translates.
     ulvo::SignalProxy<LoggerResult> result(resultSignal);
     ulvo::detail::postDelegate(new ulvo::MessageDelegate1(

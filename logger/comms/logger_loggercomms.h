@@ -114,7 +114,7 @@ public:
     std::uint64_t maxDownloadBytes() const noexcept { return maxDownloadBytes_.load(); }
 
 protected:
-    // Throws "LoggerComms is running!" while an operation runs.
+    // Throws "LoggerComms is running!" while an operation runs and has not given its result.
     void ensureIdle() const;
     // Worker threads are named "Comms:<family>".
     static void nameWorker(const ulvo::String& family);
@@ -155,6 +155,8 @@ private:
     ulvo::RCPtr<const LoggerFactory> factory_;
     std::unique_ptr<RunZonePair> timeZone_;
     std::atomic<std::uint64_t> maxDownloadBytes_{defaultMaxDownloadBytes};
+    // Set once the worker posted its result: the run is ending.
+    std::atomic<bool> resultPosted_{false};
 };
 
 } // namespace ryn

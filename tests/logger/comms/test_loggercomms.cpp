@@ -200,6 +200,28 @@ TEST_F(LoggerCommsTest, ARequestOrStartWhileRunningThrowsAndLeavesTheOperationRu
     EXPECT_EQ("result 0 ", recorder.events.back());
 }
 
+// The result reaches the GUI thread before the worker has ended: the next request is set up
+// from the result at once, as the logger handling does.
+TEST_F(LoggerCommsTest, TheNextOperationStartsFromTheResultWhileTheLastRunStillEnds)
+{
+    ScriptedComms comms;
+    Recorder recorder(comms);
+    std::atomic<bool> windDown{true};
+    comms.script = [&windDown](ScriptedComms& c)
+    {
+        c.finishOperation(ryn::LoggerResult::Success);
+        while (windDown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    comms.start();
+    ASSERT_TRUE(runEventLoopUntil([&] { return recorder.results == 1; }));
+    EXPECT_TRUE(comms.isRunning());
+    EXPECT_NO_THROW(comms.ensureIdle());
+    windDown = false;
+    comms.start();
+    ASSERT_TRUE(runEventLoopUntil([&] { return recorder.results == 2; }));
+}
+
 TEST_F(LoggerCommsTest, DestroyingDuringALongStepWaitsForTheRunAndDeliversNothing)
 {
     auto comms = std::make_unique<ScriptedComms>();
