@@ -1,5 +1,6 @@
 #include "ulvocom_rawfieldcodec.h"
 
+#include "../ecu/ecu_fixture.h"
 #include "python_oracle.h"
 
 #include <gtest/gtest.h>
@@ -124,4 +125,52 @@ TEST(RawFieldCodec, BigEndianSignedFieldsAndLimits)
     {
         EXPECT_STREQ(e.what(), "Invalid size for ulvocom::EcuRaw");
     }
+}
+
+TEST(RawFieldCodec, CopiesOfDefinitionItemsReadAndWriteAsTheItemsDo)
+{
+    struct Case
+    {
+        std::uint32_t bytes;
+        std::uint32_t endian;
+        std::uint64_t mask;
+        std::int16_t shift;
+        bool isSigned;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, false},          {2, 2, 0, 0, false},
+        {2, 2, 0x0FF0, -4, false},    {4, 3, 0, 0, true},
+        {4, 4, 0x00FFFF00, -8, true}, {3, 2, 0x3FF, 2, false},
+        {8, 2, 0, 0, true},           {8, 4, 0xFFFF0000, -16, false},
+    };
+    ecutest::Definition d;
+    std::mt19937_64 random(54);
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(n);
+        auto& item =
+            d.add<ecutest::TestItem>(std::to_wstring(n++).c_str(), ulvocom::EcuDataRef{0x10, c.bytes, 0});
+        item.setEndianMode(c.endian);
+        item.setSigned(c.isSigned);
+        if (c.mask != 0)
+            item.setBitMask(c.mask);
+        item.setBitShift(c.shift);
+        const ulvocom::comms::LogFieldCodec codec = RawFieldCodec::fromItem(item);
+        EXPECT_EQ(codec.type, item.valueType());
+        EXPECT_EQ(codec.ref, (ulvocom::EcuDataRef{0x10, c.bytes, 0}));
+        for (int i = 0; i < 50; ++i)
+        {
+            const std::uint64_t word = random() & (c.bytes == 8 ? ~0ull : (1ull << (8 * c.bytes)) - 1);
+            ulvocom::EcuRaw raw(c.bytes);
+            for (unsigned b = 0; b < 8; ++b)
+                raw.bytes[b] = std::uint8_t(word >> (8 * b));
+            const Var value = item.valueFromRaw(raw);
+            ASSERT_EQ(codec.decode(word).payload(), value.payload()) << std::hex << word;
+            ASSERT_EQ(codec.encode(value.payload()), item.extractRaw(value)) << std::hex << word;
+        }
+    }
+    auto& nowhere = d.add<ecutest::TestItem>(L"nowhere", ulvocom::EcuDataRef{ulvocom::EcuDataRef::kNoAddress, 2, 0});
+    ASSERT_NE(nowhere.valueType(), 0u);
+    EXPECT_EQ(RawFieldCodec::fromItem(nowhere).type, 0u);
 }
