@@ -170,7 +170,8 @@ TEST(RawFieldCodec, CopiesOfDefinitionItemsReadAndWriteAsTheItemsDo)
             ASSERT_EQ(codec.encode(value.payload()), item.extractRaw(value)) << std::hex << word;
         }
     }
-    auto& nowhere = d.add<ecutest::TestItem>(L"nowhere", ulvocom::EcuDataRef{ulvocom::EcuDataRef::kNoAddress, 2, 0});
+    auto& nowhere =
+        d.add<ecutest::TestItem>(L"nowhere", ulvocom::EcuDataRef{ulvocom::EcuDataRef::kNoAddress, 2, 0});
     ASSERT_NE(nowhere.valueType(), 0u);
     EXPECT_EQ(RawFieldCodec::fromItem(nowhere).type, 0u);
 }
