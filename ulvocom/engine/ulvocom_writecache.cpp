@@ -186,6 +186,19 @@ void WriteCache::setWriteDroppedHandler(std::function<void()> handler)
     m_dropped = std::move(handler);
 }
 
+void WriteCache::returnInFlight()
+{
+    const std::lock_guard lock(m_mutex);
+    Blocks newer;
+    newer.swap(m_pending);
+    m_pending.swap(m_inFlight);
+    for (auto block = newer.begin(); block != newer.end(); block = newer.begin())
+    {
+        insert(m_pending, block->first, block->second.data(), block->second.size());
+        toPool(newer, block);
+    }
+}
+
 bool WriteCache::hasOperationToSend()
 {
     const std::lock_guard lock(m_mutex);

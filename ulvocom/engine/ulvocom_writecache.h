@@ -47,7 +47,9 @@ public:
     WrittenSignal& written() { return *m_written; }
     const std::shared_ptr<WrittenSignal>& writtenSignal() const { return m_written; }
 
-    // The engine's side.
+    // The engine's side. After the link stopped, operations in flight will not be answered:
+    // their bytes go back to pending beneath any newer ones.
+    void returnInFlight();
     bool fillOperation(Operation& op) override;
     void onResponse(Operation& op, bool& resend) override;
     bool hasOperationToSend() override;

@@ -207,6 +207,17 @@ TEST_F(WriteCacheTest, BytesInFlightAreNeverHandedOutTwice)
     EXPECT_EQ(sentOf(inFlight.back()), (SentWrite{0, 0x202, {4, 5}}));
 }
 
+TEST_F(WriteCacheTest, BytesInFlightWhenTheLinkStopsGoBackBeneathNewerOnes)
+{
+    write({0, 0x100, {1, 2, 3, 4}});
+    ASSERT_TRUE(fill());
+    write({0, 0x102, {7, 8, 9}});
+    inFlight.clear();
+    cache->returnInFlight();
+    EXPECT_EQ(drain(), (std::vector<SentWrite>{{0, 0x100, {1, 2, 7, 8, 9}}}));
+    EXPECT_TRUE(cache->isIdle());
+}
+
 TEST_F(WriteCacheTest, GenerationsWaitForEverythingBefore)
 {
     // Without hold every write is its own generation.
