@@ -188,13 +188,27 @@ def a2l_imports(target):
             shutil.copy(os.path.join(scratch, "import.a2l"), os.path.join(target, "generated%d.a2l" % seed))
 
 
+ECU_IDENTITIES = {
+    "ort.json": b'{"Name":"ECU1","Version":"1.2","ModelBuildID":"b","ModelVersion":[{"n":"a","v":"1"}]}',
+    "a2l.json": b'{"Path":"/d/cal.a2l","FileName":"cal","DefinitionType":"A2L","FileSha1":"00",'
+                b'"ProjectName":"P_v1","EPK":"K","ADDR_EPK":4096}',
+    "xcp.json": b'{"IsXcpConnect":true,"XcpStationID":"S","EPK":"K","AccessLevel":"Tuner"}',
+}
+
+
+def ecu_identities(target):
+    for name, data in ECU_IDENTITIES.items():
+        with open(os.path.join(target, name), "wb") as out:
+            out.write(data)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
               for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block",
-                           "gpstrack", "mathcompile", "ort", "a2limport")}
+                           "gpstrack", "mathcompile", "ort", "a2limport", "ecu_identity")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -209,6 +223,7 @@ def main(argv):
     math_scripts(folder["mathcompile"])
     ort_definitions(folder["ort"])
     a2l_imports(folder["a2limport"])
+    ecu_identities(folder["ecu_identity"])
     return 0
 
 

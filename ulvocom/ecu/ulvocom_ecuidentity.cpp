@@ -1,7 +1,11 @@
 #include "ulvocom_ecuidentity.h"
 
+#include "ulvo_logging.h"
+#include "ulvo_narrowcast.h"
+
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace ulvocom
 {
@@ -44,7 +48,7 @@ std::string lowered(std::string text)
     return text;
 }
 
-std::string pathExtension(const ulvo::JsonObject& object)
+std::string extensionOf(const ulvo::JsonObject& object)
 {
     const std::string path = stringOf(object, "Path");
     const std::size_t slash = path.find_last_of("/\\");
@@ -59,14 +63,116 @@ bool equalNonEmpty(const std::string& s, const std::string& t)
     return !(s.empty() && t.empty()) && s == t;
 }
 
+// Whether arrays and objects nest deeper than the limit anywhere outside strings.
+bool nestsDeeperThan(const std::string& json, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i)
+    {
+        const char c = json[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if ((c == '{' || c == '[') && ++depth > limit)
+            return true;
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+    return false;
+}
+
+bool refuseIdentityText(const char* reason)
+{
+    if (ulvo::logging::Logger* log = ulvo::logging::logger())
+        log->write(ulvo::logging::Level::Warning, "ECU identity not read: ", reason);
+    return false;
+}
+
 } // namespace
 
 bool EcuIdentity::parse(const std::string& json)
 {
+    m_object = ulvo::JsonObject();
+    if (json.size() > kMaxTextBytes)
+        return refuseIdentityText("the text is longer than 1 MiB");
+    if (nestsDeeperThan(json, kMaxDepth))
+        return refuseIdentityText("the text nests deeper than 64 levels");
     ulvo::JsonObject parsed;
-    const auto diagnostic = parsed.parse(json.data(), json.data() + json.size());
-    m_object = diagnostic.code == 0 ? std::move(parsed) : ulvo::JsonObject();
-    return diagnostic.code == 0;
+    try
+    {
+        if (parsed.parse(json.data(), json.data() + json.size()).code != 0)
+            return refuseIdentityText("the text is no JSON object");
+    }
+    catch (const std::exception& e)
+    {
+        return refuseIdentityText(e.what());
+    }
+    m_object = std::move(parsed);
+    return true;
+}
+
+const std::string* EcuIdentity::findString(std::string_view key) const
+{
+    return stringAt(m_object, key);
+}
+
+double EcuIdentity::getNumber(std::string_view key, double defaultValue) const
+{
+    const ulvo::JsonValue* value = m_object.find(key);
+    if (!value || value->kind() != ulvo::JsonValue::Kind::Number)
+        return defaultValue;
+    switch (value->numberForm())
+    {
+    case ulvo::JsonValue::NumberForm::Double:
+        return value->asDouble();
+    case ulvo::JsonValue::NumberForm::Signed:
+        return ulvo::narrow_cast<double>(value->asInt64());
+    case ulvo::JsonValue::NumberForm::Unsigned:
+        return ulvo::narrow_cast<double>(value->asUInt64());
+    }
+    throw std::logic_error("JsonNumber: Unhandled type");
+}
+
+void EcuIdentity::setNumber(std::string_view key, double value)
+{
+    setValue(key, ulvo::JsonValue(value));
+}
+
+ulvo::String EcuIdentity::trimmedName() const
+{
+    return ulvo::String::FromUTF8(trimmed(stringOf(m_object, "Name")).c_str());
+}
+
+std::string EcuIdentity::pathExtension() const
+{
+    return extensionOf(m_object);
+}
+
+std::string EcuIdentity::versionId() const
+{
+    for (const char* key : {"ModelBuildID", "Version", "EPK"})
+        if (const std::string* text = stringAt(m_object, key))
+            return *text;
+    return stringOf(m_object, "FileSha1");
+}
+
+EcuIdentity EcuIdentity::strippedCopy() const
+{
+    EcuIdentity copy = *this;
+    if (hasModelBuildId())
+    {
+        copy.removeKey("ModelBuildID");
+        copy.removeKey("ModelVersion");
+    }
+    copy.removeKey("VirtualVersion");
+    return copy;
 }
 
 ulvo::String EcuIdentity::getString(std::string_view key) const
@@ -168,7 +274,7 @@ bool EcuIdentity::isOrt() const
     const std::string type = lowered(stringOf(m_object, "DefinitionType"));
     if (!type.empty())
         return type == "ort";
-    const std::string extension = pathExtension(m_object);
+    const std::string extension = extensionOf(m_object);
     if (!extension.empty())
         return extension == "ort";
     return !version().empty();
@@ -176,7 +282,7 @@ bool EcuIdentity::isOrt() const
 
 bool EcuIdentity::isA2l() const
 {
-    return lowered(stringOf(m_object, "DefinitionType")) == "a2l" || pathExtension(m_object) == "a2l";
+    return lowered(stringOf(m_object, "DefinitionType")) == "a2l" || extensionOf(m_object) == "a2l";
 }
 
 ulvo::String EcuIdentity::text() const

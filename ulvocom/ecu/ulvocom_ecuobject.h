@@ -115,6 +115,8 @@ public:
     virtual std::int32_t enumerationIndex() const { return -1; }
     virtual MetaObject* axis(std::uint32_t, ICalibration* = nullptr) const { return nullptr; }
 
+    // The layout as the value type, endian mode, mask and shift give it, made on first use.
+    const RawLayout& layout() const { return m_layoutReady ? m_layout : makeLayout(); }
     // The first element's reference with the whole item's byte size.
     EcuDataRef dataRef() const;
     // The element reference as stored.
@@ -220,8 +222,6 @@ protected:
     std::int64_t cellOffset(const Dimensions& cell, ICalibration* calibration) const;
 
 private:
-    // The layout as the value type, endian mode, mask and shift give it, made on first use.
-    const RawLayout& layout() const { return m_layoutReady ? m_layout : makeLayout(); }
     const RawLayout& makeLayout() const;
     // The field mask and sign bit alone: a conversion needs no byte order, and a layout made
     // during loading would be made again once the regions are known.

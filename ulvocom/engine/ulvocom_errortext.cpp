@@ -62,7 +62,7 @@ const char* const kNumberTexts[] = {
     "Debugger",
     "EPK verification failed",
     "Base ECU version mismatch",
-    "",
+    "Unit Not Commissioned",
     "Failed to verify serial number after programming",
     "Closed connection",
     "Requested write exceeds transport layer limits",
@@ -76,11 +76,8 @@ struct Word
     const char* text;
 };
 
-const Word kMarkers[] = {{0x1000000, "Aborted"},
-                         {0x2000000, "TX"},
-                         {0x4000000, "RX"},
-                         {0x8000000, "Verify"},
-                         {0x10000000, "Unspecified"}};
+const Word kMarkers[] = {{0x1000000, "Aborted"}, {0x2000000, "TX"}, {0x4000000, "RX"}, {0x8000000, "Verify"}};
+constexpr EcuError kUnspecified = 0x10000000;
 const Word kPortErrors[] = {
     {0x100, "Parity"},   {0x200, "Framing"},  {0x400, "Break"},         {0x800, "IO"},
     {0x1000, "Overrun"}, {0x2000, "Timeout"}, {0x4000, "Partial read"}, {0x8000, "Mode"}};
@@ -104,7 +101,11 @@ ulvo::String errorText(EcuError error)
     if (error == 0)
         return ulvo::translate("Successful");
     const std::uint32_t number = error & 0xFF;
-    const ulvo::String parts[] = {joinWords(error, kMarkers, " "), joinWords(error, kPortErrors, ", "),
+    ulvo::String markers = joinWords(error, kMarkers, " ");
+    // "Unspecified" only stands for a failure no other marker describes.
+    if (markers.empty() && (error & kUnspecified))
+        markers = ulvo::translate("Unspecified");
+    const ulvo::String parts[] = {markers, joinWords(error, kPortErrors, ", "),
                                   number < std::size(kNumberTexts) && *kNumberTexts[number]
                                       ? ulvo::translate(kNumberTexts[number])
                                       : ulvo::String()};
@@ -117,6 +118,11 @@ ulvo::String errorText(EcuError error)
             text += part;
         }
     return text;
+}
+
+ulvo::String ecuErrorText(EcuError error)
+{
+    return errorText(error);
 }
 
 } // namespace ulvocom

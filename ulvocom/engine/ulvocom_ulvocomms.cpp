@@ -16,6 +16,7 @@
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -876,27 +877,29 @@ ulvo::RCPtr<PortCustomFileOStream> UlvoComms::openWriteFile(std::uint32_t type)
 
 void UlvoComms::cacheWrite(const EcuDataRef& range, const std::vector<std::uint8_t>& data)
 {
-    m_writeCache->add(range, data);
+    EcuDataRef ref = range;
+    ref.byteCount = std::min<std::uint32_t>(range.byteCount, static_cast<std::uint32_t>(data.size()));
+    m_writeCache->write(ref, data.data());
 }
 
 void UlvoComms::closeWriteGroup()
 {
-    m_writeCache->closeGroup();
+    m_writeCache->commit();
 }
 
 bool UlvoComms::isRangeCached(const EcuDataRef& range) const
 {
-    return m_writeCache->isRangeCached(range);
+    return m_writeCache->isPending(range);
 }
 
 bool UlvoComms::isWriteCacheEmpty() const
 {
-    return m_writeCache->isEmpty();
+    return m_writeCache->isIdle();
 }
 
 void UlvoComms::setWriteGrouping(int value)
 {
-    m_writeCache->setGrouping(static_cast<std::uint8_t>(value));
+    m_writeCache->setHold(value != 0);
 }
 
 void UlvoComms::refreshDataListeners()

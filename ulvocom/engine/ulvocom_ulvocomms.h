@@ -147,6 +147,8 @@ public:
 
     IEcuMediator& mediator() const { return *m_mediator; }
     Gateway& gateway() { return m_gateway; }
+    // For the written signal and the dropped-write handler of the connected ECU.
+    WriteCache& writeCache() { return *m_writeCache; }
     std::uint32_t maxPacketLength() const { return m_maxPacketLength; }
     int throttleLevel() const { return m_throttleLevel.load(); }
     int errorCount() const { return m_errorCount.load(); }

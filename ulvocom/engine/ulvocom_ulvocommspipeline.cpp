@@ -166,6 +166,8 @@ void UlvoComms::endRequestsAfterStop()
         for (int list = 0; list < ListCount; ++list)
             dropListLocked(static_cast<List>(list));
     }
+    // Writes the link took but never answered go out again on the next connection.
+    m_writeCache->returnInFlight();
     for (UlvoCommsRequest* request : waiting)
         request->complete(result);
 }

@@ -18,7 +18,7 @@ namespace ulvocom
 class Request : public ulvo::GuardedObject
 {
 public:
-    Request() : m_signals(EcuOperationSignals::create()) {}
+    Request() = default;
     ~Request() override;
 
     // Removes the request's operations and completes it with 0x1000000.
@@ -45,7 +45,7 @@ public:
 
     const EcuOperationSignals& signals() const { return m_signals; }
     // The owner's signals from now on.
-    void bindSignals(const EcuOperationSignals& signals) { m_signals = signals; }
+    void bindSignals(const EcuOperationSignals& signals) { m_signals.bindTo(signals); }
 
 protected:
     EcuOperationSignals m_signals;

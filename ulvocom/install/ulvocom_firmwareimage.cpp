@@ -1,5 +1,7 @@
 #include "ulvocom_firmwareimage.h"
 
+#include "ulvocom_fivecharversion.h"
+
 #include "ulvo_mappedfile.h"
 #include "ulvocom_ort.h"
 
@@ -10,11 +12,6 @@ namespace ulvocom
 
 namespace
 {
-
-bool isDecimal(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool isBlankOrZero(char c)
 {
@@ -50,13 +47,13 @@ std::size_t objectEnd(std::string_view bytes, std::size_t begin)
 
 bool parseFirmwareVersion(std::string_view text, ulvo::FirmwareVersion& out)
 {
-    if (text.size() != 5 || !isDecimal(text[0]) || !isDecimal(text[1]) || !isDecimal(text[3]) ||
-        !isDecimal(text[4]))
+    FiveCharVersion version;
+    if (!FiveCharVersion::parse(text, version))
         return false;
     out.text = std::string(text);
-    out.major = (text[0] - '0') * 10 + (text[1] - '0');
-    out.separator = text[2];
-    out.minor = (text[3] - '0') * 10 + (text[4] - '0');
+    out.major = version.major;
+    out.separator = version.letter;
+    out.minor = version.minor;
     return true;
 }
 

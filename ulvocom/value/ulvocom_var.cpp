@@ -137,9 +137,7 @@ std::uint64_t packComCode(const ComCodeBits& code, std::uint32_t target)
 // the value's own size.
 ComCodeBits comCodeBitsOf(const Var& value)
 {
-    const bool real = value.type() == Var::kFloat || value.type() == Var::kDouble;
-    const std::uint32_t x = real ? static_cast<std::uint32_t>(detail::trunc64(value.toDouble()))
-                                 : static_cast<std::uint32_t>(value.payload());
+    const std::uint32_t x = value.comCodeWord();
     switch (value.size())
     {
     case 2:
@@ -171,6 +169,12 @@ Var Var::fromSigned(std::int64_t value, std::uint32_t type)
 Var Var::fromUnsigned(std::uint64_t value, std::uint32_t type)
 {
     return Var(value, type);
+}
+
+std::uint32_t Var::comCodeWord() const
+{
+    return isReal() ? static_cast<std::uint32_t>(detail::trunc64(toDouble()))
+                    : static_cast<std::uint32_t>(m_payload);
 }
 
 Var Var::nan()
@@ -332,6 +336,12 @@ bool operator==(const Var& a, const Var& b)
         if (a.m_type == Var::kFloat)
             return a.floatValue() == b.floatValue();
         return a.m_payload == b.m_payload;
+    }
+    if (a.isComCode())
+    {
+        const ComCodeBits x = comCodeBitsOf(a);
+        const ComCodeBits y = comCodeBitsOf(b);
+        return x.address == y.address && x.flags == y.flags;
     }
     if (a.isFloating() || b.isFloating())
         return a.toDouble() == b.toDouble();

@@ -93,6 +93,9 @@ public:
     void convertTo(std::uint32_t type);
     // The first of 132, 4, 136, 8 that holds the value exactly replaces it.
     bool narrowToInteger();
+    // The word a com code is read from: reals truncated, others their low 32 bits. The com code
+    // class lives in the area above, which unpacks the word by the value's size.
+    std::uint32_t comCodeWord() const;
 
     friend bool operator==(const Var& a, const Var& b);
     friend bool operator<(const Var& a, const Var& b);

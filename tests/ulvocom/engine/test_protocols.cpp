@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
 using namespace ulvocom;
 using Frame = std::vector<std::uint8_t>;
@@ -360,10 +361,30 @@ TEST(ProtocolFrames, DecodeResponseReplacesTheAnswerData)
 
 TEST(ErrorText, JoinsMarkersPortErrorsAndTheNumber)
 {
-    EXPECT_EQ(errorText(0), "Successful");
-    EXPECT_EQ(errorText(25), "Invalid response from ECU");
-    EXPECT_EQ(errorText(0x4000000 | 0x2000 | 0x4000), "RX: Timeout, Partial read");
-    EXPECT_EQ(errorText(0x1000000 | 0x8000000 | 18), "Aborted Verify: Write failed");
-    EXPECT_EQ(errorText(53), "");
-    EXPECT_EQ(errorText(36), "Command syntax valid but command parameter(s) out of range");
+    const std::pair<EcuError, const char*> cases[] = {
+        {0, "Successful"},
+        {25, "Invalid response from ECU"},
+        {0x4000000 | 0x2000 | 0x4000, "RX: Timeout, Partial read"},
+        {0x1000000 | 0x8000000 | 18, "Aborted Verify: Write failed"},
+        {0x1000008, "Aborted: Aborted by user"},
+        {0x2000000 | 0x2000 | 21, "TX: Timeout: Disconnected"},
+        {0x100 | 0x200, "Parity, Framing"},
+        {0x4000000 | 0x8000000, "RX Verify"},
+        {36, "Command syntax valid but command parameter(s) out of range"},
+        {53, "Unit Not Commissioned"},
+        {58, "File access"},
+        // No text for numbers past the table, nor for the engine's no-reply flag.
+        {59, ""},
+        {0xFF, ""},
+        {0x10000, ""},
+        // "Unspecified" only without another marker.
+        {0x10000000, "Unspecified"},
+        {0x11000000, "Aborted"},
+        {0x10000000 | 0x2000 | 0x3B, "Unspecified: Timeout"},
+    };
+    for (const auto& [error, text] : cases)
+    {
+        EXPECT_EQ(errorText(error), text) << std::hex << error;
+        EXPECT_EQ(ecuErrorText(error), text) << std::hex << error;
+    }
 }
