@@ -1,0 +1,37 @@
+#pragma once
+// A growing byte buffer made of equal chunks: appending never moves earlier bytes, and emptying
+// keeps the chunks for reuse.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ryn
+{
+
+class ChunkedBuffer
+{
+public:
+    explicit ChunkedBuffer(std::size_t chunkSize);
+
+    void append(const std::uint8_t* bytes, std::size_t count);
+    // Drops the last `count` bytes (all of them when fewer are held).
+    void shrink(std::size_t count);
+    // Forgets the bytes; the chunks stay allocated.
+    void clear() { m_size = 0; }
+
+    std::size_t size() const { return m_size; }
+    std::size_t chunkSize() const { return m_chunkSize; }
+    // Chunks that hold bytes; all but the last are full.
+    std::size_t usedChunks() const { return (m_size + m_chunkSize - 1) / m_chunkSize; }
+    const std::uint8_t* chunk(std::size_t index) const { return m_chunks[index].get(); }
+    // Bytes held in the chunk at `index`.
+    std::size_t chunkBytes(std::size_t index) const;
+
+private:
+    std::size_t m_chunkSize;
+    std::size_t m_size = 0;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_chunks;
+};
+
+} // namespace ryn
