@@ -100,8 +100,9 @@ void DiskBufferedChannel::removeLast()
     }
     if (m_file && m_fileBytes > m_sampleSize)
     {
+        // The file is written in order, so its end of valid bytes is the write position.
         m_fileBytes -= m_sampleSize;
-        m_file->seek(-static_cast<std::int64_t>(m_sampleSize), 1);
+        m_file->seek(static_cast<std::int64_t>(m_fileBytes), 0);
     }
 }
 
