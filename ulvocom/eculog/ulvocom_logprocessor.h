@@ -26,8 +26,9 @@ class LegacySession;
 namespace ulvocom
 {
 
+class ComType;
 class DocumentWriter;
-class EcuObject;
+class ItemValueAdapter;
 class ICalibration;
 class Ort;
 
@@ -61,7 +62,7 @@ struct LogChannelFileData
     std::uint64_t streamPeriod = 0;
     std::uint64_t periodOverride = 0;
     std::uint8_t rateCode = 0;
-    const EcuObject* item = nullptr;
+    const ComType* item = nullptr;
     std::int32_t duplicateIndex = 0;
     EcuDataRef ref;
 
@@ -157,6 +158,22 @@ private:
     void resampleChannel(LogChannelFileData& channel, double period, std::uint64_t& total);
     void matchDefinitionItems();
     void writeChannel(const DocumentWriter& out, BL5_Item log, std::size_t index);
+    void writeUnmatchedChannel(const DocumentWriter& out, BL5_Item log, const LogChannelFileData& channel,
+                               const ulvo::String& base, BL5_Item source, BL5_Item sampling);
+    void writeMatchedChannel(const DocumentWriter& out, BL5_Item log, const LogChannelFileData& channel,
+                             BL5_Item source, BL5_Item sampling);
+    static ItemValueAdapter channelScaling(const LogChannelFileData& channel, const ComType& item);
+    BL5_Item writeRationalScaling(const DocumentWriter& out, BL5_Item parent, const ItemValueAdapter& adapter,
+                                  std::int32_t index);
+    BL5_Item writeOptionListScaling(const DocumentWriter& out, BL5_Item parent, const ComType& item,
+                                    std::int32_t index);
+    BL5_Item writeFunctionTableScaling(const DocumentWriter& out, BL5_Item parent,
+                                       const ItemValueAdapter& adapter, std::int32_t index);
+    static void writeSignedFlag(const DocumentWriter& out, BL5_Item scaling, const ComType& item);
+    static void writeLimits(const DocumentWriter& out, BL5_Item scaling, const ComType& item);
+    static void writeItemMask(const DocumentWriter& out, BL5_Item scaling, const ComType& item);
+    static void writeRate(const DocumentWriter& out, BL5_Item item, const LogChannelFileData& channel);
+    static ulvo::String channelName(const ulvo::String& base, const LogChannelFileData& channel);
     void writeSegmentMarker(const DocumentWriter& out, BL5_Item log, const SegmentRecord& segment);
     void writeEventMarker(const DocumentWriter& out, BL5_Item log, const EventRecord& event);
     void saveDocument(Brindle5::LegacySession& session, const ulvo::String& outputPath);

@@ -1,5 +1,7 @@
 #include "ulvocom_ecucomcode.h"
 #include "ulvocom_ecuobject.h"
+#include "ulvocom_itemvalueadapter.h"
+#include "ulvocom_logdocumentwriter.h"
 #include "ulvocom_logprocessor.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_parameter.h"
@@ -30,89 +32,12 @@ constexpr std::uint16_t kMarkerItem = 137;
 constexpr std::uint16_t kNotesItem = 138;
 constexpr std::uint16_t kCalibrationItem = 146;
 constexpr std::uint16_t kEcuIdentityItem = 176;
-constexpr std::uint16_t kVidName = 1002;
-constexpr std::uint16_t kVidData = 1063;
+constexpr std::uint16_t kVidName = DocumentWriter::kVidName;
 // The key that also seals engine history log containers.
 constexpr char kContainerKey[] = "{6D2A4C1E-93B7-4F05-A8E2-5C71D90B3F46}";
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-} // namespace
-
-// Every storage call goes through here: the first failure ends the writing.
-class DocumentWriter
-{
-public:
-    explicit DocumentWriter(BL5_Session session) : m_session(session) {}
-
-    void check(int result) const
-    {
-        if (result != BL5_OK)
-            throw ProcessLogException(ulvo::String("Failed to write brindle file [%0]").arg(result));
-    }
-    BL5_Item append(BL5_Item parent, std::uint16_t tid) const
-    {
-        BL5_Item item = Brindle5::Item::appendItem(parent, tid);
-        if (!item)
-            check(BL5_lastError(m_session) == BL5_OK ? BL5_ERR_INVALID_ARGUMENT : BL5_lastError(m_session));
-        return item;
-    }
-    void integer(BL5_Item item, std::uint16_t vid, std::uint64_t value) const
-    {
-        check(BL5_setValue(item, vid, &value, 0));
-    }
-    void real(BL5_Item item, std::uint16_t vid, double value) const
-    {
-        check(BL5_setValue(item, vid, &value, 0));
-    }
-    void text(BL5_Item item, std::uint16_t vid, const ulvo::String& value) const
-    {
-        check(BL5_setUtf16(item, vid, Brindle5::toUtf16(value).c_str()));
-    }
-    void utf8(BL5_Item item, std::uint16_t vid, const std::string& value) const
-    {
-        check(BL5_setUtf8(item, vid, value.c_str()));
-    }
-    void reference(BL5_Item item, std::uint16_t slot, BL5_Item target) const
-    {
-        check(BL5_addReference(item, slot, kVidName, target));
-    }
-    void data(BL5_Item item, const void* bytes, std::uint64_t size) const
-    {
-        BL5_Location location{};
-        location.kind = BL5_LOCATION_MEMORY;
-        location.size = size;
-        location.data = const_cast<void*>(bytes);
-        check(BL5_insertData(item, &location, 0));
-    }
-    void fileData(BL5_Item item, const ulvo::String& path, std::uint64_t size) const
-    {
-        std::u16string wide = Brindle5::toUtf16(path);
-        BL5_Location location{};
-        location.kind = BL5_LOCATION_SAVE_PATH;
-        location.size = size;
-        location.data = wide.data();
-        check(BL5_insertData(item, &location, 0));
-    }
-    void chunkedData(BL5_Item item, const ryn::ChunkedBuffer& memory) const
-    {
-        check(BL5_allocData(item, memory.size()));
-        const BL5_Value value = BL5_valueHandle(item, kVidData);
-        std::uint64_t offset = 0;
-        for (std::size_t i = 0; i < memory.usedChunks(); ++i)
-        {
-            check(BL5_writeValue(m_session, value, offset, memory.chunk(i), memory.chunkBytes(i)));
-            offset += memory.chunkBytes(i);
-        }
-    }
-
-private:
-    BL5_Session m_session;
-};
-
-namespace
-{
 
 ulvo::String hex4(std::uint16_t code)
 {
@@ -252,19 +177,36 @@ void LogProcessor::writeChannel(const DocumentWriter& out, BL5_Item log, std::si
         out.chunkedData(samples, channel.disk.memory());
     BL5_Item sampling = out.append(log, kSamplingItem);
     out.text(sampling, kVidName, sourceName);
-    const auto writeRate = [&](BL5_Item item)
-    {
-        if (channel.periodOverride != 0)
-            out.integer(item, 9999, channel.periodOverride);
-        else
-            out.integer(item, 1050, channel.rateCode);
-    };
-    writeRate(sampling);
-    const std::uint32_t format = channel.width == 2 ? 0 : 1;
-    out.integer(sampling, 1010, format);
+    writeRate(out, sampling, channel);
+    if (channel.item)
+        writeMatchedChannel(out, log, channel, source, sampling);
+    else
+        writeUnmatchedChannel(out, log, channel, base, source, sampling);
+}
+
+void LogProcessor::writeRate(const DocumentWriter& out, BL5_Item item, const LogChannelFileData& channel)
+{
+    if (channel.periodOverride != 0)
+        out.integer(item, 9999, channel.periodOverride);
+    else
+        out.integer(item, 1050, channel.rateCode);
+}
+
+ulvo::String LogProcessor::channelName(const ulvo::String& base, const LogChannelFileData& channel)
+{
+    if (channel.duplicateIndex == 0)
+        return base;
+    return base + ulvo::String(".%0").arg(channel.duplicateIndex + 1, 2, 10, L'0');
+}
+
+void LogProcessor::writeUnmatchedChannel(const DocumentWriter& out, BL5_Item log,
+                                         const LogChannelFileData& channel, const ulvo::String& base,
+                                         BL5_Item source, BL5_Item sampling)
+{
     if (channel.width > 2)
         throw ProcessLogException(
             ulvo::String("Writing log file: Data size of \"%0\" exceeds supported size (2 bytes)").arg(base));
+    const std::uint32_t format = channel.width == 2 ? 0 : 1;
     BL5_Item scaling = out.append(log, kIdentityScaling);
     out.text(scaling, kVidName, base + ulvo::String("_SC%0").arg(channel.duplicateIndex));
     out.real(scaling, 1011, 1.0);
@@ -273,14 +215,43 @@ void LogProcessor::writeChannel(const DocumentWriter& out, BL5_Item log, std::si
     out.real(scaling, 1006, double((std::uint64_t(1) << (8 * channel.width)) - 1));
     out.integer(scaling, 1009, 0);
     out.integer(scaling, 1010, format);
+    out.integer(sampling, 1010, format);
     BL5_Item item = out.append(log, kChannelItem);
-    const ulvo::String suffix = channel.duplicateIndex == 0
-                                    ? ulvo::String()
-                                    : ulvo::String(".%0").arg(channel.duplicateIndex + 1, 2, 10, L'0');
-    out.text(item, kVidName, base + suffix);
-    writeRate(item);
+    out.text(item, kVidName, channelName(base, channel));
+    writeRate(out, item, channel);
     out.reference(item, 1, source);
     out.reference(item, 65, scaling);
+}
+
+void LogProcessor::writeMatchedChannel(const DocumentWriter& out, BL5_Item log,
+                                       const LogChannelFileData& channel, BL5_Item source, BL5_Item sampling)
+{
+    const std::int32_t address = channel.item->dataRef().address;
+    for (std::uint32_t i = 0; i < m_definition->itemCount(ItemKind::kParameter); ++i)
+    {
+        const Parameter* parameter = m_definition->parameter(static_cast<std::int32_t>(i));
+        if (!parameter || parameter->dataRef().address != address)
+            continue;
+        const ItemValueAdapter adapter = channelScaling(channel, *parameter);
+        const auto index = static_cast<std::int32_t>(i);
+        BL5_Item scaling = parameter->functionTable() ? writeFunctionTableScaling(out, log, adapter, index)
+                           : parameter->enumeration() ? writeOptionListScaling(out, log, *parameter, index)
+                                                      : writeRationalScaling(out, log, adapter, index);
+        out.integer(sampling, 1010, adapter.sampleFormat());
+        BL5_Item item = out.append(log, kChannelItem);
+        out.text(item, kVidName, channelName(parameter->name(), channel));
+        const ulvo::String units(std::wstring(parameter->unitText()));
+        if (!units.empty())
+            out.text(item, 1004, units);
+        writeRate(out, item, channel);
+        ulvo::String format = parameter->formatText();
+        if (format.empty() && parameter->radixMode() == 1)
+            format = "X";
+        out.text(item, 1016, format);
+        out.reference(item, 1, source);
+        out.reference(item, 65, scaling);
+        checkAbort();
+    }
 }
 
 void LogProcessor::writeSegmentMarker(const DocumentWriter& out, BL5_Item log, const SegmentRecord& segment)
