@@ -95,7 +95,7 @@ void convert(const std::string& input, const std::string& output, Delegate* dele
 
 TEST(LogProcessor, EveryLayoutConvertsToTheGeneratorsSamplesAndSegments)
 {
-    for (const char* layout : {"v1", "v2", "v5loop", "v6", "v7", "qz80"})
+    for (const std::string layout : {"v1", "v2", "v3", "v4wrap", "v5loop", "v6", "v7", "qz80"})
     {
         SCOPED_TRACE(layout);
         rawlog::Scratch scratch;
@@ -109,7 +109,7 @@ TEST(LogProcessor, EveryLayoutConvertsToTheGeneratorsSamplesAndSegments)
         for (std::size_t c = 0; c < expected.channels.size(); ++c)
             EXPECT_EQ(Readback::dataOf(BL5_getItem(log, 135, int(c))), expected.channels[c])
                 << "channel " << c;
-        const bool withSegments = std::string(layout) != "v1" && std::string(layout) != "qz80";
+        const bool withSegments = layout != "v1" && layout != "v3" && layout != "qz80";
         ASSERT_EQ(BL5_getItemCount(log, 137), withSegments ? int(expected.segments.size()) : 0);
         for (int s = 0; withSegments && s < BL5_getItemCount(log, 137); ++s)
         {
