@@ -95,21 +95,29 @@ void convert(const std::string& input, const std::string& output, Delegate* dele
 
 TEST(LogProcessor, EveryLayoutConvertsToTheGeneratorsSamplesAndSegments)
 {
-    for (const std::string layout : {"v1", "v2", "v3", "v4wrap", "v5loop", "v6", "v7", "qz80"})
+    for (const std::string layout : {"v1", "v2", "v3", "v4wrap", "v5loop", "v6", "v7", "qz80", "qz80ecc"})
     {
         SCOPED_TRACE(layout);
         rawlog::Scratch scratch;
         const Expected expected = generate(layout, scratch.path("in.bin"));
-        convert(scratch.path("in.bin"), scratch.path("out.vmf"));
+        Delegate delegate;
+        convert(scratch.path("in.bin"), scratch.path("out.vmf"), &delegate);
         Readback back(scratch.wide("out.vmf"));
         ASSERT_TRUE(back.ok());
         BL5_Item log = BL5_getItem(back.root(), 3, 0);
         EXPECT_EQ(Readback::value<std::uint32_t>(log, 1018), expected.runTime);
+        if (layout == "qz80ecc")
+        {
+            for (const char* text :
+                 {"Page 1: recovered single bit corruption.", "Page 3: multiple bits corrupted, continuing."})
+                EXPECT_NE(std::find(delegate.seen.begin(), delegate.seen.end(), text), delegate.seen.end())
+                    << text;
+        }
         ASSERT_EQ(BL5_getItemCount(log, 135), int(expected.channels.size()));
         for (std::size_t c = 0; c < expected.channels.size(); ++c)
             EXPECT_EQ(Readback::dataOf(BL5_getItem(log, 135, int(c))), expected.channels[c])
                 << "channel " << c;
-        const bool withSegments = layout != "v1" && layout != "v3" && layout != "qz80";
+        const bool withSegments = layout != "v1" && layout != "v3" && !layout.starts_with("qz80");
         ASSERT_EQ(BL5_getItemCount(log, 137), withSegments ? int(expected.segments.size()) : 0);
         for (int s = 0; withSegments && s < BL5_getItemCount(log, 137); ++s)
         {
