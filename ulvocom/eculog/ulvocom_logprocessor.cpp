@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace ulvocom
 {
@@ -34,6 +35,40 @@ std::uint64_t readLe(std::istream& stream, int bytes)
         value = (value << 8) | buffer[i];
     return value;
 }
+
+// The QZ80M decoder reads combined images, whose header text ends in a zero byte where a download
+// has 0x1A: it is given a copy with that byte changed, deleted on every path.
+class QzImageCopy
+{
+public:
+    explicit QzImageCopy(const ulvo::String& input) : m_path(makeEcuTempFile("QZ8"))
+    {
+        try
+        {
+            std::filesystem::copy_file(input.ToStdString(), m_path.ToStdString(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::fstream file(m_path.ToStdString(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(kTerminatorAt);
+            file.put('\0');
+            if (!file.flush())
+                throw ulvo::Exception("Failed to process QZ80M log file");
+        }
+        catch (...)
+        {
+            ulvo::fs::deleteFile(m_path);
+            throw;
+        }
+    }
+    ~QzImageCopy() { ulvo::fs::deleteFile(m_path); }
+    QzImageCopy(const QzImageCopy&) = delete;
+    QzImageCopy& operator=(const QzImageCopy&) = delete;
+
+    const ulvo::String& path() const { return m_path; }
+
+private:
+    static constexpr std::streamoff kTerminatorAt = 23;
+    ulvo::String m_path;
+};
 
 std::uint32_t logRateOf(const Ort* definition, ICalibration* calibration)
 {
@@ -130,7 +165,8 @@ void LogProcessor::readLogAndSetup(std::istream& stream)
         return decodeStream(stream, sectionOffset, entries.front());
     if (text.starts_with("QZ80M LOG "))
     {
-        if (!ryn::convertQZ80MLog(m_delegate, OrtPtr(m_definition), m_inputPath, m_outputPath))
+        const QzImageCopy image(m_inputPath);
+        if (!ryn::convertQZ80MLog(m_delegate, OrtPtr(m_definition), image.path(), m_outputPath))
             throw ulvo::Exception("Failed to process QZ80M log file");
         m_converted = true;
     }

@@ -292,4 +292,44 @@ TEST(LogProcessor, CorruptBlocksBecomeEventMarkers)
     EXPECT_EQ(Readback::value<std::uint16_t>(BL5_getItem(log, 137, 0), 1073), 2000);
 }
 
+// The QZ80M combined image of the raw-log fixtures, as a download: its header text ends in 0x1A
+// and it lists its log data as the one entry.
+Bytes qz80mDownload(const rawlog::Scratch& scratch)
+{
+    const std::string command = "/usr/bin/python3 " + ryn::testing::pythonFixturePath("make_rawlogs.py") +
+                                " qz80m " + scratch.path("");
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error(command);
+    std::ifstream in(scratch.path("qz80m_le.bin"), std::ios::binary);
+    Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    image[23] = 0x1A;
+    image[32] = 1;
+    return image;
+}
+
+TEST(LogProcessor, AQz80mSectionIsConvertedByItsOwnDecoder)
+{
+    rawlog::Scratch scratch;
+    Bytes image = qz80mDownload(scratch);
+    scratch.write("in.bin", image);
+    convert(scratch.path("in.bin"), scratch.path("out.vmf"));
+    Readback back(scratch.wide("out.vmf"));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(BL5_getItemCount(back.root(), 3), 0);
+    EXPECT_EQ(BL5_getItemCount(back.root(), 32), 1);
+
+    // A setup text the decoder does not know.
+    image[44 + 11] = 'X';
+    scratch.write("bad.bin", image);
+    try
+    {
+        convert(scratch.path("bad.bin"), scratch.path("bad.vmf"));
+        ADD_FAILURE() << "converted";
+    }
+    catch (const ulvo::Exception& e)
+    {
+        EXPECT_EQ(ulvo::toUtf8(e.message()), "Failed to process QZ80M log file");
+    }
+}
+
 } // namespace
