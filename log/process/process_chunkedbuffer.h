@@ -3,6 +3,7 @@
 // keeps the chunks for reuse.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,11 +15,22 @@ class ChunkedBuffer
 public:
     explicit ChunkedBuffer(std::size_t chunkSize);
 
-    void append(const std::uint8_t* bytes, std::size_t count);
+    void append(const std::uint8_t* bytes, std::size_t count)
+    {
+        if (count <= m_room)
+        {
+            std::memcpy(m_tail, bytes, count);
+            m_tail += count;
+            m_room -= count;
+            m_size += count;
+            return;
+        }
+        appendAcrossChunks(bytes, count);
+    }
     // Drops the last `count` bytes (all of them when fewer are held).
     void shrink(std::size_t count);
     // Forgets the bytes; the chunks stay allocated.
-    void clear() { m_size = 0; }
+    void clear();
 
     std::size_t size() const { return m_size; }
     std::size_t chunkSize() const { return m_chunkSize; }
@@ -29,8 +41,15 @@ public:
     std::size_t chunkBytes(std::size_t index) const;
 
 private:
+    void appendAcrossChunks(const std::uint8_t* bytes, std::size_t count);
+    // Points the tail at the end of the bytes, where the next append goes.
+    void placeTail();
+
     std::size_t m_chunkSize;
     std::size_t m_size = 0;
+    std::uint8_t* m_tail = nullptr;
+    // Bytes left in the tail's chunk.
+    std::size_t m_room = 0;
     std::vector<std::unique_ptr<std::uint8_t[]>> m_chunks;
 };
 

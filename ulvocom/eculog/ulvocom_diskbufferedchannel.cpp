@@ -52,20 +52,6 @@ DiskBufferedChannel::~DiskBufferedChannel()
     deleteFile();
 }
 
-void DiskBufferedChannel::append(const std::uint8_t* sample)
-{
-    if (m_file)
-    {
-        if (m_memory.size() >= kFlushAt)
-            flush();
-        m_memory.append(sample, m_sampleSize);
-        return;
-    }
-    m_memory.append(sample, m_sampleSize);
-    if (m_memory.size() >= kSpillAt)
-        spill();
-}
-
 void DiskBufferedChannel::spill()
 {
     ulvo::String path = makeEcuTempFile("DiskBufferedChannel");

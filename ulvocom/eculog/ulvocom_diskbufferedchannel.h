@@ -36,7 +36,14 @@ public:
     void setSampleSize(std::uint8_t size) { m_sampleSize = size; }
     std::uint8_t sampleSize() const { return m_sampleSize; }
 
-    void append(const std::uint8_t* sample);
+    void append(const std::uint8_t* sample)
+    {
+        if (m_file && m_memory.size() >= kFlushAt)
+            flush();
+        m_memory.append(sample, m_sampleSize);
+        if (!m_file && m_memory.size() >= kSpillAt)
+            spill();
+    }
     void removeLast();
     // Writes the memory tail out and closes the file, which stays on disk.
     void finish();

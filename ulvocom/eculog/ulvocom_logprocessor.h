@@ -120,6 +120,8 @@ public:
     std::uint32_t runTime() const { return m_runTime; }
     std::uint32_t segmentCount() const { return m_segmentCount; }
     bool converted() const { return m_converted; }
+    // The most bytes the channel buffers held at once.
+    std::uint64_t peakStoreBytes() const { return m_peakStoreBytes; }
 
 private:
     struct Slot
@@ -205,6 +207,7 @@ private:
     std::uint32_t m_framePeriod = 0;
     std::uint64_t m_dropped = 0;
     int m_lastPermille = -1;
+    std::uint64_t m_peakStoreBytes = 0;
 
     std::vector<std::unique_ptr<LogChannelFileData>> m_channels;
     std::vector<Slot> m_layout;

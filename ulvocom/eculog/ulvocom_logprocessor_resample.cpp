@@ -65,10 +65,20 @@ void LogProcessor::resampleChannels()
         extra = 32 * fast;
     }
     std::uint64_t total = 0;
+    std::uint64_t held = 0;
+    for (const auto& channel : m_channels)
+        held += channel->raw.size();
+    m_peakStoreBytes = held;
     for (std::size_t c = 0; c < m_channels.size(); ++c)
     {
         const double period = c < m_fast ? fast : c < m_fast + m_slow ? slow : extra;
-        resampleChannel(*m_channels[c], period, total);
+        LogChannelFileData& channel = *m_channels[c];
+        resampleChannel(channel, period, total);
+        held += channel.resampled.size();
+        m_peakStoreBytes = std::max(m_peakStoreBytes, held);
+        // The samples as read are not needed again.
+        held -= channel.raw.size();
+        std::vector<std::uint8_t>().swap(channel.raw);
     }
     if (isTaggedType())
     {

@@ -170,7 +170,11 @@ void LogProcessor::writeChannel(const DocumentWriter& out, BL5_Item log, std::si
     BL5_Item samples = out.append(log, kSamplesItem);
     out.text(samples, kVidName, sourceName);
     if (channel.hasResampled)
+    {
         out.data(samples, channel.resampled.data(), channel.resampled.size());
+        // The document holds its own copy now.
+        std::vector<std::uint8_t>().swap(channel.resampled);
+    }
     else if (!channel.disk.path().empty())
         out.fileData(samples, channel.disk.path(), channel.disk.fileBytes());
     else
