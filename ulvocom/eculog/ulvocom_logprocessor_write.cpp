@@ -1,3 +1,4 @@
+#include "ulvocom_containerkey.h"
 #include "ulvocom_ecucomcode.h"
 #include "ulvocom_ecuobject.h"
 #include "ulvocom_itemvalueadapter.h"
@@ -33,8 +34,6 @@ constexpr std::uint16_t kNotesItem = 138;
 constexpr std::uint16_t kCalibrationItem = 146;
 constexpr std::uint16_t kEcuIdentityItem = 176;
 constexpr std::uint16_t kVidName = DocumentWriter::kVidName;
-// The key that also seals engine history log containers.
-constexpr char kContainerKey[] = "{6D2A4C1E-93B7-4F05-A8E2-5C71D90B3F46}";
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -71,7 +70,7 @@ std::vector<std::uint8_t> sealCalibration(const std::vector<std::uint8_t>& bytes
     if (compress2(sealed.data(), &size, bytes.data(), bytes.size(), 9) != Z_OK)
         throw ProcessLogException("Failed to compress the calibration");
     sealed.resize((size + 7) / 8 * 8, 0);
-    ulvo::BlowfishCipher(kContainerKey, sizeof kContainerKey - 1).encrypt(sealed.data(), sealed.size());
+    ulvo::BlowfishCipher(kContainerKey, kContainerKeyLength).encrypt(sealed.data(), sealed.size());
     return sealed;
 }
 

@@ -1,3 +1,5 @@
+#include "ulvocom_calibration.h"
+#include "ulvocom_containerkey.h"
 #include "ulvocom_enumeration.h"
 #include "ulvocom_logprocessor.h"
 #include "ulvocom_ort.h"
@@ -6,7 +8,10 @@
 #include "python_oracle.h"
 #include "rawlog_builder.h"
 
+#include "ulvo_blowfish.h"
+
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,12 +25,16 @@ using ulvocom::Var;
 class Source : public ulvocom::IEcuLogSource
 {
 public:
-    explicit Source(ulvocom::Ort* definition) : m_definition(definition) {}
+    explicit Source(ulvocom::Ort* definition, ulvocom::ICalibration* calibration = nullptr)
+        : m_definition(definition), m_calibration(calibration)
+    {
+    }
     ulvocom::Ort* definition() const override { return m_definition; }
-    ulvocom::ICalibration* calibration() const override { return nullptr; }
+    ulvocom::ICalibration* calibration() const override { return m_calibration; }
 
 private:
     ulvocom::Ort* m_definition;
+    ulvocom::ICalibration* m_calibration;
 };
 
 // The version-1 download of the generator with channel 2 logging channel 0's value again.
@@ -50,9 +59,10 @@ ulvocom::Parameter& addParameter(ulvocom::Ort& definition, const wchar_t* name, 
         std::make_unique<ulvocom::Parameter>(&definition, name, ulvocom::EcuDataRef{address, bytes, 0})));
 }
 
-void convert(const std::string& input, const std::string& output, ulvocom::Ort& definition)
+void convert(const std::string& input, const std::string& output, ulvocom::Ort& definition,
+             ulvocom::ICalibration* calibration = nullptr)
 {
-    Source source(&definition);
+    Source source(&definition, calibration);
     std::ifstream stream(input, std::ios::binary);
     stream.seekg(23);
     ulvocom::LogProcessor processor(1, std::filesystem::file_size(input), &source, nullptr);
@@ -115,6 +125,40 @@ TEST(LogWriter, AParameterWiderThanTwoBytesStopsTheWriting)
                   "Writing log file: Data size of \"Odometer\" exceeds supported size (2 bytes)");
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.path("out.vmf")));
+}
+
+TEST(LogWriter, TheCalibrationGoesInCompressedAndEnciphered)
+{
+    rawlog::Scratch scratch;
+    const std::string input = duplicatedDownload(scratch);
+    ulvocom::OrtPtr definition(new ulvocom::Ort);
+    ulvocom::ICalibrationPtr calibration(new ulvocom::Calibration(definition));
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(calibration->saveToBuffer(image, 0), 0);
+    convert(input, scratch.path("out.vmf"), *definition, calibration.get());
+
+    Readback back(scratch.wide("out.vmf"));
+    ASSERT_EQ(BL5_getItemCount(back.root(), 146), 1);
+    rawlog::Bytes sealed = Readback::dataOf(BL5_getItem(back.root(), 146, 0));
+    ASSERT_EQ(sealed.size() % 8, 0u);
+    ulvo::BlowfishCipher(ulvocom::kContainerKey, ulvocom::kContainerKeyLength)
+        .decrypt(sealed.data(), sealed.size());
+    std::vector<std::uint8_t> unpacked(image.size() + 64);
+    z_stream stream{};
+    ASSERT_EQ(inflateInit(&stream), Z_OK);
+    stream.next_in = sealed.data();
+    stream.avail_in = static_cast<uInt>(sealed.size());
+    stream.next_out = unpacked.data();
+    stream.avail_out = static_cast<uInt>(unpacked.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    unpacked.resize(stream.total_out);
+    inflateEnd(&stream);
+    EXPECT_EQ(unpacked, image);
+
+    // Without a calibration the item is left out.
+    convert(input, scratch.path("plain.vmf"), *definition);
+    Readback plain(scratch.wide("plain.vmf"));
+    EXPECT_EQ(BL5_getItemCount(plain.root(), 146), 0);
 }
 
 } // namespace
