@@ -230,6 +230,21 @@ TEST(LogProcessor, BadHeadersAreRefusedWithTheirTexts)
     }
 }
 
+TEST(LogProcessor, AnOddExtraChannelInVersion3DropsWhatTheBuffersCannotHoldAndSaysSo)
+{
+    rawlog::Scratch scratch;
+    // 31 channels: the single extra channel adds a slow cycle the buffers have no room for.
+    scratch.write("in.bin", versionFile(3, 31, 1000, 1, 2000));
+    Delegate delegate;
+    convert(scratch.path("in.bin"), scratch.path("out.vmf"), &delegate);
+    EXPECT_EQ(std::count_if(delegate.seen.begin(), delegate.seen.end(),
+                            [](const std::string& text)
+                            { return text.starts_with("Info: ") && text.ends_with(" dropped"); }),
+              1);
+    Readback back(scratch.wide("out.vmf"));
+    EXPECT_TRUE(back.ok());
+}
+
 TEST(LogProcessor, EveryPrefixOfAFileFailsCleanlyOrConverts)
 {
     for (const char* layout : {"v6", "v7"})
@@ -272,24 +287,35 @@ TEST(LogProcessor, AStopRequestEndsReadingAndWritingWithoutOutput)
 
 TEST(LogProcessor, CorruptBlocksBecomeEventMarkers)
 {
-    rawlog::Scratch scratch;
-    generate("v1", scratch.path("in.bin"));
-    Bytes side;
-    rawlog::putLe(side, 10, 4);
-    rawlog::putLe(side, 41, 4);
-    rawlog::putLe(side, 42, 4);
-    rawlog::putLe(side, 200, 4);
-    scratch.write("in.bin.corrupt", side);
-    Delegate delegate;
-    convert(scratch.path("in.bin"), scratch.path("out.vmf"), &delegate);
-    EXPECT_NE(std::find(delegate.seen.begin(), delegate.seen.end(), "3 corrupted blocks."),
-              delegate.seen.end());
-    Readback back(scratch.wide("out.vmf"));
-    BL5_Item log = BL5_getItem(back.root(), 3, 0);
-    // Blocks 41 and 42 lie inside one 56-byte frame: one event for both.
-    ASSERT_EQ(BL5_getItemCount(log, 137), 2);
-    EXPECT_EQ(Readback::value<std::uint8_t>(BL5_getItem(log, 137, 0), 1074), 5);
-    EXPECT_EQ(Readback::value<std::uint16_t>(BL5_getItem(log, 137, 0), 1073), 2000);
+    struct Case
+    {
+        std::vector<std::uint32_t> side;
+        const char* message;
+        int events;
+    };
+    // Blocks 41 and 42 of 10 bytes lie inside one 56-byte frame: one event for both.
+    const Case cases[] = {{{10, 41, 42, 200}, "3 corrupted blocks.", 2}, {{10}, "0 corrupted blocks.", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        rawlog::Scratch scratch;
+        generate("v1", scratch.path("in.bin"));
+        Bytes side;
+        for (const std::uint32_t word : c.side)
+            rawlog::putLe(side, word, 4);
+        scratch.write("in.bin.corrupt", side);
+        Delegate delegate;
+        convert(scratch.path("in.bin"), scratch.path("out.vmf"), &delegate);
+        EXPECT_NE(std::find(delegate.seen.begin(), delegate.seen.end(), c.message), delegate.seen.end());
+        Readback back(scratch.wide("out.vmf"));
+        BL5_Item log = BL5_getItem(back.root(), 3, 0);
+        ASSERT_EQ(BL5_getItemCount(log, 137), c.events);
+        for (int e = 0; e < c.events; ++e)
+        {
+            EXPECT_EQ(Readback::value<std::uint8_t>(BL5_getItem(log, 137, e), 1074), 5);
+            EXPECT_EQ(Readback::value<std::uint16_t>(BL5_getItem(log, 137, e), 1073), 2000);
+        }
+    }
 }
 
 // The QZ80M combined image of the raw-log fixtures, as a download: its header text ends in 0x1A
