@@ -33,7 +33,6 @@ public:
     void clear();
 
     std::size_t size() const { return m_size; }
-    std::size_t chunkSize() const { return m_chunkSize; }
     // Chunks that hold bytes; all but the last are full.
     std::size_t usedChunks() const { return (m_size + m_chunkSize - 1) / m_chunkSize; }
     const std::uint8_t* chunk(std::size_t index) const { return m_chunks[index].get(); }

@@ -34,7 +34,6 @@ public:
     DiskBufferedChannel& operator=(const DiskBufferedChannel&) = delete;
 
     void setSampleSize(std::uint8_t size) { m_sampleSize = size; }
-    std::uint8_t sampleSize() const { return m_sampleSize; }
 
     void append(const std::uint8_t* sample)
     {

@@ -53,14 +53,12 @@ struct LogChannelFileData
     // Reserved up front; `fill` bytes of it are written.
     std::vector<std::uint8_t> raw;
     std::size_t fill = 0;
-    std::uint32_t bytesStored = 0;
     std::vector<std::uint8_t> resampled;
     bool hasResampled = false;
     // Filled by the stream decoder instead of `raw`.
     DiskBufferedChannel disk;
     // Sample period of the stream decoder, in the ECU's time unit.
     std::uint64_t streamPeriod = 0;
-    std::uint64_t periodOverride = 0;
     std::uint8_t rateCode = 0;
     const ComType* item = nullptr;
     std::int32_t duplicateIndex = 0;
@@ -113,13 +111,7 @@ public:
 
     void message(const ulvo::String& text) override;
 
-    const std::vector<std::unique_ptr<LogChannelFileData>>& channels() const { return m_channels; }
-    const std::vector<SegmentRecord>& segments() const { return m_segments; }
-    const std::vector<EventRecord>& events() const { return m_events; }
     const std::vector<BeaconRecord>& beacons() const { return m_beacons; }
-    std::uint32_t runTime() const { return m_runTime; }
-    std::uint32_t segmentCount() const { return m_segmentCount; }
-    bool converted() const { return m_converted; }
     // The most bytes the channel buffers held at once.
     std::uint64_t peakStoreBytes() const { return m_peakStoreBytes; }
 

@@ -276,7 +276,6 @@ void LogProcessor::storeFrame(const std::uint8_t* frame, std::size_t length)
         channel.store(frame, slot.bytes);
         if (channel.fill == before && channel.width != 0 && slot.bytes != 0)
             ++m_dropped;
-        channel.bytesStored += static_cast<std::uint32_t>(channel.fill - before);
         frame += slot.bytes;
     }
 }

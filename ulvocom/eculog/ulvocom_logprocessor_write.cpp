@@ -189,10 +189,7 @@ void LogProcessor::writeChannel(const DocumentWriter& out, BL5_Item log, std::si
 
 void LogProcessor::writeRate(const DocumentWriter& out, BL5_Item item, const LogChannelFileData& channel)
 {
-    if (channel.periodOverride != 0)
-        out.integer(item, 9999, channel.periodOverride);
-    else
-        out.integer(item, 1050, channel.rateCode);
+    out.integer(item, 1050, channel.rateCode);
 }
 
 ulvo::String LogProcessor::channelName(const ulvo::String& base, const LogChannelFileData& channel)

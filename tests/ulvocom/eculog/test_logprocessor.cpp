@@ -134,6 +134,20 @@ TEST(LogProcessor, EveryLayoutConvertsToTheGeneratorsSamplesAndSegments)
     }
 }
 
+TEST(LogProcessor, TheStreamDecoderKeepsTheBeaconsOfItsPages)
+{
+    rawlog::Scratch scratch;
+    generate("qz80", scratch.path("in.bin"));
+    std::ifstream stream(scratch.path("in.bin"), std::ios::binary);
+    stream.seekg(24);
+    ulvocom::LogProcessor processor(8, std::filesystem::file_size(scratch.path("in.bin")), nullptr, nullptr);
+    processor.process(stream, scratch.wide("in.bin"), scratch.wide("out.vmf"));
+    // One beacon, on the first page of the recording: its base time is 0.
+    ASSERT_EQ(processor.beacons().size(), 1u);
+    EXPECT_EQ(processor.beacons()[0].time, 1234u);
+    EXPECT_EQ(processor.beacons()[0].data, (std::array<std::uint8_t, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST(LogProcessor, UnmatchedChannelsGetNamedIdentityScalings)
 {
     rawlog::Scratch scratch;
