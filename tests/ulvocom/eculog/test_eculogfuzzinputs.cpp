@@ -14,7 +14,8 @@ namespace
 
 TEST(EcuLogFuzzInputs, FlippedBytesOfEveryLayoutAreConvertedOrRefused)
 {
-    for (const char* layout : {"v1", "v2", "v3", "v4wrap", "v5loop", "v6", "v7", "qz80", "qz80ecc"})
+    for (const char* layout :
+         {"v1", "v2", "v3", "v4wrap", "v5loop", "v6", "v7", "qz80", "qz80ecc", "qz80runs"})
     {
         rawlog::Scratch scratch;
         const std::string command = "/usr/bin/python3 " + ryn::testing::pythonFixturePath("make_ecu_log.py") +

@@ -33,6 +33,7 @@ struct Expected
 {
     std::uint32_t runTime = 0;
     std::vector<std::array<std::int64_t, 3>> segments;
+    std::vector<std::pair<std::uint32_t, Bytes>> beacons;
     std::vector<Bytes> channels;
 };
 
@@ -62,6 +63,13 @@ Expected generate(const std::string& layout, const std::string& path)
             in >> s[0] >> s[1] >> s[2];
             expected.segments.push_back(s);
         }
+        else if (kind == "beacon")
+        {
+            std::uint32_t time = 0;
+            std::string hex;
+            in >> time >> hex;
+            expected.beacons.emplace_back(time, fromHex(hex));
+        }
         else
         {
             std::string code, hex;
@@ -72,7 +80,8 @@ Expected generate(const std::string& layout, const std::string& path)
 }
 
 // Opens the download as the processing entry does and converts it.
-void convert(const std::string& input, const std::string& output, Delegate* delegate = nullptr)
+void convert(const std::string& input, const std::string& output, Delegate* delegate = nullptr,
+             std::vector<ulvocom::BeaconRecord>* beacons = nullptr)
 {
     std::ifstream stream(input, std::ios::binary);
     const std::string head(26, '\0');
@@ -91,17 +100,33 @@ void convert(const std::string& input, const std::string& output, Delegate* dele
     stream.seekg(static_cast<std::streamoff>(std::string_view(texts[type - 1]).size()));
     ulvocom::LogProcessor processor(type, std::filesystem::file_size(input), nullptr, delegate);
     processor.process(stream, ulvo::fromUtf8(input.c_str()), ulvo::fromUtf8(output.c_str()));
+    if (beacons)
+        *beacons = processor.beacons();
 }
 
 TEST(LogProcessor, EveryLayoutConvertsToTheGeneratorsSamplesAndSegments)
 {
-    for (const std::string layout : {"v1", "v2", "v3", "v4wrap", "v5loop", "v6", "v7", "qz80", "qz80ecc"})
+    for (const std::string layout :
+         {"v1", "v2", "v3", "v4wrap", "v5loop", "v6", "v7", "qz80", "qz80ecc", "qz80runs"})
     {
         SCOPED_TRACE(layout);
         rawlog::Scratch scratch;
         const Expected expected = generate(layout, scratch.path("in.bin"));
         Delegate delegate;
-        convert(scratch.path("in.bin"), scratch.path("out.vmf"), &delegate);
+        std::vector<ulvocom::BeaconRecord> beacons;
+        convert(scratch.path("in.bin"), scratch.path("out.vmf"), &delegate, &beacons);
+        ASSERT_EQ(beacons.size(), expected.beacons.size());
+        for (std::size_t b = 0; b < beacons.size(); ++b)
+        {
+            EXPECT_EQ(beacons[b].time, expected.beacons[b].first) << "beacon " << b;
+            EXPECT_EQ(Bytes(beacons[b].data.begin(), beacons[b].data.end()), expected.beacons[b].second) << b;
+        }
+        if (layout == "qz80runs")
+        {
+            const auto seen = [&](const char* text)
+            { return std::find(delegate.seen.begin(), delegate.seen.end(), text) != delegate.seen.end(); };
+            EXPECT_TRUE(seen("Corrupted end of beacon table marker detected, continuing."));
+        }
         Readback back(scratch.wide("out.vmf"));
         ASSERT_TRUE(back.ok());
         BL5_Item log = BL5_getItem(back.root(), 3, 0);
@@ -132,20 +157,6 @@ TEST(LogProcessor, EveryLayoutConvertsToTheGeneratorsSamplesAndSegments)
         EXPECT_EQ(notes.ends_with(" Segments Logged\r\n"), expected.segments.size() > 1) << notes;
         EXPECT_FALSE(std::filesystem::exists(scratch.path("out.vmf.part")));
     }
-}
-
-TEST(LogProcessor, TheStreamDecoderKeepsTheBeaconsOfItsPages)
-{
-    rawlog::Scratch scratch;
-    generate("qz80", scratch.path("in.bin"));
-    std::ifstream stream(scratch.path("in.bin"), std::ios::binary);
-    stream.seekg(24);
-    ulvocom::LogProcessor processor(8, std::filesystem::file_size(scratch.path("in.bin")), nullptr, nullptr);
-    processor.process(stream, scratch.wide("in.bin"), scratch.wide("out.vmf"));
-    // One beacon, on the first page of the recording: its base time is 0.
-    ASSERT_EQ(processor.beacons().size(), 1u);
-    EXPECT_EQ(processor.beacons()[0].time, 1234u);
-    EXPECT_EQ(processor.beacons()[0].data, (std::array<std::uint8_t, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST(LogProcessor, UnmatchedChannelsGetNamedIdentityScalings)
