@@ -5,7 +5,7 @@ loggers' downloads laid out as fuzz_legacy.cpp reads its input, and KPD blocks o
 
     make_seeds.py FOLDER   # writes FOLDER/TARGET for fuzz_wnlog_header, fuzz_kpo, fuzz_burstlist,
                            # fuzz_vmf_open, fuzz_umlib, fuzz_legacy, fuzz_kpd_block, fuzz_gpstrack
-                           # and fuzz_ort
+                           # fuzz_ort and fuzz_ecu_log
 """
 import glob
 import os
@@ -202,13 +202,20 @@ def ecu_identities(target):
             out.write(data)
 
 
+def ecu_logs(target):
+    for layout in ("v1", "v2", "v3", "v4wrap", "v5loop", "v6", "v7", "qz80", "qz80ecc", "qz80runs"):
+        path = os.path.join(target, layout + ".bin")
+        subprocess.run([sys.executable, os.path.join(FIXTURES, "make_ecu_log.py"), layout, path], check=True)
+        os.remove(path + ".txt")
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
               for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block",
-                           "gpstrack", "mathcompile", "ort", "a2limport", "ecu_identity")}
+                           "gpstrack", "mathcompile", "ort", "a2limport", "ecu_identity", "ecu_log")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -224,6 +231,7 @@ def main(argv):
     ort_definitions(folder["ort"])
     a2l_imports(folder["a2limport"])
     ecu_identities(folder["ecu_identity"])
+    ecu_logs(folder["ecu_log"])
     return 0
 
 

@@ -1,5 +1,6 @@
 #include "shell_startup.h"
 
+#include "shell_eculogconversion.h"
 #include "shell_framehooks.h"
 #include "shell_mainframe.h"
 #include "shell_preferencesdialog.h"
@@ -93,6 +94,7 @@ std::uint64_t maxTransferBytesSetting(ulvo::ISettings& settings)
 
 void registerProgramServices()
 {
+    registerEcuLogConversion();
     registerDockComponentTypes();
     g_startupRecord.dockComponentTypes = true;
     // Before any maths script panel asks for its colouring.

@@ -70,7 +70,7 @@ void processEcuLogFile(const ulvo::String& logPath, const ulvo::String& outputPa
     }
     if (!factory)
         throw ulvo::Exception("No ECU log processor available");
-    std::unique_ptr<LogProcessor> processor = factory(log.type, log.size, calibration, progress);
+    std::unique_ptr<ILogProcessor> processor = factory(log.type, log.size, calibration, progress);
     if (!processor)
         throw ulvo::Exception("No ECU log processor available");
     processor->process(*log.stream, logPath, outputPath);

@@ -2,8 +2,8 @@
 // Turning a downloaded ECU log file into a log of the program: the file is identified by its
 // leading text and handed, behind that text, to the ECU log processor of its type.
 #include "ulvocom_processlogdelegate.h"
+#include "ulvocom_processlogerrors.h"
 
-#include "ulvo_exception.h"
 #include "ulvo_string.h"
 
 #include <cstdint>
@@ -15,19 +15,6 @@ namespace ulvocom
 {
 
 class ICalibration;
-
-class ProcessLogException : public ulvo::Exception
-{
-public:
-    using ulvo::Exception::Exception;
-};
-
-// A log file that cannot be processed.
-class BadLogFile : public ProcessLogException
-{
-public:
-    using ProcessLogException::ProcessLogException;
-};
 
 struct EcuLogFile
 {
@@ -44,16 +31,16 @@ EcuLogFile openEcuLogFile(const ulvo::String& path);
 
 // The processor of one ECU log: reads the side file at the log's path followed by ".corrupt"
 // when it exists, then the log, and writes the processed log. Failures are exceptions.
-class LogProcessor
+class ILogProcessor
 {
 public:
-    virtual ~LogProcessor() = default;
+    virtual ~ILogProcessor() = default;
     virtual void process(std::istream& stream, const ulvo::String& logPath,
                          const ulvo::String& outputPath) = 0;
 };
 
 // Builds the processor of a type; set by the start-up code of the log conversion.
-using LogProcessorFactory = std::function<std::unique_ptr<LogProcessor>(
+using LogProcessorFactory = std::function<std::unique_ptr<ILogProcessor>(
     std::uint32_t type, std::uint64_t fileSize, ICalibration* calibration, IProcessLogDelegate* progress)>;
 
 void setLogProcessorFactory(LogProcessorFactory factory);

@@ -117,7 +117,7 @@ TEST(WriteCache, ARangeIsCachedWhileAHeldWriteOverlapsOrTouchesIt)
     EXPECT_FALSE(engine.isWriteCacheEmpty());
 }
 
-class ScriptedProcessor : public ulvocom::LogProcessor
+class ScriptedProcessor : public ulvocom::ILogProcessor
 {
 public:
     explicit ScriptedProcessor(std::string& seen) : m_seen(seen) {}
