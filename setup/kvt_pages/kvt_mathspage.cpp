@@ -26,12 +26,6 @@ constexpr int kMathsStyle = 0xCEF;
 constexpr int kWholeRows = 4;
 const wchar_t* const kMathsPrefix = L"Maths ";
 
-const ChannelClipboardFormat& mathsFormat()
-{
-    static const ChannelClipboardFormat format{L"maths", L"channel", {L"name", L"units"}, {L"script"}, {}};
-    return format;
-}
-
 } // namespace
 
 SetupMathsTraits::SetupMathsTraits()
@@ -302,7 +296,7 @@ void SetupMathsPage::copy()
         item.setAttribute(L"units", row->units().toString());
         item.setText(L"script", row->script());
     }
-    clipboard().setText(ChannelClipboard::write(mathsFormat(), items));
+    clipboard().setText(ChannelClipboard::write(mathsClipboardFormat(), items));
 }
 
 void SetupMathsPage::paste()
@@ -312,7 +306,7 @@ void SetupMathsPage::paste()
     ChannelClipboard::Content content;
     try
     {
-        content = ChannelClipboard::read(clipboard().text().value_or(ulvo::String()), mathsFormat());
+        content = ChannelClipboard::read(clipboard().text().value_or(ulvo::String()), mathsClipboardFormat());
     }
     catch (const ChannelClipboardRefused&)
     {
