@@ -244,16 +244,14 @@ void SetupMathsPage::setRowFormat(int row, const ulvo::String& format)
     markModified();
 }
 
-void SetupMathsPage::editRow(int row)
+void showMathEditor(wxWindow* parent, const ulvo::String& title, MathScriptable& item,
+                    MathInfoProvider* provider)
 {
-    if (row < 0 || row >= m_rows.count())
-        return;
-    SetupMathsItem& item = *m_rows.element(row);
     MathEditor* dialog = MathEditor::findEditor(&item);
     if (!dialog)
     {
-        dialog = new MathEditor(this, ulvo::translate("Edit Channel"), &item, MathEditor::kChannelFields);
-        dialog->setMathInfoProvider(kvtSetup());
+        dialog = new MathEditor(parent, title, &item, MathEditor::kChannelFields);
+        dialog->setMathInfoProvider(provider);
     }
     dialog->setName(item.name());
     dialog->setUnits(item.units());
@@ -269,6 +267,13 @@ void SetupMathsPage::editRow(int row)
         dialog->Show();
     }
     dialog->Raise();
+}
+
+void SetupMathsPage::editRow(int row)
+{
+    if (row < 0 || row >= m_rows.count())
+        return;
+    showMathEditor(this, ulvo::translate("Edit Channel"), *m_rows.element(row), kvtSetup());
 }
 
 TextClipboard& SetupMathsPage::clipboard()

@@ -88,8 +88,8 @@ void SetupSensorGridPage::buildGrid()
     connectMultiSelection(grid()->selectionChanged, *grid());
     connectGridSelection(*this, *grid());
     grid()->viewport()->Bind(wxEVT_KEY_DOWN, &SetupSensorGridPage::onGridKey, this);
-    grid()->activated.connect(this, [this](const ulvo::ModelIndex& index)
-                              { cellAction(pageRow(index), index.column()); });
+    grid()->doubleClicked.connect(this, [this](const ulvo::ModelIndex& index)
+                                  { cellAction(pageRow(index), index.column()); });
     connectButtons();
 }
 
@@ -407,6 +407,32 @@ void SetupSensorGridPage::setGain(int row, int code)
         sensor->byteSelect = static_cast<std::uint8_t>(code);
         rowEdited();
     }
+}
+
+void SetupSensorGridPage::addEndianColumn(int width)
+{
+    addChoiceColumn(
+        "Endian", width, &LogSensorInfo::endianChoices,
+        [](const LogSensorInfo& s)
+        {
+            if ((s.flags & LogSensorInfo::kEndianGiven) == 0)
+                return 0;
+            return (s.flags & LogSensorInfo::kEndianSwap) ? 1 : 2;
+        },
+        [this](int row, int choice) { setEndian(row, choice); });
+}
+
+void SetupSensorGridPage::setEndian(int row, int choice)
+{
+    LogSensorInfo* sensor = sensorAt(row);
+    if (!sensor || choice < 0 || choice > 2)
+        return;
+    sensor->flags &= ~(LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap);
+    if (choice == 1)
+        sensor->flags |= LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap;
+    else if (choice == 2)
+        sensor->flags |= LogSensorInfo::kEndianGiven;
+    rowEdited();
 }
 
 void SetupSensorGridPage::editReal(int row, const ulvo::String& text,

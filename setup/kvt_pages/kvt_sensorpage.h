@@ -75,6 +75,8 @@ public:
     void setMax(int row, const ulvo::String& text);
     // Codes past the page's list are refused.
     void setGain(int row, int code);
+    // 0 "-" no byte-order choice, 1 "Swap", 2 "Retain".
+    void setEndian(int row, int choice);
     void removeSelectedSensors();
     void moveSelectedUp();
     void moveSelectedDown();
@@ -121,6 +123,7 @@ protected:
     void addRealColumn(RealField field, int width);
     // The gain texts of codes 0 to codes - 1 to choose from; the cell shows every code.
     void addGainColumn(int width, int codes);
+    void addEndianColumn(int width);
     // A column shown and chosen from a list of texts; `current` gives the list position.
     void addChoiceColumn(const char* title, int width, std::function<std::vector<ulvo::String>()> choices,
                          std::function<int(const LogSensorInfo&)> current, std::function<void(int, int)> set);
@@ -134,14 +137,16 @@ protected:
                                               const ulvo::String& text,
                                               std::function<void(const ulvo::String&)> setter);
 
-private:
+    // The distinct selected page rows, ascending.
     std::vector<int> selectedRows();
+    TextClipboard& clipboard();
+
+private:
     void onGridKey(wxKeyEvent& event);
     // The page row of an index of the grid's (sorted) model; -1 outside the rows.
     int pageRow(const ulvo::ModelIndex& shown) const;
     void connectButtons();
     void moveSelected(int direction);
-    TextClipboard& clipboard();
 
     Kind m_kind;
     int m_style;

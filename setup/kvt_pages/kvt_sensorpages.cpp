@@ -86,13 +86,6 @@ double bitmaskMultiplier(std::uint64_t mask)
     return 1.0 / static_cast<double>(low & (~low + 1u));
 }
 
-int endianChoice(const LogSensorInfo& sensor)
-{
-    if ((sensor.flags & LogSensorInfo::kEndianGiven) == 0)
-        return 0;
-    return (sensor.flags & LogSensorInfo::kEndianSwap) ? 1 : 2;
-}
-
 std::optional<std::uint64_t> parseMaskText(const ulvo::String& text)
 {
     std::string digits = text.utf8_string();
@@ -166,8 +159,7 @@ void SetupScalarsPage::addColumns()
         return edit;
     };
 
-    addChoiceColumn("Endian", 50, &LogSensorInfo::endianChoices, &endianChoice,
-                    [this](int row, int choice) { setEndian(row, choice); });
+    addEndianColumn(50);
 
     auto& format = rows().traits().addColumn(ulvo::translate("Format"));
     format.width = columnWidth(format.title, 80);
@@ -190,19 +182,6 @@ void SetupScalarsPage::setMask(int row, const ulvo::String& text)
     if (!mask)
         return;
     sensor->bitmask = *mask;
-    rowEdited();
-}
-
-void SetupScalarsPage::setEndian(int row, int choice)
-{
-    LogSensorInfo* sensor = sensorAt(row);
-    if (!sensor || choice < 0 || choice > 2)
-        return;
-    sensor->flags &= ~(LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap);
-    if (choice == 1)
-        sensor->flags |= LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap;
-    else if (choice == 2)
-        sensor->flags |= LogSensorInfo::kEndianGiven;
     rowEdited();
 }
 

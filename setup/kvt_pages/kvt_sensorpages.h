@@ -44,8 +44,6 @@ public:
 
     // Empty clears the mask; otherwise a base-16 number, with or without "0x".
     void setMask(int row, const ulvo::String& text);
-    // 0 "-" no byte-order choice, 1 "Swap", 2 "Retain".
-    void setEndian(int row, int choice);
     void setFormat(int row, const ulvo::String& text);
     void toggleSigned(int row);
 
@@ -144,8 +142,6 @@ ulvo::String bitmaskText(std::uint64_t mask);
 // they are all clear.
 double bitmaskMultiplier(std::uint64_t mask);
 
-// The byte-order list index of a sensor: 0 "-", 1 "Swap", 2 "Retain".
-int endianChoice(const LogSensorInfo& sensor);
 // A mask from a cell text; nothing for a text that is no base-16 number.
 std::optional<std::uint64_t> parseMaskText(const ulvo::String& text);
 
