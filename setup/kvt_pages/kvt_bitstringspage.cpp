@@ -54,7 +54,7 @@ SetupBitStringsPage::SetupBitStringsPage(SetupEditor* editor)
     addRealColumn(RealField::kMultiply, 60);
     addRealColumn(RealField::kOffset, 50);
     auto& mask = rows().traits().addColumn(ulvo::translate("Mask"));
-    mask.width = columnWidth(mask.title, 80);
+    mask.width = columnWidth(mask.title, 80, bitStringMaskText(0));
     mask.textFunction = [](const SensorRow& row) { return bitStringMaskText(row->bitStrings.mask()); };
     mask.editorFunction = [this](SensorRow& row, const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
     {

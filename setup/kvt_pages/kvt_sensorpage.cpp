@@ -334,6 +334,11 @@ int SetupSensorGridPage::columnWidth(const ulvo::String& title, int width) const
     return std::max(FromDIP(width), GetTextExtent(title).GetWidth() + FromDIP(kHeaderRoom));
 }
 
+int SetupSensorGridPage::columnWidth(const ulvo::String& title, int width, const ulvo::String& sample) const
+{
+    return std::max(columnWidth(title, width), GetTextExtent(sample + L"XXXX").GetWidth() + FromDIP(8));
+}
+
 void SetupSensorGridPage::addRealColumn(const char* title, int width,
                                         std::function<double(const LogSensorInfo&)> get,
                                         std::function<void(int, const ulvo::String&)> set)

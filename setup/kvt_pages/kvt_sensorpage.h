@@ -132,6 +132,8 @@ protected:
                   const std::function<void(LogSensorInfo&, double)>& write);
     // The width in DIP, widened to fit the column's title.
     int columnWidth(const ulvo::String& title, int width) const;
+    // As wide as the sample text needs with room to spare.
+    int columnWidth(const ulvo::String& title, int width, const ulvo::String& sample) const;
     // A text edit over a cell whose committed text goes to `setter`.
     ulvo::gui::wx::TextEdit* createTextEditor(const ulvo::FieldTraitsEditorParams& params,
                                               const ulvo::String& text,
