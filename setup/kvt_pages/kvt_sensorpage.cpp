@@ -88,8 +88,15 @@ void SetupSensorGridPage::buildGrid()
     connectMultiSelection(grid()->selectionChanged, *grid());
     connectGridSelection(*this, *grid());
     grid()->viewport()->Bind(wxEVT_KEY_DOWN, &SetupSensorGridPage::onGridKey, this);
-    grid()->doubleClicked.connect(this, [this](const ulvo::ModelIndex& index)
-                                  { cellAction(pageRow(index), index.column()); });
+    grid()->doubleClicked.connect(this,
+                                  [this](const ulvo::ModelIndex& index)
+                                  {
+                                      // A check box has toggled on the clicks already.
+                                      const ulvo::Model* shown = grid()->model();
+                                      if (shown && (shown->flags(index) & ulvo::ItemCheckable))
+                                          return;
+                                      cellAction(pageRow(index), index.column());
+                                  });
     connectButtons();
 }
 
@@ -105,12 +112,6 @@ void SetupSensorGridPage::onGridKey(wxKeyEvent& event)
     const ulvo::ModelIndex current = grid()->selection().current();
     if (opens)
         grid()->editCurrentCell(true);
-    // A check box cell toggles in the grid itself.
-    if (key == WXK_SPACE && grid()->model() && (grid()->model()->flags(current) & ulvo::ItemCheckable))
-    {
-        event.Skip();
-        return;
-    }
     cellAction(pageRow(current), current.column());
 }
 

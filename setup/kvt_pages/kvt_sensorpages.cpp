@@ -139,7 +139,7 @@ void SetupScalarsPage::addColumns()
     isSigned.flagsFunction = [](const SensorRow&) { return ulvo::ItemSelectable | ulvo::ItemCheckable; };
     isSigned.bindValue(ulvo::RoleCheckState,
                        [](const SensorRow& row) { return ulvo::Variant(row->isSigned()); });
-    // The grid toggles the box on a click inside it and on Space or Enter.
+    // A click inside the box toggles it in the grid; Space and Enter through the cell action.
     isSigned.setDataHook = [this](SensorRow&, const ulvo::ModelIndex& index, int role, const ulvo::Variant&)
     {
         if (role != ulvo::RoleCheckState)
@@ -193,6 +193,12 @@ void SetupScalarsPage::setFormat(int row, const ulvo::String& text)
         sensor->updateFormatter();
         rowEdited();
     }
+}
+
+void SetupScalarsPage::cellAction(int row, int column)
+{
+    if (column == kSigned)
+        toggleSigned(row);
 }
 
 void SetupScalarsPage::toggleSigned(int row)

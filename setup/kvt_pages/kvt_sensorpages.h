@@ -46,6 +46,7 @@ public:
     void setMask(int row, const ulvo::String& text);
     void setFormat(int row, const ulvo::String& text);
     void toggleSigned(int row);
+    void cellAction(int row, int column) override;
 
 private:
     void addColumns();

@@ -360,6 +360,12 @@ TEST_F(SensorPagesTest, TheSignedCellIsACheckBoxTheGridToggles)
     ASSERT_TRUE(page.rows().setData(cellIndex, ulvo::RoleCheckState, ulvo::Variant(true)));
     EXPECT_TRUE(added->isSigned());
     EXPECT_TRUE(page.rows().data(cellIndex, ulvo::RoleCheckState).toBool());
+    pressKey(page, row, SetupScalarsPage::kSigned, WXK_SPACE);
+    EXPECT_FALSE(added->isSigned()) << "Space toggles once";
+    pressKey(page, row, SetupScalarsPage::kSigned, WXK_RETURN);
+    EXPECT_TRUE(added->isSigned());
+    pressKey(page, row, SetupScalarsPage::kName, WXK_SPACE);
+    EXPECT_TRUE(added->isSigned());
 }
 
 TEST_F(SensorPagesTest, ANewBitStringRowShowsItsDefaultsAndItsMaskInSixteenDigits)
@@ -596,6 +602,34 @@ TEST_F(MathSensorsTest, ItemsCompareRangesInOrderAndReportOncePerBracket)
     page.kvtSetup()->removeSensor(sensor);
     page.updateFromSetup();
     EXPECT_NE(page.itemFor(sensor), item) << "the item of a sensor gone is let go";
+}
+
+TEST_F(SensorPagesTest, TheTableAndTextEditorsOpenFromTheirCellsAndCancelChangesNothing)
+{
+    auto& strings = kindPage<SetupBitStringsPage>();
+    const SensorRow bits = strings.addSensor();
+    bits->bitStrings.append(entry(1, 0x1, L"on"));
+    auto& tables = kindPage<SetupFunctionTablesPage>();
+    tables.addSensor();
+    auto& texts = kindPage<SetupFunctionStringsPage>();
+    texts.addSensor();
+    struct Case
+    {
+        SetupSensorGridPage* page;
+        int column;
+        const char* shot;
+    };
+    for (const Case& c : {Case{&strings, SetupBitStringsPage::kStrings, "bitstring-editor.png"},
+                          Case{&tables, SetupFunctionTablesPage::kEdit, "functiontable-editor.png"},
+                          Case{&texts, SetupFunctionStringsPage::kEdit, "texttable-editor.png"}})
+    {
+        c.page->editor()->setModified(false);
+        DialogShots shots(c.shot);
+        pressKey(*c.page, c.page->rows().count() - 1, c.column, WXK_SPACE);
+        EXPECT_EQ(shots.titles.size(), 1u) << c.shot;
+        EXPECT_FALSE(c.page->editor()->isModified()) << c.shot;
+    }
+    EXPECT_EQ(bits->bitStrings.items().size(), 1u);
 }
 
 } // namespace
