@@ -270,22 +270,27 @@ void SetupMathSensorsPage::paste()
     }
     const std::vector<int> selected = selectedRows();
     int at = selected.empty() ? rows().count() : selected.front();
-    bool inserted = false;
-    if (content.form == ChannelClipboard::Form::Rows)
-        for (const ChannelClipboardItem& copied : content.items)
-        {
-            const SetupMathSensorItemPtr item = itemFor(insertSensorAt(at++));
-            item->setName(copied.attribute(L"name"));
-            item->setUnits(ulvo::units::UnitID(copied.attribute(L"units")));
-            item->setScript(copied.text(L"script"));
-            inserted = true;
-        }
-    else if (content.form == ChannelClipboard::Form::Names)
-        for (const ulvo::String& name : content.names)
-        {
-            itemFor(insertSensorAt(at++))->setName(name);
-            inserted = true;
-        }
+    const bool inserted = insertInOneGo(
+                              [&]
+                              {
+                                  std::size_t count = 0;
+                                  if (content.form == ChannelClipboard::Form::Rows)
+                                      for (const ChannelClipboardItem& copied : content.items)
+                                      {
+                                          const SetupMathSensorItemPtr item = itemFor(insertSensorAt(at++));
+                                          item->setName(copied.attribute(L"name"));
+                                          item->setUnits(ulvo::units::UnitID(copied.attribute(L"units")));
+                                          item->setScript(copied.text(L"script"));
+                                          ++count;
+                                      }
+                                  else if (content.form == ChannelClipboard::Form::Names)
+                                      for (const ulvo::String& name : content.names)
+                                      {
+                                          itemFor(insertSensorAt(at++))->setName(name);
+                                          ++count;
+                                      }
+                                  return count;
+                              }) > 0;
     endCellEdit();
     if (inserted)
     {

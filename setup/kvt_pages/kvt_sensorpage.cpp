@@ -19,6 +19,7 @@
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
+#include "ulvo_signal.h"
 
 #include <algorithm>
 
@@ -484,6 +485,21 @@ void SetupSensorGridPage::addChoiceColumn(const char* title, int width,
     };
 }
 
+std::size_t SetupSensorGridPage::insertInOneGo(const std::function<std::size_t()>& insert)
+{
+    std::size_t added = 0;
+    {
+        // Row by row, the grid would lay itself out again for every sensor.
+        const ulvo::SignalBlocker quietSelection(grid()->selectionChanged);
+        const ulvo::SignalBlocker quietRows(m_rows.changedSignal());
+        const ulvo::SignalBlocker quietInserts(m_rows.rowsInsertedSignal());
+        added = insert();
+    }
+    if (added > 0)
+        m_rows.reset();
+    return added;
+}
+
 TextClipboard& SetupSensorGridPage::clipboard()
 {
     return m_clipboard ? *m_clipboard : TextClipboard::system();
@@ -545,21 +561,26 @@ void SetupSensorGridPage::paste()
     }
     const std::vector<int> selected = selectedRows();
     int at = selected.empty() ? m_rows.count() : selected.front();
-    std::size_t added = 0;
-    if (content.form == ChannelClipboard::Form::Rows)
-        for (auto& [sensor, named] : read)
+    const std::size_t added = insertInOneGo(
+        [&]
         {
-            if (!named)
-                sensor->name = newSensorName();
-            insertSensor(at++, sensor);
-            ++added;
-        }
-    else if (content.form == ChannelClipboard::Form::Names)
-        for (const ulvo::String& name : content.names)
-        {
-            insertSensorAt(at++)->name = name;
-            ++added;
-        }
+            std::size_t count = 0;
+            if (content.form == ChannelClipboard::Form::Rows)
+                for (auto& [sensor, named] : read)
+                {
+                    if (!named)
+                        sensor->name = newSensorName();
+                    insertSensor(at++, sensor);
+                    ++count;
+                }
+            else if (content.form == ChannelClipboard::Form::Names)
+                for (const ulvo::String& name : content.names)
+                {
+                    insertSensorAt(at++)->name = name;
+                    ++count;
+                }
+            return count;
+        });
     endCellEdit();
     if (added > 0)
     {

@@ -139,6 +139,8 @@ protected:
                                               const ulvo::String& text,
                                               std::function<void(const ulvo::String&)> setter);
 
+    // Runs `insert`, which adds rows and answers how many, with the grid told once at the end.
+    std::size_t insertInOneGo(const std::function<std::size_t()>& insert);
     // The distinct selected page rows, ascending.
     std::vector<int> selectedRows();
     TextClipboard& clipboard();
