@@ -137,7 +137,7 @@ public:
         const Spent spent = timed(
             [&]
             {
-                scalars->paste();
+                lastPasteAlone = timed([&] { scalars->paste(); });
                 paint(scalars);
             });
         if (scalars->itemCount() < kSensors)
@@ -165,6 +165,8 @@ public:
     ryn::SetupSensorsPage* overview = nullptr;
     ryn::SetupScalarsPage* scalars = nullptr;
     ulvo::String copied;
+    // The paste of the last measurement without its paint, to tell the two apart.
+    Spent lastPasteAlone;
 };
 
 // Never taken down: the toolkit would go first at exit.
@@ -230,7 +232,8 @@ double median(std::vector<double> values)
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> overviewWall, overviewCpu, scalarsWall, scalarsCpu, pasteWall, pasteCpu, parseWall;
+    std::vector<double> overviewWall, overviewCpu, scalarsWall, scalarsCpu, pasteWall, pasteCpu, parseWall,
+        unpaintedWall;
     for (int i = 0; i < 7; ++i)
     {
         const Spent shown = w.overviewRefresh();
@@ -242,6 +245,7 @@ void runFreshRound()
         const Spent pasted = w.paste();
         pasteWall.push_back(pasted.wallMs);
         pasteCpu.push_back(pasted.cpuMs);
+        unpaintedWall.push_back(w.lastPasteAlone.wallMs);
         parseWall.push_back(w.parseAlone().wallMs);
     }
     ryn::bench::printFreshFigure("overview_wall_ms", median(overviewWall));
@@ -252,8 +256,10 @@ void runFreshRound()
     ryn::bench::printFreshFigure("scalars_frames", median(scalarsWall) / kFrameMs);
     ryn::bench::printFreshFigure("paste_wall_ms", median(pasteWall));
     ryn::bench::printFreshFigure("paste_cpu_ms", median(pasteCpu));
+    ryn::bench::printFreshFigure("paste_unpainted_wall_ms", median(unpaintedWall));
     ryn::bench::printFreshFigure("archive_fromstring_wall_ms", median(parseWall));
     ryn::bench::printFreshFigure("paste_vs_fromstring", median(pasteWall) / median(parseWall));
+    ryn::bench::printFreshFigure("paste_unpainted_vs_fromstring", median(unpaintedWall) / median(parseWall));
 }
 
 } // namespace

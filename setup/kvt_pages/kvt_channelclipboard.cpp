@@ -49,8 +49,18 @@ bool looksLikeMarkup(const ulvo::String& text)
 // The reader expands only its own entity table; a document that declares more is not ours.
 bool declaresDocumentType(const ulvo::String& text)
 {
-    const ulvo::String lower = text.Lower();
-    return lower.find(L"<!doctype") != ulvo::String::npos || lower.find(L"<!entity") != ulvo::String::npos;
+    // Looked for at each "<!" rather than in a lower-case copy of a text of megabytes.
+    const auto declares = [&text](std::size_t at, const wchar_t* word)
+    {
+        for (std::size_t i = 0; word[i] != L'\0'; ++i, ++at)
+            if (at >= text.length() || static_cast<wchar_t>(wxTolower(text[at])) != word[i])
+                return false;
+        return true;
+    };
+    for (std::size_t at = text.find(L"<!"); at != ulvo::String::npos; at = text.find(L"<!", at + 2))
+        if (declares(at + 2, L"doctype") || declares(at + 2, L"entity"))
+            return true;
+    return false;
 }
 
 void writeItem(ulvo::Archive& archive, const ChannelClipboardFormat& format, const ChannelClipboardItem& item)

@@ -270,27 +270,25 @@ void SetupMathSensorsPage::paste()
     }
     const std::vector<int> selected = selectedRows();
     int at = selected.empty() ? rows().count() : selected.front();
-    const bool inserted = insertInOneGo(
-                              [&]
-                              {
-                                  std::size_t count = 0;
-                                  if (content.form == ChannelClipboard::Form::Rows)
-                                      for (const ChannelClipboardItem& copied : content.items)
-                                      {
-                                          const SetupMathSensorItemPtr item = itemFor(insertSensorAt(at++));
-                                          item->setName(copied.attribute(L"name"));
-                                          item->setUnits(ulvo::units::UnitID(copied.attribute(L"units")));
-                                          item->setScript(copied.text(L"script"));
-                                          ++count;
-                                      }
-                                  else if (content.form == ChannelClipboard::Form::Names)
-                                      for (const ulvo::String& name : content.names)
-                                      {
-                                          itemFor(insertSensorAt(at++))->setName(name);
-                                          ++count;
-                                      }
-                                  return count;
-                              }) > 0;
+    // The records go straight into their sensors: the setup is marked modified once, below.
+    const auto pasteOne = [&](const ulvo::String& name, const ulvo::String& units, const ulvo::String& script)
+    {
+        SensorRow sensor = newSensor();
+        sensor->name = name;
+        sensor->unit = ulvo::units::UnitID(units);
+        sensor->setMathFunction(script);
+        insertSensor(at++, sensor);
+    };
+    const bool inserted =
+        insertInOneGo(
+            [&]
+            {
+                for (const ChannelClipboardItem& copied : content.items)
+                    pasteOne(copied.attribute(L"name"), copied.attribute(L"units"), copied.text(L"script"));
+                for (const ulvo::String& name : content.names)
+                    pasteOne(name, ulvo::String(), ulvo::String());
+                return content.items.size() + content.names.size();
+            }) > 0;
     endCellEdit();
     if (inserted)
     {

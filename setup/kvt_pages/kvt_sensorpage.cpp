@@ -227,14 +227,18 @@ SensorRow SetupSensorGridPage::addSensor()
 {
     SensorRow sensor = newSensor();
     sensor->name = newSensorName();
-    return insertSensor(m_rows.count(), sensor);
+    insertSensor(m_rows.count(), sensor);
+    markModified();
+    return sensor;
 }
 
 SensorRow SetupSensorGridPage::insertSensorAt(int row)
 {
     SensorRow sensor = newSensor();
     sensor->name = newSensorName();
-    return insertSensor(row, sensor);
+    insertSensor(row, sensor);
+    markModified();
+    return sensor;
 }
 
 SensorRow SetupSensorGridPage::insertSensor(int row, SensorRow sensor)
@@ -251,7 +255,6 @@ SensorRow SetupSensorGridPage::insertSensor(int row, SensorRow sensor)
         m_rows.moveRows(moving, -1);
         setup.moveSensor(sensor, -1);
     }
-    markModified();
     return sensor;
 }
 

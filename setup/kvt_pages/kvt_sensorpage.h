@@ -108,7 +108,8 @@ protected:
     virtual std::vector<ulvo::Model*> followingTables(LoggerSetupKvt& setup);
     // A sensor of the page's kind with its defaults, not yet in the page or the setup.
     SensorRow newSensor();
-    // Puts a made sensor into the page and the setup at the row (the end when past it).
+    // Puts a made sensor into the page and the setup at the row (the end when past it); the
+    // caller marks the setup modified, once for a whole paste.
     SensorRow insertSensor(int row, SensorRow sensor);
     // The columns are added by each page before the grid is built.
     void buildGrid();
