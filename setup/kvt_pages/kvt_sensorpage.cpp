@@ -349,7 +349,8 @@ void SetupSensorGridPage::addRealColumn(const char* title, int width,
                                         std::function<void(int, const ulvo::String&)> set)
 {
     auto& column = m_rows.traits().addColumn(ulvo::translate(title));
-    column.width = columnWidth(column.title, width);
+    // Six significant digits of a small fraction, the widest text a real usually takes.
+    column.width = columnWidth(column.title, width, L"-0.000000");
     column.textFunction = [get](const SensorRow& row) { return ulvo::toString(get(*row)); };
     column.editorFunction = [this, get, set](SensorRow& row,
                                              const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
