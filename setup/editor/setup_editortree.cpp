@@ -312,6 +312,9 @@ ulvo::ModelIndex SetupEditor::addPx10Pages()
 
 void SetupEditor::clearPageTree()
 {
+    // Edits a page holds back (the notes' pause) reach the setup while the pages still have it.
+    for (SetupPage* page : m_pages)
+        page->TransferDataFromWindow();
     m_headerLabel->SetLabel(ulvo::translate("No Logger"));
     m_treeGrid->setSelectionFromModel(m_treeModel.get(), ulvo::ModelSelection());
     m_treeGrid->setModel(nullptr);

@@ -49,13 +49,22 @@ bool looksLikeMarkup(const ulvo::String& text)
 // The reader expands only its own entity table; a document that declares more is not ours.
 bool declaresDocumentType(const ulvo::String& text)
 {
-    const ulvo::String lower = text.Lower();
-    return lower.find(L"<!doctype") != ulvo::String::npos || lower.find(L"<!entity") != ulvo::String::npos;
+    // Looked for at each "<!" rather than in a lower-case copy of a text of megabytes.
+    const auto declares = [&text](std::size_t at, const wchar_t* word)
+    {
+        for (std::size_t i = 0; word[i] != L'\0'; ++i, ++at)
+            if (at >= text.length() || static_cast<wchar_t>(wxTolower(text[at])) != word[i])
+                return false;
+        return true;
+    };
+    for (std::size_t at = text.find(L"<!"); at != ulvo::String::npos; at = text.find(L"<!", at + 2))
+        if (declares(at + 2, L"doctype") || declares(at + 2, L"entity"))
+            return true;
+    return false;
 }
 
 void writeItem(ulvo::Archive& archive, const ChannelClipboardFormat& format, const ChannelClipboardItem& item)
 {
-    archive.enterChild(format.itemName.wc_str());
     for (const ulvo::String& name : format.attributes)
     {
         archive.enterNamedValue(name.wc_str());
@@ -78,7 +87,6 @@ void writeItem(ulvo::Archive& archive, const ChannelClipboardFormat& format, con
         archive.writeText(item.text(name));
         archive.leaveChild();
     }
-    archive.leaveChild();
 }
 
 ChannelClipboardItem readItem(ulvo::Archive& archive, const ChannelClipboardFormat& format)
@@ -111,20 +119,6 @@ ChannelClipboardItem readItem(ulvo::Archive& archive, const ChannelClipboardForm
         item.texts.emplace_back(name, value);
     }
     return item;
-}
-
-std::vector<ChannelClipboardItem> readItems(ulvo::Archive& archive, const ChannelClipboardFormat& format)
-{
-    std::vector<ChannelClipboardItem> items;
-    for (;;)
-    {
-        const ulvo::Archive::LeaveChildGuard leave(archive);
-        if (!archive.enterChild(format.itemName.wc_str()))
-            return items;
-        if (items.size() == ChannelClipboard::kMaxItems)
-            throw ChannelClipboardRefused("too many rows on the clipboard");
-        items.push_back(readItem(archive, format));
-    }
 }
 
 ChannelClipboard::Content readNames(const ulvo::String& text)
@@ -162,11 +156,23 @@ void ChannelClipboardItem::setText(const ulvo::String& name, const ulvo::String&
 ulvo::String ChannelClipboard::write(const ChannelClipboardFormat& format,
                                      const std::vector<ChannelClipboardItem>& items)
 {
+    return write(format.listName, format.itemName, items.size(),
+                 [&](ulvo::Archive& archive, std::size_t i) { writeItem(archive, format, items[i]); });
+}
+
+ulvo::String ChannelClipboard::write(const ulvo::String& listName, const ulvo::String& itemName,
+                                     std::size_t count,
+                                     const std::function<void(ulvo::Archive&, std::size_t)>& writeOne)
+{
     ulvo::ArchiveXml archive(ulvo::Archive::kSaving);
     archive.enterChild(kRoot);
-    archive.enterChild(format.listName.wc_str());
-    for (const ChannelClipboardItem& item : items)
-        writeItem(archive, format, item);
+    archive.enterChild(listName.wc_str());
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        archive.enterChild(itemName.wc_str());
+        writeOne(archive, i);
+        archive.leaveChild();
+    }
     archive.leaveChild();
     archive.leaveChild();
     ulvo::String text;
@@ -176,6 +182,17 @@ ulvo::String ChannelClipboard::write(const ChannelClipboardFormat& format,
 
 ChannelClipboard::Content ChannelClipboard::read(const ulvo::String& text,
                                                  const ChannelClipboardFormat& format)
+{
+    std::vector<ChannelClipboardItem> items;
+    Content content = read(text, format.listName, format.itemName,
+                           [&](ulvo::Archive& archive) { items.push_back(readItem(archive, format)); });
+    content.items = std::move(items);
+    return content;
+}
+
+ChannelClipboard::Content ChannelClipboard::read(const ulvo::String& text, const ulvo::String& listName,
+                                                 const ulvo::String& itemName,
+                                                 const std::function<void(ulvo::Archive&)>& readOne)
 {
     if (text.length() > kMaxTextChars)
         throw ChannelClipboardRefused("the clipboard text is too large");
@@ -196,12 +213,24 @@ ChannelClipboard::Content ChannelClipboard::read(const ulvo::String& text,
     Content content;
     content.form = Form::OtherRows;
     const ulvo::Archive::LeaveChildGuard leaveList(archive);
-    if (archive.enterChild(format.listName.wc_str()))
+    if (!archive.enterChild(listName.wc_str()))
+        return content;
+    content.form = Form::Rows;
+    for (std::size_t count = 0;; ++count)
     {
-        content.form = Form::Rows;
-        content.items = readItems(archive, format);
+        const ulvo::Archive::LeaveChildGuard leave(archive);
+        if (!archive.enterChild(itemName.wc_str()))
+            return content;
+        if (count == kMaxItems)
+            throw ChannelClipboardRefused("too many rows on the clipboard");
+        readOne(archive);
     }
-    return content;
+}
+
+const ChannelClipboardFormat& mathsClipboardFormat()
+{
+    static const ChannelClipboardFormat format{L"maths", L"channel", {L"name", L"units"}, {L"script"}, {}};
+    return format;
 }
 
 } // namespace ryn

@@ -6,9 +6,15 @@
 #include "ulvo_string.h"
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+namespace ulvo
+{
+class Archive;
+}
 
 namespace ryn
 {
@@ -79,6 +85,17 @@ public:
     // Every item holds every field of the format, empty when absent. Throws
     // ChannelClipboardRefused; an empty text gives no names.
     static Content read(const ulvo::String& text, const ChannelClipboardFormat& format);
+
+    // The same document with each item written by `writeOne` inside its own element.
+    static ulvo::String write(const ulvo::String& listName, const ulvo::String& itemName, std::size_t count,
+                              const std::function<void(ulvo::Archive&, std::size_t)>& writeOne);
+    // As `read`, handing each item element of the list to `readOne` while the archive stands in
+    // it; Rows only when the list is there. Throws ChannelClipboardRefused.
+    static Content read(const ulvo::String& text, const ulvo::String& listName, const ulvo::String& itemName,
+                        const std::function<void(ulvo::Archive&)>& readOne);
 };
+
+// The maths channels' rows: "name", "units" and the script as a child element.
+const ChannelClipboardFormat& mathsClipboardFormat();
 
 } // namespace ryn

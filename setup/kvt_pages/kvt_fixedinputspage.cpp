@@ -6,6 +6,7 @@
 
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
+#include "ulvo_gui_wx_textedit.h"
 #include "ulvo_modeleditor.h"
 
 namespace ryn

@@ -1,9 +1,11 @@
 #include "kvt_loggerpages.h"
 
+#include "kvt_bitstringspage.h"
 #include "kvt_lightspage.h"
 #include "kvt_logconditionspage.h"
 #include "kvt_loggercommspage.h"
 #include "kvt_loggerrk99page.h"
+#include "kvt_mathsensorspage.h"
 #include "kvt_notespage.h"
 #include "kvt_optionsrk3page.h"
 #include "kvt_sensorpages.h"
@@ -37,6 +39,8 @@ void registerKvtLoggerPages()
     registerLoggerPage<SetupBitmasksPage>(SetupPageKind::Bitmasks);
     registerLoggerPage<SetupFunctionTablesPage>(SetupPageKind::FunctionTables);
     registerLoggerPage<SetupFunctionStringsPage>(SetupPageKind::FunctionStrings);
+    registerLoggerPage<SetupBitStringsPage>(SetupPageKind::BitStrings);
+    registerLoggerPage<SetupMathSensorsPage>(SetupPageKind::MathSensors);
 }
 
 } // namespace ryn

@@ -26,12 +26,6 @@ constexpr int kMathsStyle = 0xCEF;
 constexpr int kWholeRows = 4;
 const wchar_t* const kMathsPrefix = L"Maths ";
 
-const ChannelClipboardFormat& mathsFormat()
-{
-    static const ChannelClipboardFormat format{L"maths", L"channel", {L"name", L"units"}, {L"script"}, {}};
-    return format;
-}
-
 } // namespace
 
 SetupMathsTraits::SetupMathsTraits()
@@ -250,16 +244,14 @@ void SetupMathsPage::setRowFormat(int row, const ulvo::String& format)
     markModified();
 }
 
-void SetupMathsPage::editRow(int row)
+void showMathEditor(wxWindow* parent, const ulvo::String& title, MathScriptable& item,
+                    MathInfoProvider* provider)
 {
-    if (row < 0 || row >= m_rows.count())
-        return;
-    SetupMathsItem& item = *m_rows.element(row);
     MathEditor* dialog = MathEditor::findEditor(&item);
     if (!dialog)
     {
-        dialog = new MathEditor(this, ulvo::translate("Edit Channel"), &item, MathEditor::kChannelFields);
-        dialog->setMathInfoProvider(kvtSetup());
+        dialog = new MathEditor(parent, title, &item, MathEditor::kChannelFields);
+        dialog->setMathInfoProvider(provider);
     }
     dialog->setName(item.name());
     dialog->setUnits(item.units());
@@ -275,6 +267,13 @@ void SetupMathsPage::editRow(int row)
         dialog->Show();
     }
     dialog->Raise();
+}
+
+void SetupMathsPage::editRow(int row)
+{
+    if (row < 0 || row >= m_rows.count())
+        return;
+    showMathEditor(this, ulvo::translate("Edit Channel"), *m_rows.element(row), kvtSetup());
 }
 
 TextClipboard& SetupMathsPage::clipboard()
@@ -302,7 +301,7 @@ void SetupMathsPage::copy()
         item.setAttribute(L"units", row->units().toString());
         item.setText(L"script", row->script());
     }
-    clipboard().setText(ChannelClipboard::write(mathsFormat(), items));
+    clipboard().setText(ChannelClipboard::write(mathsClipboardFormat(), items));
 }
 
 void SetupMathsPage::paste()
@@ -312,7 +311,7 @@ void SetupMathsPage::paste()
     ChannelClipboard::Content content;
     try
     {
-        content = ChannelClipboard::read(clipboard().text().value_or(ulvo::String()), mathsFormat());
+        content = ChannelClipboard::read(clipboard().text().value_or(ulvo::String()), mathsClipboardFormat());
     }
     catch (const ChannelClipboardRefused&)
     {

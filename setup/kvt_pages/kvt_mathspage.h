@@ -14,7 +14,13 @@ class wxKeyEvent;
 namespace ryn
 {
 
+class MathInfoProvider;
+class MathScriptable;
 class TextClipboard;
+
+// Opens the maths editor on the item with its current fields, or raises the one open on it.
+void showMathEditor(wxWindow* parent, const ulvo::String& title, MathScriptable& item,
+                    MathInfoProvider* provider);
 
 // "Name", "Script", "Units", "Format"; read-only cells.
 class SetupMathsTraits : public ulvo::ModelTraits<SetupMathsItemPtr>

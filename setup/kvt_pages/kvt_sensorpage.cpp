@@ -8,12 +8,18 @@
 #include "setup_textclipboard.h"
 #include "vmf_loggersetupkvt.h"
 
+#include "log_sensortexts.h"
+
+#include "ulvo_archive.h"
+#include "ulvo_exception.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_fieldeditors.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
+#include "ulvo_signal.h"
 
 #include <algorithm>
 
@@ -24,69 +30,39 @@ namespace
 
 constexpr int kHeaderRoom = 20;
 
-const ChannelClipboardFormat& sensorFormat(const wchar_t* list)
+const wchar_t* const kSensorItem = L"sensor";
+
+ulvocom::RationalFunction withCoefficient(const ulvocom::RationalFunction& scaling, int which, double value)
 {
-    static const std::vector<ulvo::String> kAttributes = {
-        L"name", L"size", L"bitmask", L"min", L"max", L"signed", L"m", L"c", L"rm", L"rc", L"format_str"};
-    static std::vector<ChannelClipboardFormat> formats;
-    for (const ChannelClipboardFormat& format : formats)
-        if (format.listName == list)
-            return format;
-    formats.push_back({list, L"sensor", kAttributes, {}, {L"endian_swap"}});
-    return formats.back();
+    ulvocom::Var a = scaling.a();
+    ulvocom::Var b = scaling.b();
+    (which == 0 ? a : b) = ulvocom::Var::fromDouble(value);
+    return ulvocom::RationalFunction::fromCoefficients(a, b, scaling.c(), scaling.d());
 }
 
-ChannelClipboardItem copiedSensor(const LogSensorInfo& sensor)
+double realField(const LogSensorInfo& sensor, int field)
 {
-    ChannelClipboardItem item;
-    item.setAttribute(L"name", sensor.name);
-    item.setAttribute(L"size", ulvo::String::number(sensor.size));
-    item.setAttribute(L"bitmask", ulvo::String::number(static_cast<unsigned long long>(sensor.bitmask)));
-    item.setAttribute(L"min", exactRealText(sensor.min));
-    item.setAttribute(L"max", exactRealText(sensor.max));
-    item.setAttribute(L"signed", sensor.isSigned() ? L"1" : L"0");
-    item.setAttribute(L"m", exactRealText(sensor.scaling.a().toDouble()));
-    item.setAttribute(L"c", exactRealText(sensor.scaling.b().toDouble()));
-    item.setAttribute(L"rm", exactRealText(sensor.scaling.c().toDouble()));
-    item.setAttribute(L"rc", exactRealText(sensor.scaling.d().toDouble()));
-    item.setAttribute(L"format_str", sensor.formatText);
-    // Only a sensor with a byte-order choice says which.
-    if (sensor.flags & LogSensorInfo::kEndianGiven)
-        item.setAttribute(L"endian_swap", (sensor.flags & LogSensorInfo::kEndianSwap) ? L"1" : L"0");
-    return item;
-}
-
-double realOr(const ChannelClipboardItem& item, const wchar_t* name, double fallback)
-{
-    return parseReal(item.attribute(name)).value_or(fallback);
-}
-
-void fillPastedSensor(LogSensorInfo& sensor, const ChannelClipboardItem& item)
-{
-    sensor.name = item.attribute(L"name");
-    if (const auto size = parseDecimalDigits(item.attribute(L"size")))
+    switch (field)
     {
-        sensor.size = static_cast<std::int32_t>(std::min<std::uint64_t>(*size, 8));
-        // A one-byte sample is the low byte.
-        if (sensor.size == 1)
-            sensor.byteSelect = 1;
+    case 0:
+        return sensor.scaling.a().toDouble();
+    case 1:
+        return sensor.scaling.b().toDouble();
+    case 2:
+        return sensor.min;
+    default:
+        return sensor.max;
     }
-    sensor.bitmask = parseDecimalDigits(item.attribute(L"bitmask")).value_or(0);
-    sensor.min = realOr(item, L"min", 0.0);
-    sensor.max = realOr(item, L"max", 0.0);
-    sensor.setSigned(item.attribute(L"signed") == L"1");
-    sensor.scaling = ulvocom::RationalFunction::fromCoefficients(
-        ulvocom::Var::fromDouble(realOr(item, L"m", 1.0)), ulvocom::Var::fromDouble(realOr(item, L"c", 0.0)),
-        ulvocom::Var::fromDouble(realOr(item, L"rm", 0.0)),
-        ulvocom::Var::fromDouble(realOr(item, L"rc", 1.0)));
-    sensor.formatText = item.attribute(L"format_str");
-    sensor.updateFormatter();
-    const bool given = std::any_of(item.attributes.begin(), item.attributes.end(),
-                                   [](const auto& attribute) { return attribute.first == L"endian_swap"; });
-    const ulvo::String swap = item.attribute(L"endian_swap");
-    sensor.flags &= ~(LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap);
-    if (given)
-        sensor.flags |= LogSensorInfo::kEndianGiven | (swap == L"1" ? LogSensorInfo::kEndianSwap : 0);
+}
+
+void writeRealField(LogSensorInfo& sensor, int field, double value)
+{
+    if (field < 2)
+        sensor.scaling = withCoefficient(sensor.scaling, field, value);
+    else if (field == 2)
+        sensor.min = value;
+    else
+        sensor.max = value;
 }
 
 } // namespace
@@ -112,16 +88,38 @@ void SetupSensorGridPage::buildGrid()
         ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new ulvo::ModelTraitsRenderer<SensorRowModel>(m_rows)));
     connectMultiSelection(grid()->selectionChanged, *grid());
     connectGridSelection(*this, *grid());
-    grid()->Bind(wxEVT_KEY_DOWN,
-                 [this](wxKeyEvent& event)
-                 {
-                     const int key = event.GetKeyCode();
-                     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_F2)
-                         grid()->editCurrentCell(true);
-                     else
-                         event.Skip();
-                 });
+    grid()->viewport()->Bind(wxEVT_KEY_DOWN, &SetupSensorGridPage::onGridKey, this);
+    grid()->doubleClicked.connect(this,
+                                  [this](const ulvo::ModelIndex& index)
+                                  {
+                                      // A check box has toggled on the clicks already.
+                                      const ulvo::Model* shown = grid()->model();
+                                      if (shown && (shown->flags(index) & ulvo::ItemCheckable))
+                                          return;
+                                      cellAction(pageRow(index), index.column());
+                                  });
     connectButtons();
+}
+
+void SetupSensorGridPage::onGridKey(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool opens = key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_F2;
+    if (!opens && key != WXK_SPACE)
+    {
+        event.Skip();
+        return;
+    }
+    const ulvo::ModelIndex current = grid()->selection().current();
+    if (opens)
+        grid()->editCurrentCell(true);
+    cellAction(pageRow(current), current.column());
+}
+
+int SetupSensorGridPage::pageRow(const ulvo::ModelIndex& shown) const
+{
+    const ulvo::Model* model = grid()->model();
+    return model && shown.isValid() ? model->mapToModel(shown, &m_rows).row() : -1;
 }
 
 void SetupSensorGridPage::connectButtons()
@@ -171,7 +169,7 @@ void SetupSensorGridPage::updateFromSetup()
     LoggerSetupKvt* setup = kvtSetup();
     if (!setup)
         return;
-    const std::vector<ulvo::Model*> tables = {&setup->outputs(), &setup->maths()};
+    const std::vector<ulvo::Model*> tables = followingTables(*setup);
     if (m_kind.bit != 0)
         detachTableModels(m_rows, tables);
     endCellEdit();
@@ -186,6 +184,11 @@ void SetupSensorGridPage::updateFromSetup()
     // Renamed sensors show at once in the outputs and maths channels.
     if (m_kind.bit != 0)
         attachTableModels(m_rows, tables);
+}
+
+std::vector<ulvo::Model*> SetupSensorGridPage::followingTables(LoggerSetupKvt& setup)
+{
+    return {&setup.outputs(), &setup.maths()};
 }
 
 void SetupSensorGridPage::loadState()
@@ -212,23 +215,38 @@ ulvo::String SetupSensorGridPage::newSensorName() const
     return ryn::newSensorName(m_kind.namePrefix, names);
 }
 
-SensorRow SetupSensorGridPage::addSensor()
+SensorRow SetupSensorGridPage::newSensor()
 {
     SensorRow sensor(new LogSensorInfo());
     sensor->flags |= m_kind.bit;
-    sensor->name = newSensorName();
     prepareNewSensor(*sensor);
-    m_rows.append(sensor);
-    kvtSetup()->addSensor(sensor);
+    return sensor;
+}
+
+SensorRow SetupSensorGridPage::addSensor()
+{
+    SensorRow sensor = newSensor();
+    sensor->name = newSensorName();
+    insertSensor(m_rows.count(), sensor);
     markModified();
     return sensor;
 }
 
 SensorRow SetupSensorGridPage::insertSensorAt(int row)
 {
+    SensorRow sensor = newSensor();
+    sensor->name = newSensorName();
+    insertSensor(row, sensor);
+    markModified();
+    return sensor;
+}
+
+SensorRow SetupSensorGridPage::insertSensor(int row, SensorRow sensor)
+{
     const int count = m_rows.count();
-    SensorRow sensor = addSensor();
+    m_rows.append(sensor);
     LoggerSetupKvt& setup = *kvtSetup();
+    setup.addSensor(sensor);
     // Moved one place at a time, so that the setup's order follows the page's.
     for (int at = count; at > std::max(row, 0); --at)
     {
@@ -321,12 +339,18 @@ int SetupSensorGridPage::columnWidth(const ulvo::String& title, int width) const
     return std::max(FromDIP(width), GetTextExtent(title).GetWidth() + FromDIP(kHeaderRoom));
 }
 
+int SetupSensorGridPage::columnWidth(const ulvo::String& title, int width, const ulvo::String& sample) const
+{
+    return std::max(columnWidth(title, width), GetTextExtent(sample + L"XXXX").GetWidth() + FromDIP(8));
+}
+
 void SetupSensorGridPage::addRealColumn(const char* title, int width,
                                         std::function<double(const LogSensorInfo&)> get,
                                         std::function<void(int, const ulvo::String&)> set)
 {
     auto& column = m_rows.traits().addColumn(ulvo::translate(title));
-    column.width = columnWidth(column.title, width);
+    // Six significant digits of a small fraction, the widest text a real usually takes.
+    column.width = columnWidth(column.title, width, L"-0.000000");
     column.textFunction = [get](const SensorRow& row) { return ulvo::toString(get(*row)); };
     column.editorFunction = [this, get, set](SensorRow& row,
                                              const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
@@ -337,6 +361,89 @@ void SetupSensorGridPage::addRealColumn(const char* title, int width,
         edit->setValidator(ulvo::RCPtr<ulvo::gui::wx::Validator>(new ulvo::gui::wx::DoubleValidator()));
         return edit;
     };
+}
+
+void SetupSensorGridPage::addRealColumn(RealField field, int width)
+{
+    static const char* const kTitles[] = {"Multiply", "Offset", "Min", "Max"};
+    const int at = static_cast<int>(field);
+    addRealColumn(
+        kTitles[at], width, [at](const LogSensorInfo& s) { return realField(s, at); },
+        [this, at](int row, const ulvo::String& text)
+        { editReal(row, text, [at](LogSensorInfo& s, double value) { writeRealField(s, at, value); }); });
+}
+
+void SetupSensorGridPage::setMultiply(int row, const ulvo::String& text)
+{
+    editReal(row, text, [](LogSensorInfo& s, double value) { writeRealField(s, 0, value); });
+}
+
+void SetupSensorGridPage::setOffset(int row, const ulvo::String& text)
+{
+    editReal(row, text, [](LogSensorInfo& s, double value) { writeRealField(s, 1, value); });
+}
+
+void SetupSensorGridPage::setMin(int row, const ulvo::String& text)
+{
+    editReal(row, text, [](LogSensorInfo& s, double value) { writeRealField(s, 2, value); });
+}
+
+void SetupSensorGridPage::setMax(int row, const ulvo::String& text)
+{
+    editReal(row, text, [](LogSensorInfo& s, double value) { writeRealField(s, 3, value); });
+}
+
+void SetupSensorGridPage::addGainColumn(int width, int codes)
+{
+    m_gainCodes = codes;
+    addChoiceColumn(
+        "Gain", width,
+        [codes]
+        {
+            std::vector<ulvo::String> texts;
+            for (int code = 0; code < codes; ++code)
+                texts.push_back(gainText(code));
+            return texts;
+        },
+        [](const LogSensorInfo& s) { return static_cast<int>(s.byteSelect); },
+        [this](int row, int code) { setGain(row, code); });
+    m_rows.traits().columns().back().textFunction = [](const SensorRow& row)
+    { return gainText(row->byteSelect); };
+}
+
+void SetupSensorGridPage::setGain(int row, int code)
+{
+    if (LogSensorInfo* sensor = sensorAt(row); sensor && code >= 0 && code < m_gainCodes)
+    {
+        sensor->byteSelect = static_cast<std::uint8_t>(code);
+        rowEdited();
+    }
+}
+
+void SetupSensorGridPage::addEndianColumn(int width)
+{
+    addChoiceColumn(
+        "Endian", width, &LogSensorInfo::endianChoices,
+        [](const LogSensorInfo& s)
+        {
+            if ((s.flags & LogSensorInfo::kEndianGiven) == 0)
+                return 0;
+            return (s.flags & LogSensorInfo::kEndianSwap) ? 1 : 2;
+        },
+        [this](int row, int choice) { setEndian(row, choice); });
+}
+
+void SetupSensorGridPage::setEndian(int row, int choice)
+{
+    LogSensorInfo* sensor = sensorAt(row);
+    if (!sensor || choice < 0 || choice > 2)
+        return;
+    sensor->flags &= ~(LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap);
+    if (choice == 1)
+        sensor->flags |= LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap;
+    else if (choice == 2)
+        sensor->flags |= LogSensorInfo::kEndianGiven;
+    rowEdited();
 }
 
 void SetupSensorGridPage::editReal(int row, const ulvo::String& text,
@@ -382,6 +489,21 @@ void SetupSensorGridPage::addChoiceColumn(const char* title, int width,
     };
 }
 
+std::size_t SetupSensorGridPage::insertInOneGo(const std::function<std::size_t()>& insert)
+{
+    std::size_t added = 0;
+    {
+        // Row by row, the grid would lay itself out again for every sensor.
+        const ulvo::SignalBlocker quietSelection(grid()->selectionChanged);
+        const ulvo::SignalBlocker quietRows(m_rows.changedSignal());
+        const ulvo::SignalBlocker quietInserts(m_rows.rowsInsertedSignal());
+        added = insert();
+    }
+    if (added > 0)
+        m_rows.reset();
+    return added;
+}
+
 TextClipboard& SetupSensorGridPage::clipboard()
 {
     return m_clipboard ? *m_clipboard : TextClipboard::system();
@@ -401,11 +523,14 @@ void SetupSensorGridPage::copy()
 {
     if (!m_kind.clipboardList)
         return;
-    std::vector<ChannelClipboardItem> items;
+    std::vector<SensorRow> sensors;
     for (const int row : selectedRows())
-        items.push_back(copiedSensor(*m_rows.element(row)));
-    if (!items.empty())
-        clipboard().setText(ChannelClipboard::write(sensorFormat(m_kind.clipboardList), items));
+        sensors.push_back(m_rows.element(row));
+    if (sensors.empty())
+        return;
+    clipboard().setText(ChannelClipboard::write(m_kind.clipboardList, kSensorItem, sensors.size(),
+                                                [&](ulvo::Archive& archive, std::size_t i)
+                                                { sensors[i]->serialize(archive); }));
 }
 
 void SetupSensorGridPage::paste()
@@ -415,31 +540,51 @@ void SetupSensorGridPage::paste()
     const std::optional<ulvo::String> text = clipboard().text();
     if (!text)
         return;
+    // Every record is read into a sensor of its own before the first joins the setup.
+    std::vector<std::pair<SensorRow, bool>> read;
     ChannelClipboard::Content content;
     try
     {
-        // Everything is read and checked before the first sensor is made.
-        content = ChannelClipboard::read(*text, sensorFormat(m_kind.clipboardList));
+        content = ChannelClipboard::read(*text, m_kind.clipboardList, kSensorItem,
+                                         [&](ulvo::Archive& archive)
+                                         {
+                                             SensorRow sensor = newSensor();
+                                             const bool named = archive.enterNamedValue(L"name");
+                                             archive.leaveNamedValue();
+                                             sensor->serialize(archive);
+                                             read.emplace_back(sensor, named);
+                                         });
     }
     catch (const ChannelClipboardRefused&)
     {
         return;
     }
+    catch (const ulvo::Exception&)
+    {
+        return;
+    }
     const std::vector<int> selected = selectedRows();
     int at = selected.empty() ? m_rows.count() : selected.front();
-    std::size_t added = 0;
-    if (content.form == ChannelClipboard::Form::Rows)
-        for (const ChannelClipboardItem& item : content.items)
+    const std::size_t added = insertInOneGo(
+        [&]
         {
-            fillPastedSensor(*insertSensorAt(at++), item);
-            ++added;
-        }
-    else if (content.form == ChannelClipboard::Form::Names)
-        for (const ulvo::String& name : content.names)
-        {
-            insertSensorAt(at++)->name = name;
-            ++added;
-        }
+            std::size_t count = 0;
+            if (content.form == ChannelClipboard::Form::Rows)
+                for (auto& [sensor, named] : read)
+                {
+                    if (!named)
+                        sensor->name = newSensorName();
+                    insertSensor(at++, sensor);
+                    ++count;
+                }
+            else if (content.form == ChannelClipboard::Form::Names)
+                for (const ulvo::String& name : content.names)
+                {
+                    insertSensorAt(at++)->name = name;
+                    ++count;
+                }
+            return count;
+        });
     endCellEdit();
     if (added > 0)
     {

@@ -11,7 +11,10 @@
 #include "ulvo_refcount.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class wxKeyEvent;
 
 namespace ulvo::gui::wx
 {
@@ -21,6 +24,7 @@ class TextEdit;
 namespace ryn
 {
 
+class LoggerSetupKvt;
 class TextClipboard;
 
 using SensorRow = ulvo::RCPtr<LogSensorInfo>;
@@ -63,6 +67,16 @@ public:
 
     SensorRow addSensor();
     SensorRow insertSensorAt(int row);
+    // Each reads its text without the locale; empty writes 0, a text that is no number changes
+    // nothing.
+    void setMultiply(int row, const ulvo::String& text);
+    void setOffset(int row, const ulvo::String& text);
+    void setMin(int row, const ulvo::String& text);
+    void setMax(int row, const ulvo::String& text);
+    // Codes past the page's list are refused.
+    void setGain(int row, int code);
+    // 0 "-" no byte-order choice, 1 "Swap", 2 "Retain".
+    void setEndian(int row, int choice);
     void removeSelectedSensors();
     void moveSelectedUp();
     void moveSelectedDown();
@@ -76,10 +90,27 @@ public:
     void setClipboard(TextClipboard* clipboard) { m_clipboard = clipboard; }
     // Ends an open cell edit keeping its value and redraws the rows.
     void endCellEdit();
+    // The page's own action on a cell (Space, Enter, a double click); a page row, not a view row.
+    virtual void cellAction(int /*row*/, int /*column*/) {}
 
 protected:
+    enum class RealField
+    {
+        kMultiply,
+        kOffset,
+        kMin,
+        kMax,
+    };
+
     // A new sensor of the page's kind before it joins the setup.
     virtual void prepareNewSensor(LogSensorInfo&) {}
+    // The setup's tables redrawn whenever a row of the page changes.
+    virtual std::vector<ulvo::Model*> followingTables(LoggerSetupKvt& setup);
+    // A sensor of the page's kind with its defaults, not yet in the page or the setup.
+    SensorRow newSensor();
+    // Puts a made sensor into the page and the setup at the row (the end when past it); the
+    // caller marks the setup modified, once for a whole paste.
+    SensorRow insertSensor(int row, SensorRow sensor);
     // The columns are added by each page before the grid is built.
     void buildGrid();
     void addNameColumn(int width);
@@ -90,6 +121,10 @@ protected:
     // A column of a real field, edited as text with "." decimals.
     void addRealColumn(const char* title, int width, std::function<double(const LogSensorInfo&)> get,
                        std::function<void(int, const ulvo::String&)> set);
+    void addRealColumn(RealField field, int width);
+    // The gain texts of codes 0 to codes - 1 to choose from; the cell shows every code.
+    void addGainColumn(int width, int codes);
+    void addEndianColumn(int width);
     // A column shown and chosen from a list of texts; `current` gives the list position.
     void addChoiceColumn(const char* title, int width, std::function<std::vector<ulvo::String>()> choices,
                          std::function<int(const LogSensorInfo&)> current, std::function<void(int, int)> set);
@@ -98,22 +133,32 @@ protected:
                   const std::function<void(LogSensorInfo&, double)>& write);
     // The width in DIP, widened to fit the column's title.
     int columnWidth(const ulvo::String& title, int width) const;
+    // As wide as the sample text needs with room to spare.
+    int columnWidth(const ulvo::String& title, int width, const ulvo::String& sample) const;
     // A text edit over a cell whose committed text goes to `setter`.
     ulvo::gui::wx::TextEdit* createTextEditor(const ulvo::FieldTraitsEditorParams& params,
                                               const ulvo::String& text,
                                               std::function<void(const ulvo::String&)> setter);
 
-private:
+    // Runs `insert`, which adds rows and answers how many, with the grid told once at the end.
+    std::size_t insertInOneGo(const std::function<std::size_t()>& insert);
+    // The distinct selected page rows, ascending.
     std::vector<int> selectedRows();
+    TextClipboard& clipboard();
+
+private:
+    void onGridKey(wxKeyEvent& event);
+    // The page row of an index of the grid's (sorted) model; -1 outside the rows.
+    int pageRow(const ulvo::ModelIndex& shown) const;
     void connectButtons();
     void moveSelected(int direction);
-    TextClipboard& clipboard();
 
     Kind m_kind;
     int m_style;
     SensorRowModel m_rows;
     ulvo::gui::wx::GenericModelEditor m_editor;
     TextClipboard* m_clipboard = nullptr;
+    int m_gainCodes = 0;
 };
 
 } // namespace ryn

@@ -36,7 +36,8 @@ constexpr int kKindPageStyle = EditorStyle::kAddButton | EditorStyle::kRemoveBut
                                EditorStyle::kDownButton | EditorStyle::kHeader | EditorStyle::kSorted |
                                EditorStyle::kTypeToFind | EditorStyle::kEditOnTyping |
                                EditorStyle::kPlainGrid;
-constexpr int kMaxGain = 10;
+// Codes 0 to 10, "None" included.
+constexpr int kGainCodes = 11;
 
 const SetupSensorGridPage::Kind kOverviewKind{0, L"", nullptr, L"SetupSensorsPage/grid"};
 const SetupSensorGridPage::Kind kBitmaskKind{LogSensorInfo::kKindBitmask, L"Bitmask ", L"bitmasks",
@@ -66,14 +67,6 @@ bool sameTextTable(const ulvocom::FunctionString& a, const ulvocom::FunctionStri
     return true;
 }
 
-std::vector<ulvo::String> gainChoices()
-{
-    std::vector<ulvo::String> texts;
-    for (int code = 0; code <= kMaxGain; ++code)
-        texts.push_back(gainText(code));
-    return texts;
-}
-
 } // namespace
 
 ulvo::String bitmaskText(std::uint64_t mask)
@@ -91,13 +84,6 @@ double bitmaskMultiplier(std::uint64_t mask)
     if (low == 0)
         return 1.0;
     return 1.0 / static_cast<double>(low & (~low + 1u));
-}
-
-int endianChoice(const LogSensorInfo& sensor)
-{
-    if ((sensor.flags & LogSensorInfo::kEndianGiven) == 0)
-        return 0;
-    return (sensor.flags & LogSensorInfo::kEndianSwap) ? 1 : 2;
 }
 
 std::optional<std::uint64_t> parseMaskText(const ulvo::String& text)
@@ -141,27 +127,26 @@ SetupScalarsPage::SetupScalarsPage(SetupEditor* editor)
 void SetupScalarsPage::addColumns()
 {
     addNameColumn(110);
-    addChoiceColumn(
-        "Gain", 50, &gainChoices, [](const LogSensorInfo& s) { return static_cast<int>(s.byteSelect); },
-        [this](int row, int code) { setGain(row, code); });
-    addRealColumn(
-        "Multiply", 60, [](const LogSensorInfo& s) { return s.scaling.a().toDouble(); },
-        [this](int row, const ulvo::String& text) { setMultiply(row, text); });
-    addRealColumn(
-        "Offset", 50, [](const LogSensorInfo& s) { return s.scaling.b().toDouble(); },
-        [this](int row, const ulvo::String& text) { setOffset(row, text); });
-    addRealColumn(
-        "Min", 50, [](const LogSensorInfo& s) { return s.min; },
-        [this](int row, const ulvo::String& text) { setMin(row, text); });
-    addRealColumn(
-        "Max", 50, [](const LogSensorInfo& s) { return s.max; },
-        [this](int row, const ulvo::String& text) { setMax(row, text); });
+    addGainColumn(50, kGainCodes);
+    addRealColumn(RealField::kMultiply, 60);
+    addRealColumn(RealField::kOffset, 50);
+    addRealColumn(RealField::kMin, 50);
+    addRealColumn(RealField::kMax, 50);
 
     auto& isSigned = rows().traits().addColumn(ulvo::translate("Signed"));
     isSigned.width = columnWidth(isSigned.title, 50);
     isSigned.textFunction = [](const SensorRow&) { return ulvo::String(); };
+    isSigned.flagsFunction = [](const SensorRow&) { return ulvo::ItemSelectable | ulvo::ItemCheckable; };
     isSigned.bindValue(ulvo::RoleCheckState,
                        [](const SensorRow& row) { return ulvo::Variant(row->isSigned()); });
+    // A click inside the box toggles it in the grid; Space and Enter through the cell action.
+    isSigned.setDataHook = [this](SensorRow&, const ulvo::ModelIndex& index, int role, const ulvo::Variant&)
+    {
+        if (role != ulvo::RoleCheckState)
+            return false;
+        toggleSigned(index.row());
+        return true;
+    };
 
     auto& mask = rows().traits().addColumn(ulvo::translate("Mask"));
     mask.width = columnWidth(mask.title, 50);
@@ -174,8 +159,7 @@ void SetupScalarsPage::addColumns()
         return edit;
     };
 
-    addChoiceColumn("Endian", 50, &LogSensorInfo::endianChoices, &endianChoice,
-                    [this](int row, int choice) { setEndian(row, choice); });
+    addEndianColumn(50);
 
     auto& format = rows().traits().addColumn(ulvo::translate("Format"));
     format.width = columnWidth(format.title, 80);
@@ -186,45 +170,6 @@ void SetupScalarsPage::addColumns()
         return createTextEditor(params, row->formatText,
                                 [this, at](const ulvo::String& text) { setFormat(at, text); });
     };
-}
-
-void SetupScalarsPage::setGain(int row, int code)
-{
-    if (LogSensorInfo* sensor = sensorAt(row); sensor && code >= 0 && code <= kMaxGain)
-    {
-        sensor->byteSelect = static_cast<std::uint8_t>(code);
-        rowEdited();
-    }
-}
-
-void SetupScalarsPage::setMultiply(int row, const ulvo::String& text)
-{
-    editReal(row, text,
-             [](LogSensorInfo& s, double m)
-             {
-                 s.scaling = ulvocom::RationalFunction::fromCoefficients(
-                     ulvocom::Var::fromDouble(m), s.scaling.b(), s.scaling.c(), s.scaling.d());
-             });
-}
-
-void SetupScalarsPage::setOffset(int row, const ulvo::String& text)
-{
-    editReal(row, text,
-             [](LogSensorInfo& s, double c)
-             {
-                 s.scaling = ulvocom::RationalFunction::fromCoefficients(
-                     s.scaling.a(), ulvocom::Var::fromDouble(c), s.scaling.c(), s.scaling.d());
-             });
-}
-
-void SetupScalarsPage::setMin(int row, const ulvo::String& text)
-{
-    editReal(row, text, [](LogSensorInfo& s, double value) { s.min = value; });
-}
-
-void SetupScalarsPage::setMax(int row, const ulvo::String& text)
-{
-    editReal(row, text, [](LogSensorInfo& s, double value) { s.max = value; });
 }
 
 void SetupScalarsPage::setMask(int row, const ulvo::String& text)
@@ -240,19 +185,6 @@ void SetupScalarsPage::setMask(int row, const ulvo::String& text)
     rowEdited();
 }
 
-void SetupScalarsPage::setEndian(int row, int choice)
-{
-    LogSensorInfo* sensor = sensorAt(row);
-    if (!sensor || choice < 0 || choice > 2)
-        return;
-    sensor->flags &= ~(LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap);
-    if (choice == 1)
-        sensor->flags |= LogSensorInfo::kEndianGiven | LogSensorInfo::kEndianSwap;
-    else if (choice == 2)
-        sensor->flags |= LogSensorInfo::kEndianGiven;
-    rowEdited();
-}
-
 void SetupScalarsPage::setFormat(int row, const ulvo::String& text)
 {
     if (LogSensorInfo* sensor = sensorAt(row))
@@ -261,6 +193,12 @@ void SetupScalarsPage::setFormat(int row, const ulvo::String& text)
         sensor->updateFormatter();
         rowEdited();
     }
+}
+
+void SetupScalarsPage::cellAction(int row, int column)
+{
+    if (column == kSigned)
+        toggleSigned(row);
 }
 
 void SetupScalarsPage::toggleSigned(int row)
@@ -290,18 +228,10 @@ SetupBitmasksPage::SetupBitmasksPage(SetupEditor* editor)
         return createTextEditor(params, bitmaskText(row->bitmask),
                                 [this, at](const ulvo::String& text) { setMask(at, text); });
     };
-    addRealColumn(
-        "Multiply", 60, [](const LogSensorInfo& s) { return s.scaling.a().toDouble(); },
-        [this](int row, const ulvo::String& text) { setMultiply(row, text); });
-    addRealColumn(
-        "Offset", 50, [](const LogSensorInfo& s) { return s.scaling.b().toDouble(); },
-        [this](int row, const ulvo::String& text) { setOffset(row, text); });
-    addRealColumn(
-        "Min", 50, [](const LogSensorInfo& s) { return s.min; },
-        [this](int row, const ulvo::String& text) { setMin(row, text); });
-    addRealColumn(
-        "Max", 50, [](const LogSensorInfo& s) { return s.max; },
-        [this](int row, const ulvo::String& text) { setMax(row, text); });
+    addRealColumn(RealField::kMultiply, 60);
+    addRealColumn(RealField::kOffset, 50);
+    addRealColumn(RealField::kMin, 50);
+    addRealColumn(RealField::kMax, 50);
     buildGrid();
 
     // The grid and the "Auto Scale" box below it.
@@ -342,36 +272,6 @@ void SetupBitmasksPage::setMask(int row, const ulvo::String& text)
     rowEdited();
     if (m_autoScale->GetValue())
         calculateScaling(row);
-}
-
-void SetupBitmasksPage::setMultiply(int row, const ulvo::String& text)
-{
-    editReal(row, text,
-             [](LogSensorInfo& s, double m)
-             {
-                 s.scaling = ulvocom::RationalFunction::fromCoefficients(
-                     ulvocom::Var::fromDouble(m), s.scaling.b(), s.scaling.c(), s.scaling.d());
-             });
-}
-
-void SetupBitmasksPage::setOffset(int row, const ulvo::String& text)
-{
-    editReal(row, text,
-             [](LogSensorInfo& s, double c)
-             {
-                 s.scaling = ulvocom::RationalFunction::fromCoefficients(
-                     s.scaling.a(), ulvocom::Var::fromDouble(c), s.scaling.c(), s.scaling.d());
-             });
-}
-
-void SetupBitmasksPage::setMin(int row, const ulvo::String& text)
-{
-    editReal(row, text, [](LogSensorInfo& s, double value) { s.min = value; });
-}
-
-void SetupBitmasksPage::setMax(int row, const ulvo::String& text)
-{
-    editReal(row, text, [](LogSensorInfo& s, double value) { s.max = value; });
 }
 
 void SetupBitmasksPage::calculateScaling(int row)
@@ -416,35 +316,13 @@ SetupFunctionTablesPage::SetupFunctionTablesPage(SetupEditor* editor)
     : SetupSensorGridPage(editor, kFunctionTableKind, kKindPageStyle)
 {
     addNameColumn(160);
-    addChoiceColumn(
-        "Gain", 50,
-        []
-        {
-            std::vector<ulvo::String> texts = gainChoices();
-            texts.resize(kTableGains);
-            return texts;
-        },
-        [](const LogSensorInfo& s) { return static_cast<int>(s.byteSelect); },
-        [this](int row, int code) { setGain(row, code); });
-    // The list holds codes 0 to 9 only; the cell shows every code's text.
-    rows().traits().columns().back().textFunction = [](const SensorRow& row)
-    { return gainText(row->byteSelect); };
-    addRealColumn(
-        "Min", 50, [](const LogSensorInfo& s) { return s.min; },
-        [this](int row, const ulvo::String& text) { setMin(row, text); });
-    addRealColumn(
-        "Max", 50, [](const LogSensorInfo& s) { return s.max; },
-        [this](int row, const ulvo::String& text) { setMax(row, text); });
+    addGainColumn(50, kTableGains);
+    addRealColumn(RealField::kMin, 50);
+    addRealColumn(RealField::kMax, 50);
     auto& edit = rows().traits().addColumn(ulvo::translate("Edit"));
     edit.width = columnWidth(edit.title, 50);
     edit.textFunction = [](const SensorRow&) { return ulvo::String(L"(...)"); };
     buildGrid();
-    grid()->activated.connect(this,
-                              [this](const ulvo::ModelIndex& index)
-                              {
-                                  if (index.column() == kEdit)
-                                      editTable(index.row());
-                              });
     m_tableEditor = [this](const ulvocom::FunctionTable& table) -> std::optional<ulvocom::FunctionTable>
     {
         FunctionTableEditor dialog(this);
@@ -455,23 +333,10 @@ SetupFunctionTablesPage::SetupFunctionTablesPage(SetupEditor* editor)
     };
 }
 
-void SetupFunctionTablesPage::setGain(int row, int code)
+void SetupFunctionTablesPage::cellAction(int row, int column)
 {
-    if (LogSensorInfo* sensor = sensorAt(row); sensor && code >= 0 && code < kTableGains)
-    {
-        sensor->byteSelect = static_cast<std::uint8_t>(code);
-        rowEdited();
-    }
-}
-
-void SetupFunctionTablesPage::setMin(int row, const ulvo::String& text)
-{
-    editReal(row, text, [](LogSensorInfo& s, double value) { s.min = value; });
-}
-
-void SetupFunctionTablesPage::setMax(int row, const ulvo::String& text)
-{
-    editReal(row, text, [](LogSensorInfo& s, double value) { s.max = value; });
+    if (column == kEdit)
+        editTable(row);
 }
 
 void SetupFunctionTablesPage::editTable(int row)
@@ -496,28 +361,11 @@ SetupFunctionStringsPage::SetupFunctionStringsPage(SetupEditor* editor)
     : SetupSensorGridPage(editor, kFunctionStringKind, kKindPageStyle)
 {
     addNameColumn(160);
-    addChoiceColumn(
-        "Gain", 50,
-        []
-        {
-            std::vector<ulvo::String> texts = gainChoices();
-            texts.resize(kTableGains);
-            return texts;
-        },
-        [](const LogSensorInfo& s) { return static_cast<int>(s.byteSelect); },
-        [this](int row, int code) { setGain(row, code); });
-    rows().traits().columns().back().textFunction = [](const SensorRow& row)
-    { return gainText(row->byteSelect); };
+    addGainColumn(50, kTableGains);
     auto& edit = rows().traits().addColumn(ulvo::translate("Edit"));
     edit.width = columnWidth(edit.title, 50);
     edit.textFunction = [](const SensorRow&) { return ulvo::String(L"(...)"); };
     buildGrid();
-    grid()->activated.connect(this,
-                              [this](const ulvo::ModelIndex& index)
-                              {
-                                  if (index.column() == kEdit)
-                                      editTextTable(index.row());
-                              });
     m_textTableEditor = [](wxWindow* parent,
                            const ulvocom::FunctionString& table) -> std::optional<ulvocom::FunctionString>
     {
@@ -528,13 +376,10 @@ SetupFunctionStringsPage::SetupFunctionStringsPage(SetupEditor* editor)
     };
 }
 
-void SetupFunctionStringsPage::setGain(int row, int code)
+void SetupFunctionStringsPage::cellAction(int row, int column)
 {
-    if (LogSensorInfo* sensor = sensorAt(row); sensor && code >= 0 && code < kTableGains)
-    {
-        sensor->byteSelect = static_cast<std::uint8_t>(code);
-        rowEdited();
-    }
+    if (column == kEdit)
+        editTextTable(row);
 }
 
 void SetupFunctionStringsPage::editTextTable(int row)

@@ -42,18 +42,11 @@ public:
 
     explicit SetupScalarsPage(SetupEditor* editor);
 
-    // Each reads its text without the locale; a text that is no number changes nothing.
-    void setGain(int row, int code);
-    void setMultiply(int row, const ulvo::String& text);
-    void setOffset(int row, const ulvo::String& text);
-    void setMin(int row, const ulvo::String& text);
-    void setMax(int row, const ulvo::String& text);
     // Empty clears the mask; otherwise a base-16 number, with or without "0x".
     void setMask(int row, const ulvo::String& text);
-    // 0 "-" no byte-order choice, 1 "Swap", 2 "Retain".
-    void setEndian(int row, int choice);
     void setFormat(int row, const ulvo::String& text);
     void toggleSigned(int row);
+    void cellAction(int row, int column) override;
 
 private:
     void addColumns();
@@ -76,10 +69,6 @@ public:
 
     // Empty clears the mask; then, with "Auto Scale" on, the scaling follows.
     void setMask(int row, const ulvo::String& text);
-    void setMultiply(int row, const ulvo::String& text);
-    void setOffset(int row, const ulvo::String& text);
-    void setMin(int row, const ulvo::String& text);
-    void setMax(int row, const ulvo::String& text);
     // Multiply one over the lowest set bit of the mask's low 32 bits, min and max the scaling at 0
     // and at the whole mask.
     void calculateScaling(int row);
@@ -115,9 +104,7 @@ public:
 
     explicit SetupFunctionTablesPage(SetupEditor* editor);
 
-    void setGain(int row, int code);
-    void setMin(int row, const ulvo::String& text);
-    void setMax(int row, const ulvo::String& text);
+    void cellAction(int row, int column) override;
     // The function table editor for the row's table; an unchanged table leaves the setup as it is.
     void editTable(int row);
     void setTableEditor(TableEditor editor) { m_tableEditor = std::move(editor); }
@@ -141,7 +128,7 @@ public:
 
     explicit SetupFunctionStringsPage(SetupEditor* editor);
 
-    void setGain(int row, int code);
+    void cellAction(int row, int column) override;
     // The text-table editor for the row's table; an unchanged table leaves the setup as it is.
     void editTextTable(int row);
     void setTextTableEditor(TextTableEditor editor) { m_textTableEditor = std::move(editor); }
@@ -156,8 +143,6 @@ ulvo::String bitmaskText(std::uint64_t mask);
 // they are all clear.
 double bitmaskMultiplier(std::uint64_t mask);
 
-// The byte-order list index of a sensor: 0 "-", 1 "Swap", 2 "Retain".
-int endianChoice(const LogSensorInfo& sensor);
 // A mask from a cell text; nothing for a text that is no base-16 number.
 std::optional<std::uint64_t> parseMaskText(const ulvo::String& text);
 

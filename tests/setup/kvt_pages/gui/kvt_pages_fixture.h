@@ -7,7 +7,9 @@
 
 #include "ulvo_gui_wx_modelgrid.h"
 
+#include <wx/dialog.h>
 #include <wx/imagpng.h>
+#include <wx/modalhook.h>
 
 #include <cstdlib>
 #include <functional>
@@ -29,6 +31,44 @@ public:
     std::optional<ulvo::String> text() override { return held; }
 
     std::optional<ulvo::String> held;
+};
+
+// Shows each modal dialog for a moment, keeps a picture of it and cancels it.
+class DialogShots : public wxModalDialogHook
+{
+public:
+    explicit DialogShots(const char* name) : m_name(name) { Register(); }
+    ~DialogShots() override { Unregister(); }
+    DialogShots(const DialogShots&) = delete;
+    DialogShots& operator=(const DialogShots&) = delete;
+
+    std::vector<std::string> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        titles.push_back(dialog->GetTitle().utf8_string());
+        dialog->Show();
+        for (int i = 0; i < 20; ++i)
+        {
+            wxYield();
+            wxMilliSleep(5);
+        }
+        if (const char* folder = std::getenv("RYN_SHOT_FOLDER"))
+        {
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+                wxImage::AddHandler(new wxPNGHandler);
+            wxBitmap bitmap;
+            ulvo::gui::wx::captureWindow(dialog, bitmap);
+            bitmap.ConvertToImage().SaveFile(wxString(folder) + "/" + m_name, wxBITMAP_TYPE_PNG);
+        }
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::string m_name;
 };
 
 class KvtPageTest : public SetupEditorTest

@@ -699,4 +699,21 @@ TEST_F(NotesPageTest, TransferringDataCommitsAtOnceAndRefreshKeepsTheCaret)
     saveShot(&page, "notes.png");
 }
 
+TEST_F(NotesPageTest, TextTypedJustBeforeTheEditorClosesIsKept)
+{
+    registerKvtLoggerPages();
+    const std::unique_ptr<LoggerSetupKvt> setup = kvtSetup(30);
+    SetupEditor& editor = make();
+    editor.attachSetup(setup.get());
+    editor.Show();
+    settle();
+    auto* page = dynamic_cast<SetupNotesPage*>(editor.showNodePage(nodeTitled(editor, "Notes")));
+    ASSERT_NE(page, nullptr);
+    page->textEdit()->WriteText(L"last words");
+    page->onTextChanged();
+    ASSERT_TRUE(page->commitPending());
+    delete &editor;
+    EXPECT_EQ(setup->notes(), L"last words");
+}
+
 } // namespace

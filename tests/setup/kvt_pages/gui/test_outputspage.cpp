@@ -336,44 +336,6 @@ namespace ryn::testing
 namespace
 {
 
-// Shows each modal dialog for a moment, keeps a picture of it and cancels it.
-class DialogShots : public wxModalDialogHook
-{
-public:
-    explicit DialogShots(const char* name) : m_name(name) { Register(); }
-    ~DialogShots() override { Unregister(); }
-    DialogShots(const DialogShots&) = delete;
-    DialogShots& operator=(const DialogShots&) = delete;
-
-    std::vector<std::string> titles;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        titles.push_back(dialog->GetTitle().utf8_string());
-        dialog->Show();
-        for (int i = 0; i < 20; ++i)
-        {
-            wxYield();
-            wxMilliSleep(5);
-        }
-        if (const char* folder = std::getenv("RYN_SHOT_FOLDER"))
-        {
-            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-                wxImage::AddHandler(new wxPNGHandler);
-            wxBitmap bitmap;
-            ulvo::gui::wx::captureWindow(dialog, bitmap);
-            bitmap.ConvertToImage().SaveFile(wxString(folder) + "/" + m_name, wxBITMAP_TYPE_PNG);
-        }
-        dialog->Hide();
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::string m_name;
-};
-
 TEST_F(OutputsPageTest, CellsAndTheBarOpenTheSetupPickersAndDialogs)
 {
     SetupOutputsPage& page = outputs(30);

@@ -166,7 +166,15 @@ void drawCellLabel(wxDC& dc, const String& text, const wxRect& content, int hori
 
 wxSize checkBoxSize(wxWindow* window)
 {
-    return wxRendererNative::Get().GetCheckBoxSize(window);
+    // The theme is asked once per scale: asking costs a style lookup, and grids ask per cell.
+    static std::vector<std::pair<double, wxSize>> sizes;
+    const double scale = window ? window->GetDPIScaleFactor() : 1.0;
+    for (const auto& [known, size] : sizes)
+        if (known == scale)
+            return size;
+    const wxSize size = wxRendererNative::Get().GetCheckBoxSize(window);
+    sizes.emplace_back(scale, size);
+    return size;
 }
 
 wxRect checkBoxRectInCell(const wxRect& cell, int alignment, wxWindow* window)
