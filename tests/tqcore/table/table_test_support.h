@@ -54,6 +54,7 @@ struct LutTable
     }
     void fill(const std::vector<double>& rowByRow)
     {
+        MetaModelUpdate update(model);
         std::size_t i = 0;
         for (int r = 0; r < model.rowCount(); ++r)
             for (int c = 0; c < model.columnCount(); ++c)
