@@ -121,29 +121,31 @@ void MathLookupTable::setCell(const std::size_t* indexes, std::size_t count, dou
 // table cell by cell stays linear.
 void MathLookupTable::trackExtremes(double before, double value)
 {
-    if (std::isnan(before) || std::isnan(value) || m_cells.size() == 1)
+    if (std::isnan(before) || std::isnan(value))
     {
         updateExtremes();
         return;
     }
-    if ((before == m_minimum && value > before && --m_minimumCount == 0) ||
-        (before == m_maximum && value < before && --m_maximumCount == 0))
-    {
-        updateExtremes();
-        return;
-    }
+    if (before == m_minimum)
+        --m_minimumCount;
+    if (before == m_maximum)
+        --m_maximumCount;
     if (value < m_minimum)
     {
         m_minimum = value;
-        m_minimumCount = 0;
+        m_minimumCount = 1;
     }
+    else if (value == m_minimum)
+        ++m_minimumCount;
     if (value > m_maximum)
     {
         m_maximum = value;
-        m_maximumCount = 0;
+        m_maximumCount = 1;
     }
-    m_minimumCount += value == m_minimum ? 1 : 0;
-    m_maximumCount += value == m_maximum ? 1 : 0;
+    else if (value == m_maximum)
+        ++m_maximumCount;
+    if (m_minimumCount == 0 || m_maximumCount == 0)
+        updateExtremes();
 }
 
 void MathLookupTable::updateExtremes()

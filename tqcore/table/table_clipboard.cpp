@@ -60,8 +60,11 @@ private:
 bool checkPrivateLayout(const char* bytes, std::size_t length)
 {
     PrivateLayoutCheck check(bytes, length);
-    if (check.take<std::int32_t>() > kClipboardVersion)
+    const std::int32_t version = check.take<std::int32_t>();
+    if (version > kClipboardVersion)
         return false;
+    if (version < 0)
+        check.refuse();
     const std::uint64_t columns = check.take<std::uint64_t>();
     const std::uint64_t rows = check.take<std::uint64_t>();
     if (columns > MetaClipboardData::kMaxCells || rows > MetaClipboardData::kMaxCells ||

@@ -334,15 +334,15 @@ TEST(MathLookupTable, ExtremesFollowEveryWriteWithoutAWholePass)
 {
     ryn::MathLookupTable table;
     table.setAxisCount(1);
-    table.setAxisLength(0, 50);
-    std::vector<double> shadow(50, 0.0);
+    table.setAxisLength(0, 10);
+    std::vector<double> shadow(10, 0.0);
     std::uint32_t seed = 12345;
-    for (int step = 0; step < 2000; ++step)
+    for (int step = 0; step < 5000; ++step)
     {
         seed = seed * 1664525u + 1013904223u;
-        const std::size_t at = (seed >> 8) % 50;
-        // Few distinct values, so extremes are often shared and overwritten.
-        const double value = static_cast<double>((seed >> 16) % 7) - 3.0;
+        const std::size_t at = (seed >> 8) % 10;
+        // Few distinct values, so extremes are often shared, rewritten unchanged and overwritten.
+        const double value = static_cast<double>((seed >> 16) % 3) - 1.0;
         table.setCell(&at, 1, value);
         shadow[at] = value;
         ASSERT_EQ(table.minimum(), *std::min_element(shadow.begin(), shadow.end())) << "step " << step;
@@ -350,7 +350,7 @@ TEST(MathLookupTable, ExtremesFollowEveryWriteWithoutAWholePass)
     }
     // A copy goes on counting from the original's extremes.
     ryn::MathLookupTable copy(table);
-    for (std::size_t at = 0; at < 50; ++at)
+    for (std::size_t at = 0; at < 10; ++at)
         copy.setCell(&at, 1, 9.0);
     EXPECT_EQ(copy.minimum(), 9.0);
     EXPECT_EQ(copy.maximum(), 9.0);
