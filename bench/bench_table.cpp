@@ -2,7 +2,7 @@
 // (Delaunay and inverse distance weighting) against scipy's griddata "linear" on the same points,
 // timed inside Python from a points file on disk; a full-weight offset of a 64 x 64 block, and
 // the same block's soft edge of spread 2 worked out and offset, against a plain loop reading and
-// writing the same cells of the same table. Ours and the reference alternate; five fresh
+// writing the same cells of a copy of the table. Ours and the reference alternate; five fresh
 // processes at the end give each figure's median and worst, CPU beside wall time.
 #include "bench_freshprocesses.h"
 #include "bench_tempfolder.h"
@@ -166,10 +166,19 @@ void offsetSpread()
     table().model.offsetSelection(selection, 0.5f);
 }
 
+// A second table with the same cells, so that the reference does not change ours behind its model.
+ryn::MathLutMeta& referenceTable()
+{
+    static ryn::MathLutMeta reference;
+    if (reference.dimensionCount() == 0)
+        reference.assignTable(table().meta.table());
+    return reference;
+}
+
 // The plain way: each cell of the block read and written once, in one bracket.
 void plainOffset()
 {
-    ryn::MathLutMeta& meta = table().meta;
+    ryn::MathLutMeta& meta = referenceTable();
     meta.beginUpdate();
     std::size_t site[2];
     for (int c = kBlockStart; c < kBlockStart + kBlock; ++c)
@@ -248,6 +257,7 @@ void runFreshRound()
         {"offset_spread2", "plain", timedCall(offsetSpread), timedCall(plainOffset)},
     };
     table();
+    referenceTable();
     for (const Pair& pair : pairs)
     {
         std::vector<double> wall[2], cpu[2];

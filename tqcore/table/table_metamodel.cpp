@@ -1,6 +1,7 @@
 #include "table_metamodel.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_valuescope.h"
 #include "ulvo_variant.h"
 
 #include <algorithm>
@@ -58,14 +59,21 @@ void MetaModel::resizeCache()
 {
     m_rows = m_columns = -1;
     m_stateRows = m_stateColumns = -1;
-    m_realValues.assign(static_cast<std::size_t>(rowCount()) * static_cast<std::size_t>(columnCount()), 0.0);
+    const std::size_t cells = static_cast<std::size_t>(rowCount()) * static_cast<std::size_t>(columnCount());
+    if (cells != m_realValues.size())
+        m_realValues.assign(cells, 0.0);
     m_realValuesStale = true;
 }
 
 void MetaModel::onObjectChanged()
 {
+    const std::size_t cells = m_realValues.size();
+    const bool keep = m_announcingOwnEdit && !m_realValuesStale;
     resizeCache();
-    if (!m_views.empty())
+    // The model's own bracketed edits kept every cached value exact.
+    if (keep && m_realValues.size() == cells)
+        m_realValuesStale = false;
+    else if (!m_views.empty())
         refreshRealValues();
     notifyAllChanged();
     m_axesStale = true;
@@ -306,9 +314,10 @@ bool MetaModel::setRealValue(const Var& real, const ulvo::ModelIndex& index, int
     const Var value = clamped == asDouble(real) ? real : Var::fromDouble(clamped);
     if (!object->setReal(value, site, flags))
         return false;
+    // What the object stored, which its raw form may have rounded.
     const std::size_t entry = cacheEntry(index.row(), index.column());
     if (entry < m_realValues.size())
-        m_realValues[entry] = clamped;
+        m_realValues[entry] = asDouble(object->toReal(object->getValue(site, nullptr), site));
     return true;
 }
 
@@ -418,22 +427,51 @@ void MetaModel::writeIfChanged(const Var& raw, const ryn::MetaSite& site, int fl
         m_object->setValue(raw, site, flags);
 }
 
-template<class NewReal>
-void MetaModel::weightedEdit(const MetaSelection& selection, NewReal newReal)
+// Each cell of enough weight gets the raw value `rawFor` answers, written only when it differs;
+// its cached real value becomes that raw value's, so the cache stays exact without a re-read.
+// Weights are looked at first: most cells of a large table are usually unselected.
+template<class RawFor>
+void MetaModel::weightedEdit(const MetaSelection& selection, RawFor rawFor)
 {
-    const unsigned columns = selection.columns();
+    if (!m_object || m_realValues.empty())
+        return;
+    if (m_realValuesStale)
+        refreshRealValues();
+    const std::size_t width = selection.columns();
     const std::vector<float>& weights = selection.weights();
-    visitCells(
-        [&](const ulvo::ModelIndex& index, const ryn::MetaSite& site, double& real)
+    const auto editCell = [&](const ulvo::ModelIndex& index, const ryn::MetaSite& site, double& real)
+    {
+        const std::size_t position =
+            static_cast<std::size_t>(index.row()) * width + static_cast<std::size_t>(index.column());
+        const float w = position < weights.size() ? weights[position] : 0.0f;
+        if (std::abs(w) < MetaSelection::kSkipWeight)
+            return;
+        const Var raw = rawFor(w, real, site);
+        writeIfChanged(raw, site, kEditFlags);
+        real = asDouble(m_object->toReal(raw, site));
+    };
+    const std::size_t dimensions = m_object->dimensionCount();
+    if (dimensions > 2)
+    {
+        visitCells(editCell);
+        return;
+    }
+    const int rows = rowCount();
+    const int columns = columnCount();
+    std::size_t indexes[2] = {0, 0};
+    for (int r = 0; r < rows; ++r)
+    {
+        for (int c = 0; c < columns; ++c)
         {
-            const std::size_t position =
-                static_cast<std::size_t>(index.row()) * columns + static_cast<std::size_t>(index.column());
-            const float w = position < weights.size() ? weights[position] : 0.0f;
-            if (std::abs(w) < MetaSelection::kSkipWeight)
-                return;
-            real = newReal(w, real, site);
-            writeIfChanged(m_object->toRaw(Var::fromDouble(real), site), site, kEditFlags);
-        });
+            const std::size_t position = static_cast<std::size_t>(r) * width + static_cast<std::size_t>(c);
+            if (position >= weights.size() || std::abs(weights[position]) < MetaSelection::kSkipWeight)
+                continue;
+            indexes[0] = static_cast<std::size_t>(c);
+            indexes[1] = static_cast<std::size_t>(r);
+            editCell(ulvo::ModelIndex(r, c), ryn::MetaSite{dimensions, dimensions ? indexes : nullptr},
+                     m_realValues[cacheEntry(r, c)]);
+        }
+    }
 }
 
 void MetaModel::offsetSelection(const MetaSelection& selection, float delta)
@@ -442,8 +480,12 @@ void MetaModel::offsetSelection(const MetaSelection& selection, float delta)
         return;
     {
         MetaModelUpdate update(*this);
-        weightedEdit(selection, [&](float w, double r, const ryn::MetaSite& site)
-                     { return clampToDeclared(r + static_cast<double>(w * delta), site); });
+        weightedEdit(selection,
+                     [&](float w, double r, const ryn::MetaSite& site)
+                     {
+                         const double real = clampToDeclared(r + static_cast<double>(w * delta), site);
+                         return m_object->toRaw(Var::fromDouble(real), site);
+                     });
     }
     notifyAllChanged();
 }
@@ -456,8 +498,12 @@ void MetaModel::scaleSelection(const MetaSelection& selection, double percent, b
     const double p = percent / 100.0;
     {
         MetaModelUpdate update(*this);
-        weightedEdit(selection, [&](float w, double r, const ryn::MetaSite&)
-                     { return toPercent ? r + w * (r * p - r) : r + w * (r * p); });
+        weightedEdit(selection,
+                     [&](float w, double r, const ryn::MetaSite& site)
+                     {
+                         const double real = toPercent ? r + w * (r * p - r) : r + w * (r * p);
+                         return m_object->toRaw(Var::fromDouble(real), site);
+                     });
     }
     notifyAllChanged();
 }
@@ -468,7 +514,8 @@ void MetaModel::setSelectionValue(const MetaSelection& selection, const Var& val
         return;
     const double v = asDouble(value);
     MetaModelUpdate update(*this);
-    weightedEdit(selection, [&](float w, double r, const ryn::MetaSite&) { return r + w * (v - r); });
+    weightedEdit(selection, [&](float w, double r, const ryn::MetaSite& site)
+                 { return m_object->toRaw(Var::fromDouble(r + w * (v - r)), site); });
     refreshRealValues();
 }
 
@@ -476,29 +523,22 @@ void MetaModel::stepSelection(const MetaSelection& selection, int steps)
 {
     if (!isEditable())
         return;
-    const unsigned columns = selection.columns();
-    const std::vector<float>& weights = selection.weights();
     MetaModelUpdate update(*this);
-    visitCells(
-        [&](const ulvo::ModelIndex& index, const ryn::MetaSite& site, double& real)
-        {
-            const std::size_t position =
-                static_cast<std::size_t>(index.row()) * columns + static_cast<std::size_t>(index.column());
-            const float w = position < weights.size() ? weights[position] : 0.0f;
-            if (std::abs(w) < MetaSelection::kSkipWeight)
-                return;
-            const Var raw = m_object->getValue(site, nullptr);
-            const Var up = m_object->step(raw, steps, site);
-            const Var down = m_object->step(raw, -steps, site);
-            const double rise = std::abs(asDouble(up) - asDouble(raw));
-            const double fall = std::abs(asDouble(raw) - asDouble(down));
-            double d = rise > fall ? rise : fall;
-            if (steps < 0)
-                d = -d;
-            real = real + static_cast<double>(w) * d;
-            writeIfChanged(static_cast<double>(w) < 1.0 ? m_object->toRaw(Var::fromDouble(real), site) : up,
-                           site, kEditFlags);
-        });
+    weightedEdit(selection,
+                 [&](float w, double real, const ryn::MetaSite& site)
+                 {
+                     const Var raw = m_object->getValue(site, nullptr);
+                     const Var up = m_object->step(raw, steps, site);
+                     const Var down = m_object->step(raw, -steps, site);
+                     const double rise = std::abs(asDouble(up) - asDouble(raw));
+                     const double fall = std::abs(asDouble(raw) - asDouble(down));
+                     double d = rise > fall ? rise : fall;
+                     if (steps < 0)
+                         d = -d;
+                     if (static_cast<double>(w) >= 1.0)
+                         return up;
+                     return m_object->toRaw(Var::fromDouble(real + static_cast<double>(w) * d), site);
+                 });
 }
 
 void MetaModel::stepValues(const ulvo::ModelSelection& selection, int steps)
@@ -688,6 +728,8 @@ void MetaModel::beginUpdate()
 
 void MetaModel::endUpdate()
 {
-    if (m_object)
-        m_object->endUpdate();
+    if (!m_object)
+        return;
+    const ulvo::FlagScope own(m_announcingOwnEdit);
+    m_object->endUpdate();
 }

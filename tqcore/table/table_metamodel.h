@@ -101,8 +101,8 @@ private:
     void visitCells(Step step);
     template<class Step>
     void visitDimension(std::size_t dimension, std::vector<std::size_t>& indexes, Step& step);
-    template<class NewReal>
-    void weightedEdit(const MetaSelection& selection, NewReal newReal);
+    template<class RawFor>
+    void weightedEdit(const MetaSelection& selection, RawFor rawFor);
     void writeIfChanged(const Var& raw, const ryn::MetaSite& site, int flags);
     double clampToDeclared(double real, const ryn::MetaSite& site);
     void onObjectChanged();
@@ -115,6 +115,8 @@ private:
     mutable std::vector<std::size_t> m_siteScratch;
     std::vector<double> m_realValues;
     bool m_realValuesStale = true;
+    // Set while the model's own update bracket closes.
+    bool m_announcingOwnEdit = false;
     bool m_limitsAskedBefore = false;
     std::vector<MetaModelView*> m_views;
     std::vector<void*> m_consumers;

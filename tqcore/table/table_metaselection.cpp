@@ -147,8 +147,9 @@ void MetaSelection::recomputeWeights()
 }
 
 // The weight of a cell is the largest g(dx) g(dy) over the selected cells. g falls with |d|, so
-// within one selected row the nearest selected column gives the row's largest term; rows further
-// than 6 spreads add nothing an edit would not skip.
+// within one selected row the nearest selected column gives the row's largest term, and within a
+// run of rows selected alike the nearest row of the run does; cells further than 6 spreads from
+// every selected cell get weights an edit would skip anyway.
 void MetaSelection::spreadAround(const std::vector<int>& rowsOfCells, const std::vector<int>& columnsOfCells)
 {
     const int reach = static_cast<int>(std::floor(6.0 * m_spread));
@@ -168,24 +169,39 @@ void MetaSelection::spreadAround(const std::vector<int>& rowsOfCells, const std:
     }
     std::vector<int> distance;
     const int rows = static_cast<int>(m_rows);
-    for (int r = 0; r < rows; ++r)
+    const int columns = static_cast<int>(m_columns);
+    for (int first = 0; first < rows;)
     {
-        if (marks[static_cast<std::size_t>(r)].empty())
-            continue;
-        nearestDistances(marks[static_cast<std::size_t>(r)], distance);
-        for (int target = std::max(0, r - reach); target <= std::min(rows - 1, r + reach); ++target)
+        const std::vector<char>& line = marks[static_cast<std::size_t>(first)];
+        int last = first;
+        while (last + 1 < rows && marks[static_cast<std::size_t>(last + 1)] == line)
+            ++last;
+        const int next = last + 1;
+        if (line.empty())
         {
-            const double gy = kernel[static_cast<std::size_t>(std::abs(target - r))];
-            float* line = m_weights.data() + static_cast<std::size_t>(target) * m_columns;
-            for (unsigned c = 0; c < m_columns; ++c)
+            first = next;
+            continue;
+        }
+        nearestDistances(line, distance);
+        const auto marked = std::find(line.begin(), line.end(), 1) - line.begin();
+        const auto lastMarked = line.rend() - std::find(line.rbegin(), line.rend(), 1) - 1;
+        const int left = std::max(0, static_cast<int>(marked) - reach);
+        const int right = std::min(columns - 1, static_cast<int>(lastMarked) + reach);
+        for (int target = std::max(0, first - reach); target <= std::min(rows - 1, last + reach); ++target)
+        {
+            const int dy = target < first ? first - target : target > last ? target - last : 0;
+            const double gy = kernel[static_cast<std::size_t>(dy)];
+            float* weights = m_weights.data() + static_cast<std::size_t>(target) * m_columns;
+            for (int c = left; c <= right; ++c)
             {
-                const int dx = distance[c];
+                const int dx = distance[static_cast<std::size_t>(c)];
                 if (dx > reach)
                     continue;
                 const double g = std::clamp(kernel[static_cast<std::size_t>(dx)] * gy, 0.0, 1.0);
-                line[c] = std::max(line[c], static_cast<float>(g));
+                weights[c] = std::max(weights[c], static_cast<float>(g));
             }
         }
+        first = next;
     }
 }
 

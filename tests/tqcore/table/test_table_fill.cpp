@@ -96,6 +96,16 @@ TEST(SparseFill, SmallCasesOfEachMethod)
     }
 }
 
+TEST(SparseFill, WholeRowsOfTheKnownCellsStayAsTheyAre)
+{
+    FillTable table(3, 3, {{0, 0, 1.0}, {2, 2, 5.0}});
+    table.known.add(ulvo::ModelIndex(1, -1));
+    NearestFill nearest;
+    table.run(nearest);
+    EXPECT_EQ(table.table.values(),
+              (std::vector<double>{1, 1, 1, kUntouched, kUntouched, kUntouched, 1, 5, 5}));
+}
+
 TEST(SparseFill, DelaunayRefusesTooFewCellsAndLeavesLinesAlone)
 {
     FillTable two(3, 3, {{0, 0, 1.0}, {2, 2, 2.0}});

@@ -163,6 +163,26 @@ TEST(MetaModel, WritesBeyondTheCurrentRangeAreKept)
     EXPECT_EQ(zeros.values(), (std::vector<double>{1, 0, 0, 10}));
 }
 
+// A model keeps its cached values over its own edits and re-reads them after anyone else's.
+TEST(MetaModel, CachedValuesFollowEditsThroughAnotherModel)
+{
+    LutTable table(2, 2);
+    table.fill({1, 2, 3, 4});
+    MetaModel other(&table.meta);
+    const MetaSelection all = weightedSelection(cellsOf({{0, 0}, {0, 1}, {1, 0}, {1, 1}}), 2, 2, 0.0);
+    table.model.offsetSelection(all, 10.0f);
+    EXPECT_EQ(other.getRVal(ulvo::ModelIndex(1, 1)), 14.0);
+    other.offsetSelection(all, 1.0f);
+    EXPECT_EQ(table.model.getRVal(ulvo::ModelIndex(0, 0)), 12.0);
+    table.model.offsetSelection(all, 1.0f);
+    EXPECT_EQ(table.values(), (std::vector<double>{13, 14, 15, 16}));
+    EXPECT_EQ(table.model.getRVal(ulvo::ModelIndex(1, 0)), 15.0);
+    // A change of shape resizes the cache.
+    table.meta.setAxisSize(0, 3);
+    EXPECT_EQ(table.model.columnCount(), 3);
+    EXPECT_EQ(table.model.getRVal(ulvo::ModelIndex(1, 2)), table.at(1, 2));
+}
+
 TEST(MetaModel, StepsMoveRealsByPercentAndBlendPartialWeights)
 {
     LutTable table(1, 3);

@@ -151,6 +151,38 @@ TEST(MetaClipboardData, PrivateFormKeepsSelectionAndSinglePrecisionValues)
     EXPECT_EQ(untouched.values(), std::vector<double>(12, 0.0));
 }
 
+template<class T>
+void append(std::string& bytes, T value)
+{
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The layout laid down field by field, as another instance of the program reads it.
+TEST(MetaClipboardData, PrivateBytesFollowTheDocumentedLayout)
+{
+    LutTable table(1, 2);
+    table.fill({1.5, -2});
+    const MetaClipboardData copied(table.model, weightedSelection(cellsOf({{0, 1}}), 2, 1, 0.0));
+    std::string expected;
+    append<std::int32_t>(expected, 0);
+    append<std::uint64_t>(expected, 2);
+    append<std::uint64_t>(expected, 1);
+    append<std::uint32_t>(expected, 2);
+    append<float>(expected, 1.5f);
+    append<float>(expected, -2.0f);
+    append<std::uint32_t>(expected, 2);
+    append<std::uint32_t>(expected, 1);
+    append<double>(expected, 0.0);
+    append<std::uint32_t>(expected, 2);
+    append<float>(expected, 0.0f);
+    append<float>(expected, 1.0f);
+    append<std::uint32_t>(expected, 1);
+    // The entry (row, column), then the anchor and the current cell, here unset.
+    for (const std::int32_t word : {0, 1, -1, -1, -1, -1})
+        append<std::int32_t>(expected, word);
+    EXPECT_EQ(copied.privateBytes(), expected);
+}
+
 void putWord(std::string& bytes, std::size_t offset, std::uint64_t value, std::size_t size)
 {
     std::memcpy(bytes.data() + offset, &value, size);
