@@ -240,7 +240,7 @@ BENCHMARK(BM_PlainOffset)->Unit(benchmark::kMicrosecond)->UseRealTime();
 namespace
 {
 
-// One fresh process: each piece of work and its reference alternately, five times.
+// One fresh process: each job and its reference alternately, five times.
 void runFreshRound()
 {
     struct Pair

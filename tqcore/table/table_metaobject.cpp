@@ -119,36 +119,35 @@ ulvo::String numberDigits(const ulvo::String& text, int& base)
 namespace
 {
 
-// "@" size kind ":" - size before kind.
-std::uint32_t typedPrefixType(wchar_t size, wchar_t kind, bool& listed)
+// "@" size kind ":" - size before kind. False for a listed kind with an unlisted size; any other
+// kind gives type 0.
+bool typedPrefixType(wchar_t size, wchar_t kind, std::uint32_t& type)
 {
-    listed = true;
     const bool integerSize = size == L'1' || size == L'2' || size == L'3' || size == L'4' || size == L'8';
     const std::uint32_t bytes = static_cast<std::uint32_t>(size - L'0');
-    if (kind == L'i')
-        listed = integerSize;
-    else if (kind == L'u')
-        listed = integerSize;
-    else if (kind == L'f')
-        listed = size == L'4' || size == L'8';
-    else
-        return Var::kUndefined;
-    if (!listed)
-        return Var::kUndefined;
-    if (kind == L'i')
-        return bytes | Var::kSignedBit;
-    if (kind == L'u')
-        return bytes;
-    return size == L'4' ? Var::kFloat : Var::kDouble;
+    type = Var::kUndefined;
+    if (kind == L'i' || kind == L'u')
+    {
+        if (!integerSize)
+            return false;
+        type = kind == L'i' ? bytes | Var::kSignedBit : bytes;
+        return true;
+    }
+    if (kind == L'f')
+    {
+        if (size != L'4' && size != L'8')
+            return false;
+        type = size == L'4' ? Var::kFloat : Var::kDouble;
+    }
+    return true;
 }
 
 Var parseTyped(const ulvo::String& text)
 {
     if (text.length() < 4 || text[3] != L':')
         return Var();
-    bool listed = false;
-    const std::uint32_t type = typedPrefixType(text[1], text[2], listed);
-    if (!listed || type == Var::kUndefined)
+    std::uint32_t type = Var::kUndefined;
+    if (!typedPrefixType(text[1], text[2], type) || type == Var::kUndefined)
         return Var();
     bool ok = false;
     const Var value = Var::fromTextAs(text.mid(4), type, &ok);
