@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -37,8 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     received.text();
     const std::string bytes = received.privateBytes();
     MetaClipboardData again;
+    // Bit for bit: pasted text may hold NaN.
+    const auto same = [](const std::vector<float>& a, const std::vector<float>& b)
+    {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+    };
     if (!again.SetData(MetaClipboardData::privateFormat(), bytes.size(), bytes.data()) ||
-        again.values() != received.values() || again.selection().weights() != received.selection().weights())
+        !same(again.values(), received.values()) ||
+        !same(again.selection().weights(), received.selection().weights()))
         std::abort();
     return 0;
 }
