@@ -204,6 +204,11 @@ const ulvo::String& MetaClipboardData::text() const
         !selectionBox(m_selection.cells(), static_cast<int>(m_rows), static_cast<int>(m_columns), minRow,
                       maxRow, minColumn, maxColumn))
         return m_text;
+    // Entries of foreign data may lie beyond the snapshot, which holds no values there.
+    maxRow = std::min(maxRow, static_cast<int>(m_rows) - 1);
+    maxColumn = std::min(maxColumn, static_cast<int>(m_columns) - 1);
+    minRow = std::max(minRow, 0);
+    minColumn = std::max(minColumn, 0);
     std::string text;
     for (int row = maxRow; row >= minRow; --row)
     {

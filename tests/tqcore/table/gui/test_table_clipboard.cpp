@@ -228,6 +228,13 @@ TEST(MetaClipboardData, RefusesForeignPrivateBytesBeforeAllocating)
             << c.what;
         EXPECT_TRUE(data.values().empty()) << c.what;
     }
+    // A cell list beyond the snapshot reads, but its text covers only the snapshot: none here.
+    std::string far = bytes;
+    putWord(far, 80, 0x3FFFFFFF, 4);
+    MetaClipboardData farCells;
+    EXPECT_TRUE(farCells.SetData(MetaClipboardData::privateFormat(), far.size(), far.data()));
+    EXPECT_TRUE(farCells.text().empty());
+
     std::string longer = bytes + "xx";
     EXPECT_FALSE(
         MetaClipboardData().SetData(MetaClipboardData::privateFormat(), longer.size(), longer.data()));
