@@ -5,7 +5,7 @@ loggers' downloads laid out as fuzz_legacy.cpp reads its input, and KPD blocks o
 
     make_seeds.py FOLDER   # writes FOLDER/TARGET for fuzz_wnlog_header, fuzz_kpo, fuzz_burstlist,
                            # fuzz_vmf_open, fuzz_umlib, fuzz_legacy, fuzz_kpd_block, fuzz_gpstrack
-                           # fuzz_ort and fuzz_ecu_log
+                           # fuzz_ort, fuzz_ecu_log and fuzz_tableclipboard
 """
 import glob
 import os
@@ -209,13 +209,30 @@ def ecu_logs(target):
         os.remove(path + ".txt")
 
 
+def table_clipboards(target):
+    """A 2 x 3 snapshot with two selected cells in the private form (first byte even) and two
+    texts (first byte odd), laid out as fuzz_tableclipboard.cpp reads its input."""
+    columns, rows = 3, 2
+    values = [float(v) for v in range(columns * rows)]
+    weights = [1.0, 0.0, 0.0, 0.0, 0.0, 1.0]
+    body = struct.pack("<iQQI", 0, columns, rows, len(values)) + struct.pack("<%df" % len(values), *values)
+    body += struct.pack("<IIdI", columns, rows, 0.0, len(weights)) + struct.pack("<%df" % len(weights), *weights)
+    body += struct.pack("<I", 2) + struct.pack("<iiii", 0, 0, 1, 2) + struct.pack("<iiii", 0, 0, 1, 2)
+    seeds = {"private.bin": b"\x00" + body,
+             "text.txt": b"\x01" + b"1\t2\t3\t\r\n4\tx\t6\t\r\n",
+             "ragged.txt": b"\x01" + b" 1.5e3 \n\n\t-2\n"}
+    for name, data in seeds.items():
+        with open(os.path.join(target, name), "wb") as out:
+            out.write(data)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder = {name: os.path.join(argv[1], "fuzz_" + name)
               for name in ("wnlog_header", "kpo", "burstlist", "umlib", "vmf_open", "legacy", "kpd_block",
-                           "gpstrack", "mathcompile", "ort", "a2limport", "ecu_identity", "ecu_log")}
+                           "gpstrack", "mathcompile", "ort", "a2limport", "ecu_identity", "ecu_log", "tableclipboard")}
     for path in folder.values():
         os.makedirs(path, exist_ok=True)
     fixture_logs("wnlog", "make_wnlog.py", "*.wnlog", folder["wnlog_header"])
@@ -232,6 +249,7 @@ def main(argv):
     a2l_imports(folder["a2limport"])
     ecu_identities(folder["ecu_identity"])
     ecu_logs(folder["ecu_log"])
+    table_clipboards(folder["tableclipboard"])
     return 0
 
 

@@ -5,6 +5,7 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace ryn
@@ -12,7 +13,7 @@ namespace ryn
 
 MathLookupTable::MathLookupTable(const MathLookupTable& other)
     : ulvo::RCObject(), m_axes(other.m_axes), m_cells(other.m_cells), m_minimum(other.m_minimum),
-      m_maximum(other.m_maximum)
+      m_maximum(other.m_maximum), m_minimumCount(other.m_minimumCount), m_maximumCount(other.m_maximumCount)
 {
 }
 
@@ -111,8 +112,40 @@ void MathLookupTable::setCell(const std::size_t* indexes, std::size_t count, dou
     const std::size_t index = cellIndex(indexes, count);
     if (index >= m_cells.size())
         return;
+    const double before = m_cells[index];
     m_cells[index] = value;
-    updateExtremes();
+    trackExtremes(before, value);
+}
+
+// A whole pass only when the last cell holding an extreme moves inside the range: filling a
+// table cell by cell stays linear.
+void MathLookupTable::trackExtremes(double before, double value)
+{
+    if (std::isnan(before) || std::isnan(value))
+    {
+        updateExtremes();
+        return;
+    }
+    if (before == m_minimum)
+        --m_minimumCount;
+    if (before == m_maximum)
+        --m_maximumCount;
+    if (value < m_minimum)
+    {
+        m_minimum = value;
+        m_minimumCount = 1;
+    }
+    else if (value == m_minimum)
+        ++m_minimumCount;
+    if (value > m_maximum)
+    {
+        m_maximum = value;
+        m_maximumCount = 1;
+    }
+    else if (value == m_maximum)
+        ++m_maximumCount;
+    if (m_minimumCount == 0 || m_maximumCount == 0)
+        updateExtremes();
 }
 
 void MathLookupTable::updateExtremes()
@@ -130,6 +163,8 @@ void MathLookupTable::updateExtremes()
         if (value > m_maximum)
             m_maximum = value;
     }
+    m_minimumCount = static_cast<std::size_t>(std::count(m_cells.begin(), m_cells.end(), m_minimum));
+    m_maximumCount = static_cast<std::size_t>(std::count(m_cells.begin(), m_cells.end(), m_maximum));
 }
 
 void MathLookupTable::Axis::update()

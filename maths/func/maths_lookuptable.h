@@ -95,6 +95,7 @@ private:
 
     double interpolate(std::size_t axis, std::size_t offset, const Scratch& scratch) const;
     void updateExtremes();
+    void trackExtremes(double before, double value);
     // Throws when the axes or the cells would pass the limits.
     static void checkSize(std::size_t axes, std::size_t cells);
     std::size_t cellsForLengths() const;
@@ -103,6 +104,9 @@ private:
     std::vector<double> m_cells;
     double m_minimum = 0.0;
     double m_maximum = 0.0;
+    // How many cells hold each extreme.
+    std::size_t m_minimumCount = 0;
+    std::size_t m_maximumCount = 0;
 };
 
 } // namespace ryn

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -327,6 +328,32 @@ TEST_F(LookupTableItem, PointsBecomeOneAscendingAxis)
     MathLookupTable empty;
     MathLookupTable::readItem(table(), empty);
     EXPECT_EQ(pointsOf(empty), (std::vector<std::pair<double, double>>{{0, 0}, {65535, 65535}}));
+}
+
+TEST(MathLookupTable, ExtremesFollowEveryWriteWithoutAWholePass)
+{
+    ryn::MathLookupTable table;
+    table.setAxisCount(1);
+    table.setAxisLength(0, 10);
+    std::vector<double> shadow(10, 0.0);
+    std::uint32_t seed = 12345;
+    for (int step = 0; step < 5000; ++step)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const std::size_t at = (seed >> 8) % 10;
+        // Few distinct values, so extremes are often shared, rewritten unchanged and overwritten.
+        const double value = static_cast<double>((seed >> 16) % 3) - 1.0;
+        table.setCell(&at, 1, value);
+        shadow[at] = value;
+        ASSERT_EQ(table.minimum(), *std::min_element(shadow.begin(), shadow.end())) << "step " << step;
+        ASSERT_EQ(table.maximum(), *std::max_element(shadow.begin(), shadow.end())) << "step " << step;
+    }
+    // A copy goes on counting from the original's extremes.
+    ryn::MathLookupTable copy(table);
+    for (std::size_t at = 0; at < 10; ++at)
+        copy.setCell(&at, 1, 9.0);
+    EXPECT_EQ(copy.minimum(), 9.0);
+    EXPECT_EQ(copy.maximum(), 9.0);
 }
 
 } // namespace
