@@ -97,6 +97,7 @@ DashFormatParts splitDashFormat(const ulvo::String& stored)
 KpsPiDashItemEditorDialog::KpsPiDashItemEditorDialog(wxWindow* parent, const KpsPiDashItem& item)
     : ulvo::gui::wx::Dialog(parent, ulvo::translate("Edit Gauge"), kGaugeEditorStyle), m_item(item)
 {
+    setDestroyOnClose(true);
     const int gap = editorDip(this, 5);
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* labelRow = new wxBoxSizer(wxHORIZONTAL);

@@ -63,6 +63,7 @@ KpsPiDashListDialog::KpsPiDashListDialog(wxWindow* parent, const kps::SerialPort
     : ulvo::gui::wx::Dialog(parent, ulvo::translate(kind.title), kListStyle), m_port(port), m_kind(kind),
       m_editor(*this)
 {
+    setDestroyOnClose(true);
     m_form = new kps::PropertyForm(this);
     m_rows = new wxFlexGridSizer(2, dipSize(this, 5), dipSize(this, 5));
     m_rows->AddGrowableCol(1);

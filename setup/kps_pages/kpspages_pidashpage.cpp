@@ -329,7 +329,7 @@ void SetupPageKpsPiDash::removePage()
     const ulvo::String name = ulvo::String(kps::Item(m_currentPage).utf8(dash::kVidName));
     const ulvo::String question = ulvo::String(
         ulvo::translate("Delete Page\n\nAre you sure you want to delete the page \"%0\"?").arg(name));
-    if (ulvo::gui::wx::msgbox::AppMessageBox(question, wxYES_NO | wxICON_QUESTION | wxNO_DEFAULT) != wxYES)
+    if (ulvo::gui::wx::msgbox::AppMessageBox(question, wxYES_NO | wxICON_QUESTION | wxNO_DEFAULT) != wxID_YES)
         return;
     kps::SetupUndoScope scope(kps::Item(m_currentPage).setupFile(),
                               ulvo::String(ulvo::translate("Remove Dash Page \"%0\"").arg(name)));
