@@ -89,6 +89,8 @@ public:
     void onClick(const wxPoint& point, bool control);
     void onRubberBand(const wxRect& rect);
     PiDashLayout::Metrics layoutMetrics() const;
+    // The view's picture, on any DC of its size.
+    void paint(wxDC& dc);
 
     void dragStarted(ulvo::gui::wx::DragInfo& info) override;
     void dragMoved(ulvo::gui::wx::DragInfo& info) override;
@@ -136,7 +138,6 @@ private:
     void updateDialogs();
     void selectionChangedByView();
 
-    void paint(wxDC& dc);
     void paintItem(wxDC& dc, const LayoutItem& box);
     void onMotion(wxMouseEvent& event);
     void onLeftDown(wxMouseEvent& event);
