@@ -24,6 +24,7 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_uinteditwithhexoption.h"
 
+#include <wx/arrstr.h>
 #include <wx/sizer.h>
 
 namespace ryn
@@ -54,9 +55,10 @@ ulvo::String informationHtml(const ulvo::String& description)
         page.body += description;
     else
     {
-        ulvo::String escaped = page.format.escapeText(description);
-        escaped.Replace("\n", "<br/>");
-        page.body += escaped;
+        // Line by line: the escaping would otherwise keep the breaks as characters.
+        const wxArrayString lines = wxSplit(description, '\n', '\0');
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            page.body += (i > 0 ? ulvo::String("<br/>") : ulvo::String()) + page.format.escapeText(lines[i]);
     }
     return page.html();
 }
@@ -107,7 +109,7 @@ KpsPiDashItemEditorDialog::KpsPiDashItemEditorDialog(wxWindow* parent, const Kps
         m_labelEdit = new ulvo::gui::wx::TextEdit(this, ulvo::String());
         labelRow->Add(m_labelRadio, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
         labelRow->Add(m_labelEdit, 1, wxALIGN_CENTER_VERTICAL);
-        m_labelEdit->textChanged.connect([this](const ulvo::String& text) { setLabel(text); });
+        m_labelEdit->textChanged.connect(this, [this](const ulvo::String& text) { setLabel(text); });
     }
     labelRow->AddStretchSpacer();
     column->Add(labelRow, 0, wxEXPAND | wxBOTTOM, gap);
@@ -142,19 +144,19 @@ wxSizer* KpsPiDashItemEditorDialog::buildValueRow()
     if (m_item.singleBit)
     {
         m_bitCheck = new ulvo::gui::wx::CheckBox(this, ulvo::translate("Bit Value"));
-        m_bitCheck->clicked.connect([this](bool on) { setValue(on ? 1ULL : 0ULL); });
+        m_bitCheck->clicked.connect(this, [this](bool on) { setValue(on ? 1ULL : 0ULL); });
         row->Add(m_bitCheck, 0, wxALIGN_CENTER_VERTICAL);
     }
     else if (m_item.isBit)
     {
         m_integerEdit = new ulvo::gui::wx::UIntEditWithHexOption(this, 0);
-        m_integerEdit->valueChanged.connect([this](unsigned long long value) { setValue(value); });
+        m_integerEdit->valueChanged.connect(this, [this](unsigned long long value) { setValue(value); });
         row->Add(m_integerEdit, 0, wxALIGN_CENTER_VERTICAL);
     }
     else
     {
         m_realEdit = new ulvo::gui::wx::DoubleEdit(this, 0.0);
-        m_realEdit->valueChanged.connect([this](double value) { setValue(value); });
+        m_realEdit->valueChanged.connect(this, [this](double value) { setValue(value); });
         row->Add(m_realEdit, 0, wxALIGN_CENTER_VERTICAL);
     }
     row->AddStretchSpacer();

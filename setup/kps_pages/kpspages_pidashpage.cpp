@@ -90,8 +90,8 @@ SetupPageKpsPiDash::SetupPageKpsPiDash(SetupEditor* editor, const kps::SerialPor
     SetSizer(sizer);
     bindView();
     m_displayType->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { onDisplayTypeChosen(); });
-    m_defaultCombo->indexChanged.connect([this](ulvo::ModelIndex) { onDefaultPageChosen(); });
-    m_pageCombo->indexChanged.connect([this](ulvo::ModelIndex) { onPageChosen(); });
+    m_defaultCombo->indexChanged.connect(this, [this](ulvo::ModelIndex) { onDefaultPageChosen(); });
+    m_pageCombo->indexChanged.connect(this, [this](ulvo::ModelIndex) { onPageChosen(); });
     m_add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { addPage(); });
     m_remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { removePage(); });
     m_alarmsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { openAlarms(); });

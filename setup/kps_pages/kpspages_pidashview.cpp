@@ -220,7 +220,7 @@ void SetupPageKpsPiDash::onMotion(wxMouseEvent& event)
 {
     event.Skip();
     const BL5_Item item = itemAt(event.GetPosition());
-    m_view->SetCursor(item != nullptr ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+    m_view->SetCursor(wxCursor(item != nullptr ? wxCURSOR_HAND : wxCURSOR_ARROW));
     if (item != nullptr && event.LeftIsDown() && !m_selection.contains(item))
     {
         m_selection.add(item);
