@@ -1,5 +1,7 @@
 #include "kpspages_pidashframe.h"
 
+#include "kpspages_pidashids.h"
+
 #include "setup_editor.h"
 #include "setup_item.h"
 
@@ -15,13 +17,6 @@
 
 namespace ryn
 {
-namespace
-{
-
-constexpr int kColourButtonFace = 15;
-
-} // namespace
-
 KpsPiDashDialog::KpsPiDashDialog(SetupEditor* editor, const kps::SerialPort& port)
     : ulvo::gui::wx::Frame(editor, ulvo::translate("Edit PI Dash"),
                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxFRAME_TOOL_WINDOW |
@@ -30,7 +25,7 @@ KpsPiDashDialog::KpsPiDashDialog(SetupEditor* editor, const kps::SerialPort& por
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
     m_page = new SetupPageKpsPiDash(editor, port);
     m_page->Reparent(this);
-    SetBackgroundColour(ulvo::gui::wx::SystemColour(kColourButtonFace));
+    SetBackgroundColour(ulvo::gui::wx::SystemColour(dash::kColourButtonFace));
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(m_page, 1, wxEXPAND | wxALL, static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 5)));
     SetSizer(column);

@@ -31,4 +31,13 @@ inline constexpr std::uint16_t kVidRpmThreshold = 1045;
 inline constexpr std::uint16_t kVidAcknowledgeTimeout = 1067;
 inline constexpr std::uint16_t kVidTextGauge = 1029;
 
+// System colour numbers of the layout view.
+inline constexpr int kColourWindow = 5;
+inline constexpr int kColourAppWorkspace = 12;
+inline constexpr int kColourHighlight = 13;
+inline constexpr int kColourHighlightText = 14;
+inline constexpr int kColourButtonFace = 15;
+inline constexpr int kColourGrayText = 17;
+inline constexpr int kColourButtonText = 18;
+
 } // namespace ryn::dash

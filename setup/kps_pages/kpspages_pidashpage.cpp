@@ -77,7 +77,7 @@ SetupPageKpsPiDash::SetupPageKpsPiDash(SetupEditor* editor, const kps::SerialPor
 {
     const int gap = dashDip(this, 5);
     m_splitter = new ulvo::gui::wx::SplitterLayout(this);
-    m_view = new ulvo::gui::wx::Panel(this, wxFULL_REPAINT_ON_RESIZE);
+    m_view = new ulvo::gui::wx::Panel(this, 0);
     m_form = new kps::PropertyForm(this);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(buildTopRow(), 0, wxEXPAND);
@@ -241,6 +241,7 @@ void SetupPageKpsPiDash::clearDash()
          std::initializer_list<wxWindow*>{m_displayType, m_pageSelector, m_defaultCombo, m_pageCombo})
         control->Disable();
     m_layout.clear();
+    m_labelExtents.clear();
     closeDialogs();
 }
 

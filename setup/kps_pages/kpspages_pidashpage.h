@@ -13,10 +13,12 @@
 #include <wx/weakref.h>
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace ulvo::gui::wx
 {
@@ -138,7 +140,16 @@ private:
     void updateDialogs();
     void selectionChangedByView();
 
-    void paintItem(wxDC& dc, const LayoutItem& box);
+    struct PaintStyle;
+    struct LabelExtent
+    {
+        wxString label;
+        bool bold = false;
+        wxSize size{-1, -1};
+    };
+    void paintNoPage(wxDC& dc);
+    void paintItem(wxDC& dc, const LayoutItem& box, PaintStyle& style);
+    wxSize labelExtent(wxDC& dc, BL5_Item item, const wxString& label, bool bold);
     void onMotion(wxMouseEvent& event);
     void onLeftDown(wxMouseEvent& event);
     wxRect bandRect(const wxPoint& screen) const;
@@ -182,6 +193,9 @@ private:
     wxPoint m_bandStart;
     wxOverlay m_overlay;
     std::map<std::string, wxBitmap> m_icons;
+    std::unordered_map<BL5_Item, LabelExtent> m_labelExtents;
+    wxFont m_extentFont;
+    wxSize m_laidOutSize;
 };
 
 } // namespace ryn

@@ -23,14 +23,6 @@ namespace ryn
 namespace
 {
 
-constexpr int kColourWindow = 5;
-constexpr int kColourAppWorkspace = 12;
-constexpr int kColourHighlight = 13;
-constexpr int kColourHighlightText = 14;
-constexpr int kColourButtonFace = 15;
-constexpr int kColourGrayText = 17;
-constexpr int kColourButtonText = 18;
-
 bool bitIsOn(BL5_Item item)
 {
     std::uint64_t value = 0;
@@ -75,7 +67,13 @@ void SetupPageKpsPiDash::bindView()
     m_view->Bind(wxEVT_SIZE,
                  [this](wxSizeEvent& event)
                  {
-                     m_layout.layoutCells(layoutMetrics());
+                     // A relayout of the frame sends sizes that did not change: those need no paint.
+                     if (event.GetSize() != m_laidOutSize)
+                     {
+                         m_laidOutSize = event.GetSize();
+                         m_layout.layoutCells(layoutMetrics());
+                         m_view->Refresh();
+                     }
                      event.Skip();
                  });
     m_view->Bind(wxEVT_MOTION, &SetupPageKpsPiDash::onMotion, this);
@@ -115,97 +113,143 @@ wxRect SetupPageKpsPiDash::itemRect(BL5_Item item) const
     return m_layout.itemRect(item);
 }
 
+// What every item of one paint shares: colours, fonts and their line heights.
+struct SetupPageKpsPiDash::PaintStyle
+{
+    wxColour window, highlight, highlightText, dimmedHighlightText, face, grayText, buttonText;
+    wxFont plain, small, bold;
+    int smallHeight = 0;
+    int pad = 0;
+    const wxFont* current = nullptr;
+
+    void use(wxDC& dc, const wxFont& font)
+    {
+        if (current != &font)
+            dc.SetFont(font);
+        current = &font;
+    }
+};
+
 void SetupPageKpsPiDash::paint(wxDC& dc)
 {
-    dc.SetBackground(wxBrush(ulvo::gui::wx::SystemColour(kColourAppWorkspace)));
-    dc.SetTextForeground(ulvo::gui::wx::SystemColour(kColourButtonText));
+    using ulvo::gui::wx::SystemColour;
+    dc.SetBackground(wxBrush(SystemColour(dash::kColourAppWorkspace)));
+    dc.SetTextForeground(SystemColour(dash::kColourButtonText));
     dc.Clear();
     dc.SetFont(m_view->GetFont());
     if (!kps::Item::isAttached(m_currentPage))
     {
-        const wxSize size = m_view->GetClientSize();
-        const wxString text = ulvo::translate("No Page Selected");
-        const wxSize extent = dc.GetTextExtent(text);
-        const wxBitmap icon = ulvo::gui::wx::ThemedPngIcon("info.png").getBitmap(m_view);
-        const wxSize iconSize = icon.IsOk() ? icon.GetSize() : wxSize();
-        const int left = (size.x - iconSize.x - extent.x) / 2;
-        const int top = (size.y - iconSize.y - extent.y) / 2;
-        if (icon.IsOk())
-            dc.DrawBitmap(icon, left, top, true);
-        dc.DrawText(text, left + iconSize.x, top);
+        paintNoPage(dc);
         return;
     }
+    PaintStyle style;
+    style.window = SystemColour(dash::kColourWindow);
+    style.highlight = SystemColour(dash::kColourHighlight);
+    style.highlightText = SystemColour(dash::kColourHighlightText);
+    style.dimmedHighlightText = ulvo::gui::wx::mixColours(style.highlightText, style.highlight, 0.5);
+    style.face = SystemColour(dash::kColourButtonFace);
+    style.grayText = SystemColour(dash::kColourGrayText);
+    style.buttonText = SystemColour(dash::kColourButtonText);
+    style.plain = m_view->GetFont();
+    style.small = style.plain;
+    style.small.SetPointSize(style.plain.GetPointSize() - 1);
+    style.bold = style.plain.Bold();
+    style.pad = static_cast<int>(ulvo::gui::wx::ScaleForDpi(m_view, 5));
+    if (m_extentFont != style.plain)
+        m_labelExtents.clear();
+    m_extentFont = style.plain;
+    dc.SetFont(style.small);
+    style.smallHeight = dc.GetCharHeight();
+    dc.SetPen(*wxTRANSPARENT_PEN);
     for (BL5_Item item : m_layout.drawnItems())
         if (const LayoutItem* box = m_layout.box(item))
-            paintItem(dc, *box);
+            paintItem(dc, *box, style);
 }
 
-void SetupPageKpsPiDash::paintItem(wxDC& dc, const LayoutItem& box)
+void SetupPageKpsPiDash::paintNoPage(wxDC& dc)
+{
+    const wxSize size = m_view->GetClientSize();
+    const wxString text = ulvo::translate("No Page Selected");
+    const wxSize extent = dc.GetTextExtent(text);
+    const wxBitmap icon = ulvo::gui::wx::ThemedPngIcon("info.png").getBitmap(m_view);
+    const wxSize iconSize = icon.IsOk() ? icon.GetSize() : wxSize();
+    const int left = (size.x - iconSize.x - extent.x) / 2;
+    const int top = (size.y - iconSize.y - extent.y) / 2;
+    if (icon.IsOk())
+        dc.DrawBitmap(icon, left, top, true);
+    dc.DrawText(text, left + iconSize.x, top);
+}
+
+void SetupPageKpsPiDash::paintItem(wxDC& dc, const LayoutItem& box, PaintStyle& style)
 {
     const wxRect& r = box.rect;
     if (r.width <= 0 || r.height <= 0)
         return;
-    using ulvo::gui::wx::SystemColour;
     const bool selected = m_selection.contains(box.item);
-    wxFont labelFont = m_view->GetFont();
-    wxFont valueFont = labelFont;
+    const wxFont* labelFont = &style.plain;
     wxColour fill;
     wxColour text;
     if (!box.compact)
     {
-        fill = SystemColour(selected ? kColourHighlight : kColourButtonFace);
-        text = SystemColour(selected ? kColourHighlightText : kColourButtonText);
-        labelFont.SetPointSize(labelFont.GetPointSize() - 1);
-        valueFont.MakeBold();
+        fill = selected ? style.highlight : style.face;
+        text = selected ? style.highlightText : style.buttonText;
+        labelFont = &style.small;
     }
     else if (selected)
     {
-        fill = SystemColour(kColourHighlight);
-        text = bitIsOn(box.item) ? SystemColour(kColourHighlightText)
-                                 : ulvo::gui::wx::mixColours(SystemColour(kColourHighlightText), fill, 0.5);
+        fill = style.highlight;
+        text = bitIsOn(box.item) ? style.highlightText : style.dimmedHighlightText;
     }
     else if (bitIsOn(box.item))
     {
-        fill = SystemColour(kColourButtonFace);
-        text = SystemColour(kColourButtonText);
-        labelFont.MakeBold();
+        fill = style.face;
+        text = style.buttonText;
+        labelFont = &style.bold;
     }
     else
     {
-        fill = SystemColour(kColourWindow);
-        text = SystemColour(kColourGrayText);
+        fill = style.window;
+        text = style.grayText;
     }
-    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(fill));
     dc.DrawRectangle(r);
     dc.SetTextForeground(text);
-    const int pad = static_cast<int>(ulvo::gui::wx::ScaleForDpi(m_view, 5));
     wxDCClipper clip(dc, r);
     const kps::Item item(box.item);
     const wxString label = ulvo::String(item.name());
-    dc.SetFont(labelFont);
-    const wxSize extent = dc.GetTextExtent(label);
+    style.use(dc, *labelFont);
     if (box.compact)
     {
+        const wxSize extent = labelExtent(dc, box.item, label, labelFont == &style.bold);
         dc.DrawText(label, r.x + (r.width - extent.x) / 2, r.y + (r.height - extent.y) / 2);
         return;
     }
+    const int pad = style.pad;
     dc.DrawText(label, r.x + pad, r.y + pad);
-    dc.SetFont(valueFont);
-    const int y2 = r.y + pad + extent.y + pad;
+    const int y2 = r.y + pad + style.smallHeight + pad;
     const kps::Item channel = item.reference(1);
     const wxString value = channel ? ulvo::String(channel.name()) : fixedValueText(box.item);
     if (value.empty())
         return;
+    style.use(dc, style.bold);
     const wxBitmap& icon = gaugeIcon(gaugeIconOf(box.item, static_cast<bool>(channel)));
     if (icon.IsOk())
     {
         dc.DrawBitmap(icon, r.x + pad, y2, true);
         dc.DrawText(value, r.x + pad + icon.GetWidth() + pad,
-                    static_cast<int>(y2 + icon.GetHeight() * 0.5 - extent.y * 0.5));
+                    static_cast<int>(y2 + icon.GetHeight() * 0.5 - style.smallHeight * 0.5));
     }
     else
         dc.DrawText(value, r.x + pad, y2);
+}
+
+// Measuring text is most of a paint: a bit's label is measured once until the page is read again.
+wxSize SetupPageKpsPiDash::labelExtent(wxDC& dc, BL5_Item item, const wxString& label, bool bold)
+{
+    LabelExtent& known = m_labelExtents[item];
+    if (known.size.x < 0 || known.bold != bold || known.label != label)
+        known = {label, bold, dc.GetTextExtent(label)};
+    return known.size;
 }
 
 const wxBitmap& SetupPageKpsPiDash::gaugeIcon(const char* name)
@@ -312,7 +356,7 @@ void SetupPageKpsPiDash::drawBand(const wxPoint& screen)
     overlay.Clear();
     // GTK has no XOR drawing: the overlay keeps the view's pixels under a translucent band.
     wxGCDC gc(dc);
-    const wxColour highlight = ulvo::gui::wx::SystemColour(kColourHighlight);
+    const wxColour highlight = ulvo::gui::wx::SystemColour(dash::kColourHighlight);
     gc.SetPen(wxPen(highlight));
     gc.SetBrush(wxBrush(wxColour(highlight.Red(), highlight.Green(), highlight.Blue(), 64)));
     gc.DrawRectangle(rect);
