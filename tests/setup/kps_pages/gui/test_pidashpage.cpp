@@ -47,6 +47,19 @@ TEST_F(PiDashPageTest, OpensOnTheFirstPageWithTheDashsSettings)
     EXPECT_EQ(steps(editor), 0) << "opening writes nothing";
 }
 
+TEST_F(PiDashPageTest, ChoosingPagesShowsEachPagesOwnGauges)
+{
+    SetupEditor& editor = dashEditor();
+    SetupPageKpsPiDash& page = dashPage(editor);
+    const std::size_t mainItems = page.layout().drawnItems().size();
+    choosePage(page, 2);
+    EXPECT_EQ(page.layout().drawnItems(), std::vector<BL5_Item>{item(editor, "Lap Time")});
+    EXPECT_EQ(page.selection().items(), std::vector<BL5_Item>{page.currentPage()});
+    choosePage(page, 0);
+    EXPECT_EQ(page.layout().drawnItems().size(), mainItems);
+    EXPECT_FALSE(page.itemRect(item(editor, "RPM")).IsEmpty());
+}
+
 TEST_F(PiDashPageTest, AddedPagesTakeTheNextNumberAfterTheHighest)
 {
     SetupEditor& editor = dashEditor();
