@@ -146,6 +146,8 @@ public:
     // the setup. The current state counts as unmodified.
     void attachUndoHandler(ulvo::UndoHandler& handler);
     ulvo::UndoHandler* undoHandler() const { return m_undo.undoHandler(); }
+    // For models that follow the document through undo and redo.
+    Brindle5::Undo& undoHook() { return m_undo; }
 
     void addUpdateListener(SetupUpdateListener* listener);
     void removeUpdateListener(SetupUpdateListener* listener);

@@ -1,5 +1,6 @@
 #include "kpspages_sourcepage.h"
 
+#include "kpspages_pidashframe.h"
 #include "kpspages_updating.h"
 
 #include "setup_item.h"
@@ -29,18 +30,7 @@ constexpr std::uint16_t kTidSerialPort = 222;
 constexpr std::uint16_t kVidPortUse = 8052;
 constexpr std::uint16_t kDashDisplayUse = 19;
 
-SetupPageKpsSource::DashEditorOpener& dashOpener()
-{
-    static SetupPageKpsSource::DashEditorOpener opener;
-    return opener;
-}
-
 } // namespace
-
-void SetupPageKpsSource::setDashEditorOpener(DashEditorOpener opener)
-{
-    dashOpener() = std::move(opener);
-}
 
 SetupPageKpsSource::SetupPageKpsSource(SetupEditor* editor, std::uint16_t itemType)
     : SetupPageKps(editor), m_itemType(itemType)
@@ -145,12 +135,15 @@ void SetupPageKpsSource::updateEditButton()
             SetupEditor* owner = editor();
             const BL5_Item handle = port.handle();
             m_editAction = [owner, handle]() -> wxWindow*
-            { return dashOpener() ? dashOpener()(owner, handle) : nullptr; };
+            {
+                auto* frame = new KpsPiDashDialog(owner, kps::SerialPort{handle});
+                frame->Show();
+                return frame;
+            };
         }
     }
     m_edit->Show(static_cast<bool>(m_editAction));
-    // The dash display editor is not there yet: the button stays off until an opener is set.
-    m_edit->Enable(static_cast<bool>(m_editAction) && static_cast<bool>(dashOpener()));
+    m_edit->Enable(static_cast<bool>(m_editAction));
     Layout();
 }
 

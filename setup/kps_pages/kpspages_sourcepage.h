@@ -32,10 +32,6 @@ class PropertyForm;
 class SetupPageKpsSource : public SetupPageKps
 {
 public:
-    // Opens the dash display editor of a serial port item; none is known until the editor exists.
-    using DashEditorOpener = std::function<wxWindow*(SetupEditor*, BL5_Item)>;
-    static void setDashEditorOpener(DashEditorOpener opener);
-
     SetupPageKpsSource(SetupEditor* editor, std::uint16_t itemType);
     ~SetupPageKpsSource() override;
 

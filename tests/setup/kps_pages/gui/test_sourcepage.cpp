@@ -2,36 +2,21 @@
 
 #include "kpspages_sourcepage.h"
 
+#include "pidash_fixture.h"
+
 #include "setup_propertyform.h"
 
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_treegrid.h"
-
-#include <wx/frame.h>
 
 namespace ryn::testing
 {
 namespace
 {
 
-// A stand-in for the dash display editor: a frame that counts its refreshes.
-class FakeDashEditor : public wxFrame, public ISetupPage
-{
-public:
-    FakeDashEditor(wxWindow* parent, BL5_Item port) : wxFrame(parent, wxID_ANY, "Dash"), port(port) {}
-    void updateFromSetup() override { ++refreshes; }
-    BL5_Item port;
-    int refreshes = 0;
-};
-
 class SourcePageTest : public KpsPageTest
 {
 protected:
-    void TearDown() override
-    {
-        SetupPageKpsSource::setDashEditorOpener(nullptr);
-        KpsPageTest::TearDown();
-    }
     SetupPageKpsSource& page(SetupEditor& editor, std::uint16_t type)
     {
         auto* made = new SetupPageKpsSource(&editor, type);
@@ -79,7 +64,7 @@ TEST_F(SourcePageTest, TheDashButtonShowsOnlyUnderASerialPortThatDrivesADash)
         if (c.shown)
         {
             EXPECT_EQ(edit->GetLabel(), "Edit Dash Display...");
-            EXPECT_FALSE(edit->IsEnabled()) << "no dash display editor to open yet";
+            EXPECT_TRUE(edit->IsEnabled());
         }
     }
 
@@ -88,31 +73,31 @@ TEST_F(SourcePageTest, TheDashButtonShowsOnlyUnderASerialPortThatDrivesADash)
     EXPECT_FALSE(inputs.editButton()->IsShown());
 }
 
-TEST_F(SourcePageTest, EachClickOpensAnEditorThatRefreshesWithThePageUntilItCloses)
+TEST_F(SourcePageTest, EachClickOpensADashFrameThatRefreshesWithThePageUntilItCloses)
 {
-    std::vector<FakeDashEditor*> made;
-    SetupPageKpsSource::setDashEditorOpener(
-        [&](SetupEditor* owner, BL5_Item port) -> wxWindow*
-        {
-            made.push_back(new FakeDashEditor(owner, port));
-            return made.back();
-        });
+    installDashHelpIds();
     SetupEditor& editor = fixtureEditor();
     SetupPageKpsSource& ports = page(editor, kTidSerialPort);
     select(ports, {item(editor, "Dash Input")});
     ASSERT_TRUE(ports.editButton()->IsEnabled());
     ports.onEditClicked();
     ports.onEditClicked();
-    ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(made[0]->port, item(editor, "Dash Port"));
-    ports.updateFromSetup();
-    EXPECT_EQ(made[0]->refreshes, 1);
-    EXPECT_EQ(made[1]->refreshes, 1);
-    delete made[0];
+    std::vector<KpsPiDashDialog*> made;
+    for (wxWindow* child : editor.GetChildren())
+        if (auto* frame = dynamic_cast<KpsPiDashDialog*>(child))
+            made.push_back(frame);
+    ASSERT_EQ(made.size(), 2u) << "a new frame at each press";
+    EXPECT_EQ(made[0]->page()->port().item, item(editor, "Dash Port"));
+    EXPECT_EQ(made[0]->GetTitle(), "Edit PI Dash");
+    EXPECT_EQ(ports.openedWindowCount(), 2u);
+    made[0]->Destroy();
+    settle();
     EXPECT_EQ(ports.openedWindowCount(), 1u);
+
+    change(editor, "Remove port", [&] { BL5_deleteItem(item(editor, "Dash Port")); });
     ports.updateFromSetup();
-    EXPECT_EQ(made[1]->refreshes, 2);
-    delete made[1];
+    settle();
+    EXPECT_EQ(ports.openedWindowCount(), 0u) << "the frame of a deleted port closes at the next refresh";
 }
 
 TEST_F(SourcePageTest, AnUndoThatDeletesTheSelectionKeepsTheExpansionAndSelectsNothing)

@@ -1,0 +1,340 @@
+// The dash display page of a schema-based setup with two pages of 80 gauges each, 20 of them
+// holding 10 annunciator bits (200 bits a page). Collecting a page's items and laying out its grid
+// plus painting the view, against one 16 ms frame (goal: at most 1 frame); beside it the whole
+// switch to the other page as the user waits for it, property form included; reference in the
+// same run: the page repainted as it is. A rubber-band drag of 100 motion events, each drawn
+// at once, against one frame per event (goal: at most 1). The measurements alternate with their
+// references; CPU time beside wall time; five fresh processes at the end give the median and the
+// worst. The setup is built in memory (no files); needs an X display (Xvfb :N -screen 0 1600x1000x24).
+#include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
+#include "bench_setuphost.h"
+#include "bench_toolkit.h"
+
+#include "kpspages_pidashframe.h"
+#include "kpspages_pidashlayout.h"
+#include "kpspages_pidashpage.h"
+#include "setup_editor.h"
+#include "setup_kpsids.h"
+#include "setup_loggersetupkps.h"
+#include "setup_page.h"
+#include "setup_pagetree.h"
+
+#include "ulvo_brindleitem.h"
+#include "ulvo_brindlesession.h"
+#include "ulvo_gui_helpids.h"
+#include "ulvo_gui_wx_modelcombobox.h"
+#include "ulvo_gui_wx_panel.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+constexpr double kFrameMs = 16.0;
+constexpr int kGauges = 80;
+constexpr int kBitGauges = 20;
+constexpr int kBitsPerGauge = 10;
+constexpr int kMotions = 100;
+
+using Spent = ryn::bench::Elapsed;
+using ryn::bench::timed;
+
+class NamePage : public ryn::SetupPage
+{
+public:
+    explicit NamePage(ryn::SetupEditor* editor) : SetupPage(editor)
+    {
+        new wxStaticText(this, wxID_ANY, "page");
+    }
+    void updateFromSetup() override {}
+};
+
+BL5_Item add(BL5_Item parent, std::uint16_t type, const std::string& name, const char* className)
+{
+    BL5_Item item = Brindle5::Item::appendItem(parent, type);
+    BL5_setUtf8(item, ryn::kps::VID_NAME, name.c_str());
+    BL5_setUtf8(item, ryn::kps::VID_CLASS_NAME, className);
+    return item;
+}
+
+template<class T>
+void set(BL5_Item item, std::uint16_t vid, T value)
+{
+    BL5_setValue(item, vid, &value, sizeof value);
+}
+
+BL5_Item addClass(BL5_Item schema, const char* name, std::uint16_t type, const char* shown)
+{
+    BL5_Item definition = add(schema, ryn::kps::TID_CLASS, name, "");
+    BL5_deleteValue(definition, ryn::kps::VID_CLASS_NAME);
+    set<std::uint16_t>(definition, ryn::kps::VID_ITEM_TYPE, type);
+    BL5_setUtf8(definition, ryn::kps::VID_DISPLAY_NAME, shown);
+    set<std::uint8_t>(definition, ryn::kps::VID_ENABLED, 1);
+    BL5_Item property = Brindle5::Item::appendItem(definition, ryn::kps::TID_PROPERTY);
+    set<std::uint16_t>(property, ryn::kps::VID_VALUE_ID, 1002);
+    BL5_setUtf8(property, ryn::kps::VID_NAME, "Name");
+    return definition;
+}
+
+void addCollection(BL5_Item definition, const char* className)
+{
+    BL5_Item entry = Brindle5::Item::appendItem(definition, ryn::kps::TID_COLLECTION);
+    BL5_setUtf8(entry, ryn::kps::VID_CLASS_NAME, className);
+}
+
+void addSchema(BL5_Item root)
+{
+    BL5_Item schema = Brindle5::Item::appendItem(root, ryn::kps::TID_SCHEMA);
+    addCollection(addClass(schema, "kps.logger", ryn::kps::TID_LOGGER, "Logger"), "kps.sources");
+    addCollection(addClass(schema, "kps.sources", ryn::kps::TID_SOURCE, "Sources"), "kps.serial");
+    addCollection(addClass(schema, "kps.serial", 222, "Serial Port"), "kps.dash");
+    addCollection(addClass(schema, "kps.dash", 238, "Dash"), "kps.page");
+    addCollection(addClass(schema, "kps.page", 105, "Dash Page"), "kps.gauge");
+    addCollection(addClass(schema, "kps.gauge", 109, "Gauge"), "kps.bit");
+    addClass(schema, "kps.bit", 136, "Gauge Bit");
+}
+
+void addPage(BL5_Item dash, int number)
+{
+    BL5_Item page = add(dash, 105, "Page " + std::to_string(number), "kps.page");
+    set<std::uint16_t>(page, 1029, static_cast<std::uint16_t>(number));
+    for (int g = 0; g < kGauges; ++g)
+    {
+        BL5_Item gauge = add(page, 109, "Gauge " + std::to_string(g), "kps.gauge");
+        set<std::uint16_t>(gauge, 1019, static_cast<std::uint16_t>(g % 3));
+        set<std::int16_t>(gauge, 1022, static_cast<std::int16_t>(g % 8));
+        set<std::int16_t>(gauge, 1023, static_cast<std::int16_t>(g / 8));
+        set<double>(gauge, 1056, g * 1.5);
+        set<std::uint8_t>(gauge, 6100, 1);
+        if (g % (kGauges / kBitGauges) != 0)
+            continue;
+        for (int b = 0; b < kBitsPerGauge; ++b)
+        {
+            BL5_Item bit = add(gauge, 136, "B" + std::to_string(b), "kps.bit");
+            set<std::uint8_t>(bit, 6074, 1);
+            set<std::uint64_t>(bit, 13502, static_cast<std::uint64_t>(b % 2));
+        }
+    }
+}
+
+std::unique_ptr<ryn::LoggerSetup> dashSetup(BL5_Item* port)
+{
+    Brindle5::Session document;
+    BL5_Item root = BL5_getRoot(document.handle());
+    addSchema(root);
+    BL5_Item logger = add(root, ryn::kps::TID_LOGGER, "Logger", "kps.logger");
+    BL5_Item sources = add(logger, ryn::kps::TID_SOURCE, "Sources", "kps.sources");
+    BL5_Item serial = add(sources, 222, "Dash Port", "kps.serial");
+    set<std::uint16_t>(serial, 8052, 19);
+    BL5_Item dash = add(serial, 238, "Dash", "kps.dash");
+    addPage(dash, 0);
+    addPage(dash, 1);
+    std::unique_ptr<ryn::LoggerSetup> setup = ryn::LoggerSetupKps::fromItem(logger)->clone();
+    BL5_Item copy = static_cast<ryn::LoggerSetupKps*>(setup.get())->loggerItem();
+    *port = BL5_getItem(BL5_getItem(copy, ryn::kps::TID_SOURCE, 0), 222, 0);
+    return setup;
+}
+
+// The toolkit, the editor and the dash frame, made once per process.
+class Windows
+{
+public:
+    Windows()
+    {
+        static char name[] = "bench_pidash";
+        ryn::bench::startBenchToolkit(name);
+        wxEventLoopBase::SetActive(new wxGUIEventLoop);
+        for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
+            ryn::registerSetupPage(ryn::SetupPageKind(kind),
+                                   [](ryn::SetupEditor* editor, const ryn::SetupPageArgs&)
+                                   { return new NamePage(editor); });
+        for (const char* id :
+             {"SetupPageKpsPiDash/displayType", "SetupPageKpsPiDash/displayTypeLabel",
+              "SetupPageKpsPiDash/pageSelectChannel", "SetupPageKpsPiDash/pageSelectChannelLabel",
+              "SetupPageKpsPiDash/defaultPage", "SetupPageKpsPiDash/defaultPageLabel",
+              "SetupPageKpsPiDash/page", "SetupPageKpsPiDash/pageLabel", "SetupPageKpsPiDash/addPage",
+              "SetupPageKpsPiDash/removePage", "SetupPageKpsPiDash/alarmsButton",
+              "SetupPageKpsPiDash/shiftLightsButton", "SetupPageKpsPiDash/displayPanel",
+              "SetupPageKpsPiDash/propertyForm"})
+            ulvo::helpIdData(id);
+        frame = new wxFrame(nullptr, wxID_ANY, "plain", wxDefaultPosition, wxSize(800, 700));
+        frame->Show();
+        editor = new ryn::SetupEditor(frame, &host);
+        BL5_Item port = nullptr;
+        editor->setSetup(dashSetup(&port));
+        editor->Show();
+        dash = new ryn::KpsPiDashDialog(editor, ryn::kps::SerialPort{port});
+        dash->Show();
+        page = dash->page();
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            wxTheApp->Yield(true);
+    }
+    void paint()
+    {
+        page->view()->Refresh();
+        page->view()->Update();
+        wxTheApp->Yield(true);
+    }
+
+    // The other page: its items collected, the grid built and laid out, the view painted.
+    Spent showOtherPage()
+    {
+        const int row = ++turn % 2;
+        return timed(
+            [&]
+            {
+                page->pageCombo()->setSelection(page->pageList().index(row, 0));
+                paint();
+            });
+    }
+    // The view's own share of a page switch, without the property form: the grid of the other
+    // page collected and laid out as the page does it.
+    Spent layoutOtherPage()
+    {
+        const BL5_Item other = page->pageList().itemAt(++layoutTurn % 2);
+        const ryn::PiDashLayout::Metrics metrics = page->layoutMetrics();
+        return timed([&] { layout.collectItems(other, metrics); });
+    }
+    Spent repaint()
+    {
+        return timed([&] { paint(); });
+    }
+    // Per motion event.
+    Spent rubberBand()
+    {
+        const wxPoint origin = page->view()->GetScreenPosition();
+        ulvo::gui::wx::DragInfo info;
+        info.start = origin + wxPoint(4, 4);
+        info.current = info.start;
+        const Spent spent = timed(
+            [&]
+            {
+                page->dragStarted(info);
+                for (int i = 0; i < kMotions; ++i)
+                {
+                    info.current = info.start + wxPoint(8 * i, 5 * i);
+                    page->dragMoved(info);
+                }
+                page->drop(false, info);
+                page->finished(false, info);
+                paint();
+            });
+        return {spent.wallMs / kMotions, spent.cpuMs / kMotions};
+    }
+
+    ryn::bench::NoSetupHost host;
+    wxFrame* frame = nullptr;
+    ryn::SetupEditor* editor = nullptr;
+    ryn::KpsPiDashDialog* dash = nullptr;
+    ryn::SetupPageKpsPiDash* page = nullptr;
+    int turn = 0;
+    int layoutTurn = 0;
+    ryn::PiDashLayout layout;
+};
+
+// Never taken down: the toolkit would go first at exit.
+Windows& windows()
+{
+    static Windows* made = new Windows;
+    return *made;
+}
+
+template<class Measure>
+void run(benchmark::State& state, Measure measure)
+{
+    double cpu = 0;
+    int count = 0;
+    for (auto _ : state)
+    {
+        const Spent spent = measure(windows());
+        state.SetIterationTime(spent.wallMs / 1000.0);
+        cpu += spent.cpuMs;
+        ++count;
+    }
+    state.counters["cpu_ms"] = count > 0 ? cpu / count : 0;
+}
+
+void BM_DashShowPage(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.showOtherPage(); });
+}
+BENCHMARK(BM_DashShowPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DashRepaintReference(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.repaint(); });
+}
+BENCHMARK(BM_DashRepaintReference)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DashLayoutOtherPage(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.layoutOtherPage(); });
+}
+BENCHMARK(BM_DashLayoutOtherPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DashRubberBandPerMotion(benchmark::State& state)
+{
+    run(state, [](Windows& w) { return w.rubberBand(); });
+}
+BENCHMARK(BM_DashRubberBandPerMotion)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The figures of one process: each measurement and its reference alternate.
+void runFreshRound()
+{
+    Windows& w = windows();
+    std::vector<double> showWall, showCpu, reference, layoutWall, viewWall, bandWall, bandCpu;
+    for (int i = 0; i < 7; ++i)
+    {
+        const Spent shown = w.showOtherPage();
+        showWall.push_back(shown.wallMs);
+        showCpu.push_back(shown.cpuMs);
+        reference.push_back(w.repaint().wallMs);
+        layoutWall.push_back(w.layoutOtherPage().wallMs);
+        viewWall.push_back(layoutWall.back() + reference.back());
+        const Spent band = w.rubberBand();
+        bandWall.push_back(band.wallMs);
+        bandCpu.push_back(band.cpuMs);
+    }
+    ryn::bench::printFreshFigure("page_show_wall_ms", median(showWall));
+    ryn::bench::printFreshFigure("page_show_cpu_ms", median(showCpu));
+    ryn::bench::printFreshFigure("page_show_frames", median(showWall) / kFrameMs);
+    ryn::bench::printFreshFigure("repaint_reference_wall_ms", median(reference));
+    ryn::bench::printFreshFigure("layout_wall_ms", median(layoutWall));
+    ryn::bench::printFreshFigure("view_layout_and_paint_frames", median(viewWall) / kFrameMs);
+    ryn::bench::printFreshFigure("band_motion_wall_ms", median(bandWall));
+    ryn::bench::printFreshFigure("band_motion_cpu_ms", median(bandCpu));
+    ryn::bench::printFreshFigure("band_motion_frames", median(bandWall) / kFrameMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ryn::bench::exitAfterFreshRound(argc, argv, runFreshRound);
+    ryn::bench::runRepetitionsInterleaved(argc, argv, ryn::bench::RepetitionRows::kEach);
+    std::printf("\ngoals: collecting, laying out and painting a page at most 1 frame of %.0f ms; at most 1 "
+                "frame per rubber-band motion\n",
+                kFrameMs);
+    ryn::bench::printFreshReport("dash display page", ryn::bench::runFreshProcesses());
+    std::fflush(stdout);
+    std::exit(0);
+}
