@@ -1,5 +1,7 @@
 #include "setup_propertyform.h"
 
+#include <algorithm>
+
 #include "setup_class.h"
 #include "setup_item.h"
 #include "setup_itemtreemodels.h"
@@ -92,6 +94,16 @@ void PropertyForm::addParentRows(wxGridBagSizer* grid, int& row)
         item->setItems({m_shownParent});
         m_parentRows.push_back(std::move(item));
     }
+}
+
+int PropertyForm::labelColumnWidth() const
+{
+    int width = 0;
+    for (const auto* rows : {&m_rows, &m_parentRows})
+        for (const std::shared_ptr<PropertyFormItem>& item : *rows)
+            if (item->label() != nullptr)
+                width = std::max(width, item->label()->GetBestSize().GetWidth());
+    return width;
 }
 
 PropertyList PropertyForm::sharedProperties() const

@@ -34,6 +34,8 @@ public:
     // For pages whose items have no parent worth editing beside them: the form is shown again
     // without the parent's rows.
     void hideShowParents();
+    // The widest label of the rows shown, for labels beside the form that line up with it.
+    int labelColumnWidth() const;
 
     wxCheckBox* showParentsBox() const { return m_showParentsBox; }
     // The common parent whose rows are shown; null when there are none.

@@ -65,6 +65,7 @@ KpsPiDashListDialog::KpsPiDashListDialog(wxWindow* parent, const kps::SerialPort
 {
     setDestroyOnClose(true);
     m_form = new kps::PropertyForm(this);
+    m_form->hideShowParents();
     m_rows = new wxFlexGridSizer(2, dipSize(this, 5), dipSize(this, 5));
     m_rows->AddGrowableCol(1);
     m_splitter = new ulvo::gui::wx::SplitterLayout(this);
@@ -83,6 +84,7 @@ ulvo::gui::wx::Label* KpsPiDashListDialog::addRow(const char* label, wxWindow* c
 {
     auto* text = new ulvo::gui::wx::Label(this, ulvo::translate(label));
     text->SetFont(m_form->GetFont());
+    m_labels.push_back(text);
     m_rows->Add(text, 0, wxALIGN_CENTER_VERTICAL);
     if (unit == nullptr)
         m_rows->Add(control, 1, wxEXPAND);
@@ -162,6 +164,16 @@ void KpsPiDashListDialog::setSetup(LoggerSetupKps* setup)
     m_editor.setModel(&m_model);
     if (kps::Item::isAttached(m_holder))
         m_form->show(std::vector<BL5_Item>(m_selection.begin(), m_selection.end()), m_holder);
+    alignLabels();
+}
+
+// The labels above the form are at least as wide as its label column, so both line up.
+void KpsPiDashListDialog::alignLabels()
+{
+    const int width = m_form->labelColumnWidth();
+    for (ulvo::gui::wx::Label* label : m_labels)
+        label->SetMinSize(wxSize(std::max(width, label->GetBestSize().GetWidth()), -1));
+    Layout();
 }
 
 std::set<BL5_Item> KpsPiDashListDialog::gridSelection()
@@ -181,6 +193,7 @@ void KpsPiDashListDialog::onSelectionChanged()
     m_selection = std::move(items);
     if (kps::Item::isAttached(m_holder))
         m_form->show(std::vector<BL5_Item>(m_selection.begin(), m_selection.end()), m_holder);
+    alignLabels();
 }
 
 void KpsPiDashListDialog::addItem()

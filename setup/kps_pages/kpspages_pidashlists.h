@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 class wxFlexGridSizer;
 
@@ -85,6 +86,7 @@ private:
 
     BL5_Item findHolder() const;
     std::set<BL5_Item> gridSelection();
+    void alignLabels();
 
     Kind m_kind;
     BL5_Item m_holder = nullptr;
@@ -93,6 +95,7 @@ private:
     std::set<BL5_Item> m_selection;
     kps::PropertyForm* m_form = nullptr;
     wxFlexGridSizer* m_rows = nullptr;
+    std::vector<ulvo::gui::wx::Label*> m_labels;
     ulvo::gui::wx::SplitterLayout* m_splitter = nullptr;
     wxWindow* m_settings = nullptr;
     bool m_updating = false;

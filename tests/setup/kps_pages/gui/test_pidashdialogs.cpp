@@ -2,6 +2,7 @@
 
 #include "kpspages_pidashitemeditor.h"
 #include "kpspages_pidashlists.h"
+#include "setup_propertyform.h"
 
 #include "setup_inputselector.h"
 
@@ -185,6 +186,12 @@ TEST_F(PiDashDialogsTest, UndoingAnAddedShiftLightRemovesItsRow)
     EXPECT_EQ(lastStep(editor), "Add Shift Light to Shift");
     EXPECT_EQ(lights.model().rowCount(), 1);
     EXPECT_EQ(lights.rememberedSelection().size(), 1u) << "the new row is selected";
+    settle();
+    EXPECT_FALSE(lights.form()->showParentsBox()->IsShown()) << "the dialogs offer no parent properties";
+    EXPECT_GT(lights.form()->labelColumnWidth(), 0);
+    EXPECT_GE(lights.rpmChannel()->GetPosition().x - lights.GetClientAreaOrigin().x,
+              lights.form()->labelColumnWidth())
+        << "the labels above take the form's label column";
     editor.undo();
     settle();
     EXPECT_EQ(lights.model().rowCount(), 0);
