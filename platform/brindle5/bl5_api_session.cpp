@@ -181,6 +181,12 @@ extern "C"
         return session ? session->lastError() : BL5_ERR_INVALID_HANDLE;
     }
 
+    int BL5_takeFirstError(BL5_Session handle)
+    {
+        bl5::Session* session = bl5::sessionOf(handle);
+        return session ? session->takeFirstError() : BL5_ERR_INVALID_HANDLE;
+    }
+
     const char* BL5_lastErrorString(BL5_Session handle)
     {
         bl5::Session* session = bl5::sessionOf(handle);

@@ -226,6 +226,9 @@ int Session::setError(int code)
 {
     // Read back by the caller's own thread; it orders nothing else.
     m_lastError.store(code, std::memory_order_relaxed);
+    int none = 0;
+    if (code != 0)
+        m_firstError.compare_exchange_strong(none, code, std::memory_order_relaxed);
     return code;
 }
 

@@ -205,6 +205,8 @@ public:
 
     int setError(int code);
     int lastError() const { return m_lastError.load(std::memory_order_relaxed); }
+    // The first failure since the last call, then cleared; BL5_OK when none.
+    int takeFirstError() { return m_firstError.exchange(0, std::memory_order_relaxed); }
 
     // Every node the session owns: those it took over and those it made. Each waits on memory:
     // the flags and value ids of those a few places on are fetched meanwhile.
@@ -243,6 +245,7 @@ private:
     std::vector<Item*> m_made;
     std::size_t m_madeCount = 0;
     std::atomic<int> m_lastError{0};
+    std::atomic<int> m_firstError{0};
     std::vector<ValueList> m_spareValues;
 };
 

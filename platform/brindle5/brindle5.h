@@ -142,6 +142,9 @@ extern "C"
     BL5_Session BL5_getItemSession(BL5_Item item);
     uint16_t BL5_fileType(BL5_Session session);
     int BL5_lastError(BL5_Session session);
+    // The first failure of any call on the session since the last take, then cleared: checks a run
+    // of calls made by code that does not look at each answer.
+    int BL5_takeFirstError(BL5_Session session);
     // Plain ASCII; a constant text that stays valid.
     const char* BL5_lastErrorString(BL5_Session session);
     int BL5_setClientPtr(BL5_Item item, void* pointer);

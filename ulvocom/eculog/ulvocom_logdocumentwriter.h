@@ -22,6 +22,14 @@ public:
     explicit DocumentWriter(BL5_Session session) : m_session(session) {}
 
     void check(int result) const;
+    // Runs writes made by code that does not check each call, and checks them all.
+    template<class Writes>
+    void checkedRun(Writes&& writes) const
+    {
+        BL5_takeFirstError(m_session);
+        writes();
+        check(BL5_takeFirstError(m_session));
+    }
     BL5_Item append(BL5_Item parent, std::uint16_t tid) const
     {
         BL5_Item item = Brindle5::Item::appendItem(parent, tid);

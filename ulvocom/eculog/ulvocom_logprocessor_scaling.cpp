@@ -59,10 +59,14 @@ BL5_Item LogProcessor::writeRationalScaling(const DocumentWriter& out, BL5_Item 
     const bool linear = conversion.isLinear();
     BL5_Item scaling = appendNamed(out, parent, linear ? kLinearScaling : kRationalScaling,
                                    adapter.itemName() + ulvo::String("_SC%0").arg(index));
-    if (linear)
-        conversion.writeBrindleLinear(scaling);
-    else
-        conversion.writeBrindleRational(scaling);
+    out.checkedRun(
+        [&]
+        {
+            if (linear)
+                conversion.writeBrindleLinear(scaling);
+            else
+                conversion.writeBrindleRational(scaling);
+        });
     writeLimits(out, scaling, adapter.item());
     writeSignedFlag(out, scaling, adapter.item());
     writeItemMask(out, scaling, adapter.item());
@@ -76,7 +80,7 @@ BL5_Item LogProcessor::writeOptionListScaling(const DocumentWriter& out, BL5_Ite
 {
     BL5_Item scaling =
         appendNamed(out, parent, kOptionListScaling, item.name() + ulvo::String("_OL%0").arg(index));
-    item.enumeration()->writeBrindle(scaling);
+    out.checkedRun([&] { item.enumeration()->writeBrindle(scaling); });
     writeItemMask(out, scaling, item);
     writeLimits(out, scaling, item);
     writeSignedFlag(out, scaling, item);

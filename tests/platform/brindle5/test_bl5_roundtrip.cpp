@@ -244,6 +244,21 @@ INSTANTIATE_TEST_SUITE_P(Widths, Bl5ValueWidth,
                                            WidthCase{14000, 1, 1, BL5_ERR_UNKNOWN_VID, 0},
                                            WidthCase{999, 1, 1, BL5_ERR_UNKNOWN_VID, 0}));
 
+// Writers that do not look at each answer are checked afterwards by the first failure.
+TEST(Bl5Values, TheFirstFailureOfARunOfCallsIsKeptUntilTaken)
+{
+    ScopedSession session;
+    BL5_Item root = session.root();
+    EXPECT_EQ(BL5_takeFirstError(session.get()), BL5_OK);
+    const std::uint32_t value = 1;
+    EXPECT_EQ(BL5_setValue(root, 999, &value, sizeof value), BL5_ERR_UNKNOWN_VID);
+    bl5test::setNumber<uint64_t>(root, 13500, 7);
+    EXPECT_EQ(BL5_lastError(session.get()), BL5_OK) << "the last call succeeded";
+    EXPECT_EQ(BL5_setValue(root, 14000, &value, sizeof value), BL5_ERR_UNKNOWN_VID);
+    EXPECT_EQ(BL5_takeFirstError(session.get()), BL5_ERR_UNKNOWN_VID);
+    EXPECT_EQ(BL5_takeFirstError(session.get()), BL5_OK) << "taken once";
+}
+
 TEST(Bl5Values, ShortBuffersReadNothingAndDataLimitsAreChecked)
 {
     ScopedSession session;
