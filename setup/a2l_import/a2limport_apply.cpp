@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,7 +40,10 @@ public:
         : m_setup(setup), m_resolver(resolver)
     {
         for (std::size_t i = 0; i < setup.inputCount(); ++i)
+        {
             m_sourceNames.insert(setup.inputAt(i)->name);
+            m_inputsByName.emplace(setup.inputAt(i)->name.ToStdWstring(), setup.inputAt(i));
+        }
         for (std::size_t i = 0; i < setup.outputCount(); ++i)
             m_channelNames.insert(setup.outputAt(i)->name);
         for (std::size_t i = 0; i < setup.mathsCount(); ++i)
@@ -73,6 +77,8 @@ private:
     ryn::LoggerSetupKvt& m_setup;
     NameConflictResolver& m_resolver;
     std::set<ulvo::String> m_sourceNames;
+    // The setup's inputs by exact name, the first of a name: nothing is added while plans are made.
+    std::unordered_map<std::wstring, LogChannelInfo::Ptr> m_inputsByName;
     std::set<ulvo::String> m_channelNames;
     std::set<ulvo::String> m_sensorNames;
 };
@@ -130,7 +136,9 @@ bool ApplyContext::resolveSources(ModulePlan& plan, ChannelSet& dropped)
 {
     for (auto& [key, entry] : plan.record->sourceChannels)
     {
-        const Outcome outcome = settle(entry, m_setup.findInput(entry.channel->name), m_sourceNames);
+        const auto input = m_inputsByName.find(entry.channel->name.ToStdWstring());
+        const Outcome outcome =
+            settle(entry, input == m_inputsByName.end() ? nullptr : input->second, m_sourceNames);
         if (outcome == Outcome::Cancel)
             return false;
         if (outcome == Outcome::Drop)
@@ -350,13 +358,14 @@ bool applyA2LImport(ryn::LoggerSetupKvt& setup, ImportResult& result, NameConfli
                                      [](const ModuleImport& record) { return record.channelId.bridged(); });
     if (bridged && !bridgeRootUsable(setup))
         return false;
+    // Names are looked up by index while plans are made and while they are added.
+    const ryn::LoggerSetupKvt::BatchLookups lookups(setup);
     ApplyContext context(setup, resolver);
     std::vector<ModulePlan> plans(result.modules.size());
     for (std::size_t i = 0; i < result.modules.size(); ++i)
         if (!context.plan(result.modules[i], plans[i]))
             return false;
     checkMasterIds(setup, plans);
-    const ryn::LoggerSetupKvt::BatchLookups lookups(setup);
     for (const ModulePlan& plan : plans)
         context.commit(plan);
     return true;
