@@ -130,6 +130,9 @@ bool EHLChannelSettings::differsFrom(const EHLChannelSettings& other) const
 
 EHLCalibration::EHLCalibration()
 {
+    // Untyped until a version-1 image supplies them, so that other versions do not show them.
+    for (EHLScaledValue& filter : filters)
+        filter.raw = Var(0, Var::kUndefined);
     for (int id = 0; id < kEhlChannelCount; ++id)
         channels[std::size_t(id)] = EHLChannelSettings(id);
 }

@@ -1,5 +1,7 @@
 #include "tqcore_enginehistorylog.h"
 
+#include "tqcore_ehlreport.h"
+
 #include "ulvocom_dimensions.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
@@ -430,6 +432,11 @@ void EngineHistoryLog::saveFile(const ulvo::String& path) const
     if (container_->image().empty())
         failModel(L"Can't save - No data is loaded.");
     container_->save(path, 0);
+}
+
+ulvo::String EngineHistoryLog::htmlReport(const IEhlColours& colours) const
+{
+    return ehlHtmlReport(*this, colours);
 }
 
 bool EngineHistoryLog::isCalibrationModified() const

@@ -1,6 +1,7 @@
 #pragma once
 // An engine history log decoded from its ECU image: settings the user edits and writes back into
 // the image, recorded values, blank images for writing to an ECU, and the saved container.
+#include "tqcore_ehlcolours.h"
 #include "tqcore_ehlvalues.h"
 
 #include "ulvocom_enginehistorylog.h"
@@ -31,6 +32,8 @@ public:
     void writeCalibration();
     void clearValues();
     void saveFile(const ulvo::String& path) const;
+
+    ulvo::String htmlReport(const IEhlColours& colours = themeEhlColours()) const;
 
     // Whether a channel's settings differ from those last read or written.
     bool isCalibrationModified() const;
