@@ -1,5 +1,6 @@
 #include "tqcore_enginehistorylog.h"
 
+#include "tqcore_ehlproperties.h"
 #include "tqcore_ehlreport.h"
 
 #include "ulvocom_dimensions.h"
@@ -323,6 +324,7 @@ void EngineHistoryLog::adopt(const ulvocom::EngineHistoryLogPtr& container, Deco
     valuesStart_ = decoded.valuesStart;
     binsStart_ = decoded.binsStart;
     saved_ = current_;
+    buildEhlProperties(properties_, *this);
 }
 
 void EngineHistoryLog::newLog(EHLVersionId version, const ulvocom::CalibrationPtr& calibration)

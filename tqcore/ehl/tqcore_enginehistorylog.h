@@ -6,6 +6,7 @@
 
 #include "ulvocom_enginehistorylog.h"
 
+#include "ulvo_propertymodel.h"
 #include "ulvo_string.h"
 
 #include <cstddef>
@@ -24,6 +25,8 @@ public:
     static constexpr std::size_t kMinImageSize = 20;
 
     EngineHistoryLog();
+    EngineHistoryLog(const EngineHistoryLog&) = delete;
+    EngineHistoryLog& operator=(const EngineHistoryLog&) = delete;
 
     // Each of these changes the model and the image only when it succeeds.
     void loadFile(const ulvo::String& path);
@@ -45,6 +48,8 @@ public:
     const EHLCalibration& savedCalibration() const { return saved_; }
     const EHLValues& values() const { return values_; }
     const EHLHistogram& histogram(int channel) const { return values_.histograms[std::size_t(channel)]; }
+    // Bound to the current settings; rebuilt by every decode.
+    ulvo::PropertyModel& properties() { return properties_; }
 
 private:
     struct Decoded;
@@ -59,6 +64,7 @@ private:
     std::size_t expectedSize_ = 0;
     std::size_t valuesStart_ = 0;
     std::size_t binsStart_ = 0;
+    ulvo::PropertyModel properties_;
 };
 
 } // namespace tqcore
