@@ -375,11 +375,11 @@ TEST(VarEdit, EmptyIsNotSetAndUnreadableTextKeepsTheValue)
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "var edit");
     auto* edit = new ulvocom::VarEdit(frame);
     EXPECT_EQ(edit->value().type(), ulvocom::Var::kUndefined);
-    EXPECT_EQ(edit->GetHint(), "Not Set");
+    EXPECT_EQ(edit->text(), "Not Set");
     edit->setValue(ulvocom::Var::fromDouble(1.5));
     EXPECT_EQ(edit->value().toDouble(), 1.5);
     edit->setValue({});
-    EXPECT_TRUE(edit->text().empty());
+    EXPECT_EQ(edit->text(), "Not Set");
     frame->Destroy();
 }
 
