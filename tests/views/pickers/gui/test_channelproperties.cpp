@@ -7,6 +7,7 @@
 #include "fake_log_source.h"
 #include "modal_answer_hook.h"
 #include "pickers_fixture.h"
+#include "scoped_ulvo_app.h"
 
 #include "log_channelinfo.h"
 #include "log_channelsmodel.h"
@@ -372,6 +373,8 @@ TEST_F(AdjustmentPanelTest, ZeroBaseCancelsTheValueAtTheCursor)
 
 TEST(VarEdit, EmptyIsNotSetAndUnreadableTextKeepsTheValue)
 {
+    // Its adjuster and reset button take their icons from the program's resources.
+    ScopedUlvoApp app;
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "var edit");
     auto* edit = new ulvocom::VarEdit(frame);
     EXPECT_EQ(edit->value().type(), ulvocom::Var::kUndefined);
