@@ -53,7 +53,14 @@ std::vector<std::uint8_t> readAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Pair measure(const std::filesystem::path& folder)
+struct Figures
+{
+    Pair files;
+    // The same work on bytes already read, without the durable write.
+    Pair memory;
+};
+
+Figures measure(const std::filesystem::path& folder)
 {
     const std::string source = (folder / "log.uehl").string();
     const std::string copy = (folder / "copy.uehl").string();
@@ -86,7 +93,25 @@ Pair measure(const std::filesystem::path& folder)
         if (!ulvo::inflateToBuffer(file.data() + 14, file.size() - 14 - 32, body))
             std::abort();
     };
-    return ryn::bench::interleavedPasses(ours, reference, kRounds, 1e3);
+    const std::vector<std::uint8_t> bytes = readAll(source);
+    const auto oursInMemory = [&]
+    {
+        ulvocom::EngineHistoryLog log;
+        log.loadFromBytes(bytes, ulvocom::EngineHistoryLog::kImageOnly);
+        saver.setData(log.image().data(), log.image().size());
+        if (saver.saveToBytes().size() != bytes.size())
+            std::abort();
+    };
+    const auto referenceInMemory = [&]
+    {
+        std::vector<std::uint8_t> file = bytes;
+        cipher.decrypt(file.data() + 14, file.size() - 14);
+        ulvo::cbuffer<unsigned char> body;
+        if (!ulvo::inflateToBuffer(file.data() + 14, file.size() - 14 - 32, body))
+            std::abort();
+    };
+    return {ryn::bench::interleavedPasses(ours, reference, kRounds, 1e3),
+            ryn::bench::interleavedPasses(oursInMemory, referenceInMemory, kRounds, 1e3)};
 }
 
 std::filesystem::path benchFolder()
@@ -98,10 +123,15 @@ std::filesystem::path benchFolder()
 
 int freshRound()
 {
-    const Pair pair = measure(benchFolder());
+    const Figures figures = measure(benchFolder());
     for (const bool cpu : {false, true})
-        ryn::bench::printFreshFigure(cpu ? "load_save_ratio_cpu" : "load_save_ratio_wall",
-                                     median(pair.ours, cpu) / median(pair.reference, cpu));
+    {
+        ryn::bench::printFreshFigure(cpu ? "file_ratio_cpu" : "file_ratio_wall",
+                                     median(figures.files.ours, cpu) / median(figures.files.reference, cpu));
+        ryn::bench::printFreshFigure(cpu ? "memory_ratio_cpu" : "memory_ratio_wall",
+                                     median(figures.memory.ours, cpu) /
+                                         median(figures.memory.reference, cpu));
+    }
     return 0;
 }
 
@@ -111,16 +141,21 @@ int main(int argc, char** argv)
 {
     if (ryn::bench::isFreshRound(argc, argv))
         return freshRound();
-    const Pair pair = measure(benchFolder());
-    std::printf("median of %d interleaved rounds:\n  %-44s %-4s %10s %10s %8s %6s\n", kRounds, "figure", "time",
-                "ours ms", "ref ms", "ratio", "goal");
-    for (const bool cpu : {false, true})
+    const Figures figures = measure(benchFolder());
+    std::printf("median of %d interleaved rounds:\n  %-44s %-4s %10s %10s %8s %6s\n", kRounds, "figure",
+                "time", "ours ms", "ref ms", "ratio", "goal");
+    const auto row = [](const char* what, const Pair& pair)
     {
-        const double ours = median(pair.ours, cpu);
-        const double reference = median(pair.reference, cpu);
-        std::printf("  %-44s %-4s %10.3f %10.3f %8.3f %6.2f\n", "load + save vs decipher + inflate",
-                    cpu ? "cpu" : "wall", ours, reference, ours / reference, 1.5);
-    }
+        for (const bool cpu : {false, true})
+        {
+            const double ours = median(pair.ours, cpu);
+            const double reference = median(pair.reference, cpu);
+            std::printf("  %-44s %-4s %10.3f %10.3f %8.3f %6.2f\n", what, cpu ? "cpu" : "wall", ours,
+                        reference, ours / reference, 1.5);
+        }
+    };
+    row("file load + save vs decipher + inflate", figures.files);
+    row("bytes load + save vs decipher + inflate", figures.memory);
     ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
     return 0;
 }

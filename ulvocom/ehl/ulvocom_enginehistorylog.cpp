@@ -29,9 +29,11 @@ constexpr std::size_t kDigestSize = ulvo::hash::GostR3411::kDigestSize;
     throw ulvo::Exception(ulvo::translate(message));
 }
 
-ulvo::BlowfishCipher containerCipher()
+// The key schedule costs more than a whole small log, so it is made once.
+const ulvo::BlowfishCipher& containerCipher()
 {
-    return ulvo::BlowfishCipher(kEhlContainerKey.data(), kEhlContainerKey.size());
+    static const ulvo::BlowfishCipher cipher(kEhlContainerKey.data(), kEhlContainerKey.size());
+    return cipher;
 }
 
 ulvo::hash::GostR3411::Digest digestOf(const std::uint8_t* bytes, std::size_t count)
