@@ -3,6 +3,9 @@
 #include "python_oracle.h"
 #include "scratch_folder.h"
 
+#include "ulvocom_calibration.h"
+#include "ulvocom_parameter.h"
+
 #include "ulvo_exception.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +274,31 @@ TEST_F(EhlModel, ContainerImageSizeLimits)
         EngineHistoryLog log;
         EXPECT_EQ(failureOf([&] { log.loadFile(path("sized.uehl")); }), message);
     }
+}
+
+// A definition whose setting names the coolant item in apostrophes, the way definitions quote it.
+TEST_F(EhlModel, BindsToTheItemTheDefinitionNames)
+{
+    ulvocom::OrtPtr ort(new ulvocom::Ort);
+    ort->addSection({L"EHL_COOLANT", L"'Coolant Temp'"});
+    auto& item = static_cast<ulvocom::Parameter&>(ort->addItem(
+        std::make_unique<ulvocom::Parameter>(ort.get(), L"Coolant Temp", ulvocom::EcuDataRef{0x100, 4, 0})));
+    ulvocom::CalibrationPtr calibration(new ulvocom::Calibration(ort));
+    const Bytes image = fixture("v2.img");
+    auto container = containerOf(image);
+    container->setCalibration(calibration);
+    EngineHistoryLog log;
+    log.parse(container);
+    const auto& coolant = log.calibration().channels[tqcore::kEhlCoolant];
+    EXPECT_EQ(coolant.valueFilter.name, "Coolant Temp");
+    EXPECT_EQ(coolant.valueFilter.item, &item);
+    EXPECT_EQ(coolant.binStart.item, &item);
+    EXPECT_EQ(coolant.valueFilter.raw.type(), item.valueType());
+    EXPECT_EQ(coolant.valueFilter.raw.toDouble(), 120);
+    // Unnamed keys keep their default names and stay unbound.
+    EXPECT_EQ(log.calibration().channels[tqcore::kEhlOilPressure].valueFilter.name, "Oil Pressure");
+    EXPECT_EQ(log.calibration().channels[tqcore::kEhlOilPressure].valueFilter.item, nullptr);
+    EXPECT_EQ(log.histogram(tqcore::kEhlCoolant).name(), "Coolant Temp");
 }
 
 TEST(EhlValues, TextsAndComparison)
