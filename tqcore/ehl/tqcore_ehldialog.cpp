@@ -8,7 +8,9 @@
 #include "ulvo_fs_folders.h"
 #include "ulvo_fs_shell.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_settingsproperties.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_geometrysetting.h"
 #include "ulvo_gui_wx_htmlview.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -79,13 +81,29 @@ EngineHistoryLogDialog::EngineHistoryLogDialog(wxWindow* parent,
 {
     buildWindows();
     delegate_->setDialog(this);
+    ulvo::loadSettingsProperties(windowSettings());
     html_->SetPage(log_.htmlReport());
 }
 
 EngineHistoryLogDialog::~EngineHistoryLogDialog()
 {
+    try
+    {
+        ulvo::saveSettingsProperties(windowSettings());
+    }
+    catch (const ulvo::Exception&)
+    {
+        // Closing never fails for want of a settings store; the next window takes the defaults.
+    }
     // The grid goes with the children, after the model it shows.
     grid_->clear();
+}
+
+ulvo::SettingsProperties EngineHistoryLogDialog::windowSettings()
+{
+    return {uw::GeometrySetting(L"EngineHistoryLogDialog/geometry", this),
+            mainSplitter_->stateSetting(L"EngineHistoryLogDialog/splitter/main"),
+            valuesSplitter_->stateSetting(L"EngineHistoryLogDialog/splitter/values")};
 }
 
 void EngineHistoryLogDialog::buildWindows()

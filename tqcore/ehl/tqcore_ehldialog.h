@@ -6,6 +6,7 @@
 
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_frame.h"
+#include "ulvo_settingsproperty.h"
 
 #include <wx/choice.h>
 
@@ -59,6 +60,8 @@ public:
 
 private:
     void buildWindows();
+    // Position and size, and both splitters' sashes.
+    ulvo::SettingsProperties windowSettings();
     wxWindow* buildHistogramPanel(wxWindow* parent);
     wxWindow* buildButtons(wxWindow* parent);
     void showLog();
