@@ -1,6 +1,7 @@
 #include "shell_startup.h"
 
 #include "shell_eculogconversion.h"
+#include "shell_ehldelegate.h"
 #include "shell_framehooks.h"
 #include "shell_mainframe.h"
 #include "shell_preferencesdialog.h"
@@ -95,6 +96,7 @@ std::uint64_t maxTransferBytesSetting(ulvo::ISettings& settings)
 void registerProgramServices()
 {
     registerEcuLogConversion();
+    frameHooks().engineHistoryLog = openEngineHistoryLog;
     registerDockComponentTypes();
     g_startupRecord.dockComponentTypes = true;
     // Before any maths script panel asks for its colouring.

@@ -193,8 +193,8 @@ void AdjustmentChannelConfigPanel::zeroBase()
     const ulvocom::Var negated = value.negate();
     if (negated.type() == ulvocom::Var::kUndefined || std::isnan(negated.toDouble()))
         return;
+    // The edit announces the new value itself.
     m_offset->setValue(negated);
-    changed();
 }
 
 AdjustmentChannelConfigDialog::AdjustmentChannelConfigDialog(wxWindow* parent, const ulvo::String& title,

@@ -7,6 +7,7 @@
 #include "fake_log_source.h"
 #include "modal_answer_hook.h"
 #include "pickers_fixture.h"
+#include "scoped_ulvo_app.h"
 
 #include "log_channelinfo.h"
 #include "log_channelsmodel.h"
@@ -372,14 +373,16 @@ TEST_F(AdjustmentPanelTest, ZeroBaseCancelsTheValueAtTheCursor)
 
 TEST(VarEdit, EmptyIsNotSetAndUnreadableTextKeepsTheValue)
 {
+    // Its adjuster and reset button take their icons from the program's resources.
+    ScopedUlvoApp app;
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "var edit");
     auto* edit = new ulvocom::VarEdit(frame);
     EXPECT_EQ(edit->value().type(), ulvocom::Var::kUndefined);
-    EXPECT_EQ(edit->GetHint(), "Not Set");
+    EXPECT_EQ(edit->text(), "Not Set");
     edit->setValue(ulvocom::Var::fromDouble(1.5));
     EXPECT_EQ(edit->value().toDouble(), 1.5);
     edit->setValue({});
-    EXPECT_TRUE(edit->text().empty());
+    EXPECT_EQ(edit->text(), "Not Set");
     frame->Destroy();
 }
 

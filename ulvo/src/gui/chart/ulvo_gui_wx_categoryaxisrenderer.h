@@ -56,4 +56,7 @@ private:
     String m_label;
 };
 
+// The name its histogram users know it by.
+using BinAxis = CategoryAxisRenderer;
+
 } // namespace ulvo::gui::wx
