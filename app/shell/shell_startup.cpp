@@ -1,5 +1,6 @@
 #include "shell_startup.h"
 
+#include "shell_ecudefinitions.h"
 #include "shell_eculogconversion.h"
 #include "shell_framehooks.h"
 #include "shell_mainframe.h"
@@ -95,6 +96,7 @@ std::uint64_t maxTransferBytesSetting(ulvo::ISettings& settings)
 void registerProgramServices()
 {
     registerEcuLogConversion();
+    registerEcuDefinitionServices();
     registerDockComponentTypes();
     g_startupRecord.dockComponentTypes = true;
     // Before any maths script panel asks for its colouring.
