@@ -1,5 +1,6 @@
 #include "install_windowprompts.h"
 
+#include "install_installedecupanel.h"
 #include "install_ortlookup.h"
 #include "settings_usersettings.h"
 #include "ulvo_fs_path.h"
@@ -248,10 +249,18 @@ bool WindowInstallPrompts::chooseDefinitionFile(const ulvo::String& title, ulvo:
     return true;
 }
 
-bool WindowInstallPrompts::pickInstalled(const ulvocom::EcuIdentity*, ulvocom::InstalledEcu&)
+bool WindowInstallPrompts::pickInstalled(const ulvocom::EcuIdentity* preselect, ulvocom::InstalledEcu& picked)
 {
-    // The picker window is not built yet: nothing is picked.
-    return false;
+    InstalledEcuPickerDlg picker(m_parent);
+    if (preselect)
+        picker.panel()->selectIdentity(*preselect);
+    if (picker.ShowModal() != wxID_OK)
+        return false;
+    const ulvocom::InstalledEcu* selected = picker.panel()->selectedEcu();
+    if (!selected)
+        return false;
+    picked = *selected;
+    return true;
 }
 
 int WindowInstallPrompts::runSearchWizard(const ulvocom::EcuIdentity&, bool, ulvo::String&)
