@@ -26,9 +26,9 @@
 #include <future>
 
 #include <wx/app.h>
-#include <wx/weakref.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 namespace tqcore
 {
