@@ -56,7 +56,10 @@ void askToInstallZorAzainition(wxWindow* parent, const ulvo::String& path)
     ulvo::gui::wx::TaskDialog dialog(parent, info);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    if (!installer() || !installer()(parent, path, true))
+    // A set installer reports its own failure.
+    if (installer())
+        installer()(parent, path, true);
+    else
         ulvo::gui::wx::msgbox::AppErrorBox(ulvo::translate(L"Installation Failed"), parent);
 }
 

@@ -1,5 +1,6 @@
 #include "shell_startup.h"
 
+#include "shell_ecudefinitions.h"
 #include "shell_eculogconversion.h"
 #include "shell_ehldelegate.h"
 #include "shell_framehooks.h"
@@ -97,6 +98,7 @@ void registerProgramServices()
 {
     registerEcuLogConversion();
     frameHooks().engineHistoryLog = openEngineHistoryLog;
+    registerEcuDefinitionServices();
     registerDockComponentTypes();
     g_startupRecord.dockComponentTypes = true;
     // Before any maths script panel asks for its colouring.

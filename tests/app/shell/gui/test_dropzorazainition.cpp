@@ -91,6 +91,23 @@ TEST_F(DropZorAzainitionTest, WithoutAnInstallerTheInstallationFails)
         [] { return ulvo::gui::wx::msgbox::pendingMessage() == L"Installation Failed"; }));
 }
 
+TEST_F(DropZorAzainitionTest, AnInstallerThatFailsIsNotAnsweredWithASecondBox)
+{
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    int calls = 0;
+    tqcore::setZorAzainitionInstaller(
+        [&](wxWindow*, const ulvo::String&, bool)
+        {
+            ++calls;
+            return false;
+        });
+    AnswerHook hook([](wxDialog* dialog) { dialog->EndModal(wxID_OK); });
+    ASSERT_TRUE(tqcore::HandleDropZorAzainition(*target, L"a.zoraza"));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return calls == 1; }));
+    settle();
+    EXPECT_TRUE(ulvo::gui::wx::msgbox::pendingMessage().empty());
+}
+
 TEST_F(DropZorAzainitionTest, AFrameClosedBeforeTheQueuedQuestionHearsNone)
 {
     int questions = 0;

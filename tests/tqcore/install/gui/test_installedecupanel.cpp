@@ -1,0 +1,150 @@
+// The installed ECU panel and picker over a private store: listing, uninstalling, the scan of
+// the store folder with "Show installed only" cleared, and a double-clicked version closing the picker.
+#include "install_installedecupanel.h"
+
+#include "fixture_folder.h"
+#include "modal_answer_hook.h"
+#include "ort_keysettings.h"
+#include "scoped_ulvo_app.h"
+#include "shown_frame_fixture.h"
+#include "test_sandbox.h"
+#include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_programresources.h"
+#include "ulvo_gui_wx_taskdialog.h"
+#include "ulvocom_ecuinstall.h"
+#include "ulvocom_ecuinstallhandler.h"
+#include "ulvocom_ortsignature.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <wx/sizer.h>
+
+namespace
+{
+
+class InstalledEcuPanelTest : public ShownFrameFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_sandbox = std::make_unique<testsupport::Sandbox>();
+        s_fixtures = std::make_unique<ulvo::testing::FixtureFolder>();
+        ASSERT_TRUE(s_fixtures->generate("definitions", {orttest::kTestKey}, "make_ort.py"));
+        s_keys.setValueForKey("ecu/ort_signature_key", ulvo::String(orttest::kTestKey));
+        ulvocom::setOrtKeySettings(&s_keys);
+    }
+    static void TearDownTestSuite()
+    {
+        ulvocom::setOrtKeySettings(nullptr);
+        s_fixtures.reset();
+        s_sandbox.reset();
+    }
+
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        app.app().resources().addTable(programImageResources());
+        const ulvocom::InstallationSet installed = ulvocom::EcuInstall::handler().installations();
+        for (const auto& [name, versions] : installed.byName())
+            for (const auto& [version, installation] : versions)
+                ulvocom::EcuInstall::handler().uninstall(installation);
+        frame->SetSize(700, 400);
+    }
+
+    tqcore::InstalledEcuPanel* makePanel()
+    {
+        auto* panel = new tqcore::InstalledEcuPanel(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        settle();
+        return panel;
+    }
+
+    static void installFixture()
+    {
+        ulvocom::EcuInstall::installFile(ulvo::fromUtf8(s_fixtures->path("identity_334.ort").c_str()));
+    }
+
+    static std::unique_ptr<testsupport::Sandbox> s_sandbox;
+    static std::unique_ptr<ulvo::testing::FixtureFolder> s_fixtures;
+    static orttest::KeySettings s_keys;
+    ScopedUlvoApp app;
+};
+
+std::unique_ptr<testsupport::Sandbox> InstalledEcuPanelTest::s_sandbox;
+std::unique_ptr<ulvo::testing::FixtureFolder> InstalledEcuPanelTest::s_fixtures;
+orttest::KeySettings InstalledEcuPanelTest::s_keys;
+
+TEST_F(InstalledEcuPanelTest, ListsInstalledVersionsAndUninstallsAfterAsking)
+{
+    installFixture();
+    tqcore::InstalledEcuPanel* panel = makePanel();
+    ASSERT_EQ(panel->names().count(), 1);
+    EXPECT_EQ(panel->names().element(0), ulvo::String(L"QZ80TEST"));
+    ASSERT_TRUE(panel->selectKey({L"QZ80TEST", L"1.23 "}));
+    ASSERT_EQ(panel->versions().count(), 1);
+    ASSERT_NE(panel->selectedEcu(), nullptr);
+
+    std::vector<ulvo::String> notes;
+    AnswerHook hook(
+        [&](wxDialog* dialog)
+        {
+            if (auto* task = dynamic_cast<ulvo::gui::wx::TaskDialog*>(dialog))
+                notes.push_back(task->instructionLabel()->GetLabel());
+            dialog->EndModal(wxID_OK);
+        });
+    wxCommandEvent press(wxEVT_BUTTON);
+    for (wxWindow* child : panel->GetChildren())
+        if (child->GetLabel() == L"Uninstall")
+        {
+            press.SetEventObject(child);
+            press.SetId(child->GetId());
+            child->GetEventHandler()->ProcessEvent(press);
+        }
+    settle();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(notes[0].StartsWith(L"Uninstall ")) << notes[0];
+    EXPECT_TRUE(ulvocom::EcuInstall::handler().installations().byName().empty());
+    EXPECT_EQ(panel->names().count(), 0);
+}
+
+TEST_F(InstalledEcuPanelTest, ClearingShowInstalledOnlyListsEveryStoreFile)
+{
+    const std::string store = ulvo::toUtf8(ulvocom::EcuInstall::storeFolder());
+    std::filesystem::copy_file(s_fixtures->path("identity_334.ort"), store + "/loose.ort",
+                               std::filesystem::copy_options::overwrite_existing);
+    tqcore::InstalledEcuPanel* panel = makePanel();
+    EXPECT_EQ(panel->names().count(), 0);
+    panel->setShowInstalledOnly(false);
+    ASSERT_EQ(panel->names().count(), 1);
+    ASSERT_TRUE(panel->selectKey({L"QZ80TEST", L"1.23 "}));
+    const ulvocom::InstalledEcu* row = panel->selectedEcu();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(ulvo::toUtf8(row->filename), store + "/loose.ort");
+    EXPECT_EQ(row->file_time, 0u) << "scanned rows show no date";
+    std::filesystem::remove(store + "/loose.ort");
+}
+
+TEST_F(InstalledEcuPanelTest, DoubleClickedVersionClosesThePicker)
+{
+    installFixture();
+    tqcore::InstalledEcuPickerDlg picker(frame);
+    std::optional<ulvocom::EcuIdentity> chosen;
+    picker.panel()->ecuActivated.connect([&](const ulvocom::EcuIdentity& identity) { chosen = identity; });
+    ASSERT_TRUE(picker.panel()->selectKey({L"QZ80TEST", L"1.23 "}));
+    int result = 0;
+    picker.CallAfter(
+        [&] { picker.panel()->versionsGrid()->doubleClicked(picker.panel()->versions().index(0, 0)); });
+    result = picker.ShowModal();
+    EXPECT_EQ(result, wxID_OK);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name(), ulvo::String(L"QZ80TEST"));
+}
+
+} // namespace
