@@ -17,8 +17,8 @@
 #include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
 #include "kvt_channelpages.h"
-#include "kvt_loggerpages.h"
 #include "kvt_inputmathspages.h"
+#include "kvt_loggerpages.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "maths_registration.h"
@@ -32,6 +32,7 @@
 #include "shell_setuphooks.h"
 #include "shell_viewhooks.h"
 #include "shortcuts_actionconfigdialog.h"
+#include "tableedit_registration.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
 #include "tools_navigationframe.h"
@@ -45,7 +46,6 @@
 #include "workspace_windowtypes.h"
 
 #include "canpages_registration.h"
-#include "px10pages_registration.h"
 #include "kpspages_registration.h"
 #include "live_channeldataserver.h"
 #include "log_layericondrawing.h"
@@ -55,6 +55,7 @@
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
 #include "px10_legacysetup.h"
+#include "px10pages_registration.h"
 #include "settings_usersettings.h"
 #include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
@@ -110,6 +111,7 @@ void registerProgramServices()
     g_startupRecord.projectItemClasses = true;
     registerWorkspaceWindowTypes();
     registerToolPanelWindowTypes();
+    registerTableEditorServices();
     registerExplorerWindowTypes();
     registerChannelListTypes();
     registerLogViewWindowTypes();
