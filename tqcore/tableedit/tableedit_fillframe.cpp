@@ -37,6 +37,7 @@ FillFrame::FillFrame(MetaModelView* view)
     m_power->setKnobScale(9.0);
     m_power->SetValue(g_fillPower);
     m_power->Enable(false);
+    setView(view);
 
     auto* fields = new wxFlexGridSizer(2, spacing, spacing);
     fields->AddGrowableCol(1);
@@ -67,7 +68,6 @@ FillFrame::FillFrame(MetaModelView* view)
     ok->SetDefault();
     ok->SetFocus();
     setDestroyOnClose(true);
-    setView(view);
 }
 
 FillFrame::~FillFrame()
@@ -118,6 +118,7 @@ void FillFrame::setView(MetaModelView* view)
     if (chosen < 0 || chosen >= static_cast<int>(m_methods->GetCount()))
         chosen = static_cast<int>(m_methods->GetCount()) - 1;
     m_methods->SetSelection(chosen);
+    m_methods->setMinSizeToItems();
     onMethodChanged();
 }
 
