@@ -1,5 +1,6 @@
 #include "tableedit_mathluteditor.h"
 
+#include "tableedit_axisheader.h"
 #include "tableedit_fillframe.h"
 #include "tableedit_filterframe.h"
 #include "tableedit_metagrid.h"
@@ -35,7 +36,6 @@ MathLutEditor::MathLutEditor(wxWindow* parent) : MetaModelView(parent)
     m_meta.setAxisSize(0, 16);
     m_model.setMetaObject(&m_meta);
     m_grid->setOrientation(ModelOrientInvertY);
-    m_grid->setModel(&m_model);
 
     const int spacing = ulvo::gui::wx::StandardSpacing();
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -49,8 +49,18 @@ MathLutEditor::MathLutEditor(wxWindow* parent) : MetaModelView(parent)
     row->Add(m_ySize, 0, wxALIGN_CENTER_VERTICAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(row, 0, wxEXPAND | wxALL, spacing);
-    column->Add(m_grid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
+    m_table = new wxFlexGridSizer(2, 0, 0);
+    m_table->AddGrowableCol(1);
+    m_table->AddGrowableRow(1);
+    column->Add(m_table, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     SetSizer(column);
+    m_grid->selectionChanged.connect(this,
+                                     [this](ulvo::ModelSelection& cells)
+                                     {
+                                         if (!cells.isEmpty())
+                                             clearOtherSelections(*m_grid);
+                                     });
+    bindGrid();
 
     m_xSize->valueChanged.connect(this, [this](unsigned long long) { onXSizeChanged(); });
     m_ySize->valueChanged.connect(this, [this](unsigned long long) { onYSizeChanged(); });
@@ -63,7 +73,7 @@ MathLutEditor::MathLutEditor(wxWindow* parent) : MetaModelView(parent)
 MathLutEditor::~MathLutEditor()
 {
     ulvo::gui::wx::ActionHandler::instance().unregisterWindow(this);
-    m_grid->setModel(nullptr);
+    unbindGrid();
     setModel(nullptr);
 }
 
@@ -99,7 +109,7 @@ void MathLutEditor::defineActions()
 void MathLutEditor::setFunction(const ryn::MathFunction& function, const ulvo::Uuid& libraryId)
 {
     m_libraryId = libraryId;
-    m_grid->setModel(nullptr);
+    unbindGrid();
     m_model.setMetaObject(nullptr);
     if (function.lookupTable)
     {
@@ -117,7 +127,7 @@ void MathLutEditor::setFunction(const ryn::MathFunction& function, const ulvo::U
     m_xSize->SetValue(static_cast<unsigned long long>(table.axisCount() > 0 ? table.axisLength(0) : 0));
     m_yAxis->SetValue(table.axisCount() > 1);
     m_ySize->SetValue(static_cast<unsigned long long>(table.axisCount() > 1 ? table.axisLength(1) : 0));
-    m_grid->setModel(&m_model);
+    bindGrid();
 }
 
 unsigned MathLutEditor::clampedSize(ulvo::gui::wx::UIntEdit& edit)
@@ -132,12 +142,12 @@ unsigned MathLutEditor::clampedSize(ulvo::gui::wx::UIntEdit& edit)
 void MathLutEditor::onXSizeChanged()
 {
     const unsigned size = clampedSize(*m_xSize);
-    m_grid->setModel(nullptr);
+    unbindGrid();
     // A table loaded without axes gets its first one here rather than resizing a missing axis.
     if (m_meta.table().axisCount() == 0)
         m_meta.setAxisCount(1);
     m_meta.setAxisSize(0, size);
-    m_grid->setModel(&m_model);
+    bindGrid();
 }
 
 void MathLutEditor::onYSizeChanged()
@@ -145,14 +155,14 @@ void MathLutEditor::onYSizeChanged()
     const unsigned size = clampedSize(*m_ySize);
     if (m_meta.table().axisCount() <= 1)
         return;
-    m_grid->setModel(nullptr);
+    unbindGrid();
     m_meta.setAxisSize(1, size);
-    m_grid->setModel(&m_model);
+    bindGrid();
 }
 
 void MathLutEditor::onYAxisToggled()
 {
-    m_grid->setModel(nullptr);
+    unbindGrid();
     m_model.setMetaObject(nullptr);
     const bool ticked = m_yAxis->GetValue();
     if (ticked && m_meta.table().axisCount() == 0)
@@ -161,7 +171,85 @@ void MathLutEditor::onYAxisToggled()
     if (ticked)
         m_meta.setAxisSize(1, clampedSize(*m_ySize));
     m_model.setMetaObject(&m_meta);
+    bindGrid();
+}
+
+void MathLutEditor::unbindGrid()
+{
+    m_grid->setModel(nullptr);
+    for (AxisHeaderWindow** header : {&m_xHeader, &m_yHeader})
+        if (*header)
+        {
+            (*header)->Destroy();
+            *header = nullptr;
+        }
+}
+
+void MathLutEditor::bindGrid()
+{
     m_grid->setModel(&m_model);
+    rebuildHeaders();
+}
+
+void MathLutEditor::rebuildHeaders()
+{
+    m_table->Clear(false);
+    const std::size_t axes = m_model.dimensionCount();
+    if (axes > 0)
+        m_xHeader =
+            new AxisHeaderWindow(this, m_model, 0, true, m_grid->orientation(), ulvo::translate(L"X Axis"));
+    if (axes > 1)
+        m_yHeader =
+            new AxisHeaderWindow(this, m_model, 1, false, m_grid->orientation(), ulvo::translate(L"Y Axis"));
+    for (AxisHeaderWindow* header : {m_xHeader, m_yHeader})
+        if (header)
+        {
+            MetaGrid& headerGrid = header->grid();
+            // Breakpoint texts never outgrow the cell texts.
+            headerGrid.setMaxFontSize(m_grid->fontSize() + 1);
+            headerGrid.selectionChanged.connect(this,
+                                                [this, &headerGrid](ulvo::ModelSelection& cells)
+                                                {
+                                                    if (!cells.isEmpty())
+                                                        clearOtherSelections(headerGrid);
+                                                });
+        }
+    // Corner, x header; y header, table.
+    m_table->AddSpacer(0);
+    if (m_xHeader)
+        m_table->Add(m_xHeader, 0, wxEXPAND);
+    else
+        m_table->AddSpacer(0);
+    if (m_yHeader)
+        m_table->Add(m_yHeader, 0, wxEXPAND);
+    else
+        m_table->AddSpacer(0);
+    m_table->Add(m_grid, 1, wxEXPAND);
+    Layout();
+}
+
+void MathLutEditor::clearOtherSelections(MetaGrid& kept)
+{
+    for (MetaGrid* grid :
+         {m_grid, m_xHeader ? &m_xHeader->grid() : nullptr, m_yHeader ? &m_yHeader->grid() : nullptr})
+        if (grid && grid != &kept && !grid->selection().isEmpty())
+            grid->clearAllSelections();
+}
+
+MetaGrid& MathLutEditor::activeGrid()
+{
+    if (!m_grid->selection().isEmpty())
+        return *m_grid;
+    for (AxisHeaderWindow* header : {m_xHeader, m_yHeader})
+        if (header && !header->grid().selection().isEmpty())
+            return header->grid();
+    return *m_grid;
+}
+
+MetaModelView& MathLutEditor::activeView()
+{
+    MetaGrid& grid = activeGrid();
+    return grid.owningView() ? *grid.owningView() : static_cast<MetaModelView&>(*this);
 }
 
 void MathLutEditor::apply()
@@ -225,48 +313,53 @@ MetaModelProxy* MathLutEditor::proxy()
 
 void MathLutEditor::copy()
 {
-    IMetaModel* model = m_grid->metaModel();
+    MetaGrid& grid = activeGrid();
+    IMetaModel* model = grid.metaModel();
     if (!model || !wxTheClipboard->Open())
         return;
-    wxTheClipboard->AddData(new MetaClipboardData(*model, m_grid->metaSelection()));
+    wxTheClipboard->AddData(new MetaClipboardData(*model, grid.metaSelection()));
     wxTheClipboard->Close();
 }
 
 void MathLutEditor::paste()
 {
-    IMetaModel* model = m_grid->metaModel();
+    MetaGrid& grid = activeGrid();
+    IMetaModel* model = grid.metaModel();
     if (!model || !wxTheClipboard->Open())
         return;
     MetaClipboardData data;
     const bool got = wxTheClipboard->GetData(data);
     wxTheClipboard->Close();
     if (got)
-        data.pasteInto(*model, m_grid->metaSelection());
+        data.pasteInto(*model, grid.metaSelection());
 }
 
 void MathLutEditor::selectAll()
 {
-    m_grid->selectAll();
+    activeGrid().selectAll();
 }
 
 void MathLutEditor::selectNone()
 {
     m_grid->clearAllSelections();
+    for (AxisHeaderWindow* header : {m_xHeader, m_yHeader})
+        if (header)
+            header->grid().clearAllSelections();
 }
 
 void MathLutEditor::interpolate()
 {
-    m_grid->interpolateSelection();
+    activeGrid().interpolateSelection();
 }
 
 void MathLutEditor::smooth()
 {
-    FilterFrame::show(this);
+    FilterFrame::show(&activeView());
 }
 
 void MathLutEditor::sparseFill()
 {
-    FillFrame::show(this);
+    FillFrame::show(&activeView());
 }
 
 void MathLutEditor::popupContextMenu(wxContextMenuEvent&)

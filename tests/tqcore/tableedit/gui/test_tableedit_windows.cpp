@@ -1,12 +1,15 @@
 // The lookup-table dialog as the maths manager opens it: the grid's colours and orientation on
 // screen, keyboard selection, copy and stretched paste, the fill and smoothing windows, and
 // Apply, OK and Cancel.
+#include "tableedit_axisheader.h"
 #include "tableedit_cellcolours.h"
 #include "tableedit_fillframe.h"
 #include "tableedit_filterframe.h"
 #include "tableedit_mathluteditor.h"
 #include "tableedit_metagrid.h"
 #include "tableedit_registration.h"
+
+#include "table_clipboard.h"
 
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -373,6 +377,39 @@ TEST_F(TableEditorWindows, SizeEditsAreClampedAndTheYAxisComesAndGoes)
     editor().xSizeEdit().valueChanged(5);
     ASSERT_EQ(editor().meta().table().axisCount(), 1u);
     EXPECT_EQ(editor().meta().table().axisLength(0), 5u);
+}
+
+TEST_F(TableEditorWindows, AxisHeadersShowTheBreakpointsBesideTheirCells)
+{
+    ASSERT_NE(editor().xHeader(), nullptr);
+    ASSERT_NE(editor().yHeader(), nullptr);
+    MetaGrid& x = editor().xHeader()->grid();
+    MetaGrid& y = editor().yHeader()->grid();
+    ASSERT_EQ(x.rowCount(), 1);
+    ASSERT_EQ(x.columnCount(), kSize);
+    ASSERT_EQ(y.rowCount(), kSize);
+    ASSERT_EQ(y.columnCount(), 1);
+    EXPECT_EQ(x.cellText(0, 3), "3.00");
+    // The table's rows are mirrored, and so are the y breakpoints beside them.
+    EXPECT_EQ(y.cellText(0, 0), "150.00");
+    EXPECT_EQ(y.cellText(kSize - 1, 0), "0.00");
+
+    // A selection in a header clears the table's, and Copy then takes the breakpoints.
+    selectGrid(1, 1, 1, 1);
+    x.setSelection(ulvo::ModelSelection(x.proxy()->index(0, 2), x.proxy()->index(0, 4)));
+    EXPECT_TRUE(grid().selection().isEmpty());
+    editor().copy();
+    MetaClipboardData copied;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    ASSERT_TRUE(wxTheClipboard->GetData(copied));
+    wxTheClipboard->Close();
+    EXPECT_EQ(copied.text(), ulvo::String("2\t3\t4\t\r\n"));
+
+    // A curve has only the x header.
+    editor().yAxisBox().SetValue(false);
+    editor().yAxisBox().clicked(false);
+    EXPECT_NE(editor().xHeader(), nullptr);
+    EXPECT_EQ(editor().yHeader(), nullptr);
 }
 
 } // namespace
