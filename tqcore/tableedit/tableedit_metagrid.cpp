@@ -131,12 +131,14 @@ void MetaGrid::setSelectionOpacity(double opacity)
 void MetaGrid::setMinFontSize(int size)
 {
     m_minFontSize = size;
+    m_fittedCell = wxSize();
     autoSizeFont();
 }
 
 void MetaGrid::setMaxFontSize(int size)
 {
     m_maxFontSize = size;
+    m_fittedCell = wxSize();
     autoSizeFont();
 }
 
@@ -514,9 +516,8 @@ wxWindow* MetaGrid::window(wxPoint* position)
 
 // --- font and size ---
 
-wxSize MetaGrid::measure(const ulvo::String& text, int pointSize) const
+wxSize MetaGrid::measure(wxDC& dc, const ulvo::String& text, int pointSize) const
 {
-    wxClientDC dc(const_cast<MetaGrid*>(this));
     wxFont font = GetFont();
     font.SetPointSize(pointSize);
     dc.SetFont(font);
@@ -540,13 +541,19 @@ void MetaGrid::autoSizeFont()
         return;
     ulvo::String sample;
     m_proxy.sampleText(sample);
+    const wxRect cell = cellRect(0, 0);
+    // Measuring is the costly part: nothing changed, nothing to measure.
+    if (sample == m_fittedSample && cell.GetSize() == m_fittedCell)
+        return;
+    m_fittedSample = sample;
+    m_fittedCell = cell.GetSize();
     if (sample.empty())
         sample = cellText(0, 0);
     if (sample.empty())
         return;
-    const wxRect cell = cellRect(0, 0);
+    wxClientDC dc(this);
     m_fontSize = fittingFontSize(m_minFontSize, m_maxFontSize, cell.width, cell.height,
-                                 [&](int size) { return measure(sample, size); });
+                                 [&](int size) { return measure(dc, sample, size); });
     applyFontSize(m_fontSize);
 }
 
@@ -554,11 +561,12 @@ void MetaGrid::updateMinimumCellSize()
 {
     if (!m_proxy.source())
         return;
-    wxSize largest = measure(L"888", m_minFontSize);
+    wxClientDC dc(this);
+    wxSize largest = measure(dc, L"888", m_minFontSize);
     for (const ulvo::String& text :
          {m_proxy.valueToText(m_proxy.maximum()), m_proxy.valueToText(m_proxy.minimum())})
     {
-        const wxSize extent = measure(text, m_minFontSize);
+        const wxSize extent = measure(dc, text, m_minFontSize);
         largest.x = std::max(largest.x, extent.x);
         largest.y = std::max(largest.y, extent.y);
     }
@@ -574,7 +582,8 @@ void MetaGrid::onSize(wxSizeEvent& event)
 
 wxSize MetaGrid::DoGetBestSize() const
 {
-    const wxSize eight = measure(L"8888", m_fontSize);
+    wxClientDC dc(const_cast<MetaGrid*>(this));
+    const wxSize eight = measure(dc, L"8888", m_fontSize);
     return {columnCount() * (eight.x + 1),
             rowCount() * (eight.y + 1) + 4 + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)};
 }

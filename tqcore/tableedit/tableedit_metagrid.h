@@ -95,7 +95,7 @@ private:
     void autoSizeFont();
     void applyFontSize(int size);
     void updateMinimumCellSize();
-    wxSize measure(const ulvo::String& text, int pointSize) const;
+    wxSize measure(wxDC& dc, const ulvo::String& text, int pointSize) const;
     int selectedCellCount() const;
 
     int m_style = 0;
@@ -112,4 +112,7 @@ private:
     int m_fontSize = 9;
     int m_minFontSize = 7;
     int m_maxFontSize = 0;
+    // What the font size was last fitted for.
+    ulvo::String m_fittedSample;
+    wxSize m_fittedCell;
 };
