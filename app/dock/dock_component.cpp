@@ -131,6 +131,19 @@ DockedWindow* DockComponent::asDockedWindow()
     return nullptr;
 }
 
+void DockComponent::destroy()
+{
+    DockedWindow* docked = asDockedWindow();
+    if (!docked)
+        return;
+    // Closing a view changes the list; the pane itself goes on a later turn of the event loop.
+    const ulvo::GuardedPtr<DockComponent> self(this);
+    const DockedWindowInfoRefs infos = docked->infos().infos();
+    for (const auto& info : infos)
+        if (self)
+            docked->close(info.get());
+}
+
 void DockComponent::stateChanged(DockState, DockState) {}
 
 void DockComponent::prune() {}

@@ -99,6 +99,9 @@ public:
     DockComponent& operator=(const DockComponent&) = delete;
     ~DockComponent() override;
 
+    // Closes every view of a docked window; other components have none of their own.
+    void destroy();
+
     virtual void children(DockComponentList& list) = 0;
     virtual void serialize(ulvo::Archive& archive) = 0;
     // Called on the tree after a whole layout was read or written.

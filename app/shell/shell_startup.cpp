@@ -19,8 +19,8 @@
 #include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
 #include "kvt_channelpages.h"
-#include "kvt_loggerpages.h"
 #include "kvt_inputmathspages.h"
+#include "kvt_loggerpages.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "maths_registration.h"
@@ -34,6 +34,7 @@
 #include "shell_setuphooks.h"
 #include "shell_viewhooks.h"
 #include "shortcuts_actionconfigdialog.h"
+#include "tableedit_registration.h"
 #include "tools_icondialog.h"
 #include "tools_layeroffsetdialog.h"
 #include "tools_navigationframe.h"
@@ -47,7 +48,6 @@
 #include "workspace_windowtypes.h"
 
 #include "canpages_registration.h"
-#include "px10pages_registration.h"
 #include "kpspages_registration.h"
 #include "live_channeldataserver.h"
 #include "log_layericondrawing.h"
@@ -57,6 +57,7 @@
 #include "maths_mathlexer.h"
 #include "plot_settings.h"
 #include "px10_legacysetup.h"
+#include "px10pages_registration.h"
 #include "settings_usersettings.h"
 #include "setup_passworddialog.h"
 #include "theme_palettedefaults.h"
@@ -114,6 +115,7 @@ void registerProgramServices()
     g_startupRecord.projectItemClasses = true;
     registerWorkspaceWindowTypes();
     registerToolPanelWindowTypes();
+    registerTableEditorServices();
     registerExplorerWindowTypes();
     registerChannelListTypes();
     registerLogViewWindowTypes();

@@ -124,6 +124,21 @@ TEST_F(DockedWindowTest, ClosingTheLastTabRemovesThePaneAndDestroysItLater)
     EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !watch.valid(); }));
 }
 
+TEST_F(DockedWindowTest, DestroyClosesEveryViewOfThePane)
+{
+    DockedWindow* pane = addPane(L"one");
+    DockedWindowInfoRef second = record(main, L"two");
+    pane->infos().add(second.get());
+    pane->attachWindows();
+    const ulvo::GuardedPtr<DockComponent> watch(pane);
+    pane->destroy();
+    EXPECT_TRUE(main->isEmpty());
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !watch.valid(); }));
+    // Only a docked window has views of its own.
+    main->destroy();
+    EXPECT_TRUE(main->isEmpty());
+}
+
 TEST_F(DockedWindowTest, NoClosingWhereThePanelForbidsIt)
 {
     DockedWindow* pane = addPane(L"stays");

@@ -1,0 +1,415 @@
+// The lookup-table dialog as the maths manager opens it: the grid's colours and orientation on
+// screen, keyboard selection, copy and stretched paste, the fill and smoothing windows, and
+// Apply, OK and Cancel.
+#include "tableedit_axisheader.h"
+#include "tableedit_cellcolours.h"
+#include "tableedit_fillframe.h"
+#include "tableedit_filterframe.h"
+#include "tableedit_mathluteditor.h"
+#include "tableedit_metagrid.h"
+#include "tableedit_registration.h"
+
+#include "table_clipboard.h"
+
+#include "scoped_ulvo_app.h"
+#include "shown_frame_fixture.h"
+
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_combobox.h"
+#include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_knobedit.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_numberedits.h"
+#include "ulvo_gui_wx_textedit.h"
+#include "ulvo_smartgradient.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+constexpr int kSize = 16;
+
+// A map of kSize x kSize whose value rises along both axes.
+ryn::MathFunction gradientMap()
+{
+    ulvo::RCPtr<ryn::MathLookupTable> table(new ryn::MathLookupTable());
+    table->setAxisCount(2);
+    table->setAxisLength(0, kSize);
+    table->setAxisLength(1, kSize);
+    for (std::size_t i = 0; i < kSize; ++i)
+    {
+        table->setAxisValue(0, i, double(i));
+        table->setAxisValue(1, i, double(i) * 10.0);
+    }
+    for (std::size_t y = 0; y < kSize; ++y)
+        for (std::size_t x = 0; x < kSize; ++x)
+        {
+            const std::size_t at[] = {x, y};
+            table->setCell(at, 2, double(x + y * kSize));
+        }
+    return ryn::MathFunction(L"ramp", table, L"");
+}
+
+double cellValue(MathLutEditor& editor, int row, int column)
+{
+    return editor.meta().table().cell(std::vector<std::size_t>{std::size_t(column), std::size_t(row)}.data(),
+                                      2);
+}
+
+class TableEditorWindows : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        registerTableEditorServices();
+        auto* made = MathLutEditorDialog::create(frame);
+        dialog = dynamic_cast<MathLutEditorDialogImpl*>(made);
+        ASSERT_NE(dialog, nullptr);
+        alive = dialog;
+        dialog->load(gradientMap(), library);
+        dialog->applied.connect([this](MathLutEditorDialog*) { ++applications; });
+        dialog->show();
+        dialog->SetSize(700, 520);
+        settle();
+    }
+    void TearDown() override
+    {
+        // Cancel and OK destroy the dialog themselves.
+        if (alive)
+            dialog->Destroy();
+        runPosted();
+        ShownFrameFixture::TearDown();
+    }
+
+    MathLutEditor& editor() { return dialog->editor(); }
+    MetaGrid& grid() { return editor().grid(); }
+
+    void selectGrid(int row0, int column0, int row1, int column1)
+    {
+        grid().setSelection(
+            ulvo::ModelSelection(grid().proxy()->index(row0, column0), grid().proxy()->index(row1, column1)));
+    }
+
+    // The grid's drawn cells as an image.
+    wxImage gridPixels()
+    {
+        grid().Refresh();
+        grid().Update();
+        settle();
+        wxWindow* viewport = grid().viewport();
+        const wxSize size = viewport->GetClientSize();
+        wxBitmap bitmap(size);
+        wxMemoryDC memory(bitmap);
+        wxClientDC screen(viewport);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    }
+
+    // The cell's colour by the colour rule, away from its text.
+    void expectCellColour(const wxImage& image, int row, int column, double value)
+    {
+        double lo = 0.0;
+        double hi = 0.0;
+        grid().proxy()->colourRange().range(lo, hi);
+        ulvo::gui::wx::SmartGradient gradient;
+        gradient.parse(L"Preferences/LutGrid");
+        const wxColour expected =
+            ulvo::gui::wx::toWxColour(gradient.gradient().colourAt(colourRangePosition(value, lo, hi)));
+        const wxRect cell = grid().cellRect(row, column);
+        const wxPoint scroll = grid().scrollPosition();
+        const int x = cell.x - scroll.x + 2;
+        const int y = cell.y - scroll.y + 2;
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight())
+            << row << "," << column;
+        EXPECT_NEAR(image.GetRed(x, y), expected.Red(), 3) << row << "," << column;
+        EXPECT_NEAR(image.GetGreen(x, y), expected.Green(), 3) << row << "," << column;
+        EXPECT_NEAR(image.GetBlue(x, y), expected.Blue(), 3) << row << "," << column;
+    }
+
+    ScopedUlvoApp app;
+    ulvo::Uuid library = ulvo::Uuid(true);
+    MathLutEditorDialogImpl* dialog = nullptr;
+    ulvo::GuardedPtr<ulvo::gui::wx::Dialog> alive;
+    int applications = 0;
+};
+
+TEST_F(TableEditorWindows, CellsTakeTheirValueColourInEitherOrientation)
+{
+    ASSERT_EQ(grid().rowCount(), kSize);
+    ASSERT_EQ(grid().columnCount(), kSize);
+    // Inverted rows put the table's last row at the top.
+    wxImage image = gridPixels();
+    for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 15}, std::pair{15, 0}, std::pair{7, 9}})
+        expectCellColour(image, row, column, double(column + (kSize - 1 - row) * kSize));
+
+    grid().setOrientation(ModelOrientSwapped);
+    image = gridPixels();
+    for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 15}, std::pair{15, 0}, std::pair{3, 12}})
+        expectCellColour(image, row, column, double(row + column * kSize));
+}
+
+TEST_F(TableEditorWindows, GridSelectionMapsToModelCellsInEachOrientation)
+{
+    struct Case
+    {
+        int orientation;
+        int modelRow;
+        int modelColumn;
+    };
+    // The grid's cell (row 1, column 2).
+    for (const Case& c : {Case{ModelOrientNormal, 1, 2}, Case{ModelOrientInvertY, 14, 2},
+                          Case{ModelOrientInvertX, 1, 13}, Case{ModelOrientSwapped, 2, 1}})
+    {
+        SCOPED_TRACE(c.orientation);
+        grid().setOrientation(c.orientation);
+        selectGrid(1, 2, 1, 2);
+        ASSERT_EQ(grid().metaSelection().cells().count(), 1);
+        EXPECT_EQ(grid().metaSelection().cells().first().row(), c.modelRow);
+        EXPECT_EQ(grid().metaSelection().cells().first().column(), c.modelColumn);
+    }
+}
+
+TEST_F(TableEditorWindows, KeysMoveTheSelectionAndStepValues)
+{
+    grid().setOrientation(ModelOrientNormal);
+    EXPECT_TRUE(grid().onArrow(1, 0, true));
+    ASSERT_EQ(grid().selection().count(), 1);
+    EXPECT_EQ(grid().selection().first(), grid().proxy()->index(0, 0));
+    grid().onArrow(1, 0, true);
+    EXPECT_EQ(grid().selection().first(), grid().proxy()->index(0, 1));
+    grid().onExtend(0, 1, true);
+    EXPECT_EQ(grid().metaSelection().cells().count(), 2);
+
+    // Ctrl+']' steps both selected cells up and leaves the others.
+    grid().onIncrement(1, 2, false);
+    EXPECT_GT(cellValue(editor(), 0, 1), 1.0);
+    EXPECT_GT(cellValue(editor(), 1, 1), 17.0);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 1, 2), 18.0);
+    grid().onClear();
+    EXPECT_TRUE(grid().selection().isEmpty());
+    // An empty selection entered from the left lands on the last column.
+    grid().onArrow(-1, 0, true);
+    EXPECT_EQ(grid().selection().first(), grid().proxy()->index(0, kSize - 1));
+}
+
+TEST_F(TableEditorWindows, CopyThenPasteOverALargerBlockStretches)
+{
+    grid().setOrientation(ModelOrientNormal);
+    selectGrid(0, 0, 1, 1);
+    editor().copy();
+    selectGrid(4, 4, 7, 7);
+    editor().paste();
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 4, 4), cellValue(editor(), 0, 0));
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 4, 7), cellValue(editor(), 0, 1));
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 7, 4), cellValue(editor(), 1, 0));
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 7, 7), cellValue(editor(), 1, 1));
+    // Between the corners the block is interpolated.
+    EXPECT_GT(cellValue(editor(), 5, 5), cellValue(editor(), 0, 0));
+    EXPECT_LT(cellValue(editor(), 5, 5), cellValue(editor(), 1, 1));
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 8, 8), double(8 + 8 * kSize));
+}
+
+TEST_F(TableEditorWindows, SparseFillFillsUnselectedCellsByEachMethod)
+{
+    grid().setOrientation(ModelOrientNormal);
+    for (int method = 0; method < 3; ++method)
+    {
+        SCOPED_TRACE(method);
+        dialog->load(gradientMap(), library);
+        grid().setOrientation(ModelOrientNormal);
+        grid().setSelection(ulvo::ModelSelection());
+        // Unknown cells start at -1, which no method computes from the ramp's corners.
+        for (int r = 0; r < kSize; ++r)
+            for (int c = 0; c < kSize; ++c)
+                if ((r % 15) != 0 || (c % 15) != 0)
+                    editor().meta().setValue(
+                        ulvocom::Var::fromDouble(-1.0),
+                        ryn::MetaSite{2, std::vector<std::size_t>{std::size_t(c), std::size_t(r)}.data()}, 0);
+        ulvo::ModelSelection corners;
+        for (const auto& [r, c] : {std::pair{0, 0}, std::pair{0, 15}, std::pair{15, 0}, std::pair{15, 15}})
+            corners.add(grid().proxy()->index(r, c));
+        grid().setSelection(corners);
+        FillFrame* fill = FillFrame::show(&editor());
+        ASSERT_NE(fill, nullptr);
+        ASSERT_EQ(fill->methods().GetCount(), 3u);
+        EXPECT_EQ(fill->methods().itemText(2), "Delaunay Triangulation");
+        fill->methods().SetSelection(method);
+        EXPECT_EQ(fill->power().IsEnabled(), method == 1);
+        fill->accept();
+        runPosted();
+        // A cell inside the corners' span takes a value between them.
+        const double middle = cellValue(editor(), 8, 8);
+        EXPECT_GE(middle, 0.0);
+        EXPECT_LE(middle, 255.0);
+        EXPECT_DOUBLE_EQ(cellValue(editor(), 0, 15), 15.0);
+    }
+}
+
+TEST_F(TableEditorWindows, DelaunayWithTooFewCellsReportsAndWritesNothing)
+{
+    grid().setOrientation(ModelOrientNormal);
+    selectGrid(2, 2, 2, 3);
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    FillFrame* fill = FillFrame::show(&editor());
+    fill->methods().SetSelection(2);
+    fill->accept();
+    runPosted();
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), "Cannot triangulate less than 3 points");
+    for (int r = 0; r < kSize; ++r)
+        for (int c = 0; c < kSize; ++c)
+            ASSERT_DOUBLE_EQ(cellValue(editor(), r, c), double(c + r * kSize));
+}
+
+TEST_F(TableEditorWindows, SmoothClampsTypedDepthsAndSmoothsTheSelection)
+{
+    FilterFrame* smooth = FilterFrame::show(&editor());
+    ASSERT_NE(smooth, nullptr);
+    for (const auto& [typed, depth] :
+         {std::pair{"0", 1.0}, std::pair{"2", 2.0}, std::pair{"4000000000", 40.0}})
+    {
+        smooth->depth().valueModel()->setText(typed);
+        EXPECT_DOUBLE_EQ(smooth->depth().valueModel()->value(), depth) << typed;
+    }
+    smooth->Destroy();
+    runPosted();
+
+    grid().setOrientation(ModelOrientNormal);
+    // A spike in the middle of a flat map, all selected.
+    for (int r = 0; r < kSize; ++r)
+        for (int c = 0; c < kSize; ++c)
+            editor().meta().setValue(
+                ulvocom::Var::fromDouble(r == 8 && c == 8 ? 100.0 : 0.0),
+                ryn::MetaSite{2, std::vector<std::size_t>{std::size_t(c), std::size_t(r)}.data()}, 0);
+    editor().selectAll();
+    smooth = FilterFrame::show(&editor());
+    smooth->depth().setValue(5);
+    smooth->smoothness().setValue(0.9);
+    smooth->accept();
+    runPosted();
+    EXPECT_NEAR(cellValue(editor(), 8, 8), 100.0 * 0.5167 * 0.5167, 1e-2);
+    EXPECT_NEAR(cellValue(editor(), 8, 7), 100.0 * 0.5167 * 0.2417, 1e-2);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 0, 0), 0.0);
+}
+
+TEST_F(TableEditorWindows, ApplyAndOkDeliverTheEditAndCancelKeepsTheFunction)
+{
+    const ryn::MathFunction original = gradientMap();
+    dialog->load(original, library);
+    editor().nameEdit().SetValue("renamed");
+    grid().setOrientation(ModelOrientNormal);
+    selectGrid(1, 1, 1, 1);
+    grid().onIncrement(1, 2, false);
+    const double stepped = cellValue(editor(), 1, 1);
+    ASSERT_GT(stepped, 17.0);
+
+    wxCommandEvent applyClick(wxEVT_BUTTON, dialog->applyButton().GetId());
+    applyClick.SetEventObject(&dialog->applyButton());
+    dialog->applyButton().ProcessWindowEvent(applyClick);
+    EXPECT_EQ(applications, 1);
+    EXPECT_EQ(dialog->function().name, "renamed");
+    EXPECT_EQ(dialog->libraryUuid(), library);
+    EXPECT_EQ(dialog->function().arity, 2);
+    const std::size_t cell[] = {1, 1};
+    EXPECT_DOUBLE_EQ(dialog->function().lookupTable->cell(cell, 2), stepped);
+    // The maths library's own function is not the editor's copy.
+    EXPECT_DOUBLE_EQ(original.lookupTable->cell(cell, 2), 17.0);
+
+    grid().onIncrement(1, 2, false);
+    dialog->accept();
+    EXPECT_EQ(applications, 2);
+    EXPECT_GT(dialog->function().lookupTable->cell(cell, 2), stepped);
+}
+
+TEST_F(TableEditorWindows, CancelAppliesNothing)
+{
+    grid().setOrientation(ModelOrientNormal);
+    selectGrid(0, 0, 0, 0);
+    grid().onIncrement(1, 2, false);
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    dialog->ProcessWindowEvent(cancel);
+    runPosted();
+    EXPECT_EQ(applications, 0);
+}
+
+TEST_F(TableEditorWindows, SizeEditsAreClampedAndTheYAxisComesAndGoes)
+{
+    struct Case
+    {
+        unsigned long long typed;
+        std::size_t size;
+    };
+    for (const Case& c : {Case{0, 1}, Case{5000, 4096}, Case{7, 7}})
+    {
+        editor().xSizeEdit().SetValue(c.typed);
+        editor().xSizeEdit().valueChanged(c.typed);
+        EXPECT_EQ(editor().meta().table().axisLength(0), c.size) << c.typed;
+        EXPECT_EQ(editor().xSizeEdit().number(), c.size);
+    }
+    editor().yAxisBox().SetValue(false);
+    editor().yAxisBox().clicked(false);
+    EXPECT_EQ(editor().meta().table().axisCount(), 1u);
+    editor().ySizeEdit().SetValue(9ull);
+    editor().ySizeEdit().valueChanged(9);
+    EXPECT_EQ(editor().meta().table().axisCount(), 1u);
+    editor().yAxisBox().SetValue(true);
+    editor().yAxisBox().clicked(true);
+    ASSERT_EQ(editor().meta().table().axisCount(), 2u);
+    EXPECT_EQ(editor().meta().table().axisLength(1), 9u);
+    EXPECT_EQ(grid().rowCount() * grid().columnCount(), 63);
+
+    // A function without a table loads without axes; a size change then gives it one.
+    dialog->load(ryn::MathFunction(), library);
+    EXPECT_EQ(editor().meta().table().axisCount(), 0u);
+    editor().xSizeEdit().SetValue(5ull);
+    editor().xSizeEdit().valueChanged(5);
+    ASSERT_EQ(editor().meta().table().axisCount(), 1u);
+    EXPECT_EQ(editor().meta().table().axisLength(0), 5u);
+}
+
+TEST_F(TableEditorWindows, AxisHeadersShowTheBreakpointsBesideTheirCells)
+{
+    ASSERT_NE(editor().xHeader(), nullptr);
+    ASSERT_NE(editor().yHeader(), nullptr);
+    MetaGrid& x = editor().xHeader()->grid();
+    MetaGrid& y = editor().yHeader()->grid();
+    ASSERT_EQ(x.rowCount(), 1);
+    ASSERT_EQ(x.columnCount(), kSize);
+    ASSERT_EQ(y.rowCount(), kSize);
+    ASSERT_EQ(y.columnCount(), 1);
+    EXPECT_EQ(x.cellText(0, 3), "3.00");
+    // The table's rows are mirrored, and so are the y breakpoints beside them.
+    EXPECT_EQ(y.cellText(0, 0), "150.00");
+    EXPECT_EQ(y.cellText(kSize - 1, 0), "0.00");
+
+    // A selection in a header clears the table's, and Copy then takes the breakpoints.
+    selectGrid(1, 1, 1, 1);
+    x.setSelection(ulvo::ModelSelection(x.proxy()->index(0, 2), x.proxy()->index(0, 4)));
+    EXPECT_TRUE(grid().selection().isEmpty());
+    editor().copy();
+    MetaClipboardData copied;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    ASSERT_TRUE(wxTheClipboard->GetData(copied));
+    wxTheClipboard->Close();
+    EXPECT_EQ(copied.text(), ulvo::String("2\t3\t4\t\r\n"));
+
+    // A curve has only the x header.
+    editor().yAxisBox().SetValue(false);
+    editor().yAxisBox().clicked(false);
+    EXPECT_NE(editor().xHeader(), nullptr);
+    EXPECT_EQ(editor().yHeader(), nullptr);
+}
+
+} // namespace

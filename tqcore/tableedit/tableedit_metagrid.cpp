@@ -1,0 +1,589 @@
+#include "tableedit_metagrid.h"
+
+#include "tableedit_cellcolours.h"
+#include "tableedit_metamodelview.h"
+
+#include "table_clipboard.h"
+#include "table_mathlutmeta.h"
+#include "table_setvaluepopupwindow.h"
+#include "table_setvaluetarget.h"
+
+#include "settings_usersettings.h"
+
+#include "ulvo_gridaxis.h"
+#include "ulvo_gui_colours.h"
+#include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_stringarg.h"
+
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+#include <wx/textentry.h>
+
+#include <algorithm>
+
+int fittingFontSize(int minimum, int maximum, int cellWidth, int cellHeight,
+                    const std::function<wxSize(int pointSize)>& measure)
+{
+    int size = minimum;
+    wxSize extent = measure(size);
+    while (extent.x < cellWidth && extent.y < cellHeight)
+    {
+        ++size;
+        if (maximum > 0)
+            size = std::min(size, maximum);
+        extent = measure(size);
+        if (size > 50 || size == maximum || extent.x >= cellWidth)
+            break;
+    }
+    return std::max(size - 1, minimum);
+}
+
+namespace
+{
+
+constexpr int kHorizontalMargin = 5;
+constexpr int kVerticalMargin = 2;
+
+ulvo::gui::GridAxisFixed* stretchingAxis(float size)
+{
+    auto* axis = new ulvo::gui::GridAxisFixed();
+    axis->setSize(size);
+    return axis;
+}
+
+} // namespace
+
+MetaGrid::MetaGrid(wxWindow* parent, int style)
+    : AbstractModelGrid(parent, stretchingAxis(60.0f), stretchingAxis(22.0f),
+                        wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL | wxWANTS_CHARS)
+{
+    lockUpdates(true);
+    m_keyboard.delegate = this;
+    m_fontSize = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
+    m_selectionOpacity = UserSettings::instance().gridSelectionOpacity;
+    m_cellGradient.parse(L"Preferences/LutGrid");
+    setGridLineWidth(1);
+    setDefaultAlignment(1);
+    centreTextVertically();
+    setLineColour(ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridLine")));
+    setBackground(ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridLine")));
+    AbstractModelGrid::setModel(&m_proxy);
+    setStyle(style);
+    lockUpdates(false);
+}
+
+MetaGrid::~MetaGrid()
+{
+    m_keyboard.delegate = nullptr;
+    AbstractModelGrid::setModel(nullptr);
+}
+
+void MetaGrid::setModel(IMetaModel* model)
+{
+    m_model = model;
+    if (model)
+        m_metaSelection.resize(static_cast<unsigned>(model->columnCount()),
+                               static_cast<unsigned>(model->rowCount()));
+    setOrientation(m_orientation);
+    m_proxy.updateColourRange();
+    autoSizeFont();
+}
+
+void MetaGrid::setOrientation(int flags)
+{
+    m_orientation = flags;
+    bindProxy();
+}
+
+void MetaGrid::bindProxy()
+{
+    IMetaModel* model = m_model.get();
+    m_proxy.setSource(model, model ? m_orientation : 0);
+    // The framework re-reads the proxy's shape from its reset.
+    AbstractModelGrid::setModel(nullptr);
+    AbstractModelGrid::setModel(&m_proxy);
+    updateMinimumCellSize();
+    layout();
+    Refresh();
+}
+
+void MetaGrid::setStyle(int style)
+{
+    m_style = style;
+    const bool fit = (style & MetaGridStyleAutoSize) != 0;
+    columnAxis()->setFitToLength(fit);
+    rowAxis()->setFitToLength(fit);
+    layout();
+}
+
+void MetaGrid::setCellGradient(const ulvo::gui::wx::SmartGradient& gradient)
+{
+    m_cellGradient = gradient;
+    refreshAll();
+}
+
+void MetaGrid::setSelectionOpacity(double opacity)
+{
+    m_selectionOpacity = std::clamp(opacity, 0.1, 1.0);
+    refreshAll();
+}
+
+void MetaGrid::setMinFontSize(int size)
+{
+    m_minFontSize = size;
+    m_fittedCell = wxSize();
+    autoSizeFont();
+}
+
+void MetaGrid::setMaxFontSize(int size)
+{
+    m_maxFontSize = size;
+    m_fittedCell = wxSize();
+    autoSizeFont();
+}
+
+// --- selection ---
+
+void MetaGrid::setSelection(const ulvo::ModelSelection& selection)
+{
+    AbstractModelGrid::setSelection(selection);
+    if (m_syncing || !m_model.get())
+        return;
+    m_metaSelection.setCells(m_proxy.mapSelectionToSource(this->selection()));
+    m_metaSelection.recomputeWeights();
+    m_metaSelection.setCursor(m_proxy.mapToSource(this->selection().current()));
+    refreshAll();
+    notifyOwningView();
+}
+
+void MetaGrid::syncSelectionFromModel()
+{
+    if (!m_model.get())
+        return;
+    m_syncing = true;
+    AbstractModelGrid::setSelection(m_proxy.mapSelectionFromSource(m_metaSelection.cells()));
+    m_syncing = false;
+    refreshAll();
+    notifyOwningView();
+    const ulvo::ModelIndex cursor = m_proxy.mapFromSource(m_metaSelection.cursor());
+    if (cursor.isValid())
+        scrollToIndex(cursor);
+}
+
+void MetaGrid::notifyOwningView()
+{
+    if (m_handingOver || !m_owningView)
+        return;
+    m_handingOver = true;
+    m_owningView->propagateSelection();
+    m_handingOver = false;
+}
+
+void MetaGrid::adoptSelection(const MetaSelection& other)
+{
+    if (m_handingOver || !m_model.get())
+        return;
+    m_handingOver = true;
+    m_syncing = true;
+    AbstractModelGrid::setSelection(m_proxy.mapSelectionFromSource(other.cells()));
+    m_syncing = false;
+    m_metaSelection = other;
+    m_handingOver = false;
+    refreshAll();
+}
+
+bool MetaGrid::moveCurrent(int dx, int dy)
+{
+    const int columns = columnCount();
+    const int rows = rowCount();
+    if (columns <= 0 || rows <= 0)
+        return false;
+    if (selection().isEmpty())
+    {
+        const int column = std::clamp(-dx * columns, 0, columns - 1);
+        const int row = std::clamp(-dy * rows, 0, rows - 1);
+        setSelection(ulvo::ModelSelection(m_proxy.index(row, column)));
+        return false;
+    }
+    if (!m_proxy.moveSelection(m_metaSelection, dx, dy))
+        return false;
+    syncSelectionFromModel();
+    return true;
+}
+
+void MetaGrid::extendSelection(int dx, int dy)
+{
+    if (rowCount() == 1 || columnCount() == 1)
+    {
+        if (dx != 0)
+            dy = -dx;
+        else
+            dx = -dy;
+    }
+    if (m_proxy.moveCurrent(m_metaSelection, dx, dy))
+        syncSelectionFromModel();
+}
+
+void MetaGrid::clearWeights()
+{
+    m_metaSelection.collapseToCurrent();
+    syncSelectionFromModel();
+}
+
+bool MetaGrid::selectEdge(int dx, int dy)
+{
+    if (rowCount() > 1 && columnCount() == 1)
+        std::swap(dx, dy);
+    const bool moved = m_proxy.selectEdge(m_metaSelection, dx, dy);
+    if (moved)
+        syncSelectionFromModel();
+    return moved;
+}
+
+bool MetaGrid::extendToEdge(int dx, int dy)
+{
+    if (rowCount() > 1 && columnCount() == 1)
+        std::swap(dx, dy);
+    const bool moved = m_proxy.extendToEdge(m_metaSelection, dx, dy);
+    if (moved)
+        syncSelectionFromModel();
+    return moved;
+}
+
+namespace
+{
+
+// The grid cell the row or column commands start from.
+ulvo::ModelIndex startingCell(const MetaModelProxy& proxy, const MetaSelection& state,
+                              const ulvo::ModelSelection& grid)
+{
+    const ulvo::ModelIndex cursor = proxy.mapFromSource(state.cursor());
+    if (cursor.isValid())
+        return cursor;
+    if (!grid.isEmpty())
+        return grid.first();
+    return proxy.index(0, 0);
+}
+
+} // namespace
+
+void MetaGrid::selectRows()
+{
+    if (rowCount() <= 0 || columnCount() <= 0)
+        return;
+    const ulvo::ModelIndex cursor = m_metaSelection.cursor();
+    const ulvo::ModelIndex start = startingCell(m_proxy, m_metaSelection, selection());
+    setSelection(
+        ulvo::ModelSelection(m_proxy.index(start.row(), 0), m_proxy.index(start.row(), columnCount() - 1)));
+    if (cursor.isValid())
+        m_metaSelection.setCursor(cursor);
+}
+
+void MetaGrid::selectColumns()
+{
+    if (rowCount() <= 0 || columnCount() <= 0)
+        return;
+    const ulvo::ModelIndex cursor = m_metaSelection.cursor();
+    const ulvo::ModelIndex start = startingCell(m_proxy, m_metaSelection, selection());
+    setSelection(ulvo::ModelSelection(m_proxy.index(0, start.column()),
+                                      m_proxy.index(rowCount() - 1, start.column())));
+    if (cursor.isValid())
+        m_metaSelection.setCursor(cursor);
+}
+
+void MetaGrid::selectAll()
+{
+    if (rowCount() <= 0 || columnCount() <= 0)
+        return;
+    setSelection(ulvo::ModelSelection(m_proxy.index(0, 0), m_proxy.index(rowCount() - 1, columnCount() - 1)));
+}
+
+void MetaGrid::clearAllSelections()
+{
+    closeEditor(ulvo::CloseEditorAction::Commit);
+    setSelection(ulvo::ModelSelection());
+}
+
+void MetaGrid::interpolateSelection()
+{
+    if (IMetaModel* model = m_model.get(); model && !selection().isEmpty())
+        ::interpolateSelection(*model, m_metaSelection.cells());
+}
+
+int MetaGrid::selectedCellCount() const
+{
+    int minRow = 0;
+    int maxRow = 0;
+    int minColumn = 0;
+    int maxColumn = 0;
+    const ulvo::ModelSelection& cells = m_metaSelection.cells();
+    if (cells.isEmpty())
+        return 0;
+    if (cells.count() > 1)
+        return 2;
+    selectionBox(cells, static_cast<int>(m_metaSelection.rows()), static_cast<int>(m_metaSelection.columns()),
+                 minRow, maxRow, minColumn, maxColumn);
+    return (maxRow - minRow + 1) * (maxColumn - minColumn + 1);
+}
+
+// --- colours ---
+
+void MetaGrid::cellColours(ulvo::gui::wx::GridCellRenderInfo& info, wxColour* background, wxColour* text)
+{
+    if (!m_model.get())
+    {
+        AbstractModelGrid::cellColours(info, background, text);
+        return;
+    }
+    const UserSettings& settings = UserSettings::instance();
+    const ulvo::ModelIndex cell = m_proxy.index(info.row, info.column);
+    wxColour base;
+    if (settings.gridColourMode == ColourModeNone)
+        base = ulvo::gui::wx::toWxColour(
+            ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridBackground")).colour());
+    else
+    {
+        double lo = 0.0;
+        double hi = 0.0;
+        m_proxy.colourRange().range(lo, hi);
+        const double value = ryn::metaValueToDouble(m_proxy.realValue(cell, nullptr));
+        base =
+            ulvo::gui::wx::toWxColour(m_cellGradient.gradient().colourAt(colourRangePosition(value, lo, hi)));
+    }
+    const ulvo::ModelIndex source = m_proxy.mapToSource(cell);
+    const double c = m_metaSelection.weight(source.row(), source.column()) * m_selectionOpacity;
+    const wxColour windowText = ulvo::gui::wx::SystemColour(wxSYS_COLOUR_WINDOWTEXT);
+    wxColour back = base;
+    wxColour fore = windowText;
+    if (c != 0.0)
+    {
+        back = blendColour(base, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHT), c);
+        fore = blendColour(windowText, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHTTEXT), c);
+    }
+    if (settings.autoTextContrast && IsEnabled())
+        fore = contrastTextColour(back);
+    if (background)
+        *background = back;
+    if (text)
+        *text = fore;
+}
+
+void MetaGrid::drawCell(ulvo::gui::wx::GridCellRenderInfo& info, wxDC& dc, const wxRect& cell)
+{
+    AbstractModelGrid::drawCell(info, dc, cell);
+    if (!m_model.get())
+        return;
+    const ulvo::ModelIndex source = m_proxy.mapToSource(m_proxy.index(info.row, info.column));
+    if (m_metaSelection.weight(source.row(), source.column()) * m_selectionOpacity == 0.0)
+        return;
+    dc.SetPen(*wxYELLOW_PEN);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(cell);
+}
+
+// --- keyboard ---
+
+void MetaGrid::onKeyDown(wxKeyEvent& event)
+{
+    if (!m_model.get())
+    {
+        event.Skip();
+        return;
+    }
+    const int modifiers =
+        event.GetModifiers() & (KbdController::kAlt | KbdController::kCtrl | KbdController::kShift);
+    const int unicode = static_cast<int>(event.GetUnicodeKey());
+    if (!m_keyboard.dispatch(event.GetKeyCode(), modifiers, unicode == WXK_NONE ? 0 : unicode))
+        AbstractModelGrid::onKeyDown(event);
+}
+
+bool MetaGrid::onExtend(int dx, int dy, bool)
+{
+    extendSelection(dx, dy);
+    return true;
+}
+
+bool MetaGrid::onMoveCurrent(int dx, int dy, bool)
+{
+    moveCurrent(dx, dy);
+    return true;
+}
+
+bool MetaGrid::onArrow(int dx, int dy, bool)
+{
+    m_metaSelection.collapseToCurrent();
+    if (!moveCurrent(dx, dy))
+        syncSelectionFromModel();
+    return true;
+}
+
+bool MetaGrid::onMoveValues(int dx, int dy, bool)
+{
+    moveValues(dx, dy);
+    return true;
+}
+
+void MetaGrid::moveValues(int dx, int dy)
+{
+    IMetaModel* model = m_model.get();
+    if (model && !m_metaSelection.cells().isEmpty())
+    {
+        const MetaClipboardData snapshot(*model, m_metaSelection);
+        moveCurrent(dx, dy);
+        snapshot.pasteInto(*model, m_metaSelection);
+    }
+    refreshAll();
+}
+
+bool MetaGrid::onExtendToEdge(int dx, int dy, bool)
+{
+    extendToEdge(dx, dy);
+    return true;
+}
+
+bool MetaGrid::onJumpToEdge(int dx, int dy, bool)
+{
+    selectEdge(dx, dy);
+    return true;
+}
+
+bool MetaGrid::onIncrement(int sign, int size, bool real)
+{
+    if (IMetaModel* model = m_model.get())
+        applyIncrement(*model, m_metaSelection, m_keyboard, sign, size, real);
+    Update();
+    return true;
+}
+
+bool MetaGrid::onClear()
+{
+    setSelection(ulvo::ModelSelection());
+    return true;
+}
+
+bool MetaGrid::onBeginEdit(const ulvo::String& text, wxWindow*& editor)
+{
+    IMetaModel* model = m_model.get();
+    if (!model || !model->isEditable())
+        return false;
+    const int cells = selectedCellCount();
+    if (cells == 0)
+        return true;
+    if (cells == 1)
+    {
+        const ulvo::ModelIndex cell = m_proxy.mapFromSource(m_metaSelection.cells().first());
+        editor = editCell(cell.row(), cell.column(), true);
+        if (auto* entry = dynamic_cast<wxTextEntry*>(editor); entry && !text.empty())
+        {
+            entry->ChangeValue(text);
+            entry->SetInsertionPointEnd();
+        }
+        return true;
+    }
+    auto* target = dynamic_cast<tqcore::ISetValueTarget<MetaSelection>*>(model);
+    auto* popup =
+        new tqcore::SetValuePopupWindow(this, this, ulvo::GuardedPtr<ulvo::GuardedObject>(model), target,
+                                        m_metaSelection, text, ulvo::translate(L"Set site value(s)"));
+    popup->popup();
+    popup->CentreOnParent(wxBOTH);
+    editor = popup;
+    return true;
+}
+
+bool MetaGrid::onKey(int, int, bool)
+{
+    if (!editor())
+        return false;
+    closeEditor(ulvo::CloseEditorAction::Cancel);
+    return true;
+}
+
+bool MetaGrid::onNavigate(wxNavigationKeyEvent& event)
+{
+    event.SetEventObject(this);
+    return ProcessWindowEvent(event);
+}
+
+wxWindow* MetaGrid::window(wxPoint* position)
+{
+    if (position && !selection().isEmpty())
+    {
+        const ulvo::ModelIndex first = selection().first();
+        *position = cellRect(first.row(), first.column()).GetTopLeft();
+    }
+    return this;
+}
+
+// --- font and size ---
+
+wxSize MetaGrid::measure(wxDC& dc, const ulvo::String& text, int pointSize) const
+{
+    wxFont font = GetFont();
+    font.SetPointSize(pointSize);
+    dc.SetFont(font);
+    const wxSize extent = dc.GetTextExtent(text);
+    return {extent.x + 2 * kHorizontalMargin, extent.y + 2 * kVerticalMargin};
+}
+
+void MetaGrid::applyFontSize(int size)
+{
+    wxFont font = GetFont();
+    if (font.GetPointSize() == size)
+        return;
+    font.SetPointSize(size);
+    SetFont(font);
+    refreshAll();
+}
+
+void MetaGrid::autoSizeFont()
+{
+    if (!m_proxy.source() || rowCount() <= 0 || columnCount() <= 0)
+        return;
+    ulvo::String sample;
+    m_proxy.sampleText(sample);
+    const wxRect cell = cellRect(0, 0);
+    // Measuring is the costly part: nothing changed, nothing to measure.
+    if (sample == m_fittedSample && cell.GetSize() == m_fittedCell)
+        return;
+    m_fittedSample = sample;
+    m_fittedCell = cell.GetSize();
+    if (sample.empty())
+        sample = cellText(0, 0);
+    if (sample.empty())
+        return;
+    wxClientDC dc(this);
+    m_fontSize = fittingFontSize(m_minFontSize, m_maxFontSize, cell.width, cell.height,
+                                 [&](int size) { return measure(dc, sample, size); });
+    applyFontSize(m_fontSize);
+}
+
+void MetaGrid::updateMinimumCellSize()
+{
+    if (!m_proxy.source())
+        return;
+    wxClientDC dc(this);
+    wxSize largest = measure(dc, L"888", m_minFontSize);
+    for (const ulvo::String& text :
+         {m_proxy.valueToText(m_proxy.maximum()), m_proxy.valueToText(m_proxy.minimum())})
+    {
+        const wxSize extent = measure(dc, text, m_minFontSize);
+        largest.x = std::max(largest.x, extent.x);
+        largest.y = std::max(largest.y, extent.y);
+    }
+    columnAxis()->setMinimumLength(columnCount() * (largest.x + 1));
+    rowAxis()->setMinimumLength(rowCount() * (largest.y + 1));
+}
+
+void MetaGrid::onSize(wxSizeEvent& event)
+{
+    AbstractModelGrid::onSize(event);
+    autoSizeFont();
+}
+
+wxSize MetaGrid::DoGetBestSize() const
+{
+    wxClientDC dc(const_cast<MetaGrid*>(this));
+    const wxSize eight = measure(dc, L"8888", m_fontSize);
+    return {columnCount() * (eight.x + 1),
+            rowCount() * (eight.y + 1) + 4 + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)};
+}
