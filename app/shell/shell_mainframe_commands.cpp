@@ -5,6 +5,7 @@
 #include "shell_framehooks.h"
 #include "shell_programlog.h"
 #include "shell_startpage.h"
+#include "shell_userviewhandler.h"
 
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
