@@ -96,9 +96,9 @@ public:
     // The request kinds come with their own classes; until then nothing is queued.
     RequestId identify() override { return 0; }
     RequestId checkSecurity() override { return 0; }
-    RequestId setPassword(const std::string&) override { return 0; }
-    RequestId clearPassword() override { return 0; }
-    RequestId destroySecureCalibration() override { return 0; }
+    RequestId setPassword(const std::string& password) override;
+    RequestId clearPassword() override;
+    RequestId destroySecureCalibration() override;
     RequestId readCalibration(ICalibration*) override { return 0; }
     RequestId writeCalibration(ICalibration*, bool) override { return 0; }
     RequestId clearCalibration(ICalibration*) override { return 0; }
@@ -111,15 +111,16 @@ public:
     RequestId readApplicationCode(const ulvo::String&) override { return 0; }
     RequestId readCoprocessorBootloader(const ulvo::String&) override { return 0; }
     RequestId readCoprocessorApplication(const ulvo::String&) override { return 0; }
-    RequestId programChecksums() override { return 0; }
+    RequestId programChecksums() override;
     RequestId writeEngineHistoryLog(const ulvo::String&) override { return 0; }
     RequestId readEngineHistoryLog(const ulvo::String&) override { return 0; }
     RequestId writeEcuFile(int, const ulvo::String&) override { return 0; }
     RequestId readEcuFile(int, const ulvo::String&) override { return 0; }
     RequestId readEcuFilePart(int, const ulvo::String&, std::uint64_t, std::uint64_t) override { return 0; }
     RequestId eraseEcuFile(int) override { return 0; }
-    RequestId readWritePriority(const Operation&, int) override { return 0; }
-    RequestId readWrite(const Operation&, int, int) override { return 0; }
+    // `retries` negative: resend without limit; `chunkLimit` negative: no limit of its own.
+    RequestId readWritePriority(const Operation& operationTemplate, int retries) override;
+    RequestId readWrite(const Operation& operationTemplate, int retries, int chunkLimit) override;
     void cacheWrite(const EcuDataRef& range, const std::vector<std::uint8_t>& data) override;
     void closeWriteGroup() override;
     void refreshDataListeners() override;
@@ -146,6 +147,9 @@ public:
     void setPassive(bool passive) { m_passive = passive; }
 
     IEcuMediator& mediator() const { return *m_mediator; }
+    // The engine's millisecond clock, which survives the 32-bit tick's wrap.
+    std::uint64_t elapsedMs() { return now(); }
+    const Ort* definition() const { return m_definition.get(); }
     Gateway& gateway() { return m_gateway; }
     // For the written signal and the dropped-write handler of the connected ECU.
     WriteCache& writeCache() { return *m_writeCache; }
