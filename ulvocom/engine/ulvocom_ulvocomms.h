@@ -94,8 +94,8 @@ public:
     void cancelRequest(RequestId id) override;
     void setRequestSignals(RequestId id, const EcuOperationSignals& signals) override;
     // The request kinds come with their own classes; until then nothing is queued.
-    RequestId identify() override { return 0; }
-    RequestId checkSecurity() override { return 0; }
+    RequestId identify() override;
+    RequestId checkSecurity() override;
     RequestId setPassword(const std::string& password) override;
     RequestId clearPassword() override;
     RequestId destroySecureCalibration() override;
@@ -150,6 +150,15 @@ public:
     // The engine's millisecond clock, which survives the 32-bit tick's wrap.
     std::uint64_t elapsedMs() { return now(); }
     const Ort* definition() const { return m_definition.get(); }
+    // The rate identification must use (0: none), whether it may search, and the port's rate.
+    std::uint32_t fixedIdentifyRate() const { return m_identifyBaud; }
+    bool searchesRate() const { return m_autoBaud; }
+    std::uint32_t currentRate() const { return m_lastBaud != 0 ? m_lastBaud : m_gateway.baudRate(); }
+    // Identification starts: listened values are read afresh.
+    void restartDataListeners();
+    // What identification found; the capability byte is identity byte 20.
+    void storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability);
+    SecurityState& security() { return m_security; }
     Gateway& gateway() { return m_gateway; }
     // For the written signal and the dropped-write handler of the connected ECU.
     WriteCache& writeCache() { return *m_writeCache; }

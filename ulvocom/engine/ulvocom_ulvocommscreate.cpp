@@ -1,6 +1,9 @@
 // The engine's creating operations: each builds its request and queues it.
+#include "ulvocom_datalistenerhandler.h"
+#include "ulvocom_identifyrequest.h"
 #include "ulvocom_pctlrequest.h"
 #include "ulvocom_rwrequest.h"
+#include "ulvocom_securityrequest.h"
 #include "ulvocom_ulvocomms.h"
 #include "ulvocom_writepasswordrequest.h"
 
@@ -19,6 +22,29 @@ std::unique_ptr<RwRequest> makeRwRequest(UlvoComms& engine, const Operation& ope
 }
 
 } // namespace
+
+RequestId UlvoComms::identify()
+{
+    return enqueue(std::make_unique<IdentifyRequest>(*this, nullptr), Queue::Identify);
+}
+
+RequestId UlvoComms::checkSecurity()
+{
+    return enqueue(std::make_unique<SecurityRequest>(*this, m_security), Queue::Normal);
+}
+
+void UlvoComms::restartDataListeners()
+{
+    if (m_dataListenerHandler)
+        m_dataListenerHandler->reset();
+}
+
+void UlvoComms::storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability)
+{
+    m_identity = base;
+    m_extendedIdentity = extension;
+    m_capabilityByte = capability;
+}
 
 RequestId UlvoComms::readWritePriority(const Operation& operationTemplate, int retries)
 {

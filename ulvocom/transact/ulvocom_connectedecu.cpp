@@ -263,6 +263,7 @@ bool Ecu::writeBytes(const EcuDataRef& ref, const std::vector<std::uint8_t>& byt
 {
     if (ref.byteCount == 0)
         return true;
+    const std::lock_guard lock(m_writeMutex);
     if (flag & kStraightThroughFlag)
         return bound() && bound()->writeBytes(ref, bytes, flag, mode);
     std::vector<std::uint8_t>& flags = flagBuffer();
@@ -275,6 +276,7 @@ bool Ecu::writeBytesWithFlags(const EcuDataRef& ref, const std::vector<std::uint
 {
     if (!m_definition.get())
         return false;
+    const std::lock_guard lock(m_writeMutex);
     if (!makesUndoStep(ref))
         return writeThrough(ref, bytes, flags);
     if (mode == 0)
@@ -294,6 +296,7 @@ bool Ecu::writeBytesWithFlags(const EcuDataRef& ref, const std::vector<std::uint
 bool Ecu::writeThrough(const EcuDataRef& ref, const std::vector<std::uint8_t>& bytes,
                        const std::vector<std::uint8_t>& flags)
 {
+    const std::lock_guard lock(m_writeMutex);
     ICalibration* calibration = bound();
     if (!calibration)
         return false;

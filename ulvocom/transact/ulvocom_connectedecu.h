@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 
 namespace ulvocom
 {
@@ -173,6 +174,9 @@ private:
     RangeList m_userScalarRanges;
     RangeList m_referencedOptionRanges;
     std::atomic<int> m_changeDepth{0};
+    // The calibration is not safe against writers on several threads; writes are one value at a
+    // time, so one lock costs little.
+    std::recursive_mutex m_writeMutex;
 };
 
 } // namespace ulvocom
