@@ -102,22 +102,23 @@ public:
     RequestId readCalibration(ICalibration*) override { return 0; }
     RequestId writeCalibration(ICalibration*, bool) override { return 0; }
     RequestId clearCalibration(ICalibration*) override { return 0; }
-    RequestId writeFirmware(const ulvo::String&) override { return 0; }
-    RequestId writeCoprocessorFirmware(const ulvo::String&) override { return 0; }
-    RequestId readLog(const ulvo::String&, bool) override { return 0; }
-    RequestId eraseLog() override { return 0; }
+    RequestId writeFirmware(const ulvo::String& fileName) override;
+    RequestId writeCoprocessorFirmware(const ulvo::String& fileName) override;
+    RequestId readLog(const ulvo::String& fileName, bool option) override;
+    RequestId eraseLog() override;
     RequestId switchTransferRate(std::uint32_t) override { return 0; }
-    RequestId readBootloaderCode(const ulvo::String&) override { return 0; }
-    RequestId readApplicationCode(const ulvo::String&) override { return 0; }
-    RequestId readCoprocessorBootloader(const ulvo::String&) override { return 0; }
-    RequestId readCoprocessorApplication(const ulvo::String&) override { return 0; }
     RequestId programChecksums() override;
-    RequestId writeEngineHistoryLog(const ulvo::String&) override { return 0; }
-    RequestId readEngineHistoryLog(const ulvo::String&) override { return 0; }
-    RequestId writeEcuFile(int, const ulvo::String&) override { return 0; }
-    RequestId readEcuFile(int, const ulvo::String&) override { return 0; }
-    RequestId readEcuFilePart(int, const ulvo::String&, std::uint64_t, std::uint64_t) override { return 0; }
-    RequestId eraseEcuFile(int) override { return 0; }
+    RequestId readBootloaderCode(const ulvo::String& fileName) override;
+    RequestId readApplicationCode(const ulvo::String& fileName) override;
+    RequestId readCoprocessorBootloader(const ulvo::String& fileName) override;
+    RequestId readCoprocessorApplication(const ulvo::String& fileName) override;
+    RequestId writeEngineHistoryLog(const ulvo::String& fileName) override;
+    RequestId readEngineHistoryLog(const ulvo::String& fileName) override;
+    RequestId writeEcuFile(int fileType, const ulvo::String& fileName) override;
+    RequestId readEcuFile(int fileType, const ulvo::String& fileName) override;
+    RequestId readEcuFilePart(int fileType, const ulvo::String& fileName, std::uint64_t offset,
+                              std::uint64_t length) override;
+    RequestId eraseEcuFile(int fileType) override;
     // `retries` negative: resend without limit; `chunkLimit` negative: no limit of its own.
     RequestId readWritePriority(const Operation& operationTemplate, int retries) override;
     RequestId readWrite(const Operation& operationTemplate, int retries, int chunkLimit) override;

@@ -1,4 +1,5 @@
 // The engine's creating operations: each builds its request and queues it.
+#include "ulvocom_blockxferrequest.h"
 #include "ulvocom_datalistenerhandler.h"
 #include "ulvocom_identifyrequest.h"
 #include "ulvocom_pctlrequest.h"
@@ -21,7 +22,86 @@ std::unique_ptr<RwRequest> makeRwRequest(UlvoComms& engine, const Operation& ope
     return request;
 }
 
+RequestId queueTransfer(UlvoComms& engine, const ulvo::String& path, int type, std::uint32_t options = 0,
+                        std::int32_t fileType = -1)
+{
+    return engine.enqueue(std::make_unique<BlockXferRequest>(engine, path, type, options, fileType),
+                          UlvoComms::Queue::Normal);
+}
+
 } // namespace
+
+RequestId UlvoComms::writeFirmware(const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 0);
+}
+
+RequestId UlvoComms::readLog(const ulvo::String& fileName, bool option)
+{
+    return queueTransfer(*this, fileName, 1, option ? 1 : 0);
+}
+
+RequestId UlvoComms::readBootloaderCode(const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 2);
+}
+
+RequestId UlvoComms::readApplicationCode(const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 3);
+}
+
+RequestId UlvoComms::readCoprocessorBootloader(const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 4);
+}
+
+RequestId UlvoComms::readCoprocessorApplication(const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 5);
+}
+
+RequestId UlvoComms::writeCoprocessorFirmware(const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 6);
+}
+
+RequestId UlvoComms::eraseLog()
+{
+    return queueTransfer(*this, ulvo::String(), 7, 1);
+}
+
+RequestId UlvoComms::readEngineHistoryLog(const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 8);
+}
+
+RequestId UlvoComms::writeEngineHistoryLog(const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 9);
+}
+
+RequestId UlvoComms::writeEcuFile(int fileType, const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 10, 0, fileType);
+}
+
+RequestId UlvoComms::readEcuFile(int fileType, const ulvo::String& fileName)
+{
+    return queueTransfer(*this, fileName, 11, 0, fileType);
+}
+
+RequestId UlvoComms::readEcuFilePart(int fileType, const ulvo::String& fileName, std::uint64_t offset,
+                                     std::uint64_t length)
+{
+    return enqueue(std::make_unique<BlockXferRequest>(*this, fileName, offset, length, 0, fileType),
+                   Queue::Normal);
+}
+
+RequestId UlvoComms::eraseEcuFile(int fileType)
+{
+    return queueTransfer(*this, ulvo::String(), 12, 0, fileType);
+}
 
 RequestId UlvoComms::identify()
 {
