@@ -99,9 +99,9 @@ public:
     RequestId setPassword(const std::string& password) override;
     RequestId clearPassword() override;
     RequestId destroySecureCalibration() override;
-    RequestId readCalibration(ICalibration*) override { return 0; }
-    RequestId writeCalibration(ICalibration*, bool) override { return 0; }
-    RequestId clearCalibration(ICalibration*) override { return 0; }
+    RequestId readCalibration(ICalibration* calibration) override;
+    RequestId writeCalibration(ICalibration* calibration, bool clearFirst) override;
+    RequestId clearCalibration(ICalibration* calibration) override;
     RequestId writeFirmware(const ulvo::String& fileName) override;
     RequestId writeCoprocessorFirmware(const ulvo::String& fileName) override;
     RequestId readLog(const ulvo::String& fileName, bool option) override;

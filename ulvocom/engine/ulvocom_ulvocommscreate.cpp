@@ -7,6 +7,7 @@
 #include "ulvocom_securityrequest.h"
 #include "ulvocom_ulvocomms.h"
 #include "ulvocom_writepasswordrequest.h"
+#include "ulvocom_xfercalrequest.h"
 
 namespace ulvocom::comms
 {
@@ -30,6 +31,25 @@ RequestId queueTransfer(UlvoComms& engine, const ulvo::String& path, int type, s
 }
 
 } // namespace
+
+RequestId UlvoComms::readCalibration(ICalibration* calibration)
+{
+    return enqueue(std::make_unique<XferCalRequest>(*this, calibration, XferCalRequest::Read), Queue::Normal);
+}
+
+RequestId UlvoComms::writeCalibration(ICalibration* calibration, bool clearFirst)
+{
+    return enqueue(
+        std::make_unique<XferCalRequest>(*this, calibration,
+                                         clearFirst ? XferCalRequest::ClearByWriting : XferCalRequest::Write),
+        Queue::Normal);
+}
+
+RequestId UlvoComms::clearCalibration(ICalibration* calibration)
+{
+    return enqueue(std::make_unique<XferCalRequest>(*this, calibration, XferCalRequest::Clear),
+                   Queue::Normal);
+}
 
 RequestId UlvoComms::writeFirmware(const ulvo::String& fileName)
 {
