@@ -102,6 +102,7 @@ public:
     RequestId readCalibration(ICalibration* calibration) override;
     RequestId writeCalibration(ICalibration* calibration, bool clearFirst) override;
     RequestId clearCalibration(ICalibration* calibration) override;
+    RequestId downloadUnsecureData(ICalibration* calibration) override;
     RequestId writeFirmware(const ulvo::String& fileName) override;
     RequestId writeCoprocessorFirmware(const ulvo::String& fileName) override;
     RequestId readLog(const ulvo::String& fileName, bool option) override;

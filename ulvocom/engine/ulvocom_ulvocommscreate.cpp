@@ -1,6 +1,7 @@
 // The engine's creating operations: each builds its request and queues it.
 #include "ulvocom_blockxferrequest.h"
 #include "ulvocom_datalistenerhandler.h"
+#include "ulvocom_downloadunsecuredatarequest.h"
 #include "ulvocom_identifyrequest.h"
 #include "ulvocom_pctlrequest.h"
 #include "ulvocom_rwrequest.h"
@@ -49,6 +50,11 @@ RequestId UlvoComms::clearCalibration(ICalibration* calibration)
 {
     return enqueue(std::make_unique<XferCalRequest>(*this, calibration, XferCalRequest::Clear),
                    Queue::Normal);
+}
+
+RequestId UlvoComms::downloadUnsecureData(ICalibration* calibration)
+{
+    return enqueue(std::make_unique<DownloadUnsecureDataRequest>(*this, calibration), Queue::Normal);
 }
 
 RequestId UlvoComms::writeFirmware(const ulvo::String& fileName)

@@ -423,6 +423,15 @@ RequestId Ecu::createCalibrationReadRequest(ICalibration* calibration)
     return m_comms.readCalibration(calibration);
 }
 
+RequestId Ecu::createUnsecureDataRequest()
+{
+    if (!m_definition.get() || !m_comms.layer())
+        return 0;
+    if (!bound())
+        createCalibration();
+    return m_comms.downloadUnsecureData(bound());
+}
+
 bool Ecu::setValueForKey(const ulvo::String& key, const ulvo::Variant& value)
 {
     requireCalibration(bound(), "setValueForKey");

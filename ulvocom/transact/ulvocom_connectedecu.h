@@ -69,6 +69,8 @@ public:
                                  std::uint8_t flag, std::uint32_t mode);
     RequestId createIdentifyRequest() { return m_comms.layer() ? m_comms.identify() : 0; }
     RequestId createCalibrationReadRequest(ICalibration* calibration);
+    // Binds a new empty calibration first when none is bound.
+    RequestId createUnsecureDataRequest();
     // Stores the bytes of a finished memory read into the calibration.
     void storeOperation(const Operation& op);
 

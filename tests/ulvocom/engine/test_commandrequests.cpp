@@ -3,6 +3,8 @@
 #include "console_app.h"
 #include "engine_sim.h"
 
+#include "ulvocom_calibration.h"
+#include "ulvocom_downloadunsecuredatarequest.h"
 #include "ulvocom_memoryitems.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_parameter.h"
@@ -17,6 +19,7 @@
 
 using enginetest::MediatorEvent;
 using ulvocom::Operation;
+using ulvocom::comms::DownloadUnsecureDataRequest;
 using ulvocom::comms::PctlRequest;
 using ulvocom::comms::RwRequest;
 using ulvocom::comms::UlvoComms;
@@ -320,6 +323,57 @@ TEST_F(PasswordTest, ANonSecurableEcuIsDoneAtOnce)
     EXPECT_TRUE(run(request).empty());
     EXPECT_TRUE(completedWith(request, 0));
     EXPECT_EQ(mediator.messages(ulvo::String("ECU is not securable.")), 1);
+}
+
+TEST(UnsecuredRanges, NeighboursAndContainedRangesMerge)
+{
+    using Refs = std::vector<ulvocom::EcuDataRef>;
+    struct Case
+    {
+        const char* name;
+        Refs in;
+        Refs out;
+    };
+    for (const Case& c : {Case{"pages", {{0x1100, 256, 0}, {0x1000, 256, 0}}, {{0x1000, 512, 0}}},
+                          Case{"contained", {{0x1000, 256, 0}, {0x1010, 4, 0}}, {{0x1000, 256, 0}}},
+                          Case{"apart", {{0x1000, 2, 0}, {0x1003, 2, 0}}, {{0x1000, 2, 0}, {0x1003, 2, 0}}},
+                          Case{"chain", {{0x10, 4, 0}, {0x14, 4, 0}, {0x16, 8, 0}}, {{0x10, 14, 0}}}})
+        EXPECT_EQ(DownloadUnsecureDataRequest::merged(c.in), c.out) << c.name;
+}
+
+TEST_F(CommandRequestTest, UnsecuredPagesAreReadIntoTheCalibrationAndUnreadableOnesSkipped)
+{
+    definition->addUnsecurePage({0x1000, 256, 0});
+    definition->addUnsecurePage({0x1100, 256, 0});
+    definition->addUnsecurePage({0x2000, 256, 0});
+    loadWideProtocol();
+    ulvocom::CalibrationPtr image(new ulvocom::Calibration(definition));
+    DownloadUnsecureDataRequest request(*engine, image.get());
+    ASSERT_EQ(request.ranges().size(), 2u);
+    int failures = 0;
+    for (int guard = 0; guard < 1000 && !request.isDone(); ++guard)
+    {
+        Operation op;
+        if (!request.fillOperation(op))
+            continue;
+        EXPECT_LE(op.ref.byteCount, 16u);
+        for (;;)
+        {
+            const bool unreadable = op.ref.start() >= 0x2000;
+            op.result = unreadable ? ulvocom::ecuerror::kTimeout : 0;
+            failures += unreadable;
+            op.answerData.assign(op.ref.byteCount, 0x5A);
+            bool resend = false;
+            request.onResponse(op, resend);
+            if (!resend)
+                break;
+            ++op.retries;
+        }
+    }
+    EXPECT_TRUE(completedWith(request, 0));
+    EXPECT_EQ(failures, 16 * 5);
+    EXPECT_EQ(mediator.count(MediatorEvent::Failed, request.id(), DownloadUnsecureDataRequest::kUnreadable),
+              16);
 }
 
 } // namespace
