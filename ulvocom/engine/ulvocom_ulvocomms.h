@@ -107,7 +107,8 @@ public:
     RequestId writeCoprocessorFirmware(const ulvo::String& fileName) override;
     RequestId readLog(const ulvo::String& fileName, bool option) override;
     RequestId eraseLog() override;
-    RequestId switchTransferRate(std::uint32_t) override { return 0; }
+    // Nothing without a "TQBaudEx" item in the definition.
+    RequestId switchTransferRate(std::uint32_t rate) override;
     RequestId programChecksums() override;
     RequestId readBootloaderCode(const ulvo::String& fileName) override;
     RequestId readApplicationCode(const ulvo::String& fileName) override;
@@ -161,6 +162,8 @@ public:
     // What identification found; the capability byte is identity byte 20.
     void storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability);
     SecurityState& security() { return m_security; }
+    // On the comms thread, between two exchanges: the port moves to the rate at once.
+    void switchPortRate(std::uint32_t rate);
     Gateway& gateway() { return m_gateway; }
     // For the written signal and the dropped-write handler of the connected ECU.
     WriteCache& writeCache() { return *m_writeCache; }

@@ -3,9 +3,12 @@
 #include "ulvocom_datalistenerhandler.h"
 #include "ulvocom_downloadunsecuredatarequest.h"
 #include "ulvocom_identifyrequest.h"
+#include "ulvocom_ort.h"
+#include "ulvocom_parameter.h"
 #include "ulvocom_pctlrequest.h"
 #include "ulvocom_rwrequest.h"
 #include "ulvocom_securityrequest.h"
+#include "ulvocom_transferrateswitchrequest.h"
 #include "ulvocom_ulvocomms.h"
 #include "ulvocom_writepasswordrequest.h"
 #include "ulvocom_xfercalrequest.h"
@@ -55,6 +58,26 @@ RequestId UlvoComms::clearCalibration(ICalibration* calibration)
 RequestId UlvoComms::downloadUnsecureData(ICalibration* calibration)
 {
     return enqueue(std::make_unique<DownloadUnsecureDataRequest>(*this, calibration), Queue::Normal);
+}
+
+RequestId UlvoComms::switchTransferRate(std::uint32_t rate)
+{
+    const Parameter* item = m_definition.get() ? m_definition->findParameter("TQBaudEx") : nullptr;
+    if (!item)
+        return 0;
+    const LogFieldCodec codec = RawFieldCodec::fromItem(*item);
+    if (codec.type == 0)
+        return 0;
+    const EcuRaw encoded = codec.encode(rate);
+    const auto stored = std::uint32_t(codec.decodeBytes(encoded.bytes.data(), encoded.count).payload());
+    return enqueue(std::make_unique<TransferRateSwitchRequest>(*this, codec.ref, encoded, rate, stored),
+                   Queue::Normal);
+}
+
+void UlvoComms::switchPortRate(std::uint32_t rate)
+{
+    m_gateway.changeBaudRate(rate);
+    m_lastBaud = rate;
 }
 
 RequestId UlvoComms::writeFirmware(const ulvo::String& fileName)

@@ -10,6 +10,7 @@
 #include "ulvocom_parameter.h"
 #include "ulvocom_pctlrequest.h"
 #include "ulvocom_rwrequest.h"
+#include "ulvocom_transferrateswitchrequest.h"
 #include "ulvocom_writepasswordrequest.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ using ulvocom::Operation;
 using ulvocom::comms::DownloadUnsecureDataRequest;
 using ulvocom::comms::PctlRequest;
 using ulvocom::comms::RwRequest;
+using ulvocom::comms::TransferRateSwitchRequest;
 using ulvocom::comms::UlvoComms;
 using ulvocom::comms::WritePasswordRequest;
 
@@ -374,6 +376,47 @@ TEST_F(CommandRequestTest, UnsecuredPagesAreReadIntoTheCalibrationAndUnreadableO
     EXPECT_EQ(failures, 16 * 5);
     EXPECT_EQ(mediator.count(MediatorEvent::Failed, request.id(), DownloadUnsecureDataRequest::kUnreadable),
               16);
+}
+
+// Polls the request as the comms thread does; the ECU takes the write only at `answersAt`.
+std::vector<std::uint32_t> runRateSwitch(TransferRateSwitchRequest& request, UlvoComms& engine,
+                                         std::uint32_t answersAt)
+{
+    std::vector<std::uint32_t> rates;
+    for (int guard = 0; guard < 100 && !request.isDone(); ++guard)
+    {
+        Operation op;
+        if (!request.fillOperationOnCommsThread(op))
+            continue;
+        for (bool resend = true; resend;)
+        {
+            resend = false;
+            bool dropRest = false;
+            op.result = engine.currentRate() == answersAt ? 0 : ulvocom::ecuerror::kTimeout;
+            rates.push_back(engine.currentRate());
+            request.afterSend(op, resend, dropRest);
+        }
+        bool again = false;
+        request.onResponse(op, again);
+    }
+    return rates;
+}
+
+TEST_F(CommandRequestTest, ARateSwitchFallsBackToTheRateTheEcuStores)
+{
+    TransferRateSwitchRequest request(*engine, {0x1F30, 4, 0}, ulvocom::EcuRaw(4), 115200, 57600);
+    const auto rates = runRateSwitch(request, *engine, 57600);
+    EXPECT_TRUE(completedWith(request, 0));
+    EXPECT_NE(std::find(rates.begin(), rates.end(), 115200u), rates.end());
+    EXPECT_EQ(rates.back(), 57600u);
+}
+
+TEST_F(CommandRequestTest, ARateSwitchTheEcuNeverTakesEndsWith17AfterFivePasses)
+{
+    TransferRateSwitchRequest request(*engine, {0x1F30, 4, 0}, ulvocom::EcuRaw(4), 115200, 57600);
+    const auto rates = runRateSwitch(request, *engine, 1);
+    EXPECT_TRUE(completedWith(request, TransferRateSwitchRequest::kNotSwitched));
+    EXPECT_EQ(rates.size(), 5u * 5u);
 }
 
 } // namespace
