@@ -98,6 +98,30 @@ void CalXferStream::write(const std::uint8_t* bytes, std::uint32_t length)
     }
 }
 
+std::optional<EcuDataRef> CalXferStream::nextReference(std::uint32_t most)
+{
+    auto chunk = nextChunk();
+    if (!chunk)
+        return std::nullopt;
+    if (most > 0)
+        chunk->byteCount = std::min(chunk->byteCount, most);
+    m_position += chunk->byteCount;
+    return chunk;
+}
+
+std::uint64_t CalXferStream::walkedBytes() const
+{
+    std::int32_t index = 0;
+    std::uint64_t position = 0;
+    std::uint64_t total = 0;
+    while (const auto chunk = nextChunk(index, position))
+    {
+        total += chunk->byteCount;
+        position += chunk->byteCount;
+    }
+    return total;
+}
+
 bool CalXferStream::hasMore() const
 {
     std::int32_t index = m_region;

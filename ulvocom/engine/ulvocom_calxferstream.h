@@ -22,6 +22,11 @@ public:
     std::uint32_t readBlock(ByteBuffer& buffer, std::uint32_t length, std::uint8_t fill) override;
     void write(const std::uint8_t* bytes, std::uint32_t length) override;
     bool hasMore() const override;
+    // The next range of at most `most` bytes, for transfers element by element; the stream moves
+    // past it.
+    std::optional<EcuDataRef> nextReference(std::uint32_t most);
+    // The bytes the walk yields: the regions it skips do not count.
+    std::uint64_t walkedBytes() const;
     void finish(EcuError) override {}
     void seek(std::uint64_t position) override { m_position = position; }
     std::uint64_t tell() const override { return m_position; }

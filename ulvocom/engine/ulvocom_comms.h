@@ -75,6 +75,8 @@ public:
     virtual RequestId readEcuFilePart(int fileType, const ulvo::String& fileName, std::uint64_t offset,
                                       std::uint64_t length) = 0;
     virtual RequestId eraseEcuFile(int fileType) = 0;
+    // Reads what a locked ECU still gives into the calibration.
+    virtual RequestId downloadUnsecureData(ICalibration* calibration) = 0;
     virtual RequestId readWritePriority(const Operation& operationTemplate, int setting) = 0;
     virtual RequestId readWrite(const Operation& operationTemplate, int setting, int option) = 0;
     virtual void cacheWrite(const EcuDataRef& range, const std::vector<std::uint8_t>& data) = 0;

@@ -167,6 +167,11 @@ RequestId CommsApi::clearCalibration(ICalibration* calibration)
     return checked().clearCalibration(calibration);
 }
 
+RequestId CommsApi::downloadUnsecureData(ICalibration* calibration)
+{
+    return checked().downloadUnsecureData(calibration);
+}
+
 RequestId CommsApi::writeFirmware(const ulvo::String& fileName)
 {
     return checked().writeFirmware(fileName);

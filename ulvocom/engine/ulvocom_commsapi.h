@@ -68,6 +68,7 @@ public:
     RequestId readCalibration(ICalibration* calibration);
     RequestId writeCalibration(ICalibration* calibration, bool clearFirst);
     RequestId clearCalibration(ICalibration* calibration);
+    RequestId downloadUnsecureData(ICalibration* calibration);
     RequestId writeFirmware(const ulvo::String& fileName);
     RequestId writeCoprocessorFirmware(const ulvo::String& fileName);
     RequestId readLog(const ulvo::String& fileName, bool option);

@@ -2,6 +2,8 @@
 
 #include "ulvocom_ecuobject.h"
 
+#include <algorithm>
+
 namespace ulvocom::comms
 {
 
@@ -67,6 +69,15 @@ Var RawFieldCodec::decode(std::uint64_t raw) const
     if (const std::uint64_t sign = v & signMask; sign != 0)
         v |= ~(sign - 1);
     return Var(v, type);
+}
+
+Var RawFieldCodec::decodeBytes(const std::uint8_t* bytes, std::size_t count) const
+{
+    EcuRaw::checkedCount(static_cast<std::uint32_t>(std::min<std::size_t>(count, 9)));
+    std::uint64_t raw = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        raw |= std::uint64_t(bytes[i]) << (8 * i);
+    return decode(raw);
 }
 
 EcuRaw RawFieldCodec::encode(std::uint64_t value) const

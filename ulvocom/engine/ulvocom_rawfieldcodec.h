@@ -41,6 +41,8 @@ struct RawFieldCodec
     static LogFieldCodec fromItem(const EcuObject& object);
 
     Var decode(std::uint64_t raw) const;
+    // Bytes as they came over the wire; more than 8 throw std::domain_error.
+    Var decodeBytes(const std::uint8_t* bytes, std::size_t count) const;
     // Throws std::domain_error for a byte count above 8.
     EcuRaw encode(std::uint64_t value) const;
 };

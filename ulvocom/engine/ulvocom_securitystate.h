@@ -1,11 +1,12 @@
 #pragma once
-// What the engine knows of the ECU's security: where "SECSTAT" lives and whether the ECU said it
-// is secured. The security request fills it.
-#include "ulvocom_ecudataref.h"
+// What the engine knows of the ECU's security, filled from the loaded definition: whether it can
+// be locked, how to read "SECSTAT", which bytes a locked ECU refuses to give, and whether the
+// security request found it locked.
+#include "ulvocom_rawfieldcodec.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace ulvocom
 {
@@ -19,14 +20,14 @@ struct SecurityState
 {
     SecurityState() { reset(); }
 
-    // Identity byte order, mask all ones, no item.
     void reset();
     void setDefinition(const Ort* definition);
+    bool hasStatus() const { return codec.type != 0; }
 
-    std::array<std::uint8_t, 8> byteOrder{};
-    std::uint64_t mask = ~std::uint64_t(0);
-    EcuDataRef statusRef;
+    bool securable = false;
     std::atomic<std::uint8_t> secured{0};
+    LogFieldCodec codec;
+    std::vector<EcuDataRef> probes;
 };
 
 } // namespace ulvocom::comms

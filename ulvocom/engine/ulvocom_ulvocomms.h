@@ -94,32 +94,36 @@ public:
     void cancelRequest(RequestId id) override;
     void setRequestSignals(RequestId id, const EcuOperationSignals& signals) override;
     // The request kinds come with their own classes; until then nothing is queued.
-    RequestId identify() override { return 0; }
-    RequestId checkSecurity() override { return 0; }
-    RequestId setPassword(const std::string&) override { return 0; }
-    RequestId clearPassword() override { return 0; }
-    RequestId destroySecureCalibration() override { return 0; }
-    RequestId readCalibration(ICalibration*) override { return 0; }
-    RequestId writeCalibration(ICalibration*, bool) override { return 0; }
-    RequestId clearCalibration(ICalibration*) override { return 0; }
-    RequestId writeFirmware(const ulvo::String&) override { return 0; }
-    RequestId writeCoprocessorFirmware(const ulvo::String&) override { return 0; }
-    RequestId readLog(const ulvo::String&, bool) override { return 0; }
-    RequestId eraseLog() override { return 0; }
-    RequestId switchTransferRate(std::uint32_t) override { return 0; }
-    RequestId readBootloaderCode(const ulvo::String&) override { return 0; }
-    RequestId readApplicationCode(const ulvo::String&) override { return 0; }
-    RequestId readCoprocessorBootloader(const ulvo::String&) override { return 0; }
-    RequestId readCoprocessorApplication(const ulvo::String&) override { return 0; }
-    RequestId programChecksums() override { return 0; }
-    RequestId writeEngineHistoryLog(const ulvo::String&) override { return 0; }
-    RequestId readEngineHistoryLog(const ulvo::String&) override { return 0; }
-    RequestId writeEcuFile(int, const ulvo::String&) override { return 0; }
-    RequestId readEcuFile(int, const ulvo::String&) override { return 0; }
-    RequestId readEcuFilePart(int, const ulvo::String&, std::uint64_t, std::uint64_t) override { return 0; }
-    RequestId eraseEcuFile(int) override { return 0; }
-    RequestId readWritePriority(const Operation&, int) override { return 0; }
-    RequestId readWrite(const Operation&, int, int) override { return 0; }
+    RequestId identify() override;
+    RequestId checkSecurity() override;
+    RequestId setPassword(const std::string& password) override;
+    RequestId clearPassword() override;
+    RequestId destroySecureCalibration() override;
+    RequestId readCalibration(ICalibration* calibration) override;
+    RequestId writeCalibration(ICalibration* calibration, bool clearFirst) override;
+    RequestId clearCalibration(ICalibration* calibration) override;
+    RequestId downloadUnsecureData(ICalibration* calibration) override;
+    RequestId writeFirmware(const ulvo::String& fileName) override;
+    RequestId writeCoprocessorFirmware(const ulvo::String& fileName) override;
+    RequestId readLog(const ulvo::String& fileName, bool option) override;
+    RequestId eraseLog() override;
+    // Nothing without a "TQBaudEx" item in the definition.
+    RequestId switchTransferRate(std::uint32_t rate) override;
+    RequestId programChecksums() override;
+    RequestId readBootloaderCode(const ulvo::String& fileName) override;
+    RequestId readApplicationCode(const ulvo::String& fileName) override;
+    RequestId readCoprocessorBootloader(const ulvo::String& fileName) override;
+    RequestId readCoprocessorApplication(const ulvo::String& fileName) override;
+    RequestId writeEngineHistoryLog(const ulvo::String& fileName) override;
+    RequestId readEngineHistoryLog(const ulvo::String& fileName) override;
+    RequestId writeEcuFile(int fileType, const ulvo::String& fileName) override;
+    RequestId readEcuFile(int fileType, const ulvo::String& fileName) override;
+    RequestId readEcuFilePart(int fileType, const ulvo::String& fileName, std::uint64_t offset,
+                              std::uint64_t length) override;
+    RequestId eraseEcuFile(int fileType) override;
+    // `retries` negative: resend without limit; `chunkLimit` negative: no limit of its own.
+    RequestId readWritePriority(const Operation& operationTemplate, int retries) override;
+    RequestId readWrite(const Operation& operationTemplate, int retries, int chunkLimit) override;
     void cacheWrite(const EcuDataRef& range, const std::vector<std::uint8_t>& data) override;
     void closeWriteGroup() override;
     void refreshDataListeners() override;
@@ -146,6 +150,20 @@ public:
     void setPassive(bool passive) { m_passive = passive; }
 
     IEcuMediator& mediator() const { return *m_mediator; }
+    // The engine's millisecond clock, which survives the 32-bit tick's wrap.
+    std::uint64_t elapsedMs() { return now(); }
+    const Ort* definition() const { return m_definition.get(); }
+    // The rate identification must use (0: none), whether it may search, and the port's rate.
+    std::uint32_t fixedIdentifyRate() const { return m_identifyBaud; }
+    bool searchesRate() const { return m_autoBaud; }
+    std::uint32_t currentRate() const { return m_lastBaud != 0 ? m_lastBaud : m_gateway.baudRate(); }
+    // Identification starts: listened values are read afresh.
+    void restartDataListeners();
+    // What identification found; the capability byte is identity byte 20.
+    void storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability);
+    SecurityState& security() { return m_security; }
+    // On the comms thread, between two exchanges: the port moves to the rate at once.
+    void switchPortRate(std::uint32_t rate);
     Gateway& gateway() { return m_gateway; }
     // For the written signal and the dropped-write handler of the connected ECU.
     WriteCache& writeCache() { return *m_writeCache; }

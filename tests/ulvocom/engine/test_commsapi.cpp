@@ -78,9 +78,9 @@ TEST(CommsApi, StateTellsLostBeforeErrorsAndReadiness)
     }
     factory->last->fixedStatus = kOpen | kReady | kLost;
     EXPECT_FALSE(api.isReady());
-    // Request kinds not yet provided queue nothing.
-    EXPECT_EQ(api.setPassword("pw"), 0u);
-    EXPECT_EQ(api.checkSecurity(), 0u);
+    // The forwarders queue real requests and answer their ids.
+    EXPECT_NE(api.setPassword("pw"), 0u);
+    EXPECT_NE(api.checkSecurity(), 0u);
 }
 
 TEST(CommsApi, AFactoryNoSharedPointerOwnsCannotMakeALayer)
