@@ -287,8 +287,9 @@ void UlvoComms::initialOpenPort()
     m_streamWindow = m_gateway.streamWindow();
     if (Port* port = m_gateway.port())
     {
-        m_maxPacketLength = port->maxPacketLength() == 0 ? 0xFFFF : port->maxPacketLength();
+        // Under the lock with the adapter flag: a definition loaded meanwhile sees both or neither.
         const std::lock_guard lock(m_mutex);
+        m_maxPacketLength = port->maxPacketLength() == 0 ? 0xFFFF : port->maxPacketLength();
         m_hasAdapter = true;
         m_adapterTypeName = port->typeName();
     }

@@ -80,6 +80,8 @@ TEST_F(EngineEthernetTest, OnlyTheFollowedSerialNumberMovesTheLink)
 
 TEST_F(EngineEthernetTest, AnExtendedReadLengthIsCutToWhatADatagramCarries)
 {
+    // The ECU may hear the link before the engine has taken the port's packet size.
+    ASSERT_TRUE(runEventLoopUntil([&] { return link().maxPacketLength() != 8; }));
     ulvocom::OrtPtr definition{new ulvocom::Ort};
     definition->setProtocol(ulvocom::OrtProtocolReference{1, 600, 600});
     engine->onZorAzainitionLoaded(definition.get());
