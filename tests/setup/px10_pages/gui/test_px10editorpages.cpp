@@ -73,7 +73,8 @@ TEST_F(Px10PageTest, TheReportFramePreviewsTheReport)
     preview->SetSize(wxSize(800, 700));
     settle();
     saveShot(preview, "px10-report-preview.png");
-    preview->Destroy();
+    // Closed as the user closes it: the frame's close handler ends the modality it set up.
+    preview->Close(true);
     report->Destroy();
     settle();
 }
