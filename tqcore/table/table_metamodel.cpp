@@ -18,6 +18,12 @@ double asDouble(const ulvocom::Var& value)
     return value.toDouble();
 }
 
+MetaModel::ViewCloser& viewCloser()
+{
+    static MetaModel::ViewCloser closer;
+    return closer;
+}
+
 } // namespace
 
 MetaModel::MetaModel() = default;
@@ -27,7 +33,19 @@ MetaModel::MetaModel(ryn::MetaObject* object)
     setMetaObject(object);
 }
 
-MetaModel::~MetaModel() = default;
+MetaModel::~MetaModel()
+{
+    const std::vector<MetaModelView*> views = std::move(m_views);
+    m_views.clear();
+    if (const ViewCloser& close = viewCloser())
+        for (MetaModelView* view : views)
+            close(view);
+}
+
+void MetaModel::setViewCloser(ViewCloser closer)
+{
+    viewCloser() = std::move(closer);
+}
 
 ryn::MetaObject* MetaModel::metaObject() const
 {

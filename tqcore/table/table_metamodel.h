@@ -18,7 +18,12 @@ class MetaModel : public IMetaModel,
 public:
     MetaModel();
     explicit MetaModel(ryn::MetaObject* object);
+    // Closes every view still attached, in the order they were attached.
     ~MetaModel() override;
+
+    // How a view is closed when its model goes; the windows' area installs it at start-up.
+    using ViewCloser = std::function<void(MetaModelView*)>;
+    static void setViewCloser(ViewCloser closer);
 
     // ulvo::Model
     int rowCount(const ulvo::ModelIndex& parent = ulvo::ModelIndex::invalid) const override;

@@ -413,3 +413,27 @@ TEST_F(TableEditorWindows, AxisHeadersShowTheBreakpointsBesideTheirCells)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TableEditorWindows, AModelGoingClosesEveryViewStillOnItInOrder)
+{
+    std::vector<MetaModelView*> closed;
+    MetaModel::setViewCloser([&](MetaModelView* view) { closed.push_back(view); });
+    auto model = std::make_unique<MetaModel>();
+    auto* first = new MathLutEditor(frame);
+    auto* second = new MathLutEditor(frame);
+    auto* gone = new MathLutEditor(frame);
+    for (MathLutEditor* view : {first, gone, second})
+        view->MetaModelView::setModel(model.get());
+    gone->MetaModelView::setModel(nullptr);
+    model.reset();
+    EXPECT_EQ(closed, (std::vector<MetaModelView*>{first, second})) << "a view that left is not closed";
+    EXPECT_EQ(first->model(), nullptr);
+    for (MathLutEditor* view : {first, second, gone})
+        view->Destroy();
+    registerTableEditorServices();
+}
+
+} // namespace
