@@ -281,7 +281,7 @@ bool LoggerHandler::saveDownloadedFile(const ulvo::String& source, std::int32_t 
             if (ulvo::fs::moveFile(source, chosen))
                 return true;
             if (errorBox(parent, ulvo::translate(L"Failed to save file.\n\nSave under a different name?"),
-                         wxYES_NO) != wxYES)
+                         wxYES_NO) != wxID_YES)
             {
                 chosen.clear();
                 return false;

@@ -176,11 +176,14 @@ bool LoggerHandler::prepareComms()
         return false;
     for (;;)
     {
-        for (;;)
+        // A logger the search finds but that makes no link twice goes to the dialog.
+        for (int attempt = 0;; ++attempt)
         {
             if (createSelectedComms())
                 return true;
             m_selected = nullptr;
+            if (attempt > 0)
+                break;
             const int answer = chooseLogger();
             if (answer == wxID_CANCEL)
                 return false;
@@ -293,12 +296,17 @@ void LoggerHandler::watchForLostResult(LoggerProgressDialog& dialog)
 
 void LoggerHandler::checkLostResult(const LoggerComms* comms)
 {
-    if (!m_comms || m_comms.get() != comms || m_resultArrived || m_comms->isRunning())
+    if (!m_comms || m_comms.get() != comms || m_resultArrived || (m_progress && m_progress->IsShown()))
         return;
-    if (m_progress && m_progress->IsShown())
-        return;
-    writeLog(ulvo::logging::Level::Warning, ulvo::translate(L"Operation ended without a result."));
-    endOperation();
+    m_comms->stop();
+    // A result the ending worker posted arrives before this.
+    ulvo::GuardedPtr<LoggerHandler> self(this);
+    wxTheApp->CallAfter([self, comms] {
+        if (!self || self->m_comms.get() != comms || self->m_resultArrived)
+            return;
+        writeLog(ulvo::logging::Level::Warning, ulvo::translate(L"Operation ended without a result."));
+        self->endOperation();
+    });
 }
 
 bool LoggerHandler::checkResult(const LoggerResult& result)

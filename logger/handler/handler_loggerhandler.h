@@ -93,6 +93,9 @@ public:
     const ulvo::RCPtr<const LoggerFactory>& selectedLogger() const { return m_selected; }
     LoggerProgressDialog* currentProgressDialog() const { return m_progress.get(); }
     const ulvo::String& downloadPath() const { return m_downloadPath; }
+    // Asks for a folder (parent, message, start); the toolkit's folder selector when empty.
+    using FolderChooser = std::function<ulvo::String(wxWindow*, const ulvo::String&, const ulvo::String&)>;
+    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
     // Where the searches look; the full search when empty.
     void setFactorySource(FactorySource source) { m_factorySource = std::move(source); }
 
@@ -168,6 +171,7 @@ private:
     std::shared_ptr<ulvo::Signal<LoggerComms::RunNumbers, bool>> m_logRunsSelected;
     BaseSetupCallback m_baseSetupCallback;
     FactorySource m_factorySource;
+    FolderChooser m_folderChooser;
     // Set by the first slot of each link's result signal: the result has arrived.
     bool m_resultArrived = false;
     // The last download ended with possible corruption: its erase is always asked.

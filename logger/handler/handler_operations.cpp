@@ -107,19 +107,23 @@ int pickRawKind(wxWindow* parent)
     return dialog.ShowModal();
 }
 
-ulvo::String chooseRawSource(wxWindow* parent, const RawKind& kind)
+ulvo::String chooseRawSource(wxWindow* parent, const RawKind& kind, const LoggerHandler::FolderChooser& folders)
 {
     if (kind.folder)
     {
-        const ulvo::String folder =
-            wxDirSelector(ulvo::translate(L"Select path for files"), LoggerHandler::lastRawFolder(), 0,
-                          wxDefaultPosition, parent);
+        const ulvo::String message = ulvo::translate(L"Select path for files");
+        const ulvo::String folder = folders ? folders(parent, message, LoggerHandler::lastRawFolder())
+                                            : ulvo::String(wxDirSelector(message, LoggerHandler::lastRawFolder(), 0,
+                                                                         wxDefaultPosition, parent));
         if (!folder.empty())
             LoggerHandler::lastRawFolder() = folder;
         return folder;
     }
-    return wxFileSelector(ulvo::translate(L"Select file"), ulvo::String(), kind.defaultName, ulvo::String(),
-                          L"*.*", wxFD_OPEN, parent);
+    ulvo::gui::wx::FileDialogSettings choice;
+    choice.message = ulvo::translate(L"Select file");
+    choice.path = kind.defaultName;
+    choice.style = wxFD_OPEN;
+    return choice.show(parent) ? choice.path : ulvo::String();
 }
 
 } // namespace
@@ -140,12 +144,12 @@ void LoggerHandler::uploadFirmware()
         return;
     }
     UserSettings& settings = UserSettings::instance();
-    ulvo::gui::wx::FileDialog dialog(
-        parent, ulvo::translate(L"Select Firmware File to Upload"), settings.firmwareFolder(), ulvo::String(),
-        ulvo::translate(L"Firmware Files *.bin|*.bin"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    dialog.SetName("filedlg");
-    const ulvo::gui::wx::FileDialogChoice choice = ulvo::gui::wx::runFileDialogModal(dialog);
-    if (choice.result != wxID_OK || choice.path.empty())
+    ulvo::gui::wx::FileDialogSettings choice;
+    choice.message = ulvo::translate(L"Select Firmware File to Upload");
+    choice.directory = settings.firmwareFolder();
+    choice.wildcard = ulvo::translate(L"Firmware Files *.bin|*.bin");
+    choice.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    if (!choice.show(parent) || choice.path.empty())
     {
         endOperation();
         return;
@@ -169,7 +173,7 @@ bool LoggerHandler::runZeroData(const ulvo::String& question, bool (LoggerComms:
                                 const ulvo::String& title)
 {
     if (ulvo::gui::wx::msgbox::AppMessageBox(question, kOperationCaption, wxYES_NO | wxICON_QUESTION,
-                                             m_frame.frameWindow()) != wxYES)
+                                             m_frame.frameWindow()) != wxID_YES)
         return false;
     if (!prepareComms())
         return false;
@@ -302,7 +306,7 @@ void LoggerHandler::processRawLog()
     const RawKind* kind = rawKindOf(pickRawKind(parent));
     if (!kind)
         return;
-    const ulvo::String source = chooseRawSource(parent, *kind);
+    const ulvo::String source = chooseRawSource(parent, *kind, m_folderChooser);
     if (source.empty())
         return;
     const ulvo::RCPtr<const LoggerFactory> factory = processingFactoryFor(kind->id - kRawTypeOffset, source);

@@ -48,7 +48,7 @@ int setupError(wxWindow* parent, const ulvo::String& text)
 bool askYesNo(wxWindow* parent, const ulvo::String& text)
 {
     return ulvo::gui::wx::msgbox::AppMessageBox(text, kSetupCaption, wxYES_NO | wxICON_QUESTION, parent) ==
-           wxYES;
+           wxID_YES;
 }
 
 // An RK99 logger also takes the setups of its variants.
@@ -84,12 +84,12 @@ void LoggerHandler::uploadSetup()
         refuse(ulvo::translate(L"Setup upload not supported on this logger."), false);
         return;
     }
-    ulvo::gui::wx::FileDialog dialog(parent, ulvo::translate(L"Select Setup to Upload"),
-                                     UserSettings::instance().setupsFolder(), ulvo::String(),
-                                     setupFileDialogFilter(0), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    dialog.SetName("filedlg");
-    const ulvo::gui::wx::FileDialogChoice choice = ulvo::gui::wx::runFileDialogModal(dialog);
-    if (choice.result != wxID_OK || choice.path.empty())
+    ulvo::gui::wx::FileDialogSettings choice;
+    choice.message = ulvo::translate(L"Select Setup to Upload");
+    choice.directory = UserSettings::instance().setupsFolder();
+    choice.wildcard = setupFileDialogFilter(0);
+    choice.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    if (!choice.show(parent) || choice.path.empty())
     {
         endOperation();
         return;
