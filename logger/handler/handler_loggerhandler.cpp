@@ -280,33 +280,48 @@ void LoggerHandler::watchForLostResult(LoggerProgressDialog& dialog)
 {
     ulvo::GuardedPtr<LoggerHandler> self(this);
     const LoggerComms* link = m_comms.get();
+    const LoggerProgressDialog* shown = &dialog;
+    const auto check = [self, link, shown]
+    {
+        wxTheApp->CallAfter(
+            [self, link, shown]
+            {
+                // Only the dialog of the operation still running speaks for it.
+                if (self && self->m_progress.get() == shown)
+                    self->checkLostResult(link);
+            });
+    };
     dialog.Bind(wxEVT_SHOW,
-                [self, link](wxShowEvent& event)
+                [check](wxShowEvent& event)
                 {
                     event.Skip();
-                    if (!event.IsShown() && self)
-                        wxTheApp->CallAfter(
-                            [self, link]
-                            {
-                                if (self)
-                                    self->checkLostResult(link);
-                            });
+                    if (!event.IsShown())
+                        check();
+                });
+    dialog.Bind(wxEVT_CLOSE_WINDOW,
+                [check](wxCloseEvent& event)
+                {
+                    event.Skip();
+                    check();
                 });
 }
 
 void LoggerHandler::checkLostResult(const LoggerComms* comms)
 {
-    if (!m_comms || m_comms.get() != comms || m_resultArrived || (m_progress && m_progress->IsShown()))
+    if (!m_comms || m_comms.get() != comms || m_resultArrived)
         return;
     m_comms->stop();
     // A result the ending worker posted arrives before this.
     ulvo::GuardedPtr<LoggerHandler> self(this);
-    wxTheApp->CallAfter([self, comms] {
-        if (!self || self->m_comms.get() != comms || self->m_resultArrived)
-            return;
-        writeLog(ulvo::logging::Level::Warning, ulvo::translate(L"Operation ended without a result."));
-        self->endOperation();
-    });
+    wxTheApp->CallAfter(
+        [self, comms]
+        {
+            if (!self || self->m_comms.get() != comms || self->m_resultArrived)
+                return;
+            writeLog(ulvo::logging::Level::Warning, ulvo::translate(L"Operation ended without a result."));
+            self->closeProgressDialog();
+            self->endOperation();
+        });
 }
 
 bool LoggerHandler::checkResult(const LoggerResult& result)

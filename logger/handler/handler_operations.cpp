@@ -107,14 +107,16 @@ int pickRawKind(wxWindow* parent)
     return dialog.ShowModal();
 }
 
-ulvo::String chooseRawSource(wxWindow* parent, const RawKind& kind, const LoggerHandler::FolderChooser& folders)
+ulvo::String chooseRawSource(wxWindow* parent, const RawKind& kind,
+                             const LoggerHandler::FolderChooser& folders)
 {
     if (kind.folder)
     {
         const ulvo::String message = ulvo::translate(L"Select path for files");
-        const ulvo::String folder = folders ? folders(parent, message, LoggerHandler::lastRawFolder())
-                                            : ulvo::String(wxDirSelector(message, LoggerHandler::lastRawFolder(), 0,
-                                                                         wxDefaultPosition, parent));
+        const ulvo::String folder = folders
+                                        ? folders(parent, message, LoggerHandler::lastRawFolder())
+                                        : ulvo::String(wxDirSelector(message, LoggerHandler::lastRawFolder(),
+                                                                     0, wxDefaultPosition, parent));
         if (!folder.empty())
             LoggerHandler::lastRawFolder() = folder;
         return folder;

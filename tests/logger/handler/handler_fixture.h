@@ -74,7 +74,8 @@ protected:
             setLogRunList(m_script.runs);
         if (operation == "download" && m_script.file)
             std::ofstream(ulvo::toUtf8(m_destination), std::ios::binary) << *m_script.file;
-        finishOperation(operation == "erase" || operation == "runList" ? ryn::LoggerResult::Success : m_script.code);
+        finishOperation(operation == "erase" || operation == "runList" ? ryn::LoggerResult::Success
+                                                                       : m_script.code);
     }
 
 private:
@@ -90,7 +91,9 @@ private:
 class FakeFactory : public ryn::LoggerFactory
 {
 public:
-    FakeFactory(const wchar_t* name, CommsScript& script) : LoggerFactory(name, name, name), m_script(script) {}
+    FakeFactory(const wchar_t* name, CommsScript& script) : LoggerFactory(name, name, name), m_script(script)
+    {
+    }
     std::unique_ptr<ryn::LoggerComms> createComms() const override
     {
         ++made;
@@ -212,10 +215,12 @@ protected:
         fakeFrame = std::make_unique<FakeFrame>(frame);
         logger = ulvo::RCPtr<FakeFactory>(new FakeFactory(L"Fake", script));
         handler = std::make_unique<ryn::LoggerHandler>(*fakeFrame, timer, 0, std::nullopt);
-        handler->setFactorySource([this] {
-            ++searches;
-            return found;
-        });
+        handler->setFactorySource(
+            [this]
+            {
+                ++searches;
+                return found;
+            });
         found = {logger};
     }
     void TearDown() override

@@ -62,10 +62,12 @@ TEST_F(LoggerHandlerTest, CancelledSelectionLeavesNoLogger)
     ASSERT_TRUE(handler->selectLoggerAt(0, L"/nowhere") == false);
     found = {logger, ulvo::RCPtr<FakeFactory>(new FakeFactory(L"Other", script))};
     {
-        ModalAnswers answers([this](wxDialog* dialog) {
-            static_cast<ryn::LoggerSelectDialog*>(dialog)->selectFactory(found[1]);
-            return wxID_OK;
-        });
+        ModalAnswers answers(
+            [this](wxDialog* dialog)
+            {
+                static_cast<ryn::LoggerSelectDialog*>(dialog)->selectFactory(found[1]);
+                return wxID_OK;
+            });
         ASSERT_TRUE(handler->selectLogger());
     }
     ModalAnswers answers([](wxDialog*) { return wxID_CANCEL; });
@@ -107,7 +109,8 @@ TEST(LoggerFactoryFor, DriveMarkersDecideTheFamily)
         ulvo::testing::ScratchFolder root;
         for (const char* marker : c.markers)
             std::ofstream(root / marker) << "[info]\nname=KPD\n";
-        const ulvo::RCPtr<const ryn::LoggerFactory> factory = ryn::factoryFor(0, ulvo::String(root.path().string()));
+        const ulvo::RCPtr<const ryn::LoggerFactory> factory =
+            ryn::factoryFor(0, ulvo::String(root.path().string()));
         std::string family;
         if (dynamic_cast<const ryn::LoggerFactoryRK2*>(factory.get()))
             family = "RK2";
@@ -117,13 +120,15 @@ TEST(LoggerFactoryFor, DriveMarkersDecideTheFamily)
             family = "RK99";
         else if (dynamic_cast<const ryn::LoggerFactoryKpdMassStorage*>(factory.get()))
             family = "KPD";
-        EXPECT_EQ(family, c.expected) << c.markers.size() << " markers, first " << (c.markers.empty() ? "" : c.markers[0]);
+        EXPECT_EQ(family, c.expected)
+            << c.markers.size() << " markers, first " << (c.markers.empty() ? "" : c.markers[0]);
     }
 }
 
 TEST_F(LoggerHandlerTest, EveryFailedDownloadEndsIdleWithNoTemporaryFileLeft)
 {
-    const std::string log = [] {
+    const std::string log = []
+    {
         ulvo::testing::ScratchFolder folder;
         const std::string path = folder / "log.bin";
         writeLogDocument(path);
@@ -142,8 +147,17 @@ TEST_F(LoggerHandlerTest, EveryFailedDownloadEndsIdleWithNoTemporaryFileLeft)
     };
     const std::vector<Row> rows = {
         {"run list empty", true, {}, std::nullopt, ryn::LoggerResult::Success, {L"No log runs to download"}},
-        {"run choice cancelled", true, oneRun, log, ryn::LoggerResult::Success, {L"[Select Log Run to Download]"}},
-        {"type not known", false, {}, std::string(200, 'x'), ryn::LoggerResult::Success,
+        {"run choice cancelled",
+         true,
+         oneRun,
+         log,
+         ryn::LoggerResult::Success,
+         {L"[Select Log Run to Download]"}},
+        {"type not known",
+         false,
+         {},
+         std::string(200, 'x'),
+         ryn::LoggerResult::Success,
          {L"Could not resolve log file type"}},
         {"empty log", false, {}, std::string(), ryn::LoggerResult::Success, {L"The log was empty"}},
         {"save cancelled", false, {}, log, ryn::LoggerResult::Success, {L"[Save Log]"}},
@@ -156,9 +170,8 @@ TEST_F(LoggerHandlerTest, EveryFailedDownloadEndsIdleWithNoTemporaryFileLeft)
         script.runs = row.runs;
         script.file = row.file;
         script.code = row.code;
-        ModalAnswers answers([](wxDialog* dialog) {
-            return dynamic_cast<wxMessageDialog*>(dialog) ? wxID_OK : wxID_CANCEL;
-        });
+        ModalAnswers answers([](wxDialog* dialog)
+                             { return dynamic_cast<wxMessageDialog*>(dialog) ? wxID_OK : wxID_CANCEL; });
         handler->downloadLog();
         EXPECT_TRUE(waitIdle()) << row.name;
         EXPECT_EQ(answers.seen, row.seen) << row.name;
@@ -182,7 +195,8 @@ protected:
     // Saves under `target`; answers other dialogs by `other`.
     std::function<int(wxDialog*)> savingAnd(std::function<int(wxDialog*)> other)
     {
-        return [this, other](wxDialog* dialog) {
+        return [this, other](wxDialog* dialog)
+        {
             if (auto* browse = dynamic_cast<BrowseLogFileDialog*>(dialog))
             {
                 browse->setPath(ulvo::String(target));
@@ -226,8 +240,10 @@ TEST_F(LoggerDownloadTest, EraseModeDecidesTheOfferUnlessTheDownloadMayBeCorrupt
     const std::vector<Row> rows = {
         {"always erase", EraseLogAlwaysErase, ryn::LoggerResult::Success, 33, false, true},
         {"never erase", EraseLogAlwaysKeep, ryn::LoggerResult::Success, 33, false, false},
-        {"corrupt is always asked", EraseLogAlwaysErase, ryn::LoggerResult::PossibleCorruption, 33, true, false},
-        {"display loggers are never offered", EraseLogAlwaysAsk, ryn::LoggerResult::Success, 23, false, false},
+        {"corrupt is always asked", EraseLogAlwaysErase, ryn::LoggerResult::PossibleCorruption, 33, true,
+         false},
+        {"display loggers are never offered", EraseLogAlwaysAsk, ryn::LoggerResult::Success, 23, false,
+         false},
     };
     for (const Row& row : rows)
     {
@@ -282,7 +298,8 @@ TEST_F(LoggerHandlerTest, EngineHistoryLogWithoutTheCapabilityIsRefusedAtOnce)
     auto caller = std::make_shared<ryn::LoggerHandler::ResultSignal>();
     ModalAnswers answers([](wxDialog*) { return wxID_OK; });
     EXPECT_FALSE(handler->downloadEngineHistoryLog(L"/tmp/ehl.bin", caller));
-    EXPECT_EQ(answers.seen, std::vector<ulvo::String>{L"Logger/ECU does not support Engine History Log download."});
+    EXPECT_EQ(answers.seen,
+              std::vector<ulvo::String>{L"Logger/ECU does not support Engine History Log download."});
     EXPECT_FALSE(handler->busy());
     EXPECT_EQ(handler->currentProgressDialog(), nullptr);
 }
@@ -293,18 +310,19 @@ TEST_F(LoggerHandlerTest, RawProcessingOfPx10FilesEndsFailedAndIdle)
     const std::string source = folder / "raw.bin";
     std::ofstream(source) << "raw";
     ulvo::String proposed = L"-";
-    const ulvo::gui::wx::ScopedFileDialogRunner files([&](ulvo::gui::wx::FileDialog& dialog) {
-        proposed = dialog.GetFilename();
-        ulvo::gui::wx::FileDialogChoice choice;
-        choice.result = wxID_OK;
-        choice.path = ulvo::String(source);
-        return choice;
-    });
+    const ulvo::gui::wx::ScopedFileDialogRunner files(
+        [&](ulvo::gui::wx::FileDialog& dialog)
+        {
+            proposed = dialog.GetFilename();
+            ulvo::gui::wx::FileDialogChoice choice;
+            choice.result = wxID_OK;
+            choice.path = ulvo::String(source);
+            return choice;
+        });
     for (const int kind : {6002, 6025})
     {
-        ModalAnswers answers([kind](wxDialog* dialog) -> int {
-            return dynamic_cast<ulvo::gui::wx::TaskDialog*>(dialog) ? kind : wxID_OK;
-        });
+        ModalAnswers answers([kind](wxDialog* dialog) -> int
+                             { return dynamic_cast<ulvo::gui::wx::TaskDialog*>(dialog) ? kind : wxID_OK; });
         handler->processRawLog();
         EXPECT_TRUE(waitIdle()) << kind;
         EXPECT_EQ(leftoverTempFiles(), 0) << kind;
@@ -321,13 +339,14 @@ TEST_F(LoggerHandlerTest, RawFolderChoiceIsRememberedForTheNextOne)
 {
     ryn::LoggerHandler::lastRawFolder().clear();
     std::vector<ulvo::String> starts;
-    handler->setFolderChooser([&starts](wxWindow*, const ulvo::String&, const ulvo::String& start) {
-        starts.push_back(start);
-        return ulvo::String(L"/nowhere/raw");
-    });
-    ModalAnswers answers([](wxDialog* dialog) -> int {
-        return dynamic_cast<ulvo::gui::wx::TaskDialog*>(dialog) ? 6027 : wxID_CANCEL;
-    });
+    handler->setFolderChooser(
+        [&starts](wxWindow*, const ulvo::String&, const ulvo::String& start)
+        {
+            starts.push_back(start);
+            return ulvo::String(L"/nowhere/raw");
+        });
+    ModalAnswers answers([](wxDialog* dialog) -> int
+                         { return dynamic_cast<ulvo::gui::wx::TaskDialog*>(dialog) ? 6027 : wxID_CANCEL; });
     handler->processRawLog();
     EXPECT_TRUE(waitIdle());
     handler->processRawLog();
@@ -345,7 +364,7 @@ TEST_F(LoggerHandlerTest, WorkerEndingWithoutAResultFreesTheHandlerOnceItsDialog
     runPosted();
     ASSERT_TRUE(handler->busy());
     ASSERT_NE(handler->currentProgressDialog(), nullptr);
-    handler->currentProgressDialog()->Hide();
+    handler->currentProgressDialog()->Close();
     EXPECT_TRUE(waitIdle());
     EXPECT_EQ(leftoverTempFiles(), 0);
 }
