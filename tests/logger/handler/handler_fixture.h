@@ -23,6 +23,7 @@
 #include <wx/imagpng.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 #include <fstream>
 #include <functional>
@@ -147,6 +148,28 @@ private:
     wxWindow* m_window;
 };
 
+// With RYN_SCREENSHOT_DIR set, the window shown for a moment and kept there under its title.
+inline void keepScreenshot(wxTopLevelWindow* window)
+{
+    const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    const bool shown = window->IsShown();
+    window->Show();
+    for (int i = 0; i < 20; ++i)
+    {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    wxBitmap bitmap;
+    ulvo::gui::wx::captureWindow(window, bitmap);
+    wxString name = window->GetTitle();
+    name.Replace(" ", "_");
+    bitmap.ConvertToImage().SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    if (!shown)
+        window->Hide();
+}
+
 // Answers every modal dialog by `answer` without showing it; keeps what each one said.
 class ModalAnswers : public wxModalDialogHook
 {
@@ -159,6 +182,7 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
+        keepScreenshot(dialog);
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
             seen.push_back(box->GetMessage());
         else

@@ -364,6 +364,7 @@ TEST_F(LoggerHandlerTest, WorkerEndingWithoutAResultFreesTheHandlerOnceItsDialog
     runPosted();
     ASSERT_TRUE(handler->busy());
     ASSERT_NE(handler->currentProgressDialog(), nullptr);
+    keepScreenshot(handler->currentProgressDialog());
     handler->currentProgressDialog()->Close();
     EXPECT_TRUE(waitIdle());
     EXPECT_EQ(leftoverTempFiles(), 0);
