@@ -40,6 +40,8 @@ struct CommsScript
     ryn::LoggerResult::Code code = ryn::LoggerResult::Success;
     // Written at the download's destination; none leaves the file as it was.
     std::optional<std::string> file;
+    bool firmware = false;
+    bool engineHistory = false;
     // The worker ends without giving a result.
     bool noResult = false;
     std::vector<std::string> operations;
@@ -64,6 +66,10 @@ public:
     bool eraseLog() override { return record("erase"); }
     bool supportsEraseLog() const override { return m_script.erase; }
     bool eraseZeroData() override { return record("zero"); }
+    bool supportsFirmwareUpload() const override { return m_script.firmware; }
+    bool uploadFirmware(const ulvo::String&) override { return record("firmware"); }
+    bool supportsEngineHistoryLogDownload() const override { return m_script.engineHistory; }
+    bool downloadEngineHistoryLog(const ulvo::String&) override { return record("engineHistory"); }
 
 protected:
     void run() override

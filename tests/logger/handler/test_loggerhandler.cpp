@@ -11,6 +11,7 @@
 #include "ulvo_gui_wx_taskdialog.h"
 
 #include "ulvo_gui_wx_filedialog.h"
+#include "ulvo_gui_wx_notification.h"
 
 #include <gtest/gtest.h>
 
@@ -368,4 +369,38 @@ TEST_F(LoggerHandlerTest, WorkerEndingWithoutAResultFreesTheHandlerOnceItsDialog
     handler->currentProgressDialog()->Close();
     EXPECT_TRUE(waitIdle());
     EXPECT_EQ(leftoverTempFiles(), 0);
+}
+
+TEST_F(LoggerHandlerTest, FailedFirmwareKeepsItsDialogAndShowsNoNotification)
+{
+    script.firmware = true;
+    script.code = ryn::LoggerResult::Failed;
+    const ulvo::gui::wx::ScopedFileDialogRunner files(
+        [](ulvo::gui::wx::FileDialog&)
+        {
+            ulvo::gui::wx::FileDialogChoice choice;
+            choice.result = wxID_OK;
+            choice.path = L"/nowhere/firmware.bin";
+            return choice;
+        });
+    ModalAnswers answers([](wxDialog*) { return wxID_YES; });
+    handler->uploadFirmware();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(answers.seen, std::vector<ulvo::String>{L"[Upload Firmware: Warning]"});
+    const ryn::LoggerProgressDialog* dialog = handler->currentProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(ulvo::gui::wx::NotificationController::instance().find("Success"), nullptr);
+}
+
+TEST_F(LoggerHandlerTest, EngineHistoryLogCallerGetsTheResultAfterItsDialogWasClosed)
+{
+    script.engineHistory = true;
+    auto caller = std::make_shared<ryn::LoggerHandler::ResultSignal>();
+    std::vector<ryn::LoggerResult::Code> results;
+    caller->connect([&results](const ryn::LoggerResult& result) { results.push_back(result.code()); });
+    ASSERT_TRUE(handler->downloadEngineHistoryLog(L"/nowhere/ehl.bin", caller));
+    handler->currentProgressDialog()->Hide();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(results, std::vector<ryn::LoggerResult::Code>{ryn::LoggerResult::Success});
 }
