@@ -51,6 +51,11 @@ public:
             loadDroppedLogFile(path);
     }
     virtual void loadLoggerSetupF(const ulvo::String& path) = 0;
+    // A downloaded log: into the current project, replacing the open logs, or as the user
+    // chooses from every way of opening it.
+    virtual bool openLogFile(const ulvo::String&) { return false; }
+    virtual bool openLogFileReplace(const ulvo::String&) { return false; }
+    virtual void openLogFileAsked(const ulvo::String&) {}
     virtual void openSetupDescriptor(const ulvo::String& path) = 0;
     virtual void loadProjectFile(const ulvo::String& path, bool withLogs, bool layoutOnly) = 0;
     // True when the file is an ECU definition whose installation was queued.

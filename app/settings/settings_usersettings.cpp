@@ -248,6 +248,11 @@ void UserSettings::setFirewallNotificationEnabled(bool enabled)
     setValueForKey("ShowFirewallNotification", ulvo::Variant(enabled));
 }
 
+int UserSettings::loggerMaxDownloadMb()
+{
+    return valueForKey("logger_max_download_mb", ulvo::Variant(512)).toInt();
+}
+
 ulvo::String UserSettings::tempFolder()
 {
     ulvo::RecursiveLock::ScopedLock lock(m_tempLock);

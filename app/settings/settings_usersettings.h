@@ -192,6 +192,8 @@ public:
     void setPeakDataEnabled(bool enabled);
     bool firewallNotificationEnabled();
     void setFirewallNotificationEnabled(bool enabled);
+    // The largest log a logger link downloads before it refuses, in MiB.
+    int loggerMaxDownloadMb();
 
     // The preferences dialog's General and Folders pages, added at the model's root in page
     // order. Members change without the modified mark (the dialog saves); the properties expire

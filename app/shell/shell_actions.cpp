@@ -124,7 +124,7 @@ const FrameActionSpec kFrameActionSpecs[] = {
     {A::LoggerFileNameSetup, L"Auto File Name/Folder Setup...", nullptr, L"logger_filename_setup_", L"auto-folder-name.svg", L"Set up auto file naming for downloaded logs.", "logFileNameSetup", false},
     {A::AddLabelView, L"&Label View", nullptr, nullptr, L"gauge-text.png", L"", "addLabelView", false},
     {A::AddUserConfigure, L"&Configure...", nullptr, L"add_user_configure_", L"settings.png", L"", "configureUserViews", false},
-    {A::LoggerProcessRaw, L"Process Raw Log...", nullptr, L"logger_process_raw_", nullptr, L"Process a raw log.", "processRawLog", false},
+    {A::LoggerProcessRaw, L"Process Raw Log (ULVO Staff)...", nullptr, L"logger_process_raw_", nullptr, L"Process a raw log.", "processRawLog", false},
     {A::FileImport, nullptr, nullptr, L"file_import_", nullptr, nullptr, nullptr, false},
     {A::FileExport, nullptr, nullptr, L"file_export_", nullptr, nullptr, nullptr, false},
     {A::PlaybackCanTx, nullptr, nullptr, L"playback_can_tx_", nullptr, nullptr, nullptr, false},

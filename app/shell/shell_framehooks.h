@@ -1,6 +1,6 @@
 #pragma once
-// Seams through which later parts of the program serve the frame's commands: the logger handler,
-// the project's playback clock, track files and the single-instance tool windows. A command whose
+// Seams through which later parts of the program serve the frame's commands: the project's
+// playback clock, track files and the single-instance tool windows. A command whose
 // seam is empty stops at its program-log line.
 #include "ulvo_string.h"
 
@@ -20,8 +20,6 @@ class Track;
 
 struct FrameHooks
 {
-    // The logger handler's commands by their logged names ("downloadLog", "eraseLog", ...).
-    std::function<void(const std::string& command)> logger;
     std::function<bool(AppProject&)> playbackRunning;
     std::function<void(AppProject&, bool run)> runPlayback;
     // Rate, loop or range changed.

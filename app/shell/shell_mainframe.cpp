@@ -1,4 +1,6 @@
 #include "shell_mainframe.h"
+
+#include "handler_loggerhandler.h"
 #include "shell_userviewhandler.h"
 
 #include "shell_app.h"
@@ -168,6 +170,7 @@ void AppMainFrame::buildWindows()
     setupDefaultWorkspace();
     Layout();
     loadSettings();
+    m_loggerHandler = std::make_unique<ryn::LoggerHandler>(*this);
     m_dropTarget = new AppDropTarget;
     SetDropTarget(m_dropTarget);
 }
@@ -184,6 +187,7 @@ AppMainFrame::~AppMainFrame()
     }
     projectItemViews().saveLogAs = nullptr;
     destroySplash();
+    m_loggerHandler.reset();
     m_instanceWindow.reset();
     m_preLoader.reset();
     if (m_userViews)

@@ -66,6 +66,7 @@ namespace ryn
 {
 class InstanceWindow;
 class LayoutSettleWatch;
+class LoggerHandler;
 class UserViewHandler;
 } // namespace ryn
 
@@ -186,7 +187,9 @@ public:
     void addRecentLogFile(const ulvo::String& path);
 
     // Opening log files.
-    bool openLogFile(const ulvo::String& path);
+    bool openLogFile(const ulvo::String& path) override;
+    bool openLogFileReplace(const ulvo::String& path) override { return openLogFileReplaceF(path); }
+    void openLogFileAsked(const ulvo::String& path) override { chooseOpenMode(path, OpenModeAll, ulvo::String()); }
     bool openLogFiles(const std::vector<ulvo::String>& paths);
     void openLogFile();
     void openLogFileReplace();
@@ -258,6 +261,8 @@ public:
     bool showToolWindow(const std::string& name);
     wxWindow* toolWindow(const std::string& name) const;
     void runLoggerCommand(const std::string& name);
+    // Null before the constructor made it and after tearDown.
+    ryn::LoggerHandler* loggerHandler() const { return m_loggerHandler.get(); }
     // The "No log data loaded" note while the project has no log, checked once the queue runs.
     void checkNoLogNotificationDeferred();
     const std::shared_ptr<ulvo::gui::wx::Notification>& noLogNotification() const
@@ -279,6 +284,7 @@ public:
     bool addRecentSetup(const ulvo::String& path) override;
     bool programSetup(const ulvo::String& file, const ulvo::String& setupPath) override;
     void makeBaseSetupFromLogger(BaseSetupCompletion completion) override;
+    bool handlesLoggers() override { return m_loggerHandler != nullptr; }
     bool isPathFreeOfLogs(const ulvo::String& path) override;
     bool closeLogAtPath(const ulvo::String& path) override;
     bool reopenLogAtPath(const ulvo::String& path) override;
@@ -417,6 +423,7 @@ private:
     ulvo::GuardedPtr<MainDockPanelDocking> m_dockPanel;
     ulvo::GuardedPtr<StatusBar> m_statusBar;
     std::unique_ptr<AppMainFrameActions> m_actions;
+    std::unique_ptr<ryn::LoggerHandler> m_loggerHandler;
     ulvo::gui::wx::AuiToolBar* m_toolBar = nullptr;
     LapStrip* m_lapStrip = nullptr;
     AppDropTarget* m_dropTarget = nullptr;

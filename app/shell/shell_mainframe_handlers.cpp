@@ -1,5 +1,7 @@
 #include "shell_mainframe.h"
 
+#include "handler_loggerhandler.h"
+
 #include "shell_framehooks.h"
 #include "shell_identity.h"
 #include "shell_programlog.h"
@@ -108,8 +110,8 @@ wxWindow* AppMainFrame::toolWindow(const std::string& name) const
 void AppMainFrame::runLoggerCommand(const std::string& name)
 {
     ryn::logInfo(name);
-    if (frameHooks().logger)
-        frameHooks().logger(name);
+    if (m_loggerHandler)
+        m_loggerHandler->runCommand(name);
 }
 
 void AppMainFrame::playbackStartStop()

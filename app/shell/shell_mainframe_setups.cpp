@@ -1,4 +1,6 @@
 #include "shell_mainframe.h"
+
+#include "handler_loggerhandler.h"
 #include "shell_programlog.h"
 #include "shell_setuphooks.h"
 
@@ -85,14 +87,14 @@ bool AppMainFrame::addRecentSetup(const ulvo::String& path)
 bool AppMainFrame::programSetup(const ulvo::String& file, const ulvo::String& setupPath)
 {
     ryn::logInfo("programSetupFile", file + L" (" + setupPath + L")");
-    // Nothing programs a logger yet.
-    return false;
+    return m_loggerHandler && m_loggerHandler->programSetupFile(setupPath, file);
 }
 
-void AppMainFrame::makeBaseSetupFromLogger(BaseSetupCompletion)
+void AppMainFrame::makeBaseSetupFromLogger(BaseSetupCompletion completion)
 {
-    // Without a logger the operation never starts, so it never completes.
     ryn::logInfo("makeBaseSetupFromLogger");
+    if (m_loggerHandler)
+        m_loggerHandler->makeBaseSetupFromLogger(std::move(completion));
 }
 
 ryn::LogFile* AppMainFrame::logAtPath(const ulvo::String& path) const

@@ -18,9 +18,11 @@
 #include "gps_kmlexportdialog.h"
 #include "gps_trimlogdialog.h"
 #include "graphs_registration.h"
+#include "handler_loggerhandler.h"
 #include "kvt_channelpages.h"
 #include "kvt_inputmathspages.h"
 #include "kvt_loggerpages.h"
+#include "logger_ethernetdiagnosticsdialog.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "maths_registration.h"
@@ -190,6 +192,11 @@ void registerProgramServices()
     { return frame.project() != nullptr ? new ProjectSetupDialog(&frame, frame.project()) : nullptr; };
     frameHooks().toolWindows["displayPreferences"] = [](AppMainFrame& frame) -> wxWindow*
     { return new ryn::PreferencesDialog(&frame, ulvo::translate(L"Preferences")); };
+    frameHooks().toolWindows["ethernetDiagnostics"] = [](AppMainFrame& frame) -> wxWindow*
+    {
+        ryn::LoggerHandler* handler = frame.loggerHandler();
+        return handler != nullptr ? new EthernetDiagnosticsDialog(&frame, handler->detector()) : nullptr;
+    };
     frameHooks().toolWindows["displayTaskMonitor"] = [](AppMainFrame& frame) -> wxWindow*
     { return new ryn::TaskProgressDialog(&frame); };
     frameHooks().toolWindows["onConfigLayers"] = [](AppMainFrame& frame) -> wxWindow*

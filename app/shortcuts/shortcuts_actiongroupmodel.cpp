@@ -34,7 +34,7 @@ const CategorySpec kCategories[] = {
                  L"logger_download_log_", L"logger_download_setup_", L"logger_upload_setup_",
                  L"logger_extract_setup_", L"logger_erase_log_", L"logger_erase_enhanced_ecu_log_setup_",
                  L"logger_clear_zero_data_", L"logger_queue_auto_zero_", L"logger_upload_firmware_",
-                 L"logger_ethernet_diagnostics_", L"logger_engine_history_log_"}},
+                 L"logger_ethernet_diagnostics_", L"logger_engine_history_log_", L"logger_process_raw_"}},
     {L"Data", {L"data_markers_", L"data_distance_channel_", L"data_track_setup_"}},
     {L"Playback", {L"playback_start_stop_", L"playback_rewind_"}},
     {L"View", {L"view_time_distance_", L"view_snap_enabled_", L"view_snap_setup_", L"view_centre_global_cursor_",

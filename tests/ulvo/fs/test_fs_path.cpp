@@ -160,6 +160,9 @@ TEST(FsPathTest, UniqueFileNamesCountInParenthesesBeforeTheExtension)
     EXPECT_EQ(fs::uniqueFileName(d + "a  (4).xml"), d + "a (5).xml");
     EXPECT_EQ(fs::uniqueFileName(d + "a (x).xml"), d + "a (x) (1).xml");
     EXPECT_EQ(fs::uniqueFileName(d + "noext"), d + "noext (1)");
+    // uniquePath keeps a free path as it is.
+    EXPECT_EQ(fs::uniquePath(d + "free.xml"), d + "free.xml");
+    EXPECT_EQ(fs::uniquePath(d + "user_settings.xml"), d + "user_settings (2).xml");
 }
 
 TEST(FsPathTest, SizeTexts)

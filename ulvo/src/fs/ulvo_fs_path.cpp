@@ -351,6 +351,11 @@ String uniqueFileName(const String& path)
     }
 }
 
+String uniquePath(const String& path)
+{
+    return exists(path) ? uniqueFileName(path) : path;
+}
+
 bool isPlainName(const String& name)
 {
     if (name.empty() || name == L"." || name == L"..")

@@ -68,6 +68,8 @@ String makeUniquePath(const String& path);
 // number of a stem that already ends in one ("a (4).xml" gives "a (5).xml"). A number is
 // always added, even when the path itself is free.
 String uniqueFileName(const String& path);
+// The path itself while nothing is there, else uniqueFileName's.
+String uniquePath(const String& path);
 // A name that stays one file inside its folder: not empty, not "." or "..", without "/" and
 // without control characters.
 bool isPlainName(const String& name);

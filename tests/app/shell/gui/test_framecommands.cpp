@@ -2,6 +2,8 @@
 #include "shell_framehooks.h"
 
 #include "explorer_projectexplorer.h"
+#include "handler_loggerhandler.h"
+#include "logger_ethernetdiagnosticsdialog.h"
 #include "tools_layerspanel.h"
 #include "tools_navigationframe.h"
 #include "workspace_apppanel.h"
@@ -143,6 +145,36 @@ TEST_F(FrameCommandsTest, ASingleInstanceCommandRaisesItsWindowAndTheProjectTake
     EXPECT_EQ(frame->toolWindow("setupSnap"), nullptr);
     EXPECT_EQ(frame->toolWindow("onProjectSetup"), nullptr);
     EXPECT_NE(frame->toolWindow("onActionConfig"), nullptr);
+}
+
+TEST_F(FrameCommandsTest, EthernetDiagnosticsOpensOverTheHandlersDetectorAndIsRaisedAgain)
+{
+    ASSERT_NE(frame->loggerHandler(), nullptr);
+    run(A::LoggerEthernetDiagnostics);
+    auto* dialog = dynamic_cast<EthernetDiagnosticsDialog*>(frame->toolWindow("ethernetDiagnostics"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetParent(), frame);
+    run(A::LoggerEthernetDiagnostics);
+    EXPECT_EQ(frame->toolWindow("ethernetDiagnostics"), dialog);
+    dialog->Destroy();
+    settle();
+}
+
+TEST_F(FrameCommandsTest, LoggerCommandsReachTheHandler)
+{
+    // The erase question comes first; cancelling it touches no logger.
+    std::vector<wxString> titles;
+    AnswerHook answer(
+        [&titles](wxDialog* dialog)
+        {
+            titles.push_back(dialog->GetTitle());
+            dialog->EndModal(wxID_CANCEL);
+        });
+    run(A::LoggerEraseLog);
+    EXPECT_EQ(titles, std::vector<wxString>{"Erase Log"});
+    EXPECT_FALSE(frame->loggerHandler()->busy());
+    EXPECT_EQ(action(A::LoggerProcessRaw).label(), L"Process Raw Log (ULVO Staff)...");
 }
 
 TEST_F(FrameCommandsTest, NextViewOpensTheNavigatorAndLayersDocksTheOneLayersPanel)

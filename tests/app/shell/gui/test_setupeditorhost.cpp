@@ -88,7 +88,7 @@ TEST_F(SetupEditorHostTest, ALogIsFoundUnderAnyNameOfItsFileAndClosedAndReopened
         }));
 }
 
-TEST_F(SetupEditorHostTest, ARecentSetupGoesFirstIntoTheFramesMenuAndTheLoggerServicesSayNo)
+TEST_F(SetupEditorHostTest, ARecentSetupGoesFirstIntoTheFramesMenuAndDeclinedLoggerServicesDoNothing)
 {
     ryn::SetupEditorHost& host = *frame;
     EXPECT_TRUE(host.addRecentSetup(L"/setups/old.kps"));
@@ -96,7 +96,9 @@ TEST_F(SetupEditorHostTest, ARecentSetupGoesFirstIntoTheFramesMenuAndTheLoggerSe
     EXPECT_EQ((std::vector<std::string>{"&1 /setups/new.rk3", "&2 /setups/old.kps"}),
               shelltest::menuItems(frame->recentSetupsMenu()));
 
-    // No logger handler yet: nothing is programmed and no base setup arrives.
+    // The logger handler asks first; declining programs nothing and no base setup arrives.
+    EXPECT_TRUE(host.handlesLoggers());
+    const FixedAnswer declined(wxID_NO);
     EXPECT_FALSE(host.programSetup(L"/tmp/setup.bin", L"/setups/new.rk3"));
     bool completed = false;
     host.makeBaseSetupFromLogger([&](std::unique_ptr<ryn::LoggerSetup>, const ryn::LoggerResult&)

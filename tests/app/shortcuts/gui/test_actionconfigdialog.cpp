@@ -173,7 +173,7 @@ TEST_F(ShortcutDialogTest, TheElevenCategoriesHoldTheFramesActionsInOrder)
           "logger_download_log_", "logger_download_setup_", "logger_upload_setup_", "logger_extract_setup_",
           "logger_erase_log_", "logger_erase_enhanced_ecu_log_setup_", "logger_clear_zero_data_",
           "logger_queue_auto_zero_", "logger_upload_firmware_", "logger_ethernet_diagnostics_",
-          "logger_engine_history_log_"}},
+          "logger_engine_history_log_", "logger_process_raw_"}},
         {"Data", {"data_markers_", "data_distance_channel_", "data_track_setup_"}},
         {"Playback", {"playback_start_stop_", "playback_rewind_"}},
         {"View",
