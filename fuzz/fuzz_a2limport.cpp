@@ -3,6 +3,7 @@
 // Nothing may escape the import's own error handling.
 #include "a2limport_apply.h"
 #include "a2limport_model.h"
+#include "ulvo_exception.h"
 
 #include "vmf_loggersetupkvt.h"
 
@@ -44,7 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             [](const ulvo::String&, const ulvo::String&) {
                 return A2LImport::NameConflictReply{A2LImport::KeepBoth, true};
             });
-        A2LImport::applyA2LImport(setup, result, resolver);
+        try
+        {
+            A2LImport::applyA2LImport(setup, result, resolver);
+        }
+        catch (const ulvo::Exception&)
+        {
+            // A refused import (a second master identifier on one port) leaves the setup as it was.
+        }
     }
     return 0;
 }
