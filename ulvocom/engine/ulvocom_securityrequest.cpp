@@ -17,7 +17,7 @@ bool SecurityRequest::hasOperationToSend()
     return m_step < StatusInFlight || (m_step == Probing && m_probesSent < m_state.probes.size());
 }
 
-void SecurityRequest::finish(std::uint8_t secured, EcuError result)
+void SecurityRequest::finishCheck(std::uint8_t secured, EcuError result)
 {
     m_state.secured = secured;
     m_step = Done;
@@ -39,7 +39,7 @@ bool SecurityRequest::fillOperation(Operation& op)
         // Without a status item there is nothing to probe against either.
         if (!m_state.hasStatus())
         {
-            finish(0, 0);
+            finishCheck(0, 0);
             return false;
         }
         m_step = m_state.probes.empty() ? ReadStatus : Probing;
@@ -74,11 +74,11 @@ void SecurityRequest::probesDone()
         return;
     if (m_state.probes.empty())
     {
-        finish(0, m_statusFailure);
+        finishCheck(0, m_statusFailure);
         return;
     }
     message(ulvo::String("ECU is not locked."), 0);
-    finish(0, 0);
+    finishCheck(0, 0);
 }
 
 void SecurityRequest::probeFailed()
@@ -86,7 +86,7 @@ void SecurityRequest::probeFailed()
     if (m_probesOutstanding > 0)
         --m_probesOutstanding;
     if (m_probesOutstanding == 0)
-        finish(1, kSecured);
+        finishCheck(1, kSecured);
 }
 
 void SecurityRequest::onResponse(Operation& op, bool& resend)
@@ -112,7 +112,7 @@ void SecurityRequest::onResponse(Operation& op, bool& resend)
         const auto value = static_cast<std::int8_t>(
             m_state.codec.decodeBytes(op.answerData.data(), op.answerData.size()).payload());
         if (value < 0)
-            finish(1, kSecured);
+            finishCheck(1, kSecured);
         else
         {
             m_step = Probing;

@@ -29,7 +29,7 @@ private:
         Done,
     };
 
-    void finish(std::uint8_t secured, EcuError result);
+    void finishCheck(std::uint8_t secured, EcuError result);
     void probeFailed();
     void probesDone();
 

@@ -114,10 +114,10 @@ void WritePasswordRequest::onResponse(Operation& op, bool&)
     }
     progress(double(op.block + 1) / kCharCount);
     if (last)
-        finish();
+        finishWrites();
 }
 
-void WritePasswordRequest::finish()
+void WritePasswordRequest::finishWrites()
 {
     message(ulvo::String(endText(m_mode)), 0);
     complete(0);

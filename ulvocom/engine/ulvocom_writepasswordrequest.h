@@ -38,7 +38,7 @@ public:
     bool needsExclusive() override { return true; }
 
 private:
-    void finish();
+    void finishWrites();
 
     bool m_securable = false;
     std::array<EcuDataRef, kCharCount> m_refs{};

@@ -37,6 +37,7 @@ public:
     FunctionString() = default;
     // A copy starts with no references.
     FunctionString(const FunctionString&) = default;
+    FunctionString& operator=(const FunctionString&) = default;
 
     // Cells copied from a spreadsheet or typed with commas, spaces or tabs between the numbers,
     // after up to four header lines. All or nothing: one line that does not read, or more than

@@ -144,7 +144,8 @@ void TrimLogThread::onWakeUp()
 {
     if (m_progressPending.exchange(0) != 0)
         progress(m_lastPercent.load() / 100.0);
-    if (m_finished.load() != 0)
+    // A wake-up posted while an earlier one runs sees the same end: take it once.
+    if (m_finished.exchange(0) != 0)
         completed();
 }
 
