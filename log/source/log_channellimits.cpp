@@ -512,6 +512,8 @@ private:
         if (!rereadValues)
             rereadValues = std::make_unique_for_overwrite<double[]>(members.size() * size);
         PieceReader& reader = threadReaders.front();
+        // The helpers may have taken every piece of the round, so this reader may have read none.
+        reader.outs.resize(members.size());
         for (std::size_t j = 0; j < reader.outs.size(); ++j)
             reader.outs[j] = rereadValues.get() + j * size;
         rereadPiece = kNoPiece;
