@@ -1,0 +1,25 @@
+#pragma once
+// The windows that answer the ECU mediators: the "Select Port" dialog, the information box and
+// the reset question, over the application's top window. GUI thread only.
+#include "mediator_mediatorui.h"
+
+namespace ulvo::gui::wx
+{
+struct TaskDialogInfo;
+}
+
+namespace ryn
+{
+
+class MediatorWindows : public MediatorUi
+{
+public:
+    std::optional<std::size_t> choosePort(const ulvocom::PortList& ports) override;
+    void showMessage(const ulvo::String& text) override;
+    bool confirmReset() override;
+
+    // What the reset question shows.
+    static ulvo::gui::wx::TaskDialogInfo resetQuestion();
+};
+
+} // namespace ryn
