@@ -95,7 +95,7 @@ void BasicEcuMediator::statusChanged(std::uint32_t status)
 {
     if (!(status & ulvocom::commsstatus::kOpen))
         queueClosed();
-    else if ((status & ulvocom::commsstatus::kLost) && m_selfRef.valid())
+    else if ((status & ulvocom::commsstatus::kLost) && m_closePending.load())
     {
         // The close runs where the transaction list lives.
         const ulvo::GuardedPtr<BasicEcuMediator> self(this);
@@ -261,8 +261,14 @@ void BasicEcuMediator::closeConnection_i()
     abortActiveTransactions();
     if (!linkConnected())
         return queueClosed();
-    m_selfRef = this;
+    holdSelf();
     ecu()->comms().stop();
+}
+
+void BasicEcuMediator::holdSelf()
+{
+    m_selfRef = this;
+    m_closePending = true;
 }
 
 void BasicEcuMediator::closeConnectionAndWait()
@@ -271,7 +277,7 @@ void BasicEcuMediator::closeConnectionAndWait()
     if (!linkConnected())
         return;
     abortActiveTransactions();
-    m_selfRef = this;
+    holdSelf();
     ecu()->comms().disconnect();
 }
 
@@ -285,6 +291,7 @@ void BasicEcuMediator::onConnectionClosed(EcuMediatorPtr self)
     released.swap(m_transactions);
     released.clear();
     // May delete this mediator: nothing of it is touched afterwards.
+    m_closePending = false;
     EcuMediatorPtr keep = std::move(m_selfRef);
     keep.reset();
     self.reset();

@@ -113,7 +113,7 @@ public:
     const ulvocom::CalibrationConverter* lastConversion() const { return m_lastConversion.get(); }
     std::size_t transactionCount() const;
     int activeCount() const;
-    bool closing() const { return m_selfRef.valid(); }
+    bool closing() const { return m_closePending.load(); }
     // Where the pause after aborts sleeps; tests count it instead.
     void setPause(Pause pause) { m_pause = std::move(pause); }
 
@@ -130,12 +130,15 @@ protected:
 private:
     void assertGuiThread() const;
     void queueClosed();
+    void holdSelf();
     bool linkConnected() const;
 
     std::atomic<std::uint32_t> m_requestCounter{0};
     ulvo::RefCountedGuardedPtr<ulvocom::Ecu> m_ecu;
     std::vector<MediatedTransactionPtr> m_transactions;
     EcuMediatorPtr m_selfRef;
+    // Whether m_selfRef is held, for status reports on the comms thread.
+    std::atomic<bool> m_closePending{false};
     std::shared_ptr<ulvocom::CommsFactory> m_commsFactory;
     int m_activeCount = 0;
     Pause m_pause;

@@ -34,23 +34,21 @@ std::unique_ptr<ulvo::TStream> openBlobFile(const ulvo::String& path, bool forWr
 }
 } // namespace
 
-AbstractBlobStream::~AbstractBlobStream() = default;
-
 BlobFileStream::BlobFileStream(const ulvo::String& path, std::unique_ptr<ulvo::TStream> file, bool writing)
     : m_path(path), m_file(std::move(file)), m_writing(writing)
 {
 }
 
-ulvo::RCPtr<BlobFileStream> BlobFileStream::openForReading(const ulvo::String& path)
+std::shared_ptr<BlobFileStream> BlobFileStream::openForReading(const ulvo::String& path)
 {
-    ulvo::RCPtr<BlobFileStream> stream(new BlobFileStream(path, openBlobFile(path, false, path), false));
-    stream->setSize(std::uint64_t(stream->m_file->size()));
+    std::shared_ptr<BlobFileStream> stream(new BlobFileStream(path, openBlobFile(path, false, path), false));
+    stream->m_size = stream->m_file->size();
     return stream;
 }
 
-ulvo::RCPtr<BlobFileStream> BlobFileStream::createForWriting(const ulvo::String& path)
+std::shared_ptr<BlobFileStream> BlobFileStream::createForWriting(const ulvo::String& path)
 {
-    return ulvo::RCPtr<BlobFileStream>(
+    return std::shared_ptr<BlobFileStream>(
         new BlobFileStream(path, openBlobFile(workPath(path), true, path), true));
 }
 
@@ -58,6 +56,50 @@ BlobFileStream::~BlobFileStream()
 {
     if (m_writing)
         discard();
+}
+
+ulvo::TStream& BlobFileStream::file() const
+{
+    if (!m_file)
+        throw ulvo::EReadError(ulvo::translate("File is closed: %1").arg(m_path), 0);
+    return *m_file;
+}
+
+bool BlobFileStream::seek(std::int64_t offset, int origin)
+{
+    if (!m_file || origin != 0 || offset < 0)
+        return false;
+    return m_file->seek(offset, 0);
+}
+
+void BlobFileStream::read(void* dst, std::int64_t count)
+{
+    file().read(dst, count);
+}
+
+void BlobFileStream::write(const void* src, std::int64_t count)
+{
+    try
+    {
+        file().write(src, count);
+        m_size = std::max(m_size, m_file->position());
+    }
+    catch (const ulvo::Exception&)
+    {
+        // The file now misses bytes: it must never be committed.
+        m_failed = true;
+        throw;
+    }
+}
+
+std::int64_t BlobFileStream::size() const
+{
+    return m_size;
+}
+
+std::int64_t BlobFileStream::position() const
+{
+    return m_file ? m_file->position() : 0;
 }
 
 void BlobFileStream::close()
@@ -75,70 +117,15 @@ void BlobFileStream::close()
     m_file.reset();
 }
 
-std::uint64_t BlobFileStream::position() const
-{
-    return m_file ? std::uint64_t(std::max<std::int64_t>(m_file->position(), 0)) : 0;
-}
-
-bool BlobFileStream::seek(std::uint64_t offset)
-{
-    if (!m_file)
-        return false;
-    try
-    {
-        return m_file->seek(std::int64_t(offset), 0);
-    }
-    catch (const ulvo::Exception&)
-    {
-        return false;
-    }
-}
-
-std::uint32_t BlobFileStream::read(std::uint8_t* buffer, std::uint32_t count)
-{
-    if (!m_file)
-        return 0;
-    try
-    {
-        m_file->read(buffer, count);
-        return count;
-    }
-    catch (const ulvo::Exception&)
-    {
-        return 0;
-    }
-}
-
-std::uint32_t BlobFileStream::write(const std::uint8_t* buffer, std::uint32_t count)
-{
-    if (!m_file || m_failed)
-        return 0;
-    try
-    {
-        m_file->write(buffer, count);
-        return count;
-    }
-    catch (const ulvo::Exception&)
-    {
-        // The file now misses bytes: it must never be committed.
-        m_failed = true;
-        return 0;
-    }
-}
-
 bool BlobFileStream::commit()
 {
     if (!m_writing)
         return false;
     close();
-    if (m_failed)
-    {
-        discard();
-        return false;
-    }
     std::error_code error;
-    std::filesystem::rename(blobNativePath(workPath(m_path)), blobNativePath(m_path), error);
-    if (error)
+    if (!m_failed)
+        std::filesystem::rename(blobNativePath(workPath(m_path)), blobNativePath(m_path), error);
+    if (m_failed || error)
     {
         discard();
         return false;

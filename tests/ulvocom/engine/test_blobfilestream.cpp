@@ -24,23 +24,26 @@ std::vector<std::uint8_t> pattern(std::size_t size)
 }
 } // namespace
 
-TEST(BlobFileStream, ReadsTheFileAndAnswersNothingPastItsEnd)
+TEST(BlobFileStream, ReadsTheFileAndRefusesToReadPastItsEnd)
 {
     enginetest::TestFolder folder("blobfile_");
     const auto bytes = pattern(300);
     writeAll(folder.path / "setup.bin", bytes);
     auto stream = BlobFileStream::openForReading(folder.file("setup.bin"));
-    EXPECT_EQ(stream->size(), 300u);
+    EXPECT_EQ(stream->size(), 300);
 
     std::vector<std::uint8_t> got(256);
-    EXPECT_EQ(stream->read(got.data(), 256), 256u);
-    EXPECT_EQ(stream->position(), 256u);
-    // Fewer bytes than asked is a stream error: the blob request then fails the transfer.
-    EXPECT_EQ(stream->read(got.data(), 256), 0u);
-    ASSERT_TRUE(stream->seek(0));
+    stream->read(got.data(), 256);
+    EXPECT_EQ(stream->position(), 256);
+    // A short read is a stream error: the blob request then fails the transfer.
+    EXPECT_THROW(stream->read(got.data(), 256), ulvo::EReadError);
+    ASSERT_TRUE(stream->seek(0, 0));
+    EXPECT_FALSE(stream->seek(0, 2));
     got.resize(300);
-    EXPECT_EQ(stream->read(got.data(), 300), 300u);
+    stream->read(got.data(), 300);
     EXPECT_EQ(got, bytes);
+    stream->close();
+    EXPECT_THROW(stream->read(got.data(), 1), ulvo::EReadError);
     EXPECT_THROW(BlobFileStream::openForReading(folder.file("missing.bin")), ulvo::Exception);
 }
 
@@ -51,8 +54,9 @@ TEST(BlobFileStream, WrittenFileAppearsOnlyOnCommit)
     writeAll(target, {1, 2, 3});
     const auto bytes = pattern(5000);
     auto stream = BlobFileStream::createForWriting(folder.file("log_setup.bin"));
-    EXPECT_EQ(stream->write(bytes.data(), 3000), 3000u);
-    EXPECT_EQ(stream->write(bytes.data() + 3000, 2000), 2000u);
+    stream->write(bytes.data(), 3000);
+    stream->write(bytes.data() + 3000, 2000);
+    EXPECT_EQ(stream->size(), 5000);
     // An earlier good file stays until the new one is whole.
     EXPECT_EQ(readAll(target), (std::vector<std::uint8_t>{1, 2, 3}));
     stream->close();
@@ -69,7 +73,7 @@ TEST(BlobFileStream, FailedOrAbandonedWriteLeavesNoFile)
         // Aborted read: the owner drops the stream without committing it.
         auto stream = BlobFileStream::createForWriting(folder.file("blob.bin"));
         const auto bytes = pattern(100);
-        EXPECT_EQ(stream->write(bytes.data(), 100), 100u);
+        stream->write(bytes.data(), 100);
         stream->close();
     }
     EXPECT_FALSE(std::filesystem::exists(target));
@@ -81,8 +85,17 @@ TEST(BlobFileStream, FailedOrAbandonedWriteLeavesNoFile)
     {
         ryn::testing::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.held());
-        for (std::size_t at = 0; at < bytes.size(); at += 1024)
-            refused = stream->write(bytes.data() + at, 1024) == 0 || refused;
+        for (std::size_t at = 0; at < bytes.size() && !refused; at += 1024)
+        {
+            try
+            {
+                stream->write(bytes.data() + at, 1024);
+            }
+            catch (const ulvo::EWriteError&)
+            {
+                refused = true;
+            }
+        }
         refused = !stream->commit() || refused;
     }
     EXPECT_TRUE(refused);
