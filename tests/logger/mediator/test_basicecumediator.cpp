@@ -1,5 +1,6 @@
 #include "mediator_fixture.h"
 #include "mediator_serialmediators.h"
+#include "memory_log.h"
 
 #include "ulvocom_comms.h"
 
@@ -212,6 +213,27 @@ TEST_F(BasicEcuMediatorTest, ACloseDeletesTheMediatorOnlyAfterItsClosedReport)
     EXPECT_TRUE(watch.valid());
     drainGuiQueue();
     EXPECT_FALSE(watch.valid());
+}
+
+TEST_F(BasicEcuMediatorTest, ProgramLogRecordsNameTheClassAndOperation)
+{
+    ulvo::testing::InstalledMemoryLog log;
+    ulvo::RefCountedGuardedPtr<FakeTransaction> running(new FakeTransaction);
+    ulvocom::EcuOperationSignals signals;
+    ASSERT_TRUE(run(running.get(), signals));
+    mediator->closeConnection();
+    drainGuiQueue();
+    ulvo::RefCountedGuardedPtr<ryn::GenericEcuMediator> generic(new ryn::GenericEcuMediator);
+    generic->makeFactory(port(5, "HID", "hid0"));
+    std::vector<std::string> heads;
+    for (const std::string& text : log.captured().texts())
+        heads.push_back(text.substr(0, text.find(':', text.find("::") + 2)));
+    EXPECT_EQ(heads, (std::vector<std::string>{"<Info> :BasicEcuMediator::runImmediately",
+                                               "<Info> :BasicEcuMediator::closeConnection_i",
+                                               "<Info> :BasicEcuMediator::abortActiveTransactions",
+                                               "<Info> :BasicEcuMediator::abortActiveTransactions",
+                                               "<Error> :GenericEcuMediator::selectPort"}));
+    EXPECT_NE(log.captured().texts().back().find("Unknown port type: 5"), std::string::npos);
 }
 
 } // namespace
