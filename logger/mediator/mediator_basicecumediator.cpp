@@ -117,8 +117,25 @@ void BasicEcuMediator::queueClosed()
 void BasicEcuMediator::setOrt(const ulvocom::OrtPtr& definition)
 {
     logInfo("setOrt");
-    if (ulvocom::Ecu* connected = ecu())
-        connected->setOrt(definition);
+    ulvocom::Ecu* connected = ecu();
+    if (!connected)
+        return;
+    MediatorUi* ui = ulvo::detail::isGuiThread() ? mediatorUi() : nullptr;
+    struct Frozen
+    {
+        explicit Frozen(MediatorUi* ui) : ui(ui)
+        {
+            if (ui)
+                ui->freezeWindows();
+        }
+        ~Frozen()
+        {
+            if (ui)
+                ui->thawWindows();
+        }
+        MediatorUi* ui;
+    } frozen(ui);
+    connected->setOrt(definition);
 }
 
 bool BasicEcuMediator::prepareOrtChange()

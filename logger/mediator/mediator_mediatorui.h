@@ -26,6 +26,9 @@ public:
     virtual void showMessage(const ulvo::String& text) = 0;
     // True only when the user says the ECU was reset.
     virtual bool confirmReset() = 0;
+    // Around a definition change, so the windows repaint once; calls nest.
+    virtual void freezeWindows() {}
+    virtual void thawWindows() {}
 };
 
 // The installed answers; without any, no port is chosen and no reset is confirmed.

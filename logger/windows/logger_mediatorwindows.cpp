@@ -58,6 +58,24 @@ ulvo::gui::wx::TaskDialogInfo MediatorWindows::resetQuestion()
     return info;
 }
 
+void MediatorWindows::freezeWindows()
+{
+    if (m_freezes++ > 0)
+        return;
+    m_frozen = topWindow();
+    if (m_frozen)
+        m_frozen->Freeze();
+}
+
+void MediatorWindows::thawWindows()
+{
+    if (m_freezes == 0 || --m_freezes > 0)
+        return;
+    if (m_frozen)
+        m_frozen->Thaw();
+    m_frozen = nullptr;
+}
+
 bool MediatorWindows::confirmReset()
 {
     ulvo::gui::wx::TaskDialog dialog(topWindow(), resetQuestion());

@@ -3,6 +3,9 @@
 // the reset question, over the application's top window. GUI thread only.
 #include "mediator_mediatorui.h"
 
+#include <wx/weakref.h>
+#include <wx/window.h>
+
 namespace ulvo::gui::wx
 {
 struct TaskDialogInfo;
@@ -17,9 +20,16 @@ public:
     std::optional<std::size_t> choosePort(const ulvocom::PortList& ports) override;
     void showMessage(const ulvo::String& text) override;
     bool confirmReset() override;
+    // Only the outermost pair freezes and thaws the top window.
+    void freezeWindows() override;
+    void thawWindows() override;
 
     // What the reset question shows.
     static ulvo::gui::wx::TaskDialogInfo resetQuestion();
+
+private:
+    int m_freezes = 0;
+    wxWeakRef<wxWindow> m_frozen;
 };
 
 } // namespace ryn

@@ -33,6 +33,8 @@ public:
         calls.push_back("confirmReset");
         return resetAnswer;
     }
+    void freezeWindows() override { calls.push_back("freeze"); }
+    void thawWindows() override { calls.push_back("thaw"); }
 
     std::optional<std::size_t> portAnswer;
     bool resetAnswer = false;

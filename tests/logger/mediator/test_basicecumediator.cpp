@@ -190,6 +190,17 @@ TEST_F(BasicEcuMediatorTest, AnswersTheEcuCoresQuestions)
               (std::vector<std::pair<std::string, int>>{{"Opening Connection...", 0}, {"Failed", 3}}));
 }
 
+TEST_F(BasicEcuMediatorTest, DefinitionChangesReachTheEcuWithTheWindowsFrozen)
+{
+    ulvocom::OrtPtr definition(new ulvocom::Ort);
+    mediator->setOrt(definition);
+    EXPECT_EQ(mediator->ort(), definition.get());
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"freeze", "thaw"}));
+    EXPECT_TRUE(mediator->prepareOrtChange());
+    EXPECT_EQ(mediator->ort(), nullptr);
+    EXPECT_EQ(ui.calls.size(), 2u);
+}
+
 TEST_F(BasicEcuMediatorTest, TheResetPromptTellsFirstAndTrustsOnlyTheResetAnswer)
 {
     for (const bool answer : {true, false})

@@ -90,4 +90,20 @@ TEST_F(SelectPortTest, OnlyTheResetButtonConfirmsTheReset)
     EXPECT_EQ(info.commandButtons[0].text, L"I have reset the ECU");
 }
 
+TEST_F(SelectPortTest, NestedFreezesFreezeTheTopWindowOnce)
+{
+    wxTheApp->SetTopWindow(frame);
+    ryn::MediatorWindows windows;
+    windows.freezeWindows();
+    windows.freezeWindows();
+    EXPECT_TRUE(frame->IsFrozen());
+    windows.thawWindows();
+    EXPECT_TRUE(frame->IsFrozen());
+    windows.thawWindows();
+    EXPECT_FALSE(frame->IsFrozen());
+    // An unmatched thaw leaves the window alone.
+    windows.thawWindows();
+    EXPECT_FALSE(frame->IsFrozen());
+}
+
 } // namespace
