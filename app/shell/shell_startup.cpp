@@ -23,6 +23,7 @@
 #include "kvt_inputmathspages.h"
 #include "kvt_loggerpages.h"
 #include "logger_ethernetdiagnosticsdialog.h"
+#include "logger_mediatorwindows.h"
 #include "logwindow_snapsetupdialog.h"
 #include "logwindow_view.h"
 #include "maths_registration.h"
@@ -230,6 +231,9 @@ void registerProgramServices()
     // Protected documents ask for their password through one prompt; setups of both generations open.
     ryn::installAccessPrompt();
     ryn::registerSetupOpeners();
+    // ECU connections ask for a port and a reset through the program's windows.
+    static ryn::MediatorWindows mediatorWindows;
+    ryn::setMediatorUi(&mediatorWindows);
     g_startupRecord.paletteAndPlotSettings = true;
     // Without it no channel of the program gets limits or peak data.
     LimitsQueue::instance().start();

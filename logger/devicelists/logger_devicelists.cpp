@@ -19,6 +19,12 @@ namespace ryn
 namespace
 {
 
+ulvo::GuardedPtr<ulvocom::UEthernetBroadcastListener>& listenerSlot()
+{
+    static ulvo::GuardedPtr<ulvocom::UEthernetBroadcastListener> listener;
+    return listener;
+}
+
 constexpr std::array<std::uint16_t, 11> kDisplayLoggerProducts = {21, 25, 26, 30, 31, 33, 36, 38, 43, 53, 54};
 
 // The raw-USB devices that pass `keep`; an enumeration that fails lists none.
@@ -132,6 +138,16 @@ void listEthernetPorts(ulvocom::UEthernetBroadcastListener* listener, ulvocom::P
 {
     ports.refresh({});
     appendEthernetPorts(listener, ports);
+}
+
+void setEthernetListener(ulvocom::UEthernetBroadcastListener* listener)
+{
+    listenerSlot() = listener;
+}
+
+ulvocom::UEthernetBroadcastListener* ethernetListener()
+{
+    return listenerSlot().get();
 }
 
 ulvo::String kpdLoggerName(const ulvo::String& driveRoot)

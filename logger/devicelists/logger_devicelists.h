@@ -30,6 +30,10 @@ void listMz90Ports(ulvocom::PortList& ports);
 // One Ethernet port per device the listener knows; nothing without a listener. Appends.
 void appendEthernetPorts(ulvocom::UEthernetBroadcastListener* listener, ulvocom::PortList& ports);
 void listEthernetPorts(ulvocom::UEthernetBroadcastListener* listener, ulvocom::PortList& ports);
+// Where the searches and the ECU mediators hear of Ethernet devices; the detector sets its own
+// while it lives.
+void setEthernetListener(ulvocom::UEthernetBroadcastListener* listener);
+ulvocom::UEthernetBroadcastListener* ethernetListener();
 // "ULVO Logger", or the name and version of the drive's "kpd_info.kpi" when its first line is
 // not empty. The name comes from the device: it is cut at 64 characters and loses its control
 // characters before anyone shows it.

@@ -20,12 +20,6 @@ namespace ryn
 namespace
 {
 
-ulvo::GuardedPtr<ulvocom::UEthernetBroadcastListener>& listenerSlot()
-{
-    static ulvo::GuardedPtr<ulvocom::UEthernetBroadcastListener> listener;
-    return listener;
-}
-
 ulvo::RCPtr<const LoggerFactory> ethernetFactoryOf(const ulvocom::PortDescriptor& port)
 {
     return new LoggerFactoryEthernet(port.name, port.dev, ulvocom::PortList::toXml(port));
@@ -193,16 +187,6 @@ ulvo::String thirdField(const ulvo::String& text, wchar_t separator)
     std::vector<ulvo::String> parts;
     ulvo::String::split(parts, text, separator, true);
     return parts.size() > 2 ? parts[2] : ulvo::String();
-}
-
-void setEthernetListener(ulvocom::UEthernetBroadcastListener* listener)
-{
-    listenerSlot() = listener;
-}
-
-ulvocom::UEthernetBroadcastListener* ethernetListener()
-{
-    return listenerSlot().get();
 }
 
 } // namespace ryn

@@ -3,6 +3,7 @@
 // RK1s, the drives in root order (RK99, RK97, RK2, RK3, VOREX3, KPD per drive), MZ90 ports and
 // Ethernet devices. Every search lists the devices afresh; a list that fails is empty. The
 // single-device lookups turn one detector notice into a factory. GUI thread only.
+#include "logger_devicelists.h"
 #include "logger_loggerfactory.h"
 
 #include "ulvo_refcount.h"
@@ -39,9 +40,5 @@ ulvo::RCPtr<const LoggerFactory> findMz90Factory(const ulvo::String& instanceId)
 
 // The third part of the text split at `separator`, empty parts kept; empty with fewer parts.
 ulvo::String thirdField(const ulvo::String& text, wchar_t separator);
-
-// Where the searches hear of Ethernet devices; the detector sets its own while it lives.
-void setEthernetListener(ulvocom::UEthernetBroadcastListener* listener);
-ulvocom::UEthernetBroadcastListener* ethernetListener();
 
 } // namespace ryn

@@ -2,6 +2,7 @@
 // A comms factory describes one connection (name, port kind, device serial number, baud rate)
 // and creates the engine for it and, on demand, the port adapter the engine talks through.
 #include "ulvocom_commsport.h"
+#include "ulvocom_portlist.h"
 
 #include "ulvo_serialportbase.h"
 #include "ulvo_string.h"
@@ -77,6 +78,9 @@ public:
     std::unique_ptr<Comms> createComms(const CommsConstruction& record) override;
 };
 
+// The connection a factory built for a port list entry describes.
+ConnectionDescription connectionFor(const PortDescriptor& entry, std::uint32_t baudRate);
+
 namespace comms
 {
 
@@ -85,6 +89,13 @@ class SerialPortFactory : public UlvoCommsFactory
 public:
     SerialPortFactory(const ConnectionDescription& description, const ulvo::String& device,
                       const ulvo::SerialSettings& settings);
+    // The entry's dev text is the device; 8 data bits, odd parity, one stop bit.
+    SerialPortFactory(const PortDescriptor& entry, std::uint32_t baudRate);
+
+    // 8O1 without handshake; reads wait 150 ms plus 10 ms a byte, writes 40 ms plus 3 ms a byte.
+    static ulvo::SerialSettings lineSettings(std::uint32_t baudRate);
+    const ulvo::String& device() const { return m_device; }
+    const ulvo::SerialSettings& settings() const { return m_settings; }
     std::unique_ptr<Port> createPort() override;
 
 private:
@@ -98,6 +109,13 @@ public:
     // `device` is the FTDI serial number.
     FtdiPortFactory(const ConnectionDescription& description, const ulvo::String& device,
                     const ulvo::SerialSettings& settings);
+    // The entry's dev text is the FTDI serial number.
+    FtdiPortFactory(const PortDescriptor& entry, std::uint32_t baudRate);
+
+    // 8O1 without handshake; reads wait 150 ms plus 3 ms a byte, writes 2000 ms plus 3 ms a byte.
+    static ulvo::SerialSettings lineSettings(std::uint32_t baudRate);
+    const ulvo::String& device() const { return m_device; }
+    const ulvo::SerialSettings& settings() const { return m_settings; }
     std::unique_ptr<Port> createPort() override;
 
 private:

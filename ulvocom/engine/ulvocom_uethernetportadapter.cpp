@@ -149,6 +149,28 @@ void PortAdapterUEthernet::setMonitorSource(std::uint16_t source)
         m_port->setMonitorSource(source);
 }
 
+UEthernetPortFactory::UEthernetPortFactory(const PortDescriptor& entry, const UEthernetPortDescriptor& start)
+    : UEthernetPortFactory(connectionFor(entry, 38400), descriptorFor(entry, start))
+{
+}
+
+UEthernetPortDescriptor UEthernetPortFactory::descriptorFor(const PortDescriptor& entry,
+                                                            UEthernetPortDescriptor start)
+{
+    EthernetTarget target;
+    target.address = start.host;
+    target.port = start.port;
+    target.serial = start.serialNumber;
+    target.formats = start.flags;
+    target = PortList::ethernetTarget(entry, target, EthernetFields::Full);
+    start.host = target.address;
+    start.port = target.port;
+    start.serialNumber = target.serial;
+    start.flags = target.formats;
+    start.timeoutAllowance = 100;
+    return start;
+}
+
 std::unique_ptr<Comms> UEthernetPortFactory::createComms(const CommsConstruction& record)
 {
     auto engine = std::make_unique<comms::UlvoComms>(record, shared_from_this());

@@ -85,6 +85,13 @@ public:
         : UlvoCommsFactory(description), m_descriptor(descriptor)
     {
     }
+    // Starts from `start`, takes address, port, serial number and formats from the entry's dev
+    // text (its non-empty fields) and waits 100 ms for replies. Throws ulvo::BadStringConversion
+    // for a field that is no number or does not fit.
+    UEthernetPortFactory(const PortDescriptor& entry, const UEthernetPortDescriptor& start);
+
+    // The descriptor the constructor above builds.
+    static UEthernetPortDescriptor descriptorFor(const PortDescriptor& entry, UEthernetPortDescriptor start);
 
     // A passive descriptor makes a passive engine.
     std::unique_ptr<Comms> createComms(const CommsConstruction& record) override;

@@ -114,7 +114,9 @@ T ethernetNumber(const ulvo::String& text)
     long long value = 0;
     if (!ulvo::detail::readNumber(text, 10, value) || value < 0 ||
         value > static_cast<long long>(std::numeric_limits<T>::max()))
-        throw ulvo::BadStringConversion::converting(text, sizeof(T) == 2 ? "unsigned short" : "unsigned int");
+        throw ulvo::BadStringConversion::converting(text, sizeof(T) == 1   ? "unsigned char"
+                                                          : sizeof(T) == 2 ? "unsigned short"
+                                                                           : "unsigned int");
     return static_cast<T>(value);
 }
 
@@ -200,28 +202,38 @@ void PortList::fromXml(PortDescriptor& descriptor, const ulvo::String& text)
     serialize(descriptor, archive);
 }
 
-EthernetTarget PortList::ethernetTarget(const PortDescriptor& descriptor, EthernetTarget target)
+EthernetTarget PortList::ethernetTarget(const PortDescriptor& descriptor, EthernetTarget target,
+                                        EthernetFields fields)
 {
-    // Empty parts count: "a;;5" has three parts.
     std::vector<ulvo::String> parts;
     ulvo::String rest = descriptor.dev;
     for (;;)
     {
         const int at = rest.Find(';');
+        const ulvo::String part = at == wxNOT_FOUND ? rest : rest.Left(at);
+        if (fields == EthernetFields::Leading || !part.empty())
+            parts.push_back(part);
         if (at == wxNOT_FOUND)
-        {
-            parts.push_back(rest);
             break;
-        }
-        parts.push_back(rest.Left(at));
         rest = rest.Mid(at + 1);
     }
-    if (parts.size() > 0)
+    if (fields == EthernetFields::Leading)
+    {
+        if (parts.size() > 0)
+            target.address = ulvo::toUtf8(parts[0]);
+        if (parts.size() > 1)
+            target.port = ethernetNumber<std::uint16_t>(parts[1]);
+        if (parts.size() > 2)
+            target.serial = ethernetNumber<std::uint32_t>(parts[2]);
+    }
+    else if (parts.size() > 2)
+    {
         target.address = ulvo::toUtf8(parts[0]);
-    if (parts.size() > 1)
         target.port = ethernetNumber<std::uint16_t>(parts[1]);
-    if (parts.size() > 2)
         target.serial = ethernetNumber<std::uint32_t>(parts[2]);
+        if (parts.size() > 3)
+            target.formats = ethernetNumber<std::uint8_t>(parts[3]);
+    }
     if (target.port == 0)
         target.port = kDefaultEcuUdpPort;
     return target;

@@ -33,6 +33,19 @@ struct EthernetTarget
     std::string address = "127.0.0.1";
     std::uint16_t port = 37373;
     std::uint32_t serial = 0;
+    // The supported-file-formats byte of the ECU's announcement.
+    std::uint8_t formats = 0;
+};
+
+// How ethernetTarget reads a dev text.
+enum class EthernetFields
+{
+    // Parts 1 to 3 split at ';': empty parts count and read as 0; missing parts keep `target`.
+    Leading,
+    // The non-empty fields, so the fields after an empty one move up (stored texts rely on it):
+    // three or more give address, port and serial number, four or more also formats; fewer keep
+    // `target` whole.
+    Full,
 };
 
 class PortList
@@ -59,10 +72,11 @@ public:
     static ulvo::String toXml(const PortDescriptor& descriptor);
     static void fromXml(PortDescriptor& descriptor, const ulvo::String& text);
 
-    // Parts 1 to 3 of dev split at ';': address, UDP port and serial number; missing parts keep
-    // the values of `target`, empty parts read as 0, a port of 0 is the default 37373. A part
-    // that is no number in range throws ulvo::BadStringConversion.
-    static EthernetTarget ethernetTarget(const PortDescriptor& descriptor, EthernetTarget target = {});
+    // Address, UDP port, serial number and formats of an Ethernet entry's dev text, read as
+    // `fields` says; a port of 0 is the default 37373. A number that does not fit its field (port
+    // above 65535, formats above 255) or a field that is no number throws ulvo::BadStringConversion.
+    static EthernetTarget ethernetTarget(const PortDescriptor& descriptor, EthernetTarget target = {},
+                                         EthernetFields fields = EthernetFields::Leading);
 
 private:
     std::vector<PortDescriptor> m_ports;

@@ -88,6 +88,21 @@ TEST(PortList, EthernetTargetFromDevText)
     }
 }
 
+TEST(PortList, EthernetTargetFullFormSkipsEmptyFields)
+{
+    ulvocom::PortDescriptor descriptor;
+    descriptor.dev = ";10.0.0.9;;4000;12;6;";
+    const ulvocom::EthernetTarget target =
+        ulvocom::PortList::ethernetTarget(descriptor, {}, ulvocom::EthernetFields::Full);
+    EXPECT_EQ(target.address, "10.0.0.9");
+    EXPECT_EQ(target.port, 4000);
+    EXPECT_EQ(target.serial, 12u);
+    EXPECT_EQ(target.formats, 6);
+    // The leading form never reads formats.
+    descriptor.dev = "10.0.0.9;4000;12;6";
+    EXPECT_EQ(ulvocom::PortList::ethernetTarget(descriptor).formats, 0);
+}
+
 TEST(PortList, RefreshListsKindsInOrderAndReplacesTheLastResult)
 {
     ryn::sim::PtyPeer peer;

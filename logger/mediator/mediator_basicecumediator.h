@@ -1,0 +1,149 @@
+#pragma once
+// One ECU connection on behalf of its owner: it holds the connected ECU, chooses the port (asking
+// the user when several fit), lists the transactions that run against the ECU, forwards status,
+// progress and messages to the owner's signals, answers the ECU core's questions and closes the
+// connection in order. The transaction list and the active count belong to the GUI thread; a
+// report from the comms thread only posts work there.
+#include "mediator_transaction.h"
+
+#include "ulvocom_calibrationconverter.h"
+#include "ulvocom_commsfactory.h"
+#include "ulvocom_connectedecu.h"
+#include "ulvocom_ecumediator.h"
+#include "ulvocom_ecuoperationsignals.h"
+#include "ulvocom_portlist.h"
+
+#include "ulvo_guarded.h"
+#include "ulvo_signal.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ryn
+{
+
+class BasicEcuMediator;
+using EcuMediatorPtr = ulvo::RefCountedGuardedPtr<BasicEcuMediator>;
+using MediatedTransactionPtr = ulvo::RefCountedGuardedPtr<MediatedTransaction>;
+
+// Owners hold it by EcuMediatorPtr: a close keeps it alive through its own strong reference and
+// the last release deletes it.
+class BasicEcuMediator : public ulvocom::IEcuMediator
+{
+public:
+    using Pause = std::function<void(std::chrono::milliseconds)>;
+
+    BasicEcuMediator();
+    // Neither aborts transactions nor closes the link: owners close first.
+    ~BasicEcuMediator() override;
+    BasicEcuMediator(const BasicEcuMediator&) = delete;
+    BasicEcuMediator& operator=(const BasicEcuMediator&) = delete;
+
+    // The ECU core's questions and reports.
+    std::shared_ptr<ulvo::PortTrafficListener> commsMonitor() override { return nullptr; }
+    void requestData(std::uint32_t, const ulvocom::Operation&) override {}
+    void progress(std::uint32_t id, double fraction) override;
+    void requestCompleted(std::uint32_t, ulvocom::EcuError) override {}
+    void message(std::uint32_t id, const ulvo::String& text, int level) override;
+    void requestFailed(std::uint32_t, ulvocom::EcuError) override {}
+    void statusChanged(std::uint32_t status) override;
+    std::uint32_t nextRequestId() override;
+    std::shared_ptr<ulvo::logging::Logger> logger() override { return nullptr; }
+    void setOrt(const ulvocom::OrtPtr& definition) override;
+    void transactionStarted(void* transaction) override;
+    // `mustClose`: the transaction failed and asks for the connection to close.
+    void transactionComplete(void* transaction, bool mustClose) override;
+    void removeTransaction(void* transaction) override;
+    void changeBaudRate(std::int32_t rate) override;
+    void showMessage(void* source, const ulvo::String& text, int level) override;
+
+    // The mediator's own slots, in the order the ECU core knows them.
+    virtual ulvocom::Ecu* ecu() const;
+    // Chooses a port first when none is held; empty when the user chose none.
+    virtual std::shared_ptr<ulvocom::CommsFactory> commsFactory();
+    virtual bool runImmediately(const ulvo::GuardedPtr<MediatedTransaction>& transaction,
+                                ulvocom::EcuOperationSignals& signals);
+    virtual bool prepareConnection() { return true; }
+    virtual void closeConnection();
+    // Action code 3: carry on without unlocking.
+    virtual ulvo::String askSecurityAction(std::int32_t* action, std::uint32_t value);
+    virtual bool prepareOrtChange();
+    virtual void ecuIdentityChanged(const ulvocom::EcuIdentity&, std::uint32_t, std::uint32_t) {}
+    virtual bool continueWhileRunning() { return true; }
+    // The "Power cycle the ECU" box, then the reset question.
+    virtual bool confirmEcuReset(std::int32_t reason);
+    virtual void ecuEventHook() {}
+    // 0 when both images agree, 19 otherwise.
+    virtual ulvocom::EcuError verifyCalibration(ulvocom::ICalibrationPtr uploaded,
+                                                ulvocom::ICalibrationPtr readBack);
+    virtual bool internalLoggingSetupValid() { return true; }
+    virtual std::uint32_t baudRate() const;
+    // Items paired by name and binary compatibility; the findings stay in lastConversion.
+    virtual bool convertCalibration(ulvocom::ICalibration& source, ulvocom::ICalibration& target,
+                                    std::uint32_t flag);
+    virtual void requestCommsError(std::uint32_t, std::uint32_t) {}
+    virtual void selectPort() {}
+    virtual void onConnectionClosed(EcuMediatorPtr self);
+
+    void closeConnection_i();
+    // Stops the comms thread and closes the port before it returns; nothing when not connected.
+    void closeConnectionAndWait();
+    void abortActiveTransactions();
+    void setCommsFactory(std::shared_ptr<ulvocom::CommsFactory> factory);
+    const std::shared_ptr<ulvocom::CommsFactory>& heldFactory() const { return m_commsFactory; }
+    ulvocom::Ort* ort() const;
+    // The chosen entry: the only one without asking, none for an empty list or no choice.
+    static std::optional<ulvocom::PortDescriptor> choosePort(const ulvocom::PortList& ports);
+
+    // The owner's signals; message, progress and status are emitted on the reporting thread.
+    ulvocom::EcuOperationSignals operationSignals;
+    ulvo::Signal0 refreshSignal;
+    ulvo::Signal<const ulvo::String&, int> messageSignal;
+    ulvo::Signal<double> progressSignal;
+    ulvo::Signal<std::uint32_t> statusSignal;
+    // Always delivered on the GUI thread.
+    ulvo::Signal<EcuMediatorPtr> closedSignal;
+
+    // The converter of the last calibration conversion, with its lists and messages; null before.
+    const ulvocom::CalibrationConverter* lastConversion() const { return m_lastConversion.get(); }
+    std::size_t transactionCount() const;
+    int activeCount() const;
+    bool closing() const { return m_closePending.load(); }
+    // Where the pause after aborts sleeps; tests count it instead.
+    void setPause(Pause pause) { m_pause = std::move(pause); }
+
+    // The strong count of a reference-counted guarded object; the last release deletes.
+    void addStrong() const noexcept;
+    void releaseStrong() const noexcept;
+
+protected:
+    // Writes "<operation>: <text>" (or the operation alone) to the program log.
+    static void logInfo(const char* operation, const ulvo::String& text = {});
+    // Shown to the owner as an error report of the connection.
+    void reportError(const ulvo::String& text);
+
+private:
+    void assertGuiThread() const;
+    void queueClosed();
+    void holdSelf();
+    bool linkConnected() const;
+
+    std::atomic<std::uint32_t> m_requestCounter{0};
+    ulvo::RefCountedGuardedPtr<ulvocom::Ecu> m_ecu;
+    std::vector<MediatedTransactionPtr> m_transactions;
+    EcuMediatorPtr m_selfRef;
+    // Whether m_selfRef is held, for status reports on the comms thread.
+    std::atomic<bool> m_closePending{false};
+    std::shared_ptr<ulvocom::CommsFactory> m_commsFactory;
+    int m_activeCount = 0;
+    Pause m_pause;
+    std::unique_ptr<ulvocom::CalibrationConverter> m_lastConversion;
+    mutable std::atomic<std::int32_t> m_strong{0};
+};
+
+} // namespace ryn

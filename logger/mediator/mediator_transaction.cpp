@@ -1,0 +1,8 @@
+#include "mediator_transaction.h"
+
+namespace ryn
+{
+
+MediatedTransaction::~MediatedTransaction() = default;
+
+} // namespace ryn
