@@ -1,5 +1,6 @@
 #include "install_windowprompts.h"
 
+#include "install_installecusearchflow.h"
 #include "install_installedecupanel.h"
 #include "install_ortlookup.h"
 #include "settings_usersettings.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -263,10 +265,23 @@ bool WindowInstallPrompts::pickInstalled(const ulvocom::EcuIdentity* preselect, 
     return true;
 }
 
-int WindowInstallPrompts::runSearchWizard(const ulvocom::EcuIdentity&, bool, ulvo::String&)
+int WindowInstallPrompts::runSearchWizard(const ulvocom::EcuIdentity& identity, bool startAtResults,
+                                          ulvo::String& path)
 {
-    // The search wizard is not built yet: the search is cancelled.
-    return kAnswerCancel;
+    // Deleted here, not when hidden: the answer and the chosen row are read after the run.
+    std::unique_ptr<InstallEcuSearchFlow> flow(new InstallEcuSearchFlow(m_parent));
+    flow->setDestroyOnClose(false);
+    int code = kAnswerCancel;
+    if (startAtResults)
+        code = flow->runForIdentity(identity);
+    else
+    {
+        flow->setIdentity(identity);
+        code = flow->run();
+    }
+    if (code == kAnswerOk)
+        path = flow->selectedPath();
+    return code;
 }
 
 bool WindowInstallPrompts::installWithProgress(const ulvo::String& path, ulvocom::InstalledEcu* out,
