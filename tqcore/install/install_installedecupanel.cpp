@@ -1,5 +1,6 @@
 #include "install_installedecupanel.h"
 
+#include "install_guardedactions.h"
 #include "install_installedecutext.h"
 #include "install_ortlookup.h"
 #include "install_windowprompts.h"
@@ -286,9 +287,7 @@ void InstalledEcuPanel::installSelected()
     }
     catch (const ulvo::Exception& failure)
     {
-        gw::msgbox::AppMessageBox(ulvo::translate(L"ECU Definition Installation Error\n\n") +
-                                      failure.message(),
-                                  wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
+        showMessageWithButtons(failure, gw::oneTaskDialogButton(wxID_OK));
     }
 }
 
@@ -343,20 +342,10 @@ void InstalledEcuPanel::onUninstall()
         gw::TaskDialog dialog(this, info);
         answer = dialog.ShowModal();
     }
-    try
-    {
-        if (answer == wxID_DELETE)
-        {
-            std::error_code ignored;
-            std::filesystem::remove(ulvo::fs::native(path), ignored);
-        }
-        if (answer == wxID_OK || answer == wxID_DELETE)
-            ulvocom::EcuInstall::handler().uninstall(row);
-    }
-    catch (const ulvo::Exception& failure)
-    {
-        gw::msgbox::AppErrorBox(failure.message(), this);
-    }
+    if (answer == wxID_DELETE)
+        deleteAndUninstall(this, {path, row});
+    else if (answer == wxID_OK)
+        reportFailures(this, [&row] { ulvocom::EcuInstall::handler().uninstall(row); });
 }
 
 bool InstalledEcuPanel::getAllOrtFiles(wxWindow* parent, NameMap& result)

@@ -1,5 +1,6 @@
 #include "install_windowprompts.h"
 
+#include "install_guardedactions.h"
 #include "install_installecusearchflow.h"
 #include "install_installedecupanel.h"
 #include "install_ortlookup.h"
@@ -75,32 +76,14 @@ void notifyInstalled(wxWindow* parent, const ulvo::String& message)
     toaster->startAutoHide();
 }
 
-// The loader must accept the file before the store takes it.
-bool definitionLoads(wxWindow* parent, const ulvo::String& path)
-{
-    ulvocom::EcuIdentity identity;
-    identity.setUtf8("Path", ulvo::toUtf8(path));
-    try
-    {
-        return static_cast<bool>(ulvocom::loadOrt(identity));
-    }
-    catch (const ulvo::Exception& failure)
-    {
-        gw::msgbox::AppErrorBox(failure.message(), parent);
-    }
-    catch (const std::exception& failure)
-    {
-        gw::msgbox::AppErrorBox(ulvo::fromUtf8(failure.what()), parent);
-    }
-    return false;
-}
-
 } // namespace
 
 bool InstallEcuWithProgress(wxWindow* parent, const ulvo::String& path, ulvocom::InstalledEcu* out,
                             std::uint32_t accept)
 {
-    if (path.empty() || !definitionLoads(parent, path))
+    // The loader must accept the file before the store takes it.
+    DefinitionLoadCheck check{path, {}};
+    if (path.empty() || checkDefinitionLoads(parent, check) || !check.definition)
         return false;
     ulvo::GuardedPtr<gw::ProgressDialog> dialog(
         new gw::ProgressDialog(parent, displayName(), gw::ProgressDialog::NoHeading));
