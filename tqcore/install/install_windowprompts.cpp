@@ -8,6 +8,7 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_progressdialog.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
@@ -60,8 +61,15 @@ int ask(wxWindow* parent, gw::TaskDialogInfo info)
     return dialog.ShowModal();
 }
 
-void notifyInstalled(wxWindow* parent, const ulvo::String& message)
+void notifyInstalled(wxWindow* parent, const ulvo::String& message, const ulvo::String& installed)
 {
+    if (gw::NotificationController::instance().hasMainWindow())
+    {
+        if (const auto shown =
+                gw::showInfoNotification(ulvo::translate(L"Installed ECU Definition<br/>%0").arg(installed)))
+            shown->setTimeout(5000);
+        return;
+    }
     wxWindow* owner = wxTheApp && wxTheApp->GetTopWindow() ? wxTheApp->GetTopWindow() : parent;
     if (!owner)
         return;
@@ -135,7 +143,7 @@ bool InstallEcuWithProgress(wxWindow* parent, const ulvo::String& path, ulvocom:
             dialog->setProgress(1);
             dialog->complete();
             if (accept != 0)
-                notifyInstalled(parent, message);
+                notifyInstalled(parent, message, record.identity.toString());
         }
     }
     return error.empty();
