@@ -311,7 +311,9 @@ void InstalledEcuPanel::installSelected()
     }
     catch (const ulvo::Exception& failure)
     {
-        showMessageWithButtons(failure, gw::oneTaskDialogButton(wxID_OK));
+        gw::msgbox::AppMessageBox(ulvo::translate(L"ECU Definition Installation Error\n\n") +
+                                      failure.message(),
+                                  wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
     }
 }
 
