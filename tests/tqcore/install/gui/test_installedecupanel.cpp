@@ -2,6 +2,7 @@
 // the store folder with "Show installed only" cleared, and a double-clicked version closing the picker.
 #include "install_installedecupanel.h"
 
+#include "install_installecusearchflow.h"
 #include "install_ortlookup.h"
 #include "install_windowprompts.h"
 #include "ulvo_gui_wx_notification.h"
@@ -10,6 +11,8 @@
 #include "modal_answer_hook.h"
 #include "ort_keysettings.h"
 #include "scoped_ulvo_app.h"
+#include "scratch_folder.h"
+#include "settings_usersettings.h"
 #include "shown_frame_fixture.h"
 #include "test_sandbox.h"
 #include "ulvo_gui_wx_checkbox.h"
@@ -272,6 +275,39 @@ TEST_F(InstalledEcuPanelTest, InstallWithProgressNotifiesOnlyWhenAsked)
     EXPECT_FALSE(tqcore::InstallEcuWithProgress(frame, L"", &record, 1)) << "nothing chosen";
     notifications.reset();
     ulvocom::setOrtLoaderHook(nullptr, nullptr);
+}
+
+// The whole road in the program's windows: nothing installed, the wizard finds the one file in
+// the last folder and closes by itself, the file is installed with progress and loaded.
+TEST_F(InstalledEcuPanelTest, ConnectedEcuWithoutDefinitionIsSearchedInstalledAndLoaded)
+{
+    ulvo::testing::ScratchFolder folder;
+    std::filesystem::copy_file(s_fixtures->path("identity_334.ort"), folder / "found.ort");
+    UserSettings::instance().setLastFolder(L"ort", ulvo::fromUtf8((folder / "").c_str()));
+    tqcore::WindowInstallPrompts prompts(frame);
+    static tqcore::InstallContext context;
+    context.parent = frame;
+    context.prompts = &prompts;
+    ulvocom::setOrtLoaderHook([](void*, const ulvocom::EcuIdentity& identity)
+                              { return tqcore::LoadOrtForEcu(context, identity, {}); },
+                              nullptr);
+    std::vector<wxString> dialogs;
+    AnswerHook hook(
+        [&](wxDialog* dialog)
+        {
+            dialogs.push_back(dialog->GetTitle());
+            if (!dynamic_cast<tqcore::InstallEcuSearchFlow*>(dialog))
+                dialog->EndModal(wxID_CANCEL);
+        });
+    ulvocom::EcuIdentity identity;
+    identity.parse(std::string(R"({"Name":"QZ80TEST","Version":"1.23 ","DefinitionType":"ort"})"));
+    const ulvocom::OrtPtr ort = ulvocom::loadOrt(identity);
+    ulvocom::setOrtLoaderHook(nullptr, nullptr);
+    ASSERT_TRUE(ort);
+    EXPECT_EQ(ort->name(), ulvo::String(L"QZ80TEST"));
+    EXPECT_TRUE(ulvocom::EcuInstall::storeHasInstalledPath(identity));
+    ASSERT_EQ(dialogs.size(), 1u) << "only the wizard asked";
+    EXPECT_TRUE(dialogs[0].StartsWith(L"Install ECU: ")) << dialogs[0];
 }
 
 } // namespace
