@@ -1,12 +1,20 @@
 #include "install_installedecupanel.h"
 
+#include "install_guardedactions.h"
+#include "install_installecusearch.h"
 #include "install_installedecutext.h"
 #include "install_ortlookup.h"
 #include "install_windowprompts.h"
+#include "settings_usersettings.h"
 #include "ulvo_fs_path.h"
+#include "ulvo_fs_shell.h"
+#include "ulvo_gui_helpids.h"
 #include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_geometrysetting.h"
+#include "ulvo_gui_wx_headerviewgridadapter.h"
+#include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_progressdialog.h"
@@ -39,6 +47,14 @@ namespace
 namespace gw = ulvo::gui::wx;
 
 const wxColour kGrey(127, 127, 127);
+const wchar_t* const kPickerGeometryKey = L"InstalledEcuPickerDlg/geometry";
+
+UserSettings& pickerSettings()
+{
+    if (!wxTheApp)
+        throw ulvo::InternalException(L"App pointer invalid");
+    return UserSettings::instance();
+}
 
 ulvo::String versionKeyOf(const ulvocom::EcuIdentity& identity)
 {
@@ -108,12 +124,11 @@ InstalledEcuPanel::InstalledEcuPanel(wxWindow* parent) : gw::Panel(parent, wxTAB
     refresh();
     ulvocom::EcuInstall::handler().installationsChanged().connect(this, [this](ulvocom::EcuInstallHandler*)
                                                                   { refresh(); });
+    ulvo::AssignHelpId(ulvo::helpIdData("InstalledEcuPanel/namesGrid"), m_namesGrid);
+    ulvo::AssignHelpId(ulvo::helpIdData("InstalledEcuPanel/versionsGrid"), m_versionsGrid);
+    m_versionsGrid->contextMenuRequested.connect(this, [this](ulvo::ModelIndex) { onVersionsContextMenu(); });
     m_versionsGrid->doubleClicked.connect(this,
-                                          [this](ulvo::ModelIndex)
-                                          {
-                                              if (const ulvocom::InstalledEcu* row = selectedEcu())
-                                                  ecuActivated(row->identity);
-                                          });
+                                          [this](ulvo::ModelIndex index) { onVersionActivated(index); });
     m_installedOnly->clicked.connect(this, [this](bool on) { setShowInstalledOnly(on); });
     m_namesGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onNameSelected(); });
     m_install->clicked.connect(this, [this] { onInstall(); });
@@ -142,13 +157,14 @@ void InstalledEcuPanel::build()
     column->AddSpacer(5);
     column->Add(row, 0, wxEXPAND);
     SetSizer(column);
-    for (gw::ModelGridAuto* grid : {m_namesGrid, m_versionsGrid})
-    {
-        gw::AttachHeaderView(*grid);
-        grid->setSelectionUnit(1);
-    }
+    m_versionsSorted.setSourceModel(&m_versions);
+    m_versionsSorted.setSort(0, ulvo::ModelSortMode::Ascending);
     m_namesGrid->setModel(&m_names);
-    m_versionsGrid->setModel(&m_versions);
+    m_versionsGrid->setModel(&m_versionsSorted);
+    gw::AttachHeaderView(*m_namesGrid);
+    gw::AttachHeaderView(*m_versionsGrid)->bindSortProxy(m_versionsSorted);
+    for (gw::ModelGridAuto* grid : {m_namesGrid, m_versionsGrid})
+        grid->setSelectionUnit(1);
     m_versionsGrid->setGridLineWidth(1);
 }
 
@@ -217,10 +233,19 @@ void InstalledEcuPanel::onNameSelected()
         showVersions(m_names.element(row));
 }
 
+int InstalledEcuPanel::currentVersionRow() const
+{
+    const ulvo::ModelIndex shown = m_versionsGrid->selection().current();
+    if (!shown.isValid())
+        return -1;
+    const int row = m_versionsSorted.mapToSource(shown).row();
+    return row >= 0 && row < m_versions.count() ? row : -1;
+}
+
 const ulvocom::InstalledEcu* InstalledEcuPanel::selectedEcu() const
 {
-    const int row = m_versionsGrid->selection().current().row();
-    return row >= 0 && row < m_versions.count() ? &m_versions.element(row) : nullptr;
+    const int row = currentVersionRow();
+    return row < 0 ? nullptr : &m_versions.element(row);
 }
 
 InstalledEcuPanel::Key InstalledEcuPanel::selectionKey() const
@@ -250,7 +275,7 @@ bool InstalledEcuPanel::selectKey(const Key& key)
         const ulvocom::EcuIdentity& identity = m_versions.element(row).identity;
         if (identity.name() == key.first && versionKeyOf(identity) == key.second)
         {
-            const ulvo::ModelIndex index = m_versions.index(row, 0);
+            const ulvo::ModelIndex index = m_versionsSorted.mapFromSource(m_versions.index(row, 0));
             ulvo::ModelSelection selection(index);
             selection.add(index);
             m_versionsGrid->setSelection(selection);
@@ -343,20 +368,39 @@ void InstalledEcuPanel::onUninstall()
         gw::TaskDialog dialog(this, info);
         answer = dialog.ShowModal();
     }
-    try
-    {
-        if (answer == wxID_DELETE)
-        {
-            std::error_code ignored;
-            std::filesystem::remove(ulvo::fs::native(path), ignored);
-        }
-        if (answer == wxID_OK || answer == wxID_DELETE)
-            ulvocom::EcuInstall::handler().uninstall(row);
-    }
-    catch (const ulvo::Exception& failure)
-    {
-        gw::msgbox::AppErrorBox(failure.message(), this);
-    }
+    if (answer == wxID_DELETE)
+        deleteAndUninstall(this, {path, row});
+    else if (answer == wxID_OK)
+        reportFailures(this, [&row] { ulvocom::EcuInstall::handler().uninstall(row); });
+}
+
+void InstalledEcuPanel::onVersionActivated(const ulvo::ModelIndex& index)
+{
+    ulvo::ModelSelection selection(index);
+    selection.add(index);
+    m_versionsGrid->setSelection(selection);
+    if (const ulvocom::InstalledEcu* row = selectedEcu())
+        ecuActivated(row->identity);
+}
+
+std::unique_ptr<gw::MenuPopup> InstalledEcuPanel::versionsMenu() const
+{
+    const ulvocom::InstalledEcu* row = selectedEcu();
+    if (!row)
+        return nullptr;
+    const ulvo::String path = ulvocom::EcuInstall::installedPath(*row);
+    auto menu = std::make_unique<gw::MenuPopup>();
+    menu->Append(ulvo::translate(L"Open containing folder"), gw::LoadPngIcon("search.png"),
+                 [path] { ulvo::fs::showInExplorer(path); });
+    if (CanEditOrtFile())
+        menu->Append(ulvo::translate(L"Edit"), gw::LoadPngIcon("tqe.png"), [path] { EditOrtFile(path); });
+    return menu;
+}
+
+void InstalledEcuPanel::onVersionsContextMenu()
+{
+    if (const auto menu = versionsMenu())
+        PopupMenu(menu.get());
 }
 
 bool InstalledEcuPanel::getAllOrtFiles(wxWindow* parent, NameMap& result)
@@ -397,9 +441,18 @@ InstalledEcuPickerDlg::InstalledEcuPickerDlg(wxWindow* parent)
 {
     m_panel = new InstalledEcuPanel(this);
     m_panel->ecuActivated.connect(this, [this](const ulvocom::EcuIdentity&) { accept(); });
+    m_ok = gw::CreateOkButton(this);
+    m_ok->Disable();
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& event)
+         {
+             event.Skip();
+             m_ok->Enable(m_panel->hasSelection());
+         });
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer(1);
-    buttons->Add(gw::CreateOkButton(this));
+    buttons->Add(m_ok);
     buttons->AddSpacer(5);
     buttons->Add(gw::CreateCancelButton(this));
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -407,6 +460,14 @@ InstalledEcuPickerDlg::InstalledEcuPickerDlg(wxWindow* parent)
     column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8));
     SetSizer(column);
     SetSize(FromDIP(wxSize(640, 420)));
+    ulvo::loadSettingsProperties({gw::GeometrySetting(kPickerGeometryKey, this)}, pickerSettings());
+}
+
+InstalledEcuPickerDlg::~InstalledEcuPickerDlg()
+{
+    if (wxTheApp)
+        ulvo::saveSettingsProperties({gw::GeometrySetting(kPickerGeometryKey, this)},
+                                     UserSettings::instance());
 }
 
 } // namespace tqcore

@@ -5,15 +5,18 @@
 #include "ulvo_fieldtraits.h"
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_panel.h"
+#include "ulvo_modelproxysort.h"
 #include "ulvo_signal.h"
 #include "ulvocom_installedecu.h"
 
+#include <memory>
 #include <utility>
 
 namespace ulvo::gui::wx
 {
 class Button;
 class CheckBox;
+class MenuPopup;
 class ModelGridAuto;
 } // namespace ulvo::gui::wx
 
@@ -55,6 +58,11 @@ public:
     ulvo::gui::wx::ModelGridAuto* versionsGrid() const { return m_versionsGrid; }
     const ulvo::DequeModel<ulvo::String, EcuNameTraits>& names() const { return m_names; }
     const ulvo::DequeModel<ulvocom::InstalledEcu, EcuVersionTraits>& versions() const { return m_versions; }
+    // The versions as the grid shows them.
+    ulvo::ModelProxySort& sortedVersions() { return m_versionsSorted; }
+    // "Open containing folder" and, with an editor for definition files, "Edit"; null without a
+    // current version.
+    std::unique_ptr<ulvo::gui::wx::MenuPopup> versionsMenu() const;
 
     // Every definition file lying in the store folder; false when aborted or the parent died.
     static bool getAllOrtFiles(wxWindow* parent, NameMap& result);
@@ -68,6 +76,10 @@ private:
     void onNameSelected();
     void onInstall();
     void onUninstall();
+    void onVersionActivated(const ulvo::ModelIndex& index);
+    void onVersionsContextMenu();
+    // Source row of the versions grid's current row; -1 without one.
+    int currentVersionRow() const;
 
     ulvo::gui::wx::CheckBox* m_installedOnly = nullptr;
     ulvo::gui::wx::ModelGridAuto* m_namesGrid = nullptr;
@@ -76,6 +88,7 @@ private:
     ulvo::gui::wx::Button* m_uninstall = nullptr;
     ulvo::DequeModel<ulvo::String, EcuNameTraits> m_names;
     ulvo::DequeModel<ulvocom::InstalledEcu, EcuVersionTraits> m_versions;
+    ulvo::ModelProxySort m_versionsSorted;
     NameMap m_scanCache;
     bool m_refreshing = false;
 };
@@ -84,10 +97,13 @@ class InstalledEcuPickerDlg : public ulvo::gui::wx::Dialog
 {
 public:
     explicit InstalledEcuPickerDlg(wxWindow* parent);
+    ~InstalledEcuPickerDlg() override;
     InstalledEcuPanel* panel() const { return m_panel; }
+    wxWindow* okButton() const { return m_ok; }
 
 private:
     InstalledEcuPanel* m_panel;
+    wxWindow* m_ok;
 };
 
 } // namespace tqcore

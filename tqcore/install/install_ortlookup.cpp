@@ -1,5 +1,6 @@
 #include "install_ortlookup.h"
 
+#include "install_installecusearchflow.h"
 #include "install_ortloading.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
@@ -222,7 +223,7 @@ ulvocom::OrtPtr SearchAndInstallOrt(const InstallContext& context, const ulvocom
         if (identity.hasModelBuildId() && baseInstalled(base) && IsBaseOrtAccepted(identity))
             if ((result = ulvocom::loadOrt(base)))
                 return result;
-        if (searchOpen)
+        if (searchOpen || InstallEcuSearchFlow::current())
             throw ulvocom::EcuInstallationInProgress();
         ulvo::String path;
         int code = 0;

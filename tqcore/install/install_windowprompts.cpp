@@ -1,11 +1,14 @@
 #include "install_windowprompts.h"
 
+#include "install_guardedactions.h"
+#include "install_installecusearchflow.h"
 #include "install_installedecupanel.h"
 #include "install_ortlookup.h"
 #include "settings_usersettings.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_progressdialog.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
@@ -15,6 +18,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -57,8 +61,15 @@ int ask(wxWindow* parent, gw::TaskDialogInfo info)
     return dialog.ShowModal();
 }
 
-void notifyInstalled(wxWindow* parent, const ulvo::String& message)
+void notifyInstalled(wxWindow* parent, const ulvo::String& message, const ulvo::String& installed)
 {
+    if (gw::NotificationController::instance().hasMainWindow())
+    {
+        if (const auto shown =
+                gw::showInfoNotification(ulvo::translate(L"Installed ECU Definition<br/>%0").arg(installed)))
+            shown->setTimeout(5000);
+        return;
+    }
     wxWindow* owner = wxTheApp && wxTheApp->GetTopWindow() ? wxTheApp->GetTopWindow() : parent;
     if (!owner)
         return;
@@ -73,32 +84,14 @@ void notifyInstalled(wxWindow* parent, const ulvo::String& message)
     toaster->startAutoHide();
 }
 
-// The loader must accept the file before the store takes it.
-bool definitionLoads(wxWindow* parent, const ulvo::String& path)
-{
-    ulvocom::EcuIdentity identity;
-    identity.setUtf8("Path", ulvo::toUtf8(path));
-    try
-    {
-        return static_cast<bool>(ulvocom::loadOrt(identity));
-    }
-    catch (const ulvo::Exception& failure)
-    {
-        gw::msgbox::AppErrorBox(failure.message(), parent);
-    }
-    catch (const std::exception& failure)
-    {
-        gw::msgbox::AppErrorBox(ulvo::fromUtf8(failure.what()), parent);
-    }
-    return false;
-}
-
 } // namespace
 
 bool InstallEcuWithProgress(wxWindow* parent, const ulvo::String& path, ulvocom::InstalledEcu* out,
                             std::uint32_t accept)
 {
-    if (path.empty() || !definitionLoads(parent, path))
+    // The loader must accept the file before the store takes it.
+    DefinitionLoadCheck check{path, {}};
+    if (path.empty() || checkDefinitionLoads(parent, check) || !check.definition)
         return false;
     ulvo::GuardedPtr<gw::ProgressDialog> dialog(
         new gw::ProgressDialog(parent, displayName(), gw::ProgressDialog::NoHeading));
@@ -150,7 +143,7 @@ bool InstallEcuWithProgress(wxWindow* parent, const ulvo::String& path, ulvocom:
             dialog->setProgress(1);
             dialog->complete();
             if (accept != 0)
-                notifyInstalled(parent, message);
+                notifyInstalled(parent, message, record.identity.toString());
         }
     }
     return error.empty();
@@ -263,10 +256,23 @@ bool WindowInstallPrompts::pickInstalled(const ulvocom::EcuIdentity* preselect, 
     return true;
 }
 
-int WindowInstallPrompts::runSearchWizard(const ulvocom::EcuIdentity&, bool, ulvo::String&)
+int WindowInstallPrompts::runSearchWizard(const ulvocom::EcuIdentity& identity, bool startAtResults,
+                                          ulvo::String& path)
 {
-    // The search wizard is not built yet: the search is cancelled.
-    return kAnswerCancel;
+    // Deleted here, not when hidden: the answer and the chosen row are read after the run.
+    std::unique_ptr<InstallEcuSearchFlow> flow(new InstallEcuSearchFlow(m_parent));
+    flow->setDestroyOnClose(false);
+    int code = kAnswerCancel;
+    if (startAtResults)
+        code = flow->runForIdentity(identity);
+    else
+    {
+        flow->setIdentity(identity);
+        code = flow->run();
+    }
+    if (code == kAnswerOk)
+        path = flow->selectedPath();
+    return code;
 }
 
 bool WindowInstallPrompts::installWithProgress(const ulvo::String& path, ulvocom::InstalledEcu* out,

@@ -775,14 +775,27 @@ void Ort::buildIdentity()
 
 bool Ort::adoptIdentityFromImage(std::span<const std::uint8_t> image)
 {
+    EcuIdentity found;
+    if (!findIdentityRow(image, m_ecuType, m_version, found))
+        return false;
+    setIdentity(found);
+    return true;
+}
+
+bool Ort::findIdentityRow(std::span<const std::uint8_t> image, const ulvo::String& type,
+                          const ulvo::String& version, EcuIdentity& out)
+{
     static constexpr char kMarker[] = "IDENTITY";
     constexpr std::size_t kMarkerLength = sizeof kMarker - 1;
     auto at = image.begin();
     while (true)
     {
-        at = std::search(at, image.end(), kMarker, kMarker + kMarkerLength);
-        if (at == image.end())
+        // memmem, not std::search: a scan reads the identity of hundreds of files while the user waits.
+        const std::size_t from = static_cast<std::size_t>(at - image.begin());
+        const void* hit = ::memmem(image.data() + from, image.size() - from, kMarker, kMarkerLength);
+        if (!hit)
             return false;
+        at = image.begin() + (static_cast<const std::uint8_t*>(hit) - image.data());
         at += kMarkerLength;
         const auto open = documentOpening(at, image.end());
         if (open == image.end())
@@ -813,9 +826,9 @@ bool Ort::adoptIdentityFromImage(std::span<const std::uint8_t> image)
         EcuIdentity found;
         if (!found.parse(std::string(open, std::next(close))))
             continue;
-        if (found.getString("Name") == m_ecuType && found.getString("Version") == m_version)
+        if (found.getString("Name") == type && found.getString("Version") == version)
         {
-            setIdentity(found);
+            out = std::move(found);
             return true;
         }
     }

@@ -281,6 +281,9 @@ public:
     // Takes the first identity embedded after an "IDENTITY" marker whose name and version are
     // this definition's.
     bool adoptIdentityFromImage(std::span<const std::uint8_t> image);
+    // The same for the given type and version texts, without a definition.
+    static bool findIdentityRow(std::span<const std::uint8_t> image, const ulvo::String& type,
+                                const ulvo::String& version, EcuIdentity& out);
     bool scanIdentity(std::span<const std::uint8_t> image) { return adoptIdentityFromImage(image); }
 
     const ulvo::String& filePath() const { return m_filePath; }

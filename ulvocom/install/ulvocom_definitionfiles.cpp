@@ -12,13 +12,18 @@
 #include "ulvocom_definitionarchive.h"
 #include "ulvocom_installedecu.h"
 #include "ulvocom_ortarchive.h"
+#include "ulvocom_ortfile.h"
 #include "ulvocom_zorazaarchive.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace ulvocom::EcuInstall
 {
@@ -58,12 +63,67 @@ EcuIdentity a2lIdentity(const ulvo::String& path)
     return EcuIdentity::fromA2l(path, file);
 }
 
-EcuIdentity ortIdentity(const ulvo::String& path)
+EcuIdentity wholeOrtIdentity(const ulvo::String& path)
 {
     OrtArchive archive(path, OrtArchive::kReading | OrtArchive::kIdentityOnly);
     Ort scratch;
     scratch.serialize(archive);
     return scratch.identity();
+}
+
+constexpr std::size_t kHeadBytes = 1024;
+constexpr std::size_t kTailBytes = 4096;
+
+bool readAt(int descriptor, std::vector<std::uint8_t>& bytes, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t got =
+            ::pread(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The header fields lie in the first bytes and the identity row among the settings at the end:
+// a scan of hundreds of files reads both ends, and a whole file only when its end holds no row.
+EcuIdentity ortIdentity(const ulvo::String& path)
+{
+    const int descriptor = ::open(ulvo::fs::native(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return wholeOrtIdentity(path);
+    struct stat info
+    {
+    };
+    std::vector<std::uint8_t> head(kHeadBytes);
+    std::vector<std::uint8_t> tail(kTailBytes);
+    const bool ends = ::fstat(descriptor, &info) == 0 &&
+                      static_cast<std::size_t>(info.st_size) > kHeadBytes + kTailBytes &&
+                      readAt(descriptor, head, 0) &&
+                      readAt(descriptor, tail, info.st_size - static_cast<off_t>(kTailBytes));
+    ::close(descriptor);
+    if (!ends)
+        return wholeOrtIdentity(path);
+    try
+    {
+        OrtArchive archive;
+        archive.openMemory(head.data(), head.size());
+        archive.setFlags(OrtArchive::kReading | OrtArchive::kIdentityOnly);
+        ulvo::String type;
+        ulvo::String version;
+        EcuIdentity identity;
+        if (readCurrentFormTexts(archive, type, version) &&
+            Ort::findIdentityRow(tail, type, version, identity))
+            return identity;
+    }
+    catch (const std::exception&)
+    {
+        // Forms whose fields outgrow the head are read whole below.
+    }
+    return wholeOrtIdentity(path);
 }
 
 // Values held in a trie: one walk from each position tests every value at once.

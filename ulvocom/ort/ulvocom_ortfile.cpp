@@ -559,6 +559,19 @@ void save(OrtArchive& archive, Ort& ort)
 
 } // namespace
 
+bool readCurrentFormTexts(OrtArchive& archive, ulvo::String& type, ulvo::String& version)
+{
+    archive.readHeader();
+    const std::int32_t fileVersion = archive.version();
+    if (fileVersion == kOrtVersion200 || readsLegacyForm(fileVersion) || !readsCurrentForm(fileVersion))
+        return false;
+    if (OrtArchive::hasSignature(fileVersion))
+        archive.ioPadding(32);
+    archive.ioFixedText(type, 8, OrtArchive::kAnsiCodePage);
+    archive.ioFixedText(version, 5, OrtArchive::kAnsiCodePage);
+    return true;
+}
+
 void Ort::serialize(OrtArchive& archive)
 {
     if (archive.isLoading())

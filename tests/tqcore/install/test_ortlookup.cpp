@@ -1,10 +1,12 @@
 // The lookup of a connected ECU's definition with scripted answers: the order in which it tries
 // the store, a named file, creation from the identity, the search and the install decision.
 #include "fixture_folder.h"
+#include "install_guardedactions.h"
 #include "install_ortlookup.h"
 #include "ort_keysettings.h"
 #include "test_sandbox.h"
 #include "ulvo_fs_path.h"
+#include "ulvo_gui_wx_msgbox.h"
 #include "ulvocom_ecuinstall.h"
 #include "ulvocom_ecuinstallationinprogress.h"
 #include "ulvocom_ecuinstallhandler.h"
@@ -342,6 +344,27 @@ TEST(ZorAzainitionFileFilter, Lines)
         ulvo::String(L"ECU Definition Files (*.zoraza;*.ort;*.a2l)|*.zoraza;*.ort;*.a2l"
                      L"|Zoraza Files (*.zoraza)|*.zoraza|ORT Files (*.ort)|*.ort|A2L Files (*.a2l)|*.a2l"));
     EXPECT_EQ(tqcore::ZorAzainitionFilePatterns(5), ulvo::String(L"*.zoraza;*.a2l"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(OrtLookupTest, GuardedActionsCheckTheFileAndUninstallEntriesWhoseFileIsGone)
+{
+    tqcore::DefinitionLoadCheck check{ulvo::fromUtf8(fixture().c_str()), {}};
+    EXPECT_FALSE(tqcore::checkDefinitionLoads(nullptr, check));
+    EXPECT_TRUE(check.definition);
+
+    installFixture();
+    ulvocom::InstalledEcu entry;
+    ASSERT_TRUE(ulvocom::EcuInstall::findByIdentity(parsed(kFixtureIdentity), &entry));
+    const ulvo::String path = ulvocom::EcuInstall::installedPath(entry);
+    stdfs::remove(ulvo::toUtf8(path));
+    const ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    EXPECT_FALSE(tqcore::deleteAndUninstall(nullptr, {path, entry}));
+    EXPECT_FALSE(ulvocom::EcuInstall::findByIdentity(parsed(kFixtureIdentity)));
 }
 
 } // namespace

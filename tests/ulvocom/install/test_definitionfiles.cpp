@@ -4,6 +4,10 @@
 #include "ulvo_memorystream.h"
 #include "ulvocom_definitionfiles.h"
 #include "ulvocom_installedecu.h"
+#include "ulvocom_ort.h"
+#include "ulvocom_ortarchive.h"
+#include "ulvocom_ortversion.h"
+#include "ulvocom_parameter.h"
 #include "ulvocom_zorazaarchive.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +167,41 @@ TEST_F(DefinitionFilesTest, A2lFilesAreParsedOnlyWhenTheirPathOrTextHoldsAnExpec
     std::ofstream(s_folder->path("text.a2l")) << "NOT-IN-THE-FILE";
     EXPECT_FALSE(EcuInstall::matchesDefinitionFile(path("text.a2l"),
                                                    identityOf(R"({"ProjectName":"NOT-IN-THE-FILE"})")));
+}
+
+// Large files are read at both ends only; a row that is not in the last bytes, or not this
+// file's, is still found the way a whole read finds it.
+TEST_F(DefinitionFilesTest, LargeFileIdentitiesMatchAWholeRead)
+{
+    const auto write = [](const std::string& name, const char* rowName, const std::wstring& trailing)
+    {
+        ulvocom::OrtPtr ort{new ulvocom::Ort};
+        ort->setTypeText("BIGFILE1");
+        ort->setVersionText("2.00 ");
+        ort->setIdentity(
+            identityOf(std::string(R"({"Name":")") + rowName + R"(","Version":"2.00 ","KpsVersion":"7"})"));
+        for (int i = 0; i < 400; ++i)
+            ort->addItem(std::make_unique<ulvocom::Parameter>(ort.get(), L"Value " + std::to_wstring(i),
+                                                              ulvocom::EcuDataRef{0x1000 + i * 4, 2, 0}));
+        if (!trailing.empty())
+            ort->addSection({L"NOTES", trailing});
+        ulvocom::OrtArchive archive;
+        archive.setVersion(ulvocom::kOrtVersionNewest);
+        ort->serialize(archive);
+        const std::string path = s_folder->path(name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data().data()),
+                   static_cast<std::streamsize>(archive.data().size()));
+        EXPECT_GT(std::filesystem::file_size(path), 16384u);
+        return wideText(path);
+    };
+    EXPECT_EQ(EcuInstall::readIdentity(write("tail.ort", "BIGFILE1", L"")).getUtf8("KpsVersion"), "7");
+    EXPECT_EQ(EcuInstall::readIdentity(write("far.ort", "BIGFILE1", std::wstring(6000, L'n')))
+                  .getUtf8("KpsVersion"),
+              "7");
+    const EcuIdentity stale = EcuInstall::readIdentity(write("stale.ort", "OTHER", L""));
+    EXPECT_FALSE(stale.has("KpsVersion")) << "a row naming another definition is not taken";
+    EXPECT_EQ(stale.getUtf8("Name"), "BIGFILE1");
 }
 
 } // namespace
