@@ -4,9 +4,11 @@
 // answered by a hook that keeps the texts of message boxes and the titles of other dialogs.
 #include "handler_loggerhandler.h"
 
+#include "browse_logfiledialog.h"
 #include "logger_loggerfactory.h"
 #include "project_mainframeservices.h"
 #include "scoped_ulvo_app.h"
+#include "scratch_folder.h"
 #include "settings_usersettings.h"
 #include "shown_frame_fixture.h"
 #include "test_sandbox.h"
@@ -201,6 +203,12 @@ private:
     std::function<int(wxDialog*)> m_answer;
 };
 
+// Whether a dialog of that title was answered.
+inline bool isTitled(const std::vector<ulvo::String>& seen, const wchar_t* title)
+{
+    return std::find(seen.begin(), seen.end(), ulvo::String(L"[") + title + L"]") != seen.end();
+}
+
 // A storage document the file sniffer takes for a log holding data.
 inline void writeLogDocument(const std::string& path)
 {
@@ -297,4 +305,31 @@ protected:
     int searches = 0;
     std::unique_ptr<FakeFrame> fakeFrame;
     std::unique_ptr<ryn::LoggerHandler> handler;
+};
+
+class LoggerDownloadTest : public LoggerHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        LoggerHandlerTest::SetUp();
+        writeLogDocument(folder / "source.bin");
+        script.file = readAll(folder / "source.bin");
+        target = folder / "saved.ulvolog";
+    }
+    // Saves under `target`; answers other dialogs by `other`.
+    std::function<int(wxDialog*)> savingAnd(std::function<int(wxDialog*)> other)
+    {
+        return [this, other](wxDialog* dialog)
+        {
+            if (auto* browse = dynamic_cast<BrowseLogFileDialog*>(dialog))
+            {
+                browse->setPath(ulvo::String(target));
+                return int(BrowseLogFileDialog::kOk);
+            }
+            return other(dialog);
+        };
+    }
+    ulvo::testing::ScratchFolder folder;
+    std::string target;
 };

@@ -20,11 +20,6 @@ namespace
 
 const ulvo::String kBusy = L"An operation is already in progress!";
 
-bool isTitled(const std::vector<ulvo::String>& seen, const wchar_t* title)
-{
-    return std::find(seen.begin(), seen.end(), ulvo::String(L"[") + title + L"]") != seen.end();
-}
-
 } // namespace
 
 TEST_F(LoggerHandlerTest, OneReachableLoggerIsTakenWithoutAnyDialog)
@@ -182,33 +177,6 @@ TEST_F(LoggerHandlerTest, EveryFailedDownloadEndsIdleWithNoTemporaryFileLeft)
         runPosted();
     }
 }
-
-class LoggerDownloadTest : public LoggerHandlerTest
-{
-protected:
-    void SetUp() override
-    {
-        LoggerHandlerTest::SetUp();
-        writeLogDocument(folder / "source.bin");
-        script.file = readAll(folder / "source.bin");
-        target = folder / "saved.ulvolog";
-    }
-    // Saves under `target`; answers other dialogs by `other`.
-    std::function<int(wxDialog*)> savingAnd(std::function<int(wxDialog*)> other)
-    {
-        return [this, other](wxDialog* dialog)
-        {
-            if (auto* browse = dynamic_cast<BrowseLogFileDialog*>(dialog))
-            {
-                browse->setPath(ulvo::String(target));
-                return int(BrowseLogFileDialog::kOk);
-            }
-            return other(dialog);
-        };
-    }
-    ulvo::testing::ScratchFolder folder;
-    std::string target;
-};
 
 TEST_F(LoggerDownloadTest, SavedLogCarriesTheLoggersNotesAndOpensAsAsked)
 {
