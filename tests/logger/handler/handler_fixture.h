@@ -46,19 +46,43 @@ struct CommsScript
     bool engineHistory = false;
     // The worker ends without giving a result.
     bool noResult = false;
+    bool setupUpload = true;
+    // Written at a setup download's destination; none: no setup download.
+    std::optional<std::string> setupFile;
+    // The base setup a descriptor read leaves; none: no base setups.
+    std::function<std::unique_ptr<ryn::LoggerSetup>()> descriptor;
     std::vector<std::string> operations;
+    std::vector<ulvo::String> uploaded;
 };
 
 class FakeComms : public ryn::LoggerComms
 {
 public:
-    FakeComms(CommsScript& script, ulvo::RCPtr<const ryn::LoggerFactory> factory)
-        : LoggerComms(script.loggerType, std::move(factory)), m_script(script)
+    FakeComms(CommsScript& script, ulvo::RCPtr<const ryn::LoggerFactory> factory, std::int32_t loggerType)
+        : LoggerComms(loggerType, std::move(factory)), m_script(script)
     {
     }
     ~FakeComms() override { endWorker(); }
 
-    std::unique_ptr<ryn::LoggerSetup> takeSetup() override { return nullptr; }
+    std::unique_ptr<ryn::LoggerSetup> takeSetup() override
+    {
+        return m_script.descriptor && m_script.code == ryn::LoggerResult::Success ? m_script.descriptor()
+                                                                                  : nullptr;
+    }
+    bool supportsUploadSetup() const override { return m_script.setupUpload; }
+    bool uploadSetup(const ulvo::String& path) override
+    {
+        m_script.uploaded.push_back(path);
+        return record("upload");
+    }
+    bool supportsBaseSetup() const override { return bool(m_script.descriptor); }
+    bool downloadDescriptor() override { return m_script.descriptor && record("descriptor"); }
+    bool supportsDownloadSetup() const override { return bool(m_script.setupFile); }
+    bool downloadSetup(const ulvo::String& destination) override
+    {
+        m_destination = destination;
+        return record("setupDownload");
+    }
     bool readLogRunList() override { return record("runList") && m_script.runList; }
     bool downloadLog(const ulvo::String& destination, int, const RunNumbers&) override
     {
@@ -83,6 +107,8 @@ protected:
             setLogRunList(m_script.runs);
         if (operation == "download" && m_script.file)
             std::ofstream(ulvo::toUtf8(m_destination), std::ios::binary) << *m_script.file;
+        if (operation == "setupDownload")
+            std::ofstream(ulvo::toUtf8(m_destination), std::ios::binary) << *m_script.setupFile;
         finishOperation(operation == "erase" || operation == "runList" ? ryn::LoggerResult::Success
                                                                        : m_script.code);
     }
@@ -108,11 +134,14 @@ public:
         ++made;
         if (gone)
             return nullptr;
-        return std::make_unique<FakeComms>(m_script, ulvo::RCPtr<const ryn::LoggerFactory>(this));
+        return std::make_unique<FakeComms>(m_script, ulvo::RCPtr<const ryn::LoggerFactory>(this),
+                                           loggerType.value_or(m_script.loggerType));
     }
     ryn::LoggerIconName icon() const override { return {L"connect.png", true}; }
     mutable int made = 0;
     bool gone = false;
+    // The script's type unless set.
+    std::optional<std::int32_t> loggerType;
 
 private:
     CommsScript& m_script;
@@ -202,6 +231,15 @@ protected:
 private:
     std::function<int(wxDialog*)> m_answer;
 };
+
+// What the dialogs said, readable in a failure message.
+inline std::string seenText(const std::vector<ulvo::String>& seen)
+{
+    std::string text;
+    for (const ulvo::String& line : seen)
+        text += "\n  " + ulvo::toUtf8(line);
+    return text;
+}
 
 // Whether a dialog of that title was answered.
 inline bool isTitled(const std::vector<ulvo::String>& seen, const wchar_t* title)
