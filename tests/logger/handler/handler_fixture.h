@@ -18,6 +18,7 @@
 #include "ulvo_animtimer.h"
 #include "ulvo_brindleitem.h"
 #include "ulvo_brindlesession.h"
+#include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_tempfile.h"
 
@@ -288,6 +289,12 @@ protected:
         UserSettings& settings = UserSettings::instance();
         settings.eraseLogMode = EraseLogAlwaysAsk;
         settings.quickModeEnabled = false;
+        // Folders an earlier test remembered are gone.
+        const ulvo::String home(folders.path().string());
+        settings.setLogFolder(home);
+        settings.setCsvFolder(home);
+        settings.setSetupsFolder(home);
+        ulvo::gui::wx::NotificationController::instance().closeByKey("Success");
         fakeFrame = std::make_unique<FakeFrame>(frame);
         logger = ulvo::RCPtr<FakeFactory>(new FakeFactory(L"Fake", script));
         handler = std::make_unique<ryn::LoggerHandler>(*fakeFrame, timer, 0, std::nullopt);
@@ -336,6 +343,7 @@ protected:
     }
 
     std::unique_ptr<ScopedUlvoApp> app;
+    ulvo::testing::ScratchFolder folders;
     ulvo::gui::wx::AnimTimer timer{1};
     CommsScript script;
     ulvo::RCPtr<FakeFactory> logger;

@@ -29,7 +29,6 @@ protected:
     {
         LoggerHandlerTest::SetUp();
         ryn::registerSetupOpeners();
-        UserSettings::instance().setSetupsFolder(ulvo::String(folder.path().string()));
     }
 
     // A new KVT setup of the logger type saved under `name`; `badRates` gives it outputs whose
