@@ -152,6 +152,7 @@ class FakeFrame : public AppMainFrameServices
 {
 public:
     explicit FakeFrame(wxWindow* window) : m_window(window) {}
+    AppProject* currentProject() override { return project; }
     wxWindow* frameWindow() override { return m_window; }
     wxWindow* currentWorkPageWindow() override { return nullptr; }
     void setModified(bool) override {}
@@ -181,6 +182,7 @@ public:
     std::vector<ulvo::String> statusTexts;
     std::vector<ulvo::String> opened;
     std::vector<ulvo::String> openedSetups;
+    AppProject* project = nullptr;
 
 private:
     wxWindow* m_window;
