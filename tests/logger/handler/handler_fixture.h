@@ -28,10 +28,13 @@
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct CommsScript
@@ -52,6 +55,9 @@ struct CommsScript
     std::optional<std::string> setupFile;
     // The base setup a descriptor read leaves; none: no base setups.
     std::function<std::unique_ptr<ryn::LoggerSetup>()> descriptor;
+    // Reported before the result, which then waits while `hold` is set.
+    std::optional<double> progress;
+    std::shared_ptr<std::atomic<bool>> hold;
     std::vector<std::string> operations;
     std::vector<ulvo::String> uploaded;
 };
@@ -103,7 +109,11 @@ protected:
     {
         if (m_script.noResult)
             return;
-        const std::string& operation = m_script.operations.back();
+        const std::string operation = m_script.operations.back();
+        if (m_script.progress)
+            setProgress(*m_script.progress);
+        while (m_script.hold && *m_script.hold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (operation == "runList")
             setLogRunList(m_script.runs);
         if (operation == "download" && m_script.file)
