@@ -205,6 +205,9 @@ inline void keepScreenshot(wxTopLevelWindow* window)
     if (!folder)
         return;
     const bool shown = window->IsShown();
+    // Message boxes take their size as their modal loop starts.
+    if (window->GetSize().x < 50)
+        window->Fit();
     window->Show();
     for (int i = 0; i < 20; ++i)
     {
