@@ -178,4 +178,29 @@ TEST_F(HandlerDownloadTest, TheErasedNotificationGivesTheQuestionBack)
     EXPECT_EQ(UserSettings::instance().eraseLogMode, EraseLogAlwaysAsk);
 }
 
+TEST_F(HandlerDownloadTest, APossiblyCorruptDownloadKeepsItsProgressDialogWhileItIsSaved)
+{
+    UserSettings::instance().eraseLogMode = EraseLogAlwaysKeep;
+    for (const ryn::LoggerResult::Code code :
+         {ryn::LoggerResult::Success, ryn::LoggerResult::PossibleCorruption})
+    {
+        script.code = code;
+        bool shownWhileSaving = false;
+        ModalAnswers answers(
+            [&](wxDialog* dialog) -> int
+            {
+                const ryn::LoggerProgressDialog* progress = handler->currentProgressDialog();
+                shownWhileSaving = progress && progress->IsShown();
+                return savingAnd([](wxDialog*) { return wxID_CANCEL; })(dialog);
+            });
+        handler->downloadLog();
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(shownWhileSaving, code == ryn::LoggerResult::PossibleCorruption) << code;
+        EXPECT_TRUE(wxFileExists(target));
+        std::filesystem::remove(target);
+        closeTopWindows();
+        runPosted();
+    }
+}
+
 } // namespace
