@@ -6,6 +6,7 @@
 #include "logger_selectdialog.h"
 #include "project_mainframeservices.h"
 #include "settings_usersettings.h"
+#include "workspace_statusbar.h"
 
 #include "ulvo_entities.h"
 #include "ulvo_fs_file.h"
@@ -15,6 +16,7 @@
 #include "ulvo_logging.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/utils.h>
 
 #include <map>
@@ -254,6 +256,7 @@ ulvo::GuardedPtr<LoggerProgressDialog> LoggerHandler::showProgressDialog(const u
     if (!parent)
         parent = m_frame.frameWindow();
     auto* dialog = new LoggerProgressDialog(parent, title, loggerIcon(comms.factory().get()));
+    connectStatusBar(comms);
     comms.messageSignal.connect(this, [this](const ulvo::String& text, ulvo::logging::Level)
                                 { m_frame.setStatusText(text); });
     ulvo::GuardedPtr<LoggerProgressDialog> guarded(dialog);
@@ -273,6 +276,19 @@ ulvo::GuardedPtr<LoggerProgressDialog> LoggerHandler::showProgressDialog(const u
     dialog->Show();
     m_progressDialogs.push_back(guarded);
     return guarded;
+}
+
+void LoggerHandler::connectStatusBar(LoggerComms& comms)
+{
+    auto* frame = dynamic_cast<wxFrame*>(m_frame.frameWindow());
+    auto* bar = frame ? dynamic_cast<StatusBar*>(frame->GetStatusBar()) : nullptr;
+    if (!bar)
+        return;
+    // A link restarted for its next step keeps one connection to the bar.
+    comms.progressSignal.disconnectReceiver(bar);
+    comms.resultSignal.disconnectReceiver(bar);
+    comms.progressSignal.connect(bar, [bar](double fraction) { bar->setProgress(fraction); });
+    comms.resultSignal.connect(bar, [bar](const LoggerResult&) { bar->hideProgress(); });
 }
 
 // A worker that ended without a result would keep the handler busy for good.

@@ -109,6 +109,8 @@ private:
     // Steps 4 to 6 of every operation's start.
     void startOperation(const ulvo::String& title, void (LoggerHandler::*slot)(const LoggerResult&));
     ulvo::GuardedPtr<LoggerProgressDialog> showProgressDialog(const ulvo::String& title, LoggerComms& comms);
+    // The main frame's status bar follows the link's progress until its result.
+    void connectStatusBar(LoggerComms& comms);
     void watchForLostResult(LoggerProgressDialog& dialog);
     void checkLostResult(const LoggerComms* comms);
     bool checkResult(const LoggerResult& result);

@@ -190,7 +190,9 @@ bool LoggerHandler::checkSetupForLogger(LoggerSetup& setup, const ulvo::String& 
             setupError(parent, problem);
             return false;
         }
-        if (!kvt->isRangeSupported(kvt->outputRateRange()) &&
+        // A setup without timed outputs has no range to check.
+        const LogRateRange rates = kvt->outputRateRange();
+        if (rates.minimum != 0 && !kvt->isRangeSupported(rates) &&
             !askYesNo(parent,
                       ulvo::translate(L"Range of rates in setup is invalid.\n\n"
                                       L"Use the setup editor to resolve the problem.\n"

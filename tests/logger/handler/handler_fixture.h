@@ -4,9 +4,11 @@
 // answered by a hook that keeps the texts of message boxes and the titles of other dialogs.
 #include "handler_loggerhandler.h"
 
+#include "browse_logfiledialog.h"
 #include "logger_loggerfactory.h"
 #include "project_mainframeservices.h"
 #include "scoped_ulvo_app.h"
+#include "scratch_folder.h"
 #include "settings_usersettings.h"
 #include "shown_frame_fixture.h"
 #include "test_sandbox.h"
@@ -16,6 +18,7 @@
 #include "ulvo_animtimer.h"
 #include "ulvo_brindleitem.h"
 #include "ulvo_brindlesession.h"
+#include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_tempfile.h"
 
@@ -25,10 +28,13 @@
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct CommsScript
@@ -44,19 +50,46 @@ struct CommsScript
     bool engineHistory = false;
     // The worker ends without giving a result.
     bool noResult = false;
+    bool setupUpload = true;
+    // Written at a setup download's destination; none: no setup download.
+    std::optional<std::string> setupFile;
+    // The base setup a descriptor read leaves; none: no base setups.
+    std::function<std::unique_ptr<ryn::LoggerSetup>()> descriptor;
+    // Reported before the result, which then waits while `hold` is set.
+    std::optional<double> progress;
+    std::shared_ptr<std::atomic<bool>> hold;
     std::vector<std::string> operations;
+    std::vector<ulvo::String> uploaded;
 };
 
 class FakeComms : public ryn::LoggerComms
 {
 public:
-    FakeComms(CommsScript& script, ulvo::RCPtr<const ryn::LoggerFactory> factory)
-        : LoggerComms(script.loggerType, std::move(factory)), m_script(script)
+    FakeComms(CommsScript& script, ulvo::RCPtr<const ryn::LoggerFactory> factory, std::int32_t loggerType)
+        : LoggerComms(loggerType, std::move(factory)), m_script(script)
     {
     }
     ~FakeComms() override { endWorker(); }
 
-    std::unique_ptr<ryn::LoggerSetup> takeSetup() override { return nullptr; }
+    std::unique_ptr<ryn::LoggerSetup> takeSetup() override
+    {
+        return m_script.descriptor && m_script.code == ryn::LoggerResult::Success ? m_script.descriptor()
+                                                                                  : nullptr;
+    }
+    bool supportsUploadSetup() const override { return m_script.setupUpload; }
+    bool uploadSetup(const ulvo::String& path) override
+    {
+        m_script.uploaded.push_back(path);
+        return record("upload");
+    }
+    bool supportsBaseSetup() const override { return bool(m_script.descriptor); }
+    bool downloadDescriptor() override { return m_script.descriptor && record("descriptor"); }
+    bool supportsDownloadSetup() const override { return bool(m_script.setupFile); }
+    bool downloadSetup(const ulvo::String& destination) override
+    {
+        m_destination = destination;
+        return record("setupDownload");
+    }
     bool readLogRunList() override { return record("runList") && m_script.runList; }
     bool downloadLog(const ulvo::String& destination, int, const RunNumbers&) override
     {
@@ -76,11 +109,17 @@ protected:
     {
         if (m_script.noResult)
             return;
-        const std::string& operation = m_script.operations.back();
+        const std::string operation = m_script.operations.back();
+        if (m_script.progress)
+            setProgress(*m_script.progress);
+        while (m_script.hold && *m_script.hold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (operation == "runList")
             setLogRunList(m_script.runs);
         if (operation == "download" && m_script.file)
             std::ofstream(ulvo::toUtf8(m_destination), std::ios::binary) << *m_script.file;
+        if (operation == "setupDownload")
+            std::ofstream(ulvo::toUtf8(m_destination), std::ios::binary) << *m_script.setupFile;
         finishOperation(operation == "erase" || operation == "runList" ? ryn::LoggerResult::Success
                                                                        : m_script.code);
     }
@@ -106,11 +145,14 @@ public:
         ++made;
         if (gone)
             return nullptr;
-        return std::make_unique<FakeComms>(m_script, ulvo::RCPtr<const ryn::LoggerFactory>(this));
+        return std::make_unique<FakeComms>(m_script, ulvo::RCPtr<const ryn::LoggerFactory>(this),
+                                           loggerType.value_or(m_script.loggerType));
     }
     ryn::LoggerIconName icon() const override { return {L"connect.png", true}; }
     mutable int made = 0;
     bool gone = false;
+    // The script's type unless set.
+    std::optional<std::int32_t> loggerType;
 
 private:
     CommsScript& m_script;
@@ -120,6 +162,7 @@ class FakeFrame : public AppMainFrameServices
 {
 public:
     explicit FakeFrame(wxWindow* window) : m_window(window) {}
+    AppProject* currentProject() override { return project; }
     wxWindow* frameWindow() override { return m_window; }
     wxWindow* currentWorkPageWindow() override { return nullptr; }
     void setModified(bool) override {}
@@ -149,6 +192,7 @@ public:
     std::vector<ulvo::String> statusTexts;
     std::vector<ulvo::String> opened;
     std::vector<ulvo::String> openedSetups;
+    AppProject* project = nullptr;
 
 private:
     wxWindow* m_window;
@@ -161,6 +205,9 @@ inline void keepScreenshot(wxTopLevelWindow* window)
     if (!folder)
         return;
     const bool shown = window->IsShown();
+    // Message boxes take their size as their modal loop starts.
+    if (window->GetSize().x < 50)
+        window->Fit();
     window->Show();
     for (int i = 0; i < 20; ++i)
     {
@@ -200,6 +247,21 @@ protected:
 private:
     std::function<int(wxDialog*)> m_answer;
 };
+
+// What the dialogs said, readable in a failure message.
+inline std::string seenText(const std::vector<ulvo::String>& seen)
+{
+    std::string text;
+    for (const ulvo::String& line : seen)
+        text += "\n  " + ulvo::toUtf8(line);
+    return text;
+}
+
+// Whether a dialog of that title was answered.
+inline bool isTitled(const std::vector<ulvo::String>& seen, const wchar_t* title)
+{
+    return std::find(seen.begin(), seen.end(), ulvo::String(L"[") + title + L"]") != seen.end();
+}
 
 // A storage document the file sniffer takes for a log holding data.
 inline void writeLogDocument(const std::string& path)
@@ -242,6 +304,12 @@ protected:
         UserSettings& settings = UserSettings::instance();
         settings.eraseLogMode = EraseLogAlwaysAsk;
         settings.quickModeEnabled = false;
+        // Folders an earlier test remembered are gone.
+        const ulvo::String home(folders.path().string());
+        settings.setLogFolder(home);
+        settings.setCsvFolder(home);
+        settings.setSetupsFolder(home);
+        ulvo::gui::wx::NotificationController::instance().closeByKey("Success");
         fakeFrame = std::make_unique<FakeFrame>(frame);
         logger = ulvo::RCPtr<FakeFactory>(new FakeFactory(L"Fake", script));
         handler = std::make_unique<ryn::LoggerHandler>(*fakeFrame, timer, 0, std::nullopt);
@@ -290,6 +358,7 @@ protected:
     }
 
     std::unique_ptr<ScopedUlvoApp> app;
+    ulvo::testing::ScratchFolder folders;
     ulvo::gui::wx::AnimTimer timer{1};
     CommsScript script;
     ulvo::RCPtr<FakeFactory> logger;
@@ -297,4 +366,31 @@ protected:
     int searches = 0;
     std::unique_ptr<FakeFrame> fakeFrame;
     std::unique_ptr<ryn::LoggerHandler> handler;
+};
+
+class LoggerDownloadTest : public LoggerHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        LoggerHandlerTest::SetUp();
+        writeLogDocument(folder / "source.bin");
+        script.file = readAll(folder / "source.bin");
+        target = folder / "saved.ulvolog";
+    }
+    // Saves under `target`; answers other dialogs by `other`.
+    std::function<int(wxDialog*)> savingAnd(std::function<int(wxDialog*)> other)
+    {
+        return [this, other](wxDialog* dialog)
+        {
+            if (auto* browse = dynamic_cast<BrowseLogFileDialog*>(dialog))
+            {
+                browse->setPath(ulvo::String(target));
+                return int(BrowseLogFileDialog::kOk);
+            }
+            return other(dialog);
+        };
+    }
+    ulvo::testing::ScratchFolder folder;
+    std::string target;
 };

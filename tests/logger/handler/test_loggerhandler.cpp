@@ -7,11 +7,16 @@
 #include "logger_selectdialog.h"
 #include "project_lognotes.h"
 #include "scratch_folder.h"
+#include "workspace_statusbar.h"
+
+#include "gui_pump.h"
 
 #include "ulvo_gui_wx_taskdialog.h"
 
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_notification.h"
+
+#include <wx/gauge.h>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +24,6 @@ namespace
 {
 
 const ulvo::String kBusy = L"An operation is already in progress!";
-
-bool isTitled(const std::vector<ulvo::String>& seen, const wchar_t* title)
-{
-    return std::find(seen.begin(), seen.end(), ulvo::String(L"[") + title + L"]") != seen.end();
-}
 
 } // namespace
 
@@ -182,33 +182,6 @@ TEST_F(LoggerHandlerTest, EveryFailedDownloadEndsIdleWithNoTemporaryFileLeft)
         runPosted();
     }
 }
-
-class LoggerDownloadTest : public LoggerHandlerTest
-{
-protected:
-    void SetUp() override
-    {
-        LoggerHandlerTest::SetUp();
-        writeLogDocument(folder / "source.bin");
-        script.file = readAll(folder / "source.bin");
-        target = folder / "saved.ulvolog";
-    }
-    // Saves under `target`; answers other dialogs by `other`.
-    std::function<int(wxDialog*)> savingAnd(std::function<int(wxDialog*)> other)
-    {
-        return [this, other](wxDialog* dialog)
-        {
-            if (auto* browse = dynamic_cast<BrowseLogFileDialog*>(dialog))
-            {
-                browse->setPath(ulvo::String(target));
-                return int(BrowseLogFileDialog::kOk);
-            }
-            return other(dialog);
-        };
-    }
-    ulvo::testing::ScratchFolder folder;
-    std::string target;
-};
 
 TEST_F(LoggerDownloadTest, SavedLogCarriesTheLoggersNotesAndOpensAsAsked)
 {
@@ -403,4 +376,24 @@ TEST_F(LoggerHandlerTest, EngineHistoryLogCallerGetsTheResultAfterItsDialogWasCl
     handler->currentProgressDialog()->Hide();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(results, std::vector<ryn::LoggerResult::Code>{ryn::LoggerResult::Success});
+}
+
+TEST_F(LoggerHandlerTest, TheFramesStatusBarShowsTheProgressUntilTheResult)
+{
+    auto* bar = new StatusBar(frame);
+    frame->SetStatusBar(bar);
+    wxGauge* gauge = nullptr;
+    for (wxWindow* child : bar->GetChildren())
+        if (auto* found = dynamic_cast<wxGauge*>(child))
+            gauge = found;
+    ASSERT_NE(gauge, nullptr);
+    script.progress = 0.5;
+    script.hold = std::make_shared<std::atomic<bool>>(true);
+    ModalAnswers answers([](wxDialog*) { return wxID_YES; });
+    ASSERT_TRUE(handler->clearZeroData());
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([gauge] { return gauge->IsShown(); }));
+    EXPECT_EQ(gauge->GetValue(), 50);
+    *script.hold = false;
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(gauge->IsShown());
 }

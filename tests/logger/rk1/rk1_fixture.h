@@ -1,14 +1,12 @@
 #pragma once
-// The simulated RK1 (rk1_sim.py) on a pseudo-terminal of its own, a link that reaches it through
-// the serial port with shortened read time-outs, and what the link's signals delivered.
-#include "logger_rk1comms.h"
+// A link to the simulated RK1 on its pseudo-terminal, and what the link's signals delivered.
+#include "rk1_simulator.h"
 
 #include "../../fixtures/fixture_folder.h"
 #include "console_app.h"
 #include "scratch_folder.h"
 
 #include "ulvo_guiqueue.h"
-#include "ulvo_serialport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -28,39 +25,6 @@
 
 namespace rk1test
 {
-
-// The serial port on the simulator's line; read waits are cut to `readCapMs` to keep faults quick.
-class PtyDevice : public ryn::IRK1Device
-{
-public:
-    PtyDevice(std::string path, std::uint16_t product, std::uint32_t readCapMs)
-        : path_(std::move(path)), product_(product), readCapMs_(readCapMs)
-    {
-    }
-
-    ulvo::SerialPortBase& port() override { return port_; }
-    void setLine(std::uint32_t baudRate, std::uint32_t readTimeoutMs, std::uint32_t writeTimeoutMs) override
-    {
-        readTimeouts.push_back(readTimeoutMs);
-        ryn::setSerialLine(port_, baudRate, std::min(readTimeoutMs, readCapMs_), writeTimeoutMs);
-    }
-    ulvo::CommsErrors open(int) override { return port_.open(path_); }
-    void close() override { port_.close(); }
-    std::uint16_t productId() override { return product_; }
-    void setUsbTransferSizes(std::uint32_t inBytes, std::uint32_t outBytes) override
-    {
-        transferSizes = {inBytes, outBytes};
-    }
-
-    std::vector<std::uint32_t> readTimeouts;
-    std::pair<std::uint32_t, std::uint32_t> transferSizes{};
-
-private:
-    ulvo::SerialPort port_;
-    std::string path_;
-    std::uint16_t product_;
-    std::uint32_t readCapMs_;
-};
 
 struct Outcome
 {
@@ -99,28 +63,8 @@ protected:
     void startSim(std::vector<std::string> options = {}, std::uint16_t product = 4,
                   std::uint32_t readCapMs = 300)
     {
-        const std::string script =
-            (ulvo::testing::FixtureFolder::fixturesFolder() / "logger/rk1_sim.py").string();
-        std::vector<std::string> words{"/usr/bin/python3", script, memory.path(""), "--trace", tracePath()};
-        words.insert(words.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        ASSERT_EQ(::posix_spawn(&sim, "/usr/bin/python3", &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        std::string path;
-        char c;
-        while (::read(pipeFds[0], &c, 1) == 1 && c != '\n')
-            path += c;
-        ::close(pipeFds[0]);
+        options.insert(options.begin(), {"--trace", tracePath()});
+        const std::string path = spawnSimulator(memory.path(""), options, sim);
         ASSERT_FALSE(path.empty());
         auto made = std::make_unique<PtyDevice>(path, product, readCapMs);
         device = made.get();

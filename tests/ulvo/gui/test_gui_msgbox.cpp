@@ -132,8 +132,13 @@ TEST_F(CustomDialogTest, MessageBoxLookPutsWideButtonsRight)
     auto* dialog = new uw::CustomDialog(frame, "Box", "Text");
     dialog->useMessageBoxLook();
     uw::Button* ok = dialog->addButton(wxID_OK, "OK", 0, 0);
-    EXPECT_EQ(dialog->rightGroup()->GetItemCount(), 1u);
-    EXPECT_GE(ok->GetMinSize().x, static_cast<int>(uw::ScaleForDpi(dialog, 86)));
+    uw::Button* select = dialog->addButton(wxID_RETRY, "&Select Logger...", 0, 0);
+    EXPECT_EQ(dialog->rightGroup()->GetItemCount(), 2u);
+    EXPECT_GE(ok->GetEffectiveMinSize().x, static_cast<int>(uw::ScaleForDpi(dialog, 86)));
+    // A label longer than the box's width keeps the width it needs.
+    dialog->Fit();
+    EXPECT_GE(select->GetSize().x, select->GetBestSize().x);
+    EXPECT_GT(select->GetSize().x, ok->GetSize().x);
     dialog->Destroy();
 }
 

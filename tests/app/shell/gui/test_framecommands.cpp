@@ -15,11 +15,16 @@
 #include "dock_dockingpanel.h"
 #include "dock_panel.h"
 #include "project_appproject.h"
+#include "shortcuts_actiongroupmodel.h"
 
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "x_test_keyboard.h"
+#include "x_test_pointer.h"
 
 #include "ulvo_fs_file.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_hyperlink.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -175,6 +180,46 @@ TEST_F(FrameCommandsTest, LoggerCommandsReachTheHandler)
     EXPECT_EQ(titles, std::vector<wxString>{"Erase Log"});
     EXPECT_FALSE(frame->loggerHandler()->busy());
     EXPECT_EQ(action(A::LoggerProcessRaw).label(), L"Process Raw Log (ULVO Staff)...");
+}
+
+TEST_F(FrameCommandsTest, AShortcutTheUserGaveProcessRawLogRunsItFromTheKeyboard)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    // As the keyboard dialog's OK applies the user's choice.
+    ActionGroupModel groups(frame->actions());
+    ActionInfo* assigned = nullptr;
+    for (int g = 0; g < groups.count(); ++g)
+        for (int row = 0; row < groups.group(g).actions.count(); ++row)
+            if (groups.group(g).actions.element(row).action == &action(A::LoggerProcessRaw))
+                assigned = &groups.group(g).actions.element(row);
+    ASSERT_NE(assigned, nullptr);
+    assigned->shortcut = wxAcceleratorEntry(wxACCEL_CTRL, WXK_F12);
+    ASSERT_EQ(groups.findShortcut(assigned->shortcut), assigned);
+    groups.applyToActions();
+    ulvo::gui::wx::ActionHandler::instance().requestFullUpdate();
+    settle();
+
+    // Without a window manager the keyboard goes to the window under the pointer.
+    frame->Raise();
+    const wxRect area = frame->GetScreenRect();
+    const wxPoint centre = area.GetPosition() + area.GetSize() / 2;
+    ulvo::testing::XTestPointer::moveTo(centre.x, centre.y);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == centre; }));
+    frame->SetFocus();
+    settle();
+    std::vector<wxString> titles;
+    AnswerHook answer(
+        [&titles](wxDialog* dialog)
+        {
+            titles.push_back(dialog->GetTitle());
+            dialog->EndModal(wxID_CANCEL);
+        });
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "F12");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&titles] { return !titles.empty(); }));
+    EXPECT_EQ(titles, std::vector<wxString>{"Process Raw Log"});
+    EXPECT_FALSE(frame->loggerHandler()->busy());
+    groups.resetToDefaults();
+    groups.applyToActions();
 }
 
 TEST_F(FrameCommandsTest, NextViewOpensTheNavigatorAndLayersDocksTheOneLayersPanel)

@@ -159,10 +159,12 @@ Button* CustomDialog::addButton(int id, const String& text, int flags, int style
     int border = static_cast<int>(ScaleForDpi(this, 5));
     if (m_messageBoxLook)
     {
+        // The width the label needs, at least the message box's own; an unset minimum would
+        // narrow a long label to the message box's width.
         const int least = static_cast<int>(ScaleForDpi(this, messageBoxButtonWidth));
-        wxSize minimum = button->GetMinSize();
-        if (minimum.x < least)
-            button->SetMinSize(wxSize(least, minimum.y));
+        const wxSize best = button->GetBestSize();
+        if (best.x < least)
+            button->SetMinSize(wxSize(least, best.y));
         border = static_cast<int>(ScaleForDpi(this, 10));
     }
     groupFor(style)->Add(button, 0, wxRIGHT, border);
