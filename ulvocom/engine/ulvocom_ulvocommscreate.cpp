@@ -184,7 +184,7 @@ RequestId UlvoComms::checkSecurity()
 void UlvoComms::restartDataListeners()
 {
     if (m_dataListenerHandler)
-        m_dataListenerHandler->reset();
+        m_dataListenerHandler->restart();
 }
 
 void UlvoComms::storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability)
