@@ -33,7 +33,11 @@ inline std::size_t registerCommandLength(const Bytes& bytes)
         return 0;
     const std::uint8_t b0 = bytes[0];
     std::size_t n = 1;
-    if (b0 >= 0x80)
+    if (b0 == 3)
+        n = 6;
+    else if (b0 == 2)
+        n = bytes.size() < 2 ? 2 : 7 + ((bytes[1] & 0x0F) == 15 ? 0 : std::size_t(1) << (bytes[1] & 0x0F));
+    else if (b0 >= 0x80)
         n = (b0 & 0x40) ? 2 : 4;
     else if ((b0 & 0xE0) == 0x20)
         n = (b0 & 0x10) ? 3 : 4 + (std::size_t(1) << (b0 & 0x0F));
@@ -91,6 +95,7 @@ private:
             {
                 const std::lock_guard lock(m_mutex);
                 std::size_t commands = 0;
+                ecu.setLineRate(peer.lineRate());
                 while (const std::size_t n = registerCommandLength(pending))
                 {
                     ++commands;
