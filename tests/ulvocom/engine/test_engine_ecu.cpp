@@ -3,11 +3,13 @@
 #include "console_app.h"
 #include "engine_sim.h"
 
+#include "ulvocom_calibration.h"
 #include "ulvocom_datalistener.h"
 #include "ulvocom_identifyrequest.h"
 #include "ulvocom_memoryitems.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_parameter.h"
+#include "ulvocom_region.h"
 
 #include "ulvo_memorystream.h"
 
@@ -149,6 +151,26 @@ TEST_F(EngineEcuTest, ALinkDroppedInTheMiddleOfAReadHoldsItUntilCancelledThenEnd
     ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
     EXPECT_EQ(bench.completions(id), 1);
     EXPECT_EQ(bench.memory(), before);
+}
+
+TEST_F(EngineEcuTest, AWholeCalibrationIsReadOverTheExtendedFormWhateverItsRegionsLength)
+{
+    // 0x43 bytes and a check byte: the walk offers chunks the extended form cannot carry whole.
+    EcuBench bench({},
+                   [](ulvocom::Ort& definition)
+                   {
+                       auto region = std::make_unique<ulvocom::Region>(&definition);
+                       region->setSized({0x100, 1, 0}, 0x44, 1);
+                       region->setChecksumType(ulvocom::Region::kNoChecksum);
+                       definition.addRegion(std::move(region));
+                       definition.setProtocol(ulvocom::OrtProtocolReference{1, 16, 16});
+                   });
+    ulvocom::CalibrationPtr image(new ulvocom::Calibration(bench.definition));
+    EXPECT_EQ(bench.result(bench.engine->readCalibration(image.get())), std::optional<ulvocom::EcuError>(0));
+    Bytes bytes, states;
+    image->readBytes({0x100, 0x43, 0}, bytes, states);
+    const Bytes memory = bench.memory();
+    EXPECT_EQ(bytes, Bytes(memory.begin() + 0x100, memory.begin() + 0x143));
 }
 
 void defineSecurity(ulvocom::Ort& definition)
