@@ -121,6 +121,22 @@ void SimRegisterEcu::checkPassword()
         m_memory[kSecStat] = 0;
 }
 
+void SimRegisterEcu::followCommit(std::uint32_t writtenAddress)
+{
+    if (writtenAddress == m_pctl && m_memory[m_pctl] == 128 && !m_committing)
+    {
+        m_committing = true;
+        m_commitEnds = m_clockMs + m_commitMs;
+        m_memory[m_pack] = 0;
+    }
+    if (m_committing && m_clockMs >= m_commitEnds)
+    {
+        m_committing = false;
+        m_memory[m_pctl] = 0;
+        m_memory[m_pack] = 128;
+    }
+}
+
 void SimRegisterEcu::streamCommand(std::uint8_t slot)
 {
     if (m_streamSlots == 0)
@@ -200,7 +216,12 @@ void SimRegisterEcu::write(const std::vector<std::uint8_t>& c)
     }
     const std::uint8_t b0 = c[0];
     if (b0 >= 0x80 || (b0 & 0xE0) == 0x20)
-        return registerCommand(c);
+    {
+        registerCommand(c);
+        if (m_pctl != 0xFFFFFFFF)
+            followCommit(registerAddress(c).value_or(0xFFFFFFFF));
+        return;
+    }
     if (b0 == 2 || b0 == 3)
         return blockCommand(c);
     if ((b0 & 0xE0) == 0x60)

@@ -65,6 +65,14 @@ public:
     void setPassword(std::uint32_t address, std::vector<std::uint8_t> password);
     // The log stream: `slots` slot codes of 2 bytes (little-endian) from `table` on; command
     // 0x60 | s answers the values of slots s to the last, first slot first.
+    // Program control: writing 128 to PCTL starts a commit to non-volatile memory that takes
+    // `commitMs` of the clock; PCTL reads 128 until it ends, then 0, and PACK then reads 128.
+    void setProgramControl(std::uint32_t pctl, std::uint32_t pack, std::uint32_t commitMs)
+    {
+        m_pctl = pctl;
+        m_pack = pack;
+        m_commitMs = commitMs;
+    }
     void setLogStream(std::uint32_t table, std::uint32_t slots)
     {
         m_streamTable = table;
@@ -111,6 +119,7 @@ private:
     const RangeFault* rangeFault(std::uint32_t address) const;
     void streamCommand(std::uint8_t slot);
     void checkPassword();
+    void followCommit(std::uint32_t writtenAddress);
     void registerCommand(const std::vector<std::uint8_t>& c);
     void blockCommand(const std::vector<std::uint8_t>& c);
     void downloadCommand(const std::vector<std::uint8_t>& c);
@@ -142,6 +151,11 @@ private:
     std::uint32_t m_lineRate = 0;
     std::uint32_t m_passwordAddress = 0;
     std::vector<std::uint8_t> m_password;
+    std::uint32_t m_pctl = 0xFFFFFFFF;
+    std::uint32_t m_pack = 0xFFFFFFFF;
+    std::uint32_t m_commitMs = 0;
+    std::uint64_t m_commitEnds = 0;
+    bool m_committing = false;
     std::uint32_t m_streamTable = 0;
     std::uint32_t m_streamSlots = 0;
     std::deque<std::uint8_t> m_out;

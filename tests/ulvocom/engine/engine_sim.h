@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -96,6 +97,10 @@ private:
                 const std::lock_guard lock(m_mutex);
                 std::size_t commands = 0;
                 ecu.setLineRate(peer.lineRate());
+                const auto now = std::chrono::steady_clock::now();
+                ecu.advanceClock(std::uint32_t(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastTick).count()));
+                m_lastTick = now;
                 while (const std::size_t n = registerCommandLength(pending))
                 {
                     ++commands;
@@ -117,6 +122,7 @@ private:
     ryn::sim::SimRegisterEcu ecu;
     std::mutex m_mutex;
     std::atomic<bool> m_stop{false};
+    std::chrono::steady_clock::time_point m_lastTick = std::chrono::steady_clock::now();
     std::thread m_thread;
 };
 

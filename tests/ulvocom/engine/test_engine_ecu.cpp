@@ -173,6 +173,36 @@ TEST_F(EngineEcuTest, AWholeCalibrationIsReadOverTheExtendedFormWhateverItsRegio
     EXPECT_EQ(bytes, Bytes(memory.begin() + 0x100, memory.begin() + 0x143));
 }
 
+TEST_F(EngineEcuTest, ProgramControlWaitsOutASlowCommitAndEndsOnItsAcknowledgement)
+{
+    constexpr std::uint32_t kPctl = 0x1F10;
+    constexpr std::uint32_t kPack = 0x1F11;
+    EcuBench bench(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.memory()[kPctl] = 0;
+            ecu.setProgramControl(kPctl, kPack, 300);
+        },
+        [](ulvocom::Ort& definition)
+        {
+            definition.ecuRegister(0).setDataRef({std::int32_t(kPctl), 1, 0});
+            definition.ecuRegister(1).setDataRef({std::int32_t(kPack), 1, 0});
+            definition.addItem(std::make_unique<ulvocom::Parameter>(&definition, L"Stat Prog EE",
+                                                                    ulvocom::EcuDataRef{0x1F12, 1, 0}));
+        });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(bench.result(bench.engine->programChecksums()), std::optional<ulvocom::EcuError>(0));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    const auto commands = bench.line.withEcu([](SimRegisterEcu& ecu) { return ecu.commands(); });
+    const auto pctlReads =
+        std::count_if(commands.begin(), commands.end(),
+                      [](const Bytes& c)
+                      { return c.size() == 2 && c[0] == (0xC0 | (kPctl >> 8)) && c[1] == (kPctl & 0xFF); });
+    // Spaced by the poll gap: a handful over the commit, not hundreds.
+    EXPECT_GE(pctlReads, 3);
+    EXPECT_LE(pctlReads, 30);
+}
+
 void defineSecurity(ulvocom::Ort& definition)
 {
     definition.security().setEnabled(true);
