@@ -288,6 +288,10 @@ void SimRegisterEcu::registerCommand(const std::vector<std::uint8_t>& c)
         m_memory[(address + i) & 0xFFFF] = c[3 + i];
     checkPassword();
     answer({c[0], c[1], c[2], c.back()});
+    // The answer still goes out at the old rate; the ECU moves after it.
+    if (address == m_rateRegister && n == 4)
+        m_answerRate = std::uint32_t(c[3]) | (std::uint32_t(c[4]) << 8) | (std::uint32_t(c[5]) << 16) |
+                       (std::uint32_t(c[6]) << 24);
 }
 
 void SimRegisterEcu::blockCommand(const std::vector<std::uint8_t>& c)

@@ -59,6 +59,8 @@ public:
     // Only commands sent at this line rate are heard (0: any); the line reports its rate.
     void setAnswerRate(std::uint32_t rate) { m_answerRate = rate; }
     void setLineRate(std::uint32_t rate) { m_lineRate = rate; }
+    // A 4-byte little-endian write to `address` makes the ECU listen at that rate from then on.
+    void setRateRegister(std::uint32_t address) { m_rateRegister = address; }
     // While SECSTAT has bit 7 set, reads inside [from, to) go unanswered.
     void lockRange(std::uint32_t from, std::uint32_t to) { m_locked.push_back({Fault::Silence, from, to}); }
     // Six security characters from `address` on; writing the password clears SECSTAT.
@@ -149,6 +151,7 @@ private:
     std::uint32_t m_dropAtRead = 0xFFFFFFFF;
     std::uint32_t m_answerRate = 0;
     std::uint32_t m_lineRate = 0;
+    std::uint32_t m_rateRegister = 0xFFFFFFFF;
     std::uint32_t m_passwordAddress = 0;
     std::vector<std::uint8_t> m_password;
     std::uint32_t m_pctl = 0xFFFFFFFF;

@@ -203,6 +203,29 @@ TEST_F(EngineEcuTest, ProgramControlWaitsOutASlowCommitAndEndsOnItsAcknowledgeme
     EXPECT_LE(pctlReads, 30);
 }
 
+TEST_F(EngineEcuTest, ARateSwitchMovesTheEcuAndThePortTogether)
+{
+    constexpr std::uint32_t kRateItem = 0x1F30;
+    EcuBench bench(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.setAnswerRate(115200);
+            ecu.setRateRegister(kRateItem);
+        },
+        [](ulvocom::Ort& definition)
+        {
+            definition.setProtocol(ulvocom::OrtProtocolReference{1, 8, 8});
+            definition.addItem(std::make_unique<ulvocom::Parameter>(&definition, L"TQBaudEx",
+                                                                    ulvocom::EcuDataRef{kRateItem, 4, 0}));
+        });
+    const std::uint32_t id = bench.engine->switchTransferRate(57600);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(bench.result(id), std::optional<ulvocom::EcuError>(0));
+    EXPECT_EQ(bench.line.peer.lineRate(), 57600u);
+    EXPECT_EQ(bench.result(bench.engine->readWrite(readOf(0x300, 2), 1, -1)),
+              std::optional<ulvocom::EcuError>(0));
+}
+
 void defineSecurity(ulvocom::Ort& definition)
 {
     definition.security().setEnabled(true);
