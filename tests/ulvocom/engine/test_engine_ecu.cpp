@@ -226,6 +226,7 @@ TEST_F(EngineEcuTest, ARateSwitchMovesTheEcuAndThePortTogether)
               std::optional<ulvocom::EcuError>(0));
 }
 
+// Six characters from 0x1F20 and the status item.
 void defineSecurity(ulvocom::Ort& definition)
 {
     definition.security().setEnabled(true);
@@ -235,7 +236,7 @@ void defineSecurity(ulvocom::Ort& definition)
         &definition, L"SECSTAT", ulvocom::EcuDataRef{SimRegisterEcu::kSecStat, 1, 0}));
 }
 
-TEST_F(EngineEcuTest, ALockedEcuReportsItselfSecuredByItsStatus)
+TEST_F(EngineEcuTest, ALockedEcuRefusesTheProbeOfItsFirstCharacterAndIsReportedSecured)
 {
     EcuBench bench(
         [](SimRegisterEcu& ecu)
@@ -245,6 +246,24 @@ TEST_F(EngineEcuTest, ALockedEcuReportsItselfSecuredByItsStatus)
         },
         [](ulvocom::Ort& definition) { defineSecurity(definition); });
     EXPECT_EQ(bench.result(bench.engine->checkSecurity()), std::optional<ulvocom::EcuError>(9));
+}
+
+TEST_F(EngineEcuTest, EnteringThePasswordUnlocksTheEcu)
+{
+    EcuBench bench(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.memory()[SimRegisterEcu::kSecStat] = 0x80;
+            ecu.lockRange(0x1F20, 0x1F26);
+            ecu.setPassword(0x1F20, {'a', 'b', 'c'});
+        },
+        [](ulvocom::Ort& definition) { defineSecurity(definition); });
+    EXPECT_EQ(bench.result(bench.engine->checkSecurity()), std::optional<ulvocom::EcuError>(9));
+    EXPECT_EQ(bench.result(bench.engine->setPassword("abc")), std::optional<ulvocom::EcuError>(0));
+    const Bytes memory = bench.memory();
+    EXPECT_EQ(Bytes(memory.begin() + 0x1F20, memory.begin() + 0x1F26),
+              (Bytes{'a', 'b', 'c', 0x14, 0x14, 0x14}));
+    EXPECT_EQ(bench.result(bench.engine->checkSecurity()), std::optional<ulvocom::EcuError>(0));
 }
 
 TEST_F(EngineEcuTest, AnUnlockedEcuIsNotSecured)
