@@ -5,20 +5,26 @@
 #include "ulvocom_ecuidentity.h"
 #include "ulvocom_ecuoperationsignals.h"
 #include "ulvocom_operation.h"
+#include "ulvocom_ort.h"
 #include "ulvocom_protocol.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_string.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace ulvo
+{
+class TStream;
+}
 
 namespace ulvocom
 {
 
 class ICalibration;
-class Ort;
 
 using RequestId = std::uint32_t;
 
@@ -77,6 +83,9 @@ public:
     virtual RequestId eraseEcuFile(int fileType) = 0;
     // Reads what a locked ECU still gives into the calibration.
     virtual RequestId downloadUnsecureData(ICalibration* calibration) = 0;
+    // The blob's first number is its id, the second its size limit.
+    virtual RequestId readBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink) = 0;
+    virtual RequestId writeBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source) = 0;
     virtual RequestId readWritePriority(const Operation& operationTemplate, int setting) = 0;
     virtual RequestId readWrite(const Operation& operationTemplate, int setting, int option) = 0;
     virtual void cacheWrite(const EcuDataRef& range, const std::vector<std::uint8_t>& data) = 0;

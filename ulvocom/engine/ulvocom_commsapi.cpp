@@ -172,6 +172,16 @@ RequestId CommsApi::downloadUnsecureData(ICalibration* calibration)
     return checked().downloadUnsecureData(calibration);
 }
 
+RequestId CommsApi::createBlobRead(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink)
+{
+    return checked().readBlob(blob, std::move(sink));
+}
+
+RequestId CommsApi::createBlobWrite(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source)
+{
+    return checked().writeBlob(blob, std::move(source));
+}
+
 RequestId CommsApi::writeFirmware(const ulvo::String& fileName)
 {
     return checked().writeFirmware(fileName);

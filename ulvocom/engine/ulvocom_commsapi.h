@@ -69,6 +69,8 @@ public:
     RequestId writeCalibration(ICalibration* calibration, bool clearFirst);
     RequestId clearCalibration(ICalibration* calibration);
     RequestId downloadUnsecureData(ICalibration* calibration);
+    RequestId createBlobRead(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink);
+    RequestId createBlobWrite(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source);
     RequestId writeFirmware(const ulvo::String& fileName);
     RequestId writeCoprocessorFirmware(const ulvo::String& fileName);
     RequestId readLog(const ulvo::String& fileName, bool option);

@@ -66,6 +66,8 @@ bool RwRequest::fillOperation(Operation& op)
         op.data.assign(from, from + std::ptrdiff_t(std::min<std::size_t>(size, available)));
     }
     op.transferred = m_position;
+    // A read may go out while the link is still unconfirmed; a write waits for it.
+    op.scheduleFlag = m_template.type != optype::kRead;
     m_position += size;
     ++m_outstanding;
     return true;

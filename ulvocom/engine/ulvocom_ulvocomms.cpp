@@ -600,7 +600,7 @@ void UlvoComms::onZorAzainitionLoaded(Ort* definition)
                         IspItem{true, item->storedDataRef(), item->endianMode() == 2, item->valueType()};
             m_security.setDefinition(definition);
             if (m_dataListenerHandler)
-                m_dataListenerHandler->setDefinition(nullptr);
+                m_dataListenerHandler->setStream(*definition);
             m_definitionReady = true;
             setWorkingBit(commsstatus::kReady, true);
         }
@@ -612,7 +612,7 @@ void UlvoComms::onZorAzainitionLoaded(Ort* definition)
             m_gateway.setProtocol(protocolDescriptor(0));
             m_keepAlive.reset();
             if (m_dataListenerHandler)
-                m_dataListenerHandler->reset();
+                m_dataListenerHandler->clearStream();
             m_security.reset();
             m_blobReadSize = m_blobWriteSize = 0;
             setWorkingBit(commsstatus::kReady, false);
@@ -634,7 +634,7 @@ void UlvoComms::forgetEcuState()
     m_ispCountdown = 0;
     m_security.reset();
     if (m_dataListenerHandler)
-        m_dataListenerHandler->reset();
+        m_dataListenerHandler->restart();
 }
 
 void UlvoComms::setAutoBaud(std::uint8_t enabled)
@@ -912,13 +912,13 @@ void UlvoComms::refreshDataListeners()
 void UlvoComms::setDataListenerOption(int value)
 {
     if (m_dataListenerHandler)
-        m_dataListenerHandler->setOption(static_cast<std::uint8_t>(value));
+        m_dataListenerHandler->setBuilderOption(static_cast<std::uint8_t>(value));
 }
 
 void UlvoComms::setDataListenerRate(double rate)
 {
     if (m_dataListenerHandler)
-        m_dataListenerHandler->setRate(rate);
+        m_dataListenerHandler->setBasePeriod(rate);
 }
 
 void UlvoComms::setBatching(int allowed)

@@ -103,6 +103,8 @@ public:
     RequestId writeCalibration(ICalibration* calibration, bool clearFirst) override;
     RequestId clearCalibration(ICalibration* calibration) override;
     RequestId downloadUnsecureData(ICalibration* calibration) override;
+    RequestId readBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink) override;
+    RequestId writeBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source) override;
     RequestId writeFirmware(const ulvo::String& fileName) override;
     RequestId writeCoprocessorFirmware(const ulvo::String& fileName) override;
     RequestId readLog(const ulvo::String& fileName, bool option) override;
@@ -168,6 +170,9 @@ public:
     // For the written signal and the dropped-write handler of the connected ECU.
     WriteCache& writeCache() { return *m_writeCache; }
     std::uint32_t maxPacketLength() const { return m_maxPacketLength; }
+    // The definition's blob chunk sizes for the port's type, 0 when it gives none.
+    std::uint32_t blobReadSize() const { return m_blobReadSize; }
+    std::uint32_t blobWriteSize() const { return m_blobWriteSize; }
     int throttleLevel() const { return m_throttleLevel.load(); }
     int errorCount() const { return m_errorCount.load(); }
 

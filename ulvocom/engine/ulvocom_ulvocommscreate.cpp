@@ -1,4 +1,5 @@
 // The engine's creating operations: each builds its request and queues it.
+#include "ulvocom_blobrequest.h"
 #include "ulvocom_blockxferrequest.h"
 #include "ulvocom_datalistenerhandler.h"
 #include "ulvocom_downloadunsecuredatarequest.h"
@@ -58,6 +59,24 @@ RequestId UlvoComms::clearCalibration(ICalibration* calibration)
 RequestId UlvoComms::downloadUnsecureData(ICalibration* calibration)
 {
     return enqueue(std::make_unique<DownloadUnsecureDataRequest>(*this, calibration), Queue::Normal);
+}
+
+RequestId UlvoComms::readBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink)
+{
+    if (m_passive || !sink)
+        return 0;
+    return enqueue(std::make_unique<BlobRequest>(*this, blob.name, blob.first, blob.second, std::move(sink),
+                                                 BlobRequest::Read),
+                   Queue::Normal);
+}
+
+RequestId UlvoComms::writeBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source)
+{
+    if (m_passive || !source)
+        return 0;
+    return enqueue(std::make_unique<BlobRequest>(*this, blob.name, blob.first, blob.second, std::move(source),
+                                                 BlobRequest::Write),
+                   Queue::Normal);
 }
 
 RequestId UlvoComms::switchTransferRate(std::uint32_t rate)
@@ -165,7 +184,7 @@ RequestId UlvoComms::checkSecurity()
 void UlvoComms::restartDataListeners()
 {
     if (m_dataListenerHandler)
-        m_dataListenerHandler->reset();
+        m_dataListenerHandler->restart();
 }
 
 void UlvoComms::storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability)

@@ -5,6 +5,8 @@
 
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
+
 namespace ulvocom::comms
 {
 
@@ -103,13 +105,19 @@ bool XferCalRequest::fillElement(Operation& op)
         return false;
     op.type = m_writes ? optype::kWrite : optype::kRead;
     op.ref = *ref;
+    // The protocol may carry less than the walk offered (the extended form only powers of
+    // two); the rest goes out in the next operation.
+    if (protocol.protocol)
+        protocol.protocol->limitSize(protocol, op);
+    op.ref.byteCount = std::clamp<std::uint32_t>(op.ref.byteCount, 1, ref->byteCount);
+    m_stream.seek(m_stream.tell() - (ref->byteCount - op.ref.byteCount));
     op.transferred = m_bytesQueued;
-    m_bytesQueued += ref->byteCount;
+    m_bytesQueued += op.ref.byteCount;
     if (m_writes)
     {
         std::vector<std::uint8_t> bytes, states;
-        m_calibration->readBytes(*ref, bytes, states);
-        bytes.resize(ref->byteCount);
+        m_calibration->readBytes(op.ref, bytes, states);
+        bytes.resize(op.ref.byteCount);
         op.data.assign(bytes.begin(), bytes.end());
     }
     ++m_outstanding;

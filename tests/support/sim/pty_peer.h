@@ -29,6 +29,8 @@ public:
     const std::string& devicePath() const { return m_slavePath; }
     // The master side, for tests that drive the line by hand.
     int masterFd() const { return m_master; }
+    // The rate the port last set on the line, in bits per second (0 when unknown).
+    std::uint32_t lineRate() const;
 
     // Sends bytes to the port at once.
     void send(const Bytes& bytes);

@@ -1,6 +1,8 @@
 #include "sim_register_ecu.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace ryn::sim
 {
@@ -25,6 +27,21 @@ std::uint8_t xorAll(const std::vector<std::uint8_t>& bytes, std::size_t end)
     for (std::size_t i = 0; i < end; ++i)
         x ^= bytes[i];
     return x;
+}
+
+// The address of a register command, short or extended form; nothing for other commands.
+std::optional<std::uint32_t> registerAddress(const std::vector<std::uint8_t>& c)
+{
+    if (c.size() >= 2 && c[0] >= 0x80)
+        return (std::uint32_t(c[0] & 0x1F) << 8) | c[1];
+    if (c.size() >= 3 && (c[0] & 0xE0) == 0x20)
+        return (std::uint32_t(c[1]) << 8) | c[2];
+    return std::nullopt;
+}
+
+bool isRegisterRead(const std::vector<std::uint8_t>& c)
+{
+    return c[0] >= 0x80 ? (c[0] & 0x40) != 0 : (c[0] & 0x10) != 0;
 }
 
 std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at)
@@ -63,10 +80,92 @@ void SimRegisterEcu::appendChecksum(std::vector<std::uint8_t>& frame, std::size_
     }
 }
 
+const SimRegisterEcu::RangeFault* SimRegisterEcu::rangeFault(std::uint32_t address) const
+{
+    for (const auto& f : m_rangeFaults)
+        if (address >= f.from && address < f.to)
+            return &f;
+    return nullptr;
+}
+
+bool SimRegisterEcu::hears(const std::vector<std::uint8_t>& c)
+{
+    if (m_answerRate != 0 && m_lineRate != m_answerRate)
+        return false;
+    const auto address = registerAddress(c);
+    m_replyFault = address ? rangeFault(*address) : nullptr;
+    if (!address)
+        return true;
+    if (isRegisterRead(c) && *address == m_dropAtRead)
+        m_dropped = true;
+    if (m_dropped || (m_replyFault && m_replyFault->fault == Fault::Silence))
+        return false;
+    const bool secured = (m_memory[kSecStat] & 0x80) != 0;
+    for (const auto& range : m_locked)
+        if (secured && isRegisterRead(c) && *address >= range.from && *address < range.to)
+            return false;
+    return true;
+}
+
+void SimRegisterEcu::setPassword(std::uint32_t address, std::vector<std::uint8_t> password)
+{
+    m_passwordAddress = address;
+    m_password = std::move(password);
+    m_password.resize(6, 0x14);
+}
+
+void SimRegisterEcu::checkPassword()
+{
+    if (!m_password.empty() &&
+        std::equal(m_password.begin(), m_password.end(), m_memory.begin() + m_passwordAddress))
+        m_memory[kSecStat] = 0;
+}
+
+void SimRegisterEcu::followCommit(std::uint32_t writtenAddress)
+{
+    if (writtenAddress == m_pctl && m_memory[m_pctl] == 128 && !m_committing)
+    {
+        m_committing = true;
+        m_commitEnds = m_clockMs + m_commitMs;
+        m_memory[m_pack] = 0;
+    }
+    if (m_committing && m_clockMs >= m_commitEnds)
+    {
+        m_committing = false;
+        m_memory[m_pctl] = 0;
+        m_memory[m_pack] = 128;
+    }
+}
+
+void SimRegisterEcu::streamCommand(std::uint8_t slot)
+{
+    if (m_streamSlots == 0)
+        return;
+    std::vector<std::uint8_t> reply{std::uint8_t(0x60 | slot)};
+    for (std::uint32_t s = slot; s < m_streamSlots; ++s)
+    {
+        const std::size_t at = m_streamTable + 2 * s;
+        const std::uint16_t code = std::uint16_t(m_memory[at] | (m_memory[at + 1] << 8));
+        const std::uint32_t address = code & 0x1FFF;
+        reply.push_back(m_memory[address]);
+        if (code & 0x2000)
+            reply.push_back(m_memory[address + 1]);
+    }
+    answer(reply);
+}
+
 void SimRegisterEcu::answer(std::vector<std::uint8_t> reply)
 {
     const std::uint32_t index = m_replies++;
-    if (const auto* f = fault(Fault::Garbage, index))
+    const RangeFault* range = std::exchange(m_replyFault, nullptr);
+    if (range && range->fault == Fault::Garbage)
+    {
+        for (auto& b : reply)
+            b = std::uint8_t(m_random());
+    }
+    else if (range && range->fault == Fault::WrongChecksum && !reply.empty())
+        reply.back() ^= 0x5A;
+    else if (const auto* f = fault(Fault::Garbage, index))
     {
         reply.resize(f->count);
         for (auto& b : reply)
@@ -88,7 +187,7 @@ std::vector<std::uint8_t> SimRegisterEcu::read(std::size_t count)
 void SimRegisterEcu::write(const std::vector<std::uint8_t>& c)
 {
     m_commands.push_back(c);
-    if (c.empty() || m_dropped || m_clockMs < m_silentUntil)
+    if (c.empty() || m_dropped || m_clockMs < m_silentUntil || !hears(c))
         return;
     const auto silence =
         std::find_if(m_faults.begin(), m_faults.end(),
@@ -117,9 +216,16 @@ void SimRegisterEcu::write(const std::vector<std::uint8_t>& c)
     }
     const std::uint8_t b0 = c[0];
     if (b0 >= 0x80 || (b0 & 0xE0) == 0x20)
-        return registerCommand(c);
+    {
+        registerCommand(c);
+        if (m_pctl != 0xFFFFFFFF)
+            followCommit(registerAddress(c).value_or(0xFFFFFFFF));
+        return;
+    }
     if (b0 == 2 || b0 == 3)
         return blockCommand(c);
+    if ((b0 & 0xE0) == 0x60)
+        return streamCommand(b0 & 0x1F);
     if ((b0 == '\\' || b0 == 'X') && c.size() == 4)
     {
         m_blocks = (std::uint32_t(c[1]) << 16) | (std::uint32_t(c[2]) << 8) | c[3];
@@ -161,6 +267,7 @@ void SimRegisterEcu::registerCommand(const std::vector<std::uint8_t>& c)
         if (two)
             m_memory[address] = c[2];
         m_memory[two ? (address + 1) & 0xFFFF : address] = c[3];
+        checkPassword();
         return answer(c);
     }
     const std::uint32_t n = 1u << (b0 & 0x0F);
@@ -179,7 +286,12 @@ void SimRegisterEcu::registerCommand(const std::vector<std::uint8_t>& c)
         return answer({0xFF, 0xFF, 0xFF, 0xFF});
     for (std::uint32_t i = 0; i < n; ++i)
         m_memory[(address + i) & 0xFFFF] = c[3 + i];
+    checkPassword();
     answer({c[0], c[1], c[2], c.back()});
+    // The answer still goes out at the old rate; the ECU moves after it.
+    if (address == m_rateRegister && n == 4)
+        m_answerRate = std::uint32_t(c[3]) | (std::uint32_t(c[4]) << 8) | (std::uint32_t(c[5]) << 16) |
+                       (std::uint32_t(c[6]) << 24);
 }
 
 void SimRegisterEcu::blockCommand(const std::vector<std::uint8_t>& c)

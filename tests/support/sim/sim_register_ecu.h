@@ -49,6 +49,37 @@ public:
     void setChecksumKind(std::uint8_t kind) { m_checksumKind = kind; }
     void setBlockSize(std::uint32_t size) { m_blockSize = size; }
     void setFaults(std::vector<FaultStep> faults) { m_faults = std::move(faults); }
+    // Every reply to a register command inside [from, to) is disturbed this way (Silence: none).
+    void disturbRange(Fault fault, std::uint32_t from, std::uint32_t to)
+    {
+        m_rangeFaults.push_back({fault, from, to});
+    }
+    // The link goes dead once a register read of `address` arrives: it and all later go unanswered.
+    void dropLinkAtRead(std::uint32_t address) { m_dropAtRead = address; }
+    // Only commands sent at this line rate are heard (0: any); the line reports its rate.
+    void setAnswerRate(std::uint32_t rate) { m_answerRate = rate; }
+    void setLineRate(std::uint32_t rate) { m_lineRate = rate; }
+    // A 4-byte little-endian write to `address` makes the ECU listen at that rate from then on.
+    void setRateRegister(std::uint32_t address) { m_rateRegister = address; }
+    // While SECSTAT has bit 7 set, reads inside [from, to) go unanswered.
+    void lockRange(std::uint32_t from, std::uint32_t to) { m_locked.push_back({Fault::Silence, from, to}); }
+    // Six security characters from `address` on; writing the password clears SECSTAT.
+    void setPassword(std::uint32_t address, std::vector<std::uint8_t> password);
+    // The log stream: `slots` slot codes of 2 bytes (little-endian) from `table` on; command
+    // 0x60 | s answers the values of slots s to the last, first slot first.
+    // Program control: writing 128 to PCTL starts a commit to non-volatile memory that takes
+    // `commitMs` of the clock; PCTL reads 128 until it ends, then 0, and PACK then reads 128.
+    void setProgramControl(std::uint32_t pctl, std::uint32_t pack, std::uint32_t commitMs)
+    {
+        m_pctl = pctl;
+        m_pack = pack;
+        m_commitMs = commitMs;
+    }
+    void setLogStream(std::uint32_t table, std::uint32_t slots)
+    {
+        m_streamTable = table;
+        m_streamSlots = slots;
+    }
 
     std::vector<std::uint8_t>& memory() { return m_memory; }
     std::vector<std::uint8_t>& blob(std::uint32_t number) { return m_blobs[number]; }
@@ -78,7 +109,19 @@ private:
         Upload,
     };
 
+    struct RangeFault
+    {
+        Fault fault;
+        std::uint32_t from, to;
+    };
+
     void answer(std::vector<std::uint8_t> reply);
+    // False: the command goes unanswered.
+    bool hears(const std::vector<std::uint8_t>& c);
+    const RangeFault* rangeFault(std::uint32_t address) const;
+    void streamCommand(std::uint8_t slot);
+    void checkPassword();
+    void followCommit(std::uint32_t writtenAddress);
     void registerCommand(const std::vector<std::uint8_t>& c);
     void blockCommand(const std::vector<std::uint8_t>& c);
     void downloadCommand(const std::vector<std::uint8_t>& c);
@@ -103,6 +146,21 @@ private:
     std::uint64_t m_clockMs = 0;
     std::uint64_t m_silentUntil = 0;
     std::vector<FaultStep> m_faults;
+    std::vector<RangeFault> m_rangeFaults, m_locked;
+    const RangeFault* m_replyFault = nullptr;
+    std::uint32_t m_dropAtRead = 0xFFFFFFFF;
+    std::uint32_t m_answerRate = 0;
+    std::uint32_t m_lineRate = 0;
+    std::uint32_t m_rateRegister = 0xFFFFFFFF;
+    std::uint32_t m_passwordAddress = 0;
+    std::vector<std::uint8_t> m_password;
+    std::uint32_t m_pctl = 0xFFFFFFFF;
+    std::uint32_t m_pack = 0xFFFFFFFF;
+    std::uint32_t m_commitMs = 0;
+    std::uint64_t m_commitEnds = 0;
+    bool m_committing = false;
+    std::uint32_t m_streamTable = 0;
+    std::uint32_t m_streamSlots = 0;
     std::deque<std::uint8_t> m_out;
     std::vector<std::vector<std::uint8_t>> m_commands;
     std::mt19937 m_random;

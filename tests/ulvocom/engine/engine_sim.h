@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -33,7 +34,11 @@ inline std::size_t registerCommandLength(const Bytes& bytes)
         return 0;
     const std::uint8_t b0 = bytes[0];
     std::size_t n = 1;
-    if (b0 >= 0x80)
+    if (b0 == 3)
+        n = 6;
+    else if (b0 == 2)
+        n = bytes.size() < 2 ? 2 : 7 + ((bytes[1] & 0x0F) == 15 ? 0 : std::size_t(1) << (bytes[1] & 0x0F));
+    else if (b0 >= 0x80)
         n = (b0 & 0x40) ? 2 : 4;
     else if ((b0 & 0xE0) == 0x20)
         n = (b0 & 0x10) ? 3 : 4 + (std::size_t(1) << (b0 & 0x0F));
@@ -91,6 +96,11 @@ private:
             {
                 const std::lock_guard lock(m_mutex);
                 std::size_t commands = 0;
+                ecu.setLineRate(peer.lineRate());
+                const auto now = std::chrono::steady_clock::now();
+                ecu.advanceClock(std::uint32_t(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastTick).count()));
+                m_lastTick = now;
                 while (const std::size_t n = registerCommandLength(pending))
                 {
                     ++commands;
@@ -112,6 +122,7 @@ private:
     ryn::sim::SimRegisterEcu ecu;
     std::mutex m_mutex;
     std::atomic<bool> m_stop{false};
+    std::chrono::steady_clock::time_point m_lastTick = std::chrono::steady_clock::now();
     std::thread m_thread;
 };
 
