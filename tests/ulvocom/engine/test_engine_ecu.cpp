@@ -331,13 +331,13 @@ TEST_F(EngineEcuTest, ABlobIsWrittenAndReadBackWhole)
     EXPECT_EQ(Bytes(sink->data(), sink->data() + sink->size()), data);
 }
 
-struct Heard
+struct HeardLive
 {
     std::mutex mutex;
     std::map<std::uint32_t, Bytes> values;
     static void take(void* receiver, const ulvocom::DataListenerDelivery& d, void*)
     {
-        auto* self = static_cast<Heard*>(receiver);
+        auto* self = static_cast<HeardLive*>(receiver);
         const std::lock_guard lock(self->mutex);
         self->values[d.address] = Bytes(d.data, d.data + d.length);
     }
@@ -354,12 +354,12 @@ TEST_F(EngineEcuTest, LiveValuesArriveThroughTheLogStreamAndSingly)
                        // 16-bit addresses, so that a value beyond the stream's range is read singly.
                        definition.setProtocol(ulvocom::OrtProtocolReference{1, 8, 8});
                    });
-    Heard heard;
+    HeardLive heard;
     for (const auto& [address, length] : {std::pair{0x100u, 1u}, {0x102u, 2u}, {0x2400u, 2u}})
     {
         ulvocom::DataListenerEntry entry;
         entry.receiver = &heard;
-        entry.callback = &Heard::take;
+        entry.callback = &HeardLive::take;
         entry.address = address;
         entry.length = length;
         bench.listeners.add(entry);
