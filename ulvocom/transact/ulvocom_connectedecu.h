@@ -37,6 +37,7 @@ public:
     ICalibrationPtr calibration() const { return m_calibration; }
 
     CommsApi& comms() { return m_comms; }
+    const CommsApi& comms() const { return m_comms; }
     const EcuOperationSignals& operationSignals() const { return m_operationSignals; }
     void setEditHistory(IEcuEditHistory* history) { m_editHistory = history; }
 

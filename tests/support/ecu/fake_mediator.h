@@ -1,0 +1,154 @@
+#pragma once
+// A mediator for the ECU transactions: it owns the connected ECU over a fake engine, runs and
+// counts transactions, records what they say and fires their timers from a manual clock.
+#include "fake_engine.h"
+#include "ulvocom_connectedecu.h"
+#include "ulvocom_ecutransaction.h"
+#include "ulvocom_transactionmediator.h"
+
+#include <map>
+#include <mutex>
+
+namespace ryn::ecutest
+{
+
+// Timers that fire only when the test moves the clock on.
+class ManualTimers : public ulvocom::TransactionTimers
+{
+public:
+    void singleShot(std::uint32_t ms, std::function<void()> callback) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending.emplace(m_now + ms, std::move(callback));
+    }
+    std::uint64_t now() override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_now;
+    }
+    // Moves the clock on, firing what falls due on the way, in due order.
+    void advance(std::uint64_t ms)
+    {
+        std::unique_lock lock(m_mutex);
+        const std::uint64_t end = m_now + ms;
+        while (!m_pending.empty() && m_pending.begin()->first <= end)
+        {
+            auto node = m_pending.extract(m_pending.begin());
+            m_now = std::max(m_now, node.key());
+            lock.unlock();
+            node.mapped()();
+            lock.lock();
+        }
+        m_now = end;
+    }
+    std::size_t pendingCount() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_pending.size();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::uint64_t m_now = 0;
+    std::multimap<std::uint64_t, std::function<void()>> m_pending;
+};
+
+struct HeardMessage
+{
+    ulvo::String text;
+    int level = 0;
+};
+
+class FakeMediator : public ulvocom::ITransactionMediator
+{
+public:
+    FakeMediator()
+    {
+        ecuObject->comms().createProtocol(this, factory);
+        engine = factory->engine;
+    }
+    ~FakeMediator() override { engine->stopThread(); }
+
+    ulvocom::Ecu* ecu() override { return ecuObject.get(); }
+    bool runTransaction(const ulvocom::EcuTransactionPtr& transaction,
+                        const ulvocom::EcuOperationSignals& callerSignals) override
+    {
+        ++runs;
+        const bool running = transaction->run(*this, callerSignals);
+        if (!running && !transaction->callerHeard())
+            (*callerSignals.completed)(ulvocom::EcuTransaction::kFailed, callerSignals.id);
+        return running;
+    }
+    void transactionStarted(void*) override { ++started; }
+    void transactionFinished(ulvocom::EcuTransaction*, ulvocom::EcuError result) override
+    {
+        const std::lock_guard lock(m_mutex);
+        finished.push_back(result);
+    }
+    void requestMessage(std::uint32_t, const ulvo::String& text, int level) override
+    {
+        const std::lock_guard lock(m_mutex);
+        messages.push_back({text, level});
+    }
+    bool recheckNotRunning() override { return recheck; }
+    ulvocom::TransactionTimers& timers() override { return manualTimers; }
+
+    std::shared_ptr<ulvo::PortTrafficListener> commsMonitor() override { return nullptr; }
+    void requestData(std::uint32_t, const ulvocom::Operation&) override {}
+    void progress(std::uint32_t, double) override {}
+    void requestCompleted(std::uint32_t, ulvocom::EcuError) override {}
+    void message(std::uint32_t, const ulvo::String&, int) override {}
+    void requestFailed(std::uint32_t, ulvocom::EcuError) override {}
+    void statusChanged(std::uint32_t) override {}
+    std::uint32_t nextRequestId() override { return ++lastId; }
+    std::shared_ptr<ulvo::logging::Logger> logger() override { return nullptr; }
+    void setOrt(const ulvocom::OrtPtr& definition) override { ecuObject->setOrt(definition); }
+    void transactionComplete(void*, bool) override {}
+    void removeTransaction(void*) override { ++removed; }
+    void changeBaudRate(std::int32_t) override {}
+    void showMessage(void*, const ulvo::String&, int) override {}
+
+    bool said(const ulvo::String& text, int level) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::any_of(messages.begin(), messages.end(),
+                           [&](const HeardMessage& m) { return m.text == text && m.level == level; });
+    }
+
+    std::shared_ptr<FakeEngineFactory> factory = std::make_shared<FakeEngineFactory>();
+    ulvo::RefCountedGuardedPtr<ulvocom::Ecu> ecuObject{new ulvocom::Ecu};
+    FakeEngine* engine = nullptr;
+    ManualTimers manualTimers;
+    bool recheck = true;
+    int runs = 0;
+    int started = 0;
+    int removed = 0;
+    std::vector<ulvocom::EcuError> finished;
+    std::vector<HeardMessage> messages;
+    std::uint32_t lastId = 0;
+
+private:
+    mutable std::mutex m_mutex;
+};
+
+// What a caller of a transaction hears.
+struct CallerRecord
+{
+    explicit CallerRecord(std::int32_t id = 7)
+    {
+        signals.id = id;
+        signals.completed->connect([this](ulvocom::EcuError code, std::int32_t)
+                                   { completed.push_back(code); });
+        signals.failed->connect([this](ulvocom::EcuError code, std::int32_t) { failed.push_back(code); });
+        signals.message->connect(
+            [this](const ulvo::String& text, int level, std::int32_t) {
+                messages.push_back({text, level});
+            });
+    }
+    ulvocom::EcuOperationSignals signals;
+    std::vector<ulvocom::EcuError> completed;
+    std::vector<ulvocom::EcuError> failed;
+    std::vector<HeardMessage> messages;
+};
+
+} // namespace ryn::ecutest
