@@ -23,7 +23,6 @@ namespace
 constexpr int kNoCalibrationResult = 9;
 constexpr std::uint8_t kReceivedFlag = 2;
 constexpr std::uint8_t kStraightThroughFlag = 0x20;
-constexpr std::uint32_t kStat1Register = 2;
 constexpr int kMemoryRetries = 16;
 
 const ulvo::String& emptyText()
@@ -469,7 +468,7 @@ RequestId Ecu::createStat1ReadRequest()
 {
     if (!m_definition.get() || usesExactNames() || !m_comms.layer())
         return 0;
-    const EcuDataRef ref = m_definition->ecuRegister(kStat1Register).dataRef();
+    const EcuDataRef ref = m_definition->ecuRegister(Ecu::kStat1Register).dataRef();
     if (!ref.hasAddress())
         return 0;
     Operation op;

@@ -27,6 +27,9 @@ public:
 class Ecu : public ICalibration
 {
 public:
+    // The definition's register that holds the system status.
+    static constexpr std::uint32_t kStat1Register = 2;
+
     Ecu();
     ~Ecu() override;
 

@@ -85,6 +85,10 @@ protected:
     bool runBefore(const EcuTransactionPtr& prerequisite);
     bool programEe();
     bool commitEe();
+    // The end of every connect: a warning for old co-processor firmware and the link settings it
+    // allows.
+    void checkCoProOutdated();
+    void configureCommsOptimizations();
 
     // Reports the text at level 3 and finishes with the code; false, for `start`.
     bool refuse(EcuError code, const ulvo::String& text);
