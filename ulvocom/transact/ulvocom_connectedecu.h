@@ -85,6 +85,15 @@ public:
     RequestId createWriteRequest(const EcuDataRef& ref, const EcuRaw& raw, const EcuRaw& mask,
                                  std::uint8_t flag, std::uint32_t mode);
     RequestId createIdentifyRequest() { return m_comms.layer() ? m_comms.identify() : 0; }
+    RequestId createSecurityCheckRequest() { return m_comms.layer() ? m_comms.checkSecurity() : 0; }
+    RequestId createSetPasswordRequest(const std::string& password)
+    {
+        return m_comms.layer() ? m_comms.setPassword(password) : 0;
+    }
+    RequestId createDestroySecureCalibrationRequest()
+    {
+        return m_comms.layer() ? m_comms.destroySecureCalibration() : 0;
+    }
     RequestId createSecureRequest();
     RequestId createIspEnableRequest(std::uint8_t code);
     RequestId createStat1ReadRequest();

@@ -164,10 +164,17 @@ public:
     std::atomic<int> batching{-1};
     std::thread::id engineThread;
     ulvocom::Ort* loadedDefinition = nullptr;
+    int connectCode = 0;
 
-    int connect() override { return 0; }
+    int connect() override { return connectCode; }
     void disconnect(int) override { statusWord = 0; }
-    void onZorAzainitionLoaded(ulvocom::Ort* definition) override { loadedDefinition = definition; }
+    // As the engine, ready once it has a definition.
+    void onZorAzainitionLoaded(ulvocom::Ort* definition) override
+    {
+        loadedDefinition = definition;
+        if (definition && (statusWord & ulvocom::commsstatus::kOpen))
+            statusWord |= ulvocom::commsstatus::kReady;
+    }
     ulvocom::ProtocolDescriptor protocol() const override { return {}; }
     void setAutoBaud(std::uint8_t) override {}
     void changeBaudRate(std::uint32_t) override {}
@@ -321,16 +328,25 @@ private:
 class FakeEngineFactory : public ulvocom::CommsFactory
 {
 public:
-    FakeEngineFactory() : CommsFactory(ulvocom::ConnectionDescription{ulvo::String("fake"), 0, 0, 0, 0}) {}
+    explicit FakeEngineFactory(const ulvocom::ConnectionDescription& description) : CommsFactory(description)
+    {
+    }
+    // Each new engine takes the script, identity and connect answer given here.
     std::unique_ptr<ulvocom::Comms> createComms(const ulvocom::CommsConstruction&) override
     {
         auto made = std::make_unique<FakeEngine>();
+        made->script = script;
+        made->setIdentity(identity);
+        made->connectCode = connectCode;
         engine = made.get();
         return made;
     }
     std::unique_ptr<ulvocom::comms::Port> createPort() override { return nullptr; }
 
     FakeEngine* engine = nullptr;
+    FakeEngine::Script script;
+    ulvocom::EcuIdentity identity;
+    int connectCode = 0;
 };
 
 } // namespace ryn::ecutest

@@ -62,12 +62,15 @@ struct HeardMessage
 class FakeMediator : public ulvocom::ITransactionMediator
 {
 public:
-    FakeMediator()
+    FakeMediator() { ecuObject->comms().createProtocol(this, factory); }
+    ~FakeMediator() override
     {
-        ecuObject->comms().createProtocol(this, factory);
-        engine = factory->engine;
+        if (FakeEngine* e = engine())
+            e->stopThread();
     }
-    ~FakeMediator() override { engine->stopThread(); }
+
+    // The engine of the current link: a connect makes a new one.
+    FakeEngine* engine() const { return factory->engine; }
 
     ulvocom::Ecu* ecu() override { return ecuObject.get(); }
     bool runTransaction(const ulvocom::EcuTransactionPtr& transaction,
@@ -92,6 +95,50 @@ public:
     }
     bool recheckNotRunning() override { return recheck; }
     ulvocom::TransactionTimers& timers() override { return manualTimers; }
+    std::shared_ptr<ulvocom::CommsFactory> portInfo() override { return port; }
+    bool prepareConnect() override { return prepare; }
+    void closeConnection() override
+    {
+        ++closed;
+        ecuObject->comms().disconnect();
+    }
+    void ecuIdentified(const ulvocom::EcuIdentity&, int portKind, std::uint32_t) override
+    {
+        identifiedPortKinds.push_back(portKind);
+        if (whenIdentified)
+            whenIdentified();
+    }
+    ulvocom::EcuError loadOrt(const ulvocom::EcuIdentity& identity, ulvocom::OrtPtr& definition) override
+    {
+        lookedUp.push_back(identity);
+        if (!lookupCodes.empty())
+        {
+            const ulvocom::EcuError code = lookupCodes.front();
+            lookupCodes.erase(lookupCodes.begin());
+            if (code != 0)
+                return code;
+        }
+        definition = definitionToLoad;
+        return 0;
+    }
+    bool unloadDefinition() override { return allowUnload; }
+    bool installDefinitionFor(const ulvocom::EcuIdentity&, std::string& sha1) override
+    {
+        sha1 = installedSha1;
+        return installs;
+    }
+    ulvo::String storedPassword() override { return remembered; }
+    ulvo::String defaultPassword() override { return preset; }
+    int askPassword(ulvo::String& text, int) override
+    {
+        ++asked;
+        if (answers.empty())
+            return 1;
+        const auto [choice, entered] = answers.front();
+        answers.erase(answers.begin());
+        text = entered;
+        return choice;
+    }
 
     std::shared_ptr<ulvo::PortTrafficListener> commsMonitor() override { return nullptr; }
     void requestData(std::uint32_t, const ulvocom::Operation&) override {}
@@ -115,11 +162,26 @@ public:
                            [&](const HeardMessage& m) { return m.text == text && m.level == level; });
     }
 
-    std::shared_ptr<FakeEngineFactory> factory = std::make_shared<FakeEngineFactory>();
+    std::shared_ptr<FakeEngineFactory> factory = std::make_shared<FakeEngineFactory>(
+        ulvocom::ConnectionDescription{ulvo::String("fake"), 3, 0, 1234, 115200});
     ulvo::RefCountedGuardedPtr<ulvocom::Ecu> ecuObject{new ulvocom::Ecu};
-    FakeEngine* engine = nullptr;
     ManualTimers manualTimers;
     bool recheck = true;
+    std::shared_ptr<ulvocom::CommsFactory> port = factory;
+    bool prepare = true;
+    int closed = 0;
+    std::vector<int> identifiedPortKinds;
+    std::function<void()> whenIdentified;
+    std::vector<ulvocom::EcuIdentity> lookedUp;
+    std::vector<ulvocom::EcuError> lookupCodes;
+    ulvocom::OrtPtr definitionToLoad;
+    bool allowUnload = true;
+    bool installs = false;
+    std::string installedSha1;
+    ulvo::String remembered;
+    ulvo::String preset;
+    std::vector<std::pair<int, ulvo::String>> answers;
+    int asked = 0;
     int runs = 0;
     int started = 0;
     int removed = 0;

@@ -25,7 +25,7 @@ protected:
     {
         definition->ecuRegister(ulvocom::Ecu::kStat1Register).setDataRef({kStat1Address, 1, 0});
         mediator.ecuObject->setOrt(definition);
-        mediator.engine->script = [this](const PostedRequest& r)
+        mediator.engine()->script = [this](const PostedRequest& r)
         {
             FakeAnswer a = ryn::ecutest::FakeEngine::plainAnswer(r);
             if (r.kind == "read" && r.op.ref.address == kStat1Address)
@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(mediator.runTransaction(EcuTransactionPtr(check.get()), caller.signals));
         for (int i = 0; i < 4000 && check->result() == ulvocom::EcuTransaction::kNothingDone; ++i)
         {
-            mediator.engine->pump();
+            mediator.engine()->pump();
             mediator.manualTimers.advance(50);
         }
     }
@@ -103,7 +103,7 @@ TEST_F(CheckNotRunningTest, AnAbortDuringTheWaitEndsIt)
 {
     runningReads = 1 << 30;
     ASSERT_TRUE(mediator.runTransaction(EcuTransactionPtr(check.get()), caller.signals));
-    mediator.engine->pump();
+    mediator.engine()->pump();
     EXPECT_TRUE(check->abort());
     mediator.manualTimers.advance(250);
     EXPECT_EQ(check->result(), ulvocom::ecuerror::kAborted);

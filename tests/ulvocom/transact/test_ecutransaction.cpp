@@ -82,7 +82,7 @@ protected:
     EcuTransactionTest()
     {
         mediator.ecuObject->setOrt(definition);
-        mediator.engine->script = [this](const PostedRequest& r) { return answer(r); };
+        mediator.engine()->script = [this](const PostedRequest& r) { return answer(r); };
     }
 
     FakeAnswer answer(const PostedRequest& r)
@@ -92,7 +92,7 @@ protected:
         {
             a.code = prerequisiteCode;
             if (a.code == 0)
-                mediator.engine->statusWord = ulvocom::commsstatus::kOpen | ulvocom::commsstatus::kReady;
+                mediator.engine()->statusWord = ulvocom::commsstatus::kOpen | ulvocom::commsstatus::kReady;
         }
         if (r.kind == "pctl")
             a.code = pctlCode;
@@ -114,14 +114,14 @@ protected:
     {
         for (int i = 0; i < rounds; ++i)
         {
-            mediator.engine->pump();
+            mediator.engine()->pump();
             if (mediator.manualTimers.pendingCount() == 0)
                 return;
             mediator.manualTimers.advance(stepMs);
         }
     }
     bool run(const EcuTransactionPtr& t) { return mediator.runTransaction(t, caller.signals); }
-    void notReady() { mediator.engine->statusWord = ulvocom::commsstatus::kOpen; }
+    void notReady() { mediator.engine()->statusWord = ulvocom::commsstatus::kOpen; }
 
     FakeMediator mediator;
     CallerRecord caller;
@@ -202,12 +202,12 @@ TEST_F(EcuTransactionTest, AnAbortTravelsTheChainAndCompletesOnTheEngineThread)
     EXPECT_TRUE(follower->abort());
     EXPECT_TRUE(first->isAborted());
     EXPECT_TRUE(follower->isAborted());
-    mediator.engine->startThread();
+    mediator.engine()->startThread();
     for (int i = 0; i < 500 && caller.completed.empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    mediator.engine->stopThread();
+    mediator.engine()->stopThread();
     EXPECT_EQ(caller.completed, Codes{ulvocom::ecuerror::kAborted});
-    EXPECT_EQ(mediator.engine->completionThread(), mediator.engine->engineThread);
+    EXPECT_EQ(mediator.engine()->completionThread(), mediator.engine()->engineThread);
     EXPECT_EQ(follower->starts, 1);
 }
 
