@@ -301,7 +301,7 @@ bool EcuTransaction::programEe()
                 return;
             }
             if (!commitEe())
-                finish(0);
+                afterEeCommit(0);
         }));
     return post(ecu()->comms().programChecksums());
 }
@@ -372,7 +372,7 @@ void EcuTransaction::onEeCommitDone(EcuError code)
         message(ulvo::translate("EE commit failed."), CommsMsgError);
     else
         message(ulvo::translate("EE commit completed."), CommsMsgInfo);
-    finish(code);
+    afterEeCommit(code);
 }
 
 } // namespace ulvocom

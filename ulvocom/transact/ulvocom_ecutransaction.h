@@ -85,6 +85,8 @@ protected:
     bool runBefore(const EcuTransactionPtr& prerequisite);
     bool programEe();
     bool commitEe();
+    // Where the EE steps end; a write checks what the ECU holds before it finishes.
+    virtual void afterEeCommit(EcuError code) { finish(code); }
     // The end of every connect: a warning for old co-processor firmware and the link settings it
     // allows.
     void checkCoProOutdated();

@@ -13,6 +13,7 @@ namespace ulvocom
 
 class Ecu;
 class EcuTransaction;
+class ICalibration;
 
 class ITransactionMediator : public IEcuMediator
 {
@@ -47,6 +48,13 @@ public:
     // Asks the user for the password: 1 cancels, 2 destroys the secure calibration (confirmed by
     // the mediator itself), 3 goes on with the ECU locked; otherwise `text` is tried.
     virtual int askPassword(ulvo::String& text, int connectReason) = 0;
+    // Compares a calibration read back from the ECU with the ECU's own image: 0 when they agree,
+    // 19 when they differ.
+    virtual EcuError verifyCalibration(ICalibration& readBack) = 0;
+    // Converts `source` into `target`, a copy of the ECU's calibration; false when refused.
+    virtual bool convertCalibration(ICalibration& target, ICalibration& source) = 0;
+    virtual void promptEcuReset() {}
+    virtual void calibrationSynchronized(EcuError) {}
 };
 
 } // namespace ulvocom

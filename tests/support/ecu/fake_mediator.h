@@ -2,6 +2,8 @@
 // A mediator for the ECU transactions: it owns the connected ECU over a fake engine, runs and
 // counts transactions, records what they say and fires their timers from a manual clock.
 #include "fake_engine.h"
+#include "ulvocom_calibration.h"
+#include "ulvocom_calibrationconverter.h"
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_ecutransaction.h"
 #include "ulvocom_transactionmediator.h"
@@ -129,6 +131,24 @@ public:
     }
     ulvo::String storedPassword() override { return remembered; }
     ulvo::String defaultPassword() override { return preset; }
+    // The project's rule: the read-back image against the ECU's own, 0 or 19.
+    ulvocom::EcuError verifyCalibration(ulvocom::ICalibration& readBack) override
+    {
+        ++verified;
+        ulvocom::Calibration* own = ecuObject->calibrationData();
+        ulvocom::Calibration* read = readBack.calibrationData();
+        return own && read && own->sameRegionData(*read) ? 0 : 19;
+    }
+    bool convertCalibration(ulvocom::ICalibration& target, ulvocom::ICalibration& source) override
+    {
+        ++conversions;
+        if (!allowConversion)
+            return false;
+        ulvocom::CalibrationConverter converter;
+        converter.convert(target, source);
+        return true;
+    }
+    void promptEcuReset() override { ++resetPrompts; }
     int askPassword(ulvo::String& text, int) override
     {
         ++asked;
@@ -182,6 +202,10 @@ public:
     ulvo::String preset;
     std::vector<std::pair<int, ulvo::String>> answers;
     int asked = 0;
+    int verified = 0;
+    int conversions = 0;
+    bool allowConversion = true;
+    int resetPrompts = 0;
     int runs = 0;
     int started = 0;
     int removed = 0;
