@@ -367,8 +367,8 @@ void EcuReadArray::readNextElement()
                 return;
             m_bytes.insert(m_bytes.end(), op.answerData.begin(), op.answerData.end());
             if (ICalibrationPtr calibration = ecu()->calibration(); calibration.get())
-                calibration->writeBytes(
-                    op.ref, std::vector<std::uint8_t>(op.answerData.begin(), op.answerData.end()), 31, 0);
+                calibration->writeByteVector(
+                    op.ref, std::vector<std::uint8_t>(op.answerData.begin(), op.answerData.end()), 31);
             ++m_nextElement;
             readNextElement();
         }));

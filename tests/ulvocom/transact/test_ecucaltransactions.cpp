@@ -376,4 +376,31 @@ TEST_F(EcuCalibrationTest, SecuringAnUnlockedEcuOnlyDisconnects)
     EXPECT_EQ(again->result(), EcuTransaction::kNothingDone);
 }
 
+TEST_F(EcuCalibrationTest, ArraysAreReadIntoTheImageAndClearedElementByElement)
+{
+    for (std::uint32_t a = 0; a < 6; ++a)
+        sim.ram[0x20 + a] = std::uint8_t(0x60 + a);
+    mediator.engine()->script = [this](const PostedRequest& r)
+    {
+        FakeAnswer a = sim.answer(r, *definition);
+        if (r.kind == "read")
+            a.response = SimulatedEcu::slice(sim.ram, std::uint32_t(r.op.ref.address), r.op.ref.byteCount);
+        return a;
+    };
+    mediator.ecuObject->createCalibration();
+    const ulvo::RefCountedGuardedPtr<ulvocom::EcuReadArray> read{new ulvocom::EcuReadArray(0x20, 2, 3)};
+    EXPECT_EQ(run(read.get()), 0u);
+    const Bytes expected = SimulatedEcu::slice(sim.ram, 0x20, 6);
+    EXPECT_EQ(read->bytes(), expected);
+    EXPECT_EQ(SimulatedEcu::slice(regionBytes(*mediator.ecuObject), 0x20, 6), expected);
+    const ulvo::RefCountedGuardedPtr<ulvocom::EcuClearArray> clear{new ulvocom::EcuClearArray(0x20, 2, 3)};
+    EXPECT_EQ(run(clear.get()), 0u);
+    EXPECT_EQ(posted("write"), 3);
+    for (const PostedRequest& r : mediator.engine()->posted())
+        if (r.kind == "write")
+        {
+            EXPECT_EQ(r.op.data.size(), 2u);
+        }
+}
+
 } // namespace
