@@ -236,6 +236,9 @@ void EcuTransaction::finish(EcuError code)
     if (EcuTransaction* follower = m_next.get(); follower && code == 0)
     {
         const EcuTransactionPtr next = m_next;
+        // The follower's outcome is the caller's one outcome, also when it ends at once.
+        next->m_callerHeard = m_callerHeard;
+        next->m_keepCallerHeard = true;
         if (host)
             host->runTransaction(next, m_callerSignals);
         next->m_previous = nullptr;

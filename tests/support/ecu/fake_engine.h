@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,7 +46,12 @@ public:
     using Script = std::function<FakeAnswer(const PostedRequest&)>;
 
     FakeEngine() = default;
-    ~FakeEngine() override { stopThread(); }
+    ~FakeEngine() override
+    {
+        stopThread();
+        if (onDestroyed)
+            onDestroyed();
+    }
 
     // Answers every request with 0 and, for reads, zero bytes of the read's size.
     static FakeAnswer plainAnswer(const PostedRequest& request)
@@ -72,44 +78,17 @@ public:
         const ulvocom::RequestId id = m_ready.front();
         m_ready.pop_front();
         lock.unlock();
-        complete(id);
+        finishRequest(id);
         return true;
     }
     // Completes one bound request now, whatever its place.
     bool complete(ulvocom::RequestId id)
     {
-        PostedRequest request;
-        ulvocom::EcuOperationSignals signals;
         {
             const std::lock_guard lock(m_mutex);
-            auto it = std::find_if(m_open.begin(), m_open.end(),
-                                   [id](const Open& o) { return o.request.id == id; });
-            if (it == m_open.end())
-                return false;
-            request = it->request;
-            signals.bindTo(it->signals);
-            m_open.erase(it);
             m_ready.erase(std::remove(m_ready.begin(), m_ready.end(), id), m_ready.end());
-            m_completionThread = std::this_thread::get_id();
         }
-        if (request.cancelled)
-        {
-            (*signals.completed)(ulvocom::ecuerror::kAborted, signals.id);
-            return true;
-        }
-        const FakeAnswer answer = script ? script(request) : plainAnswer(request);
-        if (answer.reportsOperation && (request.kind == "read" || request.kind == "write"))
-        {
-            ulvocom::Operation op = request.op;
-            op.result = answer.code;
-            op.response = answer.response;
-            op.answerData.assign(answer.response.begin(), answer.response.end());
-            (*signals.operation)(op, signals.id);
-        }
-        if (answer.code != 0)
-            (*signals.failed)(answer.code, signals.id);
-        (*signals.completed)(answer.code, signals.id);
-        return true;
+        return finishRequest(id);
     }
     // Completions from here on run on a thread of the fake's own.
     void startThread()
@@ -148,6 +127,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_posted;
     }
+    // Drops the record of what was posted.
+    void forget()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_posted.clear();
+    }
     std::thread::id completionThread() const
     {
         const std::lock_guard lock(m_mutex);
@@ -165,6 +150,7 @@ public:
     std::thread::id engineThread;
     ulvocom::Ort* loadedDefinition = nullptr;
     int connectCode = 0;
+    std::function<void()> onDestroyed;
 
     int connect() override { return connectCode; }
     void disconnect(int) override { statusWord = 0; }
@@ -186,9 +172,8 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            for (Open& o : m_open)
-                if (o.request.id == id)
-                    o.request.cancelled = true;
+            if (const auto it = m_open.find(id); it != m_open.end())
+                it->second.request.cancelled = true;
         }
         m_wake.notify_all();
     }
@@ -196,9 +181,8 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            for (Open& o : m_open)
-                if (o.request.id == id)
-                    o.signals.bindTo(signals);
+            if (const auto it = m_open.find(id); it != m_open.end())
+                it->second.signals.bindTo(signals);
             m_ready.push_back(id);
         }
         m_wake.notify_all();
@@ -282,6 +266,40 @@ private:
         ulvocom::EcuOperationSignals signals;
     };
 
+    bool finishRequest(ulvocom::RequestId id)
+    {
+        PostedRequest request;
+        ulvocom::EcuOperationSignals signals;
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto it = m_open.find(id);
+            if (it == m_open.end())
+                return false;
+            request = it->second.request;
+            signals.bindTo(it->second.signals);
+            m_open.erase(it);
+            m_completionThread = std::this_thread::get_id();
+        }
+        if (request.cancelled)
+        {
+            (*signals.completed)(ulvocom::ecuerror::kAborted, signals.id);
+            return true;
+        }
+        const FakeAnswer answer = script ? script(request) : plainAnswer(request);
+        if (answer.reportsOperation && (request.kind == "read" || request.kind == "write"))
+        {
+            ulvocom::Operation op = request.op;
+            op.result = answer.code;
+            op.response = answer.response;
+            op.answerData.assign(answer.response.begin(), answer.response.end());
+            (*signals.operation)(op, signals.id);
+        }
+        if (answer.code != 0)
+            (*signals.failed)(answer.code, signals.id);
+        (*signals.completed)(answer.code, signals.id);
+        return true;
+    }
+
     ulvocom::RequestId add(const std::string& kind)
     {
         PostedRequest r;
@@ -309,14 +327,14 @@ private:
         const std::lock_guard lock(m_mutex);
         request.id = ++m_lastId;
         m_posted.push_back(request);
-        m_open.push_back({request, {}});
+        m_open.emplace(request.id, Open{request, {}});
         return request.id;
     }
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<PostedRequest> m_posted;
-    std::vector<Open> m_open;
+    std::map<ulvocom::RequestId, Open> m_open;
     std::deque<ulvocom::RequestId> m_ready;
     ulvocom::RequestId m_lastId = 0;
     std::thread m_thread;
@@ -338,6 +356,12 @@ public:
         made->script = script;
         made->setIdentity(identity);
         made->connectCode = connectCode;
+        // A failed connect drops the engine at once.
+        made->onDestroyed = [this, e = made.get()]
+        {
+            if (engine == e)
+                engine = nullptr;
+        };
         engine = made.get();
         return made;
     }

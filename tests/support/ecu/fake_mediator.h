@@ -233,6 +233,8 @@ struct CallerRecord
     }
     ulvocom::EcuOperationSignals signals;
     std::vector<ulvocom::EcuError> completed;
+    // Read this while another thread may still report; the lists once that thread is joined.
+    std::atomic<int> outcomes{0};
     std::vector<ulvocom::EcuError> failed;
     std::vector<HeardMessage> messages;
 };

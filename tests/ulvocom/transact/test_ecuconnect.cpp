@@ -78,6 +78,8 @@ struct ConnectBench
     }
     int count(const char* kind) const
     {
+        if (!mediator.engine())
+            return 0;
         const auto posted = mediator.engine()->posted();
         return int(std::count_if(posted.begin(), posted.end(),
                                  [kind](const PostedRequest& r) { return r.kind == kind; }));
@@ -93,7 +95,8 @@ struct ConnectBench
         mediator.runTransaction(EcuTransactionPtr(connect.get()), caller.signals);
         for (int i = 0; i < 200 && connect->result() == ulvocom::EcuTransaction::kNothingDone; ++i)
         {
-            mediator.engine()->pump();
+            if (ryn::ecutest::FakeEngine* engine = mediator.engine())
+                engine->pump();
             mediator.manualTimers.advance(500);
         }
     }

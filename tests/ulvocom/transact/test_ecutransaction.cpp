@@ -40,6 +40,7 @@ public:
     EcuTransactionPtr prerequisite;
     bool throwInHandler = false;
     bool throwInStart = false;
+    bool refuseAfterPrerequisite = false;
     int starts = 0;
 
 protected:
@@ -50,6 +51,8 @@ protected:
             throw ulvo::Exception(ulvo::String("start broke"));
         if (prerequisite.get() && !isReady())
             return runBefore(prerequisite);
+        if (refuseAfterPrerequisite)
+            return refuse(kNoEcu, ulvo::String("gone"));
         resetRequestSignals();
         requestSignals().operation->connect(
             guarded<const ulvocom::EcuOperation&>([this](const ulvocom::EcuOperation& op) { onRead(op); }));
@@ -140,15 +143,17 @@ TEST_F(EcuTransactionTest, OneOutcomePerRunWhateverThePrerequisiteDoes)
         const char* name;
         EcuError prerequisiteCode;
         bool throwInPrerequisite;
+        bool followerRefuses;
         Codes completed;
         Codes failed;
         int followerStarts;
         EcuError followerResult;
     };
     const Case cases[] = {
-        {"prerequisite succeeds", 0, false, {0}, {}, 2, 0},
-        {"prerequisite fails", 9, false, {9}, {9}, 1, EcuTransaction::kNothingDone},
-        {"prerequisite throws", 0, true, {14}, {14}, 1, EcuTransaction::kException},
+        {"prerequisite succeeds", 0, false, false, {0}, {}, 2, 0},
+        {"prerequisite fails", 9, false, false, {9}, {9}, 1, EcuTransaction::kNothingDone},
+        {"prerequisite throws", 0, true, false, {14}, {14}, 1, EcuTransaction::kException},
+        {"follower refuses at once", 0, false, true, {5}, {5}, 2, EcuTransaction::kNoEcu},
     };
     for (const Case& c : cases)
     {
@@ -158,6 +163,7 @@ TEST_F(EcuTransactionTest, OneOutcomePerRunWhateverThePrerequisiteDoes)
         const ulvo::RefCountedGuardedPtr<StepTransaction> follower{new StepTransaction(kStepAddress)};
         const ulvo::RefCountedGuardedPtr<StepTransaction> first{new StepTransaction(kPrerequisiteAddress)};
         first->throwInHandler = c.throwInPrerequisite;
+        follower->refuseAfterPrerequisite = c.followerRefuses;
         follower->prerequisite = EcuTransactionPtr(first.get());
         int followerStartedSignals = 0;
         follower->startedSignal().connect([&](EcuTransaction*) { ++followerStartedSignals; });
@@ -168,7 +174,7 @@ TEST_F(EcuTransactionTest, OneOutcomePerRunWhateverThePrerequisiteDoes)
         EXPECT_EQ(heard.failed, c.failed) << c.name;
         EXPECT_EQ(follower->starts, c.followerStarts) << c.name;
         EXPECT_EQ(follower->result(), c.followerResult) << c.name;
-        EXPECT_EQ(followerStartedSignals, c.followerStarts - 1) << c.name;
+        EXPECT_EQ(followerStartedSignals, c.followerStarts - 1 - int(c.followerRefuses)) << c.name;
     }
 }
 
@@ -203,7 +209,7 @@ TEST_F(EcuTransactionTest, AnAbortTravelsTheChainAndCompletesOnTheEngineThread)
     EXPECT_TRUE(first->isAborted());
     EXPECT_TRUE(follower->isAborted());
     mediator.engine()->startThread();
-    for (int i = 0; i < 500 && caller.completed.empty(); ++i)
+    for (int i = 0; i < 500 && caller.outcomes == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     mediator.engine()->stopThread();
     EXPECT_EQ(caller.completed, Codes{ulvocom::ecuerror::kAborted});
