@@ -223,8 +223,12 @@ struct CallerRecord
     explicit CallerRecord(std::int32_t id = 7)
     {
         signals.id = id;
-        signals.completed->connect([this](ulvocom::EcuError code, std::int32_t)
-                                   { completed.push_back(code); });
+        signals.completed->connect(
+            [this](ulvocom::EcuError code, std::int32_t)
+            {
+                completed.push_back(code);
+                ++outcomes;
+            });
         signals.failed->connect([this](ulvocom::EcuError code, std::int32_t) { failed.push_back(code); });
         signals.message->connect(
             [this](const ulvo::String& text, int level, std::int32_t) {

@@ -1,6 +1,8 @@
 // The calibration transactions over a fake engine whose script keeps a small ECU: working memory,
 // the image committed to non-volatile memory, and its checksum word. A write is success only
 // when the ECU holds what was sent.
+#include "../engine/engine_sim.h"
+#include "console_app.h"
 #include "ecu/fake_mediator.h"
 #include "ulvocom_ecucalwrite.h"
 #include "ulvocom_memoryitems.h"
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -401,6 +406,52 @@ TEST_F(EcuCalibrationTest, ArraysAreReadIntoTheImageAndClearedElementByElement)
         {
             EXPECT_EQ(r.op.data.size(), 2u);
         }
+}
+
+// The same read through the real engine to the register ECU simulated over a pseudo-terminal.
+class CalibrationOverPtyTest : public ulvo::testing::ConsoleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        line.withEcu(
+            [](ryn::sim::SimRegisterEcu& ecu)
+            {
+                for (std::uint32_t a = 0; a < kMemory; ++a)
+                    ecu.memory()[a] = std::uint8_t(a * 5 + 1);
+                return 0;
+            });
+        mediator.ecuObject->setOrt(definition);
+        auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        ASSERT_EQ(mediator.ecuObject->connect(&mediator, port, nullptr), 0);
+    }
+    void TearDown() override { mediator.ecuObject->comms().disconnect(); }
+
+    enginetest::SimLine line;
+    FakeMediator mediator;
+    CallerRecord caller;
+    ulvocom::OrtPtr definition = makeDefinition("1.00A");
+};
+
+TEST_F(CalibrationOverPtyTest, AReadHoldsExactlyWhatTheEcuHolds)
+{
+    int mode = 0;
+    const ulvo::RefCountedGuardedPtr<ulvocom::EcuDownloadCal> read{new ulvocom::EcuDownloadCal(mode)};
+    ASSERT_TRUE(mediator.runTransaction(EcuTransactionPtr(read.get()), caller.signals));
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return caller.outcomes > 0; }, 20s));
+    EXPECT_EQ(read->result(), 0u);
+    ASSERT_TRUE(mediator.ecuObject->calibration().get());
+    SimulatedEcu::forRegions(*definition,
+                             [&](std::uint32_t from, std::uint32_t size)
+                             {
+                                 Bytes bytes, flags;
+                                 mediator.ecuObject->readBytes({std::int32_t(from), size, 0}, bytes, flags);
+                                 const Bytes held =
+                                     line.withEcu([&](ryn::sim::SimRegisterEcu& ecu)
+                                                  { return SimulatedEcu::slice(ecu.memory(), from, size); });
+                                 EXPECT_EQ(bytes, held) << from;
+                             });
+    EXPECT_TRUE(mediator.ecuObject->calibrationSynchronized());
 }
 
 } // namespace
