@@ -4,6 +4,7 @@
 #include "ulvocom_ort.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_narrowcast.h"
 #include "ulvo_variant.h"
 
 namespace ulvocom
@@ -42,6 +43,21 @@ Var ICalibration::readItemValue(const EcuObject& item, const Dimensions& cell, s
     if (!ref.hasAddress())
         return {};
     return item.valueFromRaw(readRaw(ref, flag));
+}
+
+Var ICalibration::readObjectValue(const EcuObject& item, std::uint32_t index)
+{
+    return item.valueFromRaw(peekRaw(item.elementDataRef(Dimensions::single(index), this)));
+}
+
+bool ICalibration::writeByteVector(const EcuDataRef& ref, const std::vector<std::uint8_t>& bytes,
+                                   std::uint8_t flag)
+{
+    if (bytes.empty())
+        return false;
+    EcuDataRef sized = ref;
+    sized.byteCount = ulvo::narrow_cast<std::uint32_t>(bytes.size());
+    return writeBytes(sized, bytes, flag, 0);
 }
 
 bool ICalibration::writeItemValue(const EcuObject& item, const Var& value, const Dimensions& cell,

@@ -142,6 +142,10 @@ public:
 
     // The item's value at a cell, read through readRaw.
     Var readItemValue(const EcuObject& item, const Dimensions& cell, std::uint8_t* flag = nullptr);
+    // The element's value as the image holds it, without telling read observers.
+    Var readObjectValue(const EcuObject& item, std::uint32_t index);
+    // The reference takes the vector's size; false for an empty vector.
+    bool writeByteVector(const EcuDataRef& ref, const std::vector<std::uint8_t>& bytes, std::uint8_t flag);
     // The value hook first (it may replace the value or refuse), then the item's raw bytes under
     // its raw mask.
     bool writeItemValue(const EcuObject& item, const Var& value, const Dimensions& cell, std::uint8_t flag,

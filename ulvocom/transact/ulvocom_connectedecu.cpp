@@ -1,7 +1,10 @@
 #include "ulvocom_connectedecu.h"
 
 #include "ulvocom_calibration.h"
+#include "ulvocom_logmap.h"
+#include "ulvocom_memoryitems.h"
 #include "ulvocom_option.h"
+#include "ulvocom_parameter.h"
 #include "ulvocom_region.h"
 #include "ulvocom_userscalar.h"
 #include "ulvocom_writerawcommand.h"
@@ -20,6 +23,7 @@ namespace
 constexpr int kNoCalibrationResult = 9;
 constexpr std::uint8_t kReceivedFlag = 2;
 constexpr std::uint8_t kStraightThroughFlag = 0x20;
+constexpr int kMemoryRetries = 16;
 
 const ulvo::String& emptyText()
 {
@@ -128,6 +132,7 @@ void Ecu::setOrt(const OrtPtr& definition, bool dropForeignCalibration)
         m_definitionConnection.signal->disconnect(m_definitionConnection.slot);
     m_definitionConnection = {nullptr, nullptr};
     m_userScalarRanges.clear();
+    m_serialNumber.clear();
     const OrtPtr old = m_definition;
     m_definition = definition;
     definitionChanged();
@@ -394,7 +399,7 @@ RequestId Ecu::createReadRequest(const EcuDataRef& ref, int chunkLimit)
     Operation op;
     op.type = optype::kRead;
     op.ref = ref;
-    return m_comms.readWrite(op, 16, chunkLimit);
+    return m_comms.readWrite(op, kMemoryRetries, chunkLimit);
 }
 
 RequestId Ecu::createWriteRequest(const EcuDataRef& ref, const EcuRaw& raw, const EcuRaw& mask,
@@ -414,6 +419,90 @@ RequestId Ecu::createWriteRequest(const EcuDataRef& ref, const EcuRaw& raw, cons
     op.ref = ref;
     op.data.assign(bytes.begin(), bytes.end());
     return m_comms.readWrite(op, -1, -1);
+}
+
+void Ecu::setSerialNumber(const std::vector<std::uint8_t>& bytes)
+{
+    m_serialNumber = bytes;
+    serialNumberChanged();
+}
+
+int Ecu::connect(IEcuMediator* mediator, const std::shared_ptr<CommsFactory>& port,
+                 const std::shared_ptr<const ConnectionDescription>& information)
+{
+    m_portInformation = information;
+    m_serialNumber.clear();
+    const int result = m_comms.connect(mediator, port);
+    if (Comms* layer = m_comms.layer())
+        layer->onZorAzainitionLoaded(m_definition.get());
+    return result;
+}
+
+RequestId Ecu::createLogMapWrite(const char* map, std::uint8_t byte)
+{
+    if (!m_definition.get() || usesExactNames() || !m_comms.layer())
+        return 0;
+    const LogMap* logMap = m_definition->findLogMap(ulvo::String(map));
+    const Parameter* item = logMap ? logMap->parameter() : nullptr;
+    if (!item)
+        return 0;
+    Operation op;
+    op.type = optype::kWrite;
+    op.ref = item->storedDataRef();
+    op.ref.byteCount = 1;
+    op.data.assign(1, byte);
+    return m_comms.readWrite(op, kMemoryRetries, -1);
+}
+
+RequestId Ecu::createSecureRequest()
+{
+    return createLogMapWrite("secstat", 0x80);
+}
+
+RequestId Ecu::createIspEnableRequest(std::uint8_t code)
+{
+    return createLogMapWrite("isp enable code", code);
+}
+
+RequestId Ecu::createStat1ReadRequest()
+{
+    if (!m_definition.get() || usesExactNames() || !m_comms.layer())
+        return 0;
+    const EcuDataRef ref = m_definition->ecuRegister(Ecu::kStat1Register).dataRef();
+    if (!ref.hasAddress())
+        return 0;
+    Operation op;
+    op.type = optype::kRead;
+    op.ref = ref;
+    return m_comms.readWrite(op, -1, -1);
+}
+
+RequestId Ecu::createCalibrationWriteRequest(const ICalibrationPtr& calibration, bool clearFirst)
+{
+    if (!calibration.get() || !m_comms.layer())
+        return 0;
+    if (m_definition.get() && calibration->definition() &&
+        !EcuIdentity::matches(calibration->definition()->identity(), m_definition->identity()))
+        throw ulvo::Exception(
+            ulvo::String("Calibration is not for the same type of ECU as the connected ECU"));
+    calibration->updateChecksums();
+    setCalibration(calibration);
+    return m_comms.writeCalibration(this, clearFirst);
+}
+
+RequestId Ecu::createClearCalibrationRequest()
+{
+    if (!m_comms.layer())
+        return 0;
+    try
+    {
+        createCalibration();
+    }
+    catch (const NullOrtException&)
+    {
+        return 0;
+    }
+    return m_comms.clearCalibration(this);
 }
 
 RequestId Ecu::createCalibrationReadRequest(ICalibration* calibration)

@@ -3,6 +3,7 @@
 // its memory and the communications through which requests reach it. Reads and writes go to the
 // bound calibration; writes become undoable steps and changed bytes are queued for the ECU.
 #include "ulvocom_commsapi.h"
+#include "ulvocom_commsfactory.h"
 #include "ulvocom_ecuedithistory.h"
 #include "ulvocom_ecuoperationsignals.h"
 #include "ulvocom_icalibration.h"
@@ -26,6 +27,9 @@ public:
 class Ecu : public ICalibration
 {
 public:
+    // The definition's register that holds the system status.
+    static constexpr std::uint32_t kStat1Register = 2;
+
     Ecu();
     ~Ecu() override;
 
@@ -36,6 +40,7 @@ public:
     ICalibrationPtr calibration() const { return m_calibration; }
 
     CommsApi& comms() { return m_comms; }
+    const CommsApi& comms() const { return m_comms; }
     const EcuOperationSignals& operationSignals() const { return m_operationSignals; }
     void setEditHistory(IEcuEditHistory* history) { m_editHistory = history; }
 
@@ -48,6 +53,14 @@ public:
     bool usesExactNames() const { return m_definition.get() && m_definition->hasExactNames(); }
     bool usesFittedNames() const { return m_definition.get() && !m_definition->hasExactNames(); }
     bool isSecured();
+
+    const std::vector<std::uint8_t>& serialNumber() const { return m_serialNumber; }
+    void setSerialNumber(const std::vector<std::uint8_t>& bytes);
+    const std::string& coProVersion() const { return m_coProVersion; }
+    void setCoProVersion(const std::string& version) { m_coProVersion = version; }
+    // -1 before the first connection.
+    int portKind() const { return m_portInformation ? m_portInformation->portKind : -1; }
+    const std::shared_ptr<const ConnectionDescription>& portInformation() const { return m_portInformation; }
 
     bool calibrationSynchronized() const { return m_calibrationSynchronized; }
     void setCalibrationSynchronized(bool synchronized) { m_calibrationSynchronized = synchronized; }
@@ -63,12 +76,32 @@ public:
     virtual bool writeThrough(const EcuDataRef& ref, const std::vector<std::uint8_t>& bytes,
                               const std::vector<std::uint8_t>& flags);
 
+    // The comms layer's answer; a failed connection leaves no layer.
+    int connect(IEcuMediator* mediator, const std::shared_ptr<CommsFactory>& port,
+                const std::shared_ptr<const ConnectionDescription>& information);
+
     RequestId createReadRequest(const EcuDataRef& ref, int chunkLimit);
     // Mode 1 throws ulvo::Exception "Not yet implemented!".
     RequestId createWriteRequest(const EcuDataRef& ref, const EcuRaw& raw, const EcuRaw& mask,
                                  std::uint8_t flag, std::uint32_t mode);
     RequestId createIdentifyRequest() { return m_comms.layer() ? m_comms.identify() : 0; }
+    RequestId createSecurityCheckRequest() { return m_comms.layer() ? m_comms.checkSecurity() : 0; }
+    RequestId createSetPasswordRequest(const std::string& password)
+    {
+        return m_comms.layer() ? m_comms.setPassword(password) : 0;
+    }
+    RequestId createDestroySecureCalibrationRequest()
+    {
+        return m_comms.layer() ? m_comms.destroySecureCalibration() : 0;
+    }
+    RequestId createSecureRequest();
+    RequestId createIspEnableRequest(std::uint8_t code);
+    RequestId createStat1ReadRequest();
     RequestId createCalibrationReadRequest(ICalibration* calibration);
+    // Throws ulvo::Exception when the calibration is for another type of ECU.
+    RequestId createCalibrationWriteRequest(const ICalibrationPtr& calibration, bool clearFirst);
+    // 0 when the definition has gone.
+    RequestId createClearCalibrationRequest();
     // Binds a new empty calibration first when none is bound.
     RequestId createUnsecureDataRequest();
     // Stores the bytes of a finished memory read into the calibration.
@@ -146,6 +179,10 @@ public:
     ulvo::Signal<> calibrationChanged;
     ulvo::Signal<> userScalarsChanged;
     ulvo::Signal<> referencedOptionsChanged;
+    ulvo::Signal<> serialNumberChanged;
+    // The status word of the link, emitted by the communications side.
+    std::shared_ptr<ulvo::Signal<std::uint32_t>> commsStatus =
+        std::make_shared<ulvo::Signal<std::uint32_t>>();
 
 private:
     // Disjoint ranges ordered by page and address.
@@ -163,6 +200,8 @@ private:
     // The item's own bytes and those of the items it refers to.
     static void addItemRanges(RangeList& list, OrtItem& item);
     static bool overlaps(const RangeList& list, const EcuDataRef& ref);
+    // Writes one byte to the memory of a named log map; 0 when the definition has no such map.
+    RequestId createLogMapWrite(const char* map, std::uint8_t byte);
 
     OrtPtr m_definition;
     ICalibrationPtr m_calibration;
@@ -176,6 +215,9 @@ private:
     RangeList m_userScalarRanges;
     RangeList m_referencedOptionRanges;
     std::atomic<int> m_changeDepth{0};
+    std::vector<std::uint8_t> m_serialNumber;
+    std::string m_coProVersion;
+    std::shared_ptr<const ConnectionDescription> m_portInformation;
     // The calibration is not safe against writers on several threads; writes are one value at a
     // time, so one lock costs little.
     std::recursive_mutex m_writeMutex;

@@ -1,12 +1,12 @@
 #include "ulvocom_writerawcommand.h"
 
+#include "ulvocom_calibration.h"
 #include "ulvocom_connectedecu.h"
 
 #include "ulvo_narrowcast.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <ctime>
 
@@ -15,8 +15,6 @@ namespace ulvocom
 
 namespace
 {
-
-std::atomic<bool> g_writeProtection{true};
 
 std::uint32_t timeOfDayMs()
 {
@@ -38,8 +36,8 @@ std::uint64_t position(const EcuDataRef& ref)
 class WriteProtectionOff
 {
 public:
-    WriteProtectionOff() : m_was(g_writeProtection.exchange(false)) {}
-    ~WriteProtectionOff() { g_writeProtection = m_was; }
+    WriteProtectionOff() : m_was(Calibration::writeProtection()) { Calibration::setWriteProtection(false); }
+    ~WriteProtectionOff() { Calibration::setWriteProtection(m_was); }
     WriteProtectionOff(const WriteProtectionOff&) = delete;
     WriteProtectionOff& operator=(const WriteProtectionOff&) = delete;
 
@@ -48,16 +46,6 @@ private:
 };
 
 } // namespace
-
-bool WriteRawCommand::writeProtection()
-{
-    return g_writeProtection.load();
-}
-
-void WriteRawCommand::setWriteProtection(bool on)
-{
-    g_writeProtection = on;
-}
 
 WriteRawCommand::WriteRawCommand(Ecu& ecu, const EcuDataRef& ref, const std::vector<std::uint8_t>& bytes,
                                  const std::vector<std::uint8_t>& flags, const EcuRaw& itemMask)
@@ -76,7 +64,7 @@ WriteRawCommand::WriteRawCommand(Ecu& ecu, const EcuDataRef& ref, const std::vec
         const std::uint8_t next = i < bytes.size() ? bytes[i] : 0;
         const std::uint8_t nextFlag = i < flags.size() ? flags[i] : 0;
         // A protected byte keeps its value, so the step leaves it alone.
-        const bool protectedByte = g_writeProtection.load() && (currentFlags[i] & 0x80);
+        const bool protectedByte = Calibration::writeProtection() && (currentFlags[i] & 0x80);
         m_dataDifference[i] = protectedByte ? 0 : std::uint8_t(current[i] ^ next);
         m_flagDifference[i] = protectedByte ? 0 : std::uint8_t(currentFlags[i] ^ nextFlag);
     }

@@ -28,10 +28,6 @@ public:
 
     const EcuDataRef& ref() const { return m_ref; }
 
-    // While on, bytes whose flag has bit 7 set are left alone; only undo and redo turn it off.
-    static bool writeProtection();
-    static void setWriteProtection(bool on);
-
 private:
     void apply();
 

@@ -1,5 +1,8 @@
 // The connected ECU over a bound calibration: undoable writes, their merging and XOR undo,
-// change groups, the answers without a calibration and identity matching.
+// change groups, the answers without a calibration and identity matching; writers against a
+// simulated ECU over a pseudo-terminal.
+#include "../engine/engine_sim.h"
+#include "console_app.h"
 #include "ulvocom_calibration.h"
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_region.h"
@@ -7,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -194,6 +200,93 @@ TEST_F(ConnectedEcuTest, WritersOnFourThreadsAllLand)
         w.join();
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ(bytesAt(0x210 + t * 16, 16), Bytes(16, std::uint8_t(t + 1)));
+}
+
+TEST_F(ConnectedEcuTest, ProtectedBytesKeepTheirValueThroughWriteAndUndo)
+{
+    ASSERT_TRUE(ulvocom::Calibration::writeProtection());
+    ASSERT_TRUE(ecu->writeBytes({0x40, 1, 0}, {0x11}, 0xA0, 0));
+    ASSERT_TRUE(ecu->writeBytes({0x40, 2, 0}, {0x55, 0x66}, 0, 0));
+    EXPECT_EQ(bytesAt(0x40, 2), (Bytes{0x11, 0x66}));
+    ASSERT_EQ(history.steps.size(), 1u);
+    history.steps[0]->undo();
+    EXPECT_EQ(bytesAt(0x40, 2), (Bytes{0x11, 0}));
+    EXPECT_TRUE(ulvocom::Calibration::writeProtection());
+}
+
+TEST_F(ConnectedEcuTest, RequestFactoriesPostNothingWithoutALink)
+{
+    EXPECT_EQ(ecu->createSecureRequest(), 0u);
+    EXPECT_EQ(ecu->createIspEnableRequest(7), 0u);
+    EXPECT_EQ(ecu->createStat1ReadRequest(), 0u);
+    EXPECT_EQ(ecu->portKind(), -1);
+}
+
+TEST_F(ConnectedEcuTest, ACalibrationOfAnotherEcuTypeIsRefusedForWriting)
+{
+    ulvocom::EcuIdentity mine, theirs;
+    mine.setString("Name", ulvo::String("ECUNAME1"));
+    theirs.setString("Name", ulvo::String("OTHERECU"));
+    definition->setIdentity(mine);
+    ulvocom::OrtPtr other{new ulvocom::Ort};
+    other->setIdentity(theirs);
+    const ulvocom::ICalibrationPtr bound = ecu->calibration();
+    const ulvocom::ICalibrationPtr foreign{new ulvocom::Calibration(other)};
+    enginetest::SimLine line;
+    enginetest::RecordingMediator mediator;
+    auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+    ASSERT_EQ(ecu->connect(&mediator, port, nullptr), 0);
+    EXPECT_THROW(ecu->createCalibrationWriteRequest(foreign, false), ulvo::Exception);
+    EXPECT_EQ(ecu->calibration().get(), bound.get());
+    ecu->comms().disconnect();
+}
+
+class ConnectedEcuEngineTest : public ulvo::testing::ConsoleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        addRegion(*definition, 0x200, 0x100);
+        ecu->setOrt(definition);
+        ecu->createCalibration();
+        ecu->setSerialNumber({1, 2});
+        auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        information->portKind = 3;
+        ASSERT_EQ(ecu->connect(&mediator, port, information), 0);
+    }
+    void TearDown() override { ecu->comms().disconnect(); }
+
+    enginetest::SimLine line;
+    enginetest::RecordingMediator mediator;
+    std::shared_ptr<ulvocom::ConnectionDescription> information =
+        std::make_shared<ulvocom::ConnectionDescription>();
+    ulvocom::OrtPtr definition{new ulvocom::Ort};
+    ulvo::RefCountedGuardedPtr<ulvocom::Ecu> ecu{new ulvocom::Ecu};
+};
+
+TEST_F(ConnectedEcuEngineTest, WritersOnFourThreadsReachTheEcuThroughTheWriteCache)
+{
+    EXPECT_TRUE(ecu->serialNumber().empty());
+    EXPECT_EQ(ecu->portKind(), 3);
+    std::atomic<int> running{4};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back(
+            [this, t, &running]
+            {
+                for (int i = 0; i < 64; ++i)
+                    ecu->writeBytes({0x200 + t * 0x40 + i, 1, 0}, {std::uint8_t(t * 64 + i)}, 0, 0);
+                --running;
+            });
+    const auto flushed = [&] { return running == 0 && ecu->comms().layer()->isWriteCacheEmpty(); };
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil(flushed, 20s));
+    for (auto& w : writers)
+        w.join();
+    const Bytes written =
+        line.withEcu([](ryn::sim::SimRegisterEcu& sim)
+                     { return Bytes(sim.memory().begin() + 0x200, sim.memory().begin() + 0x300); });
+    for (std::uint32_t i = 0; i < 0x100; ++i)
+        EXPECT_EQ(written[i], std::uint8_t(i)) << i;
 }
 
 } // namespace

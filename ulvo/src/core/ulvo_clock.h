@@ -36,6 +36,14 @@ private:
     std::uint32_t tickAtSync_ = 0;
 };
 
+// The time-of-day clock the ECU transactions time themselves with: `sync` takes the time of day
+// and the tick as its base, `now` records the tick and answers the time of day.
+class DayClock : public MillisecondClock
+{
+public:
+    void sync() { restart(); }
+};
+
 class MicrosecondClock
 {
 public:
