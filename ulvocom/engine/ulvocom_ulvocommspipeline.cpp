@@ -542,6 +542,9 @@ EcuError UlvoComms::sendList(List list, bool copyTemplate, bool batch)
 
 EcuError UlvoComms::serviceLink()
 {
+    // The GUI thread deletes finished requests under this lock: the exclusive one read below
+    // stays alive for the whole round.
+    const ulvo::RecursiveLock::ScopedLock completion(m_completionLock);
     const bool batch = m_batchCapable;
     issueCommsThreadOperations();
     bool idle = false;
