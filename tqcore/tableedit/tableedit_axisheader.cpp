@@ -67,6 +67,8 @@ AxisHeaderWindow::AxisHeaderWindow(MetaGrid& owner, std::size_t dimension, int o
     : MetaModelView(&owner), m_owner(owner), m_dimension(dimension), m_orientation(orientation)
 {
     SetMinSize(wxSize(1, 1));
+    // Not the owner's cell font, which follows the cells' size.
+    SetOwnFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     m_outer = new ulvo::gui::wx::Panel(this, wxTAB_TRAVERSAL);
     m_inner = new ulvo::gui::wx::Panel(m_outer, wxTAB_TRAVERSAL);
     m_outer->setBackground(ulvo::gui::wx::SmartColour(ulvo::String(L"Named/UlvoCharcoal")));
