@@ -2,6 +2,7 @@
 
 #include "tableedit_axisheader.h"
 #include "tableedit_cellcolours.h"
+#include "tableedit_celledit.h"
 #include "tableedit_metamodelview.h"
 
 #include "table_clipboard.h"
@@ -15,6 +16,7 @@
 #include "ulvo_gridaxis.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_textedit.h"
 #include "ulvo_guiqueue.h"
 #include "ulvo_stringarg.h"
 
@@ -80,6 +82,10 @@ MetaGrid::MetaGrid(wxWindow* parent, int style)
     setLineColour(ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridLine")));
     setBackground(ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridLine")));
     AbstractModelGrid::setModel(&m_proxy);
+    setEditorFactory(&m_editorFactory);
+    // A click elsewhere keeps what was typed.
+    m_closeEditorOnFocusLoss = true;
+    m_focusLossAction = ulvo::CloseEditorAction::Commit;
     setStyle(style);
     lockUpdates(false);
 }
@@ -677,12 +683,14 @@ bool MetaGrid::onBeginEdit(const ulvo::String& text, wxWindow*& editor)
     if (cells == 1)
     {
         const ulvo::ModelIndex cell = m_proxy.mapFromSource(m_metaSelection.cells().first());
-        editor = editCell(cell.row(), cell.column(), true);
-        if (auto* entry = dynamic_cast<wxTextEntry*>(editor); entry && !text.empty())
+        CellEdit* edit = createCellEditor(viewport(), cell, text, false);
+        if (openEditor(edit, cell.row(), cell.column(), true) && this->editor() == edit)
         {
-            entry->ChangeValue(text);
-            entry->SetInsertionPointEnd();
+            edit->edit().SetFocus();
+            editor = edit;
         }
+        else
+            edit->Destroy();
         return true;
     }
     auto* target = dynamic_cast<tqcore::ISetValueTarget<MetaSelection>*>(model);
@@ -693,6 +701,44 @@ bool MetaGrid::onBeginEdit(const ulvo::String& text, wxWindow*& editor)
     popup->CentreOnParent(wxBOTH);
     editor = popup;
     return true;
+}
+
+CellEdit* MetaGrid::createCellEditor(wxWindow* parent, const ulvo::ModelIndex& cell, const ulvo::String& text,
+                                     bool selectAll)
+{
+    const ulvo::ModelIndex source = m_proxy.mapToSource(cell);
+    IMetaModel* model = m_model.get();
+    const ulvo::String current = model ? model->text(source, 5) : ulvo::String();
+    long style = wxBORDER_NONE | wxTE_PROCESS_ENTER;
+    if (defaultAlignment() == 1)
+        style |= wxTE_CENTRE;
+    auto* edit = new CellEdit(parent, text, style);
+    ulvo::gui::wx::TextEdit& entry = edit->edit();
+    entry.setCommittedText(current);
+    edit->setWriter(SetItemTextClosure(model, source));
+    entry.editCancelled.connect(edit, [this] { onKey(WXK_ESCAPE, 0, true); });
+    if (selectAll)
+        entry.SelectAll();
+    else
+    {
+        entry.SetFocus();
+        entry.SetInsertionPointEnd();
+    }
+    // Closing with writing transfers the text first.
+    entry.enterPressed.connect(edit,
+                               [this](const ulvo::String&) { closeEditor(ulvo::CloseEditorAction::Commit); });
+    return edit;
+}
+
+wxWindow* MetaGrid::EditorFactory::createEditor(wxWindow* parent, ulvo::Model&, const ulvo::ModelIndex& index,
+                                                const ulvo::gui::wx::ModelEditorStyle&,
+                                                ulvo::ModelEditorHost*)
+{
+    IMetaModel* model = m_grid.metaModel();
+    if (!model || !model->isEditable())
+        return nullptr;
+    const ulvo::String current = model->text(m_grid.proxy()->mapToSource(index), 5);
+    return m_grid.createCellEditor(parent, index, current, true);
 }
 
 bool MetaGrid::onKey(int, int, bool)
@@ -737,6 +783,8 @@ void MetaGrid::applyFontSize(int size)
         return;
     font.SetPointSize(size);
     SetFont(font);
+    if (auto* edit = dynamic_cast<CellEdit*>(editor()))
+        edit->SetFont(font);
     refreshAll();
 }
 

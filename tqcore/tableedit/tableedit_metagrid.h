@@ -10,12 +10,14 @@
 #include "table_metaselection.h"
 
 #include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_modeleditor.h"
 #include "ulvo_smartgradient.h"
 
 #include <functional>
 
 class AxisHeader;
 class AxisHeaderWindow;
+class CellEdit;
 class MetaModelView;
 
 namespace ulvo
@@ -91,6 +93,11 @@ public:
     void clearAllSelections();
     void interpolateSelection();
 
+    // The in-cell editor over the grid cell, holding the text; the cell's current text is what
+    // Escape brings back.
+    CellEdit* createCellEditor(wxWindow* parent, const ulvo::ModelIndex& cell, const ulvo::String& text,
+                               bool selectAll);
+
     // The colour rule.
     void cellColours(ulvo::gui::wx::GridCellRenderInfo& info, wxColour* background, wxColour* text) override;
     void drawCell(ulvo::gui::wx::GridCellRenderInfo& info, wxDC& dc, const wxRect& cell) override;
@@ -116,6 +123,20 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
+    // The framework's editor request (a double click): the current text, all of it selected.
+    class EditorFactory : public ulvo::gui::wx::ModelEditorFactory
+    {
+    public:
+        explicit EditorFactory(MetaGrid& grid) : m_grid(grid) {}
+        bool editsRootModel() const override { return false; }
+        wxWindow* createEditor(wxWindow* parent, ulvo::Model& model, const ulvo::ModelIndex& index,
+                               const ulvo::gui::wx::ModelEditorStyle& style,
+                               ulvo::ModelEditorHost* host) override;
+
+    private:
+        MetaGrid& m_grid;
+    };
+
     void updateHeaders();
     void rebuildHeaders();
     void rebuildHeader(ulvo::RefCountedGuardedPtr<AxisHeader>& header, std::size_t dimension,
@@ -137,6 +158,7 @@ private:
     wxSize measure(wxDC& dc, const ulvo::String& text, int pointSize) const;
     int selectedCellCount() const;
 
+    EditorFactory m_editorFactory{*this};
     ulvo::RefCountedGuardedPtr<AxisHeader> m_xHeader;
     ulvo::RefCountedGuardedPtr<AxisHeader> m_yHeader;
     // The x header's row height and the y header's column width, kept while a header is away.

@@ -3,6 +3,7 @@
 // Apply, OK and Cancel.
 #include "tableedit_axisheader.h"
 #include "tableedit_cellcolours.h"
+#include "tableedit_celledit.h"
 #include "tableedit_fillframe.h"
 #include "tableedit_filterframe.h"
 #include "tableedit_mathluteditor.h"
@@ -493,6 +494,74 @@ TEST_F(TableEditorWindows, HeaderDecimalPlacesOverrideTheAxisObjects)
     EXPECT_EQ(x.cellText(0, 3), "3.000");
     x.setDecimalPlaces(-1);
     EXPECT_EQ(x.cellText(0, 3), "3.00");
+}
+
+void pressKey(wxWindow& window, int key)
+{
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = key;
+    press.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(press);
+}
+
+void pressEnter(wxWindow& window)
+{
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, window.GetId());
+    enter.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(enter);
+}
+
+TEST_F(TableEditorWindows, TypingEditsOneCellInPlace)
+{
+    grid().setOrientation(ModelOrientNormal);
+    selectGrid(2, 3, 2, 3);
+    const double before = cellValue(editor(), 2, 3);
+
+    // Escape shows the old value again and closes without writing.
+    wxWindow* opened = nullptr;
+    ASSERT_TRUE(grid().onBeginEdit(L"5", opened));
+    auto* edit = dynamic_cast<CellEdit*>(opened);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(grid().editor(), edit);
+    EXPECT_EQ(edit->edit().text(), "5");
+    EXPECT_EQ(edit->edit().GetInsertionPoint(), 1);
+    EXPECT_TRUE(edit->edit().HasFlag(wxTE_CENTRE));
+    pressKey(edit->edit(), WXK_ESCAPE);
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 2, 3), before);
+
+    // Enter writes what was typed.
+    ASSERT_TRUE(grid().onBeginEdit(L"5", opened));
+    edit = dynamic_cast<CellEdit*>(opened);
+    ASSERT_NE(edit, nullptr);
+    pressEnter(edit->edit());
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 2, 3), 5.0);
+
+    // The framework's request (a double click) starts from the current text, all selected.
+    wxWindow* requested = grid().editCell(2, 3, true);
+    edit = dynamic_cast<CellEdit*>(requested);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->edit().text(), "5");
+    long from = 0;
+    long to = 0;
+    edit->edit().GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, edit->edit().GetLastPosition());
+
+    // Moving the focus elsewhere keeps the typed value.
+    edit->edit().SetValue(L"7");
+    editor().nameEdit().SetFocus();
+    settle();
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 2, 3), 7.0);
+
+    // Two cells go to the value pop-up instead.
+    selectGrid(0, 0, 0, 1);
+    ASSERT_TRUE(grid().onBeginEdit(L"9", opened));
+    EXPECT_EQ(dynamic_cast<CellEdit*>(opened), nullptr);
+    ASSERT_NE(opened, nullptr);
+    opened->Destroy();
 }
 
 // The grid's state inside an element of its own, as a layout holds it.
