@@ -12,6 +12,7 @@
 
 #include "settings_usersettings.h"
 
+#include "ulvo_animtimer.h"
 #include "ulvo_archive.h"
 #include "ulvo_gridaxis.h"
 #include "ulvo_gui_colours.h"
@@ -21,6 +22,7 @@
 #include "ulvo_stringarg.h"
 
 #include <wx/dcclient.h>
+#include <wx/utils.h>
 #include <wx/settings.h>
 #include <wx/textentry.h>
 
@@ -87,6 +89,7 @@ MetaGrid::MetaGrid(wxWindow* parent, int style)
     m_closeEditorOnFocusLoss = true;
     m_focusLossAction = ulvo::CloseEditorAction::Commit;
     setStyle(style);
+    ulvo::gui::wx::AnimTimer::instance().tick.connect(self, [this] { onTick(); });
     lockUpdates(false);
 }
 
@@ -232,6 +235,40 @@ void MetaGrid::relayout()
     sizeHeaders();
     ulvo::gui::wx::GuiThreadQueue::post(m_headerLayoutSignal);
     scheduleAutoSize();
+}
+
+void MetaGrid::refreshAll()
+{
+    m_repaintPending = true;
+    m_fullRepaint = true;
+    // Asking for the mouse is a round trip to the display: only while the focus is here.
+    if (m_focusInside && wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+        AbstractModelGrid::refreshAll();
+}
+
+void MetaGrid::onViewportPaint()
+{
+    m_invalidatePending = false;
+    m_repaintPending = false;
+    AbstractModelGrid::onViewportPaint();
+}
+
+void MetaGrid::onTick()
+{
+    if (m_autoSizePending)
+    {
+        m_autoSizePending = false;
+        autoSizeFont();
+    }
+    if (!IsShown())
+        return;
+    if (m_invalidatePending)
+        refreshAll();
+    if (m_repaintPending)
+    {
+        m_repaintPending = false;
+        viewport()->Refresh(false);
+    }
 }
 
 void MetaGrid::scheduleAutoSize()

@@ -117,6 +117,10 @@ public:
     wxWindow* window(wxPoint* position) override;
 
     void onKeyDown(wxKeyEvent& event) override;
+    // Marks the grid for the next animation tick; paints at once only while the user drags in it.
+    void refreshAll() override;
+    void onViewportPaint() override;
+    bool isRepaintPending() const { return m_repaintPending; }
 
 protected:
     void onSize(wxSizeEvent& event) override;
@@ -137,6 +141,7 @@ private:
         MetaGrid& m_grid;
     };
 
+    void onTick();
     void updateHeaders();
     void rebuildHeaders();
     void rebuildHeader(ulvo::RefCountedGuardedPtr<AxisHeader>& header, std::size_t dimension,
@@ -172,6 +177,8 @@ private:
     bool m_headerSizing = true;
     bool m_autoFontSize = true;
     bool m_autoSizePending = false;
+    bool m_invalidatePending = false;
+    bool m_repaintPending = false;
     ulvo::gui::wx::SmartGradient m_axisGradient;
     ulvo::Signal0 m_autoSizeSignal;
     ulvo::Signal0 m_headerLayoutSignal;

@@ -35,6 +35,8 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include <cmath>
 #include <memory>
@@ -562,6 +564,23 @@ TEST_F(TableEditorWindows, TypingEditsOneCellInPlace)
     EXPECT_EQ(dynamic_cast<CellEdit*>(opened), nullptr);
     ASSERT_NE(opened, nullptr);
     opened->Destroy();
+}
+
+TEST_F(TableEditorWindows, ChangesRepaintOnceOnTheNextAnimationTick)
+{
+    settle();
+    // A burst of changes only marks the grid.
+    for (int i = 0; i < 5; ++i)
+        editor().meta().setValue(ulvocom::Var::fromDouble(100.0 + i),
+                                 ryn::MetaSite{2, std::vector<std::size_t>{3, 4}.data()}, 0);
+    EXPECT_TRUE(grid().isRepaintPending());
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (grid().isRepaintPending() && wxGetLocalTimeMillis() - start < 2000)
+    {
+        wxMilliSleep(5);
+        settle();
+    }
+    EXPECT_FALSE(grid().isRepaintPending());
 }
 
 // The grid's state inside an element of its own, as a layout holds it.
