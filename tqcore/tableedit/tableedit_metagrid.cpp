@@ -22,9 +22,9 @@
 #include "ulvo_stringarg.h"
 
 #include <wx/dcclient.h>
-#include <wx/utils.h>
 #include <wx/settings.h>
 #include <wx/textentry.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -131,6 +131,8 @@ void MetaGrid::setOrientation(int flags)
     m_hasXAxis = xDimension < dimensions && model->axis(xDimension);
     m_hasYAxis = 1 - xDimension < dimensions && model->axis(1 - xDimension);
     updateHeaders();
+    // A rebound header keeps the breadth of its previous axis, which need not fit this one.
+    sizeHeaders();
     updateMinimumCellSize();
     layout();
     scheduleAutoSize();
