@@ -635,12 +635,14 @@ void MetaModel::updateColourRange()
     m_colourRange.setDataRange(limitLow, limitHigh);
     double smallest = limitHigh;
     double largest = limitLow;
-    visitCells(
-        [&](const ulvo::ModelIndex&, const ryn::MetaSite&, double& real)
-        {
-            smallest = std::min(smallest, real);
-            largest = std::max(largest, real);
-        });
+    // Only the extremes matter: the cache holds every cell once, in any order.
+    if (m_realValuesStale && !m_realValues.empty())
+        refreshRealValues();
+    for (const double real : m_realValues)
+    {
+        smallest = std::min(smallest, real);
+        largest = std::max(largest, real);
+    }
     m_colourRange.setWorkingRange(smallest, largest);
     m_colourRange.fitToItem(this);
 }

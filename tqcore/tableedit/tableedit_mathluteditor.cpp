@@ -7,6 +7,8 @@
 
 #include "table_clipboard.h"
 
+#include "ulvo_smartgradient.h"
+
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
@@ -31,6 +33,14 @@ MathLutEditor::MathLutEditor(wxWindow* parent) : MetaModelView(parent)
     m_ySize = new ulvo::gui::wx::UIntEdit(this, 16);
     m_grid = new MetaGrid(this, MetaGridStyleDisplayAxes | MetaGridStyleGradient | MetaGridStyleAutoSize);
     m_grid->setOwningView(this);
+    ulvo::gui::wx::SmartGradient cells;
+    cells.parse(L"Preferences/LutGrid");
+    m_grid->setCellGradient(cells);
+    ulvo::gui::wx::SmartGradient axes;
+    axes.parse(L"Preferences/LutGridAxis");
+    m_grid->setAxisGradient(axes);
+    // The editor's own menu serves the headers too.
+    m_grid->setForwardHeaderMenu(false);
 
     m_meta.setAxisCount(1);
     m_meta.setAxisSize(0, 16);
@@ -49,17 +59,8 @@ MathLutEditor::MathLutEditor(wxWindow* parent) : MetaModelView(parent)
     row->Add(m_ySize, 0, wxALIGN_CENTER_VERTICAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(row, 0, wxEXPAND | wxALL, spacing);
-    m_table = new wxFlexGridSizer(2, 0, 0);
-    m_table->AddGrowableCol(1);
-    m_table->AddGrowableRow(1);
-    column->Add(m_table, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
+    column->Add(m_grid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     SetSizer(column);
-    m_grid->selectionChanged.connect(this,
-                                     [this](ulvo::ModelSelection& cells)
-                                     {
-                                         if (!cells.isEmpty())
-                                             clearOtherSelections(*m_grid);
-                                     });
     bindGrid();
 
     m_xSize->valueChanged.connect(this, [this](unsigned long long) { onXSizeChanged(); });
@@ -177,72 +178,31 @@ void MathLutEditor::onYAxisToggled()
 void MathLutEditor::unbindGrid()
 {
     m_grid->setModel(nullptr);
-    for (AxisHeaderWindow** header : {&m_xHeader, &m_yHeader})
-        if (*header)
-        {
-            (*header)->Destroy();
-            *header = nullptr;
-        }
 }
 
 void MathLutEditor::bindGrid()
 {
     m_grid->setModel(&m_model);
-    rebuildHeaders();
-}
-
-void MathLutEditor::rebuildHeaders()
-{
-    m_table->Clear(false);
-    const std::size_t axes = m_model.dimensionCount();
-    if (axes > 0)
-        m_xHeader =
-            new AxisHeaderWindow(this, m_model, 0, true, m_grid->orientation(), ulvo::translate(L"X Axis"));
-    if (axes > 1)
-        m_yHeader =
-            new AxisHeaderWindow(this, m_model, 1, false, m_grid->orientation(), ulvo::translate(L"Y Axis"));
-    for (AxisHeaderWindow* header : {m_xHeader, m_yHeader})
-        if (header)
-        {
-            MetaGrid& headerGrid = header->grid();
-            // Breakpoint texts never outgrow the cell texts.
-            headerGrid.setMaxFontSize(m_grid->fontSize() + 1);
-            headerGrid.selectionChanged.connect(this,
-                                                [this, &headerGrid](ulvo::ModelSelection& cells)
-                                                {
-                                                    if (!cells.isEmpty())
-                                                        clearOtherSelections(headerGrid);
-                                                });
-        }
-    // Corner, x header; y header, table.
-    m_table->AddSpacer(0);
-    if (m_xHeader)
-        m_table->Add(m_xHeader, 0, wxEXPAND);
-    else
-        m_table->AddSpacer(0);
-    if (m_yHeader)
-        m_table->Add(m_yHeader, 0, wxEXPAND);
-    else
-        m_table->AddSpacer(0);
-    m_table->Add(m_grid, 1, wxEXPAND);
     Layout();
 }
 
-void MathLutEditor::clearOtherSelections(MetaGrid& kept)
+AxisHeaderWindow* MathLutEditor::xHeader() const
 {
-    for (MetaGrid* grid :
-         {m_grid, m_xHeader ? &m_xHeader->grid() : nullptr, m_yHeader ? &m_yHeader->grid() : nullptr})
-        if (grid && grid != &kept && !grid->selection().isEmpty())
-            grid->clearAllSelections();
+    return m_grid->xHeaderWindow();
+}
+
+AxisHeaderWindow* MathLutEditor::yHeader() const
+{
+    return m_grid->yHeaderWindow();
 }
 
 MetaGrid& MathLutEditor::activeGrid()
 {
     if (!m_grid->selection().isEmpty())
         return *m_grid;
-    for (AxisHeaderWindow* header : {m_xHeader, m_yHeader})
-        if (header && !header->grid().selection().isEmpty())
-            return header->grid();
+    for (MetaGrid* header : {m_grid->xHeaderGrid(), m_grid->yHeaderGrid()})
+        if (header && !header->selection().isEmpty())
+            return *header;
     return *m_grid;
 }
 
@@ -342,9 +302,6 @@ void MathLutEditor::selectAll()
 void MathLutEditor::selectNone()
 {
     m_grid->clearAllSelections();
-    for (AxisHeaderWindow* header : {m_xHeader, m_yHeader})
-        if (header)
-            header->grid().clearAllSelections();
 }
 
 void MathLutEditor::interpolate()

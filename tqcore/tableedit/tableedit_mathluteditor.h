@@ -14,7 +14,6 @@
 
 class AxisHeaderWindow;
 class MetaGrid;
-class wxFlexGridSizer;
 
 namespace ulvo::gui::wx
 {
@@ -39,8 +38,8 @@ public:
     const ulvo::Uuid& libraryId() const { return m_libraryId; }
     MetaGrid& grid() { return *m_grid; }
     // Null while the table has no such axis.
-    AxisHeaderWindow* xHeader() const { return m_xHeader; }
-    AxisHeaderWindow* yHeader() const { return m_yHeader; }
+    AxisHeaderWindow* xHeader() const;
+    AxisHeaderWindow* yHeader() const;
     ryn::MathLutMeta& meta() { return m_meta; }
     ulvo::gui::wx::TextEdit& nameEdit() { return *m_name; }
     ulvo::gui::wx::UIntEdit& xSizeEdit() { return *m_xSize; }
@@ -74,11 +73,9 @@ private:
     void defineActions();
     void bindGrid();
     void unbindGrid();
-    void rebuildHeaders();
     // The grid with selected cells: the table's, else the x header's, else the y header's.
     MetaGrid& activeGrid();
     MetaModelView& activeView();
-    void clearOtherSelections(MetaGrid& kept);
     void onXSizeChanged();
     void onYSizeChanged();
     void onYAxisToggled();
@@ -93,9 +90,6 @@ private:
     ulvo::gui::wx::CheckBox* m_yAxis = nullptr;
     ulvo::gui::wx::UIntEdit* m_ySize = nullptr;
     MetaGrid* m_grid = nullptr;
-    AxisHeaderWindow* m_xHeader = nullptr;
-    AxisHeaderWindow* m_yHeader = nullptr;
-    wxFlexGridSizer* m_table = nullptr;
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, 7> m_actions;
 };
 

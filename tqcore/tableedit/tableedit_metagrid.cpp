@@ -1,6 +1,8 @@
 #include "tableedit_metagrid.h"
 
+#include "tableedit_axisheader.h"
 #include "tableedit_cellcolours.h"
+#include "tableedit_celledit.h"
 #include "tableedit_metamodelview.h"
 
 #include "table_clipboard.h"
@@ -10,14 +12,19 @@
 
 #include "settings_usersettings.h"
 
+#include "ulvo_animtimer.h"
+#include "ulvo_archive.h"
 #include "ulvo_gridaxis.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_textedit.h"
+#include "ulvo_guiqueue.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/textentry.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -62,18 +69,34 @@ MetaGrid::MetaGrid(wxWindow* parent, int style)
     m_fontSize = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
     m_selectionOpacity = UserSettings::instance().gridSelectionOpacity;
     m_cellGradient.parse(L"Preferences/LutGrid");
+    m_axisGradient.parse(L"Preferences/LutGridAxis");
+    auto* self = static_cast<ulvo::gui::wx::ScrolledWindowPanel*>(this);
+    m_autoSizeSignal.connect(self,
+                             [this]
+                             {
+                                 m_autoSizePending = false;
+                                 autoSizeFont();
+                             });
+    m_headerLayoutSignal.connect(self, [this] { layoutHeaders(); });
     setGridLineWidth(1);
     setDefaultAlignment(1);
     centreTextVertically();
     setLineColour(ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridLine")));
     setBackground(ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridLine")));
     AbstractModelGrid::setModel(&m_proxy);
+    setEditorFactory(&m_editorFactory);
+    // A click elsewhere keeps what was typed.
+    m_closeEditorOnFocusLoss = true;
+    m_focusLossAction = ulvo::CloseEditorAction::Commit;
     setStyle(style);
+    ulvo::gui::wx::AnimTimer::instance().tick.connect(self, [this] { onTick(); });
     lockUpdates(false);
 }
 
 MetaGrid::~MetaGrid()
 {
+    // The header windows go while this grid is whole.
+    removeHeaders();
     m_keyboard.delegate = nullptr;
     AbstractModelGrid::setModel(nullptr);
 }
@@ -86,13 +109,35 @@ void MetaGrid::setModel(IMetaModel* model)
                                static_cast<unsigned>(model->rowCount()));
     setOrientation(m_orientation);
     m_proxy.updateColourRange();
-    autoSizeFont();
+    scheduleAutoSize();
 }
 
 void MetaGrid::setOrientation(int flags)
 {
     m_orientation = flags;
+    IMetaModel* model = m_model.get();
+    if (!model)
+    {
+        removeHeaders();
+        bindProxy();
+        return;
+    }
+    const bool frozen = IsFrozen();
+    if (!frozen)
+        Freeze();
     bindProxy();
+    const std::size_t xDimension = (flags & ModelOrientSwapped) ? 1 : 0;
+    const std::size_t dimensions = model->dimensionCount();
+    m_hasXAxis = xDimension < dimensions && model->axis(xDimension);
+    m_hasYAxis = 1 - xDimension < dimensions && model->axis(1 - xDimension);
+    updateHeaders();
+    // A rebound header keeps the breadth of its previous axis, which need not fit this one.
+    sizeHeaders();
+    updateMinimumCellSize();
+    layout();
+    scheduleAutoSize();
+    if (!frozen)
+        Thaw();
 }
 
 void MetaGrid::bindProxy()
@@ -109,7 +154,10 @@ void MetaGrid::bindProxy()
 
 void MetaGrid::setStyle(int style)
 {
+    const bool axesChanged = ((m_style ^ style) & MetaGridStyleDisplayAxes) != 0;
     m_style = style;
+    if (axesChanged && m_model.get())
+        updateHeaders();
     const bool fit = (style & MetaGridStyleAutoSize) != 0;
     columnAxis()->setFitToLength(fit);
     rowAxis()->setFitToLength(fit);
@@ -122,24 +170,175 @@ void MetaGrid::setCellGradient(const ulvo::gui::wx::SmartGradient& gradient)
     refreshAll();
 }
 
+void MetaGrid::setAxisGradient(const ulvo::gui::wx::SmartGradient& gradient)
+{
+    m_axisGradient = gradient;
+}
+
 void MetaGrid::setSelectionOpacity(double opacity)
 {
     m_selectionOpacity = std::clamp(opacity, 0.1, 1.0);
     refreshAll();
 }
 
+void MetaGrid::setFontSize(int size)
+{
+    m_fontSize = size;
+    if (m_autoFontSize)
+        return;
+    applyFontSize(size);
+    updateMinimumCellSize();
+    relayout();
+}
+
 void MetaGrid::setMinFontSize(int size)
 {
+    if (size == m_minFontSize)
+        return;
     m_minFontSize = size;
     m_fittedCell = wxSize();
-    autoSizeFont();
+    updateMinimumCellSize();
+    relayout();
 }
 
 void MetaGrid::setMaxFontSize(int size)
 {
     m_maxFontSize = size;
     m_fittedCell = wxSize();
-    autoSizeFont();
+    relayout();
+}
+
+void MetaGrid::setAutoFontSize(bool on)
+{
+    m_autoFontSize = on;
+    if (!on)
+    {
+        setFontSize(m_fontSize);
+        return;
+    }
+    m_fittedCell = wxSize();
+    updateMinimumCellSize();
+    relayout();
+}
+
+void MetaGrid::setDecimalPlaces(int places)
+{
+    if (places == m_proxy.decimalPlacesOverride())
+        return;
+    // The proxy forgets its texts and announces the reset itself.
+    m_proxy.setDecimalPlaces(places);
+    updateMinimumCellSize();
+    relayout();
+}
+
+void MetaGrid::relayout()
+{
+    layout();
+    sizeHeaders();
+    ulvo::gui::wx::GuiThreadQueue::post(m_headerLayoutSignal);
+    scheduleAutoSize();
+}
+
+void MetaGrid::refreshAll()
+{
+    m_repaintPending = true;
+    m_fullRepaint = true;
+    // Asking for the mouse is a round trip to the display: only while the focus is here.
+    if (m_focusInside && wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+        AbstractModelGrid::refreshAll();
+}
+
+void MetaGrid::onViewportPaint()
+{
+    m_invalidatePending = false;
+    m_repaintPending = false;
+    AbstractModelGrid::onViewportPaint();
+}
+
+void MetaGrid::onTick()
+{
+    if (m_autoSizePending)
+    {
+        m_autoSizePending = false;
+        autoSizeFont();
+    }
+    if (!IsShown())
+        return;
+    if (m_invalidatePending)
+        refreshAll();
+    if (m_repaintPending)
+    {
+        m_repaintPending = false;
+        viewport()->Refresh(false);
+    }
+}
+
+void MetaGrid::scheduleAutoSize()
+{
+    if (m_autoSizePending)
+        return;
+    m_autoSizePending = true;
+    ulvo::gui::wx::GuiThreadQueue::post(m_autoSizeSignal);
+}
+
+bool MetaGrid::Show(bool show)
+{
+    for (AxisHeaderWindow* window : {xHeaderWindow(), yHeaderWindow()})
+        if (window)
+            window->Show(show);
+    return AbstractModelGrid::Show(show);
+}
+
+// --- saved state ---
+
+void MetaGrid::serialize(ulvo::Archive& archive)
+{
+    int style = m_style;
+    if (serializeStyleFlags(archive, L"style", style) && archive.isLoading())
+        setStyle(style);
+    int orientation = m_orientation;
+    serializeOrientFlags(archive, L"orient", orientation);
+    {
+        ulvo::Archive::LeaveChildGuard leave(archive);
+        archive.enterChild(L"model");
+    }
+    if (archive.isLoading())
+    {
+        setOrientation(orientation);
+        setModel(m_model.get());
+    }
+    serializeAxis(archive, L"yaxis", false);
+    serializeAxis(archive, L"xaxis", true);
+    scheduleAutoSize();
+}
+
+void MetaGrid::serializeAxis(ulvo::Archive& archive, const wchar_t* key, bool horizontal)
+{
+    AxisHeaderWindow* window = horizontal ? xHeaderWindow() : yHeaderWindow();
+    if (!archive.isLoading() && !window)
+        return;
+    ulvo::Archive::LeaveChildGuard leave(archive);
+    if (!archive.enterChild(key))
+        return;
+    int& breadth = horizontal ? m_xBreadth : m_yBreadth;
+    int size = -1;
+    if (window)
+        size = static_cast<int>(horizontal ? window->grid().rowAxis()->itemSize(0)
+                                           : window->grid().columnAxis()->itemSize(0));
+    if (archive.namedValue(L"size", size) && archive.isLoading())
+    {
+        if (window && size >= 0)
+        {
+            if (horizontal)
+                window->grid().setRowHeight(0, static_cast<float>(size));
+            else
+                window->grid().setColWidth(0, static_cast<float>(size));
+        }
+        else
+            breadth = size;
+    }
+    if (window)
+        archive.serializeObjectChild(L"grid", *window);
 }
 
 // --- selection ---
@@ -154,6 +353,8 @@ void MetaGrid::setSelection(const ulvo::ModelSelection& selection)
     m_metaSelection.setCursor(m_proxy.mapToSource(this->selection().current()));
     refreshAll();
     notifyOwningView();
+    if (!this->selection().isEmpty())
+        clearHeaderSelections();
 }
 
 void MetaGrid::syncSelectionFromModel()
@@ -168,6 +369,8 @@ void MetaGrid::syncSelectionFromModel()
     const ulvo::ModelIndex cursor = m_proxy.mapFromSource(m_metaSelection.cursor());
     if (cursor.isValid())
         scrollToIndex(cursor);
+    if (!selection().isEmpty())
+        clearHeaderSelections();
 }
 
 void MetaGrid::notifyOwningView()
@@ -190,6 +393,8 @@ void MetaGrid::adoptSelection(const MetaSelection& other)
     m_metaSelection = other;
     m_handingOver = false;
     refreshAll();
+    if (!selection().isEmpty())
+        clearHeaderSelections();
 }
 
 bool MetaGrid::moveCurrent(int dx, int dy)
@@ -205,9 +410,45 @@ bool MetaGrid::moveCurrent(int dx, int dy)
         setSelection(ulvo::ModelSelection(m_proxy.index(row, column)));
         return false;
     }
-    if (!m_proxy.moveSelection(m_metaSelection, dx, dy))
+    if (m_proxy.moveSelection(m_metaSelection, dx, dy))
+    {
+        syncSelectionFromModel();
+        return true;
+    }
+    return selectedCellCount() == 1 && leaveGrid(dx, dy);
+}
+
+bool MetaGrid::leaveGrid(int dx, int dy)
+{
+    const ulvo::ModelIndex cell = m_proxy.mapFromSource(m_metaSelection.cells().first());
+    MetaGrid* target = nullptr;
+    ulvo::ModelIndex entry;
+    MetaGrid* x = xHeaderGrid();
+    MetaGrid* y = yHeaderGrid();
+    if (dy < 0 && x)
+    {
+        target = x;
+        entry = x->proxy()->index(0, cell.column());
+    }
+    else if (dx < 0 && y)
+    {
+        target = y;
+        entry = y->proxy()->index(cell.row(), 0);
+    }
+    else if (m_linkedGrid && dy > 0 && rowCount() == 1)
+    {
+        target = m_linkedGrid;
+        entry = m_linkedGrid->proxy()->index(0, cell.column());
+    }
+    else if (m_linkedGrid && dx > 0 && columnCount() == 1)
+    {
+        target = m_linkedGrid;
+        entry = m_linkedGrid->proxy()->index(cell.row(), 0);
+    }
+    if (!target || !entry.isValid())
         return false;
-    syncSelectionFromModel();
+    target->setSelection(ulvo::ModelSelection(entry));
+    target->SetFocus();
     return true;
 }
 
@@ -302,11 +543,20 @@ void MetaGrid::clearAllSelections()
 {
     closeEditor(ulvo::CloseEditorAction::Commit);
     setSelection(ulvo::ModelSelection());
+    clearHeaderSelections();
 }
 
 void MetaGrid::interpolateSelection()
 {
-    if (IMetaModel* model = m_model.get(); model && !selection().isEmpty())
+    if (selection().isEmpty())
+    {
+        // Header grids have no headers of their own: each interpolates its own selection.
+        for (MetaGrid* header : {xHeaderGrid(), yHeaderGrid()})
+            if (header)
+                header->interpolateSelection();
+        return;
+    }
+    if (IMetaModel* model = m_model.get())
         ::interpolateSelection(*model, m_metaSelection.cells());
 }
 
@@ -472,12 +722,14 @@ bool MetaGrid::onBeginEdit(const ulvo::String& text, wxWindow*& editor)
     if (cells == 1)
     {
         const ulvo::ModelIndex cell = m_proxy.mapFromSource(m_metaSelection.cells().first());
-        editor = editCell(cell.row(), cell.column(), true);
-        if (auto* entry = dynamic_cast<wxTextEntry*>(editor); entry && !text.empty())
+        CellEdit* edit = createCellEditor(viewport(), cell, text, false);
+        if (openEditor(edit, cell.row(), cell.column(), true) && this->editor() == edit)
         {
-            entry->ChangeValue(text);
-            entry->SetInsertionPointEnd();
+            edit->edit().SetFocus();
+            editor = edit;
         }
+        else
+            edit->Destroy();
         return true;
     }
     auto* target = dynamic_cast<tqcore::ISetValueTarget<MetaSelection>*>(model);
@@ -488,6 +740,44 @@ bool MetaGrid::onBeginEdit(const ulvo::String& text, wxWindow*& editor)
     popup->CentreOnParent(wxBOTH);
     editor = popup;
     return true;
+}
+
+CellEdit* MetaGrid::createCellEditor(wxWindow* parent, const ulvo::ModelIndex& cell, const ulvo::String& text,
+                                     bool selectAll)
+{
+    const ulvo::ModelIndex source = m_proxy.mapToSource(cell);
+    IMetaModel* model = m_model.get();
+    const ulvo::String current = model ? model->text(source, 5) : ulvo::String();
+    long style = wxBORDER_NONE | wxTE_PROCESS_ENTER;
+    if (defaultAlignment() == 1)
+        style |= wxTE_CENTRE;
+    auto* edit = new CellEdit(parent, text, style);
+    ulvo::gui::wx::TextEdit& entry = edit->edit();
+    entry.setCommittedText(current);
+    edit->setWriter(SetItemTextClosure(model, source));
+    entry.editCancelled.connect(edit, [this] { onKey(WXK_ESCAPE, 0, true); });
+    if (selectAll)
+        entry.SelectAll();
+    else
+    {
+        entry.SetFocus();
+        entry.SetInsertionPointEnd();
+    }
+    // Closing with writing transfers the text first.
+    entry.enterPressed.connect(edit,
+                               [this](const ulvo::String&) { closeEditor(ulvo::CloseEditorAction::Commit); });
+    return edit;
+}
+
+wxWindow* MetaGrid::EditorFactory::createEditor(wxWindow* parent, ulvo::Model&, const ulvo::ModelIndex& index,
+                                                const ulvo::gui::wx::ModelEditorStyle&,
+                                                ulvo::ModelEditorHost*)
+{
+    IMetaModel* model = m_grid.metaModel();
+    if (!model || !model->isEditable())
+        return nullptr;
+    const ulvo::String current = model->text(m_grid.proxy()->mapToSource(index), 5);
+    return m_grid.createCellEditor(parent, index, current, true);
 }
 
 bool MetaGrid::onKey(int, int, bool)
@@ -532,12 +822,14 @@ void MetaGrid::applyFontSize(int size)
         return;
     font.SetPointSize(size);
     SetFont(font);
+    if (auto* edit = dynamic_cast<CellEdit*>(editor()))
+        edit->SetFont(font);
     refreshAll();
 }
 
 void MetaGrid::autoSizeFont()
 {
-    if (!m_proxy.source() || rowCount() <= 0 || columnCount() <= 0)
+    if (!m_autoFontSize || !m_model.get() || !m_proxy.source() || rowCount() <= 0 || columnCount() <= 0)
         return;
     ulvo::String sample;
     m_proxy.sampleText(sample);
@@ -555,6 +847,10 @@ void MetaGrid::autoSizeFont()
     m_fontSize = fittingFontSize(m_minFontSize, m_maxFontSize, cell.width, cell.height,
                                  [&](int size) { return measure(dc, sample, size); });
     applyFontSize(m_fontSize);
+    // Breakpoint texts never outgrow the cell texts.
+    for (MetaGrid* header : {xHeaderGrid(), yHeaderGrid()})
+        if (header)
+            header->setMaxFontSize(m_fontSize);
 }
 
 void MetaGrid::updateMinimumCellSize()
@@ -562,11 +858,12 @@ void MetaGrid::updateMinimumCellSize()
     if (!m_proxy.source())
         return;
     wxClientDC dc(this);
-    wxSize largest = measure(dc, L"888", m_minFontSize);
+    const int pointSize = m_autoFontSize ? m_minFontSize : m_fontSize;
+    wxSize largest = measure(dc, L"888", pointSize);
     for (const ulvo::String& text :
          {m_proxy.valueToText(m_proxy.maximum()), m_proxy.valueToText(m_proxy.minimum())})
     {
-        const wxSize extent = measure(dc, text, m_minFontSize);
+        const wxSize extent = measure(dc, text, pointSize);
         largest.x = std::max(largest.x, extent.x);
         largest.y = std::max(largest.y, extent.y);
     }
@@ -577,13 +874,24 @@ void MetaGrid::updateMinimumCellSize()
 void MetaGrid::onSize(wxSizeEvent& event)
 {
     AbstractModelGrid::onSize(event);
-    autoSizeFont();
+    // The toolkit repeats allocations of an unchanged size while the headers settle; sizing them
+    // again each time need not settle, as the rounded sizes can alternate.
+    if (GetSize() - GetWindowBorderSize() != m_headersSizedFor)
+        sizeHeaders();
+    ulvo::gui::wx::GuiThreadQueue::post(m_headerLayoutSignal);
+    scheduleAutoSize();
 }
 
 wxSize MetaGrid::DoGetBestSize() const
 {
     wxClientDC dc(const_cast<MetaGrid*>(this));
     const wxSize eight = measure(dc, L"8888", m_fontSize);
-    return {columnCount() * (eight.x + 1),
-            rowCount() * (eight.y + 1) + 4 + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y)};
+    wxSize best(columnCount() * (eight.x + 1), rowCount() * (eight.y + 1) + 4);
+    if (const AxisHeaderWindow* rows = yHeaderWindow())
+        best.x += rows->GetBestSize().x;
+    else
+        best.y += wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y);
+    if (const AxisHeaderWindow* columns = xHeaderWindow())
+        best.y += columns->GetBestSize().y;
+    return best;
 }

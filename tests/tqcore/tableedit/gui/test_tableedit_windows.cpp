@@ -3,6 +3,7 @@
 // Apply, OK and Cancel.
 #include "tableedit_axisheader.h"
 #include "tableedit_cellcolours.h"
+#include "tableedit_celledit.h"
 #include "tableedit_fillframe.h"
 #include "tableedit_filterframe.h"
 #include "tableedit_mathluteditor.h"
@@ -14,6 +15,7 @@
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
+#include "ulvo_archivexml.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_combobox.h"
@@ -21,6 +23,7 @@
 #include "ulvo_gui_wx_knobedit.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_numberedits.h"
+#include "ulvo_gui_wx_rotatedlabel.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_smartgradient.h"
 
@@ -31,6 +34,9 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/settings.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include <cmath>
 #include <memory>
@@ -410,6 +416,249 @@ TEST_F(TableEditorWindows, AxisHeadersShowTheBreakpointsBesideTheirCells)
     editor().yAxisBox().clicked(false);
     EXPECT_NE(editor().xHeader(), nullptr);
     EXPECT_EQ(editor().yHeader(), nullptr);
+}
+
+TEST_F(TableEditorWindows, HeadersFollowTheCellsSizesAndScrolling)
+{
+    grid().setOrientation(ModelOrientNormal);
+    settle();
+    AxisHeaderWindow* x = grid().xHeaderWindow();
+    AxisHeaderWindow* y = grid().yHeaderWindow();
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(x->title().GetLabel(), "X Axis");
+    EXPECT_EQ(y->title().angle(), 90);
+    // Each breakpoint lies exactly above its column and beside its row, on screen.
+    for (int i : {0, 7, kSize - 1})
+    {
+        const wxRect cell = grid().cellRect(i, i);
+        const wxPoint cellOnScreen = grid().viewport()->ClientToScreen(cell.GetTopLeft());
+        const wxPoint above = x->grid().viewport()->ClientToScreen(x->grid().cellRect(0, i).GetTopLeft());
+        const wxPoint beside = y->grid().viewport()->ClientToScreen(y->grid().cellRect(i, 0).GetTopLeft());
+        EXPECT_EQ(above.x, cellOnScreen.x) << i;
+        EXPECT_EQ(x->grid().cellRect(0, i).width, cell.width) << i;
+        EXPECT_EQ(beside.y, cellOnScreen.y) << i;
+        EXPECT_EQ(y->grid().cellRect(i, 0).height, cell.height) << i;
+    }
+    // The headers take the room they need and the cells fill the rest.
+    EXPECT_EQ(grid().viewportRect().x, y->GetSize().x);
+    EXPECT_EQ(grid().viewportRect().y, x->GetSize().y);
+
+    // A long curve scrolls; the header follows the cells and the cells follow the header along it
+    // only, without the header's scroll coming back.
+    editor().yAxisBox().SetValue(false);
+    editor().yAxisBox().clicked(false);
+    editor().xSizeEdit().SetValue(400ULL);
+    editor().xSizeEdit().valueChanged(400);
+    settle();
+    x = grid().xHeaderWindow();
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(grid().yHeaderWindow(), nullptr);
+    EXPECT_NE(x->extraLabel(), nullptr);
+    grid().scrollToPosition(wxPoint(300, 0));
+    EXPECT_EQ(x->grid().scrollPosition().x, grid().scrollPosition().x);
+    EXPECT_GT(grid().scrollPosition().x, 0);
+    x->grid().scrollToPosition(wxPoint(500, 0));
+    EXPECT_EQ(grid().scrollPosition().x, x->grid().scrollPosition().x);
+}
+
+TEST_F(TableEditorWindows, TheCursorLeavesIntoAHeaderAndComesBack)
+{
+    grid().setOrientation(ModelOrientNormal);
+    MetaGrid& x = *grid().xHeaderGrid();
+    MetaGrid& y = *grid().yHeaderGrid();
+    selectGrid(0, 5, 0, 5);
+    EXPECT_TRUE(grid().moveCurrent(0, -1));
+    EXPECT_TRUE(grid().selection().isEmpty());
+    ASSERT_EQ(x.selection().count(), 1);
+    EXPECT_EQ(x.selection().first(), x.proxy()->index(0, 5));
+    // Down from the one-row header goes back into the table.
+    EXPECT_TRUE(x.moveCurrent(0, 1));
+    EXPECT_TRUE(x.selection().isEmpty());
+    EXPECT_EQ(grid().selection().first(), grid().proxy()->index(0, 5));
+
+    selectGrid(6, 0, 6, 0);
+    EXPECT_TRUE(grid().moveCurrent(-1, 0));
+    EXPECT_EQ(y.selection().first(), y.proxy()->index(6, 0));
+    EXPECT_TRUE(y.moveCurrent(1, 0));
+    EXPECT_EQ(grid().selection().first(), grid().proxy()->index(6, 0));
+    // Past the right edge there is nowhere to go.
+    selectGrid(6, kSize - 1, 6, kSize - 1);
+    EXPECT_FALSE(grid().moveCurrent(1, 0));
+    EXPECT_EQ(grid().selection().first(), grid().proxy()->index(6, kSize - 1));
+}
+
+TEST_F(TableEditorWindows, HeaderDecimalPlacesOverrideTheAxisObjects)
+{
+    MetaGrid& x = *grid().xHeaderGrid();
+    EXPECT_EQ(x.cellText(0, 3), "3.00");
+    x.setDecimalPlaces(3);
+    EXPECT_EQ(x.cellText(0, 3), "3.000");
+    x.setDecimalPlaces(-1);
+    EXPECT_EQ(x.cellText(0, 3), "3.00");
+}
+
+void pressKey(wxWindow& window, int key)
+{
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = key;
+    press.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(press);
+}
+
+void pressEnter(wxWindow& window)
+{
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, window.GetId());
+    enter.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(enter);
+}
+
+TEST_F(TableEditorWindows, TypingEditsOneCellInPlace)
+{
+    grid().setOrientation(ModelOrientNormal);
+    selectGrid(2, 3, 2, 3);
+    const double before = cellValue(editor(), 2, 3);
+
+    // Escape shows the old value again and closes without writing.
+    wxWindow* opened = nullptr;
+    ASSERT_TRUE(grid().onBeginEdit(L"5", opened));
+    auto* edit = dynamic_cast<CellEdit*>(opened);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(grid().editor(), edit);
+    EXPECT_EQ(edit->edit().text(), "5");
+    EXPECT_EQ(edit->edit().GetInsertionPoint(), 1);
+    EXPECT_TRUE(edit->edit().HasFlag(wxTE_CENTRE));
+    pressKey(edit->edit(), WXK_ESCAPE);
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 2, 3), before);
+
+    // Enter writes what was typed.
+    ASSERT_TRUE(grid().onBeginEdit(L"5", opened));
+    edit = dynamic_cast<CellEdit*>(opened);
+    ASSERT_NE(edit, nullptr);
+    pressEnter(edit->edit());
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 2, 3), 5.0);
+
+    // The framework's request (a double click) starts from the current text, all selected.
+    wxWindow* requested = grid().editCell(2, 3, true);
+    edit = dynamic_cast<CellEdit*>(requested);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->edit().text(), "5");
+    long from = 0;
+    long to = 0;
+    edit->edit().GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, edit->edit().GetLastPosition());
+
+    // Moving the focus elsewhere keeps the typed value.
+    edit->edit().SetValue(L"7");
+    editor().nameEdit().SetFocus();
+    settle();
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 2, 3), 7.0);
+
+    // Two cells go to the value pop-up instead.
+    selectGrid(0, 0, 0, 1);
+    ASSERT_TRUE(grid().onBeginEdit(L"9", opened));
+    EXPECT_EQ(dynamic_cast<CellEdit*>(opened), nullptr);
+    ASSERT_NE(opened, nullptr);
+    opened->Destroy();
+}
+
+TEST_F(TableEditorWindows, ChangesRepaintOnceOnTheNextAnimationTick)
+{
+    settle();
+    // A burst of changes only marks the grid.
+    for (int i = 0; i < 5; ++i)
+        editor().meta().setValue(ulvocom::Var::fromDouble(100.0 + i),
+                                 ryn::MetaSite{2, std::vector<std::size_t>{3, 4}.data()}, 0);
+    EXPECT_TRUE(grid().isRepaintPending());
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (grid().isRepaintPending() && wxGetLocalTimeMillis() - start < 2000)
+    {
+        wxMilliSleep(5);
+        settle();
+    }
+    EXPECT_FALSE(grid().isRepaintPending());
+}
+
+// The grid's state inside an element of its own, as a layout holds it.
+ulvo::String savedGrid(MetaGrid& grid)
+{
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"grid");
+    grid.serialize(out);
+    out.leaveChild();
+    ulvo::String xml;
+    out.toString(xml, false);
+    return xml;
+}
+
+TEST_F(TableEditorWindows, TheGridSavesItsFlagsAndHeaderBreadths)
+{
+    grid().setOrientation(ModelOrientInvertY | ModelOrientSwapped);
+    settle();
+    ulvo::String xml = savedGrid(grid());
+    EXPECT_NE(xml.find(L"style=\"MetaGridStyleDisplayAxes|MetaGridStyleGradient|MetaGridStyleAutoSize\""),
+              ulvo::String::npos)
+        << xml;
+    EXPECT_NE(xml.find(L"orient=\"ModelOrientSwapped|ModelOrientInvertY\""), ulvo::String::npos) << xml;
+    EXPECT_NE(xml.find(L"<model/>"), ulvo::String::npos) << xml;
+    const int ySize = static_cast<int>(grid().yHeaderGrid()->columnAxis()->itemSize(0));
+    EXPECT_NE(xml.find(ulvo::String(L"<yaxis size=\"") + ulvo::String::number(ySize) + L"\""),
+              ulvo::String::npos)
+        << xml;
+
+    // A curve shown along the x axis has no y header and saves no y breadth.
+    grid().setOrientation(ModelOrientNormal);
+    editor().yAxisBox().SetValue(false);
+    editor().yAxisBox().clicked(false);
+    xml = savedGrid(grid());
+    EXPECT_EQ(xml.find(L"yaxis"), ulvo::String::npos) << xml;
+    EXPECT_NE(xml.find(L"xaxis"), ulvo::String::npos) << xml;
+
+    // A breadth read while there is no such header is applied when the header comes.
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(L"<?xml version=\"1.0\"?><grid style=\"MetaGridStyleDisplayAxes | bogus\" "
+                  L"orient=\"ModelOrientNormal\"><model/><yaxis size=\"77\"/></grid>");
+    ASSERT_TRUE(in.enterChild(L"grid"));
+    grid().serialize(in);
+    in.leaveChild();
+    EXPECT_EQ(grid().style(), MetaGridStyleDisplayAxes);
+    EXPECT_EQ(grid().orientation(), ModelOrientNormal);
+    grid().setHeaderSizing(false);
+    editor().yAxisBox().SetValue(true);
+    editor().yAxisBox().clicked(true);
+    ASSERT_NE(grid().yHeaderGrid(), nullptr);
+    EXPECT_FLOAT_EQ(grid().yHeaderGrid()->columnAxis()->itemSize(0), 77.0f);
+}
+
+TEST_F(TableEditorWindows, HeadersOfOneOrManyBreakpointsAndOfNone)
+{
+    editor().yAxisBox().SetValue(false);
+    editor().yAxisBox().clicked(false);
+    for (unsigned long long size : {1ULL, 4096ULL})
+    {
+        SCOPED_TRACE(size);
+        editor().xSizeEdit().SetValue(size);
+        editor().xSizeEdit().valueChanged(size);
+        settle();
+        ASSERT_NE(grid().xHeaderGrid(), nullptr);
+        EXPECT_EQ(grid().xHeaderGrid()->columnCount(), int(size));
+        EXPECT_GT(grid().xHeaderWindow()->GetSize().y, grid().xHeaderWindow()->labelClientHeight());
+        // The title keeps the window font whatever size the cells' font takes.
+        EXPECT_EQ(grid().xHeaderWindow()->title().GetFont().GetPointSize(),
+                  wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize());
+    }
+    // An axis without breakpoints leaves the header unsized rather than dividing by nothing.
+    ulvo::RCPtr<ryn::MathLookupTable> empty(new ryn::MathLookupTable());
+    empty->setAxisCount(1);
+    empty->setAxisLength(0, 0);
+    dialog->load(ryn::MathFunction(L"empty", empty, L""), library);
+    dialog->SetSize(640, 480);
+    settle();
+    EXPECT_EQ(grid().columnCount(), 0);
 }
 
 } // namespace

@@ -78,8 +78,9 @@ void ScrollHelper::adjustAxis(int orientation, int clientSize, int virtualSize)
         }
     }
     a.position = a.units ? std::clamp(a.position, 0, a.units - a.unitsPerPage) : 0;
-    const int range = a.visibility == wxSHOW_SB_NEVER ? 0 : a.units;
-    m_win->SetScrollbar(orientation, a.position, a.unitsPerPage, range);
+    // A hidden bar still scrolls by its units; the window only hears of an empty bar.
+    const bool hidden = a.visibility == wxSHOW_SB_NEVER;
+    m_win->SetScrollbar(orientation, a.position, hidden ? 0 : a.unitsPerPage, hidden ? 0 : a.units);
 }
 
 void ScrollHelper::DoScroll(int x, int y)
