@@ -4,42 +4,48 @@
 
 #include "tqcore_ehldialog.h"
 
+#include "handler_loggerhandler.h"
+
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_stringarg.h"
 
-namespace
-{
+HandlerEhlLink::HandlerEhlLink(AppMainFrame& frame) : m_frame(&frame) {}
 
-// Stands in until the logger handling carries engine history log transfers.
-class NoEcuLink : public tqcore::IEhlEcuLink
+bool HandlerEhlLink::downloadEngineHistoryLog(const ulvo::String& path, Done done)
 {
-public:
-    bool downloadEngineHistoryLog(const ulvo::String&, Done) override { return refuse(); }
-    bool writeEngineHistoryLog(const ulvo::String&, std::uint16_t, Done) override { return refuse(); }
-    ulvocom::CalibrationPtr connectedCalibration() override { return {}; }
+    return run(std::move(done), [&path](ryn::LoggerHandler& handler, const auto& caller)
+               { return handler.downloadEngineHistoryLog(path, caller); });
+}
 
-private:
-    static bool refuse()
+bool HandlerEhlLink::writeEngineHistoryLog(const ulvo::String& path, std::uint16_t passCode, Done done)
+{
+    return run(std::move(done), [&path, passCode](ryn::LoggerHandler& handler, const auto& caller)
+               { return handler.writeEngineHistoryLog(path, passCode, caller); });
+}
+
+bool HandlerEhlLink::run(Done done, const Start& start)
+{
+    ryn::LoggerHandler* handler = m_frame ? m_frame->loggerHandler() : nullptr;
+    if (!handler)
     {
         ulvo::gui::wx::msgbox::AppMessageBox(ulvo::translate(L"No ECU connection is available."),
                                              wxOK | wxICON_ERROR);
         return false;
     }
-};
-
-tqcore::IEhlEcuLink& programEcuLink()
-{
-    static NoEcuLink link;
-    return link;
+    m_result = std::make_shared<ulvo::Signal<ryn::LoggerResult>>();
+    m_result->connect([done = std::move(done)](const ryn::LoggerResult& result)
+                      { done(result.code() == ryn::LoggerResult::Success); });
+    return start(*handler, m_result);
 }
 
-} // namespace
-
-RynEhlDelegate::RynEhlDelegate() : tqcore::EhlEcuDelegate(programEcuLink()) {}
+RynEhlDelegate::RynEhlDelegate(AppMainFrame& frame)
+    : shell_detail::EhlLinkHolder{HandlerEhlLink(frame)}, tqcore::EhlEcuDelegate(link)
+{
+}
 
 wxWindow* openEngineHistoryLog(AppMainFrame& frame, bool download)
 {
-    const ulvo::RCPtr<RynEhlDelegate> delegate(new RynEhlDelegate);
+    const ulvo::RCPtr<RynEhlDelegate> delegate(new RynEhlDelegate(frame));
     wxWeakRef<tqcore::EngineHistoryLogDialog> dialog(new tqcore::EngineHistoryLogDialog(&frame, delegate));
     if (download)
     {

@@ -1,3 +1,4 @@
+#include "shell_ehldelegate.h"
 #include "shell_frame_fixture.h"
 #include "shell_framehooks.h"
 
@@ -511,6 +512,27 @@ TEST_F(FrameCommandsTest, TrackSetupOpensOneTrackEditorForTheProject)
     ASSERT_TRUE(frame->closeProject());
     settle();
     EXPECT_EQ(frame->toolWindow("configureTrack"), nullptr);
+}
+
+TEST_F(FrameCommandsTest, AnEngineHistoryLogDownloadAsksTheLoggerHandlerForItsLogger)
+{
+    frameHooks().engineHistoryLog = openEngineHistoryLog;
+    std::vector<wxString> titles;
+    AnswerHook answer(
+        [&titles](wxDialog* dialog)
+        {
+            titles.push_back(dialog->GetTitle());
+            dialog->EndModal(titles.size() == 1 ? 5121 : wxID_CANCEL);
+        });
+    run(A::LoggerEngineHistoryLog);
+    frameHooks().engineHistoryLog = nullptr;
+    // No logger is found here: the handler's choice of logger comes up, and cancelling it ends
+    // the download with no window and the handler free.
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles.front(), "Engine History Log");
+    EXPECT_EQ(titles[1], "Select Logger");
+    EXPECT_EQ(frame->toolWindow("engineHistoryLog"), nullptr);
+    EXPECT_FALSE(frame->loggerHandler()->busy());
 }
 
 TEST_F(FrameCommandsTest, TheEngineHistoryLogQuestionHandsOnTheChoiceOrNothing)
