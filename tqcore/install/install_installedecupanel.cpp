@@ -459,7 +459,7 @@ InstalledEcuPickerDlg::InstalledEcuPickerDlg(wxWindow* parent)
     column->Add(m_panel, 1, wxEXPAND | wxALL, FromDIP(8));
     column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8));
     SetSizer(column);
-    SetSize(FromDIP(wxSize(640, 420)));
+    SetSize(FromDIP(wxSize(320, 320)));
     ulvo::loadSettingsProperties({gw::GeometrySetting(kPickerGeometryKey, this)}, pickerSettings());
 }
 
