@@ -1,0 +1,41 @@
+#include "setuptest_texts.h"
+
+namespace ryn
+{
+
+LogChannelInfo::Ptr setupTestSourceInput(const LogChannelInfo& output)
+{
+    return output.baseChain();
+}
+
+ulvo::String setupTestRawValueText(const ISetupTestValues& values, const LogChannelInfo& channel)
+{
+    ulvo::String digits;
+    values.currentValue(channel.guid).toString(digits, 16);
+    digits = ulvo::String(digits.substr(2)).toUpperAscii();
+    // A value without a type has no bytes to print.
+    if (digits.empty())
+        digits = L"0";
+    if (channel.rawSize() != 1 && digits.size() < 4)
+        digits.insert(0, 4 - digits.size(), L'0');
+    return L"0x" + digits;
+}
+
+ulvo::String setupTestOutputValueText(const ISetupTestValues& values, const LogChannelInfo& output)
+{
+    const LogChannelInfo::Ptr source = setupTestSourceInput(output);
+    if (!source)
+        return {};
+    const ulvocom::Var value = output.convertValue(values.currentValue(source->guid));
+    return output.formatValue(value, output.decimalPlaces());
+}
+
+ulvo::String setupTestNameText(const ISetupTestValues& values, const LogChannelInfo& channel,
+                               const LogChannelInfo* marked)
+{
+    if (!values.hasMediator() || !marked)
+        return channel.name;
+    return (values.isActive(marked->guid) ? L"\\ " : L"/ ") + channel.name;
+}
+
+} // namespace ryn
