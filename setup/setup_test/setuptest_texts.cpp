@@ -1,5 +1,7 @@
 #include "setuptest_texts.h"
 
+#include <string>
+
 namespace ryn
 {
 
@@ -28,6 +30,21 @@ ulvo::String setupTestOutputValueText(const ISetupTestValues& values, const LogC
         return {};
     const ulvocom::Var value = output.convertValue(values.currentValue(source->guid));
     return output.formatValue(value, output.decimalPlaces());
+}
+
+ulvocom::Var setupTestParseRawValue(const ulvo::String& text)
+{
+    std::wstring digits = text.ToStdWstring();
+    if (digits.size() > 2 && digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X'))
+        digits.erase(0, 2);
+    if (digits.empty() || digits.size() > 16 ||
+        digits.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos)
+        return {};
+    const std::uint64_t value = std::stoull(digits, nullptr, 16);
+    std::uint32_t bytes = 1;
+    while (bytes < 8 && (value >> (8 * bytes)) != 0)
+        ++bytes;
+    return ulvocom::Var(value, bytes > 4 ? ulvocom::Var::kU64 : bytes);
 }
 
 ulvo::String setupTestNameText(const ISetupTestValues& values, const LogChannelInfo& channel,

@@ -20,4 +20,8 @@ ulvo::String setupTestOutputValueText(const ISetupTestValues& values, const LogC
 ulvo::String setupTestNameText(const ISetupTestValues& values, const LogChannelInfo& channel,
                                const LogChannelInfo* marked);
 
+// A typed hexadecimal raw value ("0x" optional) in the fewest whole bytes that hold it; the
+// undefined value for any other text.
+ulvocom::Var setupTestParseRawValue(const ulvo::String& text);
+
 } // namespace ryn

@@ -46,6 +46,29 @@ TEST(SetupTestTexts, RawValuePadsToFourDigitsUnlessOneByteWide)
     }
 }
 
+TEST(SetupTestTexts, TypedTextsAreHexadecimalInTheFewestBytes)
+{
+    const std::pair<const wchar_t*, Var> cases[] = {
+        {L"0x2A", Var(0x2A, Var::kU8)},
+        {L"7", Var(7, Var::kU8)},
+        {L"0X1234", Var(0x1234, Var::kU16)},
+        {L"12345", Var(0x12345, Var::kU24)},
+        {L"100000000", Var(0x100000000, Var::kU64)},
+        {L"", Var()},
+        {L"0x", Var()},
+        {L"zz", Var()},
+        {L"1.5", Var()},
+        {L"-1", Var()},
+        {L"11112222333344445", Var()},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        const Var parsed = ryn::setupTestParseRawValue(text);
+        EXPECT_EQ(parsed.type(), expected.type()) << ulvo::String(text).utf8_string();
+        EXPECT_EQ(parsed.payload(), expected.payload()) << ulvo::String(text).utf8_string();
+    }
+}
+
 TEST(SetupTestTexts, MarkerFollowsActivityOnlyWithADevice)
 {
     FakeSetupTestValues values;
