@@ -48,7 +48,8 @@ SetupTestPage::~SetupTestPage() = default;
 
 void SetupTestPage::buildGrids()
 {
-    m_tabs = new ulvo::gui::wx::TabControl(this);
+    // Five fixed tabs: no groups to choose or manage.
+    m_tabs = new ulvo::gui::wx::TabControl(this, ulvo::gui::wx::TabControl::MinimalTabBar);
     ulvo::Model* sources[kTabCount] = {&m_diagnostics, &m_outputs, &m_allInputs, &m_canInputs,
                                        &m_serialInputs};
     ulvo::gui::wx::ModelEditorFactory* factories[kTabCount] = {nullptr, &m_outputs, &m_allInputs,
