@@ -8,6 +8,7 @@
 #include "mediator_serialmediators.h"
 #include "project_mainframeservices.h"
 #include "settings_usersettings.h"
+#include "setup_editor.h"
 #include "setup_loggersetupkps.h"
 #include "vmf_loggersetupkvt.h"
 
@@ -237,6 +238,12 @@ void SetupTestDialog::buildWindow()
     ok->clicked.connect(this, [this] { accept(); });
     m_createLog->clicked.connect(this, [this] { onCreateLog(); });
     m_page->shownChannelsChanged.connect(this, [this] { rebuildDataListeners(); });
+}
+
+void registerSetupTestDialog()
+{
+    registerSetupTestWindow([](SetupEditor& editor) -> ulvo::gui::wx::Dialog*
+                            { return new SetupTestDialog(&editor); });
 }
 
 void SetupTestDialog::setSetup(const ulvo::GuardedPtr<LoggerSetup>& setup)

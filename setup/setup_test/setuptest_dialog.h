@@ -7,6 +7,7 @@
 #include "mediator_basicecumediator.h"
 #include "mediator_transaction.h"
 #include "setup_loggersetup.h"
+#include "setup_testwindow.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_dialog.h"
@@ -27,7 +28,7 @@ namespace ryn
 class LoggerSetupKps;
 class LoggerSetupKvt;
 
-class SetupTestDialog : public ulvo::gui::wx::Dialog, public ISetupTestValues
+class SetupTestDialog : public ulvo::gui::wx::Dialog, public ISetupTestValues, public ISetupTestWindow
 {
 public:
     // The calibration synchronisation a new connection runs first.
@@ -53,6 +54,9 @@ public:
     bool isActive(const ulvo::Uuid& channel) const override;
     void setValue(const ulvo::Uuid& channel, const ulvocom::Var& value) override;
     bool hasMediator() const override { return m_mediator.get() != nullptr; }
+
+    void bindSetup(const ulvo::GuardedPtr<LoggerSetup>& setup) override { setSetup(setup); }
+    void setupModified() override { rebuildDataListeners(); }
 
     SetupTestPage* page() const { return m_page; }
     ulvo::gui::wx::Label* statusLabel() const { return m_status; }
@@ -84,5 +88,8 @@ private:
     std::uint32_t m_loggerStatus = 0;
     std::uint32_t m_commsStatus = 0;
 };
+
+// Makes the setup editor's "Test Setup" command open the dialog; called once from start-up.
+void registerSetupTestDialog();
 
 } // namespace ryn
