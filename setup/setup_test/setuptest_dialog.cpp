@@ -202,6 +202,7 @@ SetupTestDialog::SetupTestDialog(wxWindow* parent)
     : Dialog(parent, ulvo::translate(L"Setup Test"), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     buildWindow();
+    m_self = this;
 }
 
 SetupTestDialog::~SetupTestDialog()
@@ -310,7 +311,7 @@ void SetupTestDialog::dropMediator()
 void SetupTestDialog::postToSelf(std::function<void(SetupTestDialog&)> work)
 {
     ulvo::MessageDelegateServer::instance().post(new ulvo::MessageDelegate0(
-        [self = ulvo::GuardedPtr<SetupTestDialog>(this), work = std::move(work)]
+        [self = m_self, work = std::move(work)]
         {
             if (SetupTestDialog* dialog = self.get())
                 work(*dialog);

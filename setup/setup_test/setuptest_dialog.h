@@ -87,6 +87,8 @@ private:
     EcuMediatorPtr m_mediator;
     std::uint32_t m_loggerStatus = 0;
     std::uint32_t m_commsStatus = 0;
+    // Made on the GUI thread, copied by the comms thread's posts.
+    ulvo::GuardedPtr<SetupTestDialog> m_self;
 };
 
 // Makes the setup editor's "Test Setup" command open the dialog; called once from start-up.

@@ -4,6 +4,8 @@
 #include "mediator_serialmediators.h"
 #include "scoped_ulvo_app.h"
 
+#include <thread>
+
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_richtextedit.h"
@@ -61,6 +63,8 @@ protected:
     ryn::LoggerSetupKvt kvt;
 };
 
+using SetupTestDialogThreads = SetupTestDialogTest;
+
 TEST_F(SetupTestDialogTest, FreshDialogIsDisconnectedWithoutMediatorOrCreateLog)
 {
     guarded = dialog;
@@ -106,7 +110,7 @@ TEST_F(SetupTestDialogTest, MessagesAppendOneLineEachAndOkOnlyHides)
     EXPECT_EQ(dialog->messageLog()->GetValue().utf8_string(), "Opening COM3\n\nOnline\n");
 }
 
-TEST_F(SetupTestDialogTest, GenericMediatorForOtherSetupsAndCloseBoxDestroys)
+TEST_F(SetupTestDialogThreads, GenericMediatorForOtherSetupsReportsOnTheGuiThreadAndCloseBoxDestroys)
 {
     guarded = dialog;
     dialog->setSetup(ulvo::GuardedPtr<ryn::LoggerSetup>(&kvt));
@@ -114,7 +118,17 @@ TEST_F(SetupTestDialogTest, GenericMediatorForOtherSetupsAndCloseBoxDestroys)
     dialog->connectLogger();
     ASSERT_TRUE(dialog->hasMediator());
     EXPECT_NE(dynamic_cast<ryn::GenericEcuMediator*>(dialog->mediator()), nullptr);
-    dialog->onCommsStatus(0x03);
+    // The mediator reports from its comms thread; the dialog changes on the GUI thread only.
+    std::thread comms(
+        [mediator = dialog->mediator()]
+        {
+            mediator->messageSignal(L"Port opened", 0);
+            mediator->statusSignal(0x03);
+        });
+    comms.join();
+    EXPECT_EQ(dialog->statusLabel()->GetLabel().utf8_string(), "Disconnected");
+    settle();
+    EXPECT_EQ(dialog->messageLog()->GetValue().utf8_string(), "Port opened\n");
     EXPECT_EQ(dialog->statusLabel()->GetLabel().utf8_string(), "Online; ");
     dialog->Close(true);
     settle();
