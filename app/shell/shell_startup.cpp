@@ -51,6 +51,7 @@
 #include "workspace_windowtypes.h"
 
 #include "canpages_registration.h"
+#include "setuptest_dialog.h"
 #include "kpspages_registration.h"
 #include "live_channeldataserver.h"
 #include "log_layericondrawing.h"
@@ -187,6 +188,7 @@ void registerProgramServices()
     ryn::registerCanSetupPages();
     ryn::registerKpsSetupPages();
     ryn::registerPx10SetupPages();
+    ryn::registerSetupTestDialog();
     MainDocumentPanel::setIconChooser(&ryn::chooseTabIcon);
     g_startupRecord.workspaceWindowTypes = true;
     frameHooks().toolWindows["onProjectSetup"] = [](AppMainFrame& frame) -> wxWindow*

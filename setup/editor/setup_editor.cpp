@@ -2,6 +2,8 @@
 // persisted window and page state, and the services pages and commands call.
 #include "setup_editor.h"
 
+#include "setup_testwindow.h"
+
 #include "setup_editorstatusbar.h"
 #include "setup_loggersetupkps.h"
 #include "setup_page.h"
@@ -199,6 +201,8 @@ void SetupEditor::setModified(bool modified)
 {
     m_modified = modified;
     updateTitle();
+    if (auto* tester = dynamic_cast<ISetupTestWindow*>(m_testWindow.get()); tester && modified)
+        tester->setupModified();
 }
 
 void SetupEditor::updateTitle()

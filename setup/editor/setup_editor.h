@@ -143,6 +143,9 @@ public:
     void generateBinary();
     void exportBinary();
     void programSetup();
+    void testSetup();
+    // Binds the open test window, if any, to the setup.
+    void bindTestWindow(LoggerSetup* setup);
     void storeForProgramming(const ulvo::String& path);
     void editBrindle();
 
@@ -282,6 +285,7 @@ private:
     std::map<std::string, std::unique_ptr<ulvo::gui::wx::Action>> m_actions;
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, 10> m_recentActions;
     std::array<ulvo::GuardedPtr<ulvo::gui::wx::Dialog>, 3> m_importDialogs;
+    ulvo::GuardedPtr<ulvo::gui::wx::Dialog> m_testWindow;
 };
 
 // Runs a command body and shows any exception it throws in an error box; true when one was shown.

@@ -51,7 +51,6 @@ void logCommand(const char* name)
 // Commands that later work brings; their actions exist and stay disabled until then.
 const char* const kWaitingCommands[] = {
     "importA2L",
-    "testSetup",
 };
 
 // Commands that need the main window's logger handling.
@@ -106,7 +105,7 @@ void SetupEditor::createActions()
         {"copy", L"&Copy", L"Ctrl-C", L"Copy.", L"copy.png", &E::copy, false},
         {"paste", L"&Paste", L"Ctrl-V", L"Paste.", L"paste.png", &E::paste, false},
         {"hexCanIds", L"Hexadecimal CAN IDs", nullptr, L"Display CAN IDs in hexadecimal (base 16) format (else in decimal / base 10).", L"hex.png", nullptr, true},
-        {"testSetup", L"Test Setup", nullptr, L"Test the setup scaling etc.", L"warning.png", nullptr, false},
+        {"testSetup", L"Test Setup", nullptr, L"Test the setup scaling etc.", L"warning.png", &E::testSetup, false},
         {"resetRK99Comcodes", L"Reset RK99 ComCodes", nullptr, L"Reset RK99 ComCodes.", nullptr, &E::onResetRk99Codes, false},
         {"generateBinary", L"Generate Binary", nullptr, L"Generate hadrware compatible binary representation of the setup.", L"saveas.png", &E::generateBinary, false},
     };

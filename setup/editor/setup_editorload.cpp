@@ -163,6 +163,7 @@ bool SetupEditor::attachSetup(LoggerSetup* setup)
         }
     } thaw{this, freeze};
 
+    bindTestWindow(nullptr);
     clearMenus();
     clearPageTree();
     detachCurrent();
@@ -210,6 +211,7 @@ bool SetupEditor::attachSetup(LoggerSetup* setup)
     enableAction("makeBaseSetup", true);
     if (m_settingsLoaded)
         loadSettings();
+    bindTestWindow(setup);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // swapping the visible page.
 #include "setup_editor.h"
 
+#include "setup_testwindow.h"
+
 #include "setup_item.h"
 #include "setup_loggersetupkps.h"
 #include "setup_page.h"
@@ -202,7 +204,7 @@ ulvo::ModelIndex SetupEditor::addKpsPages(LoggerSetupKps& setup)
         }
     }
     addKindNode(nullptr, L"Notes", L"notes.png", Kind::Notes);
-    enableAction("testSetup", false);
+    enableAction("testSetup", setupTestWindowFactory() != nullptr);
     enableAction("resetRK99Comcodes", false);
     enableAction("importA2L", false);
     return m_treeModel->indexOf(logger);
@@ -216,7 +218,7 @@ ulvo::ModelIndex SetupEditor::addKvtTree(LoggerSetupKvt& setup)
     const std::uint16_t type = setup.loggerType();
     const bool px10 = setup.isPx10WithoutDisplay();
     const ulvo::ModelIndex selected = px10 ? addPx10Pages() : addKvtPages(setup);
-    enableAction("testSetup", false);
+    enableAction("testSetup", !px10 && setupTestWindowFactory() != nullptr);
     enableAction("resetRK99Comcodes", typeIn(type, {3, 12, 15, 16, 22}));
     enableAction("importA2L", typeIn(type, {30, 31}));
     return selected;

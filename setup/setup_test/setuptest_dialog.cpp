@@ -1,0 +1,405 @@
+#include "setuptest_dialog.h"
+
+#include "setuptest_kpdlog.h"
+
+#include "browse_logsaveprompts.h"
+#include "log_filetypes.h"
+#include "log_logfilekind.h"
+#include "mediator_serialmediators.h"
+#include "project_mainframeservices.h"
+#include "settings_usersettings.h"
+#include "setup_editor.h"
+#include "setup_loggersetupkps.h"
+#include "vmf_loggersetupkvt.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_fs_file.h"
+#include "ulvo_fs_path.h"
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_resourceicons.h"
+#include "ulvo_gui_wx_richtextedit.h"
+#include "ulvo_gui_wx_splitter.h"
+#include "ulvo_messagedelegate.h"
+#include "ulvo_messagedelegateserver.h"
+#include "ulvo_stringarg.h"
+#include "ulvo_tempfile.h"
+
+#include <wx/dirdlg.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+namespace ryn
+{
+
+namespace
+{
+
+constexpr std::uint32_t kConnected = 1u << 0;
+constexpr std::uint32_t kOnline = 1u << 1;
+constexpr std::uint32_t kCommsErrors = 1u << 3;
+constexpr std::uint32_t kOffline = 1u << 4;
+constexpr std::uint16_t kVidVendor = 2020;
+constexpr std::uint16_t kVidBlockSize = 10059;
+constexpr std::uint16_t kVidTicksPerSecond = 13514;
+
+SetupTestDialog::TransactionFactory& transactionFactory()
+{
+    static SetupTestDialog::TransactionFactory factory;
+    return factory;
+}
+
+ulvo::String loggerStatusText(std::uint32_t word)
+{
+    ulvo::String text = (word & 1u) ? L"Card In" : L"No Card";
+    const std::pair<int, const wchar_t*> bits[] = {
+        {1, L"Card Full"}, {2, L"Recording"}, {4, L"Corrupt Setup"}, {6, L"Flash OK"}, {7, L"Flash Fail"}};
+    for (const auto& [bit, name] : bits)
+        if (word & (1u << bit))
+            text += ulvo::String(L", ") + name;
+    return text;
+}
+
+ulvo::String loggerItemText16(BL5_Item item, std::uint16_t vid)
+{
+    const int units = BL5_getUtf16(item, vid, nullptr, 0);
+    if (units <= 1)
+        return {};
+    std::u16string text(static_cast<std::size_t>(units), u'\0');
+    BL5_getUtf16(item, vid, text.data(), units);
+    text.resize(static_cast<std::size_t>(units - 1));
+    return ulvo::String(std::wstring(text.begin(), text.end()));
+}
+
+template<class T>
+std::optional<T> loggerItemNumber(BL5_Item item, std::uint16_t vid)
+{
+    T value{};
+    if (BL5_getValue(item, vid, &value, sizeof value) <= 0)
+        return std::nullopt;
+    return value;
+}
+
+void showError(const ulvo::String& text, long icon = wxICON_ERROR)
+{
+    ulvo::gui::wx::msgbox::AppMessageBox(text, wxOK | icon, nullptr);
+}
+
+// The setup's name without any extension and the log type's own extension.
+ulvo::String defaultLogName(const LoggerSetup& setup, std::int32_t type)
+{
+    if (setup.fileName().empty())
+        return {};
+    ulvo::String name = ulvo::fs::fileName(setup.fileName());
+    for (ulvo::String shorter = ulvo::fs::stem(name); shorter != name; shorter = ulvo::fs::stem(name))
+        name = shorter;
+    return name + L"." + fileTypeEntry(type).extension;
+}
+
+// Every path but a successful move removes the processed log.
+class TemporaryLog
+{
+public:
+    explicit TemporaryLog(ulvo::String path) : m_path(std::move(path)) {}
+    ~TemporaryLog()
+    {
+        if (!m_path.empty())
+            ulvo::fs::deleteFile(m_path);
+    }
+    TemporaryLog(const TemporaryLog&) = delete;
+    TemporaryLog& operator=(const TemporaryLog&) = delete;
+
+    const ulvo::String& path() const { return m_path; }
+    bool moveTo(const ulvo::String& target)
+    {
+        const bool moved = SetupTestKpdLog::keepLog(m_path, target);
+        m_path.clear();
+        return moved;
+    }
+
+private:
+    ulvo::String m_path;
+};
+
+bool askOverwrite(const ulvo::String& existing)
+{
+    const ulvo::String question =
+        ulvo::translate(L"Overwrite Files?\n\nThe following files already exist:\n") + existing +
+        ulvo::translate(L"\nSelect 'Yes' to overwrite all, select 'No' to cancel.");
+    return ulvo::gui::wx::msgbox::AppMessageBox(question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                                                nullptr) == wxYES;
+}
+
+void saveProcessedLog(wxWindow* parent, const LoggerSetup& setup, TemporaryLog& log)
+{
+    std::int32_t type = getLogFileType(log.path());
+    if (type == 0)
+        type = sniffLogFileType(log.path());
+    ulvo::String folder = UserSettings::instance().logFolder();
+    ulvo::String notes;
+    ulvo::String meta;
+    const ulvo::String chosen = browseSaveLogOfType(parent, ulvo::translate(L"Save Processed Log File"), type,
+                                                    defaultLogName(setup, type), folder, notes, meta);
+    if (chosen.empty())
+        return;
+    if (!log.moveTo(chosen))
+    {
+        showError(ulvo::translate(L"Failed to move file."), wxICON_EXCLAMATION);
+        return;
+    }
+    if (AppMainFrameServices* services = AppMainFrameServices::instance())
+        services->openLogFile(chosen);
+}
+
+void createKpdLog(wxWindow* parent, LoggerSetupKps& setup)
+{
+    wxDirDialog chooser(parent, ulvo::translate(L"Select Folder for Logger Files"),
+                        UserSettings::instance().getLastFolder(L"generated_raw"),
+                        wxDD_DEFAULT_STYLE | wxRESIZE_BORDER);
+    if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty())
+        return;
+    const ulvo::String folder = chooser.GetPath();
+    UserSettings::instance().setLastFolder(L"generated_raw", folder);
+    wxBusyCursor busy;
+    const BL5_Item item = setup.loggerItem();
+    const SetupTestCardFiles files = SetupTestCardFiles::inFolder(folder, loggerItemText16(item, kVidVendor));
+    ulvo::fs::createDirectories(folder);
+    const ulvo::String existing = files.existing();
+    if (!existing.empty() && !askOverwrite(existing))
+        return;
+    ulvo::String error;
+    if (!SetupTestKpdLog::writeCardFiles(setup, files, error))
+        return showError(error);
+    kps::FakeLogger logger(std::make_shared<kps::SetupImagePreparer>());
+    logger.defaultGenerator = &SetupTestKpdLog::fillSamples;
+    logger.loadSetup(files.setup,
+                     SetupTestKpdLog::memoryConfig(loggerItemNumber<std::uint32_t>(item, kVidBlockSize)));
+    logger.setLogFile(files.logData);
+    const auto kpdError = [](const ulvo::String& message, std::uint32_t code)
+    { showError(SetupTestKpdLog::errorText(message, code)); };
+    const std::uint64_t ticks =
+        SetupTestKpdLog::simulationTicks(loggerItemNumber<std::uint64_t>(item, kVidTicksPerSecond));
+    if (!SetupTestKpdLog::simulate(logger, ticks, files, kpdError))
+        return;
+    TemporaryLog log(ulvo::fs::makeTempFileName(L""));
+    KPDProcessor processor;
+    logger::ProcessRequest request;
+    request.runFiles = {files.logData};
+    request.setupPath = files.setup;
+    request.outputPath = log.path();
+    request.loggerInfoPath = files.info;
+    request.descriptorPath = files.descriptor;
+    if (!SetupTestKpdLog::process(parent, processor, request))
+        return showError(ulvo::translate(L"Failed to process log data."));
+    saveProcessedLog(parent, setup, log);
+}
+
+} // namespace
+
+SetupTestDialog::SetupTestDialog(wxWindow* parent)
+    : Dialog(parent, ulvo::translate(L"Setup Test"), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    buildWindow();
+    m_self = this;
+}
+
+SetupTestDialog::~SetupTestDialog()
+{
+    dropMediator();
+}
+
+void SetupTestDialog::buildWindow()
+{
+    namespace uw = ulvo::gui::wx;
+    auto* splitter = new uw::Splitter(this);
+    m_page = new SetupTestPage(splitter, *this);
+    m_log = new uw::RichTextEdit(splitter, ulvo::String(), wxRE_MULTILINE | wxRE_READONLY);
+    splitter->split(m_page, m_log, false);
+    splitter->setPaneSizes(-1, FromDIP(80));
+    m_connect = new uw::Button(this, uw::ThemedPngIcon(L"connect.png"), ulvo::translate(L"Connect Logger"));
+    m_status = new uw::Label(this, ulvo::translate(L"Disconnected"));
+    m_createLog = new uw::Button(this, ulvo::translate(L"Create Log"));
+    m_createLog->Enable(false);
+    uw::Button* ok = uw::CreateOkButton(this);
+    const int gap = FromDIP(5);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(m_connect, 0, wxRIGHT, gap);
+    buttons->Add(m_status, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    buttons->Add(m_createLog, 0, wxRIGHT, gap);
+    buttons->Add(ok, 0);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(splitter, 1, wxEXPAND | wxALL, gap);
+    column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, gap);
+    SetSizer(column);
+    SetSize(FromDIP(wxSize(600, 600)));
+    CentreOnParent();
+    m_connect->clicked.connect(this, [this] { connectLogger(); });
+    ok->clicked.connect(this, [this] { accept(); });
+    m_createLog->clicked.connect(this, [this] { onCreateLog(); });
+    m_page->shownChannelsChanged.connect(this, [this] { rebuildDataListeners(); });
+}
+
+void registerSetupTestDialog()
+{
+    registerSetupTestWindow([](SetupEditor& editor) -> ulvo::gui::wx::Dialog*
+                            { return new SetupTestDialog(&editor); });
+}
+
+void SetupTestDialog::setSetup(const ulvo::GuardedPtr<LoggerSetup>& setup)
+{
+    m_setup = setup;
+    m_kvtSetup = dynamic_cast<LoggerSetupKvt*>(setup.get());
+    m_kpsSetup = dynamic_cast<LoggerSetupKps*>(setup.get());
+    m_currentValues.clear();
+    m_page->setSetup(setup.get());
+    m_createLog->Enable(m_kpsSetup.get() != nullptr);
+}
+
+void SetupTestDialog::rebuildDataListeners()
+{
+    if (!m_mediator || !m_mediator->ecu())
+        return;
+    m_page->setZorAzainition(ulvo::GuardedPtr<ulvocom::Ort>(m_mediator->ort()));
+}
+
+bool SetupTestDialog::isRk99Setup() const
+{
+    const LoggerSetup* setup = m_setup.get();
+    return setup && (setup->loggerType() == 3 || setup->loggerType() == 12);
+}
+
+void SetupTestDialog::connectLogger()
+{
+    if (!m_setup)
+        return;
+    dropMediator();
+    if (isRk99Setup())
+        m_mediator = EcuMediatorPtr(new RK99EcuMediator);
+    else
+        m_mediator = EcuMediatorPtr(new GenericEcuMediator);
+    m_mediator->refreshSignal.connect(
+        this, [this] { postToSelf([](SetupTestDialog& self) { self.rebuildDataListeners(); }); });
+    m_mediator->messageSignal.connect(
+        this, [this](const ulvo::String& text, int level)
+        { postToSelf([text, level](SetupTestDialog& self) { self.onCommsMessage(text, level); }); });
+    m_mediator->statusSignal.connect(
+        this, [this](std::uint32_t status)
+        { postToSelf([status](SetupTestDialog& self) { self.onCommsStatus(status); }); });
+    if (!transactionFactory())
+        return;
+    const MediatedTransactionPtr transaction = transactionFactory()();
+    ulvocom::EcuOperationSignals signals;
+    if (transaction)
+        m_mediator->runImmediately(ulvo::GuardedPtr<MediatedTransaction>(transaction.get()), signals);
+}
+
+void SetupTestDialog::setTransactionFactory(TransactionFactory factory)
+{
+    transactionFactory() = std::move(factory);
+}
+
+void SetupTestDialog::dropMediator()
+{
+    if (!m_mediator)
+        return;
+    m_mediator->closeConnectionAndWait();
+    m_mediator = EcuMediatorPtr();
+}
+
+void SetupTestDialog::postToSelf(std::function<void(SetupTestDialog&)> work)
+{
+    ulvo::MessageDelegateServer::instance().post(new ulvo::MessageDelegate0(
+        [self = m_self, work = std::move(work)]
+        {
+            if (SetupTestDialog* dialog = self.get())
+                work(*dialog);
+        }));
+}
+
+void SetupTestDialog::onCommsMessage(const ulvo::String& text, int)
+{
+    m_log->AppendText(text + L"\n");
+}
+
+void SetupTestDialog::onCommsStatus(std::uint32_t status)
+{
+    m_commsStatus = status;
+    updateStatus();
+}
+
+void SetupTestDialog::setLoggerStatusWord(std::uint32_t word)
+{
+    m_loggerStatus = word;
+    updateStatus();
+}
+
+void SetupTestDialog::updateStatus()
+{
+    if (!m_mediator)
+        m_commsStatus = 0;
+    m_status->SetLabel(statusText(m_commsStatus, m_loggerStatus, isRk99Setup()));
+}
+
+ulvo::String SetupTestDialog::statusText(std::uint32_t commsStatus, std::uint32_t loggerStatus, bool rk99)
+{
+    const ulvo::String logger = rk99 ? loggerStatusText(loggerStatus) : ulvo::String();
+    if (!(commsStatus & kConnected))
+        return ulvo::translate(L"Disconnected. ") + logger;
+    if (commsStatus & kOffline)
+        return ulvo::translate(L"Offline; ") + logger;
+    if (commsStatus & kCommsErrors)
+        return ulvo::translate(L"Comms Errors; ") + logger;
+    if (!(commsStatus & kOnline))
+        return ulvo::translate(L"Connecting... ");
+    return ulvo::translate(L"Online; ") + logger;
+}
+
+ulvocom::Var SetupTestDialog::currentValue(const ulvo::Uuid& channel) const
+{
+    const auto found = m_currentValues.find(channel);
+    return found == m_currentValues.end() ? ulvocom::Var() : found->second;
+}
+
+bool SetupTestDialog::isActive(const ulvo::Uuid& channel) const
+{
+    const auto found = m_activity.find(channel);
+    return found != m_activity.end() && found->second;
+}
+
+void SetupTestDialog::setValue(const ulvo::Uuid& channel, const ulvocom::Var& value)
+{
+    m_currentValues[channel] = value;
+}
+
+void SetupTestDialog::onClose(wxCloseEvent&)
+{
+    dropMediator();
+    Destroy();
+}
+
+void SetupTestDialog::onCreateLog()
+{
+    LoggerSetupKps* setup = m_kpsSetup.get();
+    if (!setup)
+        return;
+    try
+    {
+        createKpdLog(this, *setup);
+    }
+    catch (const ulvo::Exception& error)
+    {
+        showError(error.message());
+    }
+    catch (const std::exception& error)
+    {
+        showError(ulvo::fromUtf8(error.what()));
+    }
+    catch (...)
+    {
+        showError(ulvo::translate(L"Unspecified Exception"));
+    }
+}
+
+} // namespace ryn
