@@ -73,7 +73,7 @@ struct ConnectBench
         if (r.kind == "read" && r.op.ref.address >= kSerialAddress && r.op.ref.address < kSerialAddress + 4)
             a.response = {std::uint8_t(0x10 + r.op.ref.address - kSerialAddress)};
         if (r.kind == "read" && r.op.ref.address == kCoProAddress)
-            a.response = {'0', '3', 'x', '0', '0'};
+            a.response = coProReply;
         return a;
     }
     int count(const char* kind) const
@@ -107,6 +107,7 @@ struct ConnectBench
     ulvo::RefCountedGuardedPtr<EcuConnect> connect{new EcuConnect(0)};
     std::deque<EcuError> securityCodes;
     EcuError ispCode = 0;
+    std::vector<std::uint8_t> coProReply{'0', '3', 'x', '0', '0'};
     std::vector<std::string> passwords;
 };
 
@@ -130,6 +131,28 @@ TEST_F(EcuConnectTest, AConnectionIdentifiesLoadsReadsTheSerialNumberAndTheCoPro
     EXPECT_TRUE(heard("Opening Connection on fake..."));
     EXPECT_TRUE(heard("Read serial number successfully."));
     EXPECT_EQ(mediator.closed, 0);
+}
+
+TEST(EcuConnectLinkSettings, OldCoProcessorFirmwareTurnsTheLinkOptimisationsOff)
+{
+    struct Case
+    {
+        const char* version;
+        int read, write, multiple;
+    };
+    const Case cases[] = {{"03x00", 1, 1, 1}, {"02x00", 0, 0, 1}, {"01x06", 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        ConnectBench bench;
+        bench.coProReply.assign(c.version, c.version + 5);
+        bench.mediator.ecuObject->comms().disconnect();
+        bench.run();
+        ASSERT_EQ(bench.connect->result(), 0u) << c.version;
+        const ryn::ecutest::FakeEngine& engine = *bench.mediator.engine();
+        EXPECT_EQ(engine.dataListenerOption, c.read) << c.version;
+        EXPECT_EQ(engine.writeGrouping, c.write) << c.version;
+        EXPECT_EQ(engine.batching, c.multiple) << c.version;
+    }
 }
 
 TEST_F(EcuConnectTest, EachFailureEndsWithItsCodeOnceAndClosesTheLink)
