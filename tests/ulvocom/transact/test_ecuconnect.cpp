@@ -1,12 +1,16 @@
 // The connect transaction over a fake engine and mediator: opening the link, identifying with
-// definition lookup and retries, ISP enable, passwords, serial number and co-processor version.
+// definition lookup and retries, ISP enable, passwords, serial number and co-processor version,
+// and the connect reasons of the transactions that chain it.
 #include "ecu/fake_mediator.h"
 #include "ulvocom_ecuchecknotrunning.h"
 #include "ulvocom_ecuconnect.h"
 #include "ulvocom_ecustring.h"
+#include "ulvocom_ecuvaluetransactions.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_memoryitems.h"
 #include "ulvocom_parameter.h"
+
+#include "ulvo_memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +156,42 @@ TEST(EcuConnectLinkSettings, OldCoProcessorFirmwareTurnsTheLinkOptimisationsOff)
         EXPECT_EQ(engine.dataListenerOption, c.read) << c.version;
         EXPECT_EQ(engine.writeGrouping, c.write) << c.version;
         EXPECT_EQ(engine.batching, c.multiple) << c.version;
+    }
+}
+
+// Each blob transfer connects with its own reason and brings the calibration in step first.
+TEST(EcuBlobTransfer, AnUnreadyEcuIsConnectedAndSynchronisedBeforeTheBlobGoesOut)
+{
+    struct Case
+    {
+        bool reading;
+        int reason;
+        const char* kind;
+    };
+    const ulvocom::Ort::Blob blob{ulvo::String(L"Setup"), 2, 64};
+    for (const Case& c : {Case{true, 6, "readBlob"}, Case{false, 5, "writeBlob"}})
+    {
+        ConnectBench bench;
+        bench.mediator.ecuObject->comms().disconnect();
+        const auto stream = std::make_shared<ulvo::TDynamicMemStream>();
+        const EcuTransactionPtr transfer(
+            c.reading ? static_cast<ulvocom::EcuTransaction*>(new ulvocom::EcuReadBlob(blob, stream))
+                      : new ulvocom::EcuWriteBlob(blob, stream));
+        bench.mediator.runTransaction(transfer, bench.caller.signals);
+        for (int i = 0; i < 200 && bench.caller.outcomes == 0; ++i)
+        {
+            if (ryn::ecutest::FakeEngine* engine = bench.mediator.engine())
+                engine->pump();
+            bench.mediator.manualTimers.advance(500);
+        }
+        EXPECT_EQ(bench.caller.completed, std::vector<EcuError>{0}) << c.kind;
+        ASSERT_FALSE(bench.mediator.lookedUp.empty()) << c.kind;
+        EXPECT_EQ(bench.mediator.lookedUp.front().getNumber("ConnectReason", -1), c.reason) << c.kind;
+        std::vector<std::string> kinds;
+        for (const PostedRequest& r : bench.mediator.engine()->posted())
+            if (r.kind == "readCalibration" || r.kind == "readBlob" || r.kind == "writeBlob")
+                kinds.push_back(r.kind);
+        EXPECT_EQ(kinds, (std::vector<std::string>{"readCalibration", c.kind})) << c.kind;
     }
 }
 
