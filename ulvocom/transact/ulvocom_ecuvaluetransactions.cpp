@@ -87,7 +87,9 @@ void EcuBlobTransfer::transfer()
     resetRequestSignals();
     requestSignals().completed->connect(guarded<EcuError>([this](EcuError code) { onTransferred(code); }));
     CommsApi& comms = ecu()->comms();
-    if (!post(m_reading ? comms.createBlobRead(m_blob, m_stream) : comms.createBlobWrite(m_blob, m_stream)))
+    // A second run has no stream left: the first one released it.
+    if (!m_stream ||
+        !post(m_reading ? comms.createBlobRead(m_blob, m_stream) : comms.createBlobWrite(m_blob, m_stream)))
         finish(kNoRequest);
 }
 
@@ -108,12 +110,14 @@ void EcuBlobTransfer::onTransferred(EcuError code)
 }
 
 EcuWriteBlob::EcuWriteBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source)
-    : EcuBlobTransfer(ulvo::translate("Write Data (%0)").arg(blob.name), blob, std::move(source), 5, false)
+    : EcuBlobTransfer(ulvo::translate("Write Data (%0)").arg(blob.name), blob, std::move(source),
+                      kConnectReason, false)
 {
 }
 
 EcuReadBlob::EcuReadBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink)
-    : EcuBlobTransfer(ulvo::translate("Read Data (%0)").arg(blob.name), blob, std::move(sink), 6, true)
+    : EcuBlobTransfer(ulvo::translate("Read Data (%0)").arg(blob.name), blob, std::move(sink), kConnectReason,
+                      true)
 {
 }
 

@@ -77,12 +77,15 @@ private:
 class EcuWriteBlob : public EcuBlobTransfer
 {
 public:
+    static constexpr int kConnectReason = 5;
+
     EcuWriteBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source);
 };
 
 class EcuReadBlob : public EcuBlobTransfer
 {
 public:
+    static constexpr int kConnectReason = 6;
     static constexpr EcuError kFileNotWritten = 13;
 
     EcuReadBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink);
