@@ -9,6 +9,7 @@
 #include "ulvocom_userscalar.h"
 #include "ulvocom_writerawcommand.h"
 
+#include "ulvo_exception.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
@@ -223,8 +224,9 @@ void Ecu::createCalibration()
 
 const EcuIdentity& Ecu::definitionIdentity() const
 {
-    static const EcuIdentity empty;
-    return m_definition.get() ? m_definition->identity() : empty;
+    if (!m_definition.get())
+        throw ulvo::Exception(ulvo::translate("Invalid ECU definition pointer"));
+    return m_definition->identity();
 }
 
 const EcuIdentity& Ecu::identity() const

@@ -46,7 +46,7 @@ public:
 
     const EcuIdentity& identity() const;
     const EcuIdentity& connectedIdentity() const { return m_comms.identity(); }
-    // The loaded definition's identity; empty without one.
+    // The loaded definition's identity; throws ulvo::Exception without one.
     const EcuIdentity& definitionIdentity() const;
     // False when the ECU has no definition.
     static bool hasMatchingDefinition(const Ort& definition, const Ecu& ecu);

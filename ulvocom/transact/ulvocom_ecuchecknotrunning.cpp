@@ -176,8 +176,14 @@ void EcuTransaction::configureCommsOptimizations()
                                  ecu()->definitionIdentity().trimmedName(), ecu()->coProVersion(), notes);
     for (const ulvo::String& note : notes)
         message(note, CommsMsgInfo);
+    // Read merging in the live-data reads, write grouping in the write cache, several commands
+    // to a packet in the gateway.
     if (Comms* layer = ecu()->comms().layer())
+    {
+        layer->setDataListenerOption(chosen.read ? 1 : 0);
+        layer->setWriteGrouping(chosen.write ? 1 : 0);
         layer->setBatching(chosen.multiplePackets ? 1 : 0);
+    }
 }
 
 } // namespace ulvocom

@@ -1,5 +1,6 @@
 #include "ulvocom_ecuvaluetransactions.h"
 
+#include "ulvocom_blobfilestream.h"
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_ecucalxfer.h"
 #include "ulvocom_ecuobject.h"
@@ -64,14 +65,74 @@ bool EcuReadData::start()
                           });
 }
 
-EcuWriteBlob::EcuWriteBlob(const Ort::Blob& blob, const ByteBufferPtr& data)
-    : EcuUnsupportedTransaction(ulvo::translate("Write Data (%0)").arg(blob.name)), m_blob(blob), m_data(data)
+EcuBlobTransfer::EcuBlobTransfer(const ulvo::String& title, const Ort::Blob& blob,
+                                 std::shared_ptr<ulvo::TStream> stream, int connectReason, bool reading)
+    : EcuTransaction(title), m_blob(blob), m_stream(std::move(stream)), m_connectReason(connectReason),
+      m_reading(reading)
 {
 }
 
-EcuReadBlob::EcuReadBlob(const Ort::Blob& blob, const ByteBufferPtr& data)
-    : EcuUnsupportedTransaction(ulvo::translate("Read Data (%0)").arg(blob.name)), m_blob(blob), m_data(data)
+bool EcuBlobTransfer::start()
 {
+    if (!isReady())
+        return runBefore(EcuTransactionPtr(new EcuSynchronizeCal(m_connectReason)));
+    transfer();
+    return true;
+}
+
+void EcuBlobTransfer::transfer()
+{
+    message(ulvo::translate(m_reading ? "Reading data (%0)..." : "Writing data (%0)...").arg(m_blob.name),
+            CommsMsgInfo);
+    resetRequestSignals();
+    requestSignals().completed->connect(guarded<EcuError>([this](EcuError code) { onTransferred(code); }));
+    CommsApi& comms = ecu()->comms();
+    // A second run has no stream left: the first one released it.
+    if (!m_stream ||
+        !post(m_reading ? comms.createBlobRead(m_blob, m_stream) : comms.createBlobWrite(m_blob, m_stream)))
+        finish(kNoRequest);
+}
+
+void EcuBlobTransfer::onTransferred(EcuError code)
+{
+    code = afterTransfer(code);
+    if (code != 0)
+        message(ulvo::translate(m_reading ? "Read of data (%0) failed." : "Write of data (%0) failed.")
+                    .arg(m_blob.name),
+                CommsMsgError);
+    else
+        message(ulvo::translate(m_reading ? "Sucessfully read data (%0)." : "Sucessfully wrote data (%0).")
+                    .arg(m_blob.name),
+                CommsMsgInfo);
+    // An uncommitted work file goes with the last holder of the stream.
+    m_stream.reset();
+    finish(code);
+}
+
+EcuWriteBlob::EcuWriteBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source)
+    : EcuBlobTransfer(ulvo::translate("Write Data (%0)").arg(blob.name), blob, std::move(source),
+                      kConnectReason, false)
+{
+}
+
+EcuReadBlob::EcuReadBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink)
+    : EcuBlobTransfer(ulvo::translate("Read Data (%0)").arg(blob.name), blob, std::move(sink), kConnectReason,
+                      true)
+{
+}
+
+EcuReadBlob::EcuReadBlob(const Ort::Blob& blob, std::shared_ptr<BlobFileStream> file)
+    : EcuReadBlob(blob, std::shared_ptr<ulvo::TStream>(file))
+{
+    m_file = std::move(file);
+}
+
+EcuError EcuReadBlob::afterTransfer(EcuError code)
+{
+    const std::shared_ptr<BlobFileStream> file = std::move(m_file);
+    if (code == 0 && file && !file->commit())
+        return kFileNotWritten;
+    return code;
 }
 
 EcuProgramGpsBeaconStartLine::EcuProgramGpsBeaconStartLine(const GpsBeaconStartLine& startLine)

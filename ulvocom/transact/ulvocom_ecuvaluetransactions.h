@@ -1,7 +1,7 @@
 #pragma once
 // The transactions on single values, one memory reference, the ECU's data blobs and the GPS
 // beacon start line.
-#include "ulvocom_ecufiletransactions.h"
+#include "ulvocom_ecutransaction.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_var.h"
 
@@ -10,11 +10,16 @@
 #include <memory>
 #include <vector>
 
+namespace ulvo
+{
+class TStream;
+}
+
 namespace ulvocom
 {
 
+class BlobFileStream;
 class EcuObject;
-using ByteBufferPtr = std::shared_ptr<std::vector<std::uint8_t>>;
 
 // Writes queued values to one item, one request each; the first failure ends it.
 class EcuWriteValues : public EcuTransaction
@@ -48,24 +53,50 @@ private:
     EcuDataRef m_ref;
 };
 
-class EcuWriteBlob : public EcuUnsupportedTransaction
+// One named blob of the definition moved in a single request once the calibration is in step.
+class EcuBlobTransfer : public EcuTransaction
 {
-public:
-    EcuWriteBlob(const Ort::Blob& blob, const ByteBufferPtr& data);
+protected:
+    EcuBlobTransfer(const ulvo::String& title, const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> stream,
+                    int connectReason, bool reading);
+
+    bool start() override;
+    // The transfer's code in, the transaction's out: a good transfer may still fail here.
+    virtual EcuError afterTransfer(EcuError code) { return code; }
 
 private:
+    void transfer();
+    void onTransferred(EcuError code);
+
     Ort::Blob m_blob;
-    ByteBufferPtr m_data;
+    std::shared_ptr<ulvo::TStream> m_stream;
+    int m_connectReason;
+    bool m_reading;
 };
 
-class EcuReadBlob : public EcuUnsupportedTransaction
+class EcuWriteBlob : public EcuBlobTransfer
 {
 public:
-    EcuReadBlob(const Ort::Blob& blob, const ByteBufferPtr& data);
+    static constexpr int kConnectReason = 5;
+
+    EcuWriteBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> source);
+};
+
+class EcuReadBlob : public EcuBlobTransfer
+{
+public:
+    static constexpr int kConnectReason = 6;
+    static constexpr EcuError kFileNotWritten = 13;
+
+    EcuReadBlob(const Ort::Blob& blob, std::shared_ptr<ulvo::TStream> sink);
+    // The file appears under its name only when the whole blob was read into it.
+    EcuReadBlob(const Ort::Blob& blob, std::shared_ptr<BlobFileStream> file);
+
+protected:
+    EcuError afterTransfer(EcuError code) override;
 
 private:
-    Ort::Blob m_blob;
-    ByteBufferPtr m_data;
+    std::shared_ptr<BlobFileStream> m_file;
 };
 
 // Carried to the protocol layer as it is.

@@ -146,6 +146,8 @@ public:
 
     Script script;
     std::atomic<std::uint32_t> statusWord{ulvocom::commsstatus::kOpen | ulvocom::commsstatus::kReady};
+    std::atomic<int> dataListenerOption{-1};
+    std::atomic<int> writeGrouping{-1};
     std::atomic<int> batching{-1};
     std::thread::id engineThread;
     ulvocom::Ort* loadedDefinition = nullptr;
@@ -258,8 +260,8 @@ public:
     bool isRangeCached(const ulvocom::EcuDataRef&) const override { return false; }
     bool isWriteCacheEmpty() const override { return true; }
     void serviceOnGuiThread() override {}
-    void setDataListenerOption(int) override {}
-    void setWriteGrouping(int) override {}
+    void setDataListenerOption(int value) override { dataListenerOption = value; }
+    void setWriteGrouping(int value) override { writeGrouping = value; }
     void setBatching(int allowed) override { batching = allowed; }
     bool isPassive() const override { return false; }
     void setDataListenerRate(double) override {}

@@ -176,6 +176,15 @@ TEST_F(ConnectedEcuTest, ADefinitionMatchesWhenItsIdentityMatchesTheEcusDefiniti
     EXPECT_FALSE(ulvocom::Ecu::hasMatchingDefinition(other, *ecu));
     ulvo::RefCountedGuardedPtr<ulvocom::Ecu> bare{new ulvocom::Ecu};
     EXPECT_FALSE(ulvocom::Ecu::hasMatchingDefinition(same, *bare));
+    try
+    {
+        bare->definitionIdentity();
+        FAIL();
+    }
+    catch (const ulvo::Exception& e)
+    {
+        EXPECT_EQ(e.message(), ulvo::String("Invalid ECU definition pointer"));
+    }
 }
 
 TEST_F(ConnectedEcuTest, SettingTheSameCalibrationAgainEmitsNothing)

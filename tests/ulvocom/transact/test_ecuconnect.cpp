@@ -1,12 +1,16 @@
 // The connect transaction over a fake engine and mediator: opening the link, identifying with
-// definition lookup and retries, ISP enable, passwords, serial number and co-processor version.
+// definition lookup and retries, ISP enable, passwords, serial number and co-processor version,
+// and the connect reasons of the transactions that chain it.
 #include "ecu/fake_mediator.h"
 #include "ulvocom_ecuchecknotrunning.h"
 #include "ulvocom_ecuconnect.h"
 #include "ulvocom_ecustring.h"
+#include "ulvocom_ecuvaluetransactions.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_memoryitems.h"
 #include "ulvocom_parameter.h"
+
+#include "ulvo_memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +77,7 @@ struct ConnectBench
         if (r.kind == "read" && r.op.ref.address >= kSerialAddress && r.op.ref.address < kSerialAddress + 4)
             a.response = {std::uint8_t(0x10 + r.op.ref.address - kSerialAddress)};
         if (r.kind == "read" && r.op.ref.address == kCoProAddress)
-            a.response = {'0', '3', 'x', '0', '0'};
+            a.response = coProReply;
         return a;
     }
     int count(const char* kind) const
@@ -107,6 +111,7 @@ struct ConnectBench
     ulvo::RefCountedGuardedPtr<EcuConnect> connect{new EcuConnect(0)};
     std::deque<EcuError> securityCodes;
     EcuError ispCode = 0;
+    std::vector<std::uint8_t> coProReply{'0', '3', 'x', '0', '0'};
     std::vector<std::string> passwords;
 };
 
@@ -130,6 +135,64 @@ TEST_F(EcuConnectTest, AConnectionIdentifiesLoadsReadsTheSerialNumberAndTheCoPro
     EXPECT_TRUE(heard("Opening Connection on fake..."));
     EXPECT_TRUE(heard("Read serial number successfully."));
     EXPECT_EQ(mediator.closed, 0);
+}
+
+TEST(EcuConnectLinkSettings, OldCoProcessorFirmwareTurnsTheLinkOptimisationsOff)
+{
+    struct Case
+    {
+        const char* version;
+        int read, write, multiple;
+    };
+    const Case cases[] = {{"03x00", 1, 1, 1}, {"02x00", 0, 0, 1}, {"01x06", 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        ConnectBench bench;
+        bench.coProReply.assign(c.version, c.version + 5);
+        bench.mediator.ecuObject->comms().disconnect();
+        bench.run();
+        ASSERT_EQ(bench.connect->result(), 0u) << c.version;
+        const ryn::ecutest::FakeEngine& engine = *bench.mediator.engine();
+        EXPECT_EQ(engine.dataListenerOption, c.read) << c.version;
+        EXPECT_EQ(engine.writeGrouping, c.write) << c.version;
+        EXPECT_EQ(engine.batching, c.multiple) << c.version;
+    }
+}
+
+// Each blob transfer connects with its own reason and brings the calibration in step first.
+TEST(EcuBlobTransfer, AnUnreadyEcuIsConnectedAndSynchronisedBeforeTheBlobGoesOut)
+{
+    struct Case
+    {
+        bool reading;
+        int reason;
+        const char* kind;
+    };
+    const ulvocom::Ort::Blob blob{ulvo::String(L"Setup"), 2, 64};
+    for (const Case& c : {Case{true, 6, "readBlob"}, Case{false, 5, "writeBlob"}})
+    {
+        ConnectBench bench;
+        bench.mediator.ecuObject->comms().disconnect();
+        const auto stream = std::make_shared<ulvo::TDynamicMemStream>();
+        const EcuTransactionPtr transfer(
+            c.reading ? static_cast<ulvocom::EcuTransaction*>(new ulvocom::EcuReadBlob(blob, stream))
+                      : new ulvocom::EcuWriteBlob(blob, stream));
+        bench.mediator.runTransaction(transfer, bench.caller.signals);
+        for (int i = 0; i < 200 && bench.caller.outcomes == 0; ++i)
+        {
+            if (ryn::ecutest::FakeEngine* engine = bench.mediator.engine())
+                engine->pump();
+            bench.mediator.manualTimers.advance(500);
+        }
+        EXPECT_EQ(bench.caller.completed, std::vector<EcuError>{0}) << c.kind;
+        ASSERT_FALSE(bench.mediator.lookedUp.empty()) << c.kind;
+        EXPECT_EQ(bench.mediator.lookedUp.front().getNumber("ConnectReason", -1), c.reason) << c.kind;
+        std::vector<std::string> kinds;
+        for (const PostedRequest& r : bench.mediator.engine()->posted())
+            if (r.kind == "readCalibration" || r.kind == "readBlob" || r.kind == "writeBlob")
+                kinds.push_back(r.kind);
+        EXPECT_EQ(kinds, (std::vector<std::string>{"readCalibration", c.kind})) << c.kind;
+    }
 }
 
 TEST_F(EcuConnectTest, EachFailureEndsWithItsCodeOnceAndClosesTheLink)
