@@ -10,6 +10,8 @@
 #include "table_metamodelproxy.h"
 #include "table_metaselection.h"
 
+#include "workspace_archivedwindow.h"
+
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_modeleditor.h"
 #include "ulvo_propertypolicies.h"
@@ -35,7 +37,8 @@ int fittingFontSize(int minimum, int maximum, int cellWidth, int cellHeight,
 class MetaGrid : public ulvo::gui::wx::AbstractModelGrid,
                  public IKbdDelegate,
                  public IEditorChangeNotify,
-                 public ulvo::gui::wx::IGradientObserver
+                 public ulvo::gui::wx::IGradientObserver,
+                 public IArchivedWindow
 {
 public:
     explicit MetaGrid(wxWindow* parent, int style = 0);
@@ -66,7 +69,7 @@ public:
     void setDecimalPlaces(int places);
 
     // Saved state: style, orientation and the header breadths; the model is not saved.
-    virtual void serialize(ulvo::Archive& archive);
+    void serialize(ulvo::Archive& archive) override;
 
     // The axis headers; none while an axis is not shown.
     MetaGrid* xHeaderGrid() const;

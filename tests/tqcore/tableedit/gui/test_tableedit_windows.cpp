@@ -17,6 +17,7 @@
 #include "shown_frame_fixture.h"
 
 #include "settings_usersettings.h"
+#include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_checkbox.h"
@@ -29,6 +30,7 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_settings.h"
 #include "ulvo_smartgradient.h"
+#include "workspace_windowtypes.h"
 
 #include <gtest/gtest.h>
 
@@ -723,6 +725,61 @@ TEST_F(TableEditorWindows, TheGridSavesItsFlagsAndHeaderBreadths)
     editor().yAxisBox().clicked(true);
     ASSERT_NE(grid().yHeaderGrid(), nullptr);
     EXPECT_FLOAT_EQ(grid().yHeaderGrid()->columnAxis()->itemSize(0), 77.0f);
+}
+
+// A grid made from its window type goes through the layout saver and comes back as it was.
+TEST_F(TableEditorWindows, ARegisteredGridIsSavedInALayoutAndRestored)
+{
+    const WindowCreator* creator = windowTypeRegistry().creatorFor(L"MetaGrid");
+    ASSERT_NE(creator, nullptr);
+    wxWindow* window = (*creator)(frame);
+    auto* original = dynamic_cast<MetaGrid*>(window);
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(windowTypeName(original), L"MetaGrid");
+    original->SetSize(400, 300);
+    original->setStyle(MetaGridStyleDisplayAxes | MetaGridStyleAutoSize);
+    original->setOrientation(ModelOrientSwapped | ModelOrientInvertX);
+    original->setModel(grid().metaModel());
+    original->setHeaderSizing(false);
+    settle();
+    ASSERT_NE(original->yHeaderGrid(), nullptr);
+    original->yHeaderGrid()->columnAxis()->setItemSize(0, 61.0f);
+
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"layout");
+    {
+        ulvo::ArchiveContextScope scope(out, frame);
+        serializeWindowElement(out, window);
+    }
+    out.leaveChild();
+    ulvo::String xml;
+    out.toString(xml, false);
+    EXPECT_NE(xml.find(L"class=\"MetaGrid\""), ulvo::String::npos) << xml;
+
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(xml);
+    ASSERT_TRUE(in.enterChild(L"layout"));
+    wxWindow* read = nullptr;
+    {
+        ulvo::ArchiveContextScope scope(in, frame);
+        serializeWindowElement(in, read);
+    }
+    in.leaveChild();
+    auto* restored = dynamic_cast<MetaGrid*>(read);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetParent(), frame);
+    EXPECT_EQ(restored->style(), original->style());
+    EXPECT_EQ(restored->orientation(), original->orientation());
+    // The model is not kept: bound again, the y header takes the saved breadth.
+    restored->setHeaderSizing(false);
+    restored->SetSize(400, 300);
+    restored->setModel(grid().metaModel());
+    settle();
+    ASSERT_NE(restored->yHeaderGrid(), nullptr);
+    EXPECT_FLOAT_EQ(restored->yHeaderGrid()->columnAxis()->itemSize(0), 61.0f);
+    EXPECT_EQ(savedGrid(*restored), savedGrid(*original));
+    restored->Destroy();
+    original->Destroy();
 }
 
 TEST_F(TableEditorWindows, HeadersOfOneOrManyBreakpointsAndOfNone)
