@@ -1,6 +1,7 @@
 #include "workspace_windowtypes.h"
 
 #include "workspace_apppanel.h"
+#include "workspace_archivedwindow.h"
 #include "workspace_maindocumentpanel.h"
 #include "workspace_singleton.h"
 #include "workspace_workpage.h"
@@ -60,10 +61,14 @@ ulvo::String windowTypeName(const wxWindow* window)
 void serializeWindowContent(ulvo::Archive& archive, wxWindow* window)
 {
     auto* view = dynamic_cast<AppPanel*>(window);
-    if (view == nullptr)
+    auto* archived = dynamic_cast<IArchivedWindow*>(window);
+    if (view == nullptr && archived == nullptr)
         throw ulvo::ArchiveException(ulvo::translate(L"Cannot serialize non AppPanel derived windows."));
     ulvo::ArchiveContextScope scope(archive, window);
-    view->serialize(archive);
+    if (view != nullptr)
+        view->serialize(archive);
+    else
+        archived->serialize(archive);
 }
 
 void serializeWindow(ulvo::Archive& archive, wxWindow*& window, wxWindow* parent)

@@ -38,7 +38,8 @@ ulvo::String windowTypeName(const wxWindow* window);
 void serializeWindow(ulvo::Archive& archive, wxWindow*& window, wxWindow* parent);
 // The same inside the child element "window", under the innermost window of the context.
 void serializeWindowElement(ulvo::Archive& archive, wxWindow*& window);
-// The view's own serialize with the view on the context; only views can be archived.
+// The view's own serialize with the view on the context; only views and archived windows can be
+// archived.
 void serializeWindowContent(ulvo::Archive& archive, wxWindow* window);
 
 // The workspace's own types, and the docking layer's view archiver; start-up calls it once.

@@ -37,3 +37,16 @@ wxColour contrastTextColour(const wxColour& background)
         return wxColour(255, 255, 255, 255);
     return wxColour(0, 0, 0, 255);
 }
+
+bool coloursByValue(int gridMode, int userMode)
+{
+    const int mode = gridMode != 0 ? gridMode : userMode;
+    return mode == 0 || mode == 2;
+}
+
+bool autoTextContrastOn(int gridOverride, bool userChoice)
+{
+    if (gridOverride == 0)
+        return userChoice;
+    return gridOverride == 1;
+}

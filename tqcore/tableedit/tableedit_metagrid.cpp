@@ -19,6 +19,7 @@
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_guiqueue.h"
+#include "ulvo_settings.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/dcclient.h>
@@ -90,6 +91,8 @@ MetaGrid::MetaGrid(wxWindow* parent, int style)
     m_focusLossAction = ulvo::CloseEditorAction::Commit;
     setStyle(style);
     ulvo::gui::wx::AnimTimer::instance().tick.connect(self, [this] { onTick(); });
+    m_cellGradient.addObserver(this);
+    ulvo::gui::wx::SettingsChangedEvent::broadcast().connect(self, [this] { onSettingsChanged(); });
     lockUpdates(false);
 }
 
@@ -97,6 +100,7 @@ MetaGrid::~MetaGrid()
 {
     // The header windows go while this grid is whole.
     removeHeaders();
+    m_cellGradient.removeObserver(this);
     m_keyboard.delegate = nullptr;
     AbstractModelGrid::setModel(nullptr);
 }
@@ -271,6 +275,25 @@ void MetaGrid::onTick()
         m_repaintPending = false;
         viewport()->Refresh(false);
     }
+}
+
+void MetaGrid::onSettingsChanged()
+{
+    m_invalidatePending = true;
+    m_repaintPending = true;
+    const double opacity = UserSettings::instance().gridSelectionOpacity;
+    if (opacity != m_selectionOpacity)
+    {
+        m_selectionOpacity = opacity;
+        refreshAll();
+    }
+    refreshAll();
+}
+
+void MetaGrid::gradientChanged(ulvo::gui::wx::IGradientSource*)
+{
+    m_proxy.notifyAllChanged();
+    refreshAll();
 }
 
 void MetaGrid::scheduleAutoSize()
@@ -588,7 +611,7 @@ void MetaGrid::cellColours(ulvo::gui::wx::GridCellRenderInfo& info, wxColour* ba
     const UserSettings& settings = UserSettings::instance();
     const ulvo::ModelIndex cell = m_proxy.index(info.row, info.column);
     wxColour base;
-    if (settings.gridColourMode == ColourModeNone)
+    if (!coloursByValue(m_colourModeOverride, settings.gridColourMode))
         base = ulvo::gui::wx::toWxColour(
             ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridBackground")).colour());
     else
@@ -610,7 +633,7 @@ void MetaGrid::cellColours(ulvo::gui::wx::GridCellRenderInfo& info, wxColour* ba
         back = blendColour(base, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHT), c);
         fore = blendColour(windowText, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHTTEXT), c);
     }
-    if (settings.autoTextContrast && IsEnabled())
+    if (autoTextContrastOn(m_textContrastOverride, settings.autoTextContrast) && IsEnabled())
         fore = contrastTextColour(back);
     if (background)
         *background = back;
@@ -755,7 +778,7 @@ CellEdit* MetaGrid::createCellEditor(wxWindow* parent, const ulvo::ModelIndex& c
     ulvo::gui::wx::TextEdit& entry = edit->edit();
     entry.setCommittedText(current);
     edit->setWriter(SetItemTextClosure(model, source));
-    entry.editCancelled.connect(edit, [this] { onKey(WXK_ESCAPE, 0, true); });
+    entry.editCancelled.connect(edit, [this] { editorChanged(true); });
     if (selectAll)
         entry.SelectAll();
     else
@@ -764,8 +787,7 @@ CellEdit* MetaGrid::createCellEditor(wxWindow* parent, const ulvo::ModelIndex& c
         entry.SetInsertionPointEnd();
     }
     // Closing with writing transfers the text first.
-    entry.enterPressed.connect(edit,
-                               [this](const ulvo::String&) { closeEditor(ulvo::CloseEditorAction::Commit); });
+    entry.enterPressed.connect(edit, [this](const ulvo::String&) { editorChanged(false); });
     return edit;
 }
 
@@ -786,6 +808,14 @@ bool MetaGrid::onKey(int, int, bool)
         return false;
     closeEditor(ulvo::CloseEditorAction::Cancel);
     return true;
+}
+
+void MetaGrid::editorChanged(bool cancelled)
+{
+    if (editor())
+        closeEditor(cancelled ? ulvo::CloseEditorAction::Cancel : ulvo::CloseEditorAction::Commit);
+    // After the editor has gone: GTK drops the focus of a window that loses its focused child.
+    CallAfter([this] { SetFocus(); });
 }
 
 bool MetaGrid::onNavigate(wxNavigationKeyEvent& event)

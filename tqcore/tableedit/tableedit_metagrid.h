@@ -2,6 +2,7 @@
 // The grid in which a table is seen and edited: it shows the model through an oriented proxy,
 // colours each cell by its value, keeps a weighted selection in model coordinates on which the
 // model's edits work, and runs the table keyboard.
+#include "tableedit_editorchangenotify.h"
 #include "tableedit_gridflags.h"
 #include "tableedit_kbdcontroller.h"
 #include "tableedit_kbddelegate.h"
@@ -9,8 +10,11 @@
 #include "table_metamodelproxy.h"
 #include "table_metaselection.h"
 
+#include "workspace_archivedwindow.h"
+
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_modeleditor.h"
+#include "ulvo_propertypolicies.h"
 #include "ulvo_smartgradient.h"
 
 #include <functional>
@@ -30,7 +34,11 @@ class Archive;
 int fittingFontSize(int minimum, int maximum, int cellWidth, int cellHeight,
                     const std::function<wxSize(int pointSize)>& measure);
 
-class MetaGrid : public ulvo::gui::wx::AbstractModelGrid, public IKbdDelegate
+class MetaGrid : public ulvo::gui::wx::AbstractModelGrid,
+                 public IKbdDelegate,
+                 public IEditorChangeNotify,
+                 public ulvo::gui::wx::IGradientObserver,
+                 public IArchivedWindow
 {
 public:
     explicit MetaGrid(wxWindow* parent, int style = 0);
@@ -61,7 +69,7 @@ public:
     void setDecimalPlaces(int places);
 
     // Saved state: style, orientation and the header breadths; the model is not saved.
-    virtual void serialize(ulvo::Archive& archive);
+    void serialize(ulvo::Archive& archive) override;
 
     // The axis headers; none while an axis is not shown.
     MetaGrid* xHeaderGrid() const;
@@ -116,6 +124,11 @@ public:
     bool onNavigate(wxNavigationKeyEvent& event) override;
     wxWindow* window(wxPoint* position) override;
 
+    // IEditorChangeNotify: the edit ends, written unless cancelled, and the grid takes the keys.
+    void editorChanged(bool cancelled) override;
+    // IGradientObserver: every cell takes its colour again.
+    void gradientChanged(ulvo::gui::wx::IGradientSource* source) override;
+
     void onKeyDown(wxKeyEvent& event) override;
     // Marks the grid for the next animation tick; paints at once only while the user drags in it.
     void refreshAll() override;
@@ -142,6 +155,7 @@ private:
     };
 
     void onTick();
+    void onSettingsChanged();
     void updateHeaders();
     void rebuildHeaders();
     void rebuildHeader(ulvo::RefCountedGuardedPtr<AxisHeader>& header, std::size_t dimension,
@@ -193,6 +207,9 @@ private:
     bool m_handingOver = false;
     bool m_syncing = false;
     double m_selectionOpacity = 0.75;
+    // Default and 0 follow the user settings.
+    ColourMode m_colourModeOverride = ColourModeDefault;
+    int m_textContrastOverride = 0;
     int m_fontSize = 9;
     int m_minFontSize = 7;
     int m_maxFontSize = 0;

@@ -55,6 +55,32 @@ TEST(TableCellColours, RangePositionAndSelectionBlend)
               wxColour(10, 20, 30, 40));
 }
 
+TEST(TableCellColours, GridOverridesDecideBeforeTheUserSettings)
+{
+    struct ModeCase
+    {
+        int grid, user;
+        bool byValue;
+    };
+    const std::vector<ModeCase> modes = {
+        {0, 0, true},  {0, 1, false}, {0, 2, true},  {0, 7, false},
+        {1, 2, false}, {2, 1, true},  {7, 2, false}, {-1, 0, false},
+    };
+    for (const ModeCase& c : modes)
+        EXPECT_EQ(coloursByValue(c.grid, c.user), c.byValue) << c.grid << " over " << c.user;
+
+    struct ContrastCase
+    {
+        int grid;
+        bool user, on;
+    };
+    const std::vector<ContrastCase> contrasts = {
+        {0, true, true}, {0, false, false}, {1, false, true}, {2, true, false}, {-1, true, false},
+    };
+    for (const ContrastCase& c : contrasts)
+        EXPECT_EQ(autoTextContrastOn(c.grid, c.user), c.on) << c.grid << " over " << c.user;
+}
+
 TEST(TableFontFitting, SizeStaysWithinItsLimits)
 {
     // A text whose extent grows by 6 x 2 pixels per point.

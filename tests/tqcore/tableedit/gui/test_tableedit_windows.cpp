@@ -12,9 +12,12 @@
 
 #include "table_clipboard.h"
 
+#include "gui_pump.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
+#include "settings_usersettings.h"
+#include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_checkbox.h"
@@ -25,7 +28,9 @@
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_rotatedlabel.h"
 #include "ulvo_gui_wx_textedit.h"
+#include "ulvo_settings.h"
 #include "ulvo_smartgradient.h"
+#include "workspace_windowtypes.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +137,13 @@ protected:
         grid().proxy()->colourRange().range(lo, hi);
         ulvo::gui::wx::SmartGradient gradient;
         gradient.parse(L"Preferences/LutGrid");
-        const wxColour expected =
-            ulvo::gui::wx::toWxColour(gradient.gradient().colourAt(colourRangePosition(value, lo, hi)));
+        expectCellPixel(
+            image, row, column,
+            ulvo::gui::wx::toWxColour(gradient.gradient().colourAt(colourRangePosition(value, lo, hi))));
+    }
+
+    void expectCellPixel(const wxImage& image, int row, int column, const wxColour& expected)
+    {
         const wxRect cell = grid().cellRect(row, column);
         const wxPoint scroll = grid().scrollPosition();
         const int x = cell.x - scroll.x + 2;
@@ -583,6 +593,89 @@ TEST_F(TableEditorWindows, ChangesRepaintOnceOnTheNextAnimationTick)
     EXPECT_FALSE(grid().isRepaintPending());
 }
 
+TEST_F(TableEditorWindows, EndingAnEditWritesUnlessCancelledAndFocusesTheGrid)
+{
+    grid().setOrientation(ModelOrientNormal);
+    selectGrid(1, 1, 1, 1);
+    const double before = cellValue(editor(), 1, 1);
+    for (const bool cancelled : {true, false})
+    {
+        wxWindow* opened = nullptr;
+        ASSERT_TRUE(grid().onBeginEdit(L"6", opened));
+        ASSERT_NE(grid().editor(), nullptr);
+        settle();
+        grid().editorChanged(cancelled);
+        settle();
+        EXPECT_EQ(grid().editor(), nullptr);
+        EXPECT_DOUBLE_EQ(cellValue(editor(), 1, 1), cancelled ? before : 6.0) << cancelled;
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+                    if (w == &grid())
+                        return true;
+                return false;
+            }))
+            << cancelled;
+    }
+    // Without an open editor only the focus moves.
+    editor().nameEdit().SetFocus();
+    grid().editorChanged(false);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 1, 1), 6.0);
+}
+
+TEST_F(TableEditorWindows, ChangedSettingsRepaintWithTheNewOpacityAndColourMode)
+{
+    UserSettings& settings = UserSettings::instance();
+    const double savedOpacity = settings.gridSelectionOpacity;
+    const ColourMode savedMode = settings.gridColourMode;
+    grid().setOrientation(ModelOrientNormal);
+    selectGrid(0, 0, 0, 0);
+    settings.gridSelectionOpacity = 0.5;
+    settings.gridColourMode = ColourModeGradient;
+    ulvo::gui::wx::SettingsChangedEvent::broadcast()();
+    EXPECT_TRUE(grid().isRepaintPending());
+    wxImage image = gridPixels();
+    double lo = 0.0;
+    double hi = 0.0;
+    grid().proxy()->colourRange().range(lo, hi);
+    ulvo::gui::wx::SmartGradient gradient;
+    gradient.parse(L"Preferences/LutGrid");
+    const wxColour valueColour = ulvo::gui::wx::toWxColour(
+        gradient.gradient().colourAt(colourRangePosition(cellValue(editor(), 0, 0), lo, hi)));
+    expectCellPixel(image, 0, 0,
+                    blendColour(valueColour, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHT), 0.5));
+
+    // Without value colours every cell shows the plain background.
+    settings.gridColourMode = ColourModeNone;
+    ulvo::gui::wx::SettingsChangedEvent::broadcast()();
+    image = gridPixels();
+    const wxColour plain = ulvo::gui::wx::toWxColour(
+        ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridBackground")).colour());
+    expectCellPixel(image, 5, 9, plain);
+    expectCellPixel(image, 12, 2, plain);
+    settings.gridSelectionOpacity = savedOpacity;
+    settings.gridColourMode = savedMode;
+}
+
+TEST_F(TableEditorWindows, AChangedGradientSourceRecoloursEveryCell)
+{
+    using ulvo::gui::wx::Gradient;
+    using ulvo::gui::wx::SmartColour;
+    grid().setOrientation(ModelOrientNormal);
+    ulvo::gui::wx::SmartGradient source(Gradient(Gradient::Stop(SmartColour(wxColour(0, 0, 0)), 0.5),
+                                                 Gradient::Stop(SmartColour(wxColour(0, 0, 255)), 0.5)));
+    grid().setCellGradient(ulvo::gui::wx::SmartGradient(&source));
+    settle();
+    const Gradient red(Gradient::Stop(SmartColour(wxColour(255, 0, 0)), 0.5),
+                       Gradient::Stop(SmartColour(wxColour(255, 0, 0)), 0.5));
+    source.setGradient(red);
+    EXPECT_TRUE(grid().isRepaintPending());
+    const wxImage image = gridPixels();
+    for (const auto& [row, column] : {std::pair{0, 0}, std::pair{9, 4}, std::pair{15, 15}})
+        expectCellPixel(image, row, column, wxColour(255, 0, 0));
+}
+
 // The grid's state inside an element of its own, as a layout holds it.
 ulvo::String savedGrid(MetaGrid& grid)
 {
@@ -632,6 +725,61 @@ TEST_F(TableEditorWindows, TheGridSavesItsFlagsAndHeaderBreadths)
     editor().yAxisBox().clicked(true);
     ASSERT_NE(grid().yHeaderGrid(), nullptr);
     EXPECT_FLOAT_EQ(grid().yHeaderGrid()->columnAxis()->itemSize(0), 77.0f);
+}
+
+// A grid made from its window type goes through the layout saver and comes back as it was.
+TEST_F(TableEditorWindows, ARegisteredGridIsSavedInALayoutAndRestored)
+{
+    const WindowCreator* creator = windowTypeRegistry().creatorFor(L"MetaGrid");
+    ASSERT_NE(creator, nullptr);
+    wxWindow* window = (*creator)(frame);
+    auto* original = dynamic_cast<MetaGrid*>(window);
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(windowTypeName(original), L"MetaGrid");
+    original->SetSize(400, 300);
+    original->setStyle(MetaGridStyleDisplayAxes | MetaGridStyleAutoSize);
+    original->setOrientation(ModelOrientSwapped | ModelOrientInvertX);
+    original->setModel(grid().metaModel());
+    original->setHeaderSizing(false);
+    settle();
+    ASSERT_NE(original->yHeaderGrid(), nullptr);
+    original->yHeaderGrid()->columnAxis()->setItemSize(0, 61.0f);
+
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"layout");
+    {
+        ulvo::ArchiveContextScope scope(out, frame);
+        serializeWindowElement(out, window);
+    }
+    out.leaveChild();
+    ulvo::String xml;
+    out.toString(xml, false);
+    EXPECT_NE(xml.find(L"class=\"MetaGrid\""), ulvo::String::npos) << xml;
+
+    ulvo::ArchiveXml in(ulvo::Archive::kLoading);
+    in.fromString(xml);
+    ASSERT_TRUE(in.enterChild(L"layout"));
+    wxWindow* read = nullptr;
+    {
+        ulvo::ArchiveContextScope scope(in, frame);
+        serializeWindowElement(in, read);
+    }
+    in.leaveChild();
+    auto* restored = dynamic_cast<MetaGrid*>(read);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetParent(), frame);
+    EXPECT_EQ(restored->style(), original->style());
+    EXPECT_EQ(restored->orientation(), original->orientation());
+    // The model is not kept: bound again, the y header takes the saved breadth.
+    restored->setHeaderSizing(false);
+    restored->SetSize(400, 300);
+    restored->setModel(grid().metaModel());
+    settle();
+    ASSERT_NE(restored->yHeaderGrid(), nullptr);
+    EXPECT_FLOAT_EQ(restored->yHeaderGrid()->columnAxis()->itemSize(0), 61.0f);
+    EXPECT_EQ(savedGrid(*restored), savedGrid(*original));
+    restored->Destroy();
+    original->Destroy();
 }
 
 TEST_F(TableEditorWindows, HeadersOfOneOrManyBreakpointsAndOfNone)
