@@ -226,6 +226,32 @@ TEST_F(EngineEcuTest, ARateSwitchMovesTheEcuAndThePortTogether)
               std::optional<ulvocom::EcuError>(0));
 }
 
+TEST_F(EngineEcuTest, ARateSwitchFallsBackToTheRateTheEcuStores)
+{
+    // The register keeps only the rate's upper bits: 57650 is stored, and heard, as 57600.
+    constexpr std::uint32_t kRateItem = 0x1F30;
+    EcuBench bench(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.setAnswerRate(115200);
+            ecu.setRateRegister(kRateItem);
+        },
+        [](ulvocom::Ort& definition)
+        {
+            definition.setProtocol(ulvocom::OrtProtocolReference{1, 8, 8});
+            auto rate = std::make_unique<ulvocom::Parameter>(&definition, L"TQBaudEx",
+                                                             ulvocom::EcuDataRef{kRateItem, 4, 0});
+            rate->setBitMask(0xFFFFFF00);
+            definition.addItem(std::move(rate));
+        });
+    const std::uint32_t id = bench.engine->switchTransferRate(57650);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(bench.result(id), std::optional<ulvocom::EcuError>(0));
+    EXPECT_EQ(bench.line.peer.lineRate(), 57600u);
+    EXPECT_EQ(bench.result(bench.engine->readWrite(readOf(0x300, 2), 1, -1)),
+              std::optional<ulvocom::EcuError>(0));
+}
+
 // Six characters from 0x1F20 and the status item.
 void defineSecurity(ulvocom::Ort& definition)
 {
