@@ -78,6 +78,16 @@ public:
                 return e.value;
         return std::nullopt;
     }
+    int completions(std::uint32_t id) const
+    {
+        return int(std::count_if(mediator.events.begin(), mediator.events.end(),
+                                 [&](const auto& e)
+                                 { return e.kind == MediatorEvent::Completed && e.id == id; }));
+    }
+    Bytes memory()
+    {
+        return withEcu([](SimRegisterEcu& ecu) { return ecu.memory(); });
+    }
     int messagesStarting(const char* head, std::uint32_t level) const
     {
         int n = 0;
@@ -96,6 +106,10 @@ private:
     std::optional<Bytes> serve(Bytes frame)
     {
         const std::lock_guard lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        m_ecu.advanceClock(
+            std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastTick).count()));
+        m_lastTick = now;
         while (const std::size_t n = enginetest::registerCommandLength(frame))
         {
             m_ecu.write(Bytes(frame.begin(), frame.begin() + std::ptrdiff_t(n)));
@@ -109,6 +123,7 @@ private:
 
     std::mutex m_mutex;
     SimRegisterEcu m_ecu;
+    std::chrono::steady_clock::time_point m_lastTick = std::chrono::steady_clock::now();
 };
 
 class EngineEcuUdpTest : public ulvo::testing::ConsoleAppTest
@@ -186,6 +201,97 @@ TEST_F(EngineEcuUdpTest, ABootLoaderIsIdentifiedWithoutItsExtendedIdentity)
     EXPECT_EQ(bench.result(bench.engine->identify()), std::optional<ulvocom::EcuError>(0));
     EXPECT_EQ(bench.udp.countRequests(0xFB), 0u);
     EXPECT_EQ(ulvo::toUtf8(bench.engine->identity().trimmedName()), "TESTBOOT");
+}
+
+ulvocom::Operation udpRead(std::int32_t address, std::uint32_t count)
+{
+    ulvocom::Operation op;
+    op.type = ulvocom::optype::kRead;
+    op.ref = {address, count, 0};
+    return op;
+}
+
+TEST_F(EngineEcuUdpTest, AFaultyReplyEndsAReadOnceWithTheFailingCodeAndChangesNothing)
+{
+    const SimRegisterEcu::Fault faults[] = {SimRegisterEcu::Fault::Silence, SimRegisterEcu::Fault::Garbage,
+                                            SimRegisterEcu::Fault::WrongChecksum};
+    for (const auto fault : faults)
+    {
+        // The extended form, so that every read answer carries a check.
+        UdpBench bench([&](SimRegisterEcu& ecu) { ecu.disturbRange(fault, 0x200, 0x220); },
+                       [](ulvocom::Ort& definition) {
+                           definition.setProtocol(ulvocom::OrtProtocolReference{1, 8, 8});
+                       });
+        const Bytes before = bench.memory();
+        const std::uint32_t id = bench.engine->readWrite(udpRead(0x200, 0x10), 2, 8);
+        const auto code = bench.result(id);
+        ASSERT_TRUE(code.has_value()) << int(fault);
+        EXPECT_NE(*code, 0u) << int(fault);
+        ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(bench.completions(id), 1) << int(fault);
+        EXPECT_EQ(bench.memory(), before) << int(fault);
+    }
+}
+
+TEST_F(EngineEcuUdpTest, AnOpenReadHoldsTheEcusBytes)
+{
+    UdpBench bench;
+    const std::uint32_t id = bench.engine->readWrite(udpRead(0x300, 2), 1, -1);
+    EXPECT_EQ(bench.result(id), std::optional<ulvocom::EcuError>(0));
+}
+
+void secureUdpDefinition(ulvocom::Ort& definition)
+{
+    definition.security().setEnabled(true);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        definition.security().at(i).setDataRef({std::int32_t(0x1F20 + i), 1, 0});
+    definition.addItem(std::make_unique<ulvocom::Parameter>(
+        &definition, L"SECSTAT", ulvocom::EcuDataRef{SimRegisterEcu::kSecStat, 1, 0}));
+}
+
+TEST_F(EngineEcuUdpTest, TheSecurityStateFollowsSecstatAndTheProbes)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint8_t secstat;
+        ulvocom::EcuError expected;
+    };
+    const Case cases[] = {{"locked", 0x80, 9}, {"open", 0x00, 0}};
+    for (const Case& c : cases)
+    {
+        UdpBench bench(
+            [&](SimRegisterEcu& ecu)
+            {
+                ecu.memory()[SimRegisterEcu::kSecStat] = c.secstat;
+                ecu.lockRange(0x1F20, 0x1F26);
+            },
+            secureUdpDefinition);
+        EXPECT_EQ(bench.result(bench.engine->checkSecurity()), std::optional<ulvocom::EcuError>(c.expected))
+            << c.name;
+    }
+}
+
+TEST_F(EngineEcuUdpTest, ProgramControlWaitsOutASlowCommit)
+{
+    constexpr std::uint32_t kPctl = 0x1F10;
+    constexpr std::uint32_t kPack = 0x1F11;
+    UdpBench bench(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.memory()[kPctl] = 0;
+            ecu.setProgramControl(kPctl, kPack, 300);
+        },
+        [](ulvocom::Ort& definition)
+        {
+            definition.ecuRegister(0).setDataRef({std::int32_t(kPctl), 1, 0});
+            definition.ecuRegister(1).setDataRef({std::int32_t(kPack), 1, 0});
+            definition.addItem(std::make_unique<ulvocom::Parameter>(&definition, L"Stat Prog EE",
+                                                                    ulvocom::EcuDataRef{0x1F12, 1, 0}));
+        });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(bench.result(bench.engine->programChecksums()), std::optional<ulvocom::EcuError>(0));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
 }
 
 } // namespace
