@@ -145,16 +145,16 @@ TEST_F(EngineEcuTest, AFaultyLineEndsAReadOnceWithTheFailingCodeAndChangesNothin
     }
 }
 
-TEST_F(EngineEcuTest, ALinkDroppedInTheMiddleOfAReadHoldsItUntilCancelledThenEndsItOnce)
+TEST_F(EngineEcuTest, ALinkDroppedInTheMiddleOfAReadEndsItOnceWithTheFailingCode)
 {
     EcuBench bench([](SimRegisterEcu& ecu) { ecu.dropLinkAtRead(0x208); });
     const Bytes before = bench.memory();
     const std::uint32_t id = bench.engine->readWrite(readOf(0x200, 0x10), 2, 8);
-    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(1500));
-    EXPECT_EQ(bench.completions(id), 0);
-    bench.engine->cancelRequest(id);
-    EXPECT_EQ(bench.result(id), std::optional<ulvocom::EcuError>(ulvocom::ecuerror::kAborted));
-    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
+    const auto code = bench.result(id);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0u);
+    EXPECT_EQ(*code, bench.lastFailure(id));
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(300));
     EXPECT_EQ(bench.completions(id), 1);
     EXPECT_EQ(bench.memory(), before);
 }

@@ -233,7 +233,7 @@ TEST_F(EngineEcuUdpTest, AFaultyReplyEndsAReadOnceWithTheFailingCodeAndChangesNo
     }
 }
 
-TEST_F(EngineEcuUdpTest, AnOpenReadHoldsTheEcusBytes)
+TEST_F(EngineEcuUdpTest, AnUndisturbedReadSucceeds)
 {
     UdpBench bench;
     const std::uint32_t id = bench.engine->readWrite(udpRead(0x300, 2), 1, -1);
