@@ -27,6 +27,9 @@ public:
     bool fillOperationOnCommsThread(Operation& op) override;
     void afterSend(Operation& op, bool& resend, bool& dropRest) override;
     bool hasCommsThreadWork() override { return !isDone(); }
+    // Its own writes are what find the ECU again after a failed pass: a link poll at a rate the
+    // ECU has left would hold them for ever.
+    bool allowsIdlePoll() override { return false; }
 
 private:
     std::uint32_t passRate() const;

@@ -234,7 +234,7 @@ private:
     void checkIspEnable();
     EcuError serviceLink();
     EcuError sendRound(bool batch, bool& idle);
-    EcuError idlePoll(EcuError roundResult);
+    EcuError idlePoll(EcuError roundResult, bool probeWithHeld = false);
     void issueCommsThreadOperations();
     bool issueCommsThreadOperation(UlvoCommsRequest* request, List list);
     EcuError sendList(List list, bool copyTemplate, bool batch);

@@ -615,10 +615,10 @@ EcuError UlvoComms::sendRound(bool batch, bool& idle)
     if (sent && (r & ecuerror::kRejected) && m_template.type != optype::kRead && !m_passive &&
         m_keepAlive.keepAliveEnabled())
         m_keepAlive.restart();
-    return idle ? idlePoll(r) : r;
+    return idle ? idlePoll(r, !sent && m_errorCount.load() != 0) : r;
 }
 
-EcuError UlvoComms::idlePoll(EcuError roundResult)
+EcuError UlvoComms::idlePoll(EcuError roundResult, bool probeWithHeld)
 {
     const std::uint64_t mark = now();
     if (m_passive || mark - m_idlePollMark <= 100)
@@ -627,6 +627,11 @@ EcuError UlvoComms::idlePoll(EcuError roundResult)
         return roundResult;
     }
     m_idlePollMark = mark;
+    // A request held while the link is in error probes it with its own operation, so that its
+    // resends are counted and a link that never comes back ends it.
+    if (probeWithHeld && m_definitionReady.load())
+        if (const EcuError r = sendList(Normal, true, false); r != kNothingSent)
+            return r;
     m_pollOp = Operation();
     m_pollOp.type = optype::kRead;
     m_pollOp.ref = EcuDataRef{0x1F00, 1, 0};

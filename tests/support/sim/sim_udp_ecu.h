@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -200,8 +201,8 @@ public:
         std::lock_guard lock(m_mutex);
         m_spoilers.push_back(std::move(spoil));
     }
-    // The answer to a raw frame's payload; an echo by default.
-    void setRawHandler(std::function<Bytes(const Bytes&)> handler)
+    // The answer to a raw frame's payload (none: the frame goes unanswered); an echo by default.
+    void setRawHandler(std::function<std::optional<Bytes>(const Bytes&)> handler)
     {
         std::lock_guard lock(m_mutex);
         m_rawHandler = std::move(handler);
@@ -300,12 +301,13 @@ private:
             break;
         case 0xFF:
         {
-            std::function<Bytes(const Bytes&)> handler;
+            std::function<std::optional<Bytes>(const Bytes&)> handler;
             {
                 std::lock_guard lock(m_mutex);
                 handler = m_rawHandler;
             }
-            send(simReply(0x81, sequence, handler ? handler(payload) : payload));
+            if (const std::optional<Bytes> reply = handler ? handler(payload) : payload)
+                send(simReply(0x81, sequence, *reply));
             break;
         }
         case 0xFB:
@@ -426,7 +428,7 @@ private:
     std::map<std::uint8_t, std::uint8_t> m_status;
     std::function<void(std::vector<BurstReply>&)> m_burstPlan;
     std::deque<std::function<void(Bytes&)>> m_spoilers;
-    std::function<Bytes(const Bytes&)> m_rawHandler;
+    std::function<std::optional<Bytes>(const Bytes&)> m_rawHandler;
     std::vector<Bytes> m_requests;
     std::vector<BurstRequest> m_bursts;
     sockaddr_in m_client{};

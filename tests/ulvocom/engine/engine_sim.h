@@ -169,7 +169,7 @@ public:
         events.push_back({MediatorEvent::Status, 0, status, 0, {}});
     }
     std::uint32_t nextRequestId() override { return ++lastId; }
-    std::shared_ptr<ulvo::logging::Logger> logger() override { return nullptr; }
+    std::shared_ptr<ulvo::logging::Logger> logger() override { return commsLog; }
     void setOrt(const ulvocom::OrtPtr&) override {}
     void transactionComplete(void*, bool) override {}
     void removeTransaction(void*) override {}
@@ -193,6 +193,7 @@ public:
 
     std::vector<MediatorEvent> events;
     std::shared_ptr<ulvo::PortTrafficListener> monitor;
+    std::shared_ptr<ulvo::logging::Logger> commsLog;
     std::uint32_t lastId = 0;
 };
 

@@ -11,6 +11,8 @@
 #include "ulvocom_parameter.h"
 #include "ulvocom_region.h"
 
+#include "recording_traffic_listener.h"
+#include "ulvo_logging.h"
 #include "ulvo_memorystream.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +37,8 @@ class EcuBench
 {
 public:
     explicit EcuBench(const std::function<void(SimRegisterEcu&)>& configure = {},
-                      const std::function<void(ulvocom::Ort&)>& define = {})
+                      const std::function<void(ulvocom::Ort&)>& define = {},
+                      const std::function<void(enginetest::RecordingMediator&)>& observe = {})
     {
         line.withEcu(
             [&](SimRegisterEcu& ecu)
@@ -48,9 +51,12 @@ public:
             });
         if (define)
             define(*definition);
+        if (observe)
+            observe(mediator);
         factory = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
         ulvocom::CommsConstruction record;
         record.mediator = &mediator;
+        record.monitor = mediator.commsMonitor();
         record.dataListeners = &listeners;
         engine = std::make_unique<UlvoComms>(record, factory);
         engine->onZorAzainitionLoaded(definition.get());
@@ -139,16 +145,16 @@ TEST_F(EngineEcuTest, AFaultyLineEndsAReadOnceWithTheFailingCodeAndChangesNothin
     }
 }
 
-TEST_F(EngineEcuTest, ALinkDroppedInTheMiddleOfAReadHoldsItUntilCancelledThenEndsItOnce)
+TEST_F(EngineEcuTest, ALinkDroppedInTheMiddleOfAReadEndsItOnceWithTheFailingCode)
 {
     EcuBench bench([](SimRegisterEcu& ecu) { ecu.dropLinkAtRead(0x208); });
     const Bytes before = bench.memory();
     const std::uint32_t id = bench.engine->readWrite(readOf(0x200, 0x10), 2, 8);
-    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(1500));
-    EXPECT_EQ(bench.completions(id), 0);
-    bench.engine->cancelRequest(id);
-    EXPECT_EQ(bench.result(id), std::optional<ulvocom::EcuError>(ulvocom::ecuerror::kAborted));
-    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50));
+    const auto code = bench.result(id);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0u);
+    EXPECT_EQ(*code, bench.lastFailure(id));
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(300));
     EXPECT_EQ(bench.completions(id), 1);
     EXPECT_EQ(bench.memory(), before);
 }
@@ -226,6 +232,32 @@ TEST_F(EngineEcuTest, ARateSwitchMovesTheEcuAndThePortTogether)
               std::optional<ulvocom::EcuError>(0));
 }
 
+TEST_F(EngineEcuTest, ARateSwitchFallsBackToTheRateTheEcuStores)
+{
+    // The register keeps only the rate's upper bits: 57650 is stored, and heard, as 57600.
+    constexpr std::uint32_t kRateItem = 0x1F30;
+    EcuBench bench(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.setAnswerRate(115200);
+            ecu.setRateRegister(kRateItem);
+        },
+        [](ulvocom::Ort& definition)
+        {
+            definition.setProtocol(ulvocom::OrtProtocolReference{1, 8, 8});
+            auto rate = std::make_unique<ulvocom::Parameter>(&definition, L"TQBaudEx",
+                                                             ulvocom::EcuDataRef{kRateItem, 4, 0});
+            rate->setBitMask(0xFFFFFF00);
+            definition.addItem(std::move(rate));
+        });
+    const std::uint32_t id = bench.engine->switchTransferRate(57650);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(bench.result(id), std::optional<ulvocom::EcuError>(0));
+    EXPECT_EQ(bench.line.peer.lineRate(), 57600u);
+    EXPECT_EQ(bench.result(bench.engine->readWrite(readOf(0x300, 2), 1, -1)),
+              std::optional<ulvocom::EcuError>(0));
+}
+
 // Six characters from 0x1F20 and the status item.
 void defineSecurity(ulvocom::Ort& definition)
 {
@@ -264,6 +296,69 @@ TEST_F(EngineEcuTest, EnteringThePasswordUnlocksTheEcu)
     EXPECT_EQ(Bytes(memory.begin() + 0x1F20, memory.begin() + 0x1F26),
               (Bytes{'a', 'b', 'c', 0x14, 0x14, 0x14}));
     EXPECT_EQ(bench.result(bench.engine->checkSecurity()), std::optional<ulvocom::EcuError>(0));
+}
+
+// Keeps every record a logger writes.
+class KeptRecords : public ulvo::logging::LoggerPolicy
+{
+public:
+    explicit KeptRecords(std::shared_ptr<std::vector<std::string>> into) : m_into(std::move(into)) {}
+    void write(const std::string& record) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_into->push_back(record);
+    }
+    void flush() override {}
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<std::vector<std::string>> m_into;
+};
+
+TEST_F(EngineEcuTest, APasswordReachesNoLogMonitorOrMessage)
+{
+    const std::string password = "Zq7!x";
+    auto programLog = std::make_shared<std::vector<std::string>>();
+    auto commsLog = std::make_shared<std::vector<std::string>>();
+    ulvo::logging::installLogger(
+        std::make_unique<ulvo::logging::Logger>(std::make_unique<KeptRecords>(programLog)));
+    auto monitor = std::make_shared<ryn::sim::RecordingTrafficListener>();
+    {
+        EcuBench bench(
+            [&](SimRegisterEcu& ecu)
+            {
+                ecu.memory()[SimRegisterEcu::kSecStat] = 0x80;
+                ecu.setPassword(0x1F20, Bytes(password.begin(), password.end()));
+            },
+            [](ulvocom::Ort& definition) { defineSecurity(definition); },
+            [&](enginetest::RecordingMediator& mediator)
+            {
+                mediator.monitor = monitor;
+                mediator.commsLog =
+                    std::make_shared<ulvo::logging::Logger>(std::make_unique<KeptRecords>(commsLog));
+            });
+        EXPECT_EQ(bench.result(bench.engine->setPassword(password)), std::optional<ulvocom::EcuError>(0));
+        EXPECT_EQ(bench.memory()[SimRegisterEcu::kSecStat], 0);
+        for (const auto& e : bench.mediator.events)
+            EXPECT_EQ(ulvo::toUtf8(e.text).find(password), std::string::npos) << ulvo::toUtf8(e.text);
+    }
+    ulvo::logging::removeLogger();
+
+    int secrets = 0;
+    for (const auto& entry : monitor->entries())
+    {
+        secrets += entry.data == "[secret]";
+        // No frame that went out writes a password character.
+        for (std::size_t i = 0; i < password.size(); ++i)
+        {
+            const char write[] = {char(0x9F), char(0x20 + i), password[i]};
+            EXPECT_EQ(entry.data.find(std::string(write, 3)), std::string::npos) << i;
+        }
+    }
+    EXPECT_EQ(secrets, 6);
+    for (const auto* log : {programLog.get(), commsLog.get()})
+        for (const std::string& record : *log)
+            EXPECT_EQ(record.find(password), std::string::npos) << record;
 }
 
 TEST_F(EngineEcuTest, AnUnlockedEcuIsNotSecured)
