@@ -632,6 +632,11 @@ void MetaGrid::cellColours(ulvo::gui::wx::GridCellRenderInfo& info, wxColour* ba
     {
         back = blendColour(base, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHT), c);
         fore = blendColour(windowText, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHTTEXT), c);
+        if (!IsEnabled())
+        {
+            back = blendColour(back, tintedInactiveHighlight(), 0.5);
+            fore = blendColour(fore, tintedInactiveHighlightText(), 0.5);
+        }
     }
     if (autoTextContrastOn(m_textContrastOverride, settings.autoTextContrast) && IsEnabled())
         fore = contrastTextColour(back);

@@ -645,6 +645,14 @@ TEST_F(TableEditorWindows, ChangedSettingsRepaintWithTheNewOpacityAndColourMode)
         gradient.gradient().colourAt(colourRangePosition(cellValue(editor(), 0, 0), lo, hi)));
     expectCellPixel(image, 0, 0,
                     blendColour(valueColour, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHT), 0.5));
+    // A disabled grid greys its selection half way further; other cells keep their colours.
+    grid().Disable();
+    image = gridPixels();
+    expectCellPixel(
+        image, 0, 0,
+        blendColour(blendColour(valueColour, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHT), 0.5),
+                    tintedInactiveHighlight(), 0.5));
+    grid().Enable();
 
     // Without value colours every cell shows the plain background.
     settings.gridColourMode = ColourModeNone;
