@@ -337,11 +337,17 @@ void DataListenerHandler::onResponse(Operation& op, bool&)
     case StreamTag:
         if (op.result != 0)
         {
-            const std::lock_guard lock(m_mutex);
-            if (op.block == StreamTag)
-                ++m_readFailures;
-            if (m_streamState != StreamDisabled)
-                restartLocked();
+            bool unconfirm = false;
+            {
+                const std::lock_guard lock(m_mutex);
+                if (op.block == StreamTag)
+                    ++m_readFailures;
+                unconfirm = m_streamState != StreamDisabled;
+                if (unconfirm)
+                    restartLocked();
+            }
+            if (unconfirm)
+                engine().clearLinkConfirmed();
         }
         else if (op.block == SingleTag)
             m_table.dispatch(DataBlock{op.address(), std::uint32_t(op.answerData.size()), op.ref.page},
@@ -399,6 +405,7 @@ void DataListenerHandler::onSetUpDone(const Operation& op)
             return;
         }
     }
+    engine().clearLinkConfirmed();
     engine().removeRequestOperations(this);
     const std::lock_guard lock(m_mutex);
     ++m_setupFailures;

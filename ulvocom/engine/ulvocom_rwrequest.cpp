@@ -77,6 +77,8 @@ void RwRequest::onResponse(Operation& op, bool& resend)
 {
     if (op.result != 0)
     {
+        if (op.type == optype::kRead)
+            engine().clearLinkConfirmed();
         if (m_maxRetries < 0 || op.retries < m_maxRetries)
             resend = true;
         else

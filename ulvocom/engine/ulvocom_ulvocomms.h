@@ -150,6 +150,13 @@ public:
     void forgetEcuState();
     // Only the Ethernet factory asks for it.
     void setPassive(bool passive) { m_passive = passive; }
+    // Link supervision: with it on, a failed read leaves the link unconfirmed, so that the next
+    // link-checked operation (a write) waits for the COMOK exchange again.
+    void setLinkSupervision(bool on) { m_linkSupervision = on ? 1 : 0; }
+    bool linkSupervision() const { return m_linkSupervision.load() != 0; }
+    bool linkConfirmed() const { return m_keepAlive.keepAliveDone(); }
+    // Called by requests whose read failed.
+    void clearLinkConfirmed();
 
     IEcuMediator& mediator() const { return *m_mediator; }
     // The engine's millisecond clock, which survives the 32-bit tick's wrap.
@@ -373,6 +380,7 @@ private:
     RequestQueue m_normalQueue;
     std::vector<std::pair<RequestId, UlvoCommsRequest*>> m_index;
     std::atomic<UlvoCommsRequest*> m_exclusive{nullptr};
+    std::atomic<std::uint32_t> m_linkSupervision{0};
     std::vector<UlvoCommsRequest*> m_scratch;
     std::vector<Operation*> m_batch;
     Operation m_template;

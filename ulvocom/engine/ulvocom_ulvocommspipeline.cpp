@@ -618,6 +618,12 @@ EcuError UlvoComms::sendRound(bool batch, bool& idle)
     return idle ? idlePoll(r, !sent && m_errorCount.load() != 0) : r;
 }
 
+void UlvoComms::clearLinkConfirmed()
+{
+    if (m_linkSupervision.load() != 0 && !m_passive)
+        m_keepAlive.restart();
+}
+
 EcuError UlvoComms::idlePoll(EcuError roundResult, bool probeWithHeld)
 {
     const std::uint64_t mark = now();

@@ -133,6 +133,8 @@ void XferCalRequest::onResponse(Operation& op, bool& resend)
     }
     if (op.result != 0)
     {
+        if (!m_writes)
+            engine().clearLinkConfirmed();
         resend = true;
         return;
     }

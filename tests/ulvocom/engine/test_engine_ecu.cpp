@@ -145,6 +145,43 @@ TEST_F(EngineEcuTest, AFaultyLineEndsAReadOnceWithTheFailingCodeAndChangesNothin
     }
 }
 
+TEST_F(EngineEcuTest, UnderLinkSupervisionAFailedReadHasTheLinkConfirmedAgain)
+{
+    // Memory that reads as zeros, so that the exchange confirms the link.
+    constexpr std::uint32_t kComok = 0x1F40;
+    const auto comokReads = [](EcuBench& bench)
+    {
+        const auto commands = bench.line.withEcu([](SimRegisterEcu& ecu) { return ecu.commands(); });
+        return std::count_if(commands.begin(), commands.end(),
+                             [](const Bytes& c) {
+                                 return c.size() == 2 && c[0] == (0xC0 | (kComok >> 8)) &&
+                                        c[1] == (kComok & 0xFF);
+                             });
+    };
+    for (const bool supervised : {false, true})
+    {
+        EcuBench bench(
+            [](SimRegisterEcu& ecu)
+            {
+                ecu.memory()[kComok] = 0;
+                ecu.disturbRange(Fault::Silence, 0x200, 0x220);
+            },
+            [](ulvocom::Ort& definition)
+            {
+                definition.addItem(std::make_unique<ulvocom::Parameter>(&definition, L"COMOK",
+                                                                        ulvocom::EcuDataRef{kComok, 1, 0}));
+            });
+        bench.engine->setLinkSupervision(supervised);
+        ASSERT_TRUE(runEventLoopUntil([&] { return bench.engine->linkConfirmed(); })) << supervised;
+        const auto before = comokReads(bench);
+        const auto failed = bench.result(bench.engine->readWrite(readOf(0x200, 0x10), 2, 8));
+        ASSERT_TRUE(failed.has_value());
+        EXPECT_NE(*failed, 0u);
+        EXPECT_TRUE(runEventLoopUntil([&] { return bench.engine->linkConfirmed(); })) << supervised;
+        EXPECT_EQ(comokReads(bench) > before, supervised);
+    }
+}
+
 TEST_F(EngineEcuTest, ALinkDroppedInTheMiddleOfAReadEndsItOnceWithTheFailingCode)
 {
     EcuBench bench([](SimRegisterEcu& ecu) { ecu.dropLinkAtRead(0x208); });
