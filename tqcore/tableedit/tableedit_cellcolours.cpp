@@ -1,7 +1,5 @@
 #include "tableedit_cellcolours.h"
 
-#include "ulvo_gui_colours.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -30,18 +28,6 @@ wxColour blendColour(const wxColour& base, const wxColour& target, double c)
     return wxColour(blendChannel(base.Red(), target.Red(), c), blendChannel(base.Green(), target.Green(), c),
                     blendChannel(base.Blue(), target.Blue(), c),
                     blendChannel(base.Alpha(), target.Alpha(), c));
-}
-
-wxColour tintedInactiveHighlight()
-{
-    return blendColour(ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHT),
-                       ulvo::gui::wx::SystemColour(wxSYS_COLOUR_BTNFACE), 0.5);
-}
-
-wxColour tintedInactiveHighlightText()
-{
-    return blendColour(ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHTTEXT),
-                       ulvo::gui::wx::SystemColour(wxSYS_COLOUR_GRAYTEXT), 0.5);
 }
 
 wxColour contrastTextColour(const wxColour& background)

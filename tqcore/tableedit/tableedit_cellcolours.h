@@ -7,10 +7,6 @@
 double colourRangePosition(double value, double lo, double hi);
 // Each channel (alpha too) moved from base towards target by c, truncated.
 wxColour blendColour(const wxColour& base, const wxColour& target, double c);
-// A disabled grid's selection: the system highlight (and its text) half way to the greyed face
-// (and grey text), as the toolkit greys an insensitive selection.
-wxColour tintedInactiveHighlight();
-wxColour tintedInactiveHighlightText();
 // White when 255 less the truncated luma is at least 128, else black.
 wxColour contrastTextColour(const wxColour& background);
 // Whether cells take their value's gradient colour: the grid's mode unless it is Default, then

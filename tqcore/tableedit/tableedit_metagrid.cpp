@@ -634,8 +634,9 @@ void MetaGrid::cellColours(ulvo::gui::wx::GridCellRenderInfo& info, wxColour* ba
         fore = blendColour(windowText, ulvo::gui::wx::SystemColour(wxSYS_COLOUR_HIGHLIGHTTEXT), c);
         if (!IsEnabled())
         {
-            back = blendColour(back, tintedInactiveHighlight(), 0.5);
-            fore = blendColour(fore, tintedInactiveHighlightText(), 0.5);
+            // The grid framework's tinted inactive selection.
+            back = blendColour(back, ulvo::gui::wx::toWxColour(m_disabledSelectionColour.colour()), 0.5);
+            fore = blendColour(fore, ulvo::gui::wx::toWxColour(m_disabledSelectionTextColour.colour()), 0.5);
         }
     }
     if (autoTextContrastOn(m_textContrastOverride, settings.autoTextContrast) && IsEnabled())
