@@ -48,7 +48,8 @@ private:
     std::atomic<int> m_state{Opening};
     std::uint32_t m_fileType;
     std::uint32_t m_flags;
-    bool m_issued = false;
+    // Cleared on the GUI thread, set on the comms thread.
+    std::atomic<bool> m_issued{false};
     std::atomic<bool> m_busy{false};
     std::uint64_t m_total = 0;
     std::uint64_t m_delivered = 0;
@@ -103,7 +104,8 @@ private:
     std::atomic<int> m_state{Opening};
     std::uint32_t m_fileType;
     std::uint32_t m_flags;
-    bool m_issued = false;
+    // Cleared on the GUI thread, set on the comms thread.
+    std::atomic<bool> m_issued{false};
     std::atomic<bool> m_busy{false};
     std::uint64_t m_total;
     std::uint64_t m_confirmed = 0;

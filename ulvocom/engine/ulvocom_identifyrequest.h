@@ -58,7 +58,8 @@ private:
     void chooseRate(Operation& op);
     void finishLegacy();
     EcuError buildIdentity();
-    bool inExtendedPhase() const { return m_handler && !m_extendedFailed.load(); }
+    // The comms thread asks too: the flag, set once the handler exists, publishes it.
+    bool inExtendedPhase() const { return m_extendedActive.load() && !m_extendedFailed.load(); }
     ulvo::String nameText() const;
 
     Sink m_sink;

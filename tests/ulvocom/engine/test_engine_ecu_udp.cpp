@@ -96,6 +96,13 @@ public:
         return n;
     }
 
+private:
+    // Before the server: its thread, which uses them, ends first.
+    std::mutex m_mutex;
+    SimRegisterEcu m_ecu;
+    std::chrono::steady_clock::time_point m_lastTick = std::chrono::steady_clock::now();
+
+public:
     ryn::sim::SimUdpEcu udp;
     enginetest::RecordingMediator mediator;
     ulvocom::OrtPtr definition{new ulvocom::Ort};
@@ -120,10 +127,6 @@ private:
             return std::nullopt;
         return reply;
     }
-
-    std::mutex m_mutex;
-    SimRegisterEcu m_ecu;
-    std::chrono::steady_clock::time_point m_lastTick = std::chrono::steady_clock::now();
 };
 
 class EngineEcuUdpTest : public ulvo::testing::ConsoleAppTest
