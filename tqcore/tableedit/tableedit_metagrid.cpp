@@ -92,6 +92,7 @@ MetaGrid::MetaGrid(wxWindow* parent, int style)
     setStyle(style);
     ulvo::gui::wx::AnimTimer::instance().tick.connect(self, [this] { onTick(); });
     m_cellGradient.addObserver(this);
+    m_cellBackgroundWatch.addObserver(this);
     ulvo::gui::wx::SettingsChangedEvent::broadcast().connect(self, [this] { onSettingsChanged(); });
     lockUpdates(false);
 }
@@ -101,6 +102,7 @@ MetaGrid::~MetaGrid()
     // The header windows go while this grid is whole.
     removeHeaders();
     m_cellGradient.removeObserver(this);
+    m_cellBackgroundWatch.removeObserver(this);
     m_keyboard.delegate = nullptr;
     AbstractModelGrid::setModel(nullptr);
 }

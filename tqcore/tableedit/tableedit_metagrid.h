@@ -203,6 +203,8 @@ private:
     MetaModelProxy m_proxy;
     MetaSelection m_metaSelection;
     ulvo::gui::wx::SmartGradient m_cellGradient;
+    // Watched only, so that a changed cell background preference repaints the grid.
+    ulvo::gui::wx::SmartColour m_cellBackgroundWatch{ulvo::String(L"Preferences/GridBackground")};
     KbdController m_keyboard;
     bool m_handingOver = false;
     bool m_syncing = false;
