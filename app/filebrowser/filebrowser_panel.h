@@ -90,7 +90,7 @@ public:
     ulvo::Signal0 gotoRootFolderRequested;
     ulvo::Signal0 setAsRootFolderRequested;
 
-    // The names issue 81's dialogs call them by.
+    // The names the browse dialogs call them by.
     ulvo::String currentFolder() const { return currentPathText(); }
     ulvo::String resultPath(const ulvo::String& defaultExtension) const
     {

@@ -124,7 +124,7 @@ void BlockXferRequest::cancel()
     if (m_handler)
         m_handler->abort();
     else
-        // Mended: nothing runs yet that could end the request, so it ends here.
+        // Nothing runs yet that could end the request, so it ends here.
         UlvoCommsRequest::cancel();
 }
 

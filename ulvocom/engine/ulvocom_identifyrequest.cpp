@@ -137,7 +137,7 @@ void IdentifyRequest::legacyDone(Operation& op, bool& resend)
         m_nextRate = fixed;
     if (op.result != 0)
     {
-        // Mended: the search ends after three full passes of the table and 30 s.
+        // The search ends after three full passes of the table and 30 s: a silent ECU cannot hold it.
         if (m_fullPasses >= kRatePasses && m_clock() - m_started >= kSearchLimitMs)
         {
             complete(kNoAnswer);

@@ -37,7 +37,7 @@ private:
     int m_step = Start;
     std::size_t m_probesSent = 0;
     std::size_t m_probesOutstanding = 0;
-    // Mended: what ends the check when the status read failed and there is nothing to probe.
+    // What ends the check when the status read failed and there is nothing to probe.
     EcuError m_statusFailure = 0;
 };
 
