@@ -257,8 +257,14 @@ void EcuTransaction::finish(EcuError code)
     }
     if (host)
         host->transactionFinished(this, code);
-    if (EcuTransaction* follower = m_next.get(); follower && code == kException)
-        follower->finish(kException);
+    // A failed prerequisite ends the chain: the follower never runs, and neither keeps the other.
+    if (const EcuTransactionPtr follower = m_next; follower.get())
+    {
+        m_next = nullptr;
+        follower->m_previous = nullptr;
+        if (code == kException)
+            follower->finish(kException);
+    }
 }
 
 void EcuTransaction::onRequestError(EcuError code)

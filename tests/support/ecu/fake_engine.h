@@ -127,6 +127,17 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_posted;
     }
+    // Lets go of requests never completed: their signals hold the transactions that posted them,
+    // which hold the ECU that owns this engine.
+    void dropOpen()
+    {
+        std::map<ulvocom::RequestId, Open> open;
+        {
+            const std::lock_guard lock(m_mutex);
+            open.swap(m_open);
+            m_ready.clear();
+        }
+    }
     // Drops the record of what was posted.
     void forget()
     {

@@ -68,7 +68,10 @@ public:
     ~FakeMediator() override
     {
         if (FakeEngine* e = engine())
+        {
             e->stopThread();
+            e->dropOpen();
+        }
     }
 
     // The engine of the current link: a connect makes a new one.
