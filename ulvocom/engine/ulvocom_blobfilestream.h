@@ -36,12 +36,14 @@ public:
     // Closes the work file and moves it onto the target; false, with no file at the target,
     // when a write failed or the move did.
     bool commit();
+    // Closes and removes an uncommitted work file; after a failed transfer, so that no work file
+    // waits for the last holder of the stream.
+    void discard();
     static ulvo::String workPath(const ulvo::String& path) { return path + ".part"; }
 
 private:
     BlobFileStream(const ulvo::String& path, std::unique_ptr<ulvo::TStream> file, bool writing);
     ulvo::TStream& file() const;
-    void discard();
 
     ulvo::String m_path;
     std::unique_ptr<ulvo::TStream> m_file;

@@ -104,7 +104,7 @@ void EcuBlobTransfer::onTransferred(EcuError code)
         message(ulvo::translate(m_reading ? "Sucessfully read data (%0)." : "Sucessfully wrote data (%0).")
                     .arg(m_blob.name),
                 CommsMsgInfo);
-    // An uncommitted work file goes with the last holder of the stream.
+    // Let go of the stream: a second run must not send it again.
     m_stream.reset();
     finish(code);
 }
@@ -130,7 +130,12 @@ EcuReadBlob::EcuReadBlob(const Ort::Blob& blob, std::shared_ptr<BlobFileStream> 
 EcuError EcuReadBlob::afterTransfer(EcuError code)
 {
     const std::shared_ptr<BlobFileStream> file = std::move(m_file);
-    if (code == 0 && file && !file->commit())
+    if (!file)
+        return code;
+    // The engine's finished request may hold the stream a while longer: the work file goes now.
+    if (code != 0)
+        file->discard();
+    else if (!file->commit())
         return kFileNotWritten;
     return code;
 }
