@@ -67,6 +67,7 @@
 #include "theme_palettedefaults.h"
 #include "ulvocom_archivesignature.h"
 #include "ulvocom_calibration.h"
+#include "ulvocom_ecufirmwaresettings.h"
 #include "ulvocom_ecuinstall.h"
 #include "ulvocom_ortsignature.h"
 #include "ulvocom_ulvocomms.h"
@@ -228,6 +229,8 @@ void registerProgramServices()
     ulvocom::EcuInstall::registerInstalledPathTest();
     // A start answer announcing more than this is refused before anything is allocated.
     ulvocom::comms::setMaxTransferBytes(maxTransferBytesSetting(UserSettings::instance()));
+    // Codes the ECU firmware checks (ISP enable, bootloader entry, test output) are settings.
+    ulvocom::setEcuFirmwareSettingsSource(&UserSettings::instance());
     // Calibration files of every creator brand open.
     ulvocom::Calibration::setAcceptedBrands({L"*"});
     // Protected documents ask for their password through one prompt; setups of both generations open.

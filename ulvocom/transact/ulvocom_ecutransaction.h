@@ -2,6 +2,7 @@
 // An operation on the connected ECU run as steps, each one request to the communications engine
 // answered on the engine's thread. The caller hears progress, messages and one outcome per run;
 // a transaction may run behind a prerequisite (usually the connect) and may be aborted.
+#include "ulvocom_comms.h"
 #include "ulvocom_ecuoperationsignals.h"
 #include "ulvocom_transactionmediator.h"
 
