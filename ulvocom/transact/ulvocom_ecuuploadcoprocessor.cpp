@@ -66,7 +66,7 @@ bool EcuUploadCoProcessorFirmware::prepare()
             identifyFirmwareFile(m_path, info);
             setExpectedIdentity(info.identity);
         }
-        catch (const ulvo::Exception&)
+        catch (const std::exception&)
         {
         }
     }

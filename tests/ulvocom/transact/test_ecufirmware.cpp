@@ -260,3 +260,53 @@ TEST(EcuDownloadFirmwareTest, ReadsTheChosenImageIntoAFile)
 }
 
 } // namespace
+
+// An old co-processor stops the upgrade of these ECU types to firmware 02X00 or later.
+TEST(EcuUploadFirmwareTest, TheCoProcessorVersionGate)
+{
+    constexpr std::int32_t kCoProAddress = 0x340;
+    struct Case
+    {
+        const char* definitionName;
+        const char* target;
+        std::string coPro;
+        ulvocom::EcuError code;
+    };
+    const Case cases[] = {
+        {"VZI80ABC", "02X00", "00X30", EcuUploadFirmware::kIspRestricted},
+        {"VZI80ABC", "02X00", std::string(" 00X35\0", 7), 0},
+        {"QZ80_M", "03X10", "00X34", EcuUploadFirmware::kIspRestricted},
+        {"VZI80ABC", "01X99", "00X30", 0},
+        {"ECUNAME1", "02X00", "00X30", 0},
+        {"VZI80ABC", "02X00", std::string(5, '\0'), 0},
+        // Something other than a version is no proof of a fit co-processor.
+        {"VZI80ABC", "02X00", "ab?cd", EcuUploadFirmware::kIspRestricted},
+    };
+    for (const Case& c : cases)
+    {
+        FirmwareBench bench;
+        const std::string name = c.definitionName;
+        const ulvocom::OrtPtr definition = firmwaretest::definitionOf(name, "01X00");
+        definition->addItem(std::make_unique<ulvocom::EcuString>(definition.get(), L"copro version",
+                                                                 ulvocom::EcuDataRef{kCoProAddress, 1, 0},
+                                                                 std::uint16_t(c.coPro.size())));
+        bench.mediator.ecuObject->setOrt(definition);
+        std::string named = name;
+        named.resize(8, ' ');
+        enginetest::writeAll(bench.folder.path / "ecuname2.fin",
+                             firmwaretest::firmwareImage(named + c.target, 8, 5));
+        std::copy(c.coPro.begin(), c.coPro.end(), bench.link.sim.memory().begin() + kCoProAddress);
+        EXPECT_EQ(bench.run(upload(bench)), c.code) << c.definitionName << " " << c.coPro;
+        EXPECT_EQ(bench.posted("writeFirmware"), c.code == 0 ? 1 : 0) << c.coPro;
+        if (c.code == 0)
+            continue;
+        EXPECT_FALSE(bench.link.flash.ispEnabled());
+        if (c.coPro == "00X30")
+        {
+            EXPECT_TRUE(
+                bench.heard("VZI80ABC upgrade to version 02X00 failed: ECU must be running CoPro version of "
+                            "at least 00X35.  Current CoPro: 00X30.",
+                            3));
+        }
+    }
+}
