@@ -103,6 +103,20 @@ TEST(EcuUploadFirmwareTest, AnEcuOfTheTargetTypeIsLeftAloneWhenAsked)
     EXPECT_EQ(bench.posted("writeFirmware"), 0);
 }
 
+TEST(EcuUploadFirmwareTest, ADefinitionOfExactNamesGoesStraightToProgramming)
+{
+    FirmwareBench bench;
+    bench.oldDefinition->setExactNames(true);
+    bench.oldDefinition->addItem(std::make_unique<ulvocom::EcuString>(
+        bench.oldDefinition.get(), L"copro version", ulvocom::EcuDataRef{0x340, 1, 0}, 5));
+    bench.mediator.ecuObject->setOrt(bench.oldDefinition);
+    bench.enableIspAsTheEngineDoes();
+    EXPECT_EQ(bench.run(upload(bench)), 0u);
+    EXPECT_FALSE(bench.heard("Reading CoPro version...", 0));
+    EXPECT_FALSE(bench.heard("Enabling ISP...", 0));
+    EXPECT_EQ(bench.link.sim.application(), bench.newImage);
+}
+
 TEST(EcuUploadFirmwareTest, AWrongIdentityPromptsOnceAfterFiveSecondsAndFailsFifteenSecondsLater)
 {
     FirmwareBench bench;
