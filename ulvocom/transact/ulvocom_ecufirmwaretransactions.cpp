@@ -90,14 +90,15 @@ bool EcuProgramPGM::start()
     resetRequestSignals();
     if (!takeIdentityFromFile(m_path))
         return false;
+    // The check connects the ECU first where needed, so its identity is known after it.
+    bool checking = false;
+    if (!notRunningChecked(checking))
+        return checking;
     if (!fitsConnectedEcu())
         return refuse(kWrongDefinition,
                       ulvo::translate("The firmware file is for %0; the connected ECU is %1.")
                           .arg(expectedIdentity().toString())
                           .arg(ecu() ? ecu()->connectedIdentity().toString() : ulvo::translate("Unknown")));
-    bool checking = false;
-    if (!notRunningChecked(checking))
-        return checking;
     resetRequestSignals();
     requestSignals().completed->connect(guarded<EcuError>([this](EcuError code) { onProgrammed(code); }));
     restartClock();

@@ -111,14 +111,6 @@ bool EcuUploadFirmware::upgradeAllowed(const std::string& coProVersion)
 {
     if (coProVersion.empty() || !hasDefinition())
         return true;
-    // A co-processor that answers something other than a version may be one no upgrade suits.
-    if (FiveCharVersion parsed; !FiveCharVersion::parse(coProVersion, parsed))
-    {
-        message(ulvo::translate("CoPro version \"%0\" is not a version; the upgrade is refused.")
-                    .arg(ulvo::String(coProVersion)),
-                CommsMsgError);
-        return false;
-    }
     const ulvo::String name = ecu()->definition()->name();
     if (!name.StartsWith(L"VZI80") && !name.StartsWith(L"QZ80"))
         return true;
@@ -126,6 +118,14 @@ bool EcuUploadFirmware::upgradeAllowed(const std::string& coProVersion)
     FiveCharVersion parsed;
     if (!FiveCharVersion::parse(target, parsed) || !versionAtLeast(target, kCoProGateFirmware))
         return true;
+    // A co-processor that answers something other than a version may be one no upgrade suits.
+    if (!FiveCharVersion::parse(coProVersion, parsed))
+    {
+        message(ulvo::translate("CoPro version \"%0\" is not a version; the upgrade is refused.")
+                    .arg(ulvo::String(coProVersion)),
+                CommsMsgError);
+        return false;
+    }
     if (versionAtLeast(coProVersion, kMinimumCoPro))
         return true;
     message(ulvo::translate("%0 upgrade to version %1 failed: ECU must be running CoPro version of at least "

@@ -295,6 +295,7 @@ TEST(EcuUploadFirmwareTest, TheCoProcessorVersionGate)
         {"VZI80ABC", "02X00", std::string(5, '\0'), 0},
         // Something other than a version is no proof of a fit co-processor.
         {"VZI80ABC", "02X00", "ab?cd", EcuUploadFirmware::kIspRestricted},
+        {"ECUNAME1", "02X00", "ab?cd", 0},
     };
     for (const Case& c : cases)
     {
