@@ -258,22 +258,43 @@ TEST(EcuProgramPgmTest, ProgramsOnlyAnEcuTheFileNamesAndVerifiesIt)
 
 TEST(EcuDownloadFirmwareTest, ReadsTheChosenImageIntoAFile)
 {
-    FirmwareBench bench;
-    const ulvo::String path = bench.folder.file("application.fin");
-    EXPECT_EQ(
-        bench.run(new ulvocom::EcuDownloadFirmware(path, ulvocom::EcuDownloadFirmware::ApplicationCode)), 0u);
-    EXPECT_EQ(enginetest::readAll(path.utf8_string()), bench.link.sim.application());
-    const auto read = std::find_if(bench.mediator.messages.begin(), bench.mediator.messages.end(),
-                                   [](const ryn::ecutest::HeardMessage& m)
-                                   { return m.text.StartsWith("Read Application Code in "); });
-    EXPECT_NE(read, bench.mediator.messages.end());
+    using Download = ulvocom::EcuDownloadFirmware;
+    struct Case
+    {
+        int image;
+        const char* name;
+        std::function<Bytes(FirmwareBench&)> held;
+    };
+    const Case cases[] = {
+        {Download::BootloaderCode, "Bootloader Code",
+         [](FirmwareBench& b) { return b.link.sim.bootloader(); }},
+        {Download::ApplicationCode, "Application Code",
+         [](FirmwareBench& b) { return b.link.sim.application(); }},
+        {Download::CoProBootloaderCode, "CoPro Bootloader Code",
+         [](FirmwareBench& b) { return b.link.flash.coProBootloaderImage(); }},
+        {Download::CoProApplicationCode, "CoPro Application Code",
+         [](FirmwareBench& b) { return b.link.flash.coProcessorImage(); }},
+    };
+    for (const Case& c : cases)
+    {
+        FirmwareBench bench;
+        bench.link.sim.bootloader() = firmwaretest::firmwareImage("BOOT    1.00A", 2, 9);
+        bench.link.flash.coProBootloaderImage() = Bytes(300, 0x42);
+        bench.link.flash.writeCoProcessor(Bytes(500, 0x24));
+        const ulvo::String path = bench.folder.file("image.bin");
+        EXPECT_EQ(bench.run(new Download(path, c.image)), 0u) << c.name;
+        EXPECT_EQ(enginetest::readAll(path.utf8_string()), c.held(bench)) << c.name;
+        const std::string said = std::string("Read ") + c.name + " in ";
+        EXPECT_TRUE(std::any_of(bench.mediator.messages.begin(), bench.mediator.messages.end(),
+                                [&](const ryn::ecutest::HeardMessage& m)
+                                { return m.level == 0 && m.text.StartsWith(said); }))
+            << c.name;
+    }
 
     FirmwareBench outside;
-    EXPECT_EQ(outside.run(new ulvocom::EcuDownloadFirmware(path, 4)), EcuTransaction::kNoRequest);
+    EXPECT_EQ(outside.run(new Download(outside.folder.file("image.bin"), 4)), EcuTransaction::kNoRequest);
     EXPECT_EQ(outside.mediator.engine()->posted().size(), 0u);
 }
-
-} // namespace
 
 // An old co-processor stops the upgrade of these ECU types to firmware 02X00 or later.
 TEST(EcuUploadFirmwareTest, TheCoProcessorVersionGate)
@@ -325,3 +346,5 @@ TEST(EcuUploadFirmwareTest, TheCoProcessorVersionGate)
         }
     }
 }
+
+} // namespace
