@@ -53,7 +53,8 @@ public:
     virtual EcuError verifyCalibration(ICalibration& readBack) = 0;
     // Converts `source` into `target`, a copy of the ECU's calibration; false when refused.
     virtual bool convertCalibration(ICalibration& target, ICalibration& source) = 0;
-    virtual void promptEcuReset() {}
+    // Asks the user to reset the ECU; false when the user declines.
+    virtual bool promptEcuReset() { return true; }
     virtual void calibrationSynchronized(EcuError) {}
 };
 

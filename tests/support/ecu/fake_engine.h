@@ -223,23 +223,32 @@ public:
     {
         return addCalibration("clearCalibration", calibration, false);
     }
-    ulvocom::RequestId writeFirmware(const ulvo::String&) override { return add("writeFirmware"); }
-    ulvocom::RequestId writeCoprocessorFirmware(const ulvo::String&) override
+    ulvocom::RequestId writeFirmware(const ulvo::String& file) override
     {
-        return add("writeCoproFirmware");
+        return addFile("writeFirmware", file);
+    }
+    ulvocom::RequestId writeCoprocessorFirmware(const ulvo::String& file) override
+    {
+        return addFile("writeCoproFirmware", file);
     }
     ulvocom::RequestId readLog(const ulvo::String&, bool) override { return add("readLog"); }
     ulvocom::RequestId eraseLog() override { return add("eraseLog"); }
     ulvocom::RequestId switchTransferRate(std::uint32_t) override { return add("rate"); }
-    ulvocom::RequestId readBootloaderCode(const ulvo::String&) override { return add("readBootloader"); }
-    ulvocom::RequestId readApplicationCode(const ulvo::String&) override { return add("readApplication"); }
-    ulvocom::RequestId readCoprocessorBootloader(const ulvo::String&) override
+    ulvocom::RequestId readBootloaderCode(const ulvo::String& file) override
     {
-        return add("readCoproBootloader");
+        return addFile("readBootloader", file);
     }
-    ulvocom::RequestId readCoprocessorApplication(const ulvo::String&) override
+    ulvocom::RequestId readApplicationCode(const ulvo::String& file) override
     {
-        return add("readCoproApplication");
+        return addFile("readApplication", file);
+    }
+    ulvocom::RequestId readCoprocessorBootloader(const ulvo::String& file) override
+    {
+        return addFile("readCoproBootloader", file);
+    }
+    ulvocom::RequestId readCoprocessorApplication(const ulvo::String& file) override
+    {
+        return addFile("readCoproApplication", file);
     }
     ulvocom::RequestId programChecksums() override { return add("pctl"); }
     ulvocom::RequestId writeEngineHistoryLog(const ulvo::String&) override { return add("writeEhl"); }
@@ -325,6 +334,14 @@ private:
     {
         PostedRequest r;
         r.kind = kind;
+        return add(r);
+    }
+    // Firmware transfers keep their file, for a script that moves the bytes.
+    ulvocom::RequestId addFile(const std::string& kind, const ulvo::String& fileName)
+    {
+        PostedRequest r;
+        r.kind = kind;
+        r.fileName = fileName;
         return add(r);
     }
     ulvocom::RequestId addCalibration(const std::string& kind, ulvocom::ICalibration* calibration,

@@ -151,7 +151,11 @@ public:
         converter.convert(target, source);
         return true;
     }
-    void promptEcuReset() override { ++resetPrompts; }
+    bool promptEcuReset() override
+    {
+        ++resetPrompts;
+        return confirmReset;
+    }
     int askPassword(ulvo::String& text, int) override
     {
         ++asked;
@@ -209,6 +213,7 @@ public:
     int conversions = 0;
     bool allowConversion = true;
     int resetPrompts = 0;
+    bool confirmReset = true;
     int runs = 0;
     int started = 0;
     int removed = 0;

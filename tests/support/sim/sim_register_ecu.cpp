@@ -1,5 +1,7 @@
 #include "sim_register_ecu.h"
 
+#include "sim_flash_model.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -52,6 +54,20 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at)
 } // namespace
 
 SimRegisterEcu::SimRegisterEcu(std::uint32_t seed) : m_memory(0x10000), m_random(seed) {}
+
+void SimRegisterEcu::setFlashModel(SimFlashModel* flash)
+{
+    m_flash = flash;
+    if (flash)
+        flash->attach(*this);
+}
+
+void SimRegisterEcu::restart()
+{
+    m_mode = Mode::Idle;
+    m_dropped = false;
+    m_out.clear();
+}
 
 const SimRegisterEcu::FaultStep* SimRegisterEcu::fault(Fault kind, std::uint32_t at) const
 {
@@ -187,7 +203,7 @@ std::vector<std::uint8_t> SimRegisterEcu::read(std::size_t count)
 void SimRegisterEcu::write(const std::vector<std::uint8_t>& c)
 {
     m_commands.push_back(c);
-    if (c.empty() || m_dropped || m_clockMs < m_silentUntil || !hears(c))
+    if (c.empty() || m_dropped || m_clockMs < m_silentUntil || (m_flash && m_flash->linkDead()) || !hears(c))
         return;
     const auto silence =
         std::find_if(m_faults.begin(), m_faults.end(),
@@ -218,6 +234,8 @@ void SimRegisterEcu::write(const std::vector<std::uint8_t>& c)
     if (b0 >= 0x80 || (b0 & 0xE0) == 0x20)
     {
         registerCommand(c);
+        if (m_flash && !isRegisterRead(c))
+            m_flash->registerWritten(registerAddress(c).value_or(0));
         if (m_pctl != 0xFFFFFFFF)
             followCommit(registerAddress(c).value_or(0xFFFFFFFF));
         return;
@@ -229,7 +247,10 @@ void SimRegisterEcu::write(const std::vector<std::uint8_t>& c)
     if ((b0 == '\\' || b0 == 'X') && c.size() == 4)
     {
         m_blocks = (std::uint32_t(c[1]) << 16) | (std::uint32_t(c[2]) << 8) | c[3];
+        if (m_flash && b0 == 'X' && !m_flash->beginUpload(SimFlashModel::kApplicationWrite))
+            return answer({0xFF, 0xFF, 0xFF, 0xFF});
         m_received = 0;
+        m_uploadsFirmware = b0 == 'X';
         m_uploaded.clear();
         m_mode = Mode::UploadStarted;
         return answer(c);
@@ -398,10 +419,16 @@ void SimRegisterEcu::uploadBlock(const std::vector<std::uint8_t>& c)
     if (data.size() != m_blockSize || expected != c)
         return answer({'f'});
     m_uploaded.insert(m_uploaded.end(), data.begin(), data.end());
+    const bool flashing = m_flash && m_uploadsFirmware;
+    if (flashing && !m_flash->blockWritten(data))
+        return;
     if (++m_received == m_blocks)
     {
         m_mode = Mode::Idle;
-        return answer({'Z'});
+        const std::uint8_t end = flashing ? m_flash->endAnswer() : 'Z';
+        if (end != 0)
+            answer({end});
+        return;
     }
     answer({'G'});
 }

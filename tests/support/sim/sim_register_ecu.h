@@ -11,6 +11,8 @@
 namespace ryn::sim
 {
 
+class SimFlashModel;
+
 class SimRegisterEcu
 {
 public:
@@ -91,6 +93,10 @@ public:
     // What '\' and 'X' uploads delivered.
     const std::vector<std::uint8_t>& uploaded() const { return m_uploaded; }
     bool logErased() const { return m_logErased; }
+    // Firmware uploads ('X') and register writes go through the flash from then on.
+    void setFlashModel(SimFlashModel* flash);
+    // Power comes back: a transfer under way is forgotten and nothing waits to be read.
+    void restart();
 
     // One command as written to the port; its answer (if any) is queued for read.
     void write(const std::vector<std::uint8_t>& bytes);
@@ -164,6 +170,8 @@ private:
     std::deque<std::uint8_t> m_out;
     std::vector<std::vector<std::uint8_t>> m_commands;
     std::mt19937 m_random;
+    SimFlashModel* m_flash = nullptr;
+    bool m_uploadsFirmware = false;
 };
 
 } // namespace ryn::sim
