@@ -187,7 +187,8 @@ void EcuWriteEngineHistoryLog::write()
         removeTempFile();
         m_tempPath = ulvo::fs::makeTempFileName(ulvo::String("ehl"));
         EngineHistoryLog log;
-        log.load(m_path);
+        // Only the raw data goes to the ECU: the calibration part needs no installed definition.
+        log.load(m_path, EngineHistoryLog::kImageOnly);
         ulvo::fs::writeFile(m_tempPath, log.image().data(), log.image().size());
     }
     catch (const ulvo::Exception& e)
