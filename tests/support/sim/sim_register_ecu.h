@@ -2,6 +2,8 @@
 // An ECU in the test process that answers register reads and writes (short and extended forms),
 // block frames with 32-bit addresses and the one-letter block commands, from the wire layout
 // alone. A fault script disturbs its replies.
+#include "sim_ecu_services.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -81,6 +83,8 @@ public:
         m_streamSlots = slots;
     }
 
+    // Register writes go through the services model from here on (null: straight to memory).
+    void attachServices(SimEcuServices* services) { m_services = services; }
     std::vector<std::uint8_t>& memory() { return m_memory; }
     std::vector<std::uint8_t>& blob(std::uint32_t number) { return m_blobs[number]; }
     // What 'L', 'H', 'N' and 'J' download.
@@ -121,6 +125,7 @@ private:
     const RangeFault* rangeFault(std::uint32_t address) const;
     void streamCommand(std::uint8_t slot);
     void checkPassword();
+    void store(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
     void followCommit(std::uint32_t writtenAddress);
     void registerCommand(const std::vector<std::uint8_t>& c);
     void blockCommand(const std::vector<std::uint8_t>& c);
@@ -164,6 +169,7 @@ private:
     std::deque<std::uint8_t> m_out;
     std::vector<std::vector<std::uint8_t>> m_commands;
     std::mt19937 m_random;
+    SimEcuServices* m_services = nullptr;
 };
 
 } // namespace ryn::sim
