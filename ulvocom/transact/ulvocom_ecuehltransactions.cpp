@@ -193,27 +193,37 @@ void EcuWriteEngineHistoryLog::write()
     }
     catch (const ulvo::Exception& e)
     {
-        // The lock was opened for this write: it is closed again before the failure is told.
-        message(e.message(), CommsMsgError);
-        m_writeResult = kException;
-        if (EcuObject* item = editEnableItem())
-            relock(*item);
-        else
-            finish(kException);
+        abandonWrite(e.message());
+        return;
+    }
+    catch (const std::exception& e)
+    {
+        abandonWrite(ulvo::fromUtf8(e.what()));
         return;
     }
     restartClock();
     if (!post(ecu()->comms().writeEngineHistoryLog(m_tempPath)))
-        finish(kNoRequest);
+        endWrite(kNoRequest);
+}
+
+void EcuWriteEngineHistoryLog::abandonWrite(const ulvo::String& text)
+{
+    message(text, CommsMsgError);
+    endWrite(kException);
 }
 
 void EcuWriteEngineHistoryLog::onWritten(EcuError code)
 {
     stopClock();
-    removeTempFile();
     if (code == 0)
         message(ulvo::translate("Wrote engine history log in %1 seconds.").arg(secondsText(elapsedSeconds())),
                 CommsMsgInfo);
+    endWrite(code);
+}
+
+void EcuWriteEngineHistoryLog::endWrite(EcuError code)
+{
+    removeTempFile();
     m_writeResult = code;
     if (EcuObject* item = editEnableItem())
         relock(*item);

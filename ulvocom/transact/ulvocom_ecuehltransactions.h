@@ -47,7 +47,11 @@ private:
     bool postEditLock(EcuObject& item, std::uint16_t code, std::function<void(EcuError)> onDone);
     void unlock(EcuObject& item);
     void write();
+    // The write step failed before the transfer: the text at level 3, then 14.
+    void abandonWrite(const ulvo::String& text);
     void onWritten(EcuError code);
+    // The lock opened for the write is closed again before the outcome is told.
+    void endWrite(EcuError code);
     void relock(EcuObject& item);
     void removeTempFile();
 

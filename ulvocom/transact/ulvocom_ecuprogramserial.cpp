@@ -185,16 +185,8 @@ void EcuProgramSerial::onTestCodeWritten()
 
 void EcuProgramSerial::clearTestCode()
 {
-    // The output goes off also after an abort during the wait.
-    const auto next = [this]
-    {
-        if (isAborted())
-            finish(ecuerror::kAborted);
-        else
-            programCoProcessor();
-    };
-    if (!writeReal(kTestCodeItem, 0.0, next))
-        next();
+    if (!writeReal(kTestCodeItem, 0.0, [this] { programCoProcessor(); }))
+        programCoProcessor();
 }
 
 void EcuProgramSerial::programCoProcessor()
