@@ -29,12 +29,12 @@ bool definitionHasEhl(const Ort& definition)
     return definition.systemConstant(L"HAS_EHL") != nullptr;
 }
 
-ulvo::String notSupportedText()
+ulvo::String historyNotSupportedText()
 {
     return ulvo::translate("ECU definition file does not report that EHL is supported.");
 }
 
-ulvo::String secondsText(double seconds)
+ulvo::String historySeconds(double seconds)
 {
     return ulvo::String::Format(L"%g", seconds);
 }
@@ -56,7 +56,7 @@ bool EcuDownloadEngineHistoryLog::start()
         return false;
     }
     if (!definitionHasEhl(*ecu()->definition()))
-        return refuse(kNotSupported, notSupportedText());
+        return refuse(kNotSupported, historyNotSupportedText());
     read();
     return true;
 }
@@ -78,7 +78,7 @@ void EcuDownloadEngineHistoryLog::onRead(EcuError code)
         finish(code);
         return;
     }
-    message(ulvo::translate("Read engine history log in %1 seconds.").arg(secondsText(elapsedSeconds())),
+    message(ulvo::translate("Read engine history log in %1 seconds.").arg(historySeconds(elapsedSeconds())),
             CommsMsgInfo);
     std::vector<std::uint8_t> bytes;
     if (!readDownloaded(bytes))
@@ -141,7 +141,7 @@ bool EcuWriteEngineHistoryLog::start()
         return false;
     }
     if (!definitionHasEhl(*e->definition()))
-        return refuse(kNotSupported, notSupportedText());
+        return refuse(kNotSupported, historyNotSupportedText());
     if (EcuObject* item = editEnableItem())
         unlock(*item);
     else
@@ -216,8 +216,9 @@ void EcuWriteEngineHistoryLog::onWritten(EcuError code)
 {
     stopClock();
     if (code == 0)
-        message(ulvo::translate("Wrote engine history log in %1 seconds.").arg(secondsText(elapsedSeconds())),
-                CommsMsgInfo);
+        message(
+            ulvo::translate("Wrote engine history log in %1 seconds.").arg(historySeconds(elapsedSeconds())),
+            CommsMsgInfo);
     endWrite(code);
 }
 

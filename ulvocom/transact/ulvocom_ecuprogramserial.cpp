@@ -21,7 +21,7 @@ const wchar_t* const kTestPinItem = L"Test Out Pin";
 const wchar_t* const kTestCodeItem = L"TEST Out CODE";
 constexpr double kTestRunTime = 33.0;
 constexpr double kTestPin = -111.0;
-constexpr std::uint32_t kNoAddress = 0xFFFFFFFF;
+constexpr std::uint32_t kCoProNoAddress = 0xFFFFFFFF;
 
 } // namespace
 
@@ -210,7 +210,7 @@ void EcuProgramSerial::programCoProcessor()
         guarded<EcuError>([this](EcuError code) { onCoProcessorProgrammed(code); }));
     Operation op;
     op.type = kCoProSerialOperation;
-    op.ref = {std::int32_t(kNoAddress), 1, 0};
+    op.ref = {std::int32_t(kCoProNoAddress), 1, 0};
     const std::uint32_t number = coProcessorNumber(m_serial);
     op.data = {std::uint8_t(number >> 24), std::uint8_t(number >> 16), std::uint8_t(number >> 8),
                std::uint8_t(number)};

@@ -23,14 +23,14 @@ constexpr std::uint8_t kWrittenFlag = 0x1F;
 constexpr std::uint32_t kRawWriteMode = 1;
 constexpr std::uint32_t kPasswordChars = 6;
 
-void writeByte(Calibration& image, std::int32_t address, std::uint16_t page, std::uint8_t value)
+void writeImageByte(Calibration& image, std::int32_t address, std::uint16_t page, std::uint8_t value)
 {
     EcuRaw raw(1);
     raw.bytes[0] = value;
     image.writeRawMasked({address, 1, page}, raw, EcuRaw(), kWrittenFlag, kRawWriteMode);
 }
 
-void fillRegion(Calibration& image, const Region& region, CalibrationNoise& noise)
+void fillRegionWithNoise(Calibration& image, const Region& region, CalibrationNoise& noise)
 {
     const EcuDataRef& base = region.start();
     const std::uint32_t stride = std::max<std::uint32_t>(base.byteCount, 1);
@@ -38,8 +38,8 @@ void fillRegion(Calibration& image, const Region& region, CalibrationNoise& nois
     // The checksum at the region's end is worked out afterwards.
     const std::uint32_t reserved = std::max<std::uint32_t>((region.end().byteCount + stride - 1) / stride, 1);
     for (std::uint32_t j = 0; j + reserved < elements; ++j)
-        writeByte(image, std::int32_t(std::uint32_t(base.address) + j * stride), base.page,
-                  std::uint8_t(noise.next() % 255));
+        writeImageByte(image, std::int32_t(std::uint32_t(base.address) + j * stride), base.page,
+                       std::uint8_t(noise.next() % 255));
 }
 
 } // namespace
@@ -49,11 +49,11 @@ CalibrationPtr makeStressImage(const OrtPtr& definition, std::uint32_t seed)
     const CalibrationPtr image(new Calibration(definition));
     CalibrationNoise noise(seed);
     for (std::uint32_t i = 0; i < definition->regionCount(); ++i)
-        fillRegion(*image, *definition->region(std::int32_t(i)), noise);
+        fillRegionWithNoise(*image, *definition->region(std::int32_t(i)), noise);
     // A random password would arm the ECU's security.
     for (std::uint32_t i = 0; i < kPasswordChars; ++i)
         if (const SecurityChar* c = definition->securityChar(i); c && c->storedDataRef().hasAddress())
-            writeByte(*image, c->storedDataRef().address, c->storedDataRef().page, 0);
+            writeImageByte(*image, c->storedDataRef().address, c->storedDataRef().page, 0);
     definition->forEachItem(
         [&image](OrtItem& item)
         {

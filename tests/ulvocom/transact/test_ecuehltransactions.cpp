@@ -160,6 +160,8 @@ TEST(EhlWriteTest, TheEditLockIsOpenedForTheTransferAndClosedAfterIt)
         {
             EXPECT_TRUE(bench.heardStart(c.text, c.code == 0 ? 0 : 3)) << c.name;
         }
+        for (const auto& m : bench.caller.messages)
+            EXPECT_EQ(m.text.Find(L'%'), wxNOT_FOUND) << c.name << ": " << m.text.utf8_string();
         // The raw data went out from a private temporary file that is gone afterwards.
         EXPECT_EQ(bench.sentFiles.size(), c.badFile ? 0u : 1u) << c.name;
         for (const std::string& sent : bench.sentFiles)

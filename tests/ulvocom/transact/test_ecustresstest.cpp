@@ -17,8 +17,8 @@ using ulvocom::EcuError;
 using ulvocom::EcuTransaction;
 using ulvocom::EcuWriteStressTest;
 
-constexpr std::int32_t kPassword = 0x10;
-constexpr std::int32_t kOverride = 0x20;
+constexpr std::int32_t kStressPassword = 0x10;
+constexpr std::int32_t kStressOverride = 0x20;
 
 Bytes imageBytes(ulvocom::Calibration& image, std::int32_t from, std::uint32_t count)
 {
@@ -33,8 +33,8 @@ public:
     StressBench()
     {
         for (std::uint32_t i = 0; i < 6; ++i)
-            definition->security().at(i).setDataRef({kPassword + std::int32_t(i), 1, 0});
-        ulvocom::Option& kept = servicetest::addOption(*definition, L"Kept", kOverride, 1);
+            definition->security().at(i).setDataRef({kStressPassword + std::int32_t(i), 1, 0});
+        ulvocom::Option& kept = servicetest::addOption(*definition, L"Kept", kStressOverride, 1);
         kept.setAttribute(ulvo::String("stress_test_override"), ulvo::String());
         kept.setDefaultBytes({0xC3});
         bind();
@@ -58,8 +58,8 @@ TEST(StressImageTest, ASeedGivesTheSameImageWithChecksumPasswordAndOverridesKept
     EXPECT_EQ(imageBytes(*first, 0, 4), (Bytes{41 % 255, 18467 % 255, 6334 % 255, 26500 % 255}));
     EXPECT_TRUE(first->sameRegionData(*again));
     EXPECT_FALSE(first->sameRegionData(*other));
-    EXPECT_EQ(imageBytes(*first, kPassword, 6), Bytes(6, 0));
-    EXPECT_EQ(imageBytes(*first, kOverride, 1), Bytes{0xC3});
+    EXPECT_EQ(imageBytes(*first, kStressPassword, 6), Bytes(6, 0));
+    EXPECT_EQ(imageBytes(*first, kStressOverride, 1), Bytes{0xC3});
     EXPECT_TRUE(first->checksumsValid());
     for (std::uint32_t seed = 0; seed < 40; ++seed)
     {
