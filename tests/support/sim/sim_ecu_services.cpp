@@ -25,12 +25,6 @@ void SimEcuServices::onWrite(Bytes& memory, std::uint32_t address, const Bytes& 
     for (const Watched& w : m_watched)
         if (w.address == address)
             m_recorded.push_back({w.item, bytes, nowMs});
-    if (address == m_lockAddress && !bytes.empty())
-    {
-        const auto value = std::uint16_t(bytes[0] | (bytes.size() > 1 ? bytes[1] << 8 : 0));
-        m_lockWrites.push_back(value);
-        m_unlocked = value == m_unlockCode;
-    }
     for (std::size_t i = 0; i < bytes.size(); ++i)
     {
         const std::uint32_t at = address + std::uint32_t(i);
@@ -44,6 +38,20 @@ void SimEcuServices::onWrite(Bytes& memory, std::uint32_t address, const Bytes& 
         }
         memory[at] = bytes[i];
     }
+    followLock(memory, address, bytes.size());
+}
+
+void SimEcuServices::followLock(const Bytes& memory, std::uint32_t address, std::size_t count)
+{
+    const std::uint32_t last = m_lockAddress + 1;
+    if (m_lockAddress == 0xFFFFFFFF || last >= memory.size() || address + count <= m_lockAddress ||
+        address > last)
+        return;
+    const auto value = std::uint16_t(memory[m_lockAddress] | memory[last] << 8);
+    m_unlocked = value == m_unlockCode;
+    // A link may send the value byte by byte: it is complete once its last byte came.
+    if (address + count > last)
+        m_lockWrites.push_back(value);
 }
 
 } // namespace ryn::sim

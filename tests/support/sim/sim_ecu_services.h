@@ -22,15 +22,15 @@ public:
         std::uint64_t atMs = 0;
     };
 
-    // A write of `code` (two bytes, little-endian) to `address` opens the lock; any other value
-    // closes it.
+    // The two bytes at `address` (little-endian) open the lock while they hold `code`, whether
+    // they came in one write or byte by byte.
     void setEditLock(std::uint32_t address, std::uint16_t code)
     {
         m_lockAddress = address;
         m_unlockCode = code;
     }
     bool editUnlocked() const { return m_unlocked; }
-    // Every value written to the lock, in order.
+    // The lock's value after each write of its last byte, in order.
     const std::vector<std::uint16_t>& lockWrites() const { return m_lockWrites; }
     Bytes& historyLog() { return m_historyLog; }
     // With a lock, an upload lands only while it is open.
@@ -59,6 +59,7 @@ private:
         std::uint32_t address;
     };
 
+    void followLock(const Bytes& memory, std::uint32_t address, std::size_t count);
     bool inSerialArea(std::uint32_t address) const
     {
         return address >= m_serialAddress && address - m_serialAddress < m_serialLength;
