@@ -1,5 +1,7 @@
 #include "sim_ecu_services.h"
 
+#include <algorithm>
+
 namespace ryn::sim
 {
 
@@ -28,7 +30,7 @@ void SimEcuServices::onWrite(Bytes& memory, std::uint32_t address, const Bytes& 
     for (std::size_t i = 0; i < bytes.size(); ++i)
     {
         const std::uint32_t at = address + std::uint32_t(i);
-        if (at >= memory.size())
+        if (at >= memory.size() || std::find(m_stuck.begin(), m_stuck.end(), at) != m_stuck.end())
             continue;
         if (inSerialArea(at))
         {

@@ -45,6 +45,9 @@ public:
     }
     std::uint32_t serialProgrammings() const { return m_serialProgrammings; }
 
+    // A failed memory cell: writes to it do not land.
+    void setStuck(std::uint32_t address) { m_stuck.push_back(address); }
+
     void watch(const std::string& item, std::uint32_t address) { m_watched.push_back({item, address}); }
     const std::vector<Recorded>& recorded() const { return m_recorded; }
     std::vector<Recorded> recordedFor(const std::string& item) const;
@@ -74,6 +77,7 @@ private:
     std::uint32_t m_serialLength = 0;
     std::uint32_t m_serialLimit = 0;
     std::uint32_t m_serialProgrammings = 0;
+    std::vector<std::uint32_t> m_stuck;
     std::vector<Watched> m_watched;
     std::vector<Recorded> m_recorded;
 };
