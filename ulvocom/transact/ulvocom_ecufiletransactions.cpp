@@ -40,15 +40,4 @@ EcuDownloadLog::EcuDownloadLog(const ulvo::String& outputPath, int downloadFlag)
 {
 }
 
-EcuDownloadEngineHistoryLog::EcuDownloadEngineHistoryLog(const ulvo::String& path)
-    : EcuUnsupportedTransaction(ulvo::translate("Read Engine History Log")), m_path(path)
-{
-}
-
-EcuWriteEngineHistoryLog::EcuWriteEngineHistoryLog(const ulvo::String& path, std::uint16_t editEnableCode)
-    : EcuUnsupportedTransaction(ulvo::translate("Write Engine History Log")), m_path(path),
-      m_editEnableCode(editEnableCode)
-{
-}
-
 } // namespace ulvocom

@@ -1,5 +1,5 @@
 #pragma once
-// The transactions on the ECU's files, its log and its engine history log.
+// The transactions on the ECU's files and its log.
 #include "ulvocom_ecutransaction.h"
 
 namespace ulvocom
@@ -71,25 +71,6 @@ public:
 private:
     ulvo::String m_outputPath;
     int m_downloadFlag;
-};
-
-class EcuDownloadEngineHistoryLog : public EcuUnsupportedTransaction
-{
-public:
-    explicit EcuDownloadEngineHistoryLog(const ulvo::String& path);
-
-private:
-    ulvo::String m_path;
-};
-
-class EcuWriteEngineHistoryLog : public EcuUnsupportedTransaction
-{
-public:
-    EcuWriteEngineHistoryLog(const ulvo::String& path, std::uint16_t editEnableCode);
-
-private:
-    ulvo::String m_path;
-    std::uint16_t m_editEnableCode;
 };
 
 } // namespace ulvocom

@@ -53,6 +53,9 @@ public:
     virtual EcuError verifyCalibration(ICalibration& readBack) = 0;
     // Converts `source` into `target`, a copy of the ECU's calibration; false when refused.
     virtual bool convertCalibration(ICalibration& target, ICalibration& source) = 0;
+    // The stress test's image against the one read back: 0 when their region data agree, 19
+    // when they differ.
+    virtual EcuError compareCalibrations(ICalibration& uploaded, ICalibration& downloaded);
     // Asks the user to reset the ECU; false when the user declines.
     virtual bool promptEcuReset() { return true; }
     virtual void calibrationSynchronized(EcuError) {}

@@ -251,8 +251,20 @@ public:
         return addFile("readCoproApplication", file);
     }
     ulvocom::RequestId programChecksums() override { return add("pctl"); }
-    ulvocom::RequestId writeEngineHistoryLog(const ulvo::String&) override { return add("writeEhl"); }
-    ulvocom::RequestId readEngineHistoryLog(const ulvo::String&) override { return add("readEhl"); }
+    ulvocom::RequestId writeEngineHistoryLog(const ulvo::String& fileName) override
+    {
+        PostedRequest r;
+        r.kind = "writeEhl";
+        r.fileName = fileName;
+        return add(r);
+    }
+    ulvocom::RequestId readEngineHistoryLog(const ulvo::String& fileName) override
+    {
+        PostedRequest r;
+        r.kind = "readEhl";
+        r.fileName = fileName;
+        return add(r);
+    }
     ulvocom::RequestId writeEcuFile(int, const ulvo::String&) override { return add("writeFile"); }
     ulvocom::RequestId readEcuFile(int, const ulvo::String&) override { return add("readFile"); }
     ulvocom::RequestId readEcuFilePart(int, const ulvo::String&, std::uint64_t, std::uint64_t) override

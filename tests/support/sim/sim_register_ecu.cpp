@@ -137,6 +137,14 @@ void SimRegisterEcu::checkPassword()
         m_memory[kSecStat] = 0;
 }
 
+void SimRegisterEcu::store(std::uint32_t address, const std::vector<std::uint8_t>& bytes)
+{
+    if (m_services)
+        return m_services->onWrite(m_memory, address, bytes, m_clockMs);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        m_memory[(address + i) & 0xFFFF] = bytes[i];
+}
+
 void SimRegisterEcu::followCommit(std::uint32_t writtenAddress)
 {
     if (writtenAddress == m_pctl && m_memory[m_pctl] == 128 && !m_committing)
@@ -285,9 +293,7 @@ void SimRegisterEcu::registerCommand(const std::vector<std::uint8_t>& c)
                            m_memory[two ? (address + 1) & 0xFFFF : address]});
         if (c.size() < 4)
             return;
-        if (two)
-            m_memory[address] = c[2];
-        m_memory[two ? (address + 1) & 0xFFFF : address] = c[3];
+        store(address, two ? std::vector<std::uint8_t>{c[2], c[3]} : std::vector<std::uint8_t>{c[3]});
         checkPassword();
         return answer(c);
     }
@@ -305,8 +311,7 @@ void SimRegisterEcu::registerCommand(const std::vector<std::uint8_t>& c)
     }
     if (c.size() != n + 4 || c.back() != xorAll(c, c.size() - 1))
         return answer({0xFF, 0xFF, 0xFF, 0xFF});
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_memory[(address + i) & 0xFFFF] = c[3 + i];
+    store(address, std::vector<std::uint8_t>(c.begin() + 3, c.begin() + 3 + n));
     checkPassword();
     answer({c[0], c[1], c[2], c.back()});
     // The answer still goes out at the old rate; the ECU moves after it.

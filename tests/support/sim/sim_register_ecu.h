@@ -2,6 +2,8 @@
 // An ECU in the test process that answers register reads and writes (short and extended forms),
 // block frames with 32-bit addresses and the one-letter block commands, from the wire layout
 // alone. A fault script disturbs its replies.
+#include "sim_ecu_services.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -83,6 +85,8 @@ public:
         m_streamSlots = slots;
     }
 
+    // Register writes go through the services model from here on (null: straight to memory).
+    void attachServices(SimEcuServices* services) { m_services = services; }
     std::vector<std::uint8_t>& memory() { return m_memory; }
     std::vector<std::uint8_t>& blob(std::uint32_t number) { return m_blobs[number]; }
     // What 'L', 'H', 'N' and 'J' download.
@@ -127,6 +131,7 @@ private:
     const RangeFault* rangeFault(std::uint32_t address) const;
     void streamCommand(std::uint8_t slot);
     void checkPassword();
+    void store(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
     void followCommit(std::uint32_t writtenAddress);
     void registerCommand(const std::vector<std::uint8_t>& c);
     void blockCommand(const std::vector<std::uint8_t>& c);
@@ -172,6 +177,7 @@ private:
     std::mt19937 m_random;
     SimFlashModel* m_flash = nullptr;
     bool m_uploadsFirmware = false;
+    SimEcuServices* m_services = nullptr;
 };
 
 } // namespace ryn::sim
