@@ -4,6 +4,7 @@
 
 #include "ulvocom_comms.h"
 #include "ulvocom_ecuconnect.h"
+#include "ulvocom_ecuinstall.h"
 #include "ulvocom_errortext.h"
 
 #include "ulvo_logging.h"
@@ -191,9 +192,25 @@ ulvocom::EcuError BasicEcuMediator::loadOrt(const ulvocom::EcuIdentity& identity
     return 0;
 }
 
-bool BasicEcuMediator::installDefinitionFor(const ulvocom::EcuIdentity&, std::string&)
+bool BasicEcuMediator::installDefinitionFor(const ulvocom::EcuIdentity& identity, std::string& installedSha1)
 {
-    return false;
+    ulvocom::InstalledEcu record;
+    const bool reinstalled = checkInstalledOrt(identity, &record);
+    installedSha1 = record.filename.IsEmpty() ? std::string() : ulvocom::EcuInstall::fileSha1(record);
+    return reinstalled;
+}
+
+bool BasicEcuMediator::checkInstalledOrt(const ulvocom::EcuIdentity& identity,
+                                         ulvocom::InstalledEcu* installed)
+{
+    ulvocom::InstalledEcu record;
+    if (!ulvocom::EcuInstall::findByIdentity(identity, &record))
+        return false;
+    MediatorUi* ui = mediatorUi();
+    const bool reinstalled = ui && ui->checkInstalledUpdate(record);
+    if (installed)
+        *installed = record;
+    return reinstalled;
 }
 
 int BasicEcuMediator::askPassword(ulvo::String& text, int connectReason)

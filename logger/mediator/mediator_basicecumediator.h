@@ -9,6 +9,7 @@
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_ecuoperationsignals.h"
 #include "ulvocom_ecutransaction.h"
+#include "ulvocom_installedecu.h"
 #include "ulvocom_portlist.h"
 #include "ulvocom_transactionmediator.h"
 
@@ -107,6 +108,9 @@ public:
     virtual bool convertCalibration(ulvocom::ICalibration& source, ulvocom::ICalibration& target,
                                     std::uint32_t flag);
     virtual void requestCommsError(std::uint32_t, std::uint32_t) {}
+    // Looks the identity up among the installed definitions and offers the update of a changed
+    // one; true when it was installed again. `installed` receives the record found, if any.
+    virtual bool checkInstalledOrt(const ulvocom::EcuIdentity& identity, ulvocom::InstalledEcu* installed);
     virtual void selectPort() {}
     virtual void onConnectionClosed(EcuMediatorPtr self);
 

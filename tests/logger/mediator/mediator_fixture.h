@@ -33,11 +33,17 @@ public:
         calls.push_back("confirmReset");
         return resetAnswer;
     }
+    bool checkInstalledUpdate(ulvocom::InstalledEcu&) override
+    {
+        calls.push_back("checkInstalledUpdate");
+        return updateAnswer;
+    }
     void freezeWindows() override { calls.push_back("freeze"); }
     void thawWindows() override { calls.push_back("thaw"); }
 
     std::optional<std::size_t> portAnswer;
     bool resetAnswer = false;
+    bool updateAnswer = false;
     std::vector<std::string> calls;
 };
 

@@ -1,6 +1,7 @@
 // Real ECU transactions through every mediator: a calibration read from a closed link runs the
 // connect first, over a pseudo-terminal to the simulated register ECU or loopback UDP to the
 // simulated Ethernet ECU, with a definition written by make_ort.py.
+#include "ecu/fake_engine.h"
 #include "engine_sim.h"
 #include "mediator_ethernetmediators.h"
 #include "mediator_fixture.h"
@@ -11,6 +12,7 @@
 #include "ulvocom_comms.h"
 #include "ulvocom_ecucalxfer.h"
 #include "ulvocom_ecuconnect.h"
+#include "ulvocom_errortext.h"
 #include "ulvocom_identifyrequest.h"
 
 #include "../../fixtures/fixture_folder.h"
@@ -216,6 +218,91 @@ TEST_F(MediatorTransactionsTest, EthernetMediatorsConnectAndReadTheCalibration)
         comms->setPort(ecu.portText());
         readCalibrationThrough(*comms, [&] { return ecu.calibrationBytes(); });
     }
+}
+
+// No port: the owner reads why, and the next connect asks again.
+TEST_F(MediatorTransactionsTest, AConnectWithoutAPortTellsTheOwnerAndAsksAgainNextTime)
+{
+    const auto pty = port(0, "Simulated ECU", line.peer.devicePath().c_str());
+    const auto missing = port(0, "Gone", "/dev/ryn-no-such-tty");
+    struct Case
+    {
+        const char* name;
+        std::vector<ulvocom::PortDescriptor> ports;
+        std::optional<std::size_t> answer;
+        std::size_t asked;
+    };
+    const Case cases[] = {
+        {"no port", {}, std::nullopt, 0},
+        {"choice cancelled", {pty, missing}, std::nullopt, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedKind serial(ulvocom::kPortKindCom, c.ports);
+        ui.calls.clear();
+        ui.portAnswer = c.answer;
+        ulvo::RefCountedGuardedPtr<ryn::RK99EcuMediator> rk99(new ryn::RK99EcuMediator);
+        Owner owner(*rk99);
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            Caller caller;
+            int mode = 0;
+            const ulvocom::EcuTransactionPtr read(new ulvocom::EcuDownloadCal(mode));
+            rk99->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(read.get()), caller.signals);
+            ASSERT_TRUE(runEventLoopUntil([&] { return !caller.outcomes.empty(); }));
+            drainGuiQueue();
+            EXPECT_EQ(caller.outcomes, std::vector<ulvocom::EcuError>{2});
+            EXPECT_EQ(rk99->transactionCount(), 0u);
+            EXPECT_EQ(rk99->activeCount(), 0);
+        }
+        // Each attempt asks again.
+        EXPECT_EQ(ui.calls.size(), 2 * c.asked);
+        const auto said =
+            std::count_if(owner.messages.begin(), owner.messages.end(),
+                          [&](const auto& m) { return m.first == "Port could not be opened."; });
+        EXPECT_EQ(said, 2);
+        EXPECT_FALSE(rk99->heldFactory());
+        EXPECT_TRUE(owner.closed > 0);
+    }
+}
+
+// An engine error ends the connect with the error's own text; the link is closed.
+TEST_F(MediatorTransactionsTest, AnEngineErrorOnConnectIsShownWithItsText)
+{
+    ulvo::RefCountedGuardedPtr<ryn::RK99EcuMediator> rk99(new ryn::RK99EcuMediator);
+    Owner owner(*rk99);
+    auto factory = std::make_shared<ryn::ecutest::FakeEngineFactory>(
+        ulvocom::ConnectionDescription{ulvo::String("fake"), 0, 0, 0, 9600});
+    factory->script = [](const ryn::ecutest::PostedRequest& request)
+    {
+        ryn::ecutest::FakeAnswer answer = ryn::ecutest::FakeEngine::plainAnswer(request);
+        if (request.kind == "identify")
+            answer.code = ulvocom::ecuerror::kTimeout;
+        return answer;
+    };
+    rk99->setCommsFactory(factory);
+    Caller caller;
+    int mode = 0;
+    const ulvocom::EcuTransactionPtr read(new ulvocom::EcuDownloadCal(mode));
+    ASSERT_TRUE(rk99->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(read.get()), caller.signals));
+    ASSERT_TRUE(runEventLoopUntil(
+        [&]
+        {
+            if (factory->engine)
+                factory->engine->pump();
+            return !caller.outcomes.empty();
+        }));
+    drainGuiQueue();
+    EXPECT_EQ(caller.outcomes, std::vector<ulvocom::EcuError>{ulvocom::ecuerror::kTimeout});
+    const std::string expected =
+        "Failed to connect: " + ulvocom::errorText(ulvocom::ecuerror::kTimeout).utf8_string();
+    ASSERT_NE(expected, "Failed to connect: ");
+    EXPECT_EQ(std::count(owner.messages.begin(), owner.messages.end(),
+                         std::make_pair(expected, int(ulvocom::CommsMsgError))),
+              1);
+    EXPECT_EQ(rk99->transactionCount(), 0u);
+    EXPECT_GT(owner.closed, 0);
 }
 
 } // namespace
