@@ -305,4 +305,25 @@ TEST_F(MediatorTransactionsTest, AnEngineErrorOnConnectIsShownWithItsText)
     EXPECT_GT(owner.closed, 0);
 }
 
+// A stored Ethernet port whose device text holds no number where one belongs: the connect ends
+// with error 2 and both texts, and nothing escapes into the engine.
+TEST_F(MediatorTransactionsTest, ABadEthernetDeviceTextEndsTheConnectWithoutAPort)
+{
+    ulvo::RefCountedGuardedPtr<ryn::EthernetEcuMediator> ethernet(new ryn::EthernetEcuMediator);
+    Owner owner(*ethernet);
+    ethernet->setPort(ulvocom::PortList::toXml(port(7, "Stored ECU", "127.0.0.1;37373;x12;1")));
+    Caller caller;
+    int mode = 0;
+    const ulvocom::EcuTransactionPtr read(new ulvocom::EcuDownloadCal(mode));
+    ethernet->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(read.get()), caller.signals);
+    ASSERT_TRUE(runEventLoopUntil([&] { return !caller.outcomes.empty(); }));
+    drainGuiQueue();
+    EXPECT_EQ(caller.outcomes, std::vector<ulvocom::EcuError>{2});
+    using Said = std::pair<std::string, int>;
+    const std::vector<Said> expected{{"Invalid device text: 127.0.0.1;37373;x12;1", 3},
+                                     {"Port could not be opened.", 3}};
+    EXPECT_EQ(owner.messages, expected);
+    EXPECT_FALSE(ethernet->ecu()->comms().isOpen());
+}
+
 } // namespace
