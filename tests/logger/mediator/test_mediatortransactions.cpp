@@ -270,8 +270,6 @@ TEST_F(MediatorTransactionsTest, AConnectWithoutAPortTellsTheOwnerAndAsksAgainNe
 // An engine error ends the connect with the error's own text; the link is closed.
 TEST_F(MediatorTransactionsTest, AnEngineErrorOnConnectIsShownWithItsText)
 {
-    ulvo::RefCountedGuardedPtr<ryn::RK99EcuMediator> rk99(new ryn::RK99EcuMediator);
-    Owner owner(*rk99);
     auto factory = std::make_shared<ryn::ecutest::FakeEngineFactory>(
         ulvocom::ConnectionDescription{ulvo::String("fake"), 0, 0, 0, 9600});
     factory->script = [](const ryn::ecutest::PostedRequest& request)
@@ -281,6 +279,9 @@ TEST_F(MediatorTransactionsTest, AnEngineErrorOnConnectIsShownWithItsText)
             answer.code = ulvocom::ecuerror::kTimeout;
         return answer;
     };
+    // After the factory: the fake engine tells its factory when the ECU lets go of it.
+    ulvo::RefCountedGuardedPtr<ryn::RK99EcuMediator> rk99(new ryn::RK99EcuMediator);
+    Owner owner(*rk99);
     rk99->setCommsFactory(factory);
     Caller caller;
     int mode = 0;
