@@ -318,7 +318,10 @@ bool BasicEcuMediator::start(const ulvocom::EcuTransactionPtr& transaction,
 {
     assertGuiThread();
     logInfo("runImmediately", addressText(transaction.get()));
-    if (transaction && transaction->run(*this, signals))
+    ++m_startDepth;
+    const bool running = transaction && transaction->run(*this, signals);
+    --m_startDepth;
+    if (running)
     {
         // A transaction that ran a connect first comes here again once the connect is done.
         const auto listed = [&](const ulvocom::EcuTransactionPtr& entry)
@@ -327,7 +330,10 @@ bool BasicEcuMediator::start(const ulvocom::EcuTransactionPtr& transaction,
             m_transactions.push_back(transaction);
         return true;
     }
-    if (signals.completed && !(transaction && transaction->callerHeard()))
+    // A prerequisite run from its follower's start fails that start too: the follower's caller
+    // hears it once, from the outer run.
+    const bool followerTells = m_startDepth > 0 && transaction && transaction->next();
+    if (signals.completed && !followerTells && !(transaction && transaction->callerHeard()))
         (*signals.completed)(ulvocom::EcuTransaction::kFailed, signals.id);
     return false;
 }

@@ -168,6 +168,8 @@ private:
     std::atomic<bool> m_closePending{false};
     std::shared_ptr<ulvocom::CommsFactory> m_commsFactory;
     ulvocom::TransactionTimers m_timers;
+    // Runs under way on this thread: a prerequisite starts inside its follower's start.
+    int m_startDepth = 0;
     Pause m_pause;
     std::unique_ptr<ulvocom::CalibrationConverter> m_lastConversion;
     mutable std::atomic<std::int32_t> m_strong{0};

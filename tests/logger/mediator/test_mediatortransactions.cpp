@@ -267,43 +267,59 @@ TEST_F(MediatorTransactionsTest, AConnectWithoutAPortTellsTheOwnerAndAsksAgainNe
     }
 }
 
-// An engine error ends the connect with the error's own text; the link is closed.
+// An engine error ends the connect with the error's own text, and the caller hears one outcome.
 TEST_F(MediatorTransactionsTest, AnEngineErrorOnConnectIsShownWithItsText)
 {
-    auto factory = std::make_shared<ryn::ecutest::FakeEngineFactory>(
-        ulvocom::ConnectionDescription{ulvo::String("fake"), 0, 0, 0, 9600});
-    factory->script = [](const ryn::ecutest::PostedRequest& request)
+    constexpr ulvocom::EcuError kRefused = ulvocom::ecuerror::kUnspecified;
+    struct Case
     {
-        ryn::ecutest::FakeAnswer answer = ryn::ecutest::FakeEngine::plainAnswer(request);
-        if (request.kind == "identify")
-            answer.code = ulvocom::ecuerror::kTimeout;
-        return answer;
+        const char* name;
+        int connectCode;
+        ulvocom::EcuError outcome;
+        std::string text;
     };
-    // After the factory: the fake engine tells its factory when the ECU lets go of it.
-    ulvo::RefCountedGuardedPtr<ryn::RK99EcuMediator> rk99(new ryn::RK99EcuMediator);
-    Owner owner(*rk99);
-    rk99->setCommsFactory(factory);
-    Caller caller;
-    int mode = 0;
-    const ulvocom::EcuTransactionPtr read(new ulvocom::EcuDownloadCal(mode));
-    ASSERT_TRUE(rk99->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(read.get()), caller.signals));
-    ASSERT_TRUE(runEventLoopUntil(
-        [&]
+    const Case cases[] = {
+        {"identify fails", 0, ulvocom::ecuerror::kTimeout,
+         "Failed to connect: " + ulvocom::errorText(ulvocom::ecuerror::kTimeout).utf8_string()},
+        {"link refused", int(kRefused), ulvocom::EcuTransaction::kFailed,
+         "Failed to open the connection: " + ulvocom::errorText(kRefused).utf8_string()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto factory = std::make_shared<ryn::ecutest::FakeEngineFactory>(
+            ulvocom::ConnectionDescription{ulvo::String("fake"), 0, 0, 0, 9600});
+        factory->connectCode = c.connectCode;
+        factory->script = [](const ryn::ecutest::PostedRequest& request)
         {
-            if (factory->engine)
-                factory->engine->pump();
-            return !caller.outcomes.empty();
-        }));
-    drainGuiQueue();
-    EXPECT_EQ(caller.outcomes, std::vector<ulvocom::EcuError>{ulvocom::ecuerror::kTimeout});
-    const std::string expected =
-        "Failed to connect: " + ulvocom::errorText(ulvocom::ecuerror::kTimeout).utf8_string();
-    ASSERT_NE(expected, "Failed to connect: ");
-    EXPECT_EQ(std::count(owner.messages.begin(), owner.messages.end(),
-                         std::make_pair(expected, int(ulvocom::CommsMsgError))),
-              1);
-    EXPECT_EQ(rk99->transactionCount(), 0u);
-    EXPECT_GT(owner.closed, 0);
+            ryn::ecutest::FakeAnswer answer = ryn::ecutest::FakeEngine::plainAnswer(request);
+            if (request.kind == "identify")
+                answer.code = ulvocom::ecuerror::kTimeout;
+            return answer;
+        };
+        // After the factory: the fake engine tells its factory when the ECU lets go of it.
+        ulvo::RefCountedGuardedPtr<ryn::RK99EcuMediator> rk99(new ryn::RK99EcuMediator);
+        Owner owner(*rk99);
+        rk99->setCommsFactory(factory);
+        Caller caller;
+        int mode = 0;
+        const ulvocom::EcuTransactionPtr read(new ulvocom::EcuDownloadCal(mode));
+        rk99->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(read.get()), caller.signals);
+        ASSERT_TRUE(runEventLoopUntil(
+            [&]
+            {
+                if (factory->engine)
+                    factory->engine->pump();
+                return !caller.outcomes.empty();
+            }));
+        drainGuiQueue();
+        EXPECT_EQ(caller.outcomes, std::vector<ulvocom::EcuError>{c.outcome});
+        EXPECT_EQ(std::count(owner.messages.begin(), owner.messages.end(),
+                             std::make_pair(c.text, int(ulvocom::CommsMsgError))),
+                  1);
+        EXPECT_EQ(rk99->transactionCount(), 0u);
+        EXPECT_FALSE(rk99->ecu()->comms().isOpen());
+    }
 }
 
 // A stored Ethernet port whose device text holds no number where one belongs: the connect ends
