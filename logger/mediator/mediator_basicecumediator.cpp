@@ -3,12 +3,16 @@
 #include "mediator_mediatorui.h"
 
 #include "ulvocom_comms.h"
+#include "ulvocom_ecuconnect.h"
+#include "ulvocom_ecuinstall.h"
+#include "ulvocom_errortext.h"
 
 #include "ulvo_logging.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <thread>
@@ -145,27 +149,94 @@ bool BasicEcuMediator::prepareOrtChange()
     return true;
 }
 
-void BasicEcuMediator::transactionStarted(void*)
+void BasicEcuMediator::transactionStarted(void* transaction)
 {
     assertGuiThread();
-    ++m_activeCount;
+    if (std::find(m_active.begin(), m_active.end(), transaction) == m_active.end())
+        m_active.push_back(transaction);
 }
 
 void BasicEcuMediator::transactionComplete(void* transaction, bool mustClose)
 {
     assertGuiThread();
-    --m_activeCount;
+    // A transaction refused before it started also reports its end: it was never counted.
+    std::erase(m_active, transaction);
     logInfo("transactionComplete", addressText(transaction));
     removeTransaction(transaction);
-    if (mustClose && m_activeCount <= 0)
+    if (mustClose && m_active.empty())
         closeConnection();
+}
+
+void BasicEcuMediator::transactionFinished(ulvocom::EcuTransaction* transaction, ulvocom::EcuError result)
+{
+    const bool mustClose = result != 0 && transaction && transaction->closeConnectionOnError();
+    // No port was chosen: the connect has said so already.
+    if (result != 0 && dynamic_cast<ulvocom::EcuConnect*>(transaction) && m_commsFactory)
+        reportError(ulvo::translate(L"Failed to connect: %0").arg(ulvocom::errorText(result)));
+    transactionComplete(transaction, mustClose);
+}
+
+void BasicEcuMediator::requestMessage(std::uint32_t id, const ulvo::String& text, int level)
+{
+    message(id, text, level);
+}
+
+void BasicEcuMediator::ecuIdentified(const ulvocom::EcuIdentity& identity, int portKind, std::uint32_t rate)
+{
+    ecuIdentityChanged(identity, std::uint32_t(portKind), rate);
+}
+
+ulvocom::EcuError BasicEcuMediator::loadOrt(const ulvocom::EcuIdentity& identity, ulvocom::OrtPtr& definition)
+{
+    definition = findOrt(identity);
+    return 0;
+}
+
+bool BasicEcuMediator::installDefinitionFor(const ulvocom::EcuIdentity& identity, std::string& installedSha1)
+{
+    ulvocom::InstalledEcu record;
+    const bool reinstalled = checkInstalledOrt(identity, &record);
+    installedSha1 = record.filename.IsEmpty() ? std::string() : ulvocom::EcuInstall::fileSha1(record);
+    return reinstalled;
+}
+
+bool BasicEcuMediator::checkInstalledOrt(const ulvocom::EcuIdentity& identity,
+                                         ulvocom::InstalledEcu* installed)
+{
+    ulvocom::InstalledEcu record;
+    if (!ulvocom::EcuInstall::findByIdentity(identity, &record))
+        return false;
+    MediatorUi* ui = mediatorUi();
+    const bool reinstalled = ui && ui->checkInstalledUpdate(record);
+    if (installed)
+        *installed = record;
+    return reinstalled;
+}
+
+int BasicEcuMediator::askPassword(ulvo::String& text, int connectReason)
+{
+    std::int32_t action = 0;
+    text = askSecurityAction(&action, std::uint32_t(connectReason));
+    return action;
+}
+
+ulvocom::EcuError BasicEcuMediator::verifyCalibration(ulvocom::ICalibration& readBack)
+{
+    ulvocom::Ecu* connected = ecu();
+    return verifyCalibration(connected ? connected->calibration() : ulvocom::ICalibrationPtr(),
+                             ulvocom::ICalibrationPtr(&readBack));
+}
+
+bool BasicEcuMediator::convertCalibration(ulvocom::ICalibration& target, ulvocom::ICalibration& source)
+{
+    return convertCalibration(source, target, 1);
 }
 
 void BasicEcuMediator::removeTransaction(void* transaction)
 {
     assertGuiThread();
     logInfo("removeTransaction", addressText(transaction));
-    std::vector<MediatedTransactionPtr> unlinked;
+    std::vector<ulvocom::EcuTransactionPtr> unlinked;
     for (auto it = m_transactions.begin(); it != m_transactions.end();)
     {
         if (static_cast<void*>(it->get()) == transaction)
@@ -189,18 +260,18 @@ void BasicEcuMediator::changeBaudRate(std::int32_t rate)
 
 std::uint32_t BasicEcuMediator::baudRate() const
 {
-    ulvocom::Ecu* connected = ecu();
+    ulvocom::Ecu* connected = m_ecu.get();
     return connected && connected->comms().layer() ? connected->comms().lastBaudRate() : 0;
 }
 
-ulvocom::Ecu* BasicEcuMediator::ecu() const
+ulvocom::Ecu* BasicEcuMediator::ecu()
 {
     return m_ecu.get();
 }
 
 ulvocom::Ort* BasicEcuMediator::ort() const
 {
-    ulvocom::Ecu* connected = ecu();
+    ulvocom::Ecu* connected = m_ecu.get();
     return connected ? connected->definition() : nullptr;
 }
 
@@ -230,19 +301,40 @@ std::optional<ulvocom::PortDescriptor> BasicEcuMediator::choosePort(const ulvoco
     return entries[*row];
 }
 
-bool BasicEcuMediator::runImmediately(const ulvo::GuardedPtr<MediatedTransaction>& transaction,
+bool BasicEcuMediator::runImmediately(const ulvo::GuardedPtr<ulvocom::EcuTransaction>& transaction,
                                       ulvocom::EcuOperationSignals& signals)
 {
+    return start(ulvocom::EcuTransactionPtr(transaction.get()), signals);
+}
+
+bool BasicEcuMediator::runTransaction(const ulvocom::EcuTransactionPtr& transaction,
+                                      const ulvocom::EcuOperationSignals& callerSignals)
+{
+    return start(transaction, callerSignals);
+}
+
+bool BasicEcuMediator::start(const ulvocom::EcuTransactionPtr& transaction,
+                             const ulvocom::EcuOperationSignals& signals)
+{
     assertGuiThread();
-    MediatedTransactionPtr held(transaction.get());
-    logInfo("runImmediately", addressText(held.get()));
-    if (held && held->start(*this, signals))
+    logInfo("runImmediately", addressText(transaction.get()));
+    ++m_startDepth;
+    const bool running = transaction && transaction->run(*this, signals);
+    --m_startDepth;
+    if (running)
     {
-        m_transactions.push_back(std::move(held));
+        // A transaction that ran a connect first comes here again once the connect is done.
+        const auto listed = [&](const ulvocom::EcuTransactionPtr& entry)
+        { return entry.get() == transaction.get(); };
+        if (std::none_of(m_transactions.begin(), m_transactions.end(), listed))
+            m_transactions.push_back(transaction);
         return true;
     }
-    if (signals.completed)
-        (*signals.completed)(ulvocom::EcuError(17), signals.id);
+    // A prerequisite run from its follower's start fails that start too: the follower's caller
+    // hears it once, from the outer run.
+    const bool followerTells = m_startDepth > 0 && transaction && transaction->next();
+    if (signals.completed && !followerTells && !(transaction && transaction->callerHeard()))
+        (*signals.completed)(ulvocom::EcuTransaction::kFailed, signals.id);
     return false;
 }
 
@@ -251,10 +343,10 @@ void BasicEcuMediator::abortActiveTransactions()
     assertGuiThread();
     logInfo("abortActiveTransactions");
     // A copy: aborts may remove entries while we walk.
-    const std::vector<MediatedTransactionPtr> running = m_transactions;
+    const std::vector<ulvocom::EcuTransactionPtr> running = m_transactions;
     if (running.empty())
         return;
-    for (const MediatedTransactionPtr& transaction : running)
+    for (const ulvocom::EcuTransactionPtr& transaction : running)
         if (transaction)
             transaction->abort();
     // Gives the comms thread time to see the aborts.
@@ -263,7 +355,7 @@ void BasicEcuMediator::abortActiveTransactions()
 
 bool BasicEcuMediator::linkConnected() const
 {
-    ulvocom::Ecu* connected = ecu();
+    ulvocom::Ecu* connected = m_ecu.get();
     return connected && connected->comms().layer() && connected->comms().isOpen();
 }
 
@@ -304,7 +396,7 @@ void BasicEcuMediator::onConnectionClosed(EcuMediatorPtr self)
     abortActiveTransactions();
     if (ulvocom::Ecu* connected = ecu())
         connected->comms().disconnect();
-    std::vector<MediatedTransactionPtr> released;
+    std::vector<ulvocom::EcuTransactionPtr> released;
     released.swap(m_transactions);
     released.clear();
     // May delete this mediator: nothing of it is touched afterwards.
@@ -358,7 +450,7 @@ std::size_t BasicEcuMediator::transactionCount() const
 int BasicEcuMediator::activeCount() const
 {
     assertGuiThread();
-    return m_activeCount;
+    return int(m_active.size());
 }
 
 } // namespace ryn

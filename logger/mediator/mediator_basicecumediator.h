@@ -4,14 +4,14 @@
 // progress and messages to the owner's signals, answers the ECU core's questions and closes the
 // connection in order. The transaction list and the active count belong to the GUI thread; a
 // report from the comms thread only posts work there.
-#include "mediator_transaction.h"
-
 #include "ulvocom_calibrationconverter.h"
 #include "ulvocom_commsfactory.h"
 #include "ulvocom_connectedecu.h"
-#include "ulvocom_ecumediator.h"
 #include "ulvocom_ecuoperationsignals.h"
+#include "ulvocom_ecutransaction.h"
+#include "ulvocom_installedecu.h"
 #include "ulvocom_portlist.h"
+#include "ulvocom_transactionmediator.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_signal.h"
@@ -29,11 +29,10 @@ namespace ryn
 
 class BasicEcuMediator;
 using EcuMediatorPtr = ulvo::RefCountedGuardedPtr<BasicEcuMediator>;
-using MediatedTransactionPtr = ulvo::RefCountedGuardedPtr<MediatedTransaction>;
 
 // Owners hold it by EcuMediatorPtr: a close keeps it alive through its own strong reference and
 // the last release deletes it.
-class BasicEcuMediator : public ulvocom::IEcuMediator
+class BasicEcuMediator : public ulvocom::ITransactionMediator
 {
 public:
     using Pause = std::function<void(std::chrono::milliseconds)>;
@@ -62,14 +61,36 @@ public:
     void changeBaudRate(std::int32_t rate) override;
     void showMessage(void* source, const ulvo::String& text, int level) override;
 
+    // What the transactions ask, answered by the slots below.
+    bool runTransaction(const ulvocom::EcuTransactionPtr& transaction,
+                        const ulvocom::EcuOperationSignals& callerSignals) override;
+    void transactionFinished(ulvocom::EcuTransaction* transaction, ulvocom::EcuError result) override;
+    void requestMessage(std::uint32_t id, const ulvo::String& text, int level) override;
+    bool recheckNotRunning() override { return continueWhileRunning(); }
+    ulvocom::TransactionTimers& timers() override { return m_timers; }
+    std::shared_ptr<ulvocom::CommsFactory> portInfo() override { return commsFactory(); }
+    bool prepareConnect() override { return prepareConnection(); }
+    void ecuIdentified(const ulvocom::EcuIdentity& identity, int portKind, std::uint32_t rate) override;
+    ulvocom::EcuError loadOrt(const ulvocom::EcuIdentity& identity, ulvocom::OrtPtr& definition) override;
+    bool unloadDefinition() override { return prepareOrtChange(); }
+    bool installDefinitionFor(const ulvocom::EcuIdentity& identity, std::string& installedSha1) override;
+    ulvo::String storedPassword() override { return {}; }
+    ulvo::String defaultPassword() override { return {}; }
+    int askPassword(ulvo::String& text, int connectReason) override;
+    ulvocom::EcuError verifyCalibration(ulvocom::ICalibration& readBack) override;
+    bool convertCalibration(ulvocom::ICalibration& target, ulvocom::ICalibration& source) override;
+    bool promptEcuReset() override { return confirmEcuReset(0); }
+
     // The mediator's own slots, in the order the ECU core knows them.
-    virtual ulvocom::Ecu* ecu() const;
+    ulvocom::Ecu* ecu() override;
     // Chooses a port first when none is held; empty when the user chose none.
     virtual std::shared_ptr<ulvocom::CommsFactory> commsFactory();
-    virtual bool runImmediately(const ulvo::GuardedPtr<MediatedTransaction>& transaction,
+    // False when the transaction did not get under way; its caller then hears 17 unless the
+    // transaction already told it its outcome.
+    virtual bool runImmediately(const ulvo::GuardedPtr<ulvocom::EcuTransaction>& transaction,
                                 ulvocom::EcuOperationSignals& signals);
     virtual bool prepareConnection() { return true; }
-    virtual void closeConnection();
+    void closeConnection() override;
     // Action code 3: carry on without unlocking.
     virtual ulvo::String askSecurityAction(std::int32_t* action, std::uint32_t value);
     virtual bool prepareOrtChange();
@@ -87,6 +108,9 @@ public:
     virtual bool convertCalibration(ulvocom::ICalibration& source, ulvocom::ICalibration& target,
                                     std::uint32_t flag);
     virtual void requestCommsError(std::uint32_t, std::uint32_t) {}
+    // Looks the identity up among the installed definitions and offers the update of a changed
+    // one; true when it was installed again. `installed` receives the record found, if any.
+    virtual bool checkInstalledOrt(const ulvocom::EcuIdentity& identity, ulvocom::InstalledEcu* installed);
     virtual void selectPort() {}
     virtual void onConnectionClosed(EcuMediatorPtr self);
 
@@ -132,15 +156,20 @@ private:
     void queueClosed();
     void holdSelf();
     bool linkConnected() const;
+    bool start(const ulvocom::EcuTransactionPtr& transaction, const ulvocom::EcuOperationSignals& signals);
 
     std::atomic<std::uint32_t> m_requestCounter{0};
     ulvo::RefCountedGuardedPtr<ulvocom::Ecu> m_ecu;
-    std::vector<MediatedTransactionPtr> m_transactions;
+    std::vector<ulvocom::EcuTransactionPtr> m_transactions;
+    // The transactions that reported their start and have not finished: the active count.
+    std::vector<const void*> m_active;
     EcuMediatorPtr m_selfRef;
     // Whether m_selfRef is held, for status reports on the comms thread.
     std::atomic<bool> m_closePending{false};
     std::shared_ptr<ulvocom::CommsFactory> m_commsFactory;
-    int m_activeCount = 0;
+    ulvocom::TransactionTimers m_timers;
+    // Runs under way on this thread: a prerequisite starts inside its follower's start.
+    int m_startDepth = 0;
     Pause m_pause;
     std::unique_ptr<ulvocom::CalibrationConverter> m_lastConversion;
     mutable std::atomic<std::int32_t> m_strong{0};

@@ -10,7 +10,8 @@
 namespace ulvocom
 {
 class PortList;
-}
+struct InstalledEcu;
+} // namespace ulvocom
 
 namespace ryn
 {
@@ -26,6 +27,9 @@ public:
     virtual void showMessage(const ulvo::String& text) = 0;
     // True only when the user says the ECU was reset.
     virtual bool confirmReset() = 0;
+    // Offers to install again a definition whose original file changed since it was installed;
+    // true when it was, the record then describing the new installation.
+    virtual bool checkInstalledUpdate(ulvocom::InstalledEcu&) { return false; }
     // Around a definition change, so the windows repaint once; calls nest.
     virtual void freezeWindows() {}
     virtual void thawWindows() {}

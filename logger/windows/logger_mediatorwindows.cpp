@@ -2,6 +2,9 @@
 
 #include "logger_selectportdialog.h"
 
+#include "install_ortlookup.h"
+#include "install_windowprompts.h"
+
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
@@ -80,6 +83,16 @@ bool MediatorWindows::confirmReset()
 {
     ulvo::gui::wx::TaskDialog dialog(topWindow(), resetQuestion());
     return dialog.ShowModal() == wxID_OK;
+}
+
+bool MediatorWindows::checkInstalledUpdate(ulvocom::InstalledEcu& record)
+{
+    tqcore::WindowInstallPrompts prompts(topWindow());
+    tqcore::InstallContext context;
+    context.parent = topWindow();
+    context.checkForUpdates = true;
+    context.prompts = &prompts;
+    return tqcore::CheckInstalledOrtUpdate(context, record);
 }
 
 } // namespace ryn

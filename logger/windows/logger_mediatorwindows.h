@@ -20,6 +20,7 @@ public:
     std::optional<std::size_t> choosePort(const ulvocom::PortList& ports) override;
     void showMessage(const ulvo::String& text) override;
     bool confirmReset() override;
+    bool checkInstalledUpdate(ulvocom::InstalledEcu& record) override;
     // Only the outermost pair freezes and thaws the top window.
     void freezeWindows() override;
     void thawWindows() override;

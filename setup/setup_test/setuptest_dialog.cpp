@@ -289,10 +289,10 @@ void SetupTestDialog::connectLogger()
         { postToSelf([status](SetupTestDialog& self) { self.onCommsStatus(status); }); });
     if (!transactionFactory())
         return;
-    const MediatedTransactionPtr transaction = transactionFactory()();
+    const ulvocom::EcuTransactionPtr transaction = transactionFactory()();
     ulvocom::EcuOperationSignals signals;
     if (transaction)
-        m_mediator->runImmediately(ulvo::GuardedPtr<MediatedTransaction>(transaction.get()), signals);
+        m_mediator->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(transaction.get()), signals);
 }
 
 void SetupTestDialog::setTransactionFactory(TransactionFactory factory)

@@ -5,9 +5,10 @@
 #include "setuptest_page.h"
 
 #include "mediator_basicecumediator.h"
-#include "mediator_transaction.h"
 #include "setup_loggersetup.h"
 #include "setup_testwindow.h"
+
+#include "ulvocom_ecutransaction.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_dialog.h"
@@ -32,7 +33,7 @@ class SetupTestDialog : public ulvo::gui::wx::Dialog, public ISetupTestValues, p
 {
 public:
     // The calibration synchronisation a new connection runs first.
-    using TransactionFactory = std::function<MediatedTransactionPtr()>;
+    using TransactionFactory = std::function<ulvocom::EcuTransactionPtr()>;
 
     explicit SetupTestDialog(wxWindow* parent);
     ~SetupTestDialog() override;

@@ -33,28 +33,37 @@ public:
         calls.push_back("confirmReset");
         return resetAnswer;
     }
+    bool checkInstalledUpdate(ulvocom::InstalledEcu&) override
+    {
+        calls.push_back("checkInstalledUpdate");
+        return updateAnswer;
+    }
     void freezeWindows() override { calls.push_back("freeze"); }
     void thawWindows() override { calls.push_back("thaw"); }
 
     std::optional<std::size_t> portAnswer;
     bool resetAnswer = false;
+    bool updateAnswer = false;
     std::vector<std::string> calls;
 };
 
-class FakeTransaction : public ryn::MediatedTransaction
+// Starts or refuses without a request; counts its aborts.
+class FakeTransaction : public ulvocom::EcuTransaction
 {
 public:
-    explicit FakeTransaction(bool starts = true) : starts(starts) {}
-    bool start(ryn::BasicEcuMediator& mediator, const ulvocom::EcuOperationSignals&) override
+    explicit FakeTransaction(bool starts = true) : EcuTransaction(ulvo::String("Fake")), starts(starts) {}
+    bool abort() override
     {
-        if (starts)
-            mediator.transactionStarted(this);
-        return starts;
+        ++aborts;
+        return EcuTransaction::abort();
     }
-    void abort() override { ++aborts; }
+    using EcuTransaction::setCloseConnectionOnError;
 
     bool starts;
     int aborts = 0;
+
+protected:
+    bool start() override { return starts; }
 };
 
 // What an owner hears, in order.

@@ -35,7 +35,7 @@ protected:
 
     bool run(FakeTransaction* transaction, ulvocom::EcuOperationSignals& signals)
     {
-        return mediator->runImmediately(ulvo::GuardedPtr<ryn::MediatedTransaction>(transaction), signals);
+        return mediator->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(transaction), signals);
     }
 
     FakeUi ui;

@@ -40,7 +40,7 @@ TEST_F(MediatorThreadsTest, StatusFromTheCommsThreadOnlyPostsToTheGuiThread)
     {
         started.emplace_back(new FakeTransaction);
         ulvocom::EcuOperationSignals signals;
-        ASSERT_TRUE(mediator->runImmediately(ulvo::GuardedPtr<ryn::MediatedTransaction>(started.back().get()),
+        ASSERT_TRUE(mediator->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(started.back().get()),
                                              signals));
         if (i % 2)
             mediator->transactionComplete(started[std::size_t(i - 1)].get(), false);

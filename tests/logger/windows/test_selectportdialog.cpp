@@ -3,11 +3,16 @@
 #include "logger_selectportdialog.h"
 
 #include "modal_answer_hook.h"
+#include "scratch_folder.h"
 #include "windows_fixture.h"
 
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_taskdialog.h"
+
+#include "ulvocom_installedecu.h"
+
+#include <fstream>
 
 namespace
 {
@@ -104,6 +109,36 @@ TEST_F(SelectPortTest, NestedFreezesFreezeTheTopWindowOnce)
     // An unmatched thaw leaves the window alone.
     windows.thawWindows();
     EXPECT_FALSE(frame->IsFrozen());
+}
+
+// A definition whose original file is newer than its installed copy: the windows ask, and keeping
+// the installed copy this time installs nothing.
+TEST_F(SelectPortTest, AChangedOriginalFileIsOfferedForReinstalling)
+{
+    wxTheApp->SetTopWindow(frame);
+    ulvo::testing::ScratchFolder folder;
+    const std::filesystem::path installed = folder.path() / "installed.ort";
+    const std::filesystem::path original = folder.path() / "original.ort";
+    std::ofstream(installed) << "old";
+    std::ofstream(original) << "new";
+    std::filesystem::last_write_time(installed,
+                                     std::filesystem::last_write_time(original) - std::chrono::hours(1));
+    ulvocom::InstalledEcu record;
+    record.filename = ulvo::fromUtf8(installed.c_str());
+    record.original_path = ulvo::fromUtf8(original.c_str());
+    ulvo::String title;
+    AnswerHook answer(
+        [&](wxDialog* dialog)
+        {
+            title = dialog->GetTitle();
+            keepScreenshot(capture(dialog), "reinstall_definition_question");
+            dialog->EndModal(wxID_CANCEL);
+        });
+    ryn::MediatorWindows windows;
+    EXPECT_FALSE(windows.checkInstalledUpdate(record));
+    EXPECT_EQ(title, L"Update Installed ECU Definition");
+    EXPECT_TRUE(record.check_updates);
+    EXPECT_EQ(record.original_path, ulvo::fromUtf8(original.c_str()));
 }
 
 } // namespace

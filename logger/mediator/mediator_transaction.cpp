@@ -1,8 +1,0 @@
-#include "mediator_transaction.h"
-
-namespace ryn
-{
-
-MediatedTransaction::~MediatedTransaction() = default;
-
-} // namespace ryn
