@@ -2,6 +2,8 @@
 // The byte-level link to one Ethernet ECU over UDP, and the ECU's own file and service
 // commands. Results are link result words (0 = success). The link is unauthenticated: any
 // host that can send from the ECU's address is believed.
+#include "ulvocom_gpsbeaconstartline.h"
+
 #include "ulvo_port.h"
 
 #include <any>
@@ -16,12 +18,6 @@ namespace ulvocom
 {
 
 class UEthernetAsync;
-
-// Five angles in radians, programmed into the ECU as a GPS beacon start line.
-struct GpsBeaconStartLine
-{
-    std::array<double, 5> values{};
-};
 
 struct UEthernetFileInfo
 {
