@@ -55,6 +55,9 @@ public:
     virtual bool convertCalibration(ICalibration& target, ICalibration& source) = 0;
     virtual void promptEcuReset() {}
     virtual void calibrationSynchronized(EcuError) {}
+
+    // False when the ECU's internal logging is set up so that its log cannot be read.
+    virtual bool isInternalLoggingSetupValid() { return true; }
 };
 
 } // namespace ulvocom

@@ -27,6 +27,8 @@ struct PostedRequest
     ulvocom::ICalibration* calibration = nullptr;
     bool clearFirst = false;
     ulvo::String fileName;
+    // The request's numbers in argument order: rates, flags, file types, offsets and lengths.
+    std::vector<std::uint64_t> numbers;
     std::string password;
     bool cancelled = false;
 };
@@ -160,6 +162,7 @@ public:
     std::atomic<int> dataListenerOption{-1};
     std::atomic<int> writeGrouping{-1};
     std::atomic<int> batching{-1};
+    std::atomic<std::uint32_t> baudRate{0};
     std::thread::id engineThread;
     ulvocom::Ort* loadedDefinition = nullptr;
     int connectCode = 0;
@@ -177,7 +180,7 @@ public:
     ulvocom::ProtocolDescriptor protocol() const override { return {}; }
     void setAutoBaud(std::uint8_t) override {}
     void changeBaudRate(std::uint32_t) override {}
-    std::uint32_t lastBaudRate() const override { return 0; }
+    std::uint32_t lastBaudRate() const override { return baudRate; }
     std::uint32_t definitionBaudRate() const override { return 0; }
     void resetThrottle() override {}
     double operationRate() const override { return 0; }
@@ -228,9 +231,15 @@ public:
     {
         return add("writeCoproFirmware");
     }
-    ulvocom::RequestId readLog(const ulvo::String&, bool) override { return add("readLog"); }
+    ulvocom::RequestId readLog(const ulvo::String& fileName, bool erase) override
+    {
+        return addTransfer("readLog", fileName, {erase});
+    }
     ulvocom::RequestId eraseLog() override { return add("eraseLog"); }
-    ulvocom::RequestId switchTransferRate(std::uint32_t) override { return add("rate"); }
+    ulvocom::RequestId switchTransferRate(std::uint32_t rate) override
+    {
+        return addTransfer("rate", {}, {rate});
+    }
     ulvocom::RequestId readBootloaderCode(const ulvo::String&) override { return add("readBootloader"); }
     ulvocom::RequestId readApplicationCode(const ulvo::String&) override { return add("readApplication"); }
     ulvocom::RequestId readCoprocessorBootloader(const ulvo::String&) override
@@ -244,13 +253,23 @@ public:
     ulvocom::RequestId programChecksums() override { return add("pctl"); }
     ulvocom::RequestId writeEngineHistoryLog(const ulvo::String&) override { return add("writeEhl"); }
     ulvocom::RequestId readEngineHistoryLog(const ulvo::String&) override { return add("readEhl"); }
-    ulvocom::RequestId writeEcuFile(int, const ulvo::String&) override { return add("writeFile"); }
-    ulvocom::RequestId readEcuFile(int, const ulvo::String&) override { return add("readFile"); }
-    ulvocom::RequestId readEcuFilePart(int, const ulvo::String&, std::uint64_t, std::uint64_t) override
+    ulvocom::RequestId writeEcuFile(int fileType, const ulvo::String& fileName) override
     {
-        return add("readFilePart");
+        return addTransfer("writeFile", fileName, {std::uint64_t(fileType)});
     }
-    ulvocom::RequestId eraseEcuFile(int) override { return add("eraseFile"); }
+    ulvocom::RequestId readEcuFile(int fileType, const ulvo::String& fileName) override
+    {
+        return addTransfer("readFile", fileName, {std::uint64_t(fileType)});
+    }
+    ulvocom::RequestId readEcuFilePart(int fileType, const ulvo::String& fileName, std::uint64_t offset,
+                                       std::uint64_t length) override
+    {
+        return addTransfer("readFilePart", fileName, {std::uint64_t(fileType), offset, length});
+    }
+    ulvocom::RequestId eraseEcuFile(int fileType) override
+    {
+        return addTransfer("eraseFile", {}, {std::uint64_t(fileType)});
+    }
     ulvocom::RequestId downloadUnsecureData(ulvocom::ICalibration* calibration) override
     {
         return addCalibration("unsecure", calibration, false);
@@ -325,6 +344,15 @@ private:
     {
         PostedRequest r;
         r.kind = kind;
+        return add(r);
+    }
+    ulvocom::RequestId addTransfer(const std::string& kind, const ulvo::String& fileName,
+                                   std::vector<std::uint64_t> numbers)
+    {
+        PostedRequest r;
+        r.kind = kind;
+        r.fileName = fileName;
+        r.numbers = std::move(numbers);
         return add(r);
     }
     ulvocom::RequestId addCalibration(const std::string& kind, ulvocom::ICalibration* calibration,

@@ -152,6 +152,7 @@ public:
         return true;
     }
     void promptEcuReset() override { ++resetPrompts; }
+    bool isInternalLoggingSetupValid() override { return loggingSetupValid; }
     int askPassword(ulvo::String& text, int) override
     {
         ++asked;
@@ -209,6 +210,7 @@ public:
     int conversions = 0;
     bool allowConversion = true;
     int resetPrompts = 0;
+    bool loggingSetupValid = true;
     int runs = 0;
     int started = 0;
     int removed = 0;
