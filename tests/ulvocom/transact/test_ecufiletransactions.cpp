@@ -18,7 +18,7 @@ using ulvocom::EcuError;
 using ulvocom::EcuTransaction;
 using ulvocom::EcuTransactionPtr;
 
-struct FileCase
+struct EcuFileCase
 {
     const char* name;
     std::function<EcuTransaction*()> make;
@@ -30,7 +30,7 @@ struct FileCase
 
 const ulvo::String kEcuFileLocal("/nowhere/file.bin");
 
-std::vector<FileCase> fileCases()
+std::vector<EcuFileCase> ecuFileCases()
 {
     return {
         {"erase", [] { return new ulvocom::EcuEraseEcuFile(13); }, "eraseFile", {13}, "", "Erased file in "},
@@ -95,7 +95,7 @@ protected:
 TEST_F(EcuFileTest, EachMakesItsOneRequestAfterASynchronisationWhenTheImageIsNotInStep)
 {
     for (const bool inStep : {true, false})
-        for (const FileCase& c : fileCases())
+        for (const EcuFileCase& c : ecuFileCases())
         {
             SCOPED_TRACE(std::string(c.name) + (inStep ? " in step" : " not in step"));
             mediator.ecuObject->setCalibrationSynchronized(inStep);
@@ -118,7 +118,7 @@ TEST_F(EcuFileTest, EachMakesItsOneRequestAfterASynchronisationWhenTheImageIsNot
 
 TEST_F(EcuFileTest, AFailureEndsWithTheRequestsCodeAndNoTextOfItsOwn)
 {
-    for (const FileCase& c : fileCases())
+    for (const EcuFileCase& c : ecuFileCases())
     {
         SCOPED_TRACE(c.name);
         transfers = 0;

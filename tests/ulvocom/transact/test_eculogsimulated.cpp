@@ -34,7 +34,7 @@ constexpr std::uint32_t kLogSimLineRate = 115200;
 constexpr std::uint32_t kLogSimOtherRate = 57600;
 const Bytes kLogSimEarlier{9, 8, 7};
 
-Bytes logPattern(std::size_t size)
+Bytes simLogPattern(std::size_t size)
 {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i)
@@ -42,7 +42,7 @@ Bytes logPattern(std::size_t size)
     return bytes;
 }
 
-class AlwaysErase : public ulvocom::ILogDownloadPolicy
+class EraseAfterDownload : public ulvocom::ILogDownloadPolicy
 {
 public:
     int afterDownload(EcuError) override { return EraseLog; }
@@ -145,7 +145,7 @@ TEST_F(EcuLogOverPtyTest, TheFileHoldsTheEcusLogAndTheRateComesBackAfterwards)
     for (const bool switchRate : {true, false})
     {
         SCOPED_TRACE(switchRate);
-        const Bytes log = logPattern(256 * 5);
+        const Bytes log = simLogPattern(256 * 5);
         storeLog(log);
         const ulvo::String path = folder.file(switchRate ? "fast.bin" : "plain.bin");
         const auto t = download(path, switchRate);
@@ -159,11 +159,11 @@ TEST_F(EcuLogOverPtyTest, TheFileHoldsTheEcusLogAndTheRateComesBackAfterwards)
 
 TEST_F(EcuLogOverPtyTest, ThePolicyCanEraseTheLogOnceItIsSafeOnDisk)
 {
-    const Bytes log = logPattern(256 * 3);
+    const Bytes log = simLogPattern(256 * 3);
     storeLog(log);
     const ulvo::String path = folder.file("erased.bin");
     const auto t = download(path, false);
-    t->setAfterDownload(std::make_shared<AlwaysErase>());
+    t->setAfterDownload(std::make_shared<EraseAfterDownload>());
     EXPECT_EQ(run(t.get()), 0u);
     EXPECT_EQ(enginetest::readAll(path.utf8_string()), log);
     EXPECT_TRUE(line.withEcu([](SimRegisterEcu& ecu) { return ecu.logErased() && ecu.log().empty(); }));
@@ -177,7 +177,7 @@ TEST_F(EcuLogOverPtyTest, ThePolicyCanEraseTheLogOnceItIsSafeOnDisk)
 TEST_F(EcuLogOverPtyTest, ADownloadOverTheCapIsRefusedAndAnEarlierFileStays)
 {
     ulvocom::comms::setMaxTransferBytes(256 * 4);
-    storeLog(logPattern(256 * 6));
+    storeLog(simLogPattern(256 * 6));
     const auto t = download(earlierFile(), true);
     EXPECT_EQ(run(t.get()), 25u);
     expectEarlierFileKept(*t);

@@ -19,13 +19,13 @@ using ulvocom::EcuTransaction;
 using ulvocom::EcuTransactionPtr;
 
 constexpr std::int32_t kLogStat1 = 0x1F20;
-constexpr std::uint32_t kOpenedRate = 115200;
-constexpr std::uint32_t kFastRate = 460800;
+constexpr std::uint32_t kLogOpenedRate = 115200;
+constexpr std::uint32_t kLogFastRate = 460800;
 
-class FixedPolicy : public ulvocom::ILogDownloadPolicy
+class FixedLogPolicy : public ulvocom::ILogDownloadPolicy
 {
 public:
-    explicit FixedPolicy(int answer) : m_answer(answer) {}
+    explicit FixedLogPolicy(int answer) : m_answer(answer) {}
     int afterDownload(EcuError result) override
     {
         ++asked;
@@ -39,7 +39,7 @@ private:
     int m_answer;
 };
 
-class OwnerObject : public ulvo::GuardedObject
+class PrepareOwner : public ulvo::GuardedObject
 {
 };
 
@@ -59,10 +59,10 @@ protected:
         mediator.ecuObject->setOrt(definition);
         mediator.ecuObject->connect(&mediator, mediator.factory,
                                     std::make_shared<ulvocom::ConnectionDescription>(
-                                        ulvocom::ConnectionDescription{{}, portKind, 0, 0, kOpenedRate}));
+                                        ulvocom::ConnectionDescription{{}, portKind, 0, 0, kLogOpenedRate}));
         mediator.ecuObject->createCalibration();
         mediator.ecuObject->setCalibrationSynchronized(true);
-        mediator.engine()->baudRate = kOpenedRate;
+        mediator.engine()->baudRate = kLogOpenedRate;
         mediator.engine()->script = [this](const PostedRequest& r) { return answer(r); };
     }
     FakeAnswer answer(const PostedRequest& r)
@@ -125,7 +125,7 @@ protected:
             {
                 ++decisions;
                 seen = record;
-                record.requestedRate = kFastRate;
+                record.requestedRate = kLogFastRate;
                 return switchWanted;
             });
         return t;
@@ -175,15 +175,15 @@ TEST_F(EcuLogTest, TheRateIsSwitchedForTheDownloadAndPutBackAfterSuccessOrFailur
         EcuError result;
     };
     const Case cases[] = {
-        {"both succeed", 0, 0, {kFastRate, kOpenedRate}, true, 0},
-        {"download fails", 0, 25, {kFastRate, kOpenedRate}, true, 25},
-        {"switch fails", 18, 0, {kFastRate}, false, 18},
+        {"both succeed", 0, 0, {kLogFastRate, kLogOpenedRate}, true, 0},
+        {"download fails", 0, 25, {kLogFastRate, kLogOpenedRate}, true, 25},
+        {"switch fails", 18, 0, {kLogFastRate}, false, 18},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         mediator.engine()->forget();
-        mediator.engine()->baudRate = kOpenedRate;
+        mediator.engine()->baudRate = kLogOpenedRate;
         caller.messages.clear();
         rateCode = c.rateCode;
         downloadCode = c.downloadCode;
@@ -199,7 +199,7 @@ TEST_F(EcuLogTest, TheRateIsSwitchedForTheDownloadAndPutBackAfterSuccessOrFailur
         EXPECT_EQ(heard("Reverted transfer rate.", 0), c.result == 0);
     }
     EXPECT_EQ(seen.rateItem, definition->findParameter(ulvo::String("TQBaudEx")));
-    EXPECT_EQ(seen.openedRate, kOpenedRate);
+    EXPECT_EQ(seen.openedRate, kLogOpenedRate);
 }
 
 TEST_F(EcuLogTest, TheCurrentRateIsKeptWhenNoSwitchIsPossibleOrWanted)
@@ -245,7 +245,7 @@ TEST_F(EcuLogTest, ThePolicyKeepsErasesOrStopsAfterADownloadThatAskedForNoErase)
     {
         SCOPED_TRACE(c.answer);
         mediator.engine()->forget();
-        const auto policy = std::make_shared<FixedPolicy>(c.answer);
+        const auto policy = std::make_shared<FixedLogPolicy>(c.answer);
         // The rate switch comes back before the policy is asked, and only once.
         const auto t = fastDownload(1);
         t->setAfterDownload(policy);
@@ -258,7 +258,7 @@ TEST_F(EcuLogTest, ThePolicyKeepsErasesOrStopsAfterADownloadThatAskedForNoErase)
         ASSERT_NE(download, posted.end());
         EXPECT_EQ(download->numbers, std::vector<std::uint64_t>{0});
         EXPECT_EQ(countOf("eraseLog"), c.erased ? 1 : 0);
-        EXPECT_EQ(ratesPosted(), (std::vector<std::uint64_t>{kFastRate, kOpenedRate}));
+        EXPECT_EQ(ratesPosted(), (std::vector<std::uint64_t>{kLogFastRate, kLogOpenedRate}));
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(EcuLogTest, AnInvalidLoggingSetupStopsTheDownloadUnlessTheEcuIsLocked)
 
 TEST_F(EcuLogTest, TheOutputIsPreparedWhileItsOwnerLivesAndALabelReplacesTheSeconds)
 {
-    auto owner = std::make_unique<OwnerObject>();
+    auto owner = std::make_unique<PrepareOwner>();
     std::vector<ulvo::String> prepared;
     const auto t = fastDownload();
     t->setLabel(ulvo::String("3 of 7"));
@@ -305,7 +305,7 @@ TEST_F(EcuLogTest, TheOutputIsPreparedWhileItsOwnerLivesAndALabelReplacesTheSeco
     EXPECT_EQ(prepared.size(), 1u);
     EXPECT_EQ(countOf("readLog"), 0);
     // The switched rate goes back even so.
-    EXPECT_EQ(ratesPosted(), (std::vector<std::uint64_t>{kFastRate, kOpenedRate}));
+    EXPECT_EQ(ratesPosted(), (std::vector<std::uint64_t>{kLogFastRate, kLogOpenedRate}));
 }
 
 TEST_F(EcuLogTest, AnAbortBeforeTheDownloadEndsWith8)
