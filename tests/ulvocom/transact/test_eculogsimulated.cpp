@@ -183,12 +183,34 @@ TEST_F(EcuLogOverPtyTest, ADownloadOverTheCapIsRefusedAndAnEarlierFileStays)
     expectEarlierFileKept(*t);
 }
 
-TEST_F(EcuLogOverPtyTest, NumberedFilesAreRefusedOnThisLinkAndLeaveNoFile)
+TEST_F(EcuLogOverPtyTest, NumberedFilesAreRefusedOnThisLinkWhichKeepsWorking)
 {
     const ulvo::String path = folder.file("setup.bin");
-    const ulvo::RefCountedGuardedPtr<ulvocom::EcuReadEcuFile> read{new ulvocom::EcuReadEcuFile(10, path)};
-    EXPECT_NE(run(read.get()), 0u);
-    EXPECT_FALSE(std::filesystem::exists(path.utf8_string()));
+    const std::vector<EcuTransactionPtr> refused{
+        EcuTransactionPtr(new ulvocom::EcuReadEcuFile(10, path)),
+        EcuTransactionPtr(new ulvocom::EcuWriteEcuFile(7, folder.file("source.bin"))),
+        EcuTransactionPtr(new ulvocom::EcuEraseEcuFile(11)),
+    };
+    enginetest::writeAll(folder.file("source.bin").utf8_string(), Bytes{1, 2, 3});
+    for (const EcuTransactionPtr& t : refused)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(t->title()));
+        EXPECT_EQ(run(t.get()), ulvocom::EcuTransaction::kNotSupported);
+        EXPECT_FALSE(std::filesystem::exists(path.utf8_string()));
+    }
+    EXPECT_TRUE(std::count_if(caller.messages.begin(), caller.messages.end(),
+                              [](const auto& m)
+                              {
+                                  return m.text ==
+                                             ulvo::String(
+                                                 "ECU File type not handled by this version of software") &&
+                                         m.level == 3;
+                              }) == 3);
+    const Bytes log = simLogPattern(256 * 2);
+    storeLog(log);
+    const auto after = download(folder.file("after.bin"), false);
+    EXPECT_EQ(run(after.get()), 0u);
+    EXPECT_EQ(enginetest::readAll(folder.file("after.bin").utf8_string()), log);
 }
 
 } // namespace
