@@ -142,6 +142,7 @@ TEST_F(EcuFileOverUdpTest, APartialReadTakesTheRangeOfTheLogDataFile)
 {
     const Bytes log = filePattern(512 * 6, 3);
     offer(11, log);
+    // Another file of other bytes: the part comes from the log data whatever else is there.
     offer(12, filePattern(512 * 6, 99));
     struct Case
     {
@@ -166,7 +167,7 @@ TEST_F(EcuFileOverUdpTest, APartialReadTakesTheRangeOfTheLogDataFile)
     EXPECT_FALSE(std::filesystem::exists(beyond.utf8_string()));
 }
 
-TEST_F(EcuFileOverUdpTest, AReadCutOffHalfwayLeavesNoFileOrAnEarlierOneWhole)
+TEST_F(EcuFileOverUdpTest, AReadCutOffHalfwayLeavesAnEarlierFileWhole)
 {
     // The ECU announces eight blocks, but the data stop after four.
     SimUdpEcu::File file;
