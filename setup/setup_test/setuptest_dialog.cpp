@@ -1,5 +1,6 @@
 #include "setuptest_dialog.h"
 
+#include "setuptest_calibrationrun.h"
 #include "setuptest_kpdlog.h"
 
 #include "browse_logsaveprompts.h"
@@ -27,6 +28,7 @@
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_stringarg.h"
 #include "ulvo_tempfile.h"
+#include "ulvocom_ecucalxfer.h"
 #include "ulvocom_ecucomcode.h"
 #include "ulvocom_region.h"
 
@@ -289,6 +291,8 @@ void SetupTestDialog::buildWindow()
 
 void registerSetupTestDialog()
 {
+    SetupTestDialog::setTransactionFactory(
+        [] { return ulvocom::EcuTransactionPtr(new ulvocom::EcuSynchronizeCal(0)); });
     registerSetupTestWindow([](SetupEditor& editor) -> ulvo::gui::wx::Dialog*
                             { return new SetupTestDialog(&editor); });
 }
@@ -499,12 +503,21 @@ void SetupTestDialog::connectLogger()
     m_mediator->statusSignal.connect(
         this, [this](std::uint32_t status)
         { postToSelf([status](SetupTestDialog& self) { self.onCommsStatus(status); }); });
-    if (!transactionFactory())
+    startCalibrationSync();
+}
+
+void SetupTestDialog::startCalibrationSync()
+{
+    const ulvocom::EcuTransactionPtr transaction = transactionFactory() ? transactionFactory()() : nullptr;
+    if (!transaction)
         return;
-    const MediatedTransactionPtr transaction = transactionFactory()();
+    // Whatever the outcome, the definition may have changed.
+    transaction->finishedSignal().connect(
+        this, [this](ulvocom::EcuError, ulvocom::EcuTransaction*)
+        { postToSelf([](SetupTestDialog& self) { self.rebuildDataListeners(); }); });
+    m_calibration = MediatedTransactionPtr(new SetupTestCalibrationRun(transaction));
     ulvocom::EcuOperationSignals signals;
-    if (transaction)
-        m_mediator->runImmediately(ulvo::GuardedPtr<MediatedTransaction>(transaction.get()), signals);
+    m_mediator->runImmediately(ulvo::GuardedPtr<MediatedTransaction>(m_calibration.get()), signals);
 }
 
 void SetupTestDialog::setTransactionFactory(TransactionFactory factory)
@@ -518,6 +531,7 @@ void SetupTestDialog::dropMediator()
         return;
     m_mediator->closeConnectionAndWait();
     m_mediator = EcuMediatorPtr();
+    m_calibration = MediatedTransactionPtr();
 }
 
 void SetupTestDialog::postToSelf(std::function<void(SetupTestDialog&)> work)

@@ -9,6 +9,7 @@
 #include "mediator_transaction.h"
 #include "setup_loggersetup.h"
 #include "setup_testwindow.h"
+#include "ulvocom_ecutransaction.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_dialog.h"
@@ -36,7 +37,7 @@ class SetupTestDialog : public ulvo::gui::wx::Dialog, public ISetupTestValues, p
 {
 public:
     // The calibration synchronisation a new connection runs first.
-    using TransactionFactory = std::function<MediatedTransactionPtr()>;
+    using TransactionFactory = std::function<ulvocom::EcuTransactionPtr()>;
 
     explicit SetupTestDialog(wxWindow* parent);
     ~SetupTestDialog() override;
@@ -89,6 +90,7 @@ protected:
 private:
     void buildWindow();
     void dropMediator();
+    void startCalibrationSync();
     void onCreateLog();
     // Mediator signals may come from the comms thread; the dialog is touched on the GUI thread only.
     void postToSelf(std::function<void(SetupTestDialog&)> work);
@@ -122,6 +124,7 @@ private:
     bool m_pollLimited = false;
     std::set<std::int32_t> m_oversizeLogged;
     std::unique_ptr<SetupTestDataRelay> m_relay;
+    MediatedTransactionPtr m_calibration;
     // Made on the GUI thread, copied by the comms thread's posts.
     ulvo::GuardedPtr<SetupTestDialog> m_self;
 };

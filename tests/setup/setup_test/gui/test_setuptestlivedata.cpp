@@ -296,4 +296,38 @@ TEST_F(SetupTestLiveDataThreads, BurstsFromTheCommsThreadReachTheTablesOnTheGuiT
     EXPECT_FALSE(dialog->isActive(input->guid)) << "an even count of samples";
 }
 
+// Finishes only when the test says so, from the thread it chooses.
+class HeldTransaction : public ulvocom::EcuTransaction
+{
+public:
+    HeldTransaction() : EcuTransaction(L"held") {}
+
+protected:
+    bool start() override { return true; }
+};
+
+TEST_F(SetupTestLiveDataThreads, EachConnectStartsACalibrationSyncWhoseEndRebuildsTheListeners)
+{
+    std::vector<ulvocom::EcuTransactionPtr> made;
+    SetupTestDialog::setTransactionFactory(
+        [&made]
+        {
+            made.push_back(ulvocom::EcuTransactionPtr(new HeldTransaction));
+            return made.back();
+        });
+    connect();
+    SetupTestDialog::setTransactionFactory({});
+    ASSERT_EQ(made.size(), 1u);
+    ecu()->comms().clearDataListeners();
+    // The mediator knows no transaction host yet: the run is refused, and a refused run
+    // rebuilds nothing.
+    settle();
+    EXPECT_TRUE(listeners().empty());
+    std::thread comms([&made] { made.front()->finish(ulvocom::EcuError(17)); });
+    comms.join();
+    settle();
+    EXPECT_FALSE(channelTags().empty());
+    EXPECT_EQ(diagnosticsCount(), 3u);
+}
+
 } // namespace
