@@ -7,6 +7,7 @@
 #include "log_filetypes.h"
 #include "log_logfilekind.h"
 #include "mediator_serialmediators.h"
+#include "project_lognotes.h"
 #include "project_mainframeservices.h"
 #include "settings_usersettings.h"
 #include "setup_editor.h"
@@ -186,10 +187,13 @@ void saveProcessedLog(wxWindow* parent, const LoggerSetup& setup, TemporaryLog& 
     ulvo::String folder = UserSettings::instance().logFolder();
     ulvo::String notes;
     ulvo::String meta;
+    readLogNotes(log.path(), notes, meta);
     const ulvo::String chosen = browseSaveLogOfType(parent, ulvo::translate(L"Save Processed Log File"), type,
                                                     defaultLogName(setup, type), folder, notes, meta);
     if (chosen.empty())
         return;
+    // The notes as edited in the save dialog go with the log.
+    writeLogNotes(log.path(), notes, meta);
     if (!log.moveTo(chosen))
     {
         showError(ulvo::translate(L"Failed to move file."), wxICON_EXCLAMATION);
@@ -237,7 +241,7 @@ void createKpdLog(wxWindow* parent, LoggerSetupKps& setup)
     request.outputPath = log.path();
     request.loggerInfoPath = files.info;
     request.descriptorPath = files.descriptor;
-    if (!SetupTestKpdLog::process(parent, processor, request))
+    if (!SetupTestKpdLog::process(parent, processor, request, SetupTestKpdLog::zoneNames(item)))
         return showError(ulvo::translate(L"Failed to process log data."));
     saveProcessedLog(parent, setup, log);
 }

@@ -66,6 +66,8 @@ public:
     // A record of more than 8 bytes stores nothing and is logged once for its index.
     void onChannelData(std::int32_t index, const std::vector<std::uint8_t>& bytes);
     void onDiagnosticsData();
+    // "Create Log": errors end in a message box.
+    void onCreateLog();
 
     // The prefix of the comms status and, for RK99 setups, the logger's status texts.
     static ulvo::String statusText(std::uint32_t commsStatus, std::uint32_t loggerStatus, bool rk99);
@@ -91,7 +93,6 @@ private:
     void buildWindow();
     void dropMediator();
     void startCalibrationSync();
-    void onCreateLog();
     // Mediator signals may come from the comms thread; the dialog is touched on the GUI thread only.
     void postToSelf(std::function<void(SetupTestDialog&)> work);
     void addChannelListeners(ulvocom::DataListenerTable& table, const ulvocom::Ort& definition,

@@ -10,6 +10,7 @@
 #include "ulvo_fs_query.h"
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_progressdialog.h"
+#include "ulvo_gui_wx_timezonemodel.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_stringarg.h"
@@ -28,6 +29,8 @@ constexpr std::uint32_t kDefaultBlockSize = 4096;
 constexpr std::uint8_t kLogFull = kps::KPD_ERR_LOG_FULL;
 constexpr std::uint16_t kVidName = 1002;
 constexpr std::uint16_t kVidVersion = 1003;
+constexpr std::uint16_t kVidTargetZone = 2032;
+constexpr std::uint16_t kVidSourceZone = 2033;
 
 std::string loggerItemUtf8(BL5_Item item, std::uint16_t vid)
 {
@@ -69,11 +72,28 @@ void postToProgress(const ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog>& dialo
         }));
 }
 
+const RunTimeZone* zoneNamed(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    try
+    {
+        return ulvo::gui::wx::findTimeZone(ulvo::fromUtf8(name.c_str()));
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+}
+
 bool processOnWorker(KPDProcessor& processor, const logger::ProcessRequest& request,
+                     const SetupTestZoneNames& zones,
                      const ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog>& dialog)
 {
     try
     {
+        processor.setTimeZoneConverter(
+            std::make_shared<const logger::TimeZoneConverter>(SetupTestKpdLog::lookUpZones(zones)));
         if (!processor.process(request))
             return false;
         if (processor.corruptionFlag())
@@ -195,8 +215,18 @@ bool SetupTestKpdLog::simulate(kps::FakeLogger& logger, std::uint64_t ticks, con
     return true;
 }
 
+SetupTestZoneNames SetupTestKpdLog::zoneNames(BL5_Item loggerItem)
+{
+    return {loggerItemUtf8(loggerItem, kVidSourceZone), loggerItemUtf8(loggerItem, kVidTargetZone)};
+}
+
+RunZonePair SetupTestKpdLog::lookUpZones(const SetupTestZoneNames& names)
+{
+    return {zoneNamed(names.source), zoneNamed(names.target)};
+}
+
 bool SetupTestKpdLog::process(wxWindow* parent, KPDProcessor& processor,
-                              const logger::ProcessRequest& request)
+                              const logger::ProcessRequest& request, const SetupTestZoneNames& zones)
 {
     std::atomic<std::uint8_t> keepGoing{1};
     auto* dialog = new ulvo::gui::wx::ProgressDialog(parent, ulvo::translate(L"Process Simulated Log"),
@@ -217,7 +247,7 @@ bool SetupTestKpdLog::process(wxWindow* parent, KPDProcessor& processor,
         });
     processor.setContinueCallback([&keepGoing] { return keepGoing.load() != 0; });
     bool done = false;
-    std::thread worker([&] { done = processOnWorker(processor, request, guarded); });
+    std::thread worker([&] { done = processOnWorker(processor, request, zones, guarded); });
     if (dialog->ShowModal() != wxID_OK)
         keepGoing.exchange(0);
     worker.join();
