@@ -211,7 +211,8 @@ TEST_F(SetupTestCreateLog, ASavedLogOpensInTheMainFrameWithItsNotes)
     EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage().utf8_string(), "") << answers.progressLog;
     EXPECT_EQ(answers.titles, (std::vector<std::string>{"Select Folder for Logger Files",
                                                         "Process Simulated Log", "Save Processed Log File"}));
-    EXPECT_EQ(std::filesystem::path(answers.offeredName).filename(), "Track day.ulvolog") << answers.offeredName;
+    EXPECT_EQ(std::filesystem::path(answers.offeredName).filename(), "Track day.ulvolog")
+        << answers.offeredName;
     for (const char* name : {"kpd_info.kpi", "kpd_conf.kps", "kpd_base.kpb", "kpd_runs.kpr", "log_0001.kpd"})
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(cards) / name)) << name;
     EXPECT_EQ(services.opened, std::vector<std::string>{target});

@@ -7,12 +7,16 @@
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_progressdialog.h"
 #include "ulvo_gui_wx_richtextedit.h"
+#include "ulvo_gui_wx_windowcapture.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_messagedelegateserver.h"
 
+#include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/modalhook.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -198,8 +202,23 @@ private:
                     return;
                 }
                 closed = true;
+                keepPicture(*shown);
                 shown->abort();
             }));
+    }
+
+    // With RYN_SCREENSHOT_DIR set, the dialog as it was when the watcher gave up on it.
+    static void keepPicture(wxWindow& shown)
+    {
+        const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
+        if (!folder)
+            return;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxBitmap bitmap;
+        ulvo::gui::wx::captureWindow(&shown, bitmap);
+        bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(folder) + "/setuptest-progress.png",
+                                         wxBITMAP_TYPE_PNG);
     }
 
     std::function<bool(const std::string&)> m_ready;

@@ -6,10 +6,15 @@
 
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_tabcontrol.h"
+#include "ulvo_gui_wx_windowcapture.h"
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_parameter.h"
 
+#include <wx/image.h>
+#include <wx/imagpng.h>
+
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -294,6 +299,48 @@ TEST_F(SetupTestLiveDataThreads, BurstsFromTheCommsThreadReachTheTablesOnTheGuiT
     comms.join();
     settle();
     EXPECT_FALSE(dialog->isActive(input->guid)) << "an even count of samples";
+}
+
+// The five tabs with live values as the user sees them: nothing clipped on the status line.
+// With RYN_SCREENSHOT_DIR set, each tab is kept there as a picture.
+TEST_F(SetupTestLiveData, FiveTabsWithLiveValues)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        auto output = ryn::LogChannelInfo::createDerived(kvt.inputs().element(i));
+        output->name = L"Output " + ulvo::String::number(i);
+        kvt.outputs().append(output);
+    }
+    dialog->setSetup(ulvo::GuardedPtr<ryn::LoggerSetup>(&kvt));
+    connect();
+    // The parameters read their values from the ECU's image.
+    ecu()->createCalibration();
+    ecu()->calibration()->writeBytes({0x600, 2, 0}, {0x40, 0x1F}, 0, 0);
+    ecu()->calibration()->writeBytes({0x602, 2, 0}, {0x64, 0x00}, 0, 0);
+    dialog->onDiagnosticsData();
+    dialog->onCommsMessage(L"Port /dev/ttyUSB0 opened", 0);
+    dialog->onCommsMessage(L"Connected to RK99", 0);
+    dialog->onCommsStatus(0x03);
+    deliver(kCstatAddress, {0x05});
+    for (int i = 0; i < 12; ++i)
+        deliver(0x100 + 2 * i, {static_cast<std::uint8_t>(0x11 * i), 0x01});
+    const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
+    if (folder && !wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    for (int tab = 0; tab < SetupTestPage::kTabCount; ++tab)
+    {
+        show(static_cast<SetupTestPage::Tab>(tab));
+        ryn::testing::settle();
+        EXPECT_EQ(status(), "Online; Card In, Recording");
+        EXPECT_GE(dialog->statusLabel()->GetSize().GetWidth(),
+                  dialog->statusLabel()->GetBestSize().GetWidth());
+        if (!folder)
+            continue;
+        wxBitmap bitmap;
+        ulvo::gui::wx::captureWindow(dialog, bitmap);
+        EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(wxString::Format("%s/setuptest-tab%d.png", folder, tab),
+                                                     wxBITMAP_TYPE_PNG));
+    }
 }
 
 // Finishes only when the test says so, from the thread it chooses.
