@@ -17,7 +17,13 @@
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <wx/wupdlock.h>
 
 namespace ryn
 {
@@ -71,6 +77,77 @@ void postToProgress(const ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog>& dialo
                 work(*shown);
         }));
 }
+
+// Messages and progress of the worker, handed to the progress dialog in bursts: its log lays
+// itself out once per burst rather than once per line.
+class ProgressFeed
+{
+public:
+    explicit ProgressFeed(ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog> dialog)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->dialog = std::move(dialog);
+    }
+
+    void message(const ulvo::String& text, ulvo::logging::Level level)
+    {
+        push([&](State& state) { state.messages.emplace_back(text, level); });
+    }
+    void progress(double fraction)
+    {
+        push([&](State& state) { state.progress = fraction; });
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::vector<std::pair<ulvo::String, ulvo::logging::Level>> messages;
+        std::optional<double> progress;
+        bool posted = false;
+        // Read on the GUI thread only.
+        ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog> dialog;
+    };
+
+    template<class F>
+    void push(F add)
+    {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            add(*m_state);
+            if (m_state->posted)
+                return;
+            m_state->posted = true;
+        }
+        ulvo::MessageDelegateServer::instance().post(
+            new ulvo::MessageDelegate0([state = m_state] { handOver(*state); }));
+    }
+
+    static void handOver(State& state)
+    {
+        std::vector<std::pair<ulvo::String, ulvo::logging::Level>> messages;
+        std::optional<double> progress;
+        {
+            const std::lock_guard lock(state.mutex);
+            messages.swap(state.messages);
+            progress = std::exchange(state.progress, std::nullopt);
+            state.posted = false;
+        }
+        ulvo::gui::wx::ProgressDialog* shown = state.dialog.get();
+        if (!shown)
+            return;
+        if (!messages.empty())
+        {
+            wxWindowUpdateLocker frozen(shown->log());
+            for (const auto& [text, level] : messages)
+                shown->setMessage(text, level);
+        }
+        if (progress)
+            shown->setProgress(*progress);
+    }
+
+    std::shared_ptr<State> m_state;
+};
 
 const RunTimeZone* zoneNamed(const std::string& name)
 {
@@ -233,18 +310,10 @@ bool SetupTestKpdLog::process(wxWindow* parent, KPDProcessor& processor,
                                                      ulvo::gui::wx::ProgressDialog::LogMode);
     ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog> guarded(dialog);
     dialog->aborted.connect(dialog, [&keepGoing] { keepGoing.exchange(0); });
-    processor.setMessageHandler(
-        [guarded](const ulvo::String& text, ulvo::logging::Level level)
-        {
-            postToProgress(guarded, [text, level](ulvo::gui::wx::ProgressDialog& shown)
-                           { shown.setMessage(text, level); });
-        });
-    processor.setProgressHandler(
-        [guarded](double fraction)
-        {
-            postToProgress(guarded,
-                           [fraction](ulvo::gui::wx::ProgressDialog& shown) { shown.setProgress(fraction); });
-        });
+    auto feed = std::make_shared<ProgressFeed>(guarded);
+    processor.setMessageHandler([feed](const ulvo::String& text, ulvo::logging::Level level)
+                                { feed->message(text, level); });
+    processor.setProgressHandler([feed](double fraction) { feed->progress(fraction); });
     processor.setContinueCallback([&keepGoing] { return keepGoing.load() != 0; });
     bool done = false;
     std::thread worker([&] { done = processOnWorker(processor, request, zones, guarded); });
