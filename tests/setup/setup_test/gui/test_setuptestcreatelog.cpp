@@ -26,6 +26,7 @@
 #include <wx/modalhook.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -235,6 +236,27 @@ TEST_F(SetupTestCreateLog, ACancelledSaveLeavesNoTemporaryLogAndOpensNothing)
     EXPECT_EQ(answers.titles.size(), 3u);
     EXPECT_TRUE(services.opened.empty());
     EXPECT_EQ(temporaryFiles(), before);
+}
+
+TEST_F(SetupTestCreateLog, AnExistingRunListIsNamedAloneAndNotAnsweringYesWritesNothing)
+{
+    ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+    const std::string cards = folder / "cards";
+    std::filesystem::create_directories(cards);
+    folder.write("cards/kpd_runs.kpr", "runs of another day");
+    CreateLogAnswers answers(cards, folder / "saved.ulvolog");
+    dialog->onCreateLog();
+    const std::string runList = (std::filesystem::path(cards) / "kpd_runs.kpr").string();
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage().utf8_string(),
+              "Overwrite Files?\n\nThe following files already exist:\n" + runList +
+                  "\n\nSelect 'Yes' to overwrite all, select 'No' to cancel.");
+    EXPECT_EQ(answers.titles, std::vector<std::string>{"Select Folder for Logger Files"});
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(cards))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"kpd_runs.kpr"});
+    std::ifstream in(runList);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "runs of another day");
 }
 
 TEST(SetupTestZones, NamesTheDatabaseKnowsOnly)

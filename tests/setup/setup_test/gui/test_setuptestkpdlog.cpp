@@ -15,6 +15,9 @@
 #include <wx/imagpng.h>
 #include <wx/modalhook.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -127,6 +130,29 @@ TEST(SetupTestKpdLogParts, KeptLogReplacesTheTargetAndNoTemporaryStays)
     folder.write("temp.log", "again");
     EXPECT_FALSE(SetupTestKpdLog::keepLog(temp, ulvo::fromUtf8((folder / "missing/x.log").c_str())));
     EXPECT_FALSE(ulvo::fs::exists(temp));
+}
+
+// The temporary folder and the chosen one on two file systems: the move copies the log whole.
+TEST(SetupTestKpdLogParts, KeptLogCrossesFileSystems)
+{
+    ulvo::testing::ScratchFolder folder;
+    struct stat here
+    {
+    };
+    struct stat shm
+    {
+    };
+    if (::stat(folder.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system";
+    const std::string temp = "/dev/shm/setuptest-" + std::to_string(::getpid()) + ".log";
+    std::ofstream(temp) << std::string(100000, 'L');
+    folder.write("chosen.log", "old");
+    ASSERT_TRUE(SetupTestKpdLog::keepLog(ulvo::fromUtf8(temp.c_str()),
+                                         ulvo::fromUtf8((folder / "chosen.log").c_str())));
+    EXPECT_FALSE(ulvo::fs::exists(ulvo::fromUtf8(temp.c_str())));
+    std::ifstream in(folder / "chosen.log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(100000, 'L'));
 }
 
 // Processors that stand for a run: one that succeeds, one that waits to be aborted, one that
