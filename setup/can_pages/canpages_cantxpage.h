@@ -4,8 +4,8 @@
 // identifiers in decimal.
 #include "canpages_cantxtraits.h"
 #include "canpages_grideditor.h"
-#include "setup_gridproxy.h"
 
+#include "setup_gridproxy.h"
 #include "setup_page.h"
 
 namespace ulvo::gui::wx

@@ -2,9 +2,9 @@
 // The XCP or CCP measurement groups of one CAN port of a KVT setup and the channels of the
 // selected group, with the port's master identifier and listen-only flag.
 #include "canpages_grideditor.h"
-#include "setup_gridproxy.h"
 #include "canpages_xcptraits.h"
 
+#include "setup_gridproxy.h"
 #include "setup_page.h"
 
 namespace ulvo::gui::wx
