@@ -80,6 +80,9 @@ protected:
         udp.setFile(type, file);
     }
 
+    // Before the simulator, whose thread serves them until it is destroyed.
+    std::mutex m_registersLock;
+    SimRegisterEcu m_registers;
     SimUdpEcu udp;
     FakeMediator mediator;
     CallerRecord caller;
@@ -101,9 +104,6 @@ private:
             return std::nullopt;
         return reply;
     }
-
-    std::mutex m_registersLock;
-    SimRegisterEcu m_registers;
 };
 
 TEST_F(EcuFileOverUdpTest, TheWritableTypesGoThereAndBackAndEveryTypeIsReadAndErased)
