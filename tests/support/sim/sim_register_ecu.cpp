@@ -51,7 +51,7 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at)
 }
 } // namespace
 
-SimRegisterEcu::SimRegisterEcu(std::uint32_t seed) : m_memory(0x10000), m_random(seed) {}
+SimRegisterEcu::SimRegisterEcu(std::uint32_t seed) : m_memory(0x10000), m_nvImage(0x10000), m_random(seed) {}
 
 const SimRegisterEcu::FaultStep* SimRegisterEcu::fault(Fault kind, std::uint32_t at) const
 {
@@ -134,7 +134,41 @@ void SimRegisterEcu::followCommit(std::uint32_t writtenAddress)
         m_committing = false;
         m_memory[m_pctl] = 0;
         m_memory[m_pack] = 128;
+        storeToNv();
     }
+}
+
+void SimRegisterEcu::powerCycle()
+{
+    if (m_committing)
+        followCommit(0xFFFFFFFF);
+    m_committing = false;
+    m_memory = m_nvImage;
+    m_mode = Mode::Idle;
+    m_out.clear();
+    m_dropped = false;
+    m_silentUntil = 0;
+}
+
+bool SimRegisterEcu::disturbedWrite(const std::vector<std::uint8_t>& c)
+{
+    const auto address = registerAddress(c);
+    if (m_mode != Mode::Idle || !address || isRegisterRead(c))
+        return false;
+    const auto f = std::find_if(m_writeFaults.begin(), m_writeFaults.end(),
+                                [&](const FaultStep& step) { return step.at == *address && step.count > 0; });
+    if (f == m_writeFaults.end())
+        return false;
+    --f->count;
+    if (f->fault == Fault::DropAfterBlock)
+        m_dropped = true;
+    if (f->fault != Fault::Garbage)
+        return true;
+    const std::size_t before = m_out.size();
+    registerCommand(c);
+    for (auto b = m_out.begin() + std::ptrdiff_t(before); b != m_out.end(); ++b)
+        *b = std::uint8_t(m_random());
+    return true;
 }
 
 void SimRegisterEcu::streamCommand(std::uint8_t slot)
@@ -187,7 +221,7 @@ std::vector<std::uint8_t> SimRegisterEcu::read(std::size_t count)
 void SimRegisterEcu::write(const std::vector<std::uint8_t>& c)
 {
     m_commands.push_back(c);
-    if (c.empty() || m_dropped || m_clockMs < m_silentUntil || !hears(c))
+    if (c.empty() || m_dropped || m_clockMs < m_silentUntil || disturbedWrite(c) || !hears(c))
         return;
     const auto silence =
         std::find_if(m_faults.begin(), m_faults.end(),
