@@ -3,9 +3,9 @@
 // commands. Results are link result words (0 = success). The link is unauthenticated: any
 // host that can send from the ECU's address is believed.
 #include "ulvo_port.h"
+#include "ulvocom_gpsbeaconstartline.h"
 
 #include <any>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,12 +16,6 @@ namespace ulvocom
 {
 
 class UEthernetAsync;
-
-// Five angles in radians, programmed into the ECU as a GPS beacon start line.
-struct GpsBeaconStartLine
-{
-    std::array<double, 5> values{};
-};
 
 struct UEthernetFileInfo
 {

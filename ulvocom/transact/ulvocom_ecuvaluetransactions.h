@@ -2,10 +2,10 @@
 // The transactions on single values, one memory reference, the ECU's data blobs and the GPS
 // beacon start line.
 #include "ulvocom_ecutransaction.h"
+#include "ulvocom_gpsbeaconstartline.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_var.h"
 
-#include <array>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -97,14 +97,6 @@ protected:
 
 private:
     std::shared_ptr<BlobFileStream> m_file;
-};
-
-// Carried to the protocol layer as it is.
-struct GpsBeaconStartLine
-{
-    std::array<std::uint8_t, 16> first{};
-    std::array<std::uint8_t, 16> second{};
-    std::array<std::uint8_t, 8> third{};
 };
 
 class EcuProgramGpsBeaconStartLine : public EcuTransaction

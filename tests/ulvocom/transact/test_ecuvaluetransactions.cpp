@@ -118,13 +118,7 @@ TEST_F(EcuValueTest, QueuedValuesAreWrittenOneRequestEachUntilTheFirstFailure)
 
 TEST_F(EcuValueTest, TheStartLineGoesOutAsItIsAfterSynchronising)
 {
-    ulvocom::GpsBeaconStartLine line;
-    for (std::size_t i = 0; i < 16; ++i)
-    {
-        line.first[i] = std::uint8_t(i);
-        line.second[i] = std::uint8_t(0x80 + i);
-    }
-    line.third.fill(0xA5);
+    const ulvocom::GpsBeaconStartLine line{{0.9, -0.2, 0.9001, -0.2001, 1.5}};
     const ulvo::RefCountedGuardedPtr<ulvocom::EcuProgramGpsBeaconStartLine> t{
         new ulvocom::EcuProgramGpsBeaconStartLine(line)};
     EXPECT_EQ(run(t.get()), 0u);
@@ -133,9 +127,7 @@ TEST_F(EcuValueTest, TheStartLineGoesOutAsItIsAfterSynchronising)
     EXPECT_EQ(posted[0].kind, "readCalibration");
     EXPECT_EQ(posted[1].op.type, ulvocom::EcuProgramGpsBeaconStartLine::kOperationKind);
     const auto sent = std::any_cast<ulvocom::GpsBeaconStartLine>(posted[1].op.extra);
-    EXPECT_EQ(sent.first, line.first);
-    EXPECT_EQ(sent.second, line.second);
-    EXPECT_EQ(sent.third, line.third);
+    EXPECT_EQ(sent.values, line.values);
     EXPECT_EQ(caller.completed, std::vector<EcuError>{0});
 }
 
