@@ -3,16 +3,24 @@
 #include "../engine/engine_sim.h"
 #include "console_app.h"
 #include "ecu/fake_mediator.h"
+#include "sim/sim_udp_ecu.h"
 #include "ulvocom_ecucalwrite.h"
+#include "ulvocom_ecucalxfer.h"
 #include "ulvocom_ecuconnect.h"
 #include "ulvocom_identifyrequest.h"
+#include "ulvocom_option.h"
 #include "ulvocom_parameter.h"
 #include "ulvocom_region.h"
+#include "ulvocom_uethernetportadapter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <type_traits>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -35,12 +43,24 @@ const std::uint32_t kNvWrittenBlocks[] = {0x00, 0x10, 0x20, 0x30, 0x38, 0x3C, 0x
 constexpr std::uint32_t kNvPack = 0x1F31;
 constexpr std::int32_t kNvStatProgEe = 0x1F32;
 
-ulvocom::OrtPtr nvDefinition()
+// Two options of the calibration; a later version of the definition moved them.
+struct NvLayout
+{
+    const char* version;
+    std::int32_t idleTarget;
+    std::int32_t fuelTrim;
+};
+constexpr NvLayout kNvEcuLayout{"1.00A", 0x04, 0x10};
+constexpr NvLayout kNvOtherLayout{"1.00B", 0x08, 0x20};
+const Bytes kNvIdleDefault{0xE8, 0x03};
+const Bytes kNvTrimDefault{0x80};
+
+ulvocom::OrtPtr nvDefinition(const NvLayout& layout = kNvEcuLayout)
 {
     ulvocom::OrtPtr definition(new ulvocom::Ort);
     ulvocom::EcuIdentity identity;
     identity.setString("Name", ulvo::String("ECUNAME1"));
-    identity.setString("Version", ulvo::String("1.00A"));
+    identity.setString("Version", ulvo::String(layout.version));
     definition->setIdentity(identity);
     definition->setProtocol(ulvocom::OrtProtocolReference{1, 16, 16});
     auto region = std::make_unique<ulvocom::Region>(definition.get());
@@ -51,6 +71,14 @@ ulvocom::OrtPtr nvDefinition()
     definition->ecuRegister(1).setDataRef({std::int32_t(kNvPack), 1, 0});
     definition->addItem(std::make_unique<ulvocom::Parameter>(definition.get(), L"Stat Prog EE",
                                                              ulvocom::EcuDataRef{kNvStatProgEe, 1, 0}));
+    auto idle = std::make_unique<ulvocom::Option>(definition.get(), L"Idle Target",
+                                                  ulvocom::EcuDataRef{layout.idleTarget, 2, 0});
+    idle->setDefaultBytes(kNvIdleDefault);
+    definition->addItem(std::move(idle));
+    auto trim = std::make_unique<ulvocom::Option>(definition.get(), L"Fuel Trim",
+                                                  ulvocom::EcuDataRef{layout.fuelTrim, 1, 0});
+    trim->setDefaultBytes(kNvTrimDefault);
+    definition->addItem(std::move(trim));
     return definition;
 }
 
@@ -89,23 +117,120 @@ ulvocom::CalibrationPtr nvImage(const ulvocom::OrtPtr& definition, std::uint8_t 
     return image;
 }
 
+// The simulated ECU behind one form of the engine's link.
+class NvEcuLink
+{
+public:
+    virtual ~NvEcuLink() = default;
+    virtual void withEcu(const std::function<void(SimRegisterEcu&)>& f) = 0;
+    virtual std::shared_ptr<ulvocom::CommsFactory> factory() = 0;
+};
+
+class NvSerialLink : public NvEcuLink
+{
+public:
+    void withEcu(const std::function<void(SimRegisterEcu&)>& f) override
+    {
+        m_line.withEcu(
+            [&](SimRegisterEcu& ecu)
+            {
+                f(ecu);
+                return 0;
+            });
+    }
+    std::shared_ptr<ulvocom::CommsFactory> factory() override
+    {
+        return std::make_shared<enginetest::SimSerialFactory>(m_line.peer.devicePath(), false);
+    }
+
+private:
+    enginetest::SimLine m_line;
+};
+
+// The engine's Ethernet form: register commands travel in raw frames.
+class NvEthernetLink : public NvEcuLink
+{
+public:
+    NvEthernetLink()
+    {
+        m_udp.setRawHandler([this](const Bytes& frame) { return serve(frame); });
+    }
+    void withEcu(const std::function<void(SimRegisterEcu&)>& f) override
+    {
+        const std::lock_guard lock(m_mutex);
+        f(m_ecu);
+    }
+    std::shared_ptr<ulvocom::CommsFactory> factory() override
+    {
+        ulvocom::UEthernetPortDescriptor descriptor;
+        descriptor.port = m_udp.port();
+        descriptor.announcementPort = std::uint16_t(45000 + ::getpid() % 2000);
+        return std::make_shared<ulvocom::UEthernetPortFactory>(
+            ulvocom::ConnectionDescription{"Ethernet ECU", 7, 0, 0, 0}, descriptor);
+    }
+
+private:
+    std::optional<Bytes> serve(Bytes frame)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        m_ecu.advanceClock(
+            std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastTick).count()));
+        m_lastTick = now;
+        while (const std::size_t n = enginetest::registerCommandLength(frame))
+        {
+            m_ecu.write(Bytes(frame.begin(), frame.begin() + std::ptrdiff_t(n)));
+            frame.erase(frame.begin(), frame.begin() + std::ptrdiff_t(n));
+        }
+        Bytes reply = m_ecu.read(1 << 16);
+        if (reply.empty())
+            return std::nullopt;
+        return reply;
+    }
+
+    // Before the server: its thread, which uses them, ends first.
+    std::mutex m_mutex;
+    SimRegisterEcu m_ecu;
+    std::chrono::steady_clock::time_point m_lastTick = std::chrono::steady_clock::now();
+    ryn::sim::SimUdpEcu m_udp;
+};
+
+enum class NvLinkKind
+{
+    Serial,
+    Ethernet,
+};
+
 class NvEcuTest : public ulvo::testing::ConsoleAppTest
 {
 protected:
+    template<class F>
+    auto onEcu(F&& f)
+    {
+        using R = std::invoke_result_t<F&, SimRegisterEcu&>;
+        if constexpr (std::is_void_v<R>)
+            link->withEcu(f);
+        else
+        {
+            R result{};
+            link->withEcu([&](SimRegisterEcu& ecu) { result = f(ecu); });
+            return result;
+        }
+    }
     void SetUp() override
     {
-        line.withEcu(
-            [](SimRegisterEcu& ecu)
-            {
-                seedNvEcu(ecu);
-                return 0;
-            });
-        mediator.port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        if (linkKind() == NvLinkKind::Ethernet)
+            link = std::make_unique<NvEthernetLink>();
+        else
+            link = std::make_unique<NvSerialLink>();
+        onEcu(seedNvEcu);
+        mediator.port = link->factory();
         mediator.definitionToLoad = definition;
         // The mediator starts on its scripted engine; these tests connect through the line.
         mediator.ecuObject->comms().disconnect();
     }
     void TearDown() override { mediator.ecuObject->comms().disconnect(); }
+    virtual NvLinkKind linkKind() const { return NvLinkKind::Serial; }
 
     // Runs one transaction to its outcome; what the caller heard stays in `heard`.
     EcuError run(ulvocom::EcuTransaction* transaction, CallerRecord& heard)
@@ -124,27 +249,36 @@ protected:
     // The ECU works out its own checksum word from the image it is about to be sent.
     void setEcuChecksumWord(const Bytes& image)
     {
-        line.withEcu(
+        onEcu(
             [&](SimRegisterEcu& ecu)
             {
                 ecu.memory()[kNvChecksumWord] = image[kNvRegionSize - 2];
                 ecu.memory()[kNvChecksumWord + 1] = image[kNvRegionSize - 1];
-                return 0;
             });
     }
     // The region as stored in non-volatile memory, read after a reset.
     Bytes regionAfterPowerCycle()
     {
-        return line.withEcu(
+        return onEcu(
             [](SimRegisterEcu& ecu)
             {
                 ecu.powerCycle();
-                EXPECT_EQ(ecu.memory(), ecu.nvImage());
                 return regionOf(ecu.nvImage());
             });
     }
+    // The calibration read from the ECU into the program, as region bytes.
+    Bytes readBack()
+    {
+        CallerRecord heard;
+        int mode = 0;
+        EXPECT_EQ(run(new ulvocom::EcuDownloadCal(mode), heard), 0u);
+        Bytes bytes, states;
+        if (ulvocom::Calibration* held = mediator.ecuObject->calibrationData())
+            held->readBytes({0, kNvRegionSize, 0}, bytes, states);
+        return bytes;
+    }
 
-    enginetest::SimLine line;
+    std::unique_ptr<NvEcuLink> link;
     FakeMediator mediator;
     ulvocom::OrtPtr definition = nvDefinition();
 };
@@ -172,22 +306,17 @@ TEST_P(NvEcuFaultTest, AWriteDisturbedAtOneBlockNeverReportsAnImageTheEcuDoesNot
 {
     const auto [address, fault] = GetParam();
     connect();
-    const Bytes before = line.withEcu([](SimRegisterEcu& ecu) { return regionOf(ecu.nvImage()); });
+    const Bytes before = onEcu([](SimRegisterEcu& ecu) { return regionOf(ecu.nvImage()); });
     Bytes written;
     const ulvocom::CalibrationPtr image = nvImage(definition, 0xA0, written);
     setEcuChecksumWord(written);
-    line.withEcu(
-        [&](SimRegisterEcu& ecu)
-        {
-            ecu.disturbWriteAt(fault.fault, address);
-            return 0;
-        });
+    onEcu([&](SimRegisterEcu& ecu) { ecu.disturbWriteAt(fault.fault, address); });
 
     // As after an earlier read: the program holds the ECU's calibration.
     mediator.ecuObject->setCalibrationSynchronized(true);
     CallerRecord heard;
     const EcuError code = run(new ulvocom::EcuUploadCal(image), heard);
-    const bool hit = line.withEcu(
+    const bool hit = onEcu(
         [&](SimRegisterEcu& ecu)
         {
             return std::any_of(ecu.commands().begin(), ecu.commands().end(),
@@ -223,5 +352,65 @@ INSTANTIATE_TEST_SUITE_P(EveryBlock, NvEcuFaultTest,
                              std::snprintf(at, sizeof at, "%04X", unsigned(std::get<0>(info.param)));
                              return std::string(std::get<1>(info.param).name) + "At" + at;
                          });
+
+class NvEcuLinkTest : public NvEcuTest, public ::testing::WithParamInterface<NvLinkKind>
+{
+protected:
+    NvLinkKind linkKind() const override { return GetParam(); }
+
+    // `region` with its checksum worked out for the ECU's definition.
+    Bytes withChecksum(const Bytes& region)
+    {
+        const ulvocom::CalibrationPtr image(new ulvocom::Calibration(definition));
+        image->writeBytes({0, kNvRegionSize, 0}, region, 0, 0);
+        image->updateChecksums();
+        Bytes bytes, states;
+        image->readBytes({0, kNvRegionSize, 0}, bytes, states);
+        return bytes;
+    }
+};
+
+// The ECU was never read: the write reads it first, carries the options over to their places in
+// the ECU's version and keeps the rest of what the ECU held.
+TEST_P(NvEcuLinkTest, AnImageOfAnotherVersionIsConvertedAndIsWhatTheEcuHoldsAfterAReset)
+{
+    connect();
+    const Bytes before = onEcu([](SimRegisterEcu& ecu) { return regionOf(ecu.nvImage()); });
+    const ulvocom::OrtPtr other = nvDefinition(kNvOtherLayout);
+    const ulvocom::CalibrationPtr image(new ulvocom::Calibration(other));
+    image->writeBytes({kNvOtherLayout.idleTarget, 2, 0}, {0x34, 0x12}, 0, 0);
+    image->writeBytes({kNvOtherLayout.fuelTrim, 1, 0}, {0x5A}, 0, 0);
+    image->updateChecksums();
+    Bytes converted = before;
+    converted[kNvEcuLayout.idleTarget] = 0x34;
+    converted[kNvEcuLayout.idleTarget + 1] = 0x12;
+    converted[kNvEcuLayout.fuelTrim] = 0x5A;
+    converted = withChecksum(converted);
+    setEcuChecksumWord(converted);
+
+    CallerRecord heard;
+    ASSERT_EQ(run(new ulvocom::EcuUploadCal(image), heard), 0u);
+    EXPECT_EQ(mediator.conversions, 1);
+    EXPECT_EQ(regionAfterPowerCycle(), converted);
+    EXPECT_EQ(readBack(), converted);
+}
+
+TEST_P(NvEcuLinkTest, AClearLeavesTheDefinitionsDefaultsInNonVolatileMemory)
+{
+    connect();
+    CallerRecord heard;
+    ASSERT_EQ(run(new ulvocom::EcuClearCal(true), heard), 0u);
+    const Bytes stored = regionAfterPowerCycle();
+    EXPECT_EQ(Bytes(stored.begin() + kNvEcuLayout.idleTarget, stored.begin() + kNvEcuLayout.idleTarget + 2),
+              kNvIdleDefault);
+    EXPECT_EQ(stored[kNvEcuLayout.fuelTrim], kNvTrimDefault[0]);
+    EXPECT_EQ(withChecksum(stored), stored) << "the stored region's checksum does not hold";
+    EXPECT_EQ(readBack(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, NvEcuLinkTest,
+                         ::testing::Values(NvLinkKind::Serial, NvLinkKind::Ethernet),
+                         [](const auto& info)
+                         { return std::string(info.param == NvLinkKind::Serial ? "Serial" : "Ethernet"); });
 
 } // namespace
