@@ -100,7 +100,7 @@ bool SimRegisterEcu::hears(const std::vector<std::uint8_t>& c)
         m_dropped = true;
     if (m_dropped || (m_replyFault && m_replyFault->fault == Fault::Silence))
         return false;
-    const bool secured = (m_memory[kSecStat] & 0x80) != 0;
+    const bool secured = (m_memory[m_secStat] & 0x80) != 0;
     for (const auto& range : m_locked)
         if (secured && isRegisterRead(c) && *address >= range.from && *address < range.to)
             return false;
@@ -118,7 +118,7 @@ void SimRegisterEcu::checkPassword()
 {
     if (!m_password.empty() &&
         std::equal(m_password.begin(), m_password.end(), m_memory.begin() + m_passwordAddress))
-        m_memory[kSecStat] = 0;
+        m_memory[m_secStat] = 0;
 }
 
 void SimRegisterEcu::followCommit(std::uint32_t writtenAddress)

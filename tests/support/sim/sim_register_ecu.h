@@ -109,6 +109,9 @@ public:
     void powerCycle();
     // The next `times` register writes to `address` meet `fault`: Silence goes unheard, Garbage
     // lands but garbles its reply, DropAfterBlock kills the link before the write lands.
+    // The security status register, apart from the identity the ECU answers from 0x1F00.
+    void setSecurityStatus(std::uint32_t address) { m_secStat = address; }
+    std::uint32_t securityStatus() const { return m_secStat; }
     void disturbWriteAt(Fault fault, std::uint32_t address, std::uint32_t times = 1)
     {
         m_writeFaults.push_back({fault, address, 0, times});
@@ -149,6 +152,7 @@ private:
     std::vector<std::uint8_t> m_memory;
     std::vector<std::uint8_t> m_nvImage;
     std::vector<FaultStep> m_writeFaults;
+    std::uint32_t m_secStat = kSecStat;
     std::map<std::uint32_t, std::vector<std::uint8_t>> m_blobs;
     std::vector<std::uint8_t> m_calibration, m_log, m_bootloader, m_application, m_uploaded;
     std::vector<std::uint8_t>* m_source = nullptr;

@@ -8,6 +8,7 @@
 #include "ulvocom_ecucalxfer.h"
 #include "ulvocom_ecuconnect.h"
 #include "ulvocom_identifyrequest.h"
+#include "ulvocom_logmap.h"
 #include "ulvocom_option.h"
 #include "ulvocom_parameter.h"
 #include "ulvocom_region.h"
@@ -79,6 +80,27 @@ ulvocom::OrtPtr nvDefinition(const NvLayout& layout = kNvEcuLayout)
                                                   ulvocom::EcuDataRef{layout.fuelTrim, 1, 0});
     trim->setDefaultBytes(kNvTrimDefault);
     definition->addItem(std::move(trim));
+    return definition;
+}
+
+// Six password characters inside the region, the status item and the map the secure request
+// writes through; only a few bytes of the region stay readable while the ECU is locked.
+constexpr std::int32_t kNvPassword = 0x30;
+constexpr std::uint32_t kNvSecStat = 0x1F40;
+const ulvocom::EcuDataRef kNvUnsecurePage{0x10, 8, 0};
+
+ulvocom::OrtPtr securedNvDefinition()
+{
+    ulvocom::OrtPtr definition = nvDefinition();
+    definition->security().setEnabled(true);
+    for (std::int32_t i = 0; i < 6; ++i)
+        definition->security().at(std::uint32_t(i)).setDataRef({kNvPassword + i, 1, 0});
+    definition->addItem(std::make_unique<ulvocom::Parameter>(
+        definition.get(), L"SECSTAT", ulvocom::EcuDataRef{std::int32_t(kNvSecStat), 1, 0}));
+    auto& secstat = static_cast<ulvocom::LogMap&>(
+        definition->addItem(std::make_unique<ulvocom::LogMap>(definition.get(), L"secstat")));
+    secstat.setParameterIndex(ulvocom::LogMap::findParameterIndex(ulvo::String("SECSTAT"), *definition));
+    definition->addUnsecurePage(kNvUnsecurePage);
     return definition;
 }
 
@@ -395,6 +417,19 @@ TEST_P(NvEcuLinkTest, AnImageOfAnotherVersionIsConvertedAndIsWhatTheEcuHoldsAfte
     EXPECT_EQ(readBack(), converted);
 }
 
+// The ECU's own checksum word disagrees with the image: the write is not reported as done.
+TEST_P(NvEcuLinkTest, AWriteWhoseChecksumWordTheEcuDisputesFails)
+{
+    connect();
+    Bytes written;
+    const ulvocom::CalibrationPtr image = nvImage(definition, 0x33, written);
+    written[kNvRegionSize - 2] ^= 0xFF;
+    setEcuChecksumWord(written);
+    CallerRecord heard;
+    EXPECT_EQ(run(new ulvocom::EcuUploadCal(image), heard), ulvocom::EcuTransaction::kChecksumMismatch);
+    EXPECT_TRUE(mediator.said(ulvo::String("Calibration checksum verification failed"), 3));
+}
+
 TEST_P(NvEcuLinkTest, AClearLeavesTheDefinitionsDefaultsInNonVolatileMemory)
 {
     connect();
@@ -406,6 +441,49 @@ TEST_P(NvEcuLinkTest, AClearLeavesTheDefinitionsDefaultsInNonVolatileMemory)
     EXPECT_EQ(stored[kNvEcuLayout.fuelTrim], kNvTrimDefault[0]);
     EXPECT_EQ(withChecksum(stored), stored) << "the stored region's checksum does not hold";
     EXPECT_EQ(readBack(), stored);
+}
+
+// The image carries a password, so the write re-arms security before the commit: after a reset the
+// ECU is locked, and a connect that goes on without the password reads only what stays readable.
+TEST_P(NvEcuLinkTest, AWriteThatSecuresLeavesALockedEcuWhoseUnsecureDataStillReads)
+{
+    definition = securedNvDefinition();
+    mediator.definitionToLoad = definition;
+    onEcu(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.setSecurityStatus(kNvSecStat);
+            ecu.memory()[kNvSecStat] = 0;
+            ecu.lockRange(0x00, kNvUnsecurePage.start());
+            ecu.lockRange(kNvUnsecurePage.end(), kNvRegionSize);
+            ecu.storeToNv();
+        });
+    connect();
+    Bytes region;
+    nvImage(definition, 0x40, region);
+    std::copy_n("abc\x14\x14\x14", 6, region.begin() + kNvPassword);
+    const Bytes written = withChecksum(region);
+    setEcuChecksumWord(written);
+    // As loaded from a file: the password is part of what the image holds.
+    const ulvocom::CalibrationPtr image = ulvocom::Calibration::load(definition, written);
+    CallerRecord heard;
+    ASSERT_EQ(run(new ulvocom::EcuUploadCal(image, true), heard), 0u);
+    EXPECT_EQ(regionAfterPowerCycle(), written);
+    EXPECT_TRUE(onEcu([](SimRegisterEcu& ecu) { return (ecu.nvImage()[kNvSecStat] & 0x80) != 0; }));
+
+    mediator.ecuObject->comms().disconnect();
+    mediator.answers = {{3, ulvo::String()}};
+    connect();
+    EXPECT_EQ(mediator.asked, 1) << "the reset ECU did not ask for its password";
+    // The probes a locked ECU left unanswered mark the link in error until the engine's next status
+    // update; a transaction started before it would connect again.
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return mediator.ecuObject->isReady(); }, 10s));
+    CallerRecord synchronised;
+    ASSERT_EQ(run(new ulvocom::EcuSynchronizeCal(0), synchronised), 0u);
+    Bytes page, states;
+    mediator.ecuObject->calibrationData()->readBytes(kNvUnsecurePage, page, states);
+    EXPECT_EQ(page,
+              Bytes(written.begin() + kNvUnsecurePage.start(), written.begin() + kNvUnsecurePage.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, NvEcuLinkTest,
