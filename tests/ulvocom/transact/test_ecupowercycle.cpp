@@ -7,6 +7,7 @@
 #include "ulvocom_ecucalwrite.h"
 #include "ulvocom_ecucalxfer.h"
 #include "ulvocom_ecuconnect.h"
+#include "ulvocom_ecuvaluetransactions.h"
 #include "ulvocom_identifyrequest.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_option.h"
@@ -182,6 +183,7 @@ public:
         const std::lock_guard lock(m_mutex);
         f(m_ecu);
     }
+    std::vector<Bytes> requests() { return m_udp.requests(); }
     std::shared_ptr<ulvocom::CommsFactory> factory() override
     {
         ulvocom::UEthernetPortDescriptor descriptor;
@@ -490,5 +492,35 @@ INSTANTIATE_TEST_SUITE_P(BothLinks, NvEcuLinkTest,
                          ::testing::Values(NvLinkKind::Serial, NvLinkKind::Ethernet),
                          [](const auto& info)
                          { return std::string(info.param == NvLinkKind::Serial ? "Serial" : "Ethernet"); });
+
+class NvEthernetTest : public NvEcuTest
+{
+protected:
+    NvLinkKind linkKind() const override { return NvLinkKind::Ethernet; }
+};
+
+// What the ECU receives is the line the transaction was given: degrees times 10^7, truncated,
+// in the order 1, 3, 2, 4, then the fifth value in tenths of a degree.
+TEST_F(NvEthernetTest, TheGpsStartLineReachesTheEcuAsGiven)
+{
+    connect();
+    const double degree = 3.14159265358979323846 / 180.0;
+    const ulvocom::GpsBeaconStartLine line{
+        {51.5 * degree, -0.125 * degree, 51.5001 * degree, -0.1251 * degree, 87.5 * degree}};
+    CallerRecord heard;
+    ASSERT_EQ(run(new ulvocom::EcuProgramGpsBeaconStartLine(line), heard), 0u);
+    const auto requests = static_cast<NvEthernetLink&>(*link).requests();
+    const auto command =
+        std::find_if(requests.begin(), requests.end(),
+                     [](const Bytes& r) { return r.size() == 8 + 19 && r[0] == 0xFB && r[8] == 8; });
+    ASSERT_NE(command, requests.end());
+    const auto value = [&](int at, int width)
+    { return std::int64_t(ryn::sim::simGetLe(command->data() + 9 + at, width)); };
+    EXPECT_EQ(std::int32_t(value(0, 4)), 515000000);
+    EXPECT_EQ(std::int32_t(value(4, 4)), 515001000);
+    EXPECT_EQ(std::int32_t(value(8, 4)), -1250000);
+    EXPECT_EQ(std::int32_t(value(12, 4)), -1251000);
+    EXPECT_EQ(std::int16_t(value(16, 2)), 875);
+}
 
 } // namespace
