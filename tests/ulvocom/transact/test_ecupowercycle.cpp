@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 #include <unistd.h>
@@ -39,11 +42,11 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kNvRegionSize = 0x40;
 constexpr std::int32_t kNvChecksumWord = 0x1F60;
 constexpr std::uint32_t kNvPctl = 0x1F30;
+constexpr std::uint32_t kNvPack = 0x1F31;
+constexpr std::int32_t kNvStatProgEe = 0x1F32;
 // Where the writes of the image start (the extended form carries powers of two up to 16 bytes),
 // and last the program-control write that commits it.
 const std::uint32_t kNvWrittenBlocks[] = {0x00, 0x10, 0x20, 0x30, 0x38, 0x3C, 0x3E, kNvPctl};
-constexpr std::uint32_t kNvPack = 0x1F31;
-constexpr std::int32_t kNvStatProgEe = 0x1F32;
 
 // Two options of the calibration; a later version of the definition moved them.
 struct NvLayout
