@@ -563,13 +563,15 @@ EcuError UlvoComms::serviceLink()
     if (exclusive)
     {
         bool allows = false;
+        bool probe = false;
         if (idle)
         {
             const std::lock_guard lock(m_mutex);
             allows = exclusive->allowsIdlePoll();
+            probe = exclusive->probesWhileInError();
         }
         if (allows)
-            return idlePoll(kNothingSent);
+            return idlePoll(kNothingSent, probe);
         return sendList(Exclusive, false, batch);
     }
     return sendRound(batch, idle);
@@ -636,8 +638,11 @@ EcuError UlvoComms::idlePoll(EcuError roundResult, bool probeWithHeld)
     // A request held while the link is in error probes it with its own operation, so that its
     // resends are counted and a link that never comes back ends it.
     if (probeWithHeld && m_definitionReady.load())
-        if (const EcuError r = sendList(Normal, true, false); r != kNothingSent)
+    {
+        const bool exclusive = m_exclusive.load() != nullptr;
+        if (const EcuError r = sendList(exclusive ? Exclusive : Normal, !exclusive, false); r != kNothingSent)
             return r;
+    }
     m_pollOp = Operation();
     m_pollOp.type = optype::kRead;
     m_pollOp.ref = EcuDataRef{0x1F00, 1, 0};

@@ -39,6 +39,9 @@ public:
     virtual bool hasCommsThreadWork() { return false; }
     virtual bool blocksKeepAlive(int = 0) { return false; }
     virtual bool allowsIdlePoll() { return !blocksKeepAlive(0); }
+    // While the link is in error, an exclusive request that counts its resends is probed with
+    // its held operations, so that a link that never comes back ends it.
+    virtual bool probesWhileInError() { return false; }
     // Performs an operation of type 24 itself.
     virtual EcuError transactCustom(Operation&) { return 16; }
     virtual int requestClass() const { return 0; }

@@ -138,7 +138,11 @@ void XferCalRequest::onResponse(Operation& op, bool& resend)
     {
         if (!m_writes)
             engine().clearLinkConfirmed();
-        resend = true;
+        // A link that never comes back would otherwise hold the transfer, and the ECU, for good.
+        if (op.retries >= kMaxResends)
+            complete(op.result);
+        else
+            resend = true;
         return;
     }
     --m_outstanding;

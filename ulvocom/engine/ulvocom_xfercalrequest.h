@@ -21,6 +21,9 @@ public:
         ClearByWriting = 3,
     };
 
+    // Resends of one element before the transfer ends with its error.
+    static constexpr std::int32_t kMaxResends = 16;
+
     XferCalRequest(UlvoComms& engine, ICalibration* calibration, Mode mode);
     ~XferCalRequest() override;
 
@@ -32,6 +35,7 @@ public:
     bool fillOperationOnCommsThread(Operation& op) override;
     void afterSend(Operation& op, bool& resend, bool& dropRest) override;
     bool hasCommsThreadWork() override;
+    bool probesWhileInError() override { return !m_blockMode; }
     void complete(EcuError result) override;
 
     bool blockMode() const { return m_blockMode; }

@@ -1,5 +1,6 @@
 #pragma once
-// The start line of a GPS beacon: the transaction carries it to the port, which encodes it.
+// The GPS beacon start line as the ECU takes it: one record for the transaction that sends it
+// and the Ethernet link that encodes it.
 #include <array>
 
 namespace ulvocom

@@ -7,7 +7,6 @@
 #include "ulvo_port.h"
 
 #include <any>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>

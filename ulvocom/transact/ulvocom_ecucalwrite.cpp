@@ -119,6 +119,9 @@ void EcuUploadCal::onWriteDone(EcuError code)
     stopClock();
     if (code != 0)
     {
+        // Part of the image may have reached the ECU's working memory: the image held here is
+        // no longer what the ECU runs.
+        ecu()->setCalibrationSynchronized(false);
         refuse(code, ulvo::translate("Write calibration failed; nothing was stored to non-volatile memory."));
         return;
     }
@@ -233,6 +236,9 @@ void EcuClearCal::onClearDone(EcuError code)
     stopClock();
     if (code != 0)
     {
+        // Part of the image may have reached the ECU's working memory: the image held here is
+        // no longer what the ECU runs.
+        ecu()->setCalibrationSynchronized(false);
         refuse(code, ulvo::translate("Write calibration failed; nothing was stored to non-volatile memory."));
         return;
     }

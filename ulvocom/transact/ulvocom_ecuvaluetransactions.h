@@ -6,7 +6,6 @@
 #include "ulvocom_ort.h"
 #include "ulvocom_var.h"
 
-#include <array>
 #include <deque>
 #include <memory>
 #include <vector>

@@ -53,7 +53,7 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at)
 }
 } // namespace
 
-SimRegisterEcu::SimRegisterEcu(std::uint32_t seed) : m_memory(0x10000), m_random(seed) {}
+SimRegisterEcu::SimRegisterEcu(std::uint32_t seed) : m_memory(0x10000), m_nvImage(0x10000), m_random(seed) {}
 
 void SimRegisterEcu::setFlashModel(SimFlashModel* flash)
 {
@@ -116,7 +116,7 @@ bool SimRegisterEcu::hears(const std::vector<std::uint8_t>& c)
         m_dropped = true;
     if (m_dropped || (m_replyFault && m_replyFault->fault == Fault::Silence))
         return false;
-    const bool secured = (m_memory[kSecStat] & 0x80) != 0;
+    const bool secured = (m_memory[m_secStat] & 0x80) != 0;
     for (const auto& range : m_locked)
         if (secured && isRegisterRead(c) && *address >= range.from && *address < range.to)
             return false;
@@ -134,7 +134,7 @@ void SimRegisterEcu::checkPassword()
 {
     if (!m_password.empty() &&
         std::equal(m_password.begin(), m_password.end(), m_memory.begin() + m_passwordAddress))
-        m_memory[kSecStat] = 0;
+        m_memory[m_secStat] = 0;
 }
 
 void SimRegisterEcu::store(std::uint32_t address, const std::vector<std::uint8_t>& bytes)
@@ -158,7 +158,41 @@ void SimRegisterEcu::followCommit(std::uint32_t writtenAddress)
         m_committing = false;
         m_memory[m_pctl] = 0;
         m_memory[m_pack] = 128;
+        storeToNv();
     }
+}
+
+void SimRegisterEcu::powerCycle()
+{
+    if (m_committing)
+        followCommit(0xFFFFFFFF);
+    m_committing = false;
+    m_memory = m_nvImage;
+    m_mode = Mode::Idle;
+    m_out.clear();
+    m_dropped = false;
+    m_silentUntil = 0;
+}
+
+bool SimRegisterEcu::disturbedWrite(const std::vector<std::uint8_t>& c)
+{
+    const auto address = registerAddress(c);
+    if (m_mode != Mode::Idle || !address || isRegisterRead(c))
+        return false;
+    const auto f = std::find_if(m_writeFaults.begin(), m_writeFaults.end(),
+                                [&](const FaultStep& step) { return step.at == *address && step.count > 0; });
+    if (f == m_writeFaults.end())
+        return false;
+    --f->count;
+    if (f->fault == Fault::DropAfterBlock)
+        m_dropped = true;
+    if (f->fault != Fault::Garbage)
+        return true;
+    const std::size_t before = m_out.size();
+    registerCommand(c);
+    for (auto b = m_out.begin() + std::ptrdiff_t(before); b != m_out.end(); ++b)
+        *b = std::uint8_t(m_random());
+    return true;
 }
 
 void SimRegisterEcu::streamCommand(std::uint8_t slot)
@@ -211,7 +245,8 @@ std::vector<std::uint8_t> SimRegisterEcu::read(std::size_t count)
 void SimRegisterEcu::write(const std::vector<std::uint8_t>& c)
 {
     m_commands.push_back(c);
-    if (c.empty() || m_dropped || m_clockMs < m_silentUntil || (m_flash && m_flash->linkDead()) || !hears(c))
+    if (c.empty() || m_dropped || m_clockMs < m_silentUntil || (m_flash && m_flash->linkDead()) || disturbedWrite(c) ||
+        !hears(c))
         return;
     const auto silence =
         std::find_if(m_faults.begin(), m_faults.end(),

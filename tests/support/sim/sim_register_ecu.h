@@ -110,6 +110,23 @@ public:
     // Every command received, in order.
     const std::vector<std::vector<std::uint8_t>>& commands() const { return m_commands; }
 
+    // Non-volatile memory: what the RAM holds again after a power cycle. A program-control commit
+    // copies the RAM into it when it ends; a test seeds it with `storeToNv`.
+    const std::vector<std::uint8_t>& nvImage() const { return m_nvImage; }
+    void storeToNv() { m_nvImage = m_memory; }
+    // A reset: a commit already due is kept, one still under way is lost; the RAM is the
+    // non-volatile image again and the link answers once more.
+    void powerCycle();
+    // The next `times` register writes to `address` meet `fault`: Silence goes unheard, Garbage
+    // lands but garbles its reply, DropAfterBlock kills the link before the write lands.
+    // The security status register, apart from the identity the ECU answers from 0x1F00.
+    void setSecurityStatus(std::uint32_t address) { m_secStat = address; }
+    std::uint32_t securityStatus() const { return m_secStat; }
+    void disturbWriteAt(Fault fault, std::uint32_t address, std::uint32_t times = 1)
+    {
+        m_writeFaults.push_back({fault, address, 0, times});
+    }
+
 private:
     enum class Mode
     {
@@ -140,8 +157,13 @@ private:
     std::vector<std::uint8_t> downloadBlock(std::uint32_t number);
     void appendChecksum(std::vector<std::uint8_t>& frame, std::size_t from) const;
     const FaultStep* fault(Fault kind, std::uint32_t at) const;
+    // True when a write fault took the command over.
+    bool disturbedWrite(const std::vector<std::uint8_t>& c);
 
     std::vector<std::uint8_t> m_memory;
+    std::vector<std::uint8_t> m_nvImage;
+    std::vector<FaultStep> m_writeFaults;
+    std::uint32_t m_secStat = kSecStat;
     std::map<std::uint32_t, std::vector<std::uint8_t>> m_blobs;
     std::vector<std::uint8_t> m_calibration, m_log, m_bootloader, m_application, m_uploaded;
     std::vector<std::uint8_t>* m_source = nullptr;

@@ -118,8 +118,7 @@ TEST_F(EcuValueTest, QueuedValuesAreWrittenOneRequestEachUntilTheFirstFailure)
 
 TEST_F(EcuValueTest, TheStartLineGoesOutAsItIsAfterSynchronising)
 {
-    ulvocom::GpsBeaconStartLine line;
-    line.values = {0.1, -0.2, 0.3, -0.4, 1.5};
+    const ulvocom::GpsBeaconStartLine line{{0.9, -0.2, 0.9001, -0.2001, 1.5}};
     const ulvo::RefCountedGuardedPtr<ulvocom::EcuProgramGpsBeaconStartLine> t{
         new ulvocom::EcuProgramGpsBeaconStartLine(line)};
     EXPECT_EQ(run(t.get()), 0u);
