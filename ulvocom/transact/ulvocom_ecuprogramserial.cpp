@@ -137,6 +137,8 @@ void EcuProgramSerial::startOutputTest()
             if (!writeReal(kTestPinItem, kTestPin,
                            [this]
                            {
+                               // Set before the write lands: an abort from now on clears it.
+                               m_testCodeSet = true;
                                if (!writeReal(kTestCodeItem, double(ecuFirmwareSettings().testOutputCode),
                                               [this] { onTestCodeWritten(); }))
                                    programCoProcessor();
@@ -183,8 +185,33 @@ void EcuProgramSerial::onTestCodeWritten()
     timers().singleShot(kOutputTestMs, guarded<>([this] { clearTestCode(); }));
 }
 
+bool EcuProgramSerial::abort()
+{
+    if (m_testCodeSet.exchange(false))
+        sendTestCodeClear();
+    return EcuTransaction::abort();
+}
+
+// Outside the transaction's own requests, which an abort cancels.
+void EcuProgramSerial::sendTestCodeClear()
+{
+    EcuObject* item =
+        hasDefinition() ? findObjectByName(*ecu()->definition(), ulvo::String(kTestCodeItem)) : nullptr;
+    if (!item)
+        return;
+    const EcuRaw raw = item->extractRaw(item->toRaw(Var::fromDouble(0.0), Dimensions()));
+    Operation op;
+    op.type = optype::kWrite;
+    op.ref = item->dataRef();
+    op.ref.byteCount = raw.count;
+    op.data.assign(raw.bytes.begin(), raw.bytes.begin() + raw.count);
+    if (const RequestId id = ecu()->comms().readWrite(op, -1, -1))
+        ecu()->comms().setRequestSignals(id, EcuOperationSignals());
+}
+
 void EcuProgramSerial::clearTestCode()
 {
+    m_testCodeSet = false;
     if (!writeReal(kTestCodeItem, 0.0, [this] { programCoProcessor(); }))
         programCoProcessor();
 }

@@ -5,6 +5,7 @@
 // setting.
 #include "ulvocom_ecutransaction.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // The number the co-processor takes: the first four bytes at most, the first the highest.
     static std::uint32_t coProcessorNumber(const std::vector<std::uint8_t>& serial);
 
+    // An abort during the output test still clears the test code, so no output stays driven.
+    bool abort() override;
+
 protected:
     bool start() override;
 
@@ -41,6 +45,7 @@ private:
     bool writeValue(EcuObject& item, const Var& value, std::function<void()> next);
     void onTestCodeWritten();
     void clearTestCode();
+    void sendTestCodeClear();
     void programCoProcessor();
     void onCoProcessorProgrammed(EcuError code);
 
@@ -49,6 +54,7 @@ private:
     std::vector<std::uint8_t> m_serial;
     std::size_t m_index = 0;
     bool m_notRunningChecked = false;
+    std::atomic<bool> m_testCodeSet{false};
 };
 
 } // namespace ulvocom

@@ -80,6 +80,28 @@ TEST(ProgramSerialTest, TheSerialIsWrittenVerifiedAndTheOutputTestRunsBetweenIts
     EXPECT_TRUE(bench.coProcessorData.empty());
 }
 
+TEST(ProgramSerialTest, AnAbortDuringTheOutputTestStillClearsTheTestCode)
+{
+    SerialBench bench;
+    bench.settings.setValueForKey(L"ecu/test_output_code", ulvo::Variant(std::int64_t(0x1234)));
+    const ulvo::RefCountedGuardedPtr<EcuProgramSerial> t{new EcuProgramSerial(int(kSerialArea), 1, kSerial)};
+    bench.mediator.runTransaction(ulvocom::EcuTransactionPtr(t.get()), bench.caller.signals);
+    for (int i = 0; i < 400 && bench.services.recordedFor("TEST Out CODE").empty(); ++i)
+        bench.mediator.engine()->pump();
+    ASSERT_EQ(bench.services.recordedFor("TEST Out CODE").size(), 1u);
+    t->abort();
+    for (int i = 0; i < 400 && t->result() == EcuTransaction::kNothingDone; ++i)
+    {
+        bench.mediator.engine()->pump();
+        bench.mediator.manualTimers.advance(50);
+    }
+    bench.mediator.engine()->pump();
+    const auto codes = bench.services.recordedFor("TEST Out CODE");
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[1].bytes, (Bytes{0, 0}));
+    EXPECT_NE(t->result(), 0u);
+}
+
 TEST(ProgramSerialTest, AnAreaThatKeepsNoMoreProgrammingsFailsTheReadBack)
 {
     SerialBench bench;
