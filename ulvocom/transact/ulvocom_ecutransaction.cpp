@@ -181,10 +181,17 @@ bool EcuTransaction::runBefore(const EcuTransactionPtr& prerequisite)
     prerequisite->m_callerHeard = m_callerHeard;
     prerequisite->m_keepCallerHeard = true;
     ITransactionMediator* host = m_mediator.get();
-    if (!host)
-        return false;
-    const bool running = host->runTransaction(prerequisite, m_callerSignals);
-    host->removeTransaction(this);
+    const bool running = host && host->runTransaction(prerequisite, m_callerSignals);
+    if (host)
+        host->removeTransaction(this);
+    // A prerequisite that never ran must not hold this one, nor this one it.
+    if (!running)
+    {
+        if (prerequisite->m_next.get() == this)
+            prerequisite->m_next = nullptr;
+        if (m_previous.get() == prerequisite.get())
+            m_previous = nullptr;
+    }
     return running;
 }
 
@@ -259,13 +266,27 @@ void EcuTransaction::finish(EcuError code)
     }
     if (host)
         host->transactionFinished(this, code);
-    // A failed prerequisite ends the chain: the follower never runs, and neither keeps the other.
+    // A failed prerequisite ends the chain: no follower runs, and none keeps another alive.
     if (const EcuTransactionPtr follower = m_next; follower.get())
     {
         m_next = nullptr;
         follower->m_previous = nullptr;
         if (code == kException)
             follower->finish(kException);
+        else
+            unlinkFollowers(follower);
+    }
+}
+
+void EcuTransaction::unlinkFollowers(EcuTransactionPtr first)
+{
+    while (first.get())
+    {
+        EcuTransactionPtr next = first->m_next;
+        first->m_next = nullptr;
+        if (next.get())
+            next->m_previous = nullptr;
+        first = next;
     }
 }
 

@@ -114,6 +114,7 @@ protected:
 
 private:
     void report(EcuError code, bool failed);
+    static void unlinkFollowers(EcuTransactionPtr first);
     void finishWithException(const ulvo::String& text);
     void markAborted();
     void onEeStatus(const EcuOperation& op);

@@ -319,6 +319,10 @@ TEST_F(MediatorTransactionsTest, AnEngineErrorOnConnectIsShownWithItsText)
                   1);
         EXPECT_EQ(rk99->transactionCount(), 0u);
         EXPECT_FALSE(rk99->ecu()->comms().isOpen());
+        // The close's queued report is the last holder: once it ran, nothing keeps the mediator.
+        const ulvo::GuardedPtr<ryn::RK99EcuMediator> released(rk99.get());
+        rk99 = nullptr;
+        EXPECT_TRUE(runEventLoopUntil([&] { return !released.get(); }));
     }
 }
 

@@ -4,6 +4,7 @@
 // the fake's own engine thread.
 #include "ulvocom_comms.h"
 #include "ulvocom_commsfactory.h"
+#include "ulvocom_ecumediator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -167,9 +168,18 @@ public:
     ulvocom::Ort* loadedDefinition = nullptr;
     int connectCode = 0;
     std::function<void()> onDestroyed;
+    // The factory's engines report their status to it, as the engine does.
+    ulvocom::IEcuMediator* mediator = nullptr;
 
     int connect() override { return connectCode; }
-    void disconnect(int) override { statusWord = 0; }
+    // As the engine, a link that closes tells its mediator.
+    void disconnect(int) override
+    {
+        const bool wasOpen = statusWord != 0;
+        statusWord = 0;
+        if (wasOpen && mediator)
+            mediator->statusChanged(0);
+    }
     // As the engine, ready once it has a definition.
     void onZorAzainitionLoaded(ulvocom::Ort* definition) override
     {
@@ -415,9 +425,10 @@ public:
     {
     }
     // Each new engine takes the script, identity and connect answer given here.
-    std::unique_ptr<ulvocom::Comms> createComms(const ulvocom::CommsConstruction&) override
+    std::unique_ptr<ulvocom::Comms> createComms(const ulvocom::CommsConstruction& construction) override
     {
         auto made = std::make_unique<FakeEngine>();
+        made->mediator = construction.mediator;
         made->script = script;
         made->setIdentity(identity);
         made->connectCode = connectCode;
