@@ -95,16 +95,7 @@ void EcuCheckNotRunning::onRunning()
         finish(kNotRunningFlag);
         return;
     }
-    timers().singleShot(kRereadMs, guarded<>(
-                                       [this]
-                                       {
-                                           if (result() != kNothingDone)
-                                               return;
-                                           if (isAborted())
-                                               finish(ecuerror::kAborted);
-                                           else
-                                               checkNotRunning();
-                                       }));
+    stepAfter(kRereadMs, [this] { checkNotRunning(); });
 }
 
 CommsOptimizations chooseCommsOptimizations(int readOptimize, const ulvo::String& name,

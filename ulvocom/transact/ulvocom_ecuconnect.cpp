@@ -178,16 +178,7 @@ bool EcuConnect::chooseDefinition(EcuIdentity& identity, bool noRetry)
     if (e == kInstallationInProgress)
     {
         m_retryCount = 0;
-        timers().singleShot(kIdentifyRetryMs, guarded<>(
-                                                  [this]
-                                                  {
-                                                      if (result() != kNothingDone)
-                                                          return;
-                                                      if (isAborted())
-                                                          finish(ecuerror::kAborted);
-                                                      else
-                                                          retryIdentify();
-                                                  }));
+        stepAfter(kIdentifyRetryMs, [this] { retryIdentify(); });
     }
     else
         retryIdentify();

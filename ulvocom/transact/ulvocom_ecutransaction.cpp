@@ -195,6 +195,20 @@ bool EcuTransaction::runBefore(const EcuTransactionPtr& prerequisite)
     return running;
 }
 
+void EcuTransaction::stepAfter(std::uint32_t ms, std::function<void()> step)
+{
+    timers().singleShot(ms, guarded<>(
+                                [this, step = std::move(step)]
+                                {
+                                    if (result() != kNothingDone)
+                                        return;
+                                    if (isAborted())
+                                        finish(ecuerror::kAborted);
+                                    else
+                                        step();
+                                }));
+}
+
 bool EcuTransaction::refuse(EcuError code, const ulvo::String& text)
 {
     message(text, CommsMsgError);

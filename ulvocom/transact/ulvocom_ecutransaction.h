@@ -111,6 +111,9 @@ protected:
     template<class... A, class F>
     auto guarded(F handler);
     TransactionTimers& timers() const;
+    // Runs `step` after `ms` unless the transaction has ended by then; an abort in the meantime
+    // finishes it as aborted instead.
+    void stepAfter(std::uint32_t ms, std::function<void()> step);
 
 private:
     void report(EcuError code, bool failed);

@@ -154,16 +154,7 @@ void EcuUploadCoProcessorFirmware::onResetWritten()
     message(ulvo::translate("Waiting for reset..."), CommsMsgInfo);
     if (ITransactionMediator* host = mediator())
         host->ecuIdentified(EcuIdentity(), -1, 0);
-    timers().singleShot(kResetWaitMs, guarded<>(
-                                          [this]
-                                          {
-                                              if (result() != kNothingDone)
-                                                  return;
-                                              if (isAborted())
-                                                  finish(ecuerror::kAborted);
-                                              else
-                                                  checkBootloader();
-                                          }));
+    stepAfter(kResetWaitMs, [this] { checkBootloader(); });
 }
 
 void EcuUploadCoProcessorFirmware::checkBootloader()

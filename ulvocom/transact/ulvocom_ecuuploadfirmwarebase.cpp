@@ -152,16 +152,7 @@ EcuError EcuUploadFirmwareBase::loadDefinitionFor(const EcuIdentity& identity)
 
 void EcuUploadFirmwareBase::waitAndIdentify()
 {
-    timers().singleShot(kIdentifyGapMs, guarded<>(
-                                            [this]
-                                            {
-                                                if (result() != kNothingDone)
-                                                    return;
-                                                if (isAborted())
-                                                    finish(ecuerror::kAborted);
-                                                else
-                                                    identifyStep();
-                                            }));
+    stepAfter(kIdentifyGapMs, [this] { identifyStep(); });
 }
 
 } // namespace ulvocom
