@@ -1,6 +1,9 @@
 #include "logger_factory_ports.h"
 
+#include "eculoggers_ethernetecucomms.h"
 #include "logger_loggercomms.h"
+
+#include "ulvo_logging.h"
 
 namespace ryn
 {
@@ -30,7 +33,18 @@ LoggerFactoryEthernet::LoggerFactoryEthernet(const ulvo::String& portName, const
 
 std::unique_ptr<LoggerComms> LoggerFactoryEthernet::createComms() const
 {
-    return nullptr;
+    try
+    {
+        auto comms = std::make_unique<EthernetEcuComms>(ulvo::RCPtr<const LoggerFactory>(this));
+        comms->setTarget(binding());
+        return comms;
+    }
+    catch (const std::exception& error)
+    {
+        if (ulvo::logging::Logger* programLog = ulvo::logging::logger())
+            programLog->write(ulvo::logging::Level::Warning, "Ethernet ECU link not made: ", error.what());
+        return nullptr;
+    }
 }
 
 LoggerIconName LoggerFactoryEthernet::icon() const

@@ -25,7 +25,7 @@ class LoggerFactoryEthernet : public LoggerFactory
 public:
     LoggerFactoryEthernet(const ulvo::String& portName, const ulvo::String& portDevice,
                           const ulvo::String& description);
-    // No link yet: the Ethernet ECU link is still to come.
+    // The Ethernet ECU link bound to the port; type 33 for a schema logger.
     std::unique_ptr<LoggerComms> createComms() const override;
     LoggerIconName icon() const override;
     const ulvo::String& portDevice() const noexcept { return portDevice_; }
