@@ -125,6 +125,7 @@ bool EthernetEcuComms::record(Operation operation, const ulvo::String& argument)
     prepareRequest();
     m_operation = operation;
     m_argumentPath = argument;
+    m_schemaNow = isSchemaLogger();
     return true;
 }
 
@@ -135,9 +136,9 @@ bool EthernetEcuComms::uploadSetup(const ulvo::String& setupPath)
 
 bool EthernetEcuComms::downloadLog(const ulvo::String& destination, int, const RunNumbers& runs)
 {
-    prepareRequest();
+    record(DownloadLog, destination);
     m_selectedRuns = runs;
-    return record(DownloadLog, destination);
+    return true;
 }
 
 bool EthernetEcuComms::downloadSetup(const ulvo::String& destination)
@@ -157,9 +158,9 @@ bool EthernetEcuComms::testConnection()
 
 bool EthernetEcuComms::uploadFirmware(const ulvo::String& firmwarePath)
 {
-    prepareRequest();
+    record(UploadFirmware, firmwarePath);
     m_baseSetup.reset();
-    return record(UploadFirmware, firmwarePath);
+    return true;
 }
 
 bool EthernetEcuComms::readLogRunList()
@@ -178,9 +179,9 @@ bool EthernetEcuComms::connectEcu()
 
 bool EthernetEcuComms::downloadDescriptor()
 {
-    prepareRequest();
+    record(DownloadDescriptor, {});
     m_baseSetup.reset();
-    return record(DownloadDescriptor, {});
+    return true;
 }
 
 std::unique_ptr<LoggerSetup> EthernetEcuComms::takeSetup()
@@ -325,8 +326,7 @@ void EthernetEcuComms::run()
     {
         failure = exceptionText(error);
     }
-    if (code != LoggerResult::Success && code != LoggerResult::PossibleCorruption &&
-        m_operation != ProcessRawLog)
+    if (code != LoggerResult::Success && code != LoggerResult::PossibleCorruption && writesArgumentPath())
         deleteIfSet(m_argumentPath);
     deleteTemporaryFiles();
     if (failure)
@@ -394,7 +394,7 @@ LoggerResult::Code EthernetEcuComms::runOperation()
 bool EthernetEcuComms::prepareSetupFile(const ulvo::String& source)
 {
     log(tr(L"Reading setup."));
-    if (!isSchemaLogger())
+    if (!m_schemaNow)
     {
         // This program writes no ECU log setup of a unit that is not schema-based.
         log(tr(L"An error occurred generating the setup."), Level::Error);
@@ -443,7 +443,7 @@ LoggerResult::Code EthernetEcuComms::processDownloadedLog()
 {
     log(tr(L"Processing Log"));
     setProgress(0);
-    const LoggerResult::Code code = isSchemaLogger() ? processSchemaLog() : processCombinedLog();
+    const LoggerResult::Code code = m_schemaNow ? processSchemaLog() : processCombinedLog();
     if (code == LoggerResult::Success && !runningFlag().load())
         return LoggerResult::Aborted;
     return code;
@@ -532,7 +532,7 @@ LoggerResult::Code EthernetEcuComms::processCombinedLog()
 LoggerResult::Code EthernetEcuComms::processDownloadedSetup()
 {
     LoggerResult::Code code = LoggerResult::Success;
-    if (isSchemaLogger())
+    if (m_schemaNow)
     {
         log(tr(L"Processing Setup..."));
         try
@@ -563,6 +563,12 @@ LoggerResult::Code EthernetEcuComms::readRunListResult()
         return LoggerResult::Failed;
     setLogRunList(list);
     return LoggerResult::Success;
+}
+
+bool EthernetEcuComms::writesArgumentPath() const
+{
+    return m_operation == DownloadLog || m_operation == DownloadSetup || m_operation == ProcessRawLog ||
+           m_operation == DownloadEngineHistoryLog;
 }
 
 void EthernetEcuComms::deleteTemporaryFiles()
@@ -654,6 +660,12 @@ void EthernetEcuComms::startOperation()
         {EraseEnhancedSetup, L"Erasing enhanced logger setup..."},
         {ReadLogRunList, L"Getting log run list..."},
     };
+    {
+        // The definition the connect loaded may name the unit a schema logger.
+        const bool schema = isSchemaLogger();
+        std::lock_guard lock(stateMutex());
+        m_schemaNow = schema;
+    }
     for (const auto& [operation, line] : kStatusLines)
         if (operation == m_operation)
             log(tr(line));

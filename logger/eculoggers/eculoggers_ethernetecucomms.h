@@ -122,6 +122,8 @@ private:
     LoggerResult::Code processCombinedLog();
     LoggerResult::Code processDownloadedSetup();
     LoggerResult::Code readRunListResult();
+    // The operations whose argument is their destination, removed when they fail.
+    bool writesArgumentPath() const;
     void deleteTemporaryFiles();
     void logCorruption(const std::vector<ulvo::String>& rawFiles);
 
@@ -149,6 +151,8 @@ private:
     Operation m_operation = None;
     ulvo::String m_argumentPath;
     bool m_schemaLogger = false;
+    // isSchemaLogger as the GUI thread last saw it, for the worker.
+    bool m_schemaNow = false;
     // Written by the GUI stage under the state mutex; the worker reads them once woken.
     ulvo::String m_logDataPath;
     ulvo::String m_setupPath;

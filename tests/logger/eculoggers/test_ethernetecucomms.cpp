@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,22 +221,53 @@ TEST_F(EthernetEcuCommsTest, TheNoReplyNoticeIsShownOncePerLink)
     EXPECT_NE(ui.notices[0].find("to ensure that "), std::string::npos);
 }
 
-TEST_F(EthernetEcuCommsTest, AFailedConnectLeavesNothingAtTheDestination)
+bool loggedStarting(const Link& link, const std::string& start, Level level)
 {
-    const ulvo::String destination = scratchFile("ethdownload");
-    // A device text whose serial is no number: the connect fails before any traffic.
-    Link link("127.0.0.1;37373;x12;2");
-    ASSERT_TRUE(link.comms.downloadLog(destination, 0, {}));
-    link.comms.start();
-    ASSERT_TRUE(link.finish());
-    EXPECT_EQ(link.code, LoggerResult::Failed);
-    EXPECT_TRUE(std::any_of(link.logs.begin(), link.logs.end(),
-                            [](const auto& line) {
-                                return line.first.rfind("Failed to connect: ", 0) == 0 &&
-                                       line.second == Level::Error;
-                            }));
-    EXPECT_TRUE(link.logged("Operation failed.", Level::Error));
-    EXPECT_FALSE(ulvo::fs::exists(destination));
+    return std::any_of(link.logs.begin(), link.logs.end(),
+                       [&](const auto& line)
+                       { return line.first.rfind(start, 0) == 0 && line.second == level; });
+}
+
+// A device text whose serial is no number: the connect fails before any traffic.
+TEST_F(EthernetEcuCommsTest, AFailureRemovesTheDestinationAndKeepsTheSource)
+{
+    struct Case
+    {
+        const char* name;
+        const char* device;
+        std::function<bool(ryn::EthernetEcuComms&, const ulvo::String&)> request;
+        bool fileIsSource;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {"download", "127.0.0.1;37373;x12;2",
+         [](ryn::EthernetEcuComms& c, const ulvo::String& f) { return c.downloadLog(f, 0, {}); }, false,
+         "Failed to connect: "},
+        {"setup download", "127.0.0.1;37373;x12;3",
+         [](ryn::EthernetEcuComms& c, const ulvo::String& f) { return c.downloadSetup(f); }, false,
+         "Failed to connect: "},
+        {"history log write", "127.0.0.1;37373;x12;2",
+         [](ryn::EthernetEcuComms& c, const ulvo::String& f) { return c.writeEngineHistoryLog(f, 7); }, true,
+         "Failed to connect: "},
+        {"unreadable setup", "127.0.0.1;37373;x12;3",
+         [](ryn::EthernetEcuComms& c, const ulvo::String& f) { return c.uploadSetup(f); }, true,
+         "Failed to load setup file."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ulvo::String file = scratchFile("ethfile");
+        ulvo::fs::writeFile(file, "old", 3);
+        Link link(c.device);
+        ASSERT_TRUE(c.request(link.comms, file));
+        link.comms.start();
+        ASSERT_TRUE(link.finish());
+        EXPECT_EQ(link.code, LoggerResult::Failed);
+        EXPECT_TRUE(loggedStarting(link, c.line, Level::Error));
+        EXPECT_TRUE(link.logged("Operation failed.", Level::Error));
+        EXPECT_EQ(ulvo::fs::exists(file), c.fileIsSource);
+        ulvo::fs::deleteFile(file);
+    }
 }
 
 TEST_F(EthernetEcuCommsTest, AStopDuringTheGuiStageAbortsAndJoins)
