@@ -49,7 +49,7 @@ constexpr int kLoggerInfoFile = 12;
 constexpr int kRunListFile = 13;
 constexpr int kDescriptorFile = 14;
 constexpr int kConnectForData = 8;
-constexpr ulvocom::EcuError kNothingToDownload = 12;
+constexpr ulvocom::EcuError kEthernetNothingToDownload = 12;
 
 ulvo::String tr(const wchar_t* text)
 {
@@ -845,7 +845,7 @@ void EthernetEcuComms::addRunReads(ulvocom::EcuTransaction& runListRead)
 
 void EthernetEcuComms::onOperationComplete(ulvocom::EcuError code)
 {
-    if (code == kNothingToDownload && m_operation == ReadLogRunList)
+    if (code == kEthernetNothingToDownload && m_operation == ReadLogRunList)
     {
         setLogRunList(LogRunList());
         {
@@ -856,7 +856,7 @@ void EthernetEcuComms::onOperationComplete(ulvocom::EcuError code)
         endStage(LoggerResult::Success);
         return;
     }
-    if (code == kNothingToDownload)
+    if (code == kEthernetNothingToDownload)
     {
         setMessage(tr(L"Nothing to download."));
         log(tr(L"Nothing to download."), Level::Warning);

@@ -1,9 +1,10 @@
 #include "logger_factory_ports.h"
 
 #include "eculoggers_ethernetecucomms.h"
+#include "eculoggers_mz90comms.h"
 #include "logger_loggercomms.h"
 
-#include "ulvo_logging.h"
+#include "ulvo_exception.h"
 
 namespace ryn
 {
@@ -17,7 +18,16 @@ LoggerFactoryMZ90::LoggerFactoryMZ90(const ulvo::String& portName, const ulvo::S
 
 std::unique_ptr<LoggerComms> LoggerFactoryMZ90::createComms() const
 {
-    return nullptr;
+    try
+    {
+        auto comms = std::make_unique<MZ90Comms>(ulvo::RCPtr<const LoggerFactory>(this));
+        comms->setPort(binding());
+        return comms;
+    }
+    catch (const ulvo::Exception&)
+    {
+        return nullptr;
+    }
 }
 
 LoggerIconName LoggerFactoryMZ90::icon() const
@@ -39,10 +49,8 @@ std::unique_ptr<LoggerComms> LoggerFactoryEthernet::createComms() const
         comms->setTarget(binding());
         return comms;
     }
-    catch (const std::exception& error)
+    catch (const std::exception&)
     {
-        if (ulvo::logging::Logger* programLog = ulvo::logging::logger())
-            programLog->write(ulvo::logging::Level::Warning, "Ethernet ECU link not made: ", error.what());
         return nullptr;
     }
 }
