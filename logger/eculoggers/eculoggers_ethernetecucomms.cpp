@@ -22,6 +22,7 @@
 #include "ulvocom_ecuconnect.h"
 #include "ulvocom_ecuehltransactions.h"
 #include "ulvocom_ecufiletransactions.h"
+#include "ulvocom_eculogtransactions.h"
 #include "ulvocom_eculogfile.h"
 #include "ulvocom_errortext.h"
 #include "ulvocom_option.h"
