@@ -9,11 +9,14 @@
 
 #include "console_app.h"
 #include "engine_sim.h"
+#include "kpd_sim_fixture.h"
 #include "sim/sim_udp_ecu.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -62,6 +65,22 @@ protected:
         port.dev = ulvo::fromUtf8(("127.0.0.1;" + std::to_string(udp.port()) + ";4711;3").c_str());
         port.ecuFlag = true;
         return ulvocom::PortList::toXml(port);
+    }
+    void offerFile(std::uint8_t type, const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        offer(type, Bytes(std::istreambuf_iterator<char>(in), {}));
+    }
+    // The first request for each block of the log data file, as block indexes in order.
+    std::vector<std::uint32_t> logBlocksRead()
+    {
+        std::vector<std::uint32_t> blocks;
+        for (const Bytes& request : udp.requests())
+            if (request[0] == 0xFB && request.size() > 13 && (request[8] == 1 || request[8] == 7) &&
+                request[9] == 11)
+                blocks.push_back(
+                    std::uint32_t(request[10] | request[11] << 8 | request[12] << 16 | request[13] << 24));
+        return blocks;
     }
     void offer(std::uint8_t type, const Bytes& data)
     {
@@ -149,6 +168,55 @@ TEST_F(EthernetEcuSimulatedTest, ASchemaDownloadWithoutRunsReadsTheWholeLogAndAF
     EXPECT_EQ(outcome.code, LoggerResult::Failed);
     EXPECT_TRUE(outcome.logged("Processing Data (KPD)", Level::Info));
     EXPECT_FALSE(ulvo::fs::exists(destination));
+}
+
+TEST_F(EthernetEcuSimulatedTest, ChosenRunsAreReadFromTheRunListInTheirOrderAndConverted)
+{
+    kpdtest::SimRun sim;
+    kpdtest::KpdSetupBuilder setup;
+    setup.pageSize = 512;
+    setup.triggers = {0};
+    setup.resolution = 1000;
+    kpdtest::KpdTable table;
+    table.groups = {{1, 0, {kpdtest::channel("x", 2)}}};
+    setup.tables = {table};
+    ryn::kps::FakeLogger& logger =
+        sim.load(setup, 256, false, [](const std::string&, std::uint64_t t) { return t; });
+    for (int run = 0; run < 8; ++run)
+    {
+        ASSERT_EQ(logger.start(), 0);
+        ASSERT_EQ(logger.run(600 + 100 * std::uint64_t(run)), 0);
+        ASSERT_EQ(logger.stop(), 0);
+    }
+    ASSERT_EQ(logger.saveRunList(kpdtest::text(sim.runList)), 0);
+    ryn::kps::RunRecord runs[64];
+    std::uint32_t count = 0;
+    ASSERT_EQ(logger.listRuns(runs, count), 0);
+    ASSERT_EQ(count, 8u);
+    offerFile(13, sim.runList);
+    offerFile(11, sim.memory);
+    offerFile(10, sim.setupFile);
+    offerFile(14, sim.setupFile);
+    offer(12, Bytes{'S', 'e', 'r', 'i', 'a', 'l', '=', '4', '7', '1', '1', '\n'});
+
+    ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
+    comms.setTarget(description());
+    Outcome outcome(comms);
+    const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
+    ASSERT_TRUE(comms.downloadLog(destination, 0, {7, 2, 8}));
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    // Run 8 is no position in the list of eight: two run reads.
+    EXPECT_EQ(typesRead(), (std::vector<int>{12, 14, 10, 13, 11, 11}));
+    const std::vector<std::uint32_t> blocks = logBlocksRead();
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.front(), runs[7].start / 512);
+    const auto second = std::find(blocks.begin(), blocks.end(), std::uint32_t(runs[2].start / 512));
+    ASSERT_NE(second, blocks.end());
+    EXPECT_TRUE(
+        std::all_of(blocks.begin(), second, [&](std::uint32_t b) { return b >= runs[7].start / 512; }));
+    EXPECT_EQ(outcome.code, LoggerResult::Success);
+    EXPECT_TRUE(ulvo::fs::isRegularFile(destination));
 }
 
 } // namespace
