@@ -46,7 +46,7 @@ void MediatorWindows::showMessage(const ulvo::String& text)
 void MediatorWindows::showEthernetError(const ulvo::String& text)
 {
     ulvo::String body = ulvo::escapeMarkup(text);
-    body.Replace(L"\n", L"<br>");
+    body.Replace(L"\n", L"<br/>");
     showEthernetErrorNotification(L"<b>" + ulvo::translate(L"Ethernet Error") + L"</b><p>" + body + L"</p>");
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -167,6 +168,38 @@ TEST_F(EthernetEcuSimulatedTest, ASchemaDownloadWithoutRunsReadsTheWholeLogAndAF
     // The files are no logger's: the conversion refuses them.
     EXPECT_EQ(outcome.code, LoggerResult::Failed);
     EXPECT_TRUE(outcome.logged("Processing Data (KPD)", Level::Info));
+    EXPECT_FALSE(ulvo::fs::exists(destination));
+}
+
+// The unit falls silent while a file is on its way; the user's stop ends the download.
+TEST_F(EthernetEcuSimulatedTest, AStopWhileTheUnitIsSilentMidDownloadLeavesNothingAtTheDestination)
+{
+    for (const std::uint8_t type : {10, 12, 14})
+        offer(type, pattern(600, type));
+    offer(11, pattern(512 * 200, 11));
+    std::atomic<int> bursts{0};
+    udp.setBurstPlan(
+        [&](std::vector<ryn::sim::SimUdpEcu::BurstReply>& replies)
+        {
+            if (++bursts > 4)
+            {
+                replies.clear();
+                udp.setSilent(true);
+            }
+        });
+    ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
+    comms.setTarget(description());
+    Outcome outcome(comms);
+    const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
+    ASSERT_TRUE(comms.downloadLog(destination, 0, {}));
+    comms.start();
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return bursts > 4; }, std::chrono::seconds(30)));
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(200));
+    comms.stop();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_EQ(outcome.code, LoggerResult::Aborted);
+    EXPECT_TRUE(outcome.logged("Operation aborted.", Level::Warning));
+    EXPECT_FALSE(outcome.logged("Processing Log", Level::Info));
     EXPECT_FALSE(ulvo::fs::exists(destination));
 }
 
