@@ -426,8 +426,8 @@ ulvocom::EcuTransactionPtr MZ90Comms::makeEraseLogTxn()
         log(ulvo::translate(L"Could not find Log Reset parameter."));
         return {};
     }
-    return ulvocom::EcuTransactionPtr(
-        new ulvocom::EcuWriteValues(reset, {ulvocom::Var::fromDouble(1.0)}, 1, kResetFlagByte, kResetMode));
+    return ulvocom::EcuTransactionPtr(new ulvocom::EcuWriteValues(
+        reset, {reset->realToRaw(ulvocom::Var::fromDouble(1.0))}, 1, kResetFlagByte, kResetMode));
 }
 
 std::optional<ulvocom::Ort::Blob> MZ90Comms::findLogSetupBlob()
