@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace ryn::kps
 {
@@ -89,6 +91,24 @@ bool fakeNextChild(StorageImageItem& parent, StorageImageItem& child)
     return type != 0 && type < 1000 && parent.nextChild(type, child);
 }
 
+// A card holds the setup as the image container; a bare storage document loads as it is.
+bool loadSetupOfEitherForm(SetupFile& file, const ulvo::String& path)
+{
+    if (file.load(path) == 0)
+        return true;
+    std::ifstream in(ulvo::toUtf8(path), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    try
+    {
+        return !bytes.empty() && file.readDescriptorImage(bytes.data(), bytes.size()) == 0;
+    }
+    catch (const ulvo::Exception&)
+    {
+        return false;
+    }
+}
+
 } // namespace
 
 bool PrecompiledSetup::prepare(SetupFile&, const ulvo::String&, std::vector<std::uint8_t>& image, IssueList&)
@@ -139,7 +159,7 @@ void FakeLogger::addGenerator(const ulvo::String& name, std::function<std::uint6
 void FakeLogger::loadSetup(const ulvo::String& path, LoggerMemoryConfig config)
 {
     m_generators.clear();
-    if (m_setupFile->load(path) != 0 || !m_setupFile->loggerItem())
+    if (!loadSetupOfEitherForm(*m_setupFile, path) || !m_setupFile->loggerItem())
         throw ulvo::Exception(ulvo::translate("Failed to load setup ") + path);
     const BL5_Item logger = m_setupFile->loggerItem();
     if (BL5_getValueSize(logger, 13517) > 0)

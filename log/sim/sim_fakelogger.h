@@ -42,7 +42,8 @@ public:
 
     // A second generator of a name replaces the first.
     void addGenerator(const ulvo::String& name, std::function<std::uint64_t(std::uint64_t)> generator);
-    // Throws ulvo::Exception when the setup cannot be loaded, prepared or taken by the core.
+    // The setup file as a card holds it, or a bare storage document. Throws ulvo::Exception when
+    // the setup cannot be loaded, prepared or taken by the core.
     void loadSetup(const ulvo::String& path, LoggerMemoryConfig config);
     void setLogFile(const ulvo::String& path);
     std::uint8_t start();

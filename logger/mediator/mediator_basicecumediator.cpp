@@ -169,6 +169,19 @@ void BasicEcuMediator::transactionComplete(void* transaction, bool mustClose)
 
 void BasicEcuMediator::transactionFinished(ulvocom::EcuTransaction* transaction, ulvocom::EcuError result)
 {
+    // Steps end on the comms thread; the transaction list lives on the GUI thread.
+    if (!ulvo::detail::isGuiThread())
+    {
+        const ulvo::GuardedPtr<BasicEcuMediator> self(this);
+        const ulvocom::EcuTransactionPtr hold(transaction);
+        ulvo::MessageDelegateServer::instance().post(new ulvo::MessageDelegate0(
+            [self, hold, result]
+            {
+                if (BasicEcuMediator* mediator = self.get())
+                    mediator->transactionFinished(hold.get(), result);
+            }));
+        return;
+    }
     const bool mustClose = result != 0 && transaction && transaction->closeConnectionOnError();
     // No port was chosen: the connect has said so already.
     if (result != 0 && dynamic_cast<ulvocom::EcuConnect*>(transaction) && m_commsFactory)
@@ -316,7 +329,18 @@ bool BasicEcuMediator::runTransaction(const ulvocom::EcuTransactionPtr& transact
 bool BasicEcuMediator::start(const ulvocom::EcuTransactionPtr& transaction,
                              const ulvocom::EcuOperationSignals& signals)
 {
-    assertGuiThread();
+    // A follower chained behind a step that ended on the comms thread starts where the list is.
+    if (!ulvo::detail::isGuiThread())
+    {
+        const ulvo::GuardedPtr<BasicEcuMediator> self(this);
+        ulvo::MessageDelegateServer::instance().post(new ulvo::MessageDelegate0(
+            [self, transaction, signals]
+            {
+                if (BasicEcuMediator* mediator = self.get())
+                    mediator->start(transaction, signals);
+            }));
+        return true;
+    }
     logInfo("runImmediately", addressText(transaction.get()));
     ++m_startDepth;
     const bool running = transaction && transaction->run(*this, signals);

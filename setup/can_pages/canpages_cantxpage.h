@@ -4,8 +4,8 @@
 // identifiers in decimal.
 #include "canpages_cantxtraits.h"
 #include "canpages_grideditor.h"
-#include "canpages_gridproxy.h"
 
+#include "setup_gridproxy.h"
 #include "setup_page.h"
 
 namespace ulvo::gui::wx
@@ -21,8 +21,8 @@ namespace ryn
 class SetupCanTxRK3Page : public SetupPageKvt
 {
 public:
-    using MessageProxy = CanGridProxy<CanTxMessageModel, CanTxMessageTraitsRK3>;
-    using SignalProxy = CanGridProxy<CanTxSignalModel, CanTxSignalTraitsRK3>;
+    using MessageProxy = SetupGridProxy<CanTxMessageModel, CanTxMessageTraitsRK3>;
+    using SignalProxy = SetupGridProxy<CanTxSignalModel, CanTxSignalTraitsRK3>;
 
     SetupCanTxRK3Page(SetupEditor* editor, int port);
     ~SetupCanTxRK3Page() override;

@@ -2,9 +2,9 @@
 // The XCP or CCP measurement groups of one CAN port of a KVT setup and the channels of the
 // selected group, with the port's master identifier and listen-only flag.
 #include "canpages_grideditor.h"
-#include "canpages_gridproxy.h"
 #include "canpages_xcptraits.h"
 
+#include "setup_gridproxy.h"
 #include "setup_page.h"
 
 namespace ulvo::gui::wx
@@ -21,8 +21,8 @@ namespace ryn
 class SetupXcpGroupsPage : public SetupPageKvt
 {
 public:
-    using GroupProxy = CanGridProxy<LoggerSetupXcpGroupModel, SetupXcpGroupTraits>;
-    using ChannelProxy = CanGridProxy<LogChannelList, SetupXcpChannelTraits>;
+    using GroupProxy = SetupGridProxy<LoggerSetupXcpGroupModel, SetupXcpGroupTraits>;
+    using ChannelProxy = SetupGridProxy<LogChannelList, SetupXcpChannelTraits>;
 
     SetupXcpGroupsPage(SetupEditor* editor, XcpType type, int port);
     ~SetupXcpGroupsPage() override;

@@ -6,6 +6,7 @@
 #include "log_filetypes.h"
 #include "log_logfilekind.h"
 #include "mediator_serialmediators.h"
+#include "project_lognotes.h"
 #include "project_mainframeservices.h"
 #include "settings_usersettings.h"
 #include "setup_editor.h"
@@ -22,10 +23,20 @@
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_splitter.h"
+#include "ulvo_logging.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_stringarg.h"
 #include "ulvo_tempfile.h"
+#include "ulvocom_ecucalxfer.h"
+#include "ulvocom_ecucomcode.h"
+#include "ulvocom_region.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
 
 #include <wx/dirdlg.h>
 #include <wx/sizer.h>
@@ -49,6 +60,41 @@ SetupTestDialog::TransactionFactory& transactionFactory()
 {
     static SetupTestDialog::TransactionFactory factory;
     return factory;
+}
+
+// Source position of each value byte, least significant first; positions at or past the count
+// read as 0.
+std::array<std::uint8_t, 8> ecuByteOrder(std::uint32_t mode, std::uint32_t count)
+{
+    constexpr std::uint8_t kWordsReversed[8] = {6, 7, 4, 5, 2, 3, 0, 1};
+    std::array<std::uint8_t, 8> order{};
+    for (std::uint32_t i = 0; i < count; ++i)
+        order[i] = static_cast<std::uint8_t>(mode == 2   ? count - 1 - i
+                                             : mode == 3 ? i ^ 1u
+                                             : mode == 4 ? kWordsReversed[8 - count + i]
+                                                         : i);
+    return order;
+}
+
+// Floating values are truncated toward zero; others give the payload's low 32 bits.
+std::uint32_t statusWordOf(const ulvocom::Var& value)
+{
+    if (value.type() != 0x48 && value.type() != 0x44)
+        return static_cast<std::uint32_t>(value.payload());
+    const double number = value.toDouble();
+    return std::isfinite(number) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(number)) : 0;
+}
+
+ulvocom::EcuComCode channelComCode(const LogChannelInfo& channel)
+{
+    return channel.comcode32 != 0 ? ulvocom::EcuComCode::fromPacked(channel.comcode32)
+                                  : ulvocom::EcuComCode::fromCode(channel.comcode);
+}
+
+void logWarning(const std::string& text)
+{
+    if (ulvo::logging::Logger* log = ulvo::logging::logger())
+        log->write(ulvo::logging::Level::Warning, text);
 }
 
 ulvo::String loggerStatusText(std::uint32_t word)
@@ -140,10 +186,13 @@ void saveProcessedLog(wxWindow* parent, const LoggerSetup& setup, TemporaryLog& 
     ulvo::String folder = UserSettings::instance().logFolder();
     ulvo::String notes;
     ulvo::String meta;
+    readLogNotes(log.path(), notes, meta);
     const ulvo::String chosen = browseSaveLogOfType(parent, ulvo::translate(L"Save Processed Log File"), type,
                                                     defaultLogName(setup, type), folder, notes, meta);
     if (chosen.empty())
         return;
+    // The notes as edited in the save dialog go with the log.
+    writeLogNotes(log.path(), notes, meta);
     if (!log.moveTo(chosen))
     {
         showError(ulvo::translate(L"Failed to move file."), wxICON_EXCLAMATION);
@@ -191,7 +240,7 @@ void createKpdLog(wxWindow* parent, LoggerSetupKps& setup)
     request.outputPath = log.path();
     request.loggerInfoPath = files.info;
     request.descriptorPath = files.descriptor;
-    if (!SetupTestKpdLog::process(parent, processor, request))
+    if (!SetupTestKpdLog::process(parent, processor, request, SetupTestKpdLog::zoneNames(item)))
         return showError(ulvo::translate(L"Failed to process log data."));
     saveProcessedLog(parent, setup, log);
 }
@@ -203,6 +252,8 @@ SetupTestDialog::SetupTestDialog(wxWindow* parent)
 {
     buildWindow();
     m_self = this;
+    m_relay = std::make_unique<SetupTestDataRelay>([this](const std::vector<SetupTestRecord>& records)
+                                                   { onDataRecords(records); });
 }
 
 SetupTestDialog::~SetupTestDialog()
@@ -243,6 +294,8 @@ void SetupTestDialog::buildWindow()
 
 void registerSetupTestDialog()
 {
+    SetupTestDialog::setTransactionFactory(
+        [] { return ulvocom::EcuTransactionPtr(new ulvocom::EcuSynchronizeCal(0)); });
     registerSetupTestWindow([](SetupEditor& editor) -> ulvo::gui::wx::Dialog*
                             { return new SetupTestDialog(&editor); });
 }
@@ -259,9 +312,175 @@ void SetupTestDialog::setSetup(const ulvo::GuardedPtr<LoggerSetup>& setup)
 
 void SetupTestDialog::rebuildDataListeners()
 {
-    if (!m_mediator || !m_mediator->ecu())
+    ulvocom::Ecu* ecu = m_mediator ? m_mediator->ecu() : nullptr;
+    if (!ecu)
         return;
-    m_page->setZorAzainition(ulvo::GuardedPtr<ulvocom::Ort>(m_mediator->ort()));
+    ecu->comms().clearDataListeners();
+    try
+    {
+        addDataListeners(*ecu);
+    }
+    catch (const std::exception& error)
+    {
+        logWarning(std::string("SetupTestDialog::rebuildDataListeners: ") + error.what());
+    }
+}
+
+void SetupTestDialog::addDataListeners(ulvocom::Ecu& ecu)
+{
+    m_statusItem = nullptr;
+    m_converters.clear();
+    m_pollLimited = false;
+    ulvocom::Ort* definition = ecu.definition();
+    m_listenedDefinition = definition;
+    m_page->setZorAzainition(m_listenedDefinition);
+    if (definition)
+    {
+        ulvocom::DataListenerTable& table = ecu.comms().dataListenerLists();
+        LoggerSetupKvt* kvt = m_kvtSetup.get();
+        if (kvt && isRk99Setup())
+        {
+            addChannelListeners(table, *definition, *kvt);
+            m_statusItem = definition->findParameter(L"CSTAT");
+            if (m_statusItem)
+                table.add(listenerFor(kStatusListener, m_statusItem->dataRef(),
+                                      &SetupTestDataRelay::channelArrived));
+        }
+        const auto count = static_cast<std::int32_t>(definition->itemCount(ulvocom::ItemKind::kParameter));
+        for (std::int32_t n = 0; n < count; ++n)
+            if (const ulvocom::Parameter* parameter = definition->parameter(n))
+                table.add(listenerFor(n, parameter->dataRef(), &SetupTestDataRelay::diagnosticsArrived));
+        // One refresh for the whole set: each one restarts the engine's poll schedule.
+        ecu.comms().refreshDataListeners();
+    }
+    updateStatus();
+}
+
+void SetupTestDialog::addChannelListeners(ulvocom::DataListenerTable& table, const ulvocom::Ort& definition,
+                                          LoggerSetupKvt& setup)
+{
+    const LogChannelList& channels = setup.inputs();
+    for (int i = 0; i < channels.count(); ++i)
+    {
+        const LogChannelInfo& channel = *channels.element(i);
+        if (!m_page->isChannelShown(channel))
+            continue;
+        const ulvocom::EcuComCode code = channelComCode(channel);
+        if (code.sizeCode() == 0)
+            continue;
+        // Index 4096 is the status word's.
+        if (i >= kPolledChannelLimit)
+        {
+            m_pollLimited = true;
+            continue;
+        }
+        const ulvocom::EcuDataRef ref = code.toDataRef();
+        table.add(listenerFor(i, ref, &SetupTestDataRelay::channelArrived));
+        const ulvocom::Parameter* described = definition.parameterByDataRef(ref);
+        m_converters[i] = described ? Converter([described](const ulvocom::EcuRaw& raw)
+                                                { return described->valueFromRaw(raw); })
+                                    : makeEcuRawConv(definition, ref);
+    }
+}
+
+ulvocom::DataListenerEntry SetupTestDialog::listenerFor(std::int32_t index, const ulvocom::EcuDataRef& ref,
+                                                        ulvocom::DataListenerCallback callback) const
+{
+    ulvocom::DataListenerEntry entry;
+    entry.receiver = m_relay->receiver();
+    entry.callback = callback;
+    entry.address = static_cast<std::uint32_t>(ref.address);
+    entry.length = ref.byteCount;
+    entry.page = ref.page;
+    entry.tag = index;
+    return entry;
+}
+
+SetupTestDialog::Converter SetupTestDialog::makeEcuRawConv(const ulvocom::Ort& definition,
+                                                           const ulvocom::EcuDataRef& ref)
+{
+    const ulvocom::Region* region = definition.findRegionForAddress(ref);
+    const std::uint32_t mode = region ? region->endianMode() : definition.defaultEndianMode();
+    const std::uint32_t count = std::min<std::uint32_t>(ref.byteCount, 8);
+    const std::array<std::uint8_t, 8> order = ecuByteOrder(mode, count);
+    return [order, count](const ulvocom::EcuRaw& raw)
+    {
+        std::uint64_t value = 0;
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (order[i] < count)
+                value |= std::uint64_t{raw.bytes[order[i]]} << (8 * i);
+        return ulvocom::Var(value, count & 0xF);
+    };
+}
+
+void SetupTestDialog::onDataRecords(const std::vector<SetupTestRecord>& records)
+{
+    bool refresh = false;
+    for (const SetupTestRecord& record : records)
+    {
+        if (record.kind == SetupTestRecord::kDiagnostics)
+            onDiagnosticsData();
+        else
+            refresh = storeCheckedChannelData(record.index, record.bytes) || refresh;
+    }
+    // One refresh for a burst: the grids read the tables only when they paint.
+    if (refresh)
+        m_page->refreshAll();
+}
+
+void SetupTestDialog::onChannelData(std::int32_t index, const std::vector<std::uint8_t>& bytes)
+{
+    if (storeCheckedChannelData(index, bytes))
+        m_page->refreshAll();
+}
+
+void SetupTestDialog::onDiagnosticsData()
+{
+    m_page->refreshDiagnostics();
+}
+
+bool SetupTestDialog::storeCheckedChannelData(std::int32_t index, const std::vector<std::uint8_t>& bytes)
+{
+    try
+    {
+        return storeChannelData(index, bytes);
+    }
+    catch (const std::domain_error& error)
+    {
+        if (m_oversizeLogged.insert(index).second)
+            logWarning("SetupTestDialog::onChannelData: listener " + std::to_string(index) + ": " +
+                       error.what());
+        return false;
+    }
+}
+
+bool SetupTestDialog::storeChannelData(std::int32_t index, const std::vector<std::uint8_t>& bytes)
+{
+    assert(ulvo::detail::isGuiThread());
+    const ulvocom::Ecu* ecu = m_mediator ? m_mediator->ecu() : nullptr;
+    // Records still queued from a definition the ECU has dropped are stale.
+    if (!ecu || !ecu->definition() || ecu->definition() != m_listenedDefinition.get())
+        return false;
+    ulvocom::EcuRaw raw(static_cast<std::uint32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), raw.bytes.begin());
+    LoggerSetupKvt* kvt = m_kvtSetup.get();
+    if (!kvt)
+        return true;
+    if (index == kStatusListener)
+    {
+        if (m_statusItem)
+            setLoggerStatusWord(statusWordOf(m_statusItem->valueFromRaw(raw)));
+        return false;
+    }
+    const LogChannelList& channels = kvt->inputs();
+    if (index < 0 || index >= channels.count())
+        return false;
+    const ulvo::Uuid& channel = channels.element(index)->guid;
+    const auto converter = m_converters.find(index);
+    setValue(channel,
+             converter != m_converters.end() && converter->second ? converter->second(raw) : ulvocom::Var());
+    m_activity[channel] = !isActive(channel);
+    return true;
 }
 
 bool SetupTestDialog::isRk99Setup() const
@@ -287,12 +506,21 @@ void SetupTestDialog::connectLogger()
     m_mediator->statusSignal.connect(
         this, [this](std::uint32_t status)
         { postToSelf([status](SetupTestDialog& self) { self.onCommsStatus(status); }); });
-    if (!transactionFactory())
+    startCalibrationSync();
+}
+
+void SetupTestDialog::startCalibrationSync()
+{
+    const ulvocom::EcuTransactionPtr transaction = transactionFactory() ? transactionFactory()() : nullptr;
+    if (!transaction)
         return;
-    const ulvocom::EcuTransactionPtr transaction = transactionFactory()();
+    // Whatever the outcome, the definition may have changed.
+    transaction->finishedSignal().connect(
+        this, [this](ulvocom::EcuError, ulvocom::EcuTransaction*)
+        { postToSelf([](SetupTestDialog& self) { self.rebuildDataListeners(); }); });
+    m_calibration = transaction;
     ulvocom::EcuOperationSignals signals;
-    if (transaction)
-        m_mediator->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(transaction.get()), signals);
+    m_mediator->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(m_calibration.get()), signals);
 }
 
 void SetupTestDialog::setTransactionFactory(TransactionFactory factory)
@@ -306,6 +534,7 @@ void SetupTestDialog::dropMediator()
         return;
     m_mediator->closeConnectionAndWait();
     m_mediator = EcuMediatorPtr();
+    m_calibration = ulvocom::EcuTransactionPtr();
 }
 
 void SetupTestDialog::postToSelf(std::function<void(SetupTestDialog&)> work)
@@ -339,7 +568,10 @@ void SetupTestDialog::updateStatus()
 {
     if (!m_mediator)
         m_commsStatus = 0;
-    m_status->SetLabel(statusText(m_commsStatus, m_loggerStatus, isRk99Setup()));
+    ulvo::String text = statusText(m_commsStatus, m_loggerStatus, isRk99Setup());
+    if (m_pollLimited)
+        text += L" " + ulvo::translate(L"Too many channels to test; only the first 4095 are polled.");
+    m_status->SetLabel(text);
 }
 
 ulvo::String SetupTestDialog::statusText(std::uint32_t commsStatus, std::uint32_t loggerStatus, bool rk99)

@@ -2,12 +2,13 @@
 // The live test of the setup open in a setup editor: the channel grids, the comms messages, a
 // status line of the connection and the logger's status word, and for schema-based setups a log
 // made from simulated logger data. Modeless: OK hides it and keeps the connection.
+#include "setuptest_datarelay.h"
 #include "setuptest_page.h"
 
 #include "mediator_basicecumediator.h"
 #include "setup_loggersetup.h"
 #include "setup_testwindow.h"
-
+#include "ulvocom_ecuraw.h"
 #include "ulvocom_ecutransaction.h"
 
 #include "ulvo_guarded.h"
@@ -15,6 +16,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 
 namespace ulvo::gui::wx
 {
@@ -48,6 +51,23 @@ public:
     void setLoggerStatusWord(std::uint32_t word);
     static void setTransactionFactory(TransactionFactory factory);
 
+    // Live data: the listener index of the logger's status word, and how many of the setup's
+    // channels can have a listener below it.
+    static constexpr std::int32_t kStatusListener = 4096;
+    static constexpr std::int32_t kPolledChannelLimit = 4095;
+    using Converter = std::function<ulvocom::Var(const ulvocom::EcuRaw&)>;
+
+    // The shown channels of an RK99 setup, its "CSTAT" item and every parameter of the ECU's
+    // definition; called on a cleared listener list.
+    void addDataListeners(ulvocom::Ecu& ecu);
+    // The bytes in the byte order of the reference's region, as an unsigned integer of their count.
+    static Converter makeEcuRawConv(const ulvocom::Ort& definition, const ulvocom::EcuDataRef& ref);
+    // A record of more than 8 bytes stores nothing and is logged once for its index.
+    void onChannelData(std::int32_t index, const std::vector<std::uint8_t>& bytes);
+    void onDiagnosticsData();
+    // "Create Log": errors end in a message box.
+    void onCreateLog();
+
     // The prefix of the comms status and, for RK99 setups, the logger's status texts.
     static ulvo::String statusText(std::uint32_t commsStatus, std::uint32_t loggerStatus, bool rk99);
 
@@ -71,9 +91,17 @@ protected:
 private:
     void buildWindow();
     void dropMediator();
-    void onCreateLog();
+    void startCalibrationSync();
     // Mediator signals may come from the comms thread; the dialog is touched on the GUI thread only.
     void postToSelf(std::function<void(SetupTestDialog&)> work);
+    void addChannelListeners(ulvocom::DataListenerTable& table, const ulvocom::Ort& definition,
+                             LoggerSetupKvt& setup);
+    ulvocom::DataListenerEntry listenerFor(std::int32_t index, const ulvocom::EcuDataRef& ref,
+                                           ulvocom::DataListenerCallback callback) const;
+    void onDataRecords(const std::vector<SetupTestRecord>& records);
+    // True when the page needs a refresh.
+    bool storeChannelData(std::int32_t index, const std::vector<std::uint8_t>& bytes);
+    bool storeCheckedChannelData(std::int32_t index, const std::vector<std::uint8_t>& bytes);
 
     SetupTestPage* m_page = nullptr;
     ulvo::gui::wx::RichTextEdit* m_log = nullptr;
@@ -88,6 +116,15 @@ private:
     EcuMediatorPtr m_mediator;
     std::uint32_t m_loggerStatus = 0;
     std::uint32_t m_commsStatus = 0;
+    // Built with the listeners, for the definition they were built from.
+    ulvo::GuardedPtr<ulvocom::Ort> m_listenedDefinition;
+    const ulvocom::Parameter* m_statusItem = nullptr;
+    std::map<std::int32_t, Converter> m_converters;
+    // A shown channel was left without a listener by the index limit.
+    bool m_pollLimited = false;
+    std::set<std::int32_t> m_oversizeLogged;
+    std::unique_ptr<SetupTestDataRelay> m_relay;
+    ulvocom::EcuTransactionPtr m_calibration;
     // Made on the GUI thread, copied by the comms thread's posts.
     ulvo::GuardedPtr<SetupTestDialog> m_self;
 };

@@ -10,13 +10,20 @@
 #include "ulvo_fs_query.h"
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_progressdialog.h"
+#include "ulvo_gui_wx_timezonemodel.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_messagedelegateserver.h"
 #include "ulvo_stringarg.h"
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <wx/wupdlock.h>
 
 namespace ryn
 {
@@ -28,6 +35,8 @@ constexpr std::uint32_t kDefaultBlockSize = 4096;
 constexpr std::uint8_t kLogFull = kps::KPD_ERR_LOG_FULL;
 constexpr std::uint16_t kVidName = 1002;
 constexpr std::uint16_t kVidVersion = 1003;
+constexpr std::uint16_t kVidTargetZone = 2032;
+constexpr std::uint16_t kVidSourceZone = 2033;
 
 std::string loggerItemUtf8(BL5_Item item, std::uint16_t vid)
 {
@@ -69,11 +78,99 @@ void postToProgress(const ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog>& dialo
         }));
 }
 
+// Messages and progress of the worker, handed to the progress dialog in bursts: its log lays
+// itself out once per burst rather than once per line.
+class ProgressFeed
+{
+public:
+    explicit ProgressFeed(ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog> dialog)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->dialog = std::move(dialog);
+    }
+
+    void message(const ulvo::String& text, ulvo::logging::Level level)
+    {
+        push([&](State& state) { state.messages.emplace_back(text, level); });
+    }
+    void progress(double fraction)
+    {
+        push([&](State& state) { state.progress = fraction; });
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::vector<std::pair<ulvo::String, ulvo::logging::Level>> messages;
+        std::optional<double> progress;
+        bool posted = false;
+        // Read on the GUI thread only.
+        ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog> dialog;
+    };
+
+    template<class F>
+    void push(F add)
+    {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            add(*m_state);
+            if (m_state->posted)
+                return;
+            m_state->posted = true;
+        }
+        ulvo::MessageDelegateServer::instance().post(
+            new ulvo::MessageDelegate0([state = m_state] { handOver(*state); }));
+    }
+
+    static void handOver(State& state)
+    {
+        std::vector<std::pair<ulvo::String, ulvo::logging::Level>> messages;
+        std::optional<double> progress;
+        {
+            const std::lock_guard lock(state.mutex);
+            messages.swap(state.messages);
+            progress = std::exchange(state.progress, std::nullopt);
+            state.posted = false;
+        }
+        ulvo::gui::wx::ProgressDialog* shown = state.dialog.get();
+        if (!shown)
+            return;
+        if (!messages.empty())
+        {
+            wxWindowUpdateLocker frozen(shown->log());
+            for (const auto& [text, level] : messages)
+                shown->setMessage(text, level);
+        }
+        if (progress)
+            shown->setProgress(*progress);
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+const RunTimeZone* zoneNamed(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    try
+    {
+        return ulvo::gui::wx::findTimeZone(ulvo::fromUtf8(name.c_str()));
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+}
+
 bool processOnWorker(KPDProcessor& processor, const logger::ProcessRequest& request,
+                     const SetupTestZoneNames& zones,
                      const ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog>& dialog)
 {
     try
     {
+        processor.setTimeZoneConverter(
+            std::make_shared<const logger::TimeZoneConverter>(SetupTestKpdLog::lookUpZones(zones)));
         if (!processor.process(request))
             return false;
         if (processor.corruptionFlag())
@@ -195,29 +292,31 @@ bool SetupTestKpdLog::simulate(kps::FakeLogger& logger, std::uint64_t ticks, con
     return true;
 }
 
+SetupTestZoneNames SetupTestKpdLog::zoneNames(BL5_Item loggerItem)
+{
+    return {loggerItemUtf8(loggerItem, kVidSourceZone), loggerItemUtf8(loggerItem, kVidTargetZone)};
+}
+
+RunZonePair SetupTestKpdLog::lookUpZones(const SetupTestZoneNames& names)
+{
+    return {zoneNamed(names.source), zoneNamed(names.target)};
+}
+
 bool SetupTestKpdLog::process(wxWindow* parent, KPDProcessor& processor,
-                              const logger::ProcessRequest& request)
+                              const logger::ProcessRequest& request, const SetupTestZoneNames& zones)
 {
     std::atomic<std::uint8_t> keepGoing{1};
     auto* dialog = new ulvo::gui::wx::ProgressDialog(parent, ulvo::translate(L"Process Simulated Log"),
                                                      ulvo::gui::wx::ProgressDialog::LogMode);
     ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog> guarded(dialog);
     dialog->aborted.connect(dialog, [&keepGoing] { keepGoing.exchange(0); });
-    processor.setMessageHandler(
-        [guarded](const ulvo::String& text, ulvo::logging::Level level)
-        {
-            postToProgress(guarded, [text, level](ulvo::gui::wx::ProgressDialog& shown)
-                           { shown.setMessage(text, level); });
-        });
-    processor.setProgressHandler(
-        [guarded](double fraction)
-        {
-            postToProgress(guarded,
-                           [fraction](ulvo::gui::wx::ProgressDialog& shown) { shown.setProgress(fraction); });
-        });
+    auto feed = std::make_shared<ProgressFeed>(guarded);
+    processor.setMessageHandler([feed](const ulvo::String& text, ulvo::logging::Level level)
+                                { feed->message(text, level); });
+    processor.setProgressHandler([feed](double fraction) { feed->progress(fraction); });
     processor.setContinueCallback([&keepGoing] { return keepGoing.load() != 0; });
     bool done = false;
-    std::thread worker([&] { done = processOnWorker(processor, request, guarded); });
+    std::thread worker([&] { done = processOnWorker(processor, request, zones, guarded); });
     if (dialog->ShowModal() != wxID_OK)
         keepGoing.exchange(0);
     worker.join();

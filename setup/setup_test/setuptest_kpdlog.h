@@ -3,6 +3,7 @@
 // leaves, one minute of simulated logging, and the KPD processing of the result on a worker
 // under a progress dialog.
 #include "kpd_processor.h"
+#include "log_runzones.h"
 #include "sim_fakelogger.h"
 
 #include "ulvo_string.h"
@@ -33,6 +34,14 @@ struct SetupTestCardFiles
     ulvo::String existing() const;
 };
 
+// The zone names of the logger item: value 2033 names the zone of the logger's clock, value 2032
+// the zone the log's times are shown in.
+struct SetupTestZoneNames
+{
+    std::string source;
+    std::string target;
+};
+
 // Reports a simulator step that failed: the translated message and the logger core's code.
 using SetupTestKpdErrorSink = std::function<void(const ulvo::String& message, std::uint32_t code)>;
 
@@ -55,9 +64,15 @@ public:
     static bool simulate(kps::FakeLogger& logger, std::uint64_t ticks, const SetupTestCardFiles& files,
                          const SetupTestKpdErrorSink& error);
 
+    static SetupTestZoneNames zoneNames(BL5_Item loggerItem);
+    // An empty name, one the zone database does not know, or no database gives no zone.
+    static RunZonePair lookUpZones(const SetupTestZoneNames& names);
+
     // Runs the processor on a worker while a progress dialog shows its messages; Abort or closing
-    // the dialog stops it at its next check. An exception on the worker is a failure.
-    static bool process(wxWindow* parent, KPDProcessor& processor, const logger::ProcessRequest& request);
+    // the dialog stops it at its next check. An exception on the worker is a failure. The zones
+    // are looked up on the worker.
+    static bool process(wxWindow* parent, KPDProcessor& processor, const logger::ProcessRequest& request,
+                        const SetupTestZoneNames& zones = {});
 
     // Replaces `to` by the processed log; the temporary log is gone afterwards either way.
     static bool keepLog(const ulvo::String& temporary, const ulvo::String& to);

@@ -159,7 +159,7 @@ bool SetupTestPage::visibleRowShows(Tab tab, const ulvo::Uuid& channel) const
         const int sourceRow = sorter.mapToSource(sorter.index(row, 0, ulvo::ModelIndex::invalid)).row();
         if (tab == kOutputs)
         {
-            const LogChannelInfo::Ptr output = m_outputs.channelAt(sourceRow);
+            const LogChannelInfo::Ptr output = m_outputs.elementAt(sourceRow);
             const LogChannelInfo::Ptr source = output ? setupTestSourceInput(*output) : nullptr;
             if (source && source->guid == channel)
                 return true;
@@ -168,7 +168,7 @@ bool SetupTestPage::visibleRowShows(Tab tab, const ulvo::Uuid& channel) const
         const InputProxy& proxy = tab == kAllInputs   ? m_allInputs
                                   : tab == kCanInputs ? m_canInputs
                                                       : m_serialInputs;
-        const LogChannelInfo::Ptr input = proxy.channelAt(sourceRow);
+        const LogChannelInfo::Ptr input = proxy.elementAt(sourceRow);
         if (input && input->guid == channel)
             return true;
     }

@@ -5,6 +5,8 @@
 // The page tells the dialog which channels its visible rows show, so only those are polled.
 #include "setuptest_traits.h"
 
+#include "setup_gridproxy.h"
+
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_modelproxysort.h"
@@ -27,37 +29,6 @@ namespace ryn
 
 class LoggerSetup;
 class SetupTestPage;
-
-// A channel table shown through the test grids' columns, with the column editors as factory.
-template<class Traits>
-class SetupTestChannelProxy : public ulvo::RandomAccessModelProxy<LogChannelList, Traits>,
-                              public ulvo::gui::wx::ModelEditorFactory
-{
-public:
-    bool editsRootModel() const override { return false; }
-
-    wxWindow* createEditor(wxWindow* parent, ulvo::Model& model, const ulvo::ModelIndex& index,
-                           const ulvo::gui::wx::ModelEditorStyle& style, ulvo::ModelEditorHost* host) override
-    {
-        const ulvo::ModelIndex mine = &model == this ? index : model.mapToModel(index, this);
-        if (!this->sourceModel() || !this->isValid(mine))
-            return nullptr;
-        const auto* column = this->traits().column(mine.column());
-        if (!column || !column->editorFunction)
-            return nullptr;
-        LogChannelInfo::Ptr row = this->elementFor(mine);
-        return column->editorFunction(row,
-                                      ulvo::FieldTraitsEditorParams::of(this, parent, mine, style, host));
-    }
-
-    // The channel of a row, or null past the rows or while unbound.
-    LogChannelInfo::Ptr channelAt(int row) const
-    {
-        if (!this->sourceModel() || row < 0 || row >= this->sourceModel()->count())
-            return nullptr;
-        return this->sourceModel()->element(row);
-    }
-};
 
 // Calls the page's value-entry handler with the edited channel and the committed text.
 class SetupTestValueSetter
@@ -111,8 +82,8 @@ public:
     ulvo::Signal0 shownChannelsChanged;
 
 private:
-    using InputProxy = SetupTestChannelProxy<SetupTestInputTraits>;
-    using OutputProxy = SetupTestChannelProxy<SetupTestOutputTraits>;
+    using InputProxy = SetupGridProxy<LogChannelList, SetupTestInputTraits>;
+    using OutputProxy = SetupGridProxy<LogChannelList, SetupTestOutputTraits>;
 
     void buildGrids();
     void buildRenderer();

@@ -14,6 +14,9 @@ namespace
 {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// "Not supported": the link has no commands for numbered files.
+constexpr EcuError kUnframedFile = 16;
+
 bool hasCapability(const IXferEngine& engine, std::uint8_t bit)
 {
     const std::uint8_t capability = engine.capabilityByte();
@@ -24,11 +27,13 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b)
 {
     return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
 }
-// Co-processor firmware travels only through a port's file service; without one the transfer
-// ends at once.
+// Co-processor firmware and numbered files travel only through a port's file service; without one
+// the transfer ends at once, before anything reaches a link that has no frame for it.
 class NoFileServiceHandler : public BlockXferHandlerBase
 {
 public:
+    NoFileServiceHandler(const char* text, EcuError result) : m_text(text), m_result(result) {}
+
     int abort() override
     {
         return m_done.exchange(true) ? BlockXferHandler::Done : BlockXferHandler::Created;
@@ -37,8 +42,8 @@ public:
     {
         if (m_done.exchange(true))
             return false;
-        request.postMessage(ulvo::translate("This port cannot carry co-processor firmware"), 3);
-        request.finish(1);
+        request.postMessage(ulvo::translate(m_text), 3);
+        request.finish(m_result);
         return false;
     }
     void complete(Operation&, IXferEngine&, bool& retry, IXferRequest&) override { retry = false; }
@@ -50,6 +55,8 @@ public:
     bool isRunning() const override { return !m_done; }
 
 private:
+    const char* m_text;
+    EcuError m_result;
     std::atomic<bool> m_done{false};
 };
 } // namespace
@@ -595,7 +602,10 @@ std::unique_ptr<BlockXferHandlerBase> makeBlockXferHandler(std::uint16_t transfe
     if (length != 0)
         throw ulvo::InternalException("Partial transfer of non-custom stream not supported");
     if (transferType == xfertype::kCoFirmwareWrite)
-        return std::make_unique<NoFileServiceHandler>();
+        return std::make_unique<NoFileServiceHandler>("This port cannot carry co-processor firmware", 1);
+    if (transferType >= optype::kFileRead && transferType <= optype::kFileErase)
+        return std::make_unique<NoFileServiceHandler>("ECU File type not handled by this version of software",
+                                                      kUnframedFile);
     const bool erase = (transferType == xfertype::kLogRead && (requestFlags & 1)) ||
                        transferType == xfertype::kLogErase || transferType == optype::kFileErase;
     static constexpr std::uint16_t streamable[] = {8, 9, 10, 27, 35, 37};

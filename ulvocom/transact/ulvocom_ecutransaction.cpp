@@ -241,7 +241,9 @@ void EcuTransaction::finish(EcuError code)
         next->m_keepCallerHeard = true;
         if (host)
             host->runTransaction(next, m_callerSignals);
-        next->m_previous = nullptr;
+        // A follower that chained a prerequisite of its own keeps it: that one now runs for it.
+        if (next->m_previous.get() == this)
+            next->m_previous = nullptr;
         m_next = nullptr;
         if (host)
             host->transactionFinished(this, 0);

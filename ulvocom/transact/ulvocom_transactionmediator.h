@@ -59,6 +59,9 @@ public:
     // Asks the user to reset the ECU; false when the user declines.
     virtual bool promptEcuReset() { return true; }
     virtual void calibrationSynchronized(EcuError) {}
+
+    // False when the ECU's internal logging is set up so that its log cannot be read.
+    virtual bool isInternalLoggingSetupValid() { return true; }
 };
 
 } // namespace ulvocom

@@ -61,9 +61,14 @@ public:
 
     bool starts;
     int aborts = 0;
+    int startCalls = 0;
 
 protected:
-    bool start() override { return starts; }
+    bool start() override
+    {
+        ++startCalls;
+        return starts;
+    }
 };
 
 // What an owner hears, in order.

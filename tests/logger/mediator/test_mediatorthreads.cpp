@@ -55,4 +55,26 @@ TEST_F(MediatorThreadsTest, StatusFromTheCommsThreadOnlyPostsToTheGuiThread)
     EXPECT_EQ(mediator->nextRequestId(), std::uint32_t(kReports + 1));
 }
 
+// Steps end on the comms thread: the end of a transaction, and the start of the follower it
+// chained, reach the list on the GUI thread.
+TEST_F(MediatorThreadsTest, ATransactionEndingOnTheCommsThreadLeavesTheListOnTheGuiThread)
+{
+    ulvo::RefCountedGuardedPtr<ryn::BasicEcuMediator> mediator(new ryn::BasicEcuMediator);
+    mediator->setPause([](std::chrono::milliseconds) {});
+    ulvo::RefCountedGuardedPtr<FakeTransaction> first(new FakeTransaction), follower(new FakeTransaction);
+    ulvocom::EcuTransaction::setNext(*first, ulvocom::EcuTransactionPtr(follower.get()));
+    int completed = 0;
+    ulvocom::EcuOperationSignals signals;
+    signals.completed->connect([&](ulvocom::EcuError, std::int32_t) { ++completed; });
+    ASSERT_TRUE(mediator->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(first.get()), signals));
+    std::thread comms([&] { first->finish(0); });
+    comms.join();
+    ASSERT_TRUE(runEventLoopUntil([&] { return follower->startCalls == 1 && mediator->transactionCount() == 1; }));
+    EXPECT_EQ(mediator->activeCount(), 1);
+    std::thread again([&] { follower->finish(0); });
+    again.join();
+    ASSERT_TRUE(runEventLoopUntil([&] { return mediator->transactionCount() == 0; }));
+    EXPECT_EQ(completed, 1);
+}
+
 } // namespace

@@ -27,6 +27,8 @@ struct PostedRequest
     ulvocom::ICalibration* calibration = nullptr;
     bool clearFirst = false;
     ulvo::String fileName;
+    // The request's numbers in argument order: rates, flags, file types, offsets and lengths.
+    std::vector<std::uint64_t> numbers;
     std::string password;
     bool cancelled = false;
 };
@@ -160,6 +162,7 @@ public:
     std::atomic<int> dataListenerOption{-1};
     std::atomic<int> writeGrouping{-1};
     std::atomic<int> batching{-1};
+    std::atomic<std::uint32_t> baudRate{0};
     std::thread::id engineThread;
     ulvocom::Ort* loadedDefinition = nullptr;
     int connectCode = 0;
@@ -177,7 +180,7 @@ public:
     ulvocom::ProtocolDescriptor protocol() const override { return {}; }
     void setAutoBaud(std::uint8_t) override {}
     void changeBaudRate(std::uint32_t) override {}
-    std::uint32_t lastBaudRate() const override { return 0; }
+    std::uint32_t lastBaudRate() const override { return baudRate; }
     std::uint32_t definitionBaudRate() const override { return 0; }
     void resetThrottle() override {}
     double operationRate() const override { return 0; }
@@ -225,53 +228,63 @@ public:
     }
     ulvocom::RequestId writeFirmware(const ulvo::String& file) override
     {
-        return addFile("writeFirmware", file);
+        return addTransfer("writeFirmware", file, {});
     }
     ulvocom::RequestId writeCoprocessorFirmware(const ulvo::String& file) override
     {
-        return addFile("writeCoproFirmware", file);
+        return addTransfer("writeCoproFirmware", file, {});
     }
-    ulvocom::RequestId readLog(const ulvo::String&, bool) override { return add("readLog"); }
+    ulvocom::RequestId readLog(const ulvo::String& fileName, bool erase) override
+    {
+        return addTransfer("readLog", fileName, {erase});
+    }
     ulvocom::RequestId eraseLog() override { return add("eraseLog"); }
-    ulvocom::RequestId switchTransferRate(std::uint32_t) override { return add("rate"); }
+    ulvocom::RequestId switchTransferRate(std::uint32_t rate) override
+    {
+        return addTransfer("rate", {}, {rate});
+    }
     ulvocom::RequestId readBootloaderCode(const ulvo::String& file) override
     {
-        return addFile("readBootloader", file);
+        return addTransfer("readBootloader", file, {});
     }
     ulvocom::RequestId readApplicationCode(const ulvo::String& file) override
     {
-        return addFile("readApplication", file);
+        return addTransfer("readApplication", file, {});
     }
     ulvocom::RequestId readCoprocessorBootloader(const ulvo::String& file) override
     {
-        return addFile("readCoproBootloader", file);
+        return addTransfer("readCoproBootloader", file, {});
     }
     ulvocom::RequestId readCoprocessorApplication(const ulvo::String& file) override
     {
-        return addFile("readCoproApplication", file);
+        return addTransfer("readCoproApplication", file, {});
     }
     ulvocom::RequestId programChecksums() override { return add("pctl"); }
     ulvocom::RequestId writeEngineHistoryLog(const ulvo::String& fileName) override
     {
-        PostedRequest r;
-        r.kind = "writeEhl";
-        r.fileName = fileName;
-        return add(r);
+        return addTransfer("writeEhl", fileName, {});
     }
     ulvocom::RequestId readEngineHistoryLog(const ulvo::String& fileName) override
     {
-        PostedRequest r;
-        r.kind = "readEhl";
-        r.fileName = fileName;
-        return add(r);
+        return addTransfer("readEhl", fileName, {});
     }
-    ulvocom::RequestId writeEcuFile(int, const ulvo::String&) override { return add("writeFile"); }
-    ulvocom::RequestId readEcuFile(int, const ulvo::String&) override { return add("readFile"); }
-    ulvocom::RequestId readEcuFilePart(int, const ulvo::String&, std::uint64_t, std::uint64_t) override
+    ulvocom::RequestId writeEcuFile(int fileType, const ulvo::String& fileName) override
     {
-        return add("readFilePart");
+        return addTransfer("writeFile", fileName, {std::uint64_t(fileType)});
     }
-    ulvocom::RequestId eraseEcuFile(int) override { return add("eraseFile"); }
+    ulvocom::RequestId readEcuFile(int fileType, const ulvo::String& fileName) override
+    {
+        return addTransfer("readFile", fileName, {std::uint64_t(fileType)});
+    }
+    ulvocom::RequestId readEcuFilePart(int fileType, const ulvo::String& fileName, std::uint64_t offset,
+                                       std::uint64_t length) override
+    {
+        return addTransfer("readFilePart", fileName, {std::uint64_t(fileType), offset, length});
+    }
+    ulvocom::RequestId eraseEcuFile(int fileType) override
+    {
+        return addTransfer("eraseFile", {}, {std::uint64_t(fileType)});
+    }
     ulvocom::RequestId downloadUnsecureData(ulvocom::ICalibration* calibration) override
     {
         return addCalibration("unsecure", calibration, false);
@@ -348,12 +361,14 @@ private:
         r.kind = kind;
         return add(r);
     }
-    // Firmware transfers keep their file, for a script that moves the bytes.
-    ulvocom::RequestId addFile(const std::string& kind, const ulvo::String& fileName)
+    // Transfers keep their file and numbers, for a script that moves the bytes.
+    ulvocom::RequestId addTransfer(const std::string& kind, const ulvo::String& fileName,
+                                   std::vector<std::uint64_t> numbers)
     {
         PostedRequest r;
         r.kind = kind;
         r.fileName = fileName;
+        r.numbers = std::move(numbers);
         return add(r);
     }
     ulvocom::RequestId addCalibration(const std::string& kind, ulvocom::ICalibration* calibration,

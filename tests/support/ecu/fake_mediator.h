@@ -156,6 +156,7 @@ public:
         ++resetPrompts;
         return confirmReset;
     }
+    bool isInternalLoggingSetupValid() override { return loggingSetupValid; }
     int askPassword(ulvo::String& text, int) override
     {
         ++asked;
@@ -214,6 +215,7 @@ public:
     bool allowConversion = true;
     int resetPrompts = 0;
     bool confirmReset = true;
+    bool loggingSetupValid = true;
     int runs = 0;
     int started = 0;
     int removed = 0;

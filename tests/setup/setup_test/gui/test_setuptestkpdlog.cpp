@@ -7,12 +7,19 @@
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_progressdialog.h"
 #include "ulvo_gui_wx_richtextedit.h"
+#include "ulvo_gui_wx_windowcapture.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_messagedelegateserver.h"
 
+#include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/modalhook.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -125,6 +132,29 @@ TEST(SetupTestKpdLogParts, KeptLogReplacesTheTargetAndNoTemporaryStays)
     EXPECT_FALSE(ulvo::fs::exists(temp));
 }
 
+// The temporary folder and the chosen one on two file systems: the move copies the log whole.
+TEST(SetupTestKpdLogParts, KeptLogCrossesFileSystems)
+{
+    ulvo::testing::ScratchFolder folder;
+    struct stat here
+    {
+    };
+    struct stat shm
+    {
+    };
+    if (::stat(folder.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system";
+    const std::string temp = "/dev/shm/setuptest-" + std::to_string(::getpid()) + ".log";
+    std::ofstream(temp) << std::string(100000, 'L');
+    folder.write("chosen.log", "old");
+    ASSERT_TRUE(SetupTestKpdLog::keepLog(ulvo::fromUtf8(temp.c_str()),
+                                         ulvo::fromUtf8((folder / "chosen.log").c_str())));
+    EXPECT_FALSE(ulvo::fs::exists(ulvo::fromUtf8(temp.c_str())));
+    std::ifstream in(folder / "chosen.log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(100000, 'L'));
+}
+
 // Processors that stand for a run: one that succeeds, one that waits to be aborted, one that
 // throws.
 class ScriptedProcessor : public ryn::KPDProcessor
@@ -198,8 +228,23 @@ private:
                     return;
                 }
                 closed = true;
+                keepPicture(*shown);
                 shown->abort();
             }));
+    }
+
+    // With RYN_SCREENSHOT_DIR set, the dialog as it was when the watcher gave up on it.
+    static void keepPicture(wxWindow& shown)
+    {
+        const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
+        if (!folder)
+            return;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxBitmap bitmap;
+        ulvo::gui::wx::captureWindow(&shown, bitmap);
+        bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(folder) + "/setuptest-progress.png",
+                                         wxBITMAP_TYPE_PNG);
     }
 
     std::function<bool(const std::string&)> m_ready;

@@ -1,7 +1,12 @@
 #include "setuptest_fakevalues.h"
 #include "setuptest_texts.h"
 
+#include "log_sensorinfo.h"
+#include "python_oracle.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -100,6 +105,76 @@ TEST(SetupTestTexts, OutputReadsItsSourceInputsValue)
     values.values[input->guid] = Var(0x2A, Var::kU16);
     EXPECT_EQ(ryn::setupTestOutputValueText(values, *output),
               output->formatValue(Var(42, Var::kI64), output->decimalPlaces()));
+}
+
+// Typed raw values through a linear, a reciprocal and a table sensor: the "Output" texts against
+// the same values computed by numpy.
+TEST(SetupTestTexts, OutputValuesAgreeWithAnIndependentComputation)
+{
+    if (!ryn::testing::pythonOracleAvailable())
+        GTEST_SKIP() << "no numpy";
+    struct Sensor
+    {
+        const char* kind;
+        std::vector<double> params;
+        ulvo::RCPtr<ryn::LogSensorInfo> sensor;
+    };
+    std::vector<Sensor> sensors;
+    const auto made = [](auto configure)
+    {
+        ulvo::RCPtr<ryn::LogSensorInfo> sensor(new ryn::LogSensorInfo);
+        configure(*sensor);
+        return sensor;
+    };
+    sensors.push_back({"linear",
+                       {0.25, -40.0},
+                       made(
+                           [](ryn::LogSensorInfo& s)
+                           {
+                               s.flags |= ryn::LogSensorInfo::kKindScalar;
+                               s.scaling =
+                                   ulvocom::RationalFunction(Var::fromDouble(0.25), Var::fromDouble(-40.0));
+                           })});
+    sensors.push_back({"reciprocal",
+                       {10000.0, 5.0},
+                       made(
+                           [](ryn::LogSensorInfo& s)
+                           {
+                               s.flags |= ryn::LogSensorInfo::kKindRational;
+                               s.scaling = ulvocom::RationalFunction::reciprocal(Var::fromDouble(10000.0),
+                                                                                 Var::fromDouble(5.0));
+                           })});
+    sensors.push_back({"table",
+                       {0, 0, 1000, 50, 4000, 80},
+                       made(
+                           [](ryn::LogSensorInfo& s)
+                           {
+                               s.flags |= ryn::LogSensorInfo::kKindTable;
+                               s.table.setEntries({{Var::fromDouble(0), Var::fromDouble(0)},
+                                                   {Var::fromDouble(1000), Var::fromDouble(50)},
+                                                   {Var::fromDouble(4000), Var::fromDouble(80)}});
+                           })});
+    const std::vector<double> raws = {0, 1, 999, 1600, 3999};
+    for (const Sensor& s : sensors)
+    {
+        FakeSetupTestValues values;
+        const auto input = inputOfSize(2);
+        const auto output = LogChannelInfo::createDerived(input);
+        output->setSensor(s.sensor);
+        const std::vector<double> expected = ryn::testing::pythonOracleNumbers(ryn::testing::runPythonOracle(
+            "setuptest_scaling.py", s.kind,
+            ryn::testing::pythonOracleLine(s.params) + ryn::testing::pythonOracleLine(raws)));
+        ASSERT_EQ(expected.size(), raws.size()) << s.kind;
+        for (std::size_t i = 0; i < raws.size(); ++i)
+        {
+            values.values[input->guid] = Var(static_cast<std::uint64_t>(raws[i]), Var::kU16);
+            const std::string text = ryn::setupTestOutputValueText(values, *output).utf8_string();
+            // The text carries the output's display decimals.
+            const double step = std::pow(10.0, -output->decimalPlaces());
+            EXPECT_NEAR(std::stod(text), expected[i], step / 2 + 1e-9 * std::abs(expected[i]))
+                << s.kind << " raw " << raws[i] << ": " << text;
+        }
+    }
 }
 
 } // namespace

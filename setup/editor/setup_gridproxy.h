@@ -4,11 +4,15 @@
 #include "ulvo_elementmodel.h"
 #include "ulvo_modelproxytraits.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace ryn
 {
 
 template<class M, class Traits>
-class CanGridProxy : public ulvo::RandomAccessModelProxy<M, Traits>, public ulvo::gui::wx::ModelEditorFactory
+class SetupGridProxy : public ulvo::RandomAccessModelProxy<M, Traits>,
+                       public ulvo::gui::wx::ModelEditorFactory
 {
 public:
     bool editsRootModel() const override { return false; }
@@ -25,6 +29,14 @@ public:
         auto row = this->elementFor(mine);
         return column->editorFunction(row,
                                       ulvo::FieldTraitsEditorParams::of(this, parent, mine, style, host));
+    }
+
+    // The element of a source row; empty past the rows or while unbound.
+    auto elementAt(int row) const -> std::decay_t<decltype(std::declval<const M&>().element(0))>
+    {
+        if (!this->sourceModel() || row < 0 || row >= this->sourceModel()->count())
+            return {};
+        return this->sourceModel()->element(row);
     }
 
     // Every cell is read again.
