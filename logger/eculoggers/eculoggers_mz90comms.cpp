@@ -10,7 +10,7 @@
 #include "ulvocom_blobfilestream.h"
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_ecucalxfer.h"
-#include "ulvocom_ecufiletransactions.h"
+#include "ulvocom_eculogtransactions.h"
 #include "ulvocom_ecuvaluetransactions.h"
 #include "ulvocom_errortext.h"
 #include "ulvocom_option.h"

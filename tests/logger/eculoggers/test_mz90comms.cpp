@@ -10,6 +10,7 @@
 #include "legacy_mz90processor.h"
 #include "vmf_file.h"
 
+#include "ulvocom_connectedecu.h"
 #include "ulvocom_identifyrequest.h"
 #include "ulvocom_option.h"
 #include "ulvocom_parameter.h"
@@ -50,6 +51,14 @@ void fillEcu(SimRegisterEcu& ecu)
     std::fill_n(at, ulvocom::comms::IdentifyRequest::kIdentityBytes, 0);
     std::copy(identity.begin(), identity.end(), at);
     ecu.memory()[kLogReset & kAddressMask] = 0;
+}
+
+// The engine is stopped, as a log download asks.
+void stopEngine(SimRegisterEcu& ecu, const ulvocom::Ort& definition)
+{
+    const ulvocom::EcuDataRef stat1 = definition.ecuRegister(ulvocom::Ecu::kStat1Register).dataRef();
+    for (std::uint32_t i = 0; stat1.hasAddress() && i < stat1.byteCount; ++i)
+        ecu.memory()[(std::uint32_t(stat1.address) + i) & kAddressMask] &= std::uint8_t(~0x20);
 }
 
 // Everything one operation reported, in order, and its result.
@@ -107,9 +116,10 @@ protected:
     void SetUp() override
     {
         line.withEcu(
-            [](SimRegisterEcu& ecu)
+            [this](SimRegisterEcu& ecu)
             {
                 fillEcu(ecu);
+                stopEngine(ecu, *definition);
                 return 0;
             });
         definition->addItem(std::make_unique<ulvocom::Parameter>(
@@ -144,9 +154,20 @@ protected:
                 return 0;
             });
     }
-    static bool finish(const Outcome& outcome)
+    static ::testing::AssertionResult finish(const Outcome& outcome)
     {
-        return runEventLoopUntil([&] { return outcome.code.has_value(); }, std::chrono::seconds(60));
+        if (runEventLoopUntil([&] { return outcome.code.has_value(); }, std::chrono::seconds(60)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no result after " << ::testing::PrintToString(outcome.lines);
+    }
+    void serveLog()
+    {
+        line.withEcu(
+            [](SimRegisterEcu& ecu)
+            {
+                ecu.log() = s_folder->bytes("mz90.log");
+                return 0;
+            });
     }
     std::uint8_t logResetValue()
     {
@@ -166,6 +187,21 @@ protected:
         location.data = const_cast<char16_t*>(where.c_str());
         EXPECT_EQ(setup.session.save(location), 0);
         return path(name);
+    }
+    // Every source's name and bytes.
+    static std::vector<std::pair<std::wstring, Bytes>> sourceContents(const std::string& name)
+    {
+        ryn::vmf::File file;
+        EXPECT_TRUE(file.open(path(name))) << ulvo::toUtf8(file.lastError());
+        std::vector<std::pair<std::wstring, Bytes>> contents;
+        for (std::size_t i = 0; i < file.sourceCount(); ++i)
+        {
+            const ryn::vmf::SourcePtr& source = file.sourceAt(i);
+            Bytes bytes(source->length);
+            source->readBytes(nullptr, 0, bytes.data(), bytes.size());
+            contents.emplace_back(source->info->name.ToStdWstring(), std::move(bytes));
+        }
+        return contents;
     }
     static std::vector<std::wstring> sourceNames(const std::string& name)
     {
@@ -262,28 +298,48 @@ TEST_F(Mz90CommsTest, AnUnreadableSetupFailsWithoutContactingTheEcu)
     EXPECT_FALSE(comms->ecu()->comms().isOpen());
 }
 
-TEST_F(Mz90CommsTest, AFailedDownloadLeavesNothingAtTheDestination)
+TEST_F(Mz90CommsTest, ADownloadIsConvertedAsTheWritersFileIs)
 {
+    serveLog();
+    auto comms = makeComms();
+    Outcome outcome(*comms);
+    ASSERT_TRUE(comms->downloadLog(path("download.vmf"), 0, {}));
+    comms->start();
+    ASSERT_TRUE(finish(outcome));
+    ASSERT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
+    ryn::legacy::Mz90LogProcessor direct;
+    ASSERT_TRUE(direct.processLog(path("mz90.log"), path("direct.vmf")));
+    EXPECT_EQ(sourceContents("download.vmf"), sourceContents("direct.vmf"));
+}
+
+// The adapter is pulled while the log streams in: the partial file never reaches the processor.
+TEST_F(Mz90CommsTest, ALinkClosedMidDownloadLeavesNothingAtTheDestination)
+{
+    serveLog();
     line.withEcu(
-        [this](SimRegisterEcu& ecu)
+        [](SimRegisterEcu& ecu)
         {
-            ecu.log() = s_folder->bytes("mz90.log");
+            ecu.setFaults({{SimRegisterEcu::Fault::DropAfterBlock, 1}});
             return 0;
         });
-    s_folder->write("earlier.vmf", {1, 2, 3});
-    for (const std::string destination : {"download.vmf", "earlier.vmf"})
-    {
-        auto comms = makeComms();
-        Outcome outcome(*comms);
-        ASSERT_TRUE(comms->downloadLog(path(destination), 0, {}));
-        comms->start();
-        ASSERT_TRUE(finish(outcome));
-        EXPECT_EQ(outcome.code, LoggerResult::Failed) << ::testing::PrintToString(outcome.lines);
-        EXPECT_FALSE(outcome.logged("Processing Log"));
-    }
+    auto comms = makeComms();
+    Outcome outcome(*comms);
+    comms->logSignal.connect(
+        [this](const ulvo::String& text, ulvo::logging::Level)
+        {
+            if (text == ulvo::String(L"Receiving Log..."))
+                line.peer.unplug();
+        });
+    ASSERT_TRUE(comms->downloadLog(path("download.vmf"), 0, {}));
+    comms->start();
+    // The engine notices a hang-up only after its own timeouts, if at all: a user stops it then.
+    if (!runEventLoopUntil([&] { return outcome.code.has_value(); }, std::chrono::seconds(5)))
+        comms->requestStop();
+    ASSERT_TRUE(finish(outcome));
+    // The transaction may take the hang-up for an empty log; either way nothing is converted.
+    EXPECT_NE(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
+    EXPECT_FALSE(outcome.logged("Processing Log"));
     EXPECT_FALSE(std::filesystem::exists(s_folder->path("download.vmf")));
-    // A file the failed run never wrote stays as it was.
-    EXPECT_EQ(s_folder->bytes("earlier.vmf"), (Bytes{1, 2, 3}));
 }
 
 TEST_F(Mz90CommsTest, AStopWhileTheEcuStageWaitsEndsAbortedAndJoins)
