@@ -1,5 +1,6 @@
 #include "eculoggers_mz90comms.h"
 
+#include "eculoggers_mz90basesetup.h"
 #include "eculoggers_mz90rawlog.h"
 
 #include "export_mz90.h"
@@ -587,7 +588,19 @@ LoggerResult::Code MZ90Comms::processDownloadedLog(Operation operation)
 
 LoggerResult::Code MZ90Comms::buildSetupFromEcu()
 {
-    return LoggerResult::Failed;
+    baseSetup_.reset();
+    const ulvocom::Ecu* connected = ecu();
+    const ulvocom::Ort* definition = connected ? connected->definition() : nullptr;
+    if (!connected || !definition)
+    {
+        const ulvo::String text =
+            ulvo::translate(connected ? L"ORT is not loaded." : L"ECU object is invalid.");
+        setMessage(text);
+        log(text);
+        return LoggerResult::Failed;
+    }
+    baseSetup_ = buildMz90BaseSetup(*definition);
+    return LoggerResult::Success;
 }
 
 } // namespace ryn

@@ -1,6 +1,7 @@
 // The MZ90 link through its own mediator to the register ECU simulated over a pseudo-terminal,
 // with a definition written by make_ort.py and the download make_legacy.py writes; the test's
 // main thread plays the GUI thread.
+#include "eculoggers_mz90basesetup.h"
 #include "eculoggers_mz90comms.h"
 
 #include "engine_sim.h"
@@ -9,6 +10,7 @@
 
 #include "legacy_mz90processor.h"
 #include "vmf_file.h"
+#include "vmf_loggersetupkvt.h"
 
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_identifyrequest.h"
@@ -284,6 +286,24 @@ TEST_F(Mz90CommsTest, EraseFollowsTheDefinitionsEraseOption)
         comms.reset();
         mediatortest::drainGuiQueue();
     }
+}
+
+TEST_F(Mz90CommsTest, ABaseSetupIsBuiltFromTheConnectedDefinitionAndHandedOutOnce)
+{
+    auto comms = makeComms();
+    Outcome outcome(*comms);
+    ASSERT_TRUE(comms->downloadDescriptor());
+    comms->start();
+    ASSERT_TRUE(finish(outcome));
+    ASSERT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
+    std::unique_ptr<ryn::LoggerSetup> setup = comms->takeSetup();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->loggerType(), ryn::MZ90Comms::kLoggerType);
+    // Without log input options every input keeps its internal name.
+    auto& kvt = static_cast<ryn::LoggerSetupKvt&>(*setup);
+    ASSERT_EQ(kvt.inputCount(), ryn::kMz90LogInputs);
+    EXPECT_EQ(kvt.inputAt(126)->name, ulvo::String(L"Internal 127"));
+    EXPECT_FALSE(comms->takeSetup());
 }
 
 TEST_F(Mz90CommsTest, AnUnreadableSetupFailsWithoutContactingTheEcu)
