@@ -10,6 +10,7 @@ EcuStageRunner::EcuStageRunner(std::mutex& stateMutex, std::condition_variable& 
                                const std::atomic<bool>& running)
     : stateMutex_(stateMutex), wake_(wake), running_(running)
 {
+    beginSignal_.connect(this, [this] { beginStage(); });
 }
 
 LoggerResult::Code EcuStageRunner::runStage()
@@ -23,28 +24,28 @@ LoggerResult::Code EcuStageRunner::runStage()
     result_ = LoggerResult::Failed;
     // Queued while the mutex is held: the stage cannot end before the wait below has begun,
     // and the done flag keeps it even then.
-    ulvo::gui::wx::GuiThreadQueue::post(startSignal);
+    ulvo::gui::wx::GuiThreadQueue::post(beginSignal_);
     wake_.wait(lock, [this] { return done_; });
     return result_;
 }
 
-void EcuStageRunner::wakeWorker(LoggerResult::Code result)
+void EcuStageRunner::beginStage()
 {
-    std::uint64_t stage = 0;
     {
         std::lock_guard lock(stateMutex_);
-        stage = stage_;
+        begun_ = stage_;
     }
-    wakeStage(stage, result);
+    startSignal();
+}
+
+void EcuStageRunner::wakeWorker(LoggerResult::Code result)
+{
+    wakeStage(begun_, result);
 }
 
 void EcuStageRunner::wakeWorkerLater(LoggerResult::Code result)
 {
-    std::uint64_t stage = 0;
-    {
-        std::lock_guard lock(stateMutex_);
-        stage = stage_;
-    }
+    const std::uint64_t stage = begun_;
     ulvo::GuardedPtr<EcuStageRunner> self(this);
     ulvo::detail::postDelegate(new ulvo::MessageDelegate0(
         [self, stage, result]

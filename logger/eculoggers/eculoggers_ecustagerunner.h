@@ -33,7 +33,8 @@ public:
     // Worker: queues the start signal and waits until the stage or a stop wakes it. The stage's
     // result; Aborted when a stop came first or came during the stage.
     LoggerResult::Code runStage();
-    // Ends the stage under way with `result`; a stage already ended or stopped keeps its own.
+    // GUI thread: ends the stage whose start signal was emitted last with `result`; a stage
+    // already ended or stopped keeps its own.
     void wakeWorker(LoggerResult::Code result);
     // The same, queued on the GUI thread: a transaction that reports its end from inside its own
     // completion is released before the worker goes on with what it wrote.
@@ -43,6 +44,7 @@ public:
     void stop();
 
 private:
+    void beginStage();
     void wakeStage(std::uint64_t stage, LoggerResult::Code result);
 
     std::mutex& stateMutex_;
@@ -52,6 +54,10 @@ private:
     // earlier stage cannot end a later one.
     std::uint64_t stage_ = 0;
     bool done_ = true;
+    // GUI thread only: the stage whose start signal was emitted, which its wakes end. A wake asked
+    // for after one stage ended belongs to it, even when the worker has queued the next by then.
+    std::uint64_t begun_ = 0;
+    ulvo::Signal0 beginSignal_;
     LoggerResult::Code result_ = LoggerResult::Failed;
 };
 

@@ -1,5 +1,6 @@
 #include "eculoggers_mz90comms.h"
 
+#include "eculoggers_mz90basesetup.h"
 #include "eculoggers_mz90rawlog.h"
 
 #include "export_mz90.h"
@@ -10,7 +11,6 @@
 #include "ulvocom_blobfilestream.h"
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_ecucalxfer.h"
-#include "ulvocom_ecufiletransactions.h"
 #include "ulvocom_eculogtransactions.h"
 #include "ulvocom_ecuvaluetransactions.h"
 #include "ulvocom_errortext.h"
@@ -427,8 +427,8 @@ ulvocom::EcuTransactionPtr MZ90Comms::makeEraseLogTxn()
         log(ulvo::translate(L"Could not find Log Reset parameter."));
         return {};
     }
-    return ulvocom::EcuTransactionPtr(
-        new ulvocom::EcuWriteValues(reset, {ulvocom::Var::fromDouble(1.0)}, 1, kResetFlagByte, kResetMode));
+    return ulvocom::EcuTransactionPtr(new ulvocom::EcuWriteValues(
+        reset, {reset->realToRaw(ulvocom::Var::fromDouble(1.0))}, 1, kResetFlagByte, kResetMode));
 }
 
 std::optional<ulvocom::Ort::Blob> MZ90Comms::findLogSetupBlob()
@@ -588,7 +588,19 @@ LoggerResult::Code MZ90Comms::processDownloadedLog(Operation operation)
 
 LoggerResult::Code MZ90Comms::buildSetupFromEcu()
 {
-    return LoggerResult::Failed;
+    baseSetup_.reset();
+    const ulvocom::Ecu* connected = ecu();
+    const ulvocom::Ort* definition = connected ? connected->definition() : nullptr;
+    if (!connected || !definition)
+    {
+        const ulvo::String text =
+            ulvo::translate(connected ? L"ORT is not loaded." : L"ECU object is invalid.");
+        setMessage(text);
+        log(text);
+        return LoggerResult::Failed;
+    }
+    baseSetup_ = buildMz90BaseSetup(*definition);
+    return LoggerResult::Success;
 }
 
 } // namespace ryn

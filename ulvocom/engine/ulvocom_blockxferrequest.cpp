@@ -121,8 +121,8 @@ ulvo::String BlockXferRequest::withFileType(const char* text) const
 void BlockXferRequest::cancel()
 {
     m_aborted = true;
-    if (m_handler)
-        m_handler->abort();
+    if (BlockXferHandlerBase* running = handler())
+        running->abort();
     else
         // Nothing runs yet that could end the request, so it ends here.
         UlvoCommsRequest::cancel();
@@ -170,47 +170,48 @@ bool BlockXferRequest::fillOperation(Operation& op)
         message(m_code >= 35 ? withFileType(kKinds[m_type].start) : ulvo::translate(kKinds[m_type].start), 0);
         m_handler = makeBlockXferHandler(m_code, m_options, m_stream.get(), engine(), m_fileType,
                                          m_windowStart, m_windowLength);
+        m_liveHandler.store(m_handler.get(), std::memory_order_release);
     }
     return m_handler->nextRequest(op, engine(), *this);
 }
 
 void BlockXferRequest::onResponse(Operation& op, bool& resend)
 {
-    if (m_handler)
-        m_handler->complete(op, engine(), resend, *this);
+    if (handler())
+        handler()->complete(op, engine(), resend, *this);
 }
 
 bool BlockXferRequest::hasOperationToSend()
 {
     if (isDone())
         return false;
-    return m_handler ? m_handler->isRunning() : !m_aborted;
+    return handler() ? handler()->isRunning() : !m_aborted;
 }
 
 bool BlockXferRequest::fillOperationOnCommsThread(Operation& op)
 {
-    return m_handler && m_handler->nextDataRequest(op);
+    return handler() && handler()->nextDataRequest(op);
 }
 
 void BlockXferRequest::afterSend(Operation& op, bool& resend, bool& dropRest)
 {
-    if (m_handler)
-        m_handler->threadNotify(op, engine(), resend, dropRest);
+    if (handler())
+        handler()->threadNotify(op, engine(), resend, dropRest);
 }
 
 bool BlockXferRequest::hasCommsThreadWork()
 {
-    return m_handler && m_handler->isDataPhase();
+    return handler() && handler()->isDataPhase();
 }
 
 bool BlockXferRequest::blocksKeepAlive(int)
 {
-    return m_handler && m_handler->isDataPhase();
+    return handler() && handler()->isDataPhase();
 }
 
 EcuError BlockXferRequest::transactCustom(Operation& op)
 {
-    return m_handler ? m_handler->executeCustom(op, engine()) : 16;
+    return handler() ? handler()->executeCustom(op, engine()) : 16;
 }
 
 void BlockXferRequest::complete(EcuError result)

@@ -5,6 +5,7 @@
 #include "ulvocom_ulvocommsrequest.h"
 #include "ulvocom_xferstream.h"
 
+#include <atomic>
 #include <memory>
 
 namespace ulvocom::comms
@@ -43,6 +44,8 @@ public:
 private:
     bool prepare();
     ulvo::String withFileType(const char* text) const;
+    // The comms thread and cancels from any thread see the handler once it is made.
+    BlockXferHandlerBase* handler() const { return m_liveHandler.load(std::memory_order_acquire); }
 
     int m_type;
     ulvo::String m_path;
@@ -53,7 +56,8 @@ private:
     std::uint64_t m_windowStart = 0;
     std::uint64_t m_windowLength = 0;
     std::unique_ptr<BlockXferHandlerBase> m_handler;
-    bool m_aborted = false;
+    std::atomic<BlockXferHandlerBase*> m_liveHandler{nullptr};
+    std::atomic<bool> m_aborted{false};
 };
 
 } // namespace ulvocom::comms

@@ -54,8 +54,8 @@ XferCalRequest::~XferCalRequest() = default;
 
 void XferCalRequest::cancel()
 {
-    if (m_handler)
-        m_handler->abort();
+    if (BlockXferHandlerBase* running = handler())
+        running->abort();
     else
         UlvoCommsRequest::cancel();
 }
@@ -75,7 +75,7 @@ bool XferCalRequest::hasOperationToSend()
     if (m_totalBytes == 0)
         return true;
     if (m_blockMode)
-        return !m_handler || m_handler->isRunning();
+        return !handler() || handler()->isRunning();
     return m_stream.hasMore();
 }
 
@@ -92,8 +92,11 @@ bool XferCalRequest::fillOperation(Operation& op)
     if (!m_blockMode)
         return fillElement(op);
     if (!m_handler)
+    {
         m_handler = makeBlockXferHandler(m_writes ? xfertype::kCalWrite : xfertype::kCalRead, 0, &m_stream,
                                          engine(), -1, 0, 0);
+        m_liveHandler.store(m_handler.get(), std::memory_order_release);
+    }
     return m_handler->nextRequest(op, engine(), *this);
 }
 
@@ -126,9 +129,9 @@ bool XferCalRequest::fillElement(Operation& op)
 
 void XferCalRequest::onResponse(Operation& op, bool& resend)
 {
-    if (m_handler)
+    if (handler())
     {
-        m_handler->complete(op, engine(), resend, *this);
+        handler()->complete(op, engine(), resend, *this);
         return;
     }
     if (op.result != 0)
@@ -151,18 +154,18 @@ void XferCalRequest::onResponse(Operation& op, bool& resend)
 
 bool XferCalRequest::fillOperationOnCommsThread(Operation& op)
 {
-    return m_handler && m_handler->nextDataRequest(op);
+    return handler() && handler()->nextDataRequest(op);
 }
 
 void XferCalRequest::afterSend(Operation& op, bool& resend, bool& dropRest)
 {
-    if (m_handler)
-        m_handler->threadNotify(op, engine(), resend, dropRest);
+    if (handler())
+        handler()->threadNotify(op, engine(), resend, dropRest);
 }
 
 bool XferCalRequest::hasCommsThreadWork()
 {
-    return m_handler && m_handler->isDataPhase();
+    return handler() && handler()->isDataPhase();
 }
 
 void XferCalRequest::complete(EcuError result)

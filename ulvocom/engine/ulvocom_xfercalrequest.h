@@ -4,6 +4,7 @@
 #include "ulvocom_calxferstream.h"
 #include "ulvocom_ulvocommsrequest.h"
 
+#include <atomic>
 #include <memory>
 
 namespace ulvocom::comms
@@ -38,6 +39,8 @@ public:
 private:
     bool fillElement(Operation& op);
     void announce();
+    // The comms thread and cancels from any thread see the handler once it is made.
+    BlockXferHandlerBase* handler() const { return m_liveHandler.load(std::memory_order_acquire); }
 
     Mode m_mode;
     bool m_writes;
@@ -45,6 +48,7 @@ private:
     CalXferStream m_stream;
     bool m_blockMode;
     std::unique_ptr<BlockXferHandlerBase> m_handler;
+    std::atomic<BlockXferHandlerBase*> m_liveHandler{nullptr};
     std::uint64_t m_totalBytes;
     std::uint64_t m_doneBytes = 0;
     std::uint64_t m_bytesQueued = 0;
