@@ -120,9 +120,9 @@ private:
     }
 };
 
-struct Outcome
+struct EthernetOutcome
 {
-    explicit Outcome(ryn::EthernetEcuComms& comms)
+    explicit EthernetOutcome(ryn::EthernetEcuComms& comms)
     {
         comms.logSignal.connect([this](const ulvo::String& line, Level level)
                                 { logs.emplace_back(line.utf8_string(), level); });
@@ -144,7 +144,7 @@ TEST_F(EthernetEcuSimulatedTest, AUnitWithoutARunListEndsWellWithAnEmptyList)
 {
     ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
     comms.setTarget(description());
-    Outcome outcome(comms);
+    EthernetOutcome outcome(comms);
     ASSERT_TRUE(comms.readLogRunList());
     comms.start();
     ASSERT_TRUE(outcome.wait());
@@ -159,7 +159,7 @@ TEST_F(EthernetEcuSimulatedTest, ASchemaDownloadWithoutRunsReadsTheWholeLogAndAF
         offer(type, pattern(512 * 2 + 40, type));
     ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
     comms.setTarget(description());
-    Outcome outcome(comms);
+    EthernetOutcome outcome(comms);
     const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
     ASSERT_TRUE(comms.downloadLog(destination, 0, {}));
     comms.start();
@@ -189,7 +189,7 @@ TEST_F(EthernetEcuSimulatedTest, AStopWhileTheUnitIsSilentMidDownloadLeavesNothi
         });
     ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
     comms.setTarget(description());
-    Outcome outcome(comms);
+    EthernetOutcome outcome(comms);
     const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
     ASSERT_TRUE(comms.downloadLog(destination, 0, {}));
     comms.start();
@@ -234,7 +234,7 @@ TEST_F(EthernetEcuSimulatedTest, ChosenRunsAreReadFromTheRunListInTheirOrderAndC
 
     ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
     comms.setTarget(description());
-    Outcome outcome(comms);
+    EthernetOutcome outcome(comms);
     const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
     ASSERT_TRUE(comms.downloadLog(destination, 0, {7, 2, 8}));
     comms.start();
