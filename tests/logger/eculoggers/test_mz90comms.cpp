@@ -335,6 +335,9 @@ TEST_F(Mz90CommsTest, ADownloadIsConvertedAsTheWritersFileIs)
 // The adapter is pulled while the log streams in: the partial file never reaches the processor.
 TEST_F(Mz90CommsTest, ALinkClosedMidDownloadLeavesNothingAtTheDestination)
 {
+    // The suite shares one folder: a name no other test writes, so what is found is this run's.
+    const std::string destination = "unplugged.vmf";
+    ASSERT_FALSE(std::filesystem::exists(s_folder->path(destination)));
     serveLog();
     line.withEcu(
         [](SimRegisterEcu& ecu)
@@ -350,7 +353,7 @@ TEST_F(Mz90CommsTest, ALinkClosedMidDownloadLeavesNothingAtTheDestination)
             if (text == ulvo::String(L"Receiving Log..."))
                 line.peer.unplug();
         });
-    ASSERT_TRUE(comms->downloadLog(path("download.vmf"), 0, {}));
+    ASSERT_TRUE(comms->downloadLog(path(destination), 0, {}));
     comms->start();
     // The engine notices a hang-up only after its own timeouts, if at all: a user stops it then.
     if (!runEventLoopUntil([&] { return outcome.code.has_value(); }, std::chrono::seconds(5)))
@@ -359,7 +362,7 @@ TEST_F(Mz90CommsTest, ALinkClosedMidDownloadLeavesNothingAtTheDestination)
     // The transaction may take the hang-up for an empty log; either way nothing is converted.
     EXPECT_NE(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
     EXPECT_FALSE(outcome.logged("Processing Log"));
-    EXPECT_FALSE(std::filesystem::exists(s_folder->path("download.vmf")));
+    EXPECT_FALSE(std::filesystem::exists(s_folder->path(destination)));
 }
 
 TEST_F(Mz90CommsTest, AStopWhileTheEcuStageWaitsEndsAbortedAndJoins)
