@@ -351,7 +351,7 @@ TEST_F(Mz90CommsTest, ALinkClosedMidDownloadLeavesNothingAtTheDestination)
         [this](const ulvo::String& text, ulvo::logging::Level)
         {
             if (text == ulvo::String(L"Receiving Log..."))
-                line.peer.unplug();
+                line.unplug();
         });
     ASSERT_TRUE(comms->downloadLog(path(destination), 0, {}));
     comms->start();
