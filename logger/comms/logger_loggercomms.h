@@ -134,6 +134,10 @@ protected:
     // the worker never runs in a half-destroyed object.
     void endWorker() noexcept;
 
+    // Guards the records above and, in the links that hand work to the GUI thread, the state
+    // their worker and GUI stage share.
+    std::mutex& stateMutex() const noexcept { return stateMutex_; }
+
     void setLogRunList(const LogRunList& list);
     void setLoggerInfo(const LoggerInfo& info);
     void setLoggedTime(const ulvo::SYSTEMTIME& time);

@@ -1,6 +1,10 @@
 #include "logger_factory_ports.h"
 
+#include "eculoggers_ethernetecucomms.h"
+#include "eculoggers_mz90comms.h"
 #include "logger_loggercomms.h"
+
+#include "ulvo_exception.h"
 
 namespace ryn
 {
@@ -14,7 +18,16 @@ LoggerFactoryMZ90::LoggerFactoryMZ90(const ulvo::String& portName, const ulvo::S
 
 std::unique_ptr<LoggerComms> LoggerFactoryMZ90::createComms() const
 {
-    return nullptr;
+    try
+    {
+        auto comms = std::make_unique<MZ90Comms>(ulvo::RCPtr<const LoggerFactory>(this));
+        comms->setPort(binding());
+        return comms;
+    }
+    catch (const ulvo::Exception&)
+    {
+        return nullptr;
+    }
 }
 
 LoggerIconName LoggerFactoryMZ90::icon() const
@@ -30,7 +43,16 @@ LoggerFactoryEthernet::LoggerFactoryEthernet(const ulvo::String& portName, const
 
 std::unique_ptr<LoggerComms> LoggerFactoryEthernet::createComms() const
 {
-    return nullptr;
+    try
+    {
+        auto comms = std::make_unique<EthernetEcuComms>(ulvo::RCPtr<const LoggerFactory>(this));
+        comms->setTarget(binding());
+        return comms;
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
 }
 
 LoggerIconName LoggerFactoryEthernet::icon() const

@@ -11,7 +11,7 @@ class LoggerFactoryMZ90 : public LoggerFactory
 public:
     LoggerFactoryMZ90(const ulvo::String& portName, const ulvo::String& portDevice,
                       const ulvo::String& description);
-    // No link yet: the MZ90's own link is still to come.
+    // The MZ90 link on this port.
     std::unique_ptr<LoggerComms> createComms() const override;
     LoggerIconName icon() const override;
     const ulvo::String& portDevice() const noexcept { return portDevice_; }
@@ -25,7 +25,7 @@ class LoggerFactoryEthernet : public LoggerFactory
 public:
     LoggerFactoryEthernet(const ulvo::String& portName, const ulvo::String& portDevice,
                           const ulvo::String& description);
-    // No link yet: the Ethernet ECU link is still to come.
+    // The Ethernet ECU link bound to the port; type 33 for a schema logger.
     std::unique_ptr<LoggerComms> createComms() const override;
     LoggerIconName icon() const override;
     const ulvo::String& portDevice() const noexcept { return portDevice_; }

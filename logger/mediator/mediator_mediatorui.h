@@ -30,6 +30,8 @@ public:
     // Offers to install again a definition whose original file changed since it was installed;
     // true when it was, the record then describing the new installation.
     virtual bool checkInstalledUpdate(ulvocom::InstalledEcu&) { return false; }
+    // The Ethernet error notification with a plain text.
+    virtual void showEthernetError(const ulvo::String&) {}
     // Around a definition change, so the windows repaint once; calls nest.
     virtual void freezeWindows() {}
     virtual void thawWindows() {}

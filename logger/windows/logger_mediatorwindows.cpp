@@ -1,10 +1,12 @@
 #include "logger_mediatorwindows.h"
 
+#include "logger_notification.h"
 #include "logger_selectportdialog.h"
 
 #include "install_ortlookup.h"
 #include "install_windowprompts.h"
 
+#include "ulvo_entities.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
@@ -39,6 +41,13 @@ std::optional<std::size_t> MediatorWindows::choosePort(const ulvocom::PortList& 
 void MediatorWindows::showMessage(const ulvo::String& text)
 {
     ulvo::gui::wx::msgbox::AppMessageBox(text, wxOK | wxICON_INFORMATION, topWindow());
+}
+
+void MediatorWindows::showEthernetError(const ulvo::String& text)
+{
+    ulvo::String body = ulvo::escapeMarkup(text);
+    body.Replace(L"\n", L"<br/>");
+    showEthernetErrorNotification(L"<b>" + ulvo::translate(L"Ethernet Error") + L"</b><p>" + body + L"</p>");
 }
 
 ulvo::gui::wx::TaskDialogInfo MediatorWindows::resetQuestion()

@@ -19,6 +19,7 @@ class MediatorWindows : public MediatorUi
 public:
     std::optional<std::size_t> choosePort(const ulvocom::PortList& ports) override;
     void showMessage(const ulvo::String& text) override;
+    void showEthernetError(const ulvo::String& text) override;
     bool confirmReset() override;
     bool checkInstalledUpdate(ulvocom::InstalledEcu& record) override;
     // Only the outermost pair freezes and thaws the top window.

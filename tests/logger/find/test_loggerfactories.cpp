@@ -1,5 +1,6 @@
 // The factories' identities and the links they make while their logger is, or is no longer,
 // within reach.
+#include "eculoggers_ethernetecucomms.h"
 #include "finder_fixture.h"
 
 #include "logger_disploggercomms.h"
@@ -12,6 +13,7 @@
 #include "logger_rk2comms.h"
 #include "logger_rk3comms.h"
 #include "logger_rk99comms.h"
+#include "ulvocom_portlist.h"
 
 #include <filesystem>
 #include <typeinfo>
@@ -152,10 +154,31 @@ TEST_F(FinderTest, UsbLinksFindTheirDeviceAgainOrNone)
     EXPECT_EQ(rk1->createComms(), nullptr);
 }
 
-TEST(LoggerFactories, PortLoggersMakeNoLinkYet)
+TEST(LoggerFactories, AnMz90LinkKeepsItsFactory)
 {
-    EXPECT_EQ(ryn::LoggerFactoryMZ90(L"MZ90", L"M1", L"d").createComms(), nullptr);
-    EXPECT_EQ(ryn::LoggerFactoryEthernet(L"e", L"d", L"d").createComms(), nullptr);
+    // Held counted: the link keeps a reference to the factory that made it.
+    const ulvo::RCPtr<ryn::LoggerFactoryMZ90> factory(new ryn::LoggerFactoryMZ90(L"MZ90", L"M1", L"d"));
+    const std::unique_ptr<ryn::LoggerComms> comms = factory->createComms();
+    ASSERT_NE(comms, nullptr);
+    EXPECT_EQ(comms->factory().get(), factory.get());
+}
+
+TEST(LoggerFactories, EthernetLoggersMakeTheEthernetEcuLinkOfTheirKind)
+{
+    for (const auto& [device, type] :
+         {std::pair{"127.0.0.1;37373;4711;3", 33}, std::pair{"127.0.0.1;37373;4711;2", 32}})
+    {
+        ulvocom::PortDescriptor port;
+        port.type = 7;
+        port.name = L"ECU";
+        port.dev = ulvo::fromUtf8(device);
+        const ulvo::RCPtr<ryn::LoggerFactoryEthernet> factory(
+            new ryn::LoggerFactoryEthernet(L"ECU", port.dev, ulvocom::PortList::toXml(port)));
+        const std::unique_ptr<ryn::LoggerComms> comms = factory->createComms();
+        ASSERT_NE(dynamic_cast<ryn::EthernetEcuComms*>(comms.get()), nullptr) << device;
+        EXPECT_EQ(comms->loggerType(), type) << device;
+        EXPECT_EQ(comms->factory().get(), factory.get());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The "Logger Detected" notification and the Ethernet error notification over the program's
 // notification controller, on a clock the tests step.
+#include "logger_mediatorwindows.h"
 #include "logger_notification.h"
 
 #include "windows_fixture.h"
@@ -184,6 +185,17 @@ TEST_F(LoggerNotificationTest, OneEthernetErrorAtATime)
     ryn::closeEthernetErrorNotification();
     EXPECT_EQ(ryn::currentEthernetErrorNotification(), nullptr);
     EXPECT_TRUE(controller().notifications().empty());
+}
+
+// The ECU links' notices arrive as plain text: markup characters are escaped, lines kept.
+TEST_F(LoggerNotificationTest, AnEcuLinksNoticeBecomesTheEthernetError)
+{
+    ryn::MediatorWindows windows;
+    windows.showEthernetError(L"No replies from <ECU>.\n\nSecond line");
+    const auto shown = ryn::currentEthernetErrorNotification();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->message, L"<b>Ethernet Error</b><p>No replies from &lt;ECU&gt;.<br/><br/>Second line</p>");
+    ryn::closeEthernetErrorNotification();
 }
 
 } // namespace

@@ -67,6 +67,14 @@ public:
     // The most commands that arrived in one write.
     std::atomic<std::size_t> mostPerWrite{0};
 
+    // Pulls the adapter. The server stops first: it reads the peer's descriptor unlocked, and
+    // once closed that number may be reused by a file the code under test opens.
+    void unplug()
+    {
+        stop();
+        peer.unplug();
+    }
+
     ryn::sim::PtyPeer peer;
 
 private:
@@ -77,7 +85,8 @@ private:
     void stop()
     {
         m_stop = true;
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
     void serve()
     {

@@ -1,0 +1,255 @@
+// The Ethernet ECU link end to end: the real engine connects to the simulated Ethernet ECU, whose
+// register frames identify it and whose file service keeps the unit's numbered files.
+#include "eculoggers_ethernetecucomms.h"
+
+#include "ulvo_fs_query.h"
+#include "ulvo_tempfile.h"
+#include "ulvocom_identifyrequest.h"
+#include "ulvocom_portlist.h"
+
+#include "console_app.h"
+#include "engine_sim.h"
+#include "kpd_sim_fixture.h"
+#include "sim/sim_udp_ecu.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+
+namespace
+{
+
+using ryn::LoggerResult;
+using Level = ulvo::logging::Level;
+using Bytes = std::vector<std::uint8_t>;
+
+class SimulatedFactory : public ryn::LoggerFactory
+{
+public:
+    explicit SimulatedFactory(const ulvo::String& description)
+        : LoggerFactory(L"Simulated ECU", description, description)
+    {
+    }
+    std::unique_ptr<ryn::LoggerComms> createComms() const override { return nullptr; }
+    ryn::LoggerIconName icon() const override { return {}; }
+};
+
+Bytes pattern(std::size_t size, std::uint8_t seed)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(seed + i * 31);
+    return bytes;
+}
+
+class EthernetEcuSimulatedTest : public ulvo::testing::ConsoleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string identity("TESTECU 1.00A\0\0\0\0\0\0\0\x91", 21);
+        std::copy(identity.begin(), identity.end(),
+                  m_registers.memory().begin() + ulvocom::comms::IdentifyRequest::kIdentityAddress);
+        udp.setRawHandler([this](const Bytes& frame) { return serveRegisters(frame); });
+    }
+
+    ulvo::String description() const
+    {
+        ulvocom::PortDescriptor port;
+        port.type = 7;
+        port.name = L"Simulated ECU";
+        port.dev = ulvo::fromUtf8(("127.0.0.1;" + std::to_string(udp.port()) + ";4711;3").c_str());
+        port.ecuFlag = true;
+        return ulvocom::PortList::toXml(port);
+    }
+    void offerFile(std::uint8_t type, const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        offer(type, Bytes(std::istreambuf_iterator<char>(in), {}));
+    }
+    // The first request for each block of the log data file, as block indexes in order.
+    std::vector<std::uint32_t> logBlocksRead()
+    {
+        std::vector<std::uint32_t> blocks;
+        for (const Bytes& request : udp.requests())
+            if (request[0] == 0xFB && request.size() > 13 && (request[8] == 1 || request[8] == 7) &&
+                request[9] == 11)
+                blocks.push_back(
+                    std::uint32_t(request[10] | request[11] << 8 | request[12] << 16 | request[13] << 24));
+        return blocks;
+    }
+    void offer(std::uint8_t type, const Bytes& data)
+    {
+        ryn::sim::SimUdpEcu::File file;
+        file.data = data;
+        udp.setFile(type, file);
+    }
+    // The unit's logger files whose size was asked, in order.
+    std::vector<int> typesRead()
+    {
+        std::vector<int> types;
+        for (const Bytes& request : udp.requests())
+            if (request[0] == 0xFB && request.size() > 9 && request[8] == 0 && request[9] >= 10 &&
+                request[9] <= 14)
+                types.push_back(request[9]);
+        return types;
+    }
+
+    std::mutex m_registersLock;
+    ryn::sim::SimRegisterEcu m_registers;
+    ryn::sim::SimUdpEcu udp;
+
+private:
+    std::optional<Bytes> serveRegisters(Bytes frame)
+    {
+        const std::lock_guard lock(m_registersLock);
+        while (const std::size_t n = enginetest::registerCommandLength(frame))
+        {
+            m_registers.write(Bytes(frame.begin(), frame.begin() + std::ptrdiff_t(n)));
+            frame.erase(frame.begin(), frame.begin() + std::ptrdiff_t(n));
+        }
+        Bytes reply = m_registers.read(1 << 16);
+        if (reply.empty())
+            return std::nullopt;
+        return reply;
+    }
+};
+
+struct EthernetOutcome
+{
+    explicit EthernetOutcome(ryn::EthernetEcuComms& comms)
+    {
+        comms.logSignal.connect([this](const ulvo::String& line, Level level)
+                                { logs.emplace_back(line.utf8_string(), level); });
+        comms.resultSignal.connect([this](const LoggerResult& result) { code = result.code(); });
+    }
+    bool wait() const
+    {
+        return ulvo::testing::runEventLoopUntil([this] { return code >= 0; }, std::chrono::seconds(60));
+    }
+    bool logged(const std::string& line, Level level) const
+    {
+        return std::find(logs.begin(), logs.end(), std::make_pair(line, level)) != logs.end();
+    }
+    std::vector<std::pair<std::string, Level>> logs;
+    int code = -1;
+};
+
+TEST_F(EthernetEcuSimulatedTest, AUnitWithoutARunListEndsWellWithAnEmptyList)
+{
+    ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
+    comms.setTarget(description());
+    EthernetOutcome outcome(comms);
+    ASSERT_TRUE(comms.readLogRunList());
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_EQ(outcome.code, LoggerResult::Success);
+    EXPECT_TRUE(outcome.logged("Logger does not support log run list.", Level::Error));
+    EXPECT_TRUE(comms.logRunList().runs.empty());
+}
+
+TEST_F(EthernetEcuSimulatedTest, ASchemaDownloadWithoutRunsReadsTheWholeLogAndAFailedConversionLeavesNothing)
+{
+    for (const std::uint8_t type : {10, 11, 12, 14})
+        offer(type, pattern(512 * 2 + 40, type));
+    ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
+    comms.setTarget(description());
+    EthernetOutcome outcome(comms);
+    const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
+    ASSERT_TRUE(comms.downloadLog(destination, 0, {}));
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_EQ(typesRead(), (std::vector<int>{12, 14, 10, 11}));
+    // The files are no logger's: the conversion refuses them.
+    EXPECT_EQ(outcome.code, LoggerResult::Failed);
+    EXPECT_TRUE(outcome.logged("Processing Data (KPD)", Level::Info));
+    EXPECT_FALSE(ulvo::fs::exists(destination));
+}
+
+// The unit falls silent while a file is on its way; the user's stop ends the download.
+TEST_F(EthernetEcuSimulatedTest, AStopWhileTheUnitIsSilentMidDownloadLeavesNothingAtTheDestination)
+{
+    for (const std::uint8_t type : {10, 12, 14})
+        offer(type, pattern(600, type));
+    offer(11, pattern(512 * 200, 11));
+    std::atomic<int> bursts{0};
+    udp.setBurstPlan(
+        [&](std::vector<ryn::sim::SimUdpEcu::BurstReply>& replies)
+        {
+            if (++bursts > 4)
+            {
+                replies.clear();
+                udp.setSilent(true);
+            }
+        });
+    ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
+    comms.setTarget(description());
+    EthernetOutcome outcome(comms);
+    const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
+    ASSERT_TRUE(comms.downloadLog(destination, 0, {}));
+    comms.start();
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return bursts > 4; }, std::chrono::seconds(30)));
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(200));
+    comms.stop();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_EQ(outcome.code, LoggerResult::Aborted);
+    EXPECT_TRUE(outcome.logged("Operation aborted.", Level::Warning));
+    EXPECT_FALSE(outcome.logged("Processing Log", Level::Info));
+    EXPECT_FALSE(ulvo::fs::exists(destination));
+}
+
+TEST_F(EthernetEcuSimulatedTest, ChosenRunsAreReadFromTheRunListInTheirOrderAndConverted)
+{
+    kpdtest::SimRun sim;
+    kpdtest::KpdSetupBuilder setup;
+    setup.pageSize = 512;
+    setup.triggers = {0};
+    setup.resolution = 1000;
+    kpdtest::KpdTable table;
+    table.groups = {{1, 0, {kpdtest::channel("x", 2)}}};
+    setup.tables = {table};
+    ryn::kps::FakeLogger& logger =
+        sim.load(setup, 256, false, [](const std::string&, std::uint64_t t) { return t; });
+    for (int run = 0; run < 8; ++run)
+    {
+        ASSERT_EQ(logger.start(), 0);
+        ASSERT_EQ(logger.run(600 + 100 * std::uint64_t(run)), 0);
+        ASSERT_EQ(logger.stop(), 0);
+    }
+    ASSERT_EQ(logger.saveRunList(kpdtest::text(sim.runList)), 0);
+    ryn::kps::RunRecord runs[64];
+    std::uint32_t count = 0;
+    ASSERT_EQ(logger.listRuns(runs, count), 0);
+    ASSERT_EQ(count, 8u);
+    offerFile(13, sim.runList);
+    offerFile(11, sim.memory);
+    offerFile(10, sim.setupFile);
+    offerFile(14, sim.setupFile);
+    offer(12, Bytes{'S', 'e', 'r', 'i', 'a', 'l', '=', '4', '7', '1', '1', '\n'});
+
+    ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
+    comms.setTarget(description());
+    EthernetOutcome outcome(comms);
+    const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
+    ASSERT_TRUE(comms.downloadLog(destination, 0, {7, 2, 8}));
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    // Run 8 is no position in the list of eight: two run reads.
+    EXPECT_EQ(typesRead(), (std::vector<int>{12, 14, 10, 13, 11, 11}));
+    const std::vector<std::uint32_t> blocks = logBlocksRead();
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.front(), runs[7].start / 512);
+    const auto second = std::find(blocks.begin(), blocks.end(), std::uint32_t(runs[2].start / 512));
+    ASSERT_NE(second, blocks.end());
+    EXPECT_TRUE(
+        std::all_of(blocks.begin(), second, [&](std::uint32_t b) { return b >= runs[7].start / 512; }));
+    EXPECT_EQ(outcome.code, LoggerResult::Success);
+    EXPECT_TRUE(ulvo::fs::isRegularFile(destination));
+}
+
+} // namespace
