@@ -188,8 +188,9 @@ void BlockXferCustomIn::complete(Operation& op, IXferEngine& engine, bool& retry
         }
         else
         {
-            m_busy = false;
+            // The state first: once not busy, the comms thread builds the next operation from it.
             m_state = (m_type == xfertype::kLogErase || m_type == optype::kFileErase) ? Erasing : Reading;
+            m_busy = false;
         }
         break;
     case Reading:
