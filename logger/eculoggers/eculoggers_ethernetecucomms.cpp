@@ -285,7 +285,9 @@ void EthernetEcuComms::progress(double fraction)
 
 ulvo::String EthernetEcuComms::noReplyNotice()
 {
-    const ulvo::String program = wxTheApp ? ulvo::String(wxTheApp->GetAppDisplayName()) : ulvo::String();
+    // The console base: this area links no window library.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    const ulvo::String program = app ? ulvo::String(app->GetAppDisplayName()) : ulvo::String();
     return ulvo::String(
                tr(L"No replies from ethernet ECU.\n\nThis may be because:\n1) Outbound traffic being "
                   L"blocked by a firewall.\n2) The ECU is physically disconnected (or powered off).\n3) "

@@ -91,6 +91,8 @@ struct Link
 class EthernetEcuCommsTest : public ulvo::testing::ConsoleAppTest
 {
 protected:
+    // A link's engine posts its end to the GUI thread as the link goes.
+    void TearDown() override { ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50)); }
     static ulvo::String scratchFile(const char* prefix) { return ulvo::fs::makeTempFileName(prefix); }
 };
 

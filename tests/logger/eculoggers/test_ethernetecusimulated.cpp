@@ -57,6 +57,8 @@ protected:
                   m_registers.memory().begin() + ulvocom::comms::IdentifyRequest::kIdentityAddress);
         udp.setRawHandler([this](const Bytes& frame) { return serveRegisters(frame); });
     }
+    // A link's engine posts its end to the GUI thread as the link goes.
+    void TearDown() override { ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50)); }
 
     ulvo::String description() const
     {
@@ -120,13 +122,14 @@ private:
     }
 };
 
-struct EthernetOutcome
+// Guarded: a link may still report after the test let go of this record.
+struct EthernetOutcome : ulvo::GuardedObject
 {
     explicit EthernetOutcome(ryn::EthernetEcuComms& comms)
     {
-        comms.logSignal.connect([this](const ulvo::String& line, Level level)
+        comms.logSignal.connect(this, [this](const ulvo::String& line, Level level)
                                 { logs.emplace_back(line.utf8_string(), level); });
-        comms.resultSignal.connect([this](const LoggerResult& result) { code = result.code(); });
+        comms.resultSignal.connect(this, [this](const LoggerResult& result) { code = result.code(); });
     }
     bool wait() const
     {

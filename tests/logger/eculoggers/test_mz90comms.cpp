@@ -64,13 +64,14 @@ void stopEngine(SimRegisterEcu& ecu, const ulvocom::Ort& definition)
 }
 
 // Everything one operation reported, in order, and its result.
-struct Outcome
+// Guarded: a link may still report after the test let go of this record.
+struct Outcome : ulvo::GuardedObject
 {
     explicit Outcome(ryn::LoggerComms& comms)
     {
-        comms.logSignal.connect([this](const ulvo::String& text, ulvo::logging::Level)
+        comms.logSignal.connect(this, [this](const ulvo::String& text, ulvo::logging::Level)
                                 { lines.push_back(ulvo::toUtf8(text)); });
-        comms.resultSignal.connect([this](const LoggerResult& result) { code = result.code(); });
+        comms.resultSignal.connect(this, [this](const LoggerResult& result) { code = result.code(); });
     }
     bool logged(const std::string& text) const
     {
