@@ -530,14 +530,27 @@ TEST(JsonWriter, DoublesReadBackExactly)
     {
         double value;
         const char* text;
-    } cases[] = {{1.5, "1.5"},    {2.0, "2"},   {100.0, "100"},           {1e100, "1e+100"},
-                 {1e-7, "1e-07"}, {0.1, "0.1"}, {-2.5e-300, "-2.5e-300"}, {123456789.125, "123456789.125"}};
+    } cases[] = {{1.5, "1.5"},
+                 {2.0, "2"},
+                 {100.0, "100"},
+                 {1e100, "1e+100"},
+                 {1e-7, "1e-07"},
+                 {0.1, "0.1"},
+                 {-2.5e-300, "-2.5e-300"},
+                 {123456789.125, "123456789.125"},
+                 {0x1p63, "9223372036854775808"},
+                 {0x1p64, "1.8446744073709552e+19"},
+                 {-0x1p63, "-9223372036854775808"},
+                 {-0x1p64, "-1.8446744073709552e+19"},
+                 {4444444444444444327936.0, "4.4444444444444443e+21"}};
     for (const auto& c : cases)
     {
         const std::string text = JsonValue(c.value).toString();
         EXPECT_EQ(text, c.text);
         const JsonValue back = parsed("[" + text + "]").asArray()[0];
-        const double read = back.numberForm() == Form::Double ? back.asDouble() : double(back.asUInt64());
+        const double read = back.numberForm() == Form::Double   ? back.asDouble()
+                            : back.numberForm() == Form::Signed ? double(back.asInt64())
+                                                                : double(back.asUInt64());
         EXPECT_EQ(read, c.value) << text;
     }
     std::string out;

@@ -133,6 +133,11 @@ void appendNumber(const JsonValue& value, std::string& out)
     {
     case NumberForm::Double:
         result = std::to_chars(std::begin(text), std::end(text), value.asDouble());
+        // Plain digits beyond the 64-bit integers would read back as an overflowing integer.
+        if (std::string_view(text, result.ptr).find_first_not_of("-0123456789") == std::string_view::npos &&
+            (value.asDouble() >= 0x1p64 || value.asDouble() < -0x1p63))
+            result = std::to_chars(std::begin(text), std::end(text), value.asDouble(),
+                                   std::chars_format::scientific);
         break;
     case NumberForm::Signed:
         result = std::to_chars(std::begin(text), std::end(text), value.asInt64());
