@@ -2,10 +2,14 @@
 
 #include "vmf_loggersetupkvt.h"
 
+#include "ulvocom_comtype.h"
 #include "ulvocom_ecuobject.h"
 #include "ulvocom_option.h"
 #include "ulvocom_ort.h"
 
+#include "ulvo_stringarg.h"
+
+#include <algorithm>
 #include <unordered_set>
 
 namespace ryn
@@ -15,15 +19,119 @@ namespace
 {
 
 constexpr std::uint16_t kMz90Type = 29;
+// The internal-source and ECU-read bits of a channel made from a definition item.
+constexpr std::uint32_t kItemChannelFlags = 1040;
+constexpr std::uint32_t kSensorKindBits = 0x3FE;
+// A one-byte item is read from the high byte of the logged word.
+constexpr std::uint8_t kHighByteSelect = 9;
+constexpr std::uint8_t kWordSelect = 0;
+
+using Names = std::unordered_set<std::wstring>;
 
 // The name itself when it is free, else the first free one with a counter from 2.
-ulvo::String uniqueName(const ulvo::String& name, std::unordered_set<std::wstring>& used)
+ulvo::String uniqueName(const ulvo::String& name, Names& used)
 {
     ulvo::String candidate = name;
     for (int counter = 2; used.contains(candidate.ToStdWstring()); ++counter)
         candidate = name + L"." + ulvo::String::number(counter);
     used.insert(candidate.ToStdWstring());
     return candidate;
+}
+
+void setSensorKind(LogSensorInfo& sensor, std::uint32_t kind)
+{
+    sensor.flags = (sensor.flags & ~kSensorKindBits) | kind;
+}
+
+// "_FT<number>" over the item's breakpoint table, its outputs through the item's own scaling and
+// its four limits as the definition gives them.
+void takeTable(LogSensorInfo& sensor, const ulvocom::FunctionTable& table,
+               const ulvocom::RationalFunction& scaling, int number)
+{
+    sensor.name = ulvo::String(L"_FT%0").arg(number);
+    setSensorKind(sensor, LogSensorInfo::kKindTable);
+    std::vector<ulvocom::FunctionTable::Entry> entries = table.entries();
+    for (ulvocom::FunctionTable::Entry& entry : entries)
+        entry.real = scaling.evaluate(entry.real);
+    sensor.table = table;
+    sensor.table.setEntries(std::move(entries));
+    sensor.table.setMinReal(table.minReal());
+    sensor.table.setMaxReal(table.maxReal());
+    sensor.table.setMinRaw(table.minRaw());
+    sensor.table.setMaxRaw(table.maxRaw());
+    // The table's flag is stored over the sensor's own.
+    sensor.table.setSigned(sensor.isSigned());
+}
+
+// "_SC<number>" with the item's mask and scaling; linear unless the scaling has a denominator.
+void takeScaling(LogSensorInfo& sensor, const ulvocom::ComType& item,
+                 const ulvocom::RationalFunction& scaling, int number)
+{
+    sensor.name = ulvo::String(L"_SC%0").arg(number);
+    sensor.bitmask = item.bitMask();
+    sensor.scaling = scaling;
+    const bool linear = scaling.c().toDouble() == 0.0 && scaling.d().toDouble() == 1.0;
+    setSensorKind(sensor, linear ? LogSensorInfo::kKindScalar : LogSensorInfo::kKindRational);
+}
+
+ulvo::RCPtr<LogSensorInfo> makeSensor(const ulvocom::ComType& item, std::size_t number)
+{
+    ulvo::RCPtr<LogSensorInfo> sensor(new LogSensorInfo());
+    const auto [low, high] = item.valueRange();
+    sensor->min = low.toDouble();
+    sensor->max = high.toDouble();
+    sensor->setSigned(item.isSigned());
+    sensor->byteSelect = item.storedDataRef().byteCount == 1 ? kHighByteSelect : kWordSelect;
+    const ulvocom::RationalFunction scaling = item.scaling();
+    if (const ulvocom::FunctionTable* table = item.functionTable())
+        takeTable(*sensor, *table, scaling, static_cast<int>(number));
+    else
+        takeScaling(*sensor, item, scaling, static_cast<int>(number));
+    return sensor;
+}
+
+// Each value item at the input object's memory, the object itself included.
+std::vector<const ulvocom::ComType*> valueItemsAt(const ulvocom::Ort& definition,
+                                                  const ulvocom::EcuObject& input)
+{
+    std::vector<const ulvocom::ComType*> items;
+    for (const ulvocom::EcuObject* object : definition.objectsAt(input.dataRef()))
+        if (const auto* item = dynamic_cast<const ulvocom::ComType*>(object))
+            items.push_back(item);
+    return items;
+}
+
+LogChannelInfo::Ptr makeItemChannel(const LogChannelInfo::Ptr& input, const ulvocom::ComType& item,
+                                    const ulvo::String& name)
+{
+    auto channel = LogChannelInfo::createDerived(input);
+    channel->name = name;
+    channel->flags = LogChannelFlags::fromWord(channel->flags.word() | kItemChannelFlags);
+    channel->setUnits(item.units());
+    channel->logRate = LogRate::fromMilliseconds(1);
+    return channel;
+}
+
+// The scaled channels of the second pass, one per value item at each named input's address.
+void addItemChannels(LoggerSetupKvt& setup, const ulvocom::Ort& definition, const Mz90InputTable& inputs)
+{
+    Names used;
+    std::size_t sensorNumber = 0;
+    const std::size_t count = std::min(inputs.size(), setup.inputCount());
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (!inputs[i])
+            continue;
+        const LogChannelInfo::Ptr input = setup.inputAt(i);
+        for (const ulvocom::ComType* item : valueItemsAt(definition, *inputs[i]))
+        {
+            LogChannelInfo::Ptr channel = makeItemChannel(input, *item, uniqueName(item->name(), used));
+            const ulvo::RCPtr<LogSensorInfo> sensor = makeSensor(*item, sensorNumber++);
+            setup.addSensor(sensor);
+            channel->setSensor(sensor);
+            setup.addOutput(channel);
+        }
+    }
 }
 
 } // namespace
@@ -73,13 +181,20 @@ std::vector<ulvo::String> mz90ChannelNames(const Mz90InputTable& inputs, std::si
 
 std::unique_ptr<LoggerSetupKvt> buildMz90BaseSetup(const ulvocom::Ort& definition)
 {
+    return buildMz90BaseSetup(definition, mz90InputTable(definition));
+}
+
+std::unique_ptr<LoggerSetupKvt> buildMz90BaseSetup(const ulvocom::Ort& definition,
+                                                   const Mz90InputTable& inputs)
+{
     auto setup = std::make_unique<LoggerSetupKvt>();
     setup->newSetup(kMz90Type);
     const std::size_t count = setup->inputCount();
-    const std::vector<ulvo::String> names = mz90ChannelNames(mz90InputTable(definition), count);
+    const std::vector<ulvo::String> names = mz90ChannelNames(inputs, count);
     for (std::size_t i = 0; i < count; ++i)
         setup->inputAt(i)->name = names[i];
     setup->rebuildTables();
+    addItemChannels(*setup, definition, inputs);
     return setup;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The MZ90's base setup from the loaded ECU definition: its fixed internal inputs take the names
-// of the objects that the definition's "log ip N" options point at.
+// of the objects that the definition's "log ip N" options point at, and every value item at such
+// an object's address adds a scaled channel of that input.
 #include "ulvo_string.h"
 
 #include <array>
@@ -31,5 +32,8 @@ Mz90InputTable mz90InputTable(const ulvocom::Ort& definition);
 std::vector<ulvo::String> mz90ChannelNames(const Mz90InputTable& inputs, std::size_t count);
 // A new MZ90 setup whose inputs are named from the definition.
 std::unique_ptr<LoggerSetupKvt> buildMz90BaseSetup(const ulvocom::Ort& definition);
+// As above, over an input table already read from the definition.
+std::unique_ptr<LoggerSetupKvt> buildMz90BaseSetup(const ulvocom::Ort& definition,
+                                                   const Mz90InputTable& inputs);
 
 } // namespace ryn

@@ -307,6 +307,42 @@ TEST_F(Mz90CommsTest, ABaseSetupIsBuiltFromTheConnectedDefinitionAndHandedOutOnc
     EXPECT_FALSE(comms->takeSetup());
 }
 
+TEST_F(Mz90CommsTest, ALogInputOptionReadFromTheEcuNamesItsInputAndAddsTheItemsChannel)
+{
+    // The option's calibrated value is the two-byte code of the item's address.
+    constexpr std::uint32_t kInputOption = 0x4600;
+    constexpr std::int32_t kBoost = 0x0700;
+    definition->addItem(std::make_unique<ulvocom::Option>(
+        definition.get(), L"LOG IP 5", ulvocom::EcuDataRef{std::int32_t(kInputOption), 2, 0}));
+    auto& boost = static_cast<ulvocom::Parameter&>(definition->addItem(
+        std::make_unique<ulvocom::Parameter>(definition.get(), L"Boost", ulvocom::EcuDataRef{kBoost, 2, 0})));
+    boost.setMultiplier(ulvocom::Var::fromDouble(0.5));
+    line.withEcu(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.memory()[kInputOption & kAddressMask] = std::uint8_t(0x20 | (kBoost >> 8));
+            ecu.memory()[(kInputOption + 1) & kAddressMask] = std::uint8_t(kBoost & 0xFF);
+            return 0;
+        });
+    auto comms = makeComms();
+    Outcome outcome(*comms);
+    ASSERT_TRUE(comms->downloadDescriptor());
+    comms->start();
+    ASSERT_TRUE(finish(outcome));
+    ASSERT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
+    const std::unique_ptr<ryn::LoggerSetup> setup = comms->takeSetup();
+    ASSERT_TRUE(setup);
+    auto& kvt = static_cast<ryn::LoggerSetupKvt&>(*setup);
+    EXPECT_EQ(kvt.inputAt(4)->name, ulvo::String(L"_Boost"));
+    ASSERT_EQ(kvt.outputCount(), 1u);
+    const ryn::LogChannelInfo::Ptr channel = kvt.outputAt(0);
+    EXPECT_EQ(channel->name, ulvo::String(L"Boost"));
+    EXPECT_EQ(channel->getBase(), kvt.inputAt(4));
+    ASSERT_TRUE(channel->sensor());
+    EXPECT_EQ(channel->sensor()->name, ulvo::String(L"_SC0"));
+    EXPECT_DOUBLE_EQ(channel->sensor()->scaling.a().toDouble(), 0.5);
+}
+
 TEST_F(Mz90CommsTest, AnUnreadableSetupFailsWithoutContactingTheEcu)
 {
     auto comms = makeComms();
