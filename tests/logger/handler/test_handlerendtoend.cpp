@@ -3,21 +3,31 @@
 #include "handler_fixture.h"
 
 #include "../rk1/rk1_simulator.h"
+#include "engine_sim.h"
+#include "fake_ftdi.h"
+#include "fake_libusb.h"
 #include "kpd_sim_fixture.h"
+#include "sim/sim_udp_ecu.h"
 
 #include "dialogs_logrunlist.h"
 #include "log_logrunlistfile.h"
 #include "log_notes.h"
 #include "logger_findloggers.h"
 #include "project_lognotes.h"
+#include "ulvocom_identifyrequest.h"
 #include "ulvolog_session.h"
 #include "vmf_file.h"
+
+#include "os/drives.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sys/wait.h>
 
 namespace
@@ -167,6 +177,133 @@ TEST_F(HandlerEndToEndTest, TheSimulatedRk1DownloadsIntoTheSavedLogWithItsSerial
     EXPECT_EQ(savedNote(L"notes/main/logger/serial"), L"4660");
     EXPECT_EQ(savedNote(L"notes/main/logger/type"), ryn::loggerTypeName(25));
     EXPECT_TRUE(isTitled(seen, L"Erase Log"));
+    EXPECT_EQ(fakeFrame->opened, std::vector<ulvo::String>{L"asked:" + ulvo::String(target)});
+    EXPECT_EQ(leftoverTempFiles(), 0);
+}
+
+// A schema logger on loopback UDP: its register frames identify it, its file service keeps the
+// simulated KPD logger's files, and it announces itself to the handler's own listener. No other
+// logger is within reach, so the search finds it alone.
+class EthernetEndToEndTest : public HandlerEndToEndTest
+{
+protected:
+    using Bytes = std::vector<std::uint8_t>;
+
+    void SetUp() override
+    {
+        HandlerEndToEndTest::SetUp();
+        platform::setDriveRootsForTest(std::vector<std::string>{});
+        const std::string identity("KPDSIM 1.00A\0\0\0\0\0\0\0\0\x91", 21);
+        std::copy(identity.begin(), identity.end(),
+                  m_registers.memory().begin() + ulvocom::comms::IdentifyRequest::kIdentityAddress);
+        udp.setRawHandler([this](const Bytes& frame) { return serveRegisters(frame); });
+        handler->setFactorySource(nullptr);
+    }
+    void TearDown() override
+    {
+        HandlerEndToEndTest::TearDown();
+        platform::setDriveRootsForTest(std::nullopt);
+    }
+
+    void offerFile(std::uint8_t type, const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        ryn::sim::SimUdpEcu::File file;
+        file.data.assign(std::istreambuf_iterator<char>(in), {});
+        udp.setFile(type, file);
+    }
+    // Formats 3: a schema logger.
+    void announce()
+    {
+        ulvocom::UEthernetBroadcastListener& listener = handler->detector().listener();
+        udp.announce(listener.announcementPort(), ryn::sim::simAnnouncement("KPDSIM", "1.00", 3, 4711));
+        for (int i = 0; i < 1000 && listener.ecus().empty(); ++i)
+        {
+            wxTheApp->Yield(true);
+            runPosted();
+            wxMilliSleep(5);
+        }
+        ASSERT_EQ(listener.ecus().size(), 1u);
+    }
+    // The samples of channel "x" in each run of the saved log.
+    std::vector<std::vector<std::uint16_t>> savedSamples() const
+    {
+        ryn::UlvoLogSession session;
+        EXPECT_TRUE(session.open(ulvo::String(target))) << session.errorText().ToStdString();
+        std::vector<std::vector<std::uint16_t>> runs;
+        for (const auto& run : session.runs())
+        {
+            runs.emplace_back();
+            for (const auto& groupData : run->groupData())
+                for (const auto& record : groupData->records())
+                    for (const ryn::UlvoLogStream& stream : record->streams())
+                    {
+                        std::vector<std::uint16_t> values(stream.sampleCount());
+                        if (!values.empty())
+                            stream.data().read(0, values.size(), values.data());
+                        runs.back().insert(runs.back().end(), values.begin(), values.end());
+                    }
+        }
+        return runs;
+    }
+
+    ryn::sim::ScopedUsbBus usb;
+    ryn::sim::ScopedFtdiBus ftdi;
+    ryn::sim::SimUdpEcu udp;
+
+private:
+    std::optional<Bytes> serveRegisters(Bytes frame)
+    {
+        const std::lock_guard lock(m_registersLock);
+        while (const std::size_t n = enginetest::registerCommandLength(frame))
+        {
+            m_registers.write(Bytes(frame.begin(), frame.begin() + std::ptrdiff_t(n)));
+            frame.erase(frame.begin(), frame.begin() + std::ptrdiff_t(n));
+        }
+        Bytes reply = m_registers.read(1 << 16);
+        if (reply.empty())
+            return std::nullopt;
+        return reply;
+    }
+
+    std::mutex m_registersLock;
+    ryn::sim::SimRegisterEcu m_registers;
+};
+
+TEST_F(EthernetEndToEndTest, ASchemaLoggerFoundByItsAnnouncementDownloadsIntoTheSavedLog)
+{
+    kpdtest::SimRun sim;
+    ryn::kps::FakeLogger& logger =
+        sim.load(kpdSetup(), 256, false, [](const std::string&, std::uint64_t t) { return t; });
+    // Channel "x" logs its tick on every tick of a run.
+    std::vector<std::vector<std::uint16_t>> served;
+    for (const std::uint64_t ticks : {300u, 500u})
+    {
+        ASSERT_EQ(0, logger.start());
+        served.emplace_back();
+        for (std::uint64_t t = logger.tick(); t < logger.tick() + ticks; ++t)
+            served.back().push_back(std::uint16_t(t));
+        ASSERT_EQ(0, logger.run(ticks));
+        ASSERT_EQ(0, logger.stop());
+    }
+    ASSERT_EQ(0, logger.saveRunList(kpdtest::text(sim.runList)));
+    logger.closeLogFile();
+    offerFile(13, sim.runList);
+    offerFile(11, sim.memory);
+    offerFile(10, sim.setupFile);
+    offerFile(14, sim.setupFile);
+    ryn::sim::SimUdpEcu::File info;
+    const std::string serial = "KPDSIM\nSerial Number: 4711\nVersion: 1.00\nLife Timer: 90\n";
+    info.data.assign(serial.begin(), serial.end());
+    udp.setFile(12, info);
+    announce();
+    target = folder / "ethernet.ulvolog";
+
+    download();
+    ASSERT_TRUE(isTitled(seen, L"Select Log Run to Download")) << seenText(seen);
+    EXPECT_EQ(savedSamples(), served) << seenText(seen);
+    EXPECT_EQ(savedNote(L"notes/main/logger/serial"), L"4711");
+    EXPECT_EQ(savedNote(L"notes/main/logger/type"), ryn::loggerTypeName(33));
     EXPECT_EQ(fakeFrame->opened, std::vector<ulvo::String>{L"asked:" + ulvo::String(target)});
     EXPECT_EQ(leftoverTempFiles(), 0);
 }
