@@ -67,12 +67,18 @@ protected:
         }
     }
 
-    // Downloads as a user does: every offered run, the save under `target`, no erase.
-    void download()
+    // Downloads as a user does: the runs `choose` leaves marked (all offered by default), the save
+    // under `target`, no erase.
+    void download(std::function<void(ryn::LogRunListDialog&)> choose = {})
     {
-        ModalAnswers answers(
-            savingAnd([](wxDialog* dialog)
-                      { return dynamic_cast<ryn::LogRunListDialog*>(dialog) ? wxID_OK : wxID_CANCEL; }));
+        ModalAnswers answers(savingAnd(
+            [&choose](wxDialog* dialog)
+            {
+                auto* runs = dynamic_cast<ryn::LogRunListDialog*>(dialog);
+                if (runs && choose)
+                    choose(*runs);
+                return runs ? wxID_OK : wxID_CANCEL;
+            }));
         handler->downloadLog();
         for (int i = 0; i < 12 && handler->busy(); ++i)
             waitIdle();
@@ -212,6 +218,35 @@ protected:
         file.data.assign(std::istreambuf_iterator<char>(in), {});
         udp.setFile(type, file);
     }
+    // Runs of these lengths logged by the simulated logger, whose files the unit then serves;
+    // channel "x" logs its tick on every tick, so each run's samples are returned.
+    std::vector<std::vector<std::uint16_t>> serveRuns(std::initializer_list<std::uint64_t> lengths)
+    {
+        ryn::kps::FakeLogger& logger =
+            m_run.load(kpdSetup(), 256, false, [](const std::string&, std::uint64_t t) { return t; });
+        std::vector<std::vector<std::uint16_t>> served;
+        for (const std::uint64_t ticks : lengths)
+        {
+            EXPECT_EQ(0, logger.start());
+            served.emplace_back();
+            for (std::uint64_t t = logger.tick(); t < logger.tick() + ticks; ++t)
+                served.back().push_back(std::uint16_t(t));
+            EXPECT_EQ(0, logger.run(ticks));
+            EXPECT_EQ(0, logger.stop());
+        }
+        EXPECT_EQ(0, logger.saveRunList(kpdtest::text(m_run.runList)));
+        logger.closeLogFile();
+        offerFile(13, m_run.runList);
+        offerFile(11, m_run.memory);
+        offerFile(10, m_run.setupFile);
+        offerFile(14, m_run.setupFile);
+        ryn::sim::SimUdpEcu::File info;
+        const std::string text = "KPDSIM\nSerial Number: 4711\nVersion: 1.00\nLife Timer: 90\n";
+        info.data.assign(text.begin(), text.end());
+        udp.setFile(12, info);
+        target = folder / "ethernet.ulvolog";
+        return served;
+    }
     // Formats 3: a schema logger.
     void announce()
     {
@@ -268,36 +303,13 @@ private:
 
     std::mutex m_registersLock;
     ryn::sim::SimRegisterEcu m_registers;
+    kpdtest::SimRun m_run;
 };
 
-TEST_F(EthernetEndToEndTest, ASchemaLoggerFoundByItsAnnouncementDownloadsIntoTheSavedLog)
+TEST_F(EthernetEndToEndTest, ASchemaLoggerFoundByItsAnnouncementDownloadsEveryRunIntoTheSavedLog)
 {
-    kpdtest::SimRun sim;
-    ryn::kps::FakeLogger& logger =
-        sim.load(kpdSetup(), 256, false, [](const std::string&, std::uint64_t t) { return t; });
-    // Channel "x" logs its tick on every tick of a run.
-    std::vector<std::vector<std::uint16_t>> served;
-    for (const std::uint64_t ticks : {300u, 500u})
-    {
-        ASSERT_EQ(0, logger.start());
-        served.emplace_back();
-        for (std::uint64_t t = logger.tick(); t < logger.tick() + ticks; ++t)
-            served.back().push_back(std::uint16_t(t));
-        ASSERT_EQ(0, logger.run(ticks));
-        ASSERT_EQ(0, logger.stop());
-    }
-    ASSERT_EQ(0, logger.saveRunList(kpdtest::text(sim.runList)));
-    logger.closeLogFile();
-    offerFile(13, sim.runList);
-    offerFile(11, sim.memory);
-    offerFile(10, sim.setupFile);
-    offerFile(14, sim.setupFile);
-    ryn::sim::SimUdpEcu::File info;
-    const std::string serial = "KPDSIM\nSerial Number: 4711\nVersion: 1.00\nLife Timer: 90\n";
-    info.data.assign(serial.begin(), serial.end());
-    udp.setFile(12, info);
+    const std::vector<std::vector<std::uint16_t>> served = serveRuns({300, 500});
     announce();
-    target = folder / "ethernet.ulvolog";
 
     download();
     ASSERT_TRUE(isTitled(seen, L"Select Log Run to Download")) << seenText(seen);
@@ -305,6 +317,24 @@ TEST_F(EthernetEndToEndTest, ASchemaLoggerFoundByItsAnnouncementDownloadsIntoThe
     EXPECT_EQ(savedNote(L"notes/main/logger/serial"), L"4711");
     EXPECT_EQ(savedNote(L"notes/main/logger/type"), ryn::loggerTypeName(33));
     EXPECT_EQ(fakeFrame->opened, std::vector<ulvo::String>{L"asked:" + ulvo::String(target)});
+    EXPECT_EQ(leftoverTempFiles(), 0);
+}
+
+TEST_F(EthernetEndToEndTest, OnlyTheLastRunMarkedDownloadsThatRunAlone)
+{
+    const std::vector<std::vector<std::uint16_t>> served = serveRuns({300, 400, 500});
+    announce();
+
+    download(
+        [](ryn::LogRunListDialog& dialog)
+        {
+            ulvo::ModelSelection last;
+            last.add(dialog.grid()->model()->index(2, 0));
+            dialog.grid()->setSelection(last);
+            dialog.downloadSelectionOnly();
+        });
+    ASSERT_TRUE(isTitled(seen, L"Select Log Run to Download")) << seenText(seen);
+    EXPECT_EQ(savedSamples(), std::vector<std::vector<std::uint16_t>>{served[2]}) << seenText(seen);
     EXPECT_EQ(leftoverTempFiles(), 0);
 }
 
