@@ -199,7 +199,7 @@ protected:
     {
         HandlerEndToEndTest::SetUp();
         platform::setDriveRootsForTest(std::vector<std::string>{});
-        const std::string identity("KPDSIM 1.00A\0\0\0\0\0\0\0\0\x91", 21);
+        const std::string identity("KPDSIM  1.00A\0\0\0\0\0\0\0\x91", 21);
         std::copy(identity.begin(), identity.end(),
                   m_registers.memory().begin() + ulvocom::comms::IdentifyRequest::kIdentityAddress);
         udp.setRawHandler([this](const Bytes& frame) { return serveRegisters(frame); });
@@ -310,6 +310,14 @@ TEST_F(EthernetEndToEndTest, ASchemaLoggerFoundByItsAnnouncementDownloadsEveryRu
 {
     const std::vector<std::vector<std::uint16_t>> served = serveRuns({300, 500});
     announce();
+    // The progress dialog stands on the screen while the unit serves its log.
+    std::atomic<bool> grabbed{false};
+    udp.setBurstPlan(
+        [&grabbed](std::vector<ryn::sim::SimUdpEcu::BurstReply>&)
+        {
+            if (!grabbed.exchange(true))
+                grabScreen("ethernet_download");
+        });
 
     download();
     ASSERT_TRUE(isTitled(seen, L"Select Log Run to Download")) << seenText(seen);
