@@ -25,6 +25,7 @@
 #include <wx/filename.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -260,6 +261,13 @@ protected:
         }
         ASSERT_EQ(listener.ecus().size(), 1u);
     }
+    // Files of the link and the handler still in the private temp folder.
+    static std::size_t leftoverFiles()
+    {
+        wxArrayString files;
+        wxDir::GetAllFiles(ulvo::fs::tempPath(), &files, L"*", wxDIR_FILES);
+        return files.size();
+    }
     // The samples of channel "x" in each run of the saved log.
     std::vector<std::vector<std::uint16_t>> savedSamples() const
     {
@@ -325,7 +333,7 @@ TEST_F(EthernetEndToEndTest, ASchemaLoggerFoundByItsAnnouncementDownloadsEveryRu
     EXPECT_EQ(savedNote(L"notes/main/logger/serial"), L"4711");
     EXPECT_EQ(savedNote(L"notes/main/logger/type"), ryn::loggerTypeName(33));
     EXPECT_EQ(fakeFrame->opened, std::vector<ulvo::String>{L"asked:" + ulvo::String(target)});
-    EXPECT_EQ(leftoverTempFiles(), 0);
+    EXPECT_EQ(leftoverFiles(), 0u);
 }
 
 TEST_F(EthernetEndToEndTest, OnlyTheLastRunMarkedDownloadsThatRunAlone)
@@ -343,7 +351,51 @@ TEST_F(EthernetEndToEndTest, OnlyTheLastRunMarkedDownloadsThatRunAlone)
         });
     ASSERT_TRUE(isTitled(seen, L"Select Log Run to Download")) << seenText(seen);
     EXPECT_EQ(savedSamples(), std::vector<std::vector<std::uint16_t>>{served[2]}) << seenText(seen);
-    EXPECT_EQ(leftoverTempFiles(), 0);
+    EXPECT_EQ(leftoverFiles(), 0u);
+}
+
+// The user aborts once the unit has fallen silent with the log data on its way.
+TEST_F(EthernetEndToEndTest, AnAbortWhileTheUnitIsSilentMidDownloadLeavesNothingSaved)
+{
+    serveRuns({300, 500});
+    announce();
+    std::atomic<int> bursts{0};
+    udp.setBurstPlan(
+        [this, &bursts](std::vector<ryn::sim::SimUdpEcu::BurstReply>& replies)
+        {
+            // One burst each for the run list, the logger information, the descriptor and the
+            // setup: the fifth would carry the log data.
+            if (++bursts >= 5)
+            {
+                replies.clear();
+                udp.setSilent(true);
+            }
+        });
+    ModalAnswers answers(
+        savingAnd([](wxDialog* dialog)
+                  { return dynamic_cast<ryn::LogRunListDialog*>(dialog) ? wxID_OK : wxID_CANCEL; }));
+    handler->downloadLog();
+    const auto pumpFor = [this](int milliseconds, const std::function<bool()>& done)
+    {
+        for (int i = 0; i < milliseconds / 5 && !done(); ++i)
+        {
+            wxTheApp->Yield(true);
+            runPosted();
+            wxMilliSleep(5);
+        }
+    };
+    pumpFor(20000, [&bursts] { return bursts >= 5; });
+    ASSERT_GE(bursts, 5);
+    pumpFor(300, [] { return false; });
+    ASSERT_NE(handler->currentProgressDialog(), nullptr);
+    handler->currentProgressDialog()->aborted();
+    for (int i = 0; i < 12 && handler->busy(); ++i)
+        waitIdle();
+    EXPECT_FALSE(handler->busy());
+    EXPECT_FALSE(isTitled(answers.seen, L"Save Log")) << seenText(answers.seen);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(fakeFrame->opened.empty());
+    EXPECT_EQ(leftoverFiles(), 0u);
 }
 
 } // namespace
