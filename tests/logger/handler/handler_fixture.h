@@ -223,6 +223,33 @@ inline void keepScreenshot(wxTopLevelWindow* window)
         window->Hide();
 }
 
+// With RYN_SCREENSHOT_DIR set, the whole screen as it is now, as `name`.png there.
+inline void grabScreen(const std::string& name)
+{
+    const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    const std::string command = "import -window root '" + std::string(folder) + "/" + name + ".png'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The same with the window shown on the screen for a moment.
+inline void grabScreen(wxTopLevelWindow* window, const std::string& name)
+{
+    if (!std::getenv("RYN_SCREENSHOT_DIR"))
+        return;
+    const bool shown = window->IsShown();
+    window->Show();
+    for (int i = 0; i < 20; ++i)
+    {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    grabScreen(name);
+    if (!shown)
+        window->Hide();
+}
+
 // Answers every modal dialog by `answer` without showing it; keeps what each one said.
 class ModalAnswers : public wxModalDialogHook
 {

@@ -3,21 +3,32 @@
 #include "handler_fixture.h"
 
 #include "../rk1/rk1_simulator.h"
+#include "engine_sim.h"
+#include "fake_ftdi.h"
+#include "fake_libusb.h"
 #include "kpd_sim_fixture.h"
+#include "sim/sim_udp_ecu.h"
 
 #include "dialogs_logrunlist.h"
 #include "log_logrunlistfile.h"
 #include "log_notes.h"
 #include "logger_findloggers.h"
 #include "project_lognotes.h"
+#include "ulvocom_identifyrequest.h"
 #include "ulvolog_session.h"
 #include "vmf_file.h"
+
+#include "os/drives.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sys/wait.h>
 
 namespace
@@ -57,12 +68,18 @@ protected:
         }
     }
 
-    // Downloads as a user does: every offered run, the save under `target`, no erase.
-    void download()
+    // Downloads as a user does: the runs `choose` leaves marked (all offered by default), the save
+    // under `target`, no erase.
+    void download(std::function<void(ryn::LogRunListDialog&)> choose = {})
     {
-        ModalAnswers answers(
-            savingAnd([](wxDialog* dialog)
-                      { return dynamic_cast<ryn::LogRunListDialog*>(dialog) ? wxID_OK : wxID_CANCEL; }));
+        ModalAnswers answers(savingAnd(
+            [&choose](wxDialog* dialog)
+            {
+                auto* runs = dynamic_cast<ryn::LogRunListDialog*>(dialog);
+                if (runs && choose)
+                    choose(*runs);
+                return runs ? wxID_OK : wxID_CANCEL;
+            }));
         handler->downloadLog();
         for (int i = 0; i < 12 && handler->busy(); ++i)
             waitIdle();
@@ -169,6 +186,216 @@ TEST_F(HandlerEndToEndTest, TheSimulatedRk1DownloadsIntoTheSavedLogWithItsSerial
     EXPECT_TRUE(isTitled(seen, L"Erase Log"));
     EXPECT_EQ(fakeFrame->opened, std::vector<ulvo::String>{L"asked:" + ulvo::String(target)});
     EXPECT_EQ(leftoverTempFiles(), 0);
+}
+
+// A schema logger on loopback UDP: its register frames identify it, its file service keeps the
+// simulated KPD logger's files, and it announces itself to the handler's own listener. No other
+// logger is within reach, so the search finds it alone.
+class EthernetEndToEndTest : public HandlerEndToEndTest
+{
+protected:
+    using Bytes = std::vector<std::uint8_t>;
+
+    void SetUp() override
+    {
+        HandlerEndToEndTest::SetUp();
+        platform::setDriveRootsForTest(std::vector<std::string>{});
+        const std::string identity("KPDSIM  1.00A\0\0\0\0\0\0\0\x91", 21);
+        std::copy(identity.begin(), identity.end(),
+                  m_registers.memory().begin() + ulvocom::comms::IdentifyRequest::kIdentityAddress);
+        udp.setRawHandler([this](const Bytes& frame) { return serveRegisters(frame); });
+        handler->setFactorySource(nullptr);
+    }
+    void TearDown() override
+    {
+        HandlerEndToEndTest::TearDown();
+        platform::setDriveRootsForTest(std::nullopt);
+    }
+
+    void offerFile(std::uint8_t type, const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        ryn::sim::SimUdpEcu::File file;
+        file.data.assign(std::istreambuf_iterator<char>(in), {});
+        udp.setFile(type, file);
+    }
+    // Runs of these lengths logged by the simulated logger, whose files the unit then serves;
+    // channel "x" logs its tick on every tick, so each run's samples are returned.
+    std::vector<std::vector<std::uint16_t>> serveRuns(std::initializer_list<std::uint64_t> lengths)
+    {
+        ryn::kps::FakeLogger& logger =
+            m_run.load(kpdSetup(), 256, false, [](const std::string&, std::uint64_t t) { return t; });
+        std::vector<std::vector<std::uint16_t>> served;
+        for (const std::uint64_t ticks : lengths)
+        {
+            EXPECT_EQ(0, logger.start());
+            served.emplace_back();
+            for (std::uint64_t t = logger.tick(); t < logger.tick() + ticks; ++t)
+                served.back().push_back(std::uint16_t(t));
+            EXPECT_EQ(0, logger.run(ticks));
+            EXPECT_EQ(0, logger.stop());
+        }
+        EXPECT_EQ(0, logger.saveRunList(kpdtest::text(m_run.runList)));
+        logger.closeLogFile();
+        offerFile(13, m_run.runList);
+        offerFile(11, m_run.memory);
+        offerFile(10, m_run.setupFile);
+        offerFile(14, m_run.setupFile);
+        ryn::sim::SimUdpEcu::File info;
+        const std::string text = "KPDSIM\nSerial Number: 4711\nVersion: 1.00\nLife Timer: 90\n";
+        info.data.assign(text.begin(), text.end());
+        udp.setFile(12, info);
+        target = folder / "ethernet.ulvolog";
+        return served;
+    }
+    // Formats 3: a schema logger.
+    void announce()
+    {
+        ulvocom::UEthernetBroadcastListener& listener = handler->detector().listener();
+        udp.announce(listener.announcementPort(), ryn::sim::simAnnouncement("KPDSIM", "1.00", 3, 4711));
+        for (int i = 0; i < 1000 && listener.ecus().empty(); ++i)
+        {
+            wxTheApp->Yield(true);
+            runPosted();
+            wxMilliSleep(5);
+        }
+        ASSERT_EQ(listener.ecus().size(), 1u);
+    }
+    // Files of the link and the handler still in the private temp folder.
+    static std::size_t leftoverFiles()
+    {
+        wxArrayString files;
+        wxDir::GetAllFiles(ulvo::fs::tempPath(), &files, L"*", wxDIR_FILES);
+        return files.size();
+    }
+    // The samples of channel "x" in each run of the saved log.
+    std::vector<std::vector<std::uint16_t>> savedSamples() const
+    {
+        ryn::UlvoLogSession session;
+        EXPECT_TRUE(session.open(ulvo::String(target))) << session.errorText().ToStdString();
+        std::vector<std::vector<std::uint16_t>> runs;
+        for (const auto& run : session.runs())
+        {
+            runs.emplace_back();
+            for (const auto& groupData : run->groupData())
+                for (const auto& record : groupData->records())
+                    for (const ryn::UlvoLogStream& stream : record->streams())
+                    {
+                        std::vector<std::uint16_t> values(stream.sampleCount());
+                        if (!values.empty())
+                            stream.data().read(0, values.size(), values.data());
+                        runs.back().insert(runs.back().end(), values.begin(), values.end());
+                    }
+        }
+        return runs;
+    }
+
+    ryn::sim::ScopedUsbBus usb;
+    ryn::sim::ScopedFtdiBus ftdi;
+    ryn::sim::SimUdpEcu udp;
+
+private:
+    std::optional<Bytes> serveRegisters(Bytes frame)
+    {
+        const std::lock_guard lock(m_registersLock);
+        while (const std::size_t n = enginetest::registerCommandLength(frame))
+        {
+            m_registers.write(Bytes(frame.begin(), frame.begin() + std::ptrdiff_t(n)));
+            frame.erase(frame.begin(), frame.begin() + std::ptrdiff_t(n));
+        }
+        Bytes reply = m_registers.read(1 << 16);
+        if (reply.empty())
+            return std::nullopt;
+        return reply;
+    }
+
+    std::mutex m_registersLock;
+    ryn::sim::SimRegisterEcu m_registers;
+    kpdtest::SimRun m_run;
+};
+
+TEST_F(EthernetEndToEndTest, ASchemaLoggerFoundByItsAnnouncementDownloadsEveryRunIntoTheSavedLog)
+{
+    const std::vector<std::vector<std::uint16_t>> served = serveRuns({300, 500});
+    announce();
+    // The progress dialog stands on the screen while the unit serves its log.
+    std::atomic<bool> grabbed{false};
+    udp.setBurstPlan(
+        [&grabbed](std::vector<ryn::sim::SimUdpEcu::BurstReply>&)
+        {
+            if (!grabbed.exchange(true))
+                grabScreen("ethernet_download");
+        });
+
+    download();
+    ASSERT_TRUE(isTitled(seen, L"Select Log Run to Download")) << seenText(seen);
+    EXPECT_EQ(savedSamples(), served) << seenText(seen);
+    EXPECT_EQ(savedNote(L"notes/main/logger/serial"), L"4711");
+    EXPECT_EQ(savedNote(L"notes/main/logger/type"), ryn::loggerTypeName(33));
+    EXPECT_EQ(fakeFrame->opened, std::vector<ulvo::String>{L"asked:" + ulvo::String(target)});
+    EXPECT_EQ(leftoverFiles(), 0u);
+}
+
+TEST_F(EthernetEndToEndTest, OnlyTheLastRunMarkedDownloadsThatRunAlone)
+{
+    const std::vector<std::vector<std::uint16_t>> served = serveRuns({300, 400, 500});
+    announce();
+
+    download(
+        [](ryn::LogRunListDialog& dialog)
+        {
+            ulvo::ModelSelection last;
+            last.add(dialog.grid()->model()->index(2, 0));
+            dialog.grid()->setSelection(last);
+            dialog.downloadSelectionOnly();
+        });
+    ASSERT_TRUE(isTitled(seen, L"Select Log Run to Download")) << seenText(seen);
+    EXPECT_EQ(savedSamples(), std::vector<std::vector<std::uint16_t>>{served[2]}) << seenText(seen);
+    EXPECT_EQ(leftoverFiles(), 0u);
+}
+
+// The user aborts once the unit has fallen silent with the log data on its way.
+TEST_F(EthernetEndToEndTest, AnAbortWhileTheUnitIsSilentMidDownloadLeavesNothingSaved)
+{
+    serveRuns({300, 500});
+    announce();
+    std::atomic<int> bursts{0};
+    udp.setBurstPlan(
+        [this, &bursts](std::vector<ryn::sim::SimUdpEcu::BurstReply>& replies)
+        {
+            // One burst each for the run list, the logger information, the descriptor and the
+            // setup: the fifth would carry the log data.
+            if (++bursts >= 5)
+            {
+                replies.clear();
+                udp.setSilent(true);
+            }
+        });
+    ModalAnswers answers(
+        savingAnd([](wxDialog* dialog)
+                  { return dynamic_cast<ryn::LogRunListDialog*>(dialog) ? wxID_OK : wxID_CANCEL; }));
+    handler->downloadLog();
+    const auto pumpFor = [this](int milliseconds, const std::function<bool()>& done)
+    {
+        for (int i = 0; i < milliseconds / 5 && !done(); ++i)
+        {
+            wxTheApp->Yield(true);
+            runPosted();
+            wxMilliSleep(5);
+        }
+    };
+    pumpFor(20000, [&bursts] { return bursts >= 5; });
+    ASSERT_GE(bursts, 5);
+    pumpFor(300, [] { return false; });
+    ASSERT_NE(handler->currentProgressDialog(), nullptr);
+    handler->currentProgressDialog()->aborted();
+    for (int i = 0; i < 12 && handler->busy(); ++i)
+        waitIdle();
+    EXPECT_FALSE(handler->busy());
+    EXPECT_FALSE(isTitled(answers.seen, L"Save Log")) << seenText(answers.seen);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(fakeFrame->opened.empty());
+    EXPECT_EQ(leftoverFiles(), 0u);
 }
 
 } // namespace

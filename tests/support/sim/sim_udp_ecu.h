@@ -169,6 +169,12 @@ public:
 
     std::uint16_t port() const { return simBoundPort(m_fd); }
 
+    // Sent from the ECU's own socket, so a listener hearing it learns the port that answers.
+    void announce(std::uint16_t listenerPort, const Bytes& datagram) const
+    {
+        simSendTo(m_fd, simLoopback(listenerPort), datagram);
+    }
+
     void setFile(std::uint8_t type, File file)
     {
         std::lock_guard lock(m_mutex);
