@@ -7,6 +7,7 @@
 #include "logger_factory_drives.h"
 #include "logger_factory_ports.h"
 #include "logger_factory_usb.h"
+#include "logger_findloggers.h"
 #include "logger_kpdcomms.h"
 #include "logger_px10comms.h"
 #include "logger_rk1comms.h"
@@ -15,6 +16,7 @@
 #include "logger_rk99comms.h"
 #include "ulvocom_portlist.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <typeinfo>
 
@@ -154,31 +156,41 @@ TEST_F(FinderTest, UsbLinksFindTheirDeviceAgainOrNone)
     EXPECT_EQ(rk1->createComms(), nullptr);
 }
 
-TEST(LoggerFactories, AnMz90LinkKeepsItsFactory)
+TEST_F(FinderTest, PortLinksFindTheirPortAgainOrNone)
 {
-    // Held counted: the link keeps a reference to the factory that made it.
-    const ulvo::RCPtr<ryn::LoggerFactoryMZ90> factory(new ryn::LoggerFactoryMZ90(L"MZ90", L"M1", L"d"));
-    const std::unique_ptr<ryn::LoggerComms> comms = factory->createComms();
-    ASSERT_NE(comms, nullptr);
-    EXPECT_EQ(comms->factory().get(), factory.get());
-}
-
-TEST(LoggerFactories, EthernetLoggersMakeTheEthernetEcuLinkOfTheirKind)
-{
-    for (const auto& [device, type] :
-         {std::pair{"127.0.0.1;37373;4711;3", 33}, std::pair{"127.0.0.1;37373;4711;2", 32}})
+    ftdiPorts = {{"MZ90 A", "M1"}};
+    announceEthernet(4711, 1);
+    announceEthernet(4712, 0);
+    ryn::LoggerFactoryList list;
+    ryn::findLoggers(list, false);
+    std::vector<Factory> bound;
+    for (const Factory& factory : list)
+        if (dynamic_cast<const ryn::LoggerFactoryMZ90*>(factory.get()) ||
+            dynamic_cast<const ryn::LoggerFactoryEthernet*>(factory.get()))
+            bound.push_back(factory);
+    ASSERT_EQ(bound.size(), 3u);
+    std::vector<int> types;
+    for (const Factory& factory : bound)
     {
-        ulvocom::PortDescriptor port;
-        port.type = 7;
-        port.name = L"ECU";
-        port.dev = ulvo::fromUtf8(device);
-        const ulvo::RCPtr<ryn::LoggerFactoryEthernet> factory(
-            new ryn::LoggerFactoryEthernet(L"ECU", port.dev, ulvocom::PortList::toXml(port)));
         const std::unique_ptr<ryn::LoggerComms> comms = factory->createComms();
-        ASSERT_NE(dynamic_cast<ryn::EthernetEcuComms*>(comms.get()), nullptr) << device;
-        EXPECT_EQ(comms->loggerType(), type) << device;
+        ASSERT_NE(comms, nullptr) << ulvo::toUtf8(factory->identity());
+        // Held counted: the link keeps a reference to the factory that made it.
         EXPECT_EQ(comms->factory().get(), factory.get());
+        types.push_back(comms->loggerType());
     }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<int>{29, 32, 33}));
+
+    // Unplugged or no longer heard since the search: no link.
+    ftdiPorts.clear();
+    ryn::setEthernetListener(nullptr);
+    for (const Factory& factory : bound)
+        EXPECT_EQ(factory->createComms(), nullptr) << ulvo::toUtf8(factory->identity());
+
+    // Without a binding the link serves raw files and needs no port.
+    for (const Factory& unbound : {Factory(new ryn::LoggerFactoryMZ90(L"MZ90", L"", L"")),
+                                   Factory(new ryn::LoggerFactoryEthernet(L"EMS", L"", L""))})
+        EXPECT_NE(unbound->createComms(), nullptr);
 }
 
 } // namespace
