@@ -428,6 +428,10 @@ int main(int argc, char** argv)
     // The generated log, the downloads and the link's temporary files stay on the disk.
     if (!std::getenv("TMPDIR"))
         ::setenv("TMPDIR", "/var/tmp", 1);
+    // The link's own temporary folder goes inside the benchmark's, and leaves with it.
+    const std::filesystem::path linkTemporary = outputFolder() / "tmp";
+    std::filesystem::create_directory(linkTemporary);
+    ::setenv("TMPDIR", linkTemporary.c_str(), 1);
     if (!wxInitialize())
         return 1;
     guiLoop();
