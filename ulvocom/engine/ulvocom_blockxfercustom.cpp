@@ -3,16 +3,25 @@
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace ulvocom::comms
 {
 namespace
 {
+// Two decimals as "%.2f" gives them. Every chunk posts this text, so it skips the format parser
+// and the narrow-to-wide conversion.
+ulvo::String kibFigure(std::uint64_t bytes)
+{
+    char digits[32];
+    const char* end =
+        std::to_chars(digits, digits + sizeof digits, double(bytes) / 1024, std::chars_format::fixed, 2).ptr;
+    return ulvo::String(std::wstring(static_cast<const char*>(digits), end));
+}
+
 ulvo::String kibText(std::uint64_t done, std::uint64_t total)
 {
-    return ulvo::translate("%1 of %2 KiB")
-        .arg(wxString::Format("%.2f", double(done) / 1024))
-        .arg(wxString::Format("%.2f", double(total) / 1024));
+    return ulvo::translate(L"%1 of %2 KiB").arg(kibFigure(done)).arg(kibFigure(total));
 }
 
 // A custom request of the port's file service, one at a time.
