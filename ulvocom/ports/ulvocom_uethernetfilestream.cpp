@@ -16,8 +16,8 @@ constexpr std::uint32_t burstWindow = 16;
 constexpr std::uint32_t burstWindowReduced = 4;
 constexpr std::uint32_t burstTimeoutsBeforeReducing = 16;
 constexpr std::uint32_t burstFailuresBeforeFallback = 4;
-// A silent ECU is asked again this often before the read gives up.
-constexpr std::uint32_t burstRoundsWithoutBlock = 16;
+// About four seconds of silence at the 500 ms wait: longer than a busy network loses a burst for.
+constexpr std::uint32_t burstRoundsWithoutBlock = 8;
 constexpr std::uint32_t burstFirstWaitMs = 500;
 constexpr std::uint32_t burstNextWaitMs = 250;
 constexpr std::uint64_t identitySizeLimit = 0x80000;
