@@ -164,6 +164,35 @@ TEST_F(EthernetFileStreamTest, SilentEcuEndsTheReadAfterEightRequestsAgainAndThe
     EXPECT_EQ(stream->window(), 4u);
 }
 
+// Each round fetches until the first unanswered block, so the rounds, not the blocks, set how long
+// a silent ECU is waited for.
+TEST_F(EthernetFileStreamTest, EcuSilentPartWayThroughABurstEndsTheReadAfterEightFetchRounds)
+{
+    const Bytes file = countingBytes(40 * 256);
+    ecu.setFile(1, {file, 256});
+    ecu.setBurstPlan(
+        [this, burst = 0](std::vector<SimUdpEcu::BurstReply>& replies) mutable
+        {
+            if (++burst < 2)
+                return;
+            replies.resize(3);
+            ecu.setSilent(true);
+        });
+    // The engine's time for a whole file operation.
+    port->setReadTimeout(10000);
+    auto stream = input(1);
+    std::uint64_t size = 0;
+    ASSERT_EQ(stream->open(size), 0u);
+    Bytes out(size);
+    std::size_t got = 0;
+    ulvo::PortCanRunCheckerAlways always;
+    ASSERT_EQ(stream->read(out.data(), 1024, got, always), 0u);
+    EXPECT_EQ(stream->read(out.data() + got, out.size() - got, got, always), ecuerror::rxTimeout);
+    EXPECT_EQ(ecu.countRequests(0xFB, 1), 8u);
+    EXPECT_EQ(burstCounts().size(), 2u);
+    EXPECT_EQ(port->readTimeout(), 10000u);
+}
+
 TEST_F(EthernetFileStreamTest, FirstBurstFailingFiveTimesFallsBackToBlockByBlock)
 {
     const Bytes file = countingBytes(3 * 256);
