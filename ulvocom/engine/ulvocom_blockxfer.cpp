@@ -298,9 +298,12 @@ void BlockXferHandler::threadNotify(Operation& op, IXferEngine& engine, bool& re
     }
     if (good)
     {
+        m_silentRepeats = 0;
         m_dataPending = false;
         return;
     }
+    if (!upload && !m_streamed && giveUpOnSilence(op))
+        return;
     retry = true;
     if (upload)
         op.type = optype::kNextBlock;
@@ -322,6 +325,17 @@ void BlockXferHandler::threadNotify(Operation& op, IXferEngine& engine, bool& re
         op.type = (op.result & ecuerror::kTimeout) && !(op.result & ecuerror::kPartial)
                       ? optype::kNextBlock
                       : optype::kRepeatBlock;
+}
+
+bool BlockXferHandler::giveUpOnSilence(const Operation& op)
+{
+    const bool silent = (op.result & ecuerror::kTimeout) && !(op.result & ecuerror::kPartial);
+    m_silentRepeats = silent ? m_silentRepeats + 1 : 0;
+    if (m_silentRepeats <= kSilentBlockRequests)
+        return false;
+    m_dataPending = false;
+    failLater(op.result, {});
+    return true;
 }
 
 void BlockXferHandler::answerCorruptQuestion(int answer, IXferRequest* request)

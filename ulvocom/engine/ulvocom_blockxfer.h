@@ -148,6 +148,8 @@ private:
     void end(Status& s, EcuError result);
     // Ends through the abort state, so the ECU is told, with this result and message.
     void failLater(EcuError result, const ulvo::String& message);
+    // Counts a download block's unanswered requests; past the limit the transfer ends with the error.
+    bool giveUpOnSilence(const Operation& op);
     void endAborted(Status& s);
     void report(const Status& s, IXferEngine& engine, IXferRequest& request);
 
@@ -176,6 +178,9 @@ private:
     std::uint32_t m_corruptCount = 0;
     std::atomic<bool> m_awaitingAnswer{false};
     std::uint64_t m_maxTransferBytes;
+    // Forty seconds at the 5 s block wait: an ECU silent that long has gone.
+    static constexpr std::uint32_t kSilentBlockRequests = 8;
+    std::uint32_t m_silentRepeats = 0;
     EcuError m_pendingFailure = 0;
     ulvo::String m_pendingMessage;
 };

@@ -16,8 +16,8 @@ constexpr std::uint32_t burstWindow = 16;
 constexpr std::uint32_t burstWindowReduced = 4;
 constexpr std::uint32_t burstTimeoutsBeforeReducing = 16;
 constexpr std::uint32_t burstFailuresBeforeFallback = 4;
-// A silent ECU is asked again this often before the read gives up.
-constexpr std::uint32_t burstRoundsWithoutBlock = 16;
+// About four seconds of silence at the 500 ms wait: longer than a busy network loses a burst for.
+constexpr std::uint32_t burstRoundsWithoutBlock = 8;
 constexpr std::uint32_t burstFirstWaitMs = 500;
 constexpr std::uint32_t burstNextWaitMs = 250;
 constexpr std::uint64_t identitySizeLimit = 0x80000;
@@ -241,17 +241,25 @@ std::uint32_t UEthernetPortFileIStream::recoverMissing(std::uint32_t failure)
 
 std::uint32_t UEthernetPortFileIStream::fetchMissingBlocks()
 {
+    const std::uint32_t previous = m_port->readTimeout();
+    // A fetch waits as long as a burst's first block, not the engine's whole operation time.
+    m_port->setReadTimeout(burstFirstWaitMs);
     std::vector<std::uint8_t> block(m_blockSize);
     for (std::uint32_t slot = 0; slot < m_burstCount && m_burstMissing > 0; ++slot)
     {
         if (m_received[slot])
             continue;
         std::size_t got = 0;
-        if (m_port->readBlock(m_fileType, static_cast<std::uint32_t>(m_burstFirst + slot), block.data(),
-                              m_burstBlockLength, got) == ecuerror::ok &&
-            got == m_burstBlockLength)
+        const std::uint32_t result =
+            m_port->readBlock(m_fileType, static_cast<std::uint32_t>(m_burstFirst + slot), block.data(),
+                              m_burstBlockLength, got);
+        if (result == ecuerror::ok && got == m_burstBlockLength)
             takeBurstBlock(m_burstFirst + slot, block.data());
+        // An ECU that let one fetch go unanswered is asked again in the next round, not block by block.
+        else if (result == ecuerror::rxTimeout)
+            break;
     }
+    m_port->setReadTimeout(previous);
     return ecuerror::ok;
 }
 

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,49 @@ TEST_F(EthernetEcuCommsTest, AStopDuringTheGuiStageAbortsAndJoins)
         EXPECT_TRUE(link.logged("Operation aborted.", Level::Warning));
         EXPECT_FALSE(ulvo::fs::exists(destination));
     }
+}
+
+// A port nobody listens on: the connect keeps trying without waiting on a read, so each stop comes
+// while the GUI stage runs and nothing holds the join up but the link itself.
+TEST_F(EthernetEcuCommsTest, AThousandStopsAtVariedPointsAllAbortAndJoin)
+{
+    int closedPort = 0;
+    {
+        ryn::sim::SimUdpEcu gone;
+        closedPort = gone.port();
+    }
+    const std::string device = "127.0.0.1;" + std::to_string(closedPort) + ";4711;3";
+    std::minstd_rand random(20270103);
+    std::vector<ulvo::GuardedPtr<ryn::EthernetEcuCommsMediator>> mediators;
+    for (int i = 0; i < 1000; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ulvo::String destination = scratchFile("ethdownload");
+        {
+            Link link(device);
+            mediators.emplace_back(&link.comms.mediator());
+            // The mediator's grace pause after aborts would make each stop 100 ms long.
+            link.comms.mediator().setPause([](std::chrono::milliseconds) {});
+            ASSERT_TRUE(link.comms.downloadLog(destination, 0, {}));
+            link.comms.start();
+            int turns = int(random() % 6);
+            ulvo::testing::runEventLoopUntil([&] { return turns-- <= 0; });
+            link.comms.stop();
+            ASSERT_TRUE(link.finish());
+            ASSERT_EQ(link.code, LoggerResult::Aborted);
+            ASSERT_TRUE(link.logged("Operation aborted.", Level::Warning));
+        }
+        ASSERT_FALSE(ulvo::fs::exists(destination));
+    }
+    // Each engine still finishes opening its port (the unanswered sync, about 2 s) after its link
+    // went; all of them must end, none may outlive the test.
+    EXPECT_TRUE(ulvo::testing::runEventLoopUntil(
+        [&]
+        {
+            std::erase_if(mediators, [](const auto& mediator) { return !mediator.get(); });
+            return mediators.empty();
+        },
+        std::chrono::seconds(30)));
 }
 
 } // namespace

@@ -16,10 +16,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace
 {
@@ -38,6 +40,14 @@ public:
     std::unique_ptr<ryn::LoggerComms> createComms() const override { return nullptr; }
     ryn::LoggerIconName icon() const override { return {}; }
 };
+
+std::set<std::string> temporaryFiles()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ulvo::fs::tempPath().utf8_string()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 Bytes pattern(std::size_t size, std::uint8_t seed)
 {
@@ -204,6 +214,39 @@ TEST_F(EthernetEcuSimulatedTest, AStopWhileTheUnitIsSilentMidDownloadLeavesNothi
     EXPECT_TRUE(outcome.logged("Operation aborted.", Level::Warning));
     EXPECT_FALSE(outcome.logged("Processing Log", Level::Info));
     EXPECT_FALSE(ulvo::fs::exists(destination));
+}
+
+// Nobody stops it: the unit falls silent after the data file's first burst (three small files of
+// two bursts came first), the read gives up and the download fails.
+TEST_F(EthernetEcuSimulatedTest, AUnitSilentMidDownloadFailsTheDownloadAndLeavesNothingBehind)
+{
+    for (const std::uint8_t type : {10, 12, 14})
+        offer(type, pattern(600, type));
+    offer(11, pattern(512 * 200, 11));
+    std::atomic<int> bursts{0};
+    udp.setBurstPlan(
+        [&](std::vector<ryn::sim::SimUdpEcu::BurstReply>& replies)
+        {
+            if (++bursts > 7)
+            {
+                replies.clear();
+                udp.setSilent(true);
+            }
+        });
+    ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
+    comms.setTarget(description());
+    EthernetOutcome outcome(comms);
+    const std::set<std::string> before = temporaryFiles();
+    const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdownload");
+    ASSERT_TRUE(comms.downloadLog(destination, 0, {}));
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_GT(bursts, 7);
+    EXPECT_EQ(outcome.code, LoggerResult::Failed);
+    EXPECT_TRUE(outcome.logged("Failed: RX: Timeout", Level::Error));
+    EXPECT_FALSE(outcome.logged("Processing Data (KPD)", Level::Info));
+    EXPECT_FALSE(ulvo::fs::exists(destination));
+    EXPECT_EQ(temporaryFiles(), before);
 }
 
 TEST_F(EthernetEcuSimulatedTest, ChosenRunsAreReadFromTheRunListInTheirOrderAndConverted)

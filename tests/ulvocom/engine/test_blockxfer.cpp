@@ -323,6 +323,24 @@ TEST(BlockXfer, DroppedLinkLeavesNoPartialFileAndKeepsTheOldOne)
     EXPECT_FALSE(std::filesystem::exists(folder.path / "cal.bin.part"));
 }
 
+// The scripted engine would give up after 100 failures; the transfer must end well before.
+TEST(BlockXfer, SilentEcuEndsALogDownloadWithTheTimeoutAfterEightRequestsAgain)
+{
+    enginetest::TestFolder folder("ryn_blockxfer_");
+    ScriptedEngine engine;
+    engine.ecu.log() = pattern(256 * 6, 8);
+    engine.ecu.setFaults({{Fault::DropAfterBlock, 1}});
+    {
+        FileXferOutputStream stream(folder.file("log.bin"));
+        auto handler = engine.handler(xfertype::kLogRead, &stream);
+        EXPECT_EQ(engine.run(*handler), ecuerror::kReceiveFailed | ecuerror::kTimeout);
+    }
+    const auto& commands = engine.ecu.commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), Frame{'G'}), 3 + 8);
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "log.bin"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "log.bin.part"));
+}
+
 TEST(BlockXfer, SkippedStreamedBlockEndsAbortedWithoutAFile)
 {
     enginetest::TestFolder folder("ryn_blockxfer_");

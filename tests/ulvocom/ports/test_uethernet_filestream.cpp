@@ -115,6 +115,7 @@ TEST_F(EthernetFileStreamTest, DuplicateReorderedShortAndMissingBlockRepliesStil
         {"long", [](auto& r) { r[4].data.push_back(0xEE); }},
         {"missing", [](auto& r) { r.erase(r.begin() + 5); }},
         {"missing last", [](auto& r) { r.pop_back(); }},
+        {"whole burst lost", [](auto& r) { r.clear(); }},
     };
     const Bytes file = countingBytes(40 * 256, 3);
     for (const auto& [name, plan] : plans)
@@ -134,7 +135,9 @@ TEST_F(EthernetFileStreamTest, DuplicateReorderedShortAndMissingBlockRepliesStil
     }
 }
 
-TEST_F(EthernetFileStreamTest, SilentEcuEndsTheReadAfterSixteenRequestsAgainAndTheWindowShrinks)
+// The engine repeats a failed read: each repeat waits once more, asks nothing, and the receive
+// failures add up until the window shrinks.
+TEST_F(EthernetFileStreamTest, SilentEcuEndsTheReadAfterEightRequestsAgainAndTheWindowShrinks)
 {
     const Bytes file = countingBytes(40 * 256);
     ecu.setFile(1, {file, 256});
@@ -150,9 +153,44 @@ TEST_F(EthernetFileStreamTest, SilentEcuEndsTheReadAfterSixteenRequestsAgainAndT
     Bytes out(size);
     std::size_t got = 0;
     ulvo::PortCanRunCheckerAlways always;
-    EXPECT_EQ(stream->read(out.data(), out.size(), got, always), ecuerror::rxTimeout);
-    EXPECT_EQ(burstCounts().size(), 2u + 16u);
+    // The first piece proves bursts work, so a later failure never falls back to block reads.
+    ASSERT_EQ(stream->read(out.data(), 1024, got, always), 0u);
+    EXPECT_EQ(stream->read(out.data() + got, out.size() - got, got, always), ecuerror::rxTimeout);
+    EXPECT_EQ(burstCounts().size(), 2u + 8u);
+    EXPECT_EQ(stream->window(), 16u);
+    for (int repeat = 0; repeat < 8; ++repeat)
+        EXPECT_EQ(stream->read(out.data(), out.size(), got, always), ecuerror::rxTimeout);
+    EXPECT_EQ(burstCounts().size(), 2u + 8u);
     EXPECT_EQ(stream->window(), 4u);
+}
+
+// Each round fetches until the first unanswered block, so the rounds, not the blocks, set how long
+// a silent ECU is waited for.
+TEST_F(EthernetFileStreamTest, EcuSilentPartWayThroughABurstEndsTheReadAfterEightFetchRounds)
+{
+    const Bytes file = countingBytes(40 * 256);
+    ecu.setFile(1, {file, 256});
+    ecu.setBurstPlan(
+        [this, burst = 0](std::vector<SimUdpEcu::BurstReply>& replies) mutable
+        {
+            if (++burst < 2)
+                return;
+            replies.resize(3);
+            ecu.setSilent(true);
+        });
+    // The engine's time for a whole file operation.
+    port->setReadTimeout(10000);
+    auto stream = input(1);
+    std::uint64_t size = 0;
+    ASSERT_EQ(stream->open(size), 0u);
+    Bytes out(size);
+    std::size_t got = 0;
+    ulvo::PortCanRunCheckerAlways always;
+    ASSERT_EQ(stream->read(out.data(), 1024, got, always), 0u);
+    EXPECT_EQ(stream->read(out.data() + got, out.size() - got, got, always), ecuerror::rxTimeout);
+    EXPECT_EQ(ecu.countRequests(0xFB, 1), 8u);
+    EXPECT_EQ(burstCounts().size(), 2u);
+    EXPECT_EQ(port->readTimeout(), 10000u);
 }
 
 TEST_F(EthernetFileStreamTest, FirstBurstFailingFiveTimesFallsBackToBlockByBlock)
