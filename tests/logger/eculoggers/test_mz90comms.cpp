@@ -384,14 +384,19 @@ TEST_F(Mz90CommsTest, ALinkClosedMidDownloadLeavesNothingAtTheDestination)
         });
     auto comms = makeComms();
     Outcome outcome(*comms);
-    comms->logSignal.connect(
-        [this](const ulvo::String& text, ulvo::logging::Level)
-        {
-            if (text == ulvo::String(L"Receiving Log..."))
-                line.unplug();
-        });
     ASSERT_TRUE(comms->downloadLog(path(destination), 0, {}));
     comms->start();
+    // Pulled once the second block went out, so the engine holds part of the log; a pull on the
+    // start text alone lands before the first block.
+    const auto blocksAsked = [this]
+    {
+        return line.withEcu([](SimRegisterEcu& ecu)
+                            { return std::count(ecu.commands().begin(), ecu.commands().end(), Bytes{'G'}); });
+    };
+    ASSERT_TRUE(runEventLoopUntil([&] { return blocksAsked() >= 2 || outcome.code.has_value(); }))
+        << ::testing::PrintToString(outcome.lines);
+    ASSERT_FALSE(outcome.code.has_value()) << ::testing::PrintToString(outcome.lines);
+    line.unplug();
     // The engine notices a hang-up only after its own timeouts, if at all: a user stops it then.
     if (!runEventLoopUntil([&] { return outcome.code.has_value(); }, std::chrono::seconds(5)))
         comms->requestStop();

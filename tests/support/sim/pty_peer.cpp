@@ -56,6 +56,8 @@ PtyPeer::PtyPeer()
 PtyPeer::~PtyPeer()
 {
     unplug();
+    if (m_slave >= 0)
+        ::close(m_slave);
 }
 
 void PtyPeer::send(const Bytes& bytes)
@@ -138,11 +140,9 @@ void PtyPeer::unplug()
 {
     stopServing();
     std::lock_guard<std::mutex> guard(m_masterLock);
-    if (m_slave >= 0)
-        ::close(m_slave);
     if (m_master >= 0)
         ::close(m_master);
-    m_slave = m_master = -1;
+    m_master = -1;
 }
 
 } // namespace ryn::sim

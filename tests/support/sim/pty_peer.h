@@ -46,7 +46,8 @@ public:
     // The next reply has these bits of its first byte inverted.
     void flipNextReply(std::uint8_t mask) { m_flipMask = mask; }
 
-    // Closes the master: the port sees the line hang up.
+    // Closes the master: the port sees the line hang up. Its device name stays taken until the
+    // peer goes, so a port that reopens it never reaches another process's pseudo-terminal.
     void unplug();
 
 private:
@@ -55,7 +56,9 @@ private:
     void stopServing();
 
     int m_master = -1;
-    int m_slave = -1; // held open so that the line stays up while no port has it
+    // Held open so that the line stays up while no port has it, and after an unplug so that the
+    // kernel does not hand its number to the next pseudo-terminal opened.
+    int m_slave = -1;
     std::string m_slavePath;
     std::thread m_server;
     std::atomic<bool> m_stop{false};

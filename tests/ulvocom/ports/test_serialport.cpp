@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -194,6 +196,24 @@ TEST(SerialPort, PeerHangingUpMidReadEndsItAsInvalidPortIO)
     std::uint32_t written = 9;
     EXPECT_TRUE(line.port->write(buffer, 1, &written).has(ulvo::CommsError::InvalidPort));
     EXPECT_EQ(written, 0u);
+}
+
+// A port that reopens a pulled line's name must not reach a pseudo-terminal opened since, as
+// another process's simulated line would be.
+TEST(SerialPort, APulledLinesNameIsNotHandedToTheNextPseudoTerminals)
+{
+    SerialOnPty line;
+    const std::string name = line.peer.devicePath();
+    line.peer.unplug();
+    // A reopen lets go of the dead line first.
+    line.port->close();
+    std::vector<std::unique_ptr<ryn::sim::PtyPeer>> later;
+    for (int i = 0; i < 8; ++i)
+    {
+        later.push_back(std::make_unique<ryn::sim::PtyPeer>());
+        EXPECT_NE(later.back()->devicePath(), name);
+    }
+    EXPECT_FALSE(line.port->open(name).empty());
 }
 
 TEST(SerialPort, ClosedPortAnswersInvalidPort)
