@@ -101,6 +101,22 @@ protected:
         file.data = data;
         udp.setFile(type, file);
     }
+    // Three small files and a data file of 200 blocks; the unit falls silent after that many bursts.
+    void serveThenFallSilent(int afterBursts)
+    {
+        for (const std::uint8_t type : {10, 12, 14})
+            offer(type, pattern(600, type));
+        offer(11, pattern(512 * 200, 11));
+        udp.setBurstPlan(
+            [this, afterBursts](std::vector<ryn::sim::SimUdpEcu::BurstReply>& replies)
+            {
+                if (++bursts > afterBursts)
+                {
+                    replies.clear();
+                    udp.setSilent(true);
+                }
+            });
+    }
     // The unit's logger files whose size was asked, in order.
     std::vector<int> typesRead()
     {
@@ -112,6 +128,8 @@ protected:
         return types;
     }
 
+    // Before the unit: its server thread counts into it until the unit is gone.
+    std::atomic<int> bursts{0};
     std::mutex m_registersLock;
     ryn::sim::SimRegisterEcu m_registers;
     ryn::sim::SimUdpEcu udp;
@@ -119,16 +137,7 @@ protected:
 private:
     std::optional<Bytes> serveRegisters(Bytes frame)
     {
-        const std::lock_guard lock(m_registersLock);
-        while (const std::size_t n = enginetest::registerCommandLength(frame))
-        {
-            m_registers.write(Bytes(frame.begin(), frame.begin() + std::ptrdiff_t(n)));
-            frame.erase(frame.begin(), frame.begin() + std::ptrdiff_t(n));
-        }
-        Bytes reply = m_registers.read(1 << 16);
-        if (reply.empty())
-            return std::nullopt;
-        return reply;
+        return enginetest::serveRegisterFrame(m_registers, m_registersLock, std::move(frame));
     }
 };
 
@@ -187,19 +196,7 @@ TEST_F(EthernetEcuSimulatedTest, ASchemaDownloadWithoutRunsReadsTheWholeLogAndAF
 // The unit falls silent while a file is on its way; the user's stop ends the download.
 TEST_F(EthernetEcuSimulatedTest, AStopWhileTheUnitIsSilentMidDownloadLeavesNothingAtTheDestination)
 {
-    for (const std::uint8_t type : {10, 12, 14})
-        offer(type, pattern(600, type));
-    offer(11, pattern(512 * 200, 11));
-    std::atomic<int> bursts{0};
-    udp.setBurstPlan(
-        [&](std::vector<ryn::sim::SimUdpEcu::BurstReply>& replies)
-        {
-            if (++bursts > 4)
-            {
-                replies.clear();
-                udp.setSilent(true);
-            }
-        });
+    serveThenFallSilent(4);
     ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
     comms.setTarget(description());
     EthernetOutcome outcome(comms);
@@ -220,19 +217,7 @@ TEST_F(EthernetEcuSimulatedTest, AStopWhileTheUnitIsSilentMidDownloadLeavesNothi
 // two bursts came first), the read gives up and the download fails.
 TEST_F(EthernetEcuSimulatedTest, AUnitSilentMidDownloadFailsTheDownloadAndLeavesNothingBehind)
 {
-    for (const std::uint8_t type : {10, 12, 14})
-        offer(type, pattern(600, type));
-    offer(11, pattern(512 * 200, 11));
-    std::atomic<int> bursts{0};
-    udp.setBurstPlan(
-        [&](std::vector<ryn::sim::SimUdpEcu::BurstReply>& replies)
-        {
-            if (++bursts > 7)
-            {
-                replies.clear();
-                udp.setSilent(true);
-            }
-        });
+    serveThenFallSilent(7);
     ryn::EthernetEcuComms comms(ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description())));
     comms.setTarget(description());
     EthernetOutcome outcome(comms);

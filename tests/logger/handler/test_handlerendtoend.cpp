@@ -297,16 +297,7 @@ protected:
 private:
     std::optional<Bytes> serveRegisters(Bytes frame)
     {
-        const std::lock_guard lock(m_registersLock);
-        while (const std::size_t n = enginetest::registerCommandLength(frame))
-        {
-            m_registers.write(Bytes(frame.begin(), frame.begin() + std::ptrdiff_t(n)));
-            frame.erase(frame.begin(), frame.begin() + std::ptrdiff_t(n));
-        }
-        Bytes reply = m_registers.read(1 << 16);
-        if (reply.empty())
-            return std::nullopt;
-        return reply;
+        return enginetest::serveRegisterFrame(m_registers, m_registersLock, std::move(frame));
     }
 
     std::mutex m_registersLock;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -43,6 +44,22 @@ inline std::size_t registerCommandLength(const Bytes& bytes)
     else if ((b0 & 0xE0) == 0x20)
         n = (b0 & 0x10) ? 3 : 4 + (std::size_t(1) << (b0 & 0x0F));
     return bytes.size() >= n ? n : 0;
+}
+
+// Answers the register commands that travel in one raw frame (an Ethernet unit's identification);
+// none when the ECU has nothing to say.
+inline std::optional<Bytes> serveRegisterFrame(ryn::sim::SimRegisterEcu& ecu, std::mutex& lock, Bytes frame)
+{
+    const std::lock_guard hold(lock);
+    while (const std::size_t n = registerCommandLength(frame))
+    {
+        ecu.write(Bytes(frame.begin(), frame.begin() + std::ptrdiff_t(n)));
+        frame.erase(frame.begin(), frame.begin() + std::ptrdiff_t(n));
+    }
+    Bytes reply = ecu.read(1 << 16);
+    if (reply.empty())
+        return std::nullopt;
+    return reply;
 }
 
 // Answers a pseudo-terminal's commands with a simulated register ECU.
