@@ -317,7 +317,7 @@ void LoggerHandler::processRawLog()
         return;
     endOperation();
     m_comms = std::move(comms);
-    m_downloadPath = ulvo::fs::makeTempFileName(L"rynlog");
+    m_downloadPath = ulvo::fs::makeTempFileName(L"ryn_vmf");
     ulvo::gui::wx::NotificationController::instance().closeByKey(LoggerNotification::kKey);
     m_comms->resultSignal.disconnectReceiver(this);
     m_progress = showProgressDialog(ulvo::translate(L"Process Log"), *m_comms);

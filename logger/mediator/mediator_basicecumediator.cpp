@@ -36,7 +36,12 @@ void sleepFor(std::chrono::milliseconds span)
 
 BasicEcuMediator::BasicEcuMediator() : m_ecu(new ulvocom::Ecu), m_pause(sleepFor)
 {
-    closedSignal.connect(this, [this](EcuMediatorPtr self) { onConnectionClosed(std::move(self)); });
+    closedSignal.connect(this,
+                         [this](EcuMediatorPtr self)
+                         {
+                             if (!takeStaleClose())
+                                 onConnectionClosed(std::move(self));
+                         });
 }
 
 BasicEcuMediator::~BasicEcuMediator() = default;
@@ -113,9 +118,22 @@ void BasicEcuMediator::statusChanged(std::uint32_t status)
     statusSignal(status);
 }
 
-void BasicEcuMediator::queueClosed()
+void BasicEcuMediator::queueClosed(bool idle)
 {
+    const std::lock_guard lock(m_closeQueueLock);
+    m_closeQueue.push_back(idle ? m_starts + 1 : 0);
     ulvo::emitLater(closedSignal, EcuMediatorPtr(this));
+}
+
+bool BasicEcuMediator::takeStaleClose()
+{
+    const std::lock_guard lock(m_closeQueueLock);
+    if (m_closeQueue.empty())
+        return false;
+    const std::uint64_t staleAfter = m_closeQueue.front();
+    m_closeQueue.pop_front();
+    // Nothing was up when it was queued; aborting now would end a connect begun since.
+    return staleAfter != 0 && m_starts >= staleAfter && !m_closePending.load();
 }
 
 void BasicEcuMediator::setOrt(const ulvocom::OrtPtr& definition)
@@ -352,6 +370,8 @@ bool BasicEcuMediator::start(const ulvocom::EcuTransactionPtr& transaction,
         { return entry.get() == transaction.get(); };
         if (std::none_of(m_transactions.begin(), m_transactions.end(), listed))
             m_transactions.push_back(transaction);
+        const std::lock_guard lock(m_closeQueueLock);
+        ++m_starts;
         return true;
     }
     // A prerequisite run from its follower's start fails that start too: the follower's caller
@@ -393,7 +413,7 @@ void BasicEcuMediator::closeConnection_i()
     logInfo("closeConnection_i");
     abortActiveTransactions();
     if (!linkConnected())
-        return queueClosed();
+        return queueClosed(true);
     holdSelf();
     ecu()->comms().stop();
 }

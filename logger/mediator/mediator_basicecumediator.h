@@ -19,8 +19,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -153,7 +155,9 @@ protected:
 
 private:
     void assertGuiThread() const;
-    void queueClosed();
+    // `idle`: queued with no link up, a close that a transaction started since makes stale.
+    void queueClosed(bool idle = false);
+    bool takeStaleClose();
     void holdSelf();
     bool linkConnected() const;
     bool start(const ulvocom::EcuTransactionPtr& transaction, const ulvocom::EcuOperationSignals& signals);
@@ -170,6 +174,11 @@ private:
     ulvocom::TransactionTimers m_timers;
     // Runs under way on this thread: a prerequisite starts inside its follower's start.
     int m_startDepth = 0;
+    // Transactions started on this thread, and per queued close the count it is stale after
+    // (0: never stale), oldest first.
+    std::uint64_t m_starts = 0;
+    std::mutex m_closeQueueLock;
+    std::deque<std::uint64_t> m_closeQueue;
     Pause m_pause;
     std::unique_ptr<ulvocom::CalibrationConverter> m_lastConversion;
     mutable std::atomic<std::int32_t> m_strong{0};
