@@ -307,7 +307,7 @@ void LoggerHandler::downloadSetup()
         refuse(ulvo::translate(L"Setup download not supported on this logger."), false);
         return;
     }
-    m_setupPath = ulvo::fs::makeTempFileName(L"rynsetup");
+    m_setupPath = ulvo::fs::makeTempFileName(L"ryn_kvt");
     m_comms->downloadSetup(m_setupPath);
     startOperation(ulvo::translate(L"Download Setup"), &LoggerHandler::onSetupDownloadComplete);
 }
