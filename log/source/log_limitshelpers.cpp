@@ -37,7 +37,7 @@ LimitsHelpers::~LimitsHelpers()
 {
     m_stop.store(true);
     // A round without tasks wakes every helper to see the stop.
-    m_count.store(0);
+    m_roundCount.store(0);
     m_claims.fetch_add(std::uint64_t(1) << kLimitsRoundShift);
     m_claims.notify_all();
     for (std::thread& thread : m_threads)
@@ -55,7 +55,7 @@ void LimitsHelpers::runOnThreads(std::size_t count,
     const auto round = static_cast<std::uint32_t>((m_claims.load() >> kLimitsRoundShift) + 1);
     const std::uint64_t start = std::uint64_t(round) << kLimitsRoundShift;
     m_task.store(&task, std::memory_order_relaxed);
-    m_count.store(count, std::memory_order_relaxed);
+    m_roundCount.store(start | count, std::memory_order_relaxed);
     m_ended.store(start, std::memory_order_relaxed);
     // Published with the task: a helper that sees the round sees what it runs.
     m_claims.store(start);
@@ -74,8 +74,12 @@ void LimitsHelpers::takeTasks(std::uint32_t round, std::size_t thread)
     {
         if (claims >> kLimitsRoundShift != round)
             return;
-        // The count is the round's: the round cannot end while one of its tasks is untaken.
-        const std::size_t count = m_count.load(std::memory_order_relaxed);
+        // The next round's count is published before its claims: a helper still looking at
+        // this round may see it, and must not take that round's tasks under this round's claim.
+        const std::uint64_t roundCount = m_roundCount.load(std::memory_order_acquire);
+        if (roundCount >> kLimitsRoundShift != round)
+            return;
+        const std::size_t count = static_cast<std::size_t>(roundCount & kLimitsTaskMask);
         const std::uint64_t k = claims & kLimitsTaskMask;
         if (k >= count)
             return;

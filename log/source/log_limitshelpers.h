@@ -46,7 +46,8 @@ private:
     std::atomic<std::uint32_t> m_helpersAsleep{0};
     std::atomic<std::uint32_t> m_callerAsleep{0};
     std::atomic<const std::function<void(std::size_t, std::size_t)>*> m_task{nullptr};
-    std::atomic<std::size_t> m_count{0};
+    // The round's number in the high half and its task count in the low half.
+    std::atomic<std::uint64_t> m_roundCount{0};
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_threads;
 };

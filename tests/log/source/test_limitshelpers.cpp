@@ -43,6 +43,25 @@ TEST(LimitsHelpersTest, EveryTaskOfEveryRoundRunsOnceOnItsOwnThread)
     EXPECT_FALSE(check.misnamed());
 }
 
+// A helper still looking at a round without tasks must not take the next round's first task under
+// the old round's claim: many empty rounds, each followed at once by one with tasks.
+TEST(LimitsHelpersTest, AnEmptyRoundLendsNoTaskOfTheNextRound)
+{
+    ryn::LimitsHelpers threads(4);
+    std::vector<std::atomic<int>> runs(8);
+    int doubled = 0;
+    for (int round = 0; round < 20000 && doubled == 0; ++round)
+    {
+        threads.run(0, [](std::size_t) {});
+        for (auto& run : runs)
+            run.store(0);
+        threads.run(runs.size(), [&](std::size_t k) { ++runs[k]; });
+        for (const auto& run : runs)
+            doubled += run.load() != 1;
+    }
+    EXPECT_EQ(doubled, 0);
+}
+
 // A round's results are all there when it returns, and a task of one round never sees the next
 // round's task: many short rounds, each adding its own number to every slot.
 TEST(LimitsHelpersTest, ShortRoundsEndBeforeTheNextBegins)
