@@ -4,12 +4,18 @@
 
 #include "ulvo_fs_query.h"
 #include "ulvo_tempfile.h"
+#include "ulvocom_calibration.h"
+#include "ulvocom_enginehistorylog.h"
 #include "ulvocom_identifyrequest.h"
+#include "ulvocom_option.h"
+#include "ulvocom_ort.h"
 #include "ulvocom_portlist.h"
+#include "ulvocom_region.h"
 
 #include "console_app.h"
 #include "engine_sim.h"
 #include "kpd_sim_fixture.h"
+#include "sim/sim_ecu_services.h"
 #include "sim/sim_udp_ecu.h"
 
 #include <gtest/gtest.h>
@@ -70,12 +76,13 @@ protected:
     // A link's engine posts its end to the GUI thread as the link goes.
     void TearDown() override { ulvo::testing::runEventLoopFor(std::chrono::milliseconds(50)); }
 
-    ulvo::String description() const
+    // The device text's last field is the formats number: odd for a schema logger.
+    ulvo::String description(const char* formats = "3") const
     {
         ulvocom::PortDescriptor port;
         port.type = 7;
         port.name = L"Simulated ECU";
-        port.dev = ulvo::fromUtf8(("127.0.0.1;" + std::to_string(udp.port()) + ";4711;3").c_str());
+        port.dev = ulvo::fromUtf8(("127.0.0.1;" + std::to_string(udp.port()) + ";4711;" + formats).c_str());
         port.ecuFlag = true;
         return ulvocom::PortList::toXml(port);
     }
@@ -281,6 +288,107 @@ TEST_F(EthernetEcuSimulatedTest, ChosenRunsAreReadFromTheRunListInTheirOrderAndC
         std::all_of(blocks.begin(), second, [&](std::uint32_t b) { return b >= runs[7].start / 512; }));
     EXPECT_EQ(outcome.code, LoggerResult::Success);
     EXPECT_TRUE(ulvo::fs::isRegularFile(destination));
+}
+
+// A standard unit whose definition has a history log: the write opens and closes its edit lock.
+class EthernetEcuHistoryTest : public EthernetEcuSimulatedTest
+{
+protected:
+    static constexpr std::uint8_t kHistoryLogFile = 5;
+    static constexpr std::int32_t kEditEnable = 0x30;
+    static constexpr std::uint16_t kEditCode = 0x5AA5;
+
+    void SetUp() override
+    {
+        EthernetEcuSimulatedTest::SetUp();
+        services.setEditLock(std::uint32_t(kEditEnable), kEditCode);
+        m_registers.attachServices(&services);
+        // What the link's calibration read downloads: the one region of the definition.
+        m_registers.calibration() = Bytes(m_registers.memory().begin(), m_registers.memory().begin() + 0x40);
+        ulvocom::EcuIdentity identity;
+        identity.setString("Name", ulvo::String("TESTECU"));
+        identity.setString("Version", ulvo::String("1.00A"));
+        definition->setIdentity(identity);
+        auto region = std::make_unique<ulvocom::Region>(definition.get());
+        region->setSized({0, 1, 0}, 0x40, 2);
+        definition->addRegion(std::move(region));
+        definition->addItem(std::make_unique<ulvocom::Option>(definition.get(), L"EHL Edit Enable",
+                                                              ulvocom::EcuDataRef{kEditEnable, 2, 0}));
+        definition->setSystemConstant(L"HAS_EHL", ulvo::String());
+        ulvocom::setOrtLoaderHook([](void* context, const ulvocom::EcuIdentity&)
+                                  { return *static_cast<ulvocom::OrtPtr*>(context); },
+                                  &definition);
+    }
+    void TearDown() override
+    {
+        EthernetEcuSimulatedTest::TearDown();
+        ulvocom::setOrtLoaderHook(nullptr, nullptr);
+        // The unit's server thread outlives these members.
+        const std::lock_guard lock(m_registersLock);
+        m_registers.attachServices(nullptr);
+    }
+    static std::vector<std::string> historyTemporaries()
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : temporaryFiles())
+            if (name.rfind("ethehl", 0) == 0)
+                names.push_back(name);
+        return names;
+    }
+
+    ryn::sim::SimEcuServices services;
+    ulvocom::OrtPtr definition{new ulvocom::Ort};
+};
+
+TEST_F(EthernetEcuHistoryTest, TheWrittenLogReachesTheUnitInsideItsEditLock)
+{
+    const Bytes image = pattern(700, 3);
+    ulvocom::EngineHistoryLog log;
+    log.setCalibration(ulvocom::CalibrationPtr(new ulvocom::Calibration(definition)));
+    log.setData(image.data(), image.size());
+    const ulvo::String source = ulvo::fs::makeTempFileName(L"ethsource");
+    log.save(source);
+    const std::set<std::string> before = temporaryFiles();
+
+    ryn::EthernetEcuComms comms(
+        ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description("2"))));
+    comms.setTarget(description("2"));
+    EthernetOutcome outcome(comms);
+    // The link combines the caller's value with its mask into the unit's unlock code.
+    ASSERT_TRUE(comms.writeEngineHistoryLog(source, kEditCode ^ ryn::EthernetEcuComms::kEngineHistoryMask));
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.logs);
+    EXPECT_TRUE(outcome.logged("Write Engine History Log...", Level::Info));
+    EXPECT_EQ(udp.writtenFile(kHistoryLogFile), image);
+    {
+        const std::lock_guard lock(m_registersLock);
+        EXPECT_EQ(services.lockWrites(), (std::vector<std::uint16_t>{kEditCode, 0}));
+        EXPECT_FALSE(services.editUnlocked());
+    }
+    EXPECT_TRUE(ulvo::fs::isRegularFile(source));
+    EXPECT_EQ(temporaryFiles(), before);
+    ulvo::fs::deleteFile(source);
+}
+
+TEST_F(EthernetEcuHistoryTest, TheDownloadedLogHoldsWhatTheUnitHeld)
+{
+    const Bytes image = pattern(3000, 9);
+    offer(kHistoryLogFile, image);
+    const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdestination");
+    ryn::EthernetEcuComms comms(
+        ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description("2"))));
+    comms.setTarget(description("2"));
+    EthernetOutcome outcome(comms);
+    ASSERT_TRUE(comms.downloadEngineHistoryLog(destination));
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.logs);
+    ulvocom::EngineHistoryLog saved;
+    saved.load(destination, ulvocom::EngineHistoryLog::kImageOnly);
+    EXPECT_EQ(saved.image(), image);
+    EXPECT_EQ(historyTemporaries(), std::vector<std::string>{});
+    ulvo::fs::deleteFile(destination);
 }
 
 } // namespace
