@@ -302,9 +302,14 @@ protected:
     {
         EthernetEcuSimulatedTest::SetUp();
         services.setEditLock(std::uint32_t(kEditEnable), kEditCode);
-        m_registers.attachServices(&services);
-        // What the link's calibration read downloads: the one region of the definition.
-        m_registers.calibration() = Bytes(m_registers.memory().begin(), m_registers.memory().begin() + 0x40);
+        {
+            // The unit's server thread already answers with these registers.
+            const std::lock_guard lock(m_registersLock);
+            m_registers.attachServices(&services);
+            // What the link's calibration read downloads: the one region of the definition.
+            m_registers.calibration() =
+                Bytes(m_registers.memory().begin(), m_registers.memory().begin() + 0x40);
+        }
         ulvocom::EcuIdentity identity;
         identity.setString("Name", ulvo::String("TESTECU"));
         identity.setString("Version", ulvo::String("1.00A"));
