@@ -1,5 +1,6 @@
 #pragma once
 // The hooks by which a test answers the modal dialogs it opens.
+#include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -43,7 +44,14 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        dialog->CallAfter([this, dialog] { m_answer(dialog); });
+        dialog->CallAfter(
+            [this, dialog]
+            {
+                m_answer(dialog);
+                // An answer cut short by a failed assertion would leave the dialog waiting.
+                if (::testing::Test::HasFatalFailure() && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            });
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
