@@ -354,6 +354,8 @@ protected:
         runPosted();
         ShownFrameFixture::TearDown();
         app.reset();
+        // Written now: the sandbox the settings' file lies in goes at exit, beside their writer.
+        UserSettings::instance().saveIfModified();
     }
 
     static void closeTopWindows()

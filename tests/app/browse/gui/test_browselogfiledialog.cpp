@@ -103,6 +103,8 @@ protected:
         if (dialog)
             dialog->Destroy();
         ShownFrameFixture::TearDown();
+        // The settings are written now, while the sandbox their file lies in is there.
+        UserSettings::instance().saveIfModified();
     }
     BrowseLogFileDialog& make(BrowseLogFileDialog::Mode mode = BrowseLogFileDialog::Mode::OpenMany)
     {

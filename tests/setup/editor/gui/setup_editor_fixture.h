@@ -252,6 +252,8 @@ protected:
         runPosted();
         clearSetupPages();
         ShownFrameFixture::TearDown();
+        // The windows' settings are written now, while the sandbox their file lies in is there.
+        UserSettings::instance().saveIfModified();
     }
 
     SetupEditor& make(bool logFileMode = false, const ulvo::String& path = ulvo::String())
