@@ -245,6 +245,8 @@ private:
     bool offerRateFix(LoggerSetupKvt& setup, bool* changed);
 
     bool writeSetup(const ulvo::String& path);
+    // What the setup reported while its last save was built.
+    std::vector<ulvo::String> saveNotices() const;
     void openExtractedSetup(std::unique_ptr<LoggerSetup> setup);
 
     SetupEditorHost* m_host;
