@@ -253,7 +253,7 @@ void LoggerSetupKvt::rebuildTables()
     if (m_file->beaconChannel())
         m_beacons.append(m_file->beaconChannel());
     for (std::size_t i = 0; i < m_file->sensorCount(); ++i)
-        placeSensor(m_file->sensorAt(i));
+        placeSensor(m_file->sensorAt(i), i);
     for (const LogChannelInfo::Ptr& channel : m_file->mathLibrary().channels())
         m_maths.append(channel);
     if (kvt::isRk3Family(loggerType()))
@@ -276,6 +276,7 @@ void LoggerSetupKvt::newSetup(std::uint16_t loggerType)
     const std::uint16_t type = loggerType == kvt::kPx10Alias ? kvt::kPx10 : loggerType;
     setRateModelFor(type);
     buildDefaults(type);
+    m_file->takeOptionCodesFromSources();
     postMathInfoChanged();
     rebuildTables();
 }

@@ -317,7 +317,8 @@ private:
     void rebuildCanPorts();
     void connectTable(ulvo::Model& table);
     void placeInput(const LogChannelInfo::Ptr& input);
-    void placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor);
+    // At that place of the list of all sensors, and last in its kind's table.
+    void placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor, std::size_t index);
     // The tables of one sensor kind each, in the order names are looked up.
     std::array<SensorTable*, 7> kindTables();
     std::array<const SensorTable*, 7> kindTables() const;
