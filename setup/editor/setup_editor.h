@@ -192,8 +192,11 @@ public:
     // The status line's two texts.
     ulvo::String loggingRateText() const;
     ulvo::String setupErrorText() const;
-    // The checks of a KVT setup on attaching it and before programming it.
-    void runSetupChecks();
+    // The checks of a KVT setup on attaching it and before programming it; false when the setup
+    // cannot go to its logger as it stands.
+    bool runSetupChecks();
+    // What keeps an RK3-family setup's binary file from holding its tables; empty when nothing.
+    ulvo::String binaryTablesProblem();
     // False when the user cancelled after the warning about a low logging rate.
     bool confirmLowLoggingRate();
 
