@@ -201,6 +201,7 @@ public:
     bool editPreviousCell();
     void selectAndEditCell(int row, int column);
     void closeEditor(CloseEditorAction action) override;
+    void commitEditorOnReturn() override;
 
     // Column widths as a variant map: "cols" lists one float per column.
     Variant columnWidthsVariant() const;
