@@ -151,11 +151,12 @@ void AbstractGrid::closeEditor(CloseEditorAction action)
         text->revert();
     if (isInside(FindFocus(), m_editor))
     {
-        // The viewport hands its focus on to a shown child, and cannot hold the focus itself while
-        // it has a child that could: hidden, the editor leaves the keys that follow to the grid.
+        // Hidden, the editor leaves the keys that follow to the grid. The viewport cannot hold the
+        // focus while it has a child that could, and as a panel it would leave the focus with the
+        // child it last gave it to: the toolkit's own focus goes to the viewport itself.
         m_editor->Hide();
         m_viewport->SetCanFocus(true);
-        m_viewport->SetFocus();
+        m_viewport->wxWindow::SetFocus();
     }
     const GuardedPtr<AbstractGrid> self(this);
     closeEditorWindow(&m_editor, action);
