@@ -451,6 +451,7 @@ private:
     static void autoScrollStep(void* grid, const wxPoint& position, int orientation, int direction);
     bool nearLastDoubleClick(const wxMouseEvent& event) const;
     static bool isNavigationKey(int key);
+    static bool startsTyping(const wxKeyEvent& event);
     void navigateFromGrid(bool forward);
     void replayKeyIntoEditor(const wxKeyEvent& event);
 
