@@ -18,8 +18,13 @@
 
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_textedit.h"
+#include "ulvo_gui_wx_windowcapture.h"
+
+#include <wx/image.h>
+#include <wx/imagpng.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -227,6 +232,16 @@ TEST_F(SetupTestKeys, ReturnCommitsTheTypedWordAndMovesDownWhileTheDialogStaysOp
     EXPECT_EQ(cell(SetupTestPage::kOutputs, throttle, 1), "0x3264");
     EXPECT_NEAR(std::stod(cell(SetupTestPage::kOutputs, coolant, 2)), 60.0, 1e-9);
     EXPECT_NEAR(std::stod(cell(SetupTestPage::kOutputs, throttle, 2)), 0x32 * 0.392157, 5e-4);
+    // With RYN_SCREENSHOT_DIR set, the Outputs tab is kept there as a picture.
+    if (const char* folder = std::getenv("RYN_SCREENSHOT_DIR"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxBitmap bitmap;
+        ulvo::gui::wx::captureWindow(dialog, bitmap);
+        EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(wxString(folder) + "/setuptest-packed-word.png",
+                                                     wxBITMAP_TYPE_PNG));
+    }
 
     // Without an editor Return is the default button's again, on a cell that opens none.
     select(SetupTestPage::kOutputs, coolant, 0);
