@@ -28,6 +28,20 @@ namespace
 {
 std::atomic<std::uint64_t> g_maxTransferBytes{std::uint64_t(4) << 30};
 
+// The engines whose worker was started and not yet joined.
+struct StartedWorkers
+{
+    std::mutex lock;
+    std::vector<UlvoComms*> engines;
+};
+
+StartedWorkers& startedWorkers()
+{
+    // Never destroyed: an engine left alive at exit may still leave it.
+    static StartedWorkers* const workers = new StartedWorkers;
+    return *workers;
+}
+
 void logEngine(const ulvo::logging::TextPiece& text)
 {
     if (auto* log = ulvo::logging::logger())
@@ -161,6 +175,11 @@ int UlvoComms::connect()
     auto worker = std::make_unique<Worker>(*this);
     worker->start();
     m_thread = std::move(worker);
+    {
+        StartedWorkers& workers = startedWorkers();
+        const std::lock_guard lock(workers.lock);
+        workers.engines.push_back(this);
+    }
     logEngine("UlvoComms::connect(5)");
     return 0;
 }
@@ -759,7 +778,24 @@ void UlvoComms::stopThread()
     }
     m_thread->joinAndRelease();
     m_thread.reset();
+    {
+        StartedWorkers& workers = startedWorkers();
+        const std::lock_guard lock(workers.lock);
+        std::erase(workers.engines, this);
+    }
     mediatorLog(m_mediator, "Connection closed", 0);
+}
+
+void UlvoComms::joinAllWorkers()
+{
+    std::vector<UlvoComms*> engines;
+    {
+        StartedWorkers& workers = startedWorkers();
+        const std::lock_guard lock(workers.lock);
+        engines = workers.engines;
+    }
+    for (UlvoComms* engine : engines)
+        engine->stopThread();
 }
 
 void UlvoComms::serviceOnGuiThread()

@@ -81,6 +81,11 @@ public:
     UlvoComms(const CommsConstruction& record, std::shared_ptr<CommsFactory> factory);
     ~UlvoComms() override;
 
+    // Stops and joins the worker of every engine, for the program's exit: an engine only asked
+    // to stop is otherwise joined by a later pass of the GUI thread, which then never comes. On
+    // the GUI thread, where engines are made and destroyed.
+    static void joinAllWorkers();
+
     int connect() override;
     void disconnect(int mode) override;
     void onZorAzainitionLoaded(Ort* definition) override;
