@@ -934,6 +934,11 @@ bool UlvoComms::isWriteCacheEmpty() const
     return m_writeCache->isIdle();
 }
 
+void UlvoComms::setWriteDroppedHandler(std::function<void()> handler)
+{
+    m_writeCache->setWriteDroppedHandler(std::move(handler));
+}
+
 void UlvoComms::setWriteGrouping(int value)
 {
     m_writeCache->setHold(value != 0);

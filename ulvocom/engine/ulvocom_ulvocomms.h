@@ -136,6 +136,7 @@ public:
     void refreshDataListeners() override;
     bool isRangeCached(const EcuDataRef& range) const override;
     bool isWriteCacheEmpty() const override;
+    void setWriteDroppedHandler(std::function<void()> handler) override;
     void serviceOnGuiThread() override;
     void setDataListenerOption(int value) override;
     void setWriteGrouping(int value) override;
