@@ -264,7 +264,7 @@ EcuError IdentifyRequest::buildIdentity()
     const std::uint8_t capability = m_result.raw[20];
     base.setHasCalBlockTransfer((capability >> 4) == 9 && (capability & 1));
     m_result.base = base;
-    engine().storeIdentity(m_result.base, m_result.extension, capability);
+    engine().storeIdentity(m_result.base, m_result.extension, m_result.raw);
     if (m_sink)
         m_sink(m_result);
     return 0;

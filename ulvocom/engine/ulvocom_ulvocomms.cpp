@@ -3,6 +3,7 @@
 #include "ulvocom_datalistenerhandler.h"
 #include "ulvocom_ecumediator.h"
 #include "ulvocom_errortext.h"
+#include "ulvocom_identifyrequest.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_parameter.h"
@@ -170,6 +171,7 @@ int UlvoComms::connect()
     publishStatus();
     m_threadEnded = false;
     m_workerFailed = false;
+    m_untrustedEnd = 0;
     m_running = true;
     m_gateway.setRunning(true);
     auto worker = std::make_unique<Worker>(*this);
@@ -352,6 +354,7 @@ void UlvoComms::hotplug()
     }
     m_throttleLevel = 0;
     reopenUntilPresent();
+    confirmIdentity();
 }
 
 void UlvoComms::reopenUntilPresent()
@@ -367,6 +370,43 @@ void UlvoComms::reopenUntilPresent()
         }
         waitOnCondition(500);
     }
+}
+
+// A port opened again by its name may lead to another device now: its name and version are read
+// before anything else goes out, and only the ECU identified before is trusted.
+void UlvoComms::confirmIdentity()
+{
+    std::array<std::uint8_t, 24> known{};
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_identityKnown)
+            return;
+        known = m_identityBytes;
+    }
+    constexpr std::uint32_t kNameAndVersion = 13;
+    const std::uint64_t start = now();
+    for (std::uint32_t i = 0; i < kNameAndVersion && m_running.load();)
+    {
+        Operation op;
+        op.type = optype::kRead;
+        op.ref = EcuDataRef{std::int32_t(IdentifyRequest::kIdentityAddress + i), 1, 0};
+        if (m_gateway.transact(op, 100) == 0 && !op.answerData.empty())
+        {
+            if (op.answerData[0] != known[i])
+                return endUntrusted(kPortChanged);
+            ++i;
+        }
+        else if (now() - start >= IdentifyRequest::kSearchLimitMs)
+            return endUntrusted(IdentifyRequest::kNoAnswer);
+    }
+}
+
+void UlvoComms::endUntrusted(EcuError code)
+{
+    logEngine("UlvoComms: the reopened port does not lead to the ECU identified: ", errorText(code));
+    m_untrustedEnd = code;
+    ulvo::emitLater(message, errorText(code), int(CommsMsgError));
+    requestStop();
 }
 
 void UlvoComms::onBroadcast(const UEthernetBroadcast& broadcast)

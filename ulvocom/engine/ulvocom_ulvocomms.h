@@ -15,6 +15,7 @@
 #include "ulvo_signal.h"
 #include "ulvo_timer.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -174,8 +175,10 @@ public:
     std::uint32_t currentRate() const { return m_lastBaud != 0 ? m_lastBaud : m_gateway.baudRate(); }
     // Identification starts: listened values are read afresh.
     void restartDataListeners();
-    // What identification found; the capability byte is identity byte 20.
-    void storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability);
+    // What identification found: the identities and the raw identity bytes (bytes 0 to 12 the
+    // name and version, byte 20 the capability byte).
+    void storeIdentity(const EcuIdentity& base, const EcuIdentity& extension,
+                       const std::array<std::uint8_t, 24>& raw);
     SecurityState& security() { return m_security; }
     // On the comms thread, between two exchanges: the port moves to the rate at once.
     void switchPortRate(std::uint32_t rate);
@@ -238,6 +241,8 @@ private:
     void hotplug();
     void pumpDeviceChanges();
     void reopenUntilPresent();
+    void confirmIdentity();
+    void endUntrusted(EcuError code);
     void followAddressChange();
     void handleBaudChangeRequest();
     void serviceOnce();
@@ -301,6 +306,11 @@ private:
     ComokRequest m_keepAlive;
     SecurityState m_security;
     std::uint8_t m_capabilityByte = 0;
+    // Under the engine mutex: the worker compares a reopened port's device with them.
+    std::array<std::uint8_t, 24> m_identityBytes{};
+    bool m_identityKnown = false;
+    // What requests still waiting end with when the worker ended the link itself; 0: none.
+    std::atomic<EcuError> m_untrustedEnd{0};
     std::uint8_t m_blockSizeCode = 0;
     std::unique_ptr<UEthernetBroadcastListener> m_broadcastListener;
     std::uint32_t m_followSerial = 0;
