@@ -172,7 +172,11 @@ public:
     // The rate identification must use (0: none), whether it may search, and the port's rate.
     std::uint32_t fixedIdentifyRate() const { return m_identifyBaud; }
     bool searchesRate() const { return m_autoBaud; }
-    std::uint32_t currentRate() const { return m_lastBaud != 0 ? m_lastBaud : m_gateway.baudRate(); }
+    std::uint32_t currentRate() const
+    {
+        const std::uint32_t last = m_lastBaud;
+        return last != 0 ? last : m_gateway.baudRate();
+    }
     // Identification starts: listened values are read afresh.
     void restartDataListeners();
     // What identification found: the identities and the raw identity bytes (bytes 0 to 12 the
@@ -349,7 +353,8 @@ private:
     int m_quietCountdown = 0;
 
     std::atomic<std::uint32_t> m_pendingBaud{0};
-    std::uint32_t m_lastBaud = 0;
+    // The GUI thread records each answer's rate, the worker a rate switch.
+    std::atomic<std::uint32_t> m_lastBaud{0};
     std::uint32_t m_definitionBaud = 0;
     std::uint32_t m_identifyBaud = 0;
     bool m_autoBaud = false;
