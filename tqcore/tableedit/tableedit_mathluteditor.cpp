@@ -12,9 +12,12 @@
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_customdialog.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_frame.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_textedit.h"
@@ -221,6 +224,14 @@ void MathLutEditor::apply()
     applied(*this);
 }
 
+bool MathLutEditor::isModified() const
+{
+    if (m_name->text() != m_function.name)
+        return true;
+    const ryn::MathLookupTable none;
+    return !(m_meta.table() == (m_function.lookupTable ? *m_function.lookupTable : none));
+}
+
 MetaSelection& MathLutEditor::selection()
 {
     return m_grid->metaSelection();
@@ -381,4 +392,68 @@ void MathLutEditorDialogImpl::accept()
 {
     m_editor->apply();
     Dialog::accept();
+}
+
+void MathLutEditorDialogImpl::onCharHook(wxKeyEvent& event)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || (focus != m_editor && !m_editor->IsDescendant(focus)))
+    {
+        Dialog::onCharHook(event);
+        return;
+    }
+    // A text field gives its old text back on Escape: the in-cell editor closes without writing.
+    if (event.GetKeyCode() == WXK_ESCAPE && dynamic_cast<wxTextEntry*>(focus))
+    {
+        wxKeyEvent keyDown(event);
+        keyDown.SetEventType(wxEVT_KEY_DOWN);
+        focus->GetEventHandler()->ProcessEvent(keyDown);
+        return;
+    }
+    ulvo::gui::wx::ActionHandler& actions = ulvo::gui::wx::ActionHandler::instance();
+    actions.resetLastDispatch();
+    if (!ulvo::gui::wx::textEntryKeepsKey(focus, event) && actions.dispatchShortcut(focus, event))
+        return;
+    Dialog::onCharHook(event);
+}
+
+bool MathLutEditorDialogImpl::onEscape()
+{
+    Close();
+    return true;
+}
+
+void MathLutEditorDialogImpl::onClose(wxCloseEvent& event)
+{
+    // A dialog that is ending hides first; only a close of the shown dialog may lose edits.
+    if (IsShown() && event.CanVeto() && m_editor->isModified())
+    {
+        const int answer = askToSave();
+        if (answer == wxID_SAVE)
+        {
+            accept();
+            return;
+        }
+        if (answer != wxID_NO)
+        {
+            event.Veto();
+            return;
+        }
+    }
+    Dialog::onClose(event);
+}
+
+int MathLutEditorDialogImpl::askToSave()
+{
+    ulvo::gui::wx::TaskDialogButtons buttons(3);
+    buttons[0].id = wxID_SAVE;
+    buttons[0].text = ulvo::translate(L"&Save");
+    buttons[0].flags = ulvo::gui::wx::TaskDialogButton::Default;
+    buttons[1].id = wxID_NO;
+    buttons[1].text = ulvo::translate(L"&Discard");
+    buttons[2].id = wxID_CANCEL;
+    buttons[2].text = ulvo::translate(L"&Cancel");
+    return ulvo::gui::wx::msgbox::AppCustomMessageBox(ulvo::translate(L"Save changes to the lookup table?"),
+                                                      ulvo::gui::wx::messageBoxIcon(wxICON_QUESTION), buttons,
+                                                      this, GetTitle());
 }

@@ -34,6 +34,8 @@ public:
 
     void setFunction(const ryn::MathFunction& function, const ulvo::Uuid& libraryId);
     void apply();
+    // Edited since it was loaded or last applied.
+    bool isModified() const;
     const ryn::MathFunction& workingFunction() const { return m_function; }
     const ulvo::Uuid& libraryId() const { return m_libraryId; }
     MetaGrid& grid() { return *m_grid; }
@@ -108,7 +110,16 @@ public:
     MathLutEditor& editor() { return *m_editor; }
     ulvo::gui::wx::Button& applyButton() { return *m_apply; }
 
+protected:
+    // Keys inside the editor go to its own commands first: Escape there selects nothing.
+    void onCharHook(wxKeyEvent& event) override;
+    bool onEscape() override;
+    void onClose(wxCloseEvent& event) override;
+
 private:
+    // wxID_SAVE, wxID_NO (discard) or wxID_CANCEL, for edits not applied.
+    int askToSave();
+
     MathLutEditor* m_editor = nullptr;
     ulvo::gui::wx::Button* m_apply = nullptr;
 };
