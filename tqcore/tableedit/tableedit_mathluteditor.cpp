@@ -150,7 +150,7 @@ void MathLutEditor::onXSizeChanged()
     // A table loaded without axes gets its first one here rather than resizing a missing axis.
     if (m_meta.table().axisCount() == 0)
         m_meta.setAxisCount(1);
-    m_meta.setAxisSize(0, size);
+    resizeAxis(0, size);
     bindGrid();
 }
 
@@ -160,7 +160,7 @@ void MathLutEditor::onYSizeChanged()
     if (m_meta.table().axisCount() <= 1)
         return;
     unbindGrid();
-    m_meta.setAxisSize(1, size);
+    resizeAxis(1, size);
     bindGrid();
 }
 
@@ -173,9 +173,30 @@ void MathLutEditor::onYAxisToggled()
         m_meta.setAxisCount(1);
     m_meta.setAxisCount(ticked ? 2 : 1);
     if (ticked)
-        m_meta.setAxisSize(1, clampedSize(*m_ySize));
+        resizeAxis(1, clampedSize(*m_ySize));
     m_model.setMetaObject(&m_meta);
     bindGrid();
+}
+
+// Breakpoints that all read 0 leave nothing to look up between.
+void MathLutEditor::resizeAxis(std::size_t dimension, unsigned size)
+{
+    const ryn::MathLookupTable& table = m_meta.table();
+    const std::size_t before = table.axisLength(dimension);
+    m_meta.setAxisSize(dimension, size);
+    double step =
+        before >= 2 ? table.axisValue(dimension, before - 1) - table.axisValue(dimension, before - 2) : 1.0;
+    if (step == 0.0)
+        step = 1.0;
+    double value = before >= 1 ? table.axisValue(dimension, before - 1) : -step;
+    ryn::MetaObject* axis = m_meta.axis(dimension);
+    axis->beginUpdate();
+    for (std::size_t i = before; i < size; ++i)
+    {
+        value += step;
+        axis->setValue(ulvocom::Var::fromDouble(value), ryn::MetaSite{1, &i}, 0);
+    }
+    axis->endUpdate();
 }
 
 void MathLutEditor::unbindGrid()

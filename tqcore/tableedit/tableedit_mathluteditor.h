@@ -82,6 +82,8 @@ private:
     void onYSizeChanged();
     void onYAxisToggled();
     unsigned clampedSize(ulvo::gui::wx::UIntEdit& edit);
+    // New breakpoints go on from the axis's last step, or count up from 0.
+    void resizeAxis(std::size_t dimension, unsigned size);
 
     MetaModel m_model;
     ryn::MathLutMeta m_meta;

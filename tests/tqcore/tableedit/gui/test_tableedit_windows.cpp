@@ -42,6 +42,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/settings.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -298,6 +299,42 @@ TEST_F(TableEditorWindows, SparseFillFillsUnselectedCellsByEachMethod)
     }
 }
 
+// A view without a title of its own gives the windows their plain titles; every control of the
+// fill window stands clear of the others.
+TEST_F(TableEditorWindows, FillAndSmoothWindowsHaveWholeTitlesAndNothingOverlaps)
+{
+    FilterFrame* smooth = FilterFrame::show(&editor());
+    ASSERT_NE(smooth, nullptr);
+    EXPECT_EQ(smooth->GetTitle(), "Smooth");
+    smooth->Destroy();
+    FillFrame* fill = FillFrame::show(&editor());
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetTitle(), "Sparse Fill");
+    settle();
+    if (const char* folder = std::getenv("RYN_TABLEEDIT_PNG"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        capture(fill).SaveFile(wxString(folder) + "/sparsefill.png", wxBITMAP_TYPE_PNG);
+    }
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : fill->GetChildren())
+        if (child->IsShown())
+            controls.push_back(child);
+    for (std::size_t a = 0; a < controls.size(); ++a)
+    {
+        const wxRect rect = controls[a]->GetRect();
+        EXPECT_TRUE(wxRect(fill->GetClientSize()).Contains(rect))
+            << controls[a]->GetClassInfo()->GetClassName();
+        for (std::size_t b = a + 1; b < controls.size(); ++b)
+            EXPECT_FALSE(rect.Intersects(controls[b]->GetRect()))
+                << controls[a]->GetClassInfo()->GetClassName() << " and "
+                << controls[b]->GetClassInfo()->GetClassName();
+    }
+    fill->Destroy();
+    runPosted();
+}
+
 TEST_F(TableEditorWindows, DelaunayWithTooFewCellsReportsAndWritesNothing)
 {
     grid().setOrientation(ModelOrientNormal);
@@ -417,6 +454,32 @@ TEST_F(TableEditorWindows, SizeEditsAreClampedAndTheYAxisComesAndGoes)
     editor().xSizeEdit().valueChanged(5);
     ASSERT_EQ(editor().meta().table().axisCount(), 1u);
     EXPECT_EQ(editor().meta().table().axisLength(0), 5u);
+}
+
+// Breakpoints that all read 0 leave nothing to look up between: new ones go on rising.
+TEST_F(TableEditorWindows, NewBreakpointsGoOnFromTheAxisOrCountUpFromZero)
+{
+    const auto breakpoints = [&](std::size_t axis)
+    {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < editor().meta().table().axisLength(axis); ++i)
+            values.push_back(editor().meta().table().axisValue(axis, i));
+        return values;
+    };
+    editor().ySizeEdit().SetValue(18ull);
+    editor().ySizeEdit().valueChanged(18);
+    EXPECT_EQ(breakpoints(1).back(), 170.0) << "the y axis steps by 10";
+    editor().yAxisBox().SetValue(false);
+    editor().yAxisBox().clicked(false);
+    editor().ySizeEdit().SetValue(4ull);
+    editor().yAxisBox().SetValue(true);
+    editor().yAxisBox().clicked(true);
+    EXPECT_EQ(breakpoints(1), (std::vector<double>{0, 1, 2, 3}));
+
+    dialog->load(ryn::MathFunction(), library);
+    editor().xSizeEdit().SetValue(3ull);
+    editor().xSizeEdit().valueChanged(3);
+    EXPECT_EQ(breakpoints(0), (std::vector<double>{0, 1, 2}));
 }
 
 TEST_F(TableEditorWindows, AxisHeadersShowTheBreakpointsBesideTheirCells)
@@ -889,17 +952,7 @@ protected:
         ASSERT_TRUE(XTestKeyboard::available());
         TableEditorWindows::SetUp();
         grid().setOrientation(ModelOrientNormal);
-        // The window manager may still be handing the keyboard to the frame shown just before.
-        ASSERT_TRUE(pumpGuiUntil(
-            [&]
-            {
-                if (!dialog->IsActive())
-                {
-                    dialog->Raise();
-                    wxMilliSleep(50);
-                }
-                return dialog->IsActive();
-            }));
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
         focusOn(grid());
     }
     void focusOn(wxWindow& window)
