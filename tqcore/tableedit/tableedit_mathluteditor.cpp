@@ -14,7 +14,6 @@
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_customdialog.h"
 #include "ulvo_gui_wx_dpi.h"
-#include "ulvo_gui_wx_frame.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -417,24 +416,16 @@ void MathLutEditorDialogImpl::accept()
 
 void MathLutEditorDialogImpl::onCharHook(wxKeyEvent& event)
 {
+    // A text field of the editor gives its old text back on Escape, the dialog stays.
     wxWindow* focus = wxWindow::FindFocus();
-    if (!focus || (focus != m_editor && !m_editor->IsDescendant(focus)))
-    {
-        Dialog::onCharHook(event);
-        return;
-    }
-    // A text field gives its old text back on Escape: the in-cell editor closes without writing.
-    if (event.GetKeyCode() == WXK_ESCAPE && dynamic_cast<wxTextEntry*>(focus))
+    if (event.GetKeyCode() == WXK_ESCAPE && dynamic_cast<wxTextEntry*>(focus) &&
+        m_editor->IsDescendant(focus))
     {
         wxKeyEvent keyDown(event);
         keyDown.SetEventType(wxEVT_KEY_DOWN);
         focus->GetEventHandler()->ProcessEvent(keyDown);
         return;
     }
-    ulvo::gui::wx::ActionHandler& actions = ulvo::gui::wx::ActionHandler::instance();
-    actions.resetLastDispatch();
-    if (!ulvo::gui::wx::textEntryKeepsKey(focus, event) && actions.dispatchShortcut(focus, event))
-        return;
     Dialog::onCharHook(event);
 }
 

@@ -113,7 +113,8 @@ public:
     ulvo::gui::wx::Button& applyButton() { return *m_apply; }
 
 protected:
-    // Keys inside the editor go to its own commands first: Escape there selects nothing.
+    // Escape in the grid selects nothing (the editor's shortcut); in a text field it undoes the
+    // typing; elsewhere it closes, asking about edits not applied.
     void onCharHook(wxKeyEvent& event) override;
     bool onEscape() override;
     void onClose(wxCloseEvent& event) override;

@@ -688,6 +688,42 @@ TEST_F(MathManagerTest, TheEditChannelWindowOpenedByADoubleClickTakesTheKeysAndE
     settle();
 }
 
+// The channel grid's menu lists Ctrl+C, Ctrl+V and Escape: the keys do what the menu does, and
+// Escape leaves the manager open.
+TEST_F(MathManagerTest, TheChannelGridsMenuShortcutsWorkFromTheKeyboard)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    auto* dialog = new MathManagerDialog(frame);
+    const ulvo::GuardedPtr<MathManagerDialog> manager(dialog);
+    dialog->setProject(&project);
+    dialog->Show();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+    MathManagerPanel& shown = dialog->panel();
+    uw::AbstractModelGrid& grid = shown.channelGrid();
+    grid.viewport()->SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == grid.viewport(); }));
+    ulvo::ModelSelection selection;
+    selection.add(ulvo::ModelIndex(0, 1));
+    grid.setSelectionFromModel(shown.currentGroup()->channels.get(), selection);
+    ASSERT_EQ(global().channels().size(), 1u);
+
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "c");
+    settle();
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "v");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return global().channels().size() == 2u; }))
+        << "Ctrl+V pastes what Ctrl+C copied";
+    grid.setSelectionFromModel(shown.currentGroup()->channels.get(), selection);
+    ulvo::testing::XTestKeyboard::tap("Escape");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid.selection().isEmpty(); })) << "Select None";
+    settle();
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->setProject(nullptr);
+    dialog->Destroy();
+    settle();
+}
+
 // Its place is stored when it is put away or closed, while the application keeps the settings; a
 // dialog destroyed after the application goes quietly.
 TEST(MathManagerDialogSettings, AreSavedOnHidingAndClosingAndADialogOutlivingTheApplicationGoesQuietly)
