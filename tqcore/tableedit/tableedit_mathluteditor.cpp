@@ -46,6 +46,7 @@ MathLutEditor::MathLutEditor(wxWindow* parent) : MetaModelView(parent)
 
     m_meta.setAxisCount(1);
     m_meta.setAxisSize(0, 16);
+    m_savedTable = m_meta.copyTable();
     m_model.setMetaObject(&m_meta);
     m_grid->setOrientation(ModelOrientInvertY);
 
@@ -130,6 +131,7 @@ void MathLutEditor::setFunction(const ryn::MathFunction& function, const ulvo::U
     m_xSize->SetValue(static_cast<unsigned long long>(table.axisCount() > 0 ? table.axisLength(0) : 0));
     m_yAxis->SetValue(table.axisCount() > 1);
     m_ySize->SetValue(static_cast<unsigned long long>(table.axisCount() > 1 ? table.axisLength(1) : 0));
+    m_savedTable = m_meta.copyTable();
     bindGrid();
 }
 
@@ -238,6 +240,7 @@ MetaModelView& MathLutEditor::activeView()
 void MathLutEditor::apply()
 {
     m_function.lookupTable = m_meta.copyTable();
+    m_savedTable = m_function.lookupTable;
     m_function.setName(m_name->text());
     m_function.updateSpec();
     m_function.arity = static_cast<std::int32_t>(m_meta.table().axisCount());
@@ -246,10 +249,7 @@ void MathLutEditor::apply()
 
 bool MathLutEditor::isModified() const
 {
-    if (m_name->text() != m_function.name)
-        return true;
-    const ryn::MathLookupTable none;
-    return !(m_meta.table() == (m_function.lookupTable ? *m_function.lookupTable : none));
+    return m_name->text() != m_function.name || !(m_meta.table() == *m_savedTable);
 }
 
 MetaSelection& MathLutEditor::selection()

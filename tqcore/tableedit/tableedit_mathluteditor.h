@@ -88,6 +88,8 @@ private:
     MetaModel m_model;
     ryn::MathLutMeta m_meta;
     ryn::MathFunction m_function;
+    // The table as loaded or last applied.
+    ulvo::RCPtr<ryn::MathLookupTable> m_savedTable;
     ulvo::Uuid m_libraryId;
     ulvo::gui::wx::TextEdit* m_name = nullptr;
     ulvo::gui::wx::UIntEdit* m_xSize = nullptr;
