@@ -826,16 +826,6 @@ void MetaGrid::editorChanged(bool cancelled)
     CallAfter([this] { SetFocus(); });
 }
 
-void MetaGrid::closeEditorWindow(wxWindow** editor, ulvo::CloseEditorAction action)
-{
-    wxWindow* focus = FindFocus();
-    const bool keyboardInGrid = focus && (focus == this || IsDescendant(focus));
-    AbstractModelGrid::closeEditorWindow(editor, action);
-    // GTK drops the focus of a window that loses its focused child: take it back once it has gone.
-    if (keyboardInGrid)
-        CallAfter([this] { SetFocus(); });
-}
-
 bool MetaGrid::onNavigate(wxNavigationKeyEvent& event)
 {
     event.SetEventObject(this);

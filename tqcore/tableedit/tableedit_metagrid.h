@@ -138,8 +138,6 @@ public:
 protected:
     void onSize(wxSizeEvent& event) override;
     wxSize DoGetBestSize() const override;
-    // An editor closed from the keyboard (Escape, Return) leaves the keys with the grid.
-    void closeEditorWindow(wxWindow** editor, ulvo::CloseEditorAction action) override;
 
 private:
     // The framework's editor request (a double click): the current text, all of it selected.
