@@ -18,9 +18,11 @@ protected:
         SetupEditorTest::SetUp();
         ryn::registerSetupTestDialog();
     }
+    // The registered calibration sync would connect the next test's dialog to a real port.
     void TearDown() override
     {
         ryn::registerSetupTestWindow({});
+        SetupTestDialog::setTransactionFactory({});
         SetupEditorTest::TearDown();
     }
     static SetupTestDialog* openDialog(ryn::SetupEditor& editor)
