@@ -1,60 +1,32 @@
-#pragma once
-// Figures of fresh processes: the benchmark runs itself again with `--fresh-round`, each run
-// printing lines of "name value"; the report gives every figure's median and worst over the
-// processes, so a figure a process pays once (caches, first pages, thread start) is seen too.
+#include "bench_freshprocesses.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <vector>
 
 extern char** environ;
 
 namespace ryn::bench
 {
 
-constexpr int kFreshProcesses = 5;
-constexpr const char* kFreshRoundFlag = "--fresh-round";
-
-// The CPU time of the whole process so far, every thread's.
-inline double cpuMilliseconds()
+double cpuMilliseconds()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-// The user's wait for one piece of work, with the CPU time the process spent on it.
-struct Elapsed
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-template<class F>
-Elapsed timed(F work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = cpuMilliseconds();
-    work();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            cpuMilliseconds() - cpu};
-}
-
-inline bool isFreshRound(int argc, char** argv)
+bool isFreshRound(int argc, char** argv)
 {
     return argc == 2 && std::strcmp(argv[1], kFreshRoundFlag) == 0;
 }
 
-// In a fresh round, runs `round` and ends the process, leaving its windows and threads to the exit.
-inline void exitAfterFreshRound(int argc, char** argv, void (*round)())
+void exitAfterFreshRound(int argc, char** argv, void (*round)())
 {
     if (!isFreshRound(argc, argv))
         return;
@@ -63,16 +35,14 @@ inline void exitAfterFreshRound(int argc, char** argv, void (*round)())
     std::exit(0);
 }
 
-inline void printFreshFigure(const char* name, double value)
+void printFreshFigure(const char* name, double value)
 {
     std::printf("%s %.6f\n", name, value);
     std::fflush(stdout);
 }
 
-// A fresh round's figures of ours against a reference: the medians of their wall and CPU times
-// as "<prefix>_ours_wall_ms", "<prefix>_<reference>_cpu_ms" and so on, and their ratios.
-inline void printPairedFreshFigures(const std::string& prefix, const std::string& reference,
-                                    const std::vector<double> (&wall)[2], const std::vector<double> (&cpu)[2])
+void printPairedFreshFigures(const std::string& prefix, const std::string& reference,
+                             const std::vector<double> (&wall)[2], const std::vector<double> (&cpu)[2])
 {
     const auto median = [](std::vector<double> v)
     {
@@ -89,8 +59,7 @@ inline void printPairedFreshFigures(const std::string& prefix, const std::string
     figure("_ratio_cpu", median(cpu[0]) / median(cpu[1]));
 }
 
-// The figures of each process in the order the processes ran, by name; empty when one failed.
-inline std::map<std::string, std::vector<double>> runFreshProcesses(int count = kFreshProcesses)
+std::map<std::string, std::vector<double>> runFreshProcesses(int count)
 {
     std::map<std::string, std::vector<double>> figures;
     for (int p = 0; p < count; ++p)
@@ -128,8 +97,7 @@ inline std::map<std::string, std::vector<double>> runFreshProcesses(int count = 
     return figures;
 }
 
-// Median and worst (the highest) of each figure; `heading` names the processes' work.
-inline void printFreshReport(const char* heading, const std::map<std::string, std::vector<double>>& figures)
+void printFreshReport(const char* heading, const std::map<std::string, std::vector<double>>& figures)
 {
     std::printf("\n%s, %d fresh processes:\n  %-40s %12s %12s\n", heading, kFreshProcesses, "figure",
                 "median", "worst");

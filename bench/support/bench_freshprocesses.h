@@ -1,0 +1,62 @@
+#pragma once
+// Figures of fresh processes: the benchmark runs itself again with `--fresh-round`, each run
+// printing lines of "name value"; the report gives every figure's median and worst over the
+// processes, so a figure a process pays once (caches, first pages, thread start) is seen too.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ryn::bench
+{
+
+constexpr int kFreshProcesses = 5;
+constexpr const char* kFreshRoundFlag = "--fresh-round";
+
+// The CPU time of the whole process so far, every thread's.
+double cpuMilliseconds();
+
+// The user's wait for one piece of work, with the CPU time the process spent on it.
+struct Elapsed
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+template<class F>
+Elapsed timed(F work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = cpuMilliseconds();
+    work();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            cpuMilliseconds() - cpu};
+}
+
+bool isFreshRound(int argc, char** argv);
+
+// In a fresh round, runs `round` and ends the process, leaving its windows and threads to the exit.
+void exitAfterFreshRound(int argc, char** argv, void (*round)());
+
+void printFreshFigure(const char* name, double value);
+
+// A fresh round's figures of ours against a reference: the medians of their wall and CPU times
+// as "<prefix>_ours_wall_ms", "<prefix>_<reference>_cpu_ms" and so on, and their ratios.
+void printPairedFreshFigures(const std::string& prefix, const std::string& reference,
+                             const std::vector<double> (&wall)[2], const std::vector<double> (&cpu)[2]);
+
+// The figures of each process in the order the processes ran, by name; empty when one failed.
+std::map<std::string, std::vector<double>> runFreshProcesses(int count = kFreshProcesses);
+
+// Median and worst (the highest) of each figure; `heading` names the processes' work.
+void printFreshReport(const char* heading, const std::map<std::string, std::vector<double>>& figures);
+
+} // namespace ryn::bench
