@@ -17,9 +17,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <linux/magic.h>
 #include <string>
-#include <sys/statfs.h>
 
 namespace
 {
@@ -34,27 +32,11 @@ struct CountingSink : IA2LMessageSink
     std::size_t count = 0;
 };
 
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 std::filesystem::path benchFolder()
 {
     static const std::filesystem::path folder = []
     {
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-a2limport");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", made.c_str());
-            std::exit(1);
-        }
+        std::filesystem::path made = ryn::bench::makeDiskFolder("ryn-bench-a2limport");
         return made;
     }();
     return folder;

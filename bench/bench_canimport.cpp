@@ -9,9 +9,6 @@
 #include "can_databaseimport.h"
 #include "dbc_reader.h"
 
-#include <linux/magic.h>
-#include <sys/statfs.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,29 +22,13 @@ namespace
 constexpr const char* kFileVariable = "RYN_BENCH_CANIMPORT_FILE";
 constexpr int kRounds = 5;
 
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 const std::string& dbcFile()
 {
     static const std::string file = []
     {
         if (const char* given = std::getenv(kFileVariable))
             return std::string(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-canimport");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-canimport");
         const std::filesystem::path path = folder / "bench.dbc";
         const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) + "/make_dbc.py " +
                                     path.string() +

@@ -15,8 +15,6 @@
 
 #include <wx/init.h>
 
-#include <linux/magic.h>
-#include <sys/vfs.h>
 
 #include <cstdio>
 #include <fstream>
@@ -28,22 +26,6 @@ namespace
 
 constexpr std::size_t kImageBytes = 1 << 20;
 constexpr std::int32_t kIspAddress = 0x300;
-
-std::filesystem::path diskFolder()
-{
-    if (!std::getenv("TMPDIR"))
-        ::setenv("TMPDIR", "/var/tmp", 1);
-    const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn_bench_firmware");
-    struct statfs about
-    {
-    };
-    if (::statfs(folder.c_str(), &about) != 0 || about.f_type == TMPFS_MAGIC || about.f_type == RAMFS_MAGIC)
-    {
-        std::fprintf(stderr, "%s is not on a disk file system\n", folder.c_str());
-        std::exit(2);
-    }
-    return folder;
-}
 
 ulvocom::OrtPtr definitionOf(const char* name, const char* version)
 {
@@ -71,7 +53,7 @@ class FirmwareBench
 {
 public:
     FirmwareBench()
-        : m_folder(diskFolder()), m_path(ulvo::String::FromUTF8((m_folder / "ecuname2.fin").c_str()))
+        : m_folder(ryn::bench::makeDiskFolder("ryn_bench_firmware")), m_path(ulvo::String::FromUTF8((m_folder / "ecuname2.fin").c_str()))
     {
         const std::vector<std::uint8_t> bytes = image("ECUNAME22.00B", 3);
         std::ofstream(m_folder / "ecuname2.fin", std::ios::binary)

@@ -20,10 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <linux/magic.h>
 #include <random>
 #include <string>
-#include <sys/statfs.h>
 #include <time.h>
 #include <vector>
 
@@ -32,15 +30,6 @@ namespace
 
 constexpr int kPoints = 1000000;
 constexpr const char* kGpxFileVariable = "RYN_BENCH_GPSIMPORT_FILE";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 // Ten-hertz positions wandering round a circuit, as gpsbabel's universal CSV.
 void writeCsv(const std::filesystem::path& path)
@@ -66,14 +55,7 @@ const std::string& gpxFile()
     {
         if (const char* given = std::getenv(kGpxFileVariable))
             return std::string(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-gpsimport");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-gpsimport");
         const std::filesystem::path csv = folder / "positions.csv";
         const std::filesystem::path gpx = folder / "session.gpx";
         writeCsv(csv);

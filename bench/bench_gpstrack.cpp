@@ -17,10 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <linux/magic.h>
 #include <random>
 #include <string>
-#include <sys/statfs.h>
 #include <time.h>
 #include <vector>
 
@@ -30,15 +28,6 @@ namespace
 constexpr std::size_t kGpxBytes = 50u << 20;
 // The child processes read the file the first process wrote.
 constexpr const char* kGpxFileVariable = "RYN_BENCH_GPSTRACK_FILE";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 // A logger's lap recording as GPX 1.1: ten-hertz track points with elevation and time.
 void writeGpx(const std::filesystem::path& path)
@@ -82,14 +71,7 @@ const std::string& gpxFile()
     {
         if (const char* given = std::getenv(kGpxFileVariable))
             return std::string(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-gpstrack");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-gpstrack");
         const std::filesystem::path path = folder / "laps.gpx";
         writeGpx(path);
         ryn::bench::settleFile(path);

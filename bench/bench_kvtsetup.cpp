@@ -8,8 +8,6 @@
 #include "vmf_loggersetupkvt.h"
 
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 #include <time.h>
 
 #include <chrono>
@@ -24,15 +22,6 @@ namespace
 constexpr int kInputs = 2000;
 constexpr int kOutputs = 1000;
 constexpr const char* kFileVariable = "RYN_BENCH_KVTSETUP_FILE";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 // An RK3 setup: CAN inputs on both ports, one output with its own sensor for every second input.
 void writeSetup(const std::filesystem::path& path)
@@ -74,14 +63,7 @@ const std::string& setupFile()
     {
         if (const char* given = std::getenv(kFileVariable))
             return std::string(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-kvtsetup");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-kvtsetup");
         const std::filesystem::path path = folder / "setup.vmf";
         writeSetup(path);
         ryn::bench::settleFile(path);

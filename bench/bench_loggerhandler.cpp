@@ -26,9 +26,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <linux/magic.h>
 #include <stdexcept>
-#include <sys/statfs.h>
 
 namespace
 {
@@ -50,13 +48,7 @@ Files& files()
 {
     static Files made = []
     {
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("handlerbench");
-        struct statfs about
-        {
-        };
-        if (::statfs(folder.c_str(), &about) != 0 || about.f_type == TMPFS_MAGIC ||
-            about.f_type == RAMFS_MAGIC)
-            throw std::runtime_error(folder.string() + " is not on a disk file system");
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("handlerbench");
         Files f{folder / "staged.bin", folder / "saved.ulvolog", folder / "renamed.ulvolog"};
         Brindle5::Session session;
         BL5_Item root = BL5_getRoot(session.handle());

@@ -16,8 +16,6 @@
 #include "ulvo_brindleitem.h"
 
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,15 +31,6 @@ constexpr int kPerSource = 500;
 constexpr int kRows = 2000;
 constexpr int kSources = 6;
 constexpr const char* kFolderVariable = "RYN_BENCH_PX10_REPORT_FOLDER";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 BL5_Item add(BL5_Item parent, std::uint16_t tid, const std::string& name)
 {
@@ -97,14 +86,7 @@ const std::filesystem::path& benchFolder()
     {
         if (const char* given = std::getenv(kFolderVariable))
             return std::filesystem::path(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-px10report");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", made.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path made = ryn::bench::makeDiskFolder("ryn-bench-px10report");
         const std::filesystem::path fragments = made / "setup/px10frags";
         for (const char* sub : {"px10", "comms/serial", "comms/can", "comms/can_aux"})
             std::filesystem::create_directories(fragments / sub);

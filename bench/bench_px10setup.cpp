@@ -12,8 +12,6 @@
 #include "ulvo_brindleitem.h"
 
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 #include <time.h>
 
 #include <chrono>
@@ -30,15 +28,6 @@ using namespace ryn::px10;
 constexpr int kScreens = 40;
 constexpr int kChannels = 400;
 constexpr const char* kFolderVariable = "RYN_BENCH_PX10_FOLDER";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 BL5_Item add(BL5_Item parent, std::uint16_t tid, const std::string& name)
 {
@@ -118,14 +107,7 @@ const std::filesystem::path& benchFolder()
     {
         if (const char* given = std::getenv(kFolderVariable))
             return std::filesystem::path(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-px10setup");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", made.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path made = ryn::bench::makeDiskFolder("ryn-bench-px10setup");
         const std::filesystem::path fragments = made / "setup/px10frags/px10";
         std::filesystem::create_directories(fragments);
         const std::filesystem::path main = fragments / "race.px10df";

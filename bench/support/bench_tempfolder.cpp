@@ -1,8 +1,11 @@
 #include "bench_tempfolder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <spawn.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +53,28 @@ std::filesystem::path makeTempFolder(const char* prefix)
             });
     removed->push_back(pattern);
     return pattern;
+}
+
+bool onDiskFileSystem(const std::filesystem::path& folder)
+{
+    struct statfs about
+    {
+    };
+    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
+           about.f_type != RAMFS_MAGIC;
+}
+
+std::filesystem::path makeDiskFolder(const char* prefix)
+{
+    if (!std::getenv("TMPDIR"))
+        ::setenv("TMPDIR", "/var/tmp", 1);
+    const std::filesystem::path folder = makeTempFolder(prefix);
+    if (!onDiskFileSystem(folder))
+    {
+        std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
+        std::exit(1);
+    }
+    return folder;
 }
 
 void settleFile(const std::filesystem::path& path)

@@ -27,34 +27,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <vector>
 
 namespace ryn::bench
 {
 
-inline bool onDiskFileSystem(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 // A private folder under /var/tmp unless TMPDIR says otherwise, never on tmpfs, that also holds
 // whatever the program would keep in its home.
 inline std::filesystem::path makePageFolder(const char* prefix)
 {
-    if (!std::getenv("TMPDIR"))
-        ::setenv("TMPDIR", "/var/tmp", 1);
-    const std::filesystem::path folder = makeTempFolder(prefix);
-    if (!onDiskFileSystem(folder))
-    {
-        std::fprintf(stderr, "%s is not on a disk file system\n", folder.c_str());
-        std::exit(2);
-    }
+    const std::filesystem::path folder = makeDiskFolder(prefix);
     ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     return folder;
