@@ -5,8 +5,8 @@
 // time of single operations (median and 99th percentile). Then one register read at a time
 // through the engine over a pseudo-terminal against the same exchange on a bare serial port.
 // The same figures follow over fresh processes, median and worst.
-#include "bench_freshprocesses.h"
-#include "bench_interleavedpasses.h"
+#include "bench_eventloop.h"
+#include "bench_measured.h"
 #include "pty_peer.h"
 
 #include "ulvocom_commsfactory.h"
@@ -15,11 +15,8 @@
 #include "ulvocom_portadapters.h"
 #include "ulvocom_ulvocomms.h"
 
-#include <wx/app.h>
-#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdio>
@@ -198,33 +195,6 @@ private:
     Clock::time_point m_filled[16];
 };
 
-wxEventLoopBase& eventLoop()
-{
-    static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
-    return *loop;
-}
-
-void runUntil(const std::function<bool()>& done)
-{
-    class Watch : public wxTimer
-    {
-    public:
-        explicit Watch(const std::function<bool()>& done) : m_done(done) {}
-        void Notify() override
-        {
-            if (m_done())
-                eventLoop().Exit();
-        }
-
-    private:
-        const std::function<bool()>& m_done;
-    };
-    Watch watch(done);
-    watch.Start(1);
-    while (!done())
-        eventLoop().Run();
-}
-
 struct EngineBench
 {
     EngineBench()
@@ -234,7 +204,7 @@ struct EngineBench
         engine = std::make_unique<ulvocom::comms::UlvoComms>(record, factory);
         definition->setProtocol(ulvocom::OrtProtocolReference{1, 4, 4});
         engine->connect();
-        runUntil([this] { return engine->gateway().isOpen(); });
+        ryn::bench::runEventsUntil([this] { return engine->gateway().isOpen(); });
         engine->onZorAzainitionLoaded(definition.get());
     }
     ~EngineBench() { engine->disconnect(1); }
@@ -244,7 +214,7 @@ struct EngineBench
         auto request = std::make_unique<ReadsRequest>(*engine, batched, latencies);
         const std::shared_ptr<bool> finished = request->finished;
         engine->enqueue(std::move(request), ulvocom::comms::UlvoComms::Queue::Normal);
-        runUntil([finished] { return *finished; });
+        ryn::bench::runEventsUntil([finished] { return *finished; });
     }
 
     QuietMediator mediator;
@@ -341,7 +311,7 @@ ryn::bench::PassPair ptyRoundTrips()
     ulvocom::OrtPtr definition{new ulvocom::Ort};
     engine.onZorAzainitionLoaded(definition.get());
     engine.connect();
-    runUntil([&] { return engine.gateway().isOpen(); });
+    ryn::bench::runEventsUntil([&] { return engine.gateway().isOpen(); });
     const auto enginePass = [&]
     {
         for (int i = 0; i < kTrips; ++i)
@@ -349,7 +319,7 @@ ryn::bench::PassPair ptyRoundTrips()
             auto request = std::make_unique<OneReadRequest>(engine);
             const std::shared_ptr<bool> finished = request->finished;
             engine.enqueue(std::move(request), ulvocom::comms::UlvoComms::Queue::Normal);
-            runUntil([finished] { return *finished; });
+            ryn::bench::runEventsUntil([finished] { return *finished; });
         }
     };
     const auto rawPass = [&]
@@ -376,7 +346,7 @@ ryn::bench::PassPair ptyRoundTrips()
         engine.disconnect(1);
         pair.reference.push_back(ryn::bench::timedPass(rawPass, 1e6 / kTrips));
         engine.connect();
-        runUntil([&] { return engine.gateway().isOpen(); });
+        ryn::bench::runEventsUntil([&] { return engine.gateway().isOpen(); });
         engine.onZorAzainitionLoaded(definition.get());
     }
     engine.disconnect(1);
@@ -387,13 +357,6 @@ double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
-}
-
-// One figure, as a line of its own in a fresh round.
-void figure(bool fresh, const std::string& name, double value)
-{
-    if (fresh)
-        ryn::bench::printFreshFigure(name.c_str(), value);
 }
 
 // What a pair's line says: the pair, its unit, the names of ours and the reference, the decimals.
@@ -408,21 +371,13 @@ struct PairLine
 // The medians of a pair and their ratios, printed as a line in the run, as figures in a fresh round.
 void reportPair(bool fresh, const std::string& name, const ryn::bench::PassPair& pair, const PairLine& line)
 {
-    const double oursWall = ryn::bench::median(pair.ours, false);
-    const double oursCpu = ryn::bench::median(pair.ours, true);
-    const double referenceWall = ryn::bench::median(pair.reference, false);
-    const double referenceCpu = ryn::bench::median(pair.reference, true);
+    const ryn::bench::PairMedians m = ryn::bench::pairMedians(pair);
     if (!fresh)
         std::printf("%s: engine %.*f %s wall, %.*f %s CPU; %s %.*f %s wall, %.*f %s CPU; ratio %.2f\n",
-                    line.what, line.decimals, oursWall, line.unit, line.decimals, oursCpu, line.unit,
-                    line.reference, line.decimals, referenceWall, line.unit, line.decimals, referenceCpu,
-                    line.unit, oursWall / referenceWall);
-    figure(fresh, name + "_engine_wall", oursWall);
-    figure(fresh, name + "_engine_cpu", oursCpu);
-    figure(fresh, name + "_reference_wall", referenceWall);
-    figure(fresh, name + "_reference_cpu", referenceCpu);
-    figure(fresh, name + "_ratio_wall", oursWall / referenceWall);
-    figure(fresh, name + "_ratio_cpu", oursCpu / referenceCpu);
+                    line.what, line.decimals, m.oursWall, line.unit, line.decimals, m.oursCpu, line.unit,
+                    line.reference, line.decimals, m.referenceWall, line.unit, line.decimals, m.referenceCpu,
+                    line.unit, m.ratioWall());
+    ryn::bench::freshPairFigures(fresh, {name + "_engine", name + "_reference", name + "_ratio", ""}, m);
 }
 
 void measure(bool fresh)
@@ -447,29 +402,20 @@ void measure(bool fresh)
                     latencyP99);
         std::printf("failed operations: %u\n", bench.mediator.failures);
     }
-    figure(fresh, "queue_to_answer_median_us", latencyMedian);
-    figure(fresh, "queue_to_answer_p99_us", latencyP99);
-    figure(fresh, "failed_operations", bench.mediator.failures);
+    ryn::bench::freshFigure(fresh, "queue_to_answer_median_us", latencyMedian);
+    ryn::bench::freshFigure(fresh, "queue_to_answer_p99_us", latencyP99);
+    ryn::bench::freshFigure(fresh, "failed_operations", bench.mediator.failures);
     reportPair(fresh, "pty_us_per_trip", ptyRoundTrips(),
                {"register round trip over a pty", "us", "bare port", 1});
-}
-
-void freshRound()
-{
-    measure(true);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
-    eventLoop();
-    ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
-    measure(false);
-    ryn::bench::printFreshReport("engine reads and pty round trips (wall and CPU)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    ryn::bench::consoleEventLoop();
+    return ryn::bench::measureHereAndFresh(argc, argv, "engine reads and pty round trips (wall and CPU)",
+                                           measure);
 }

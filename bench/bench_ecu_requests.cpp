@@ -4,6 +4,7 @@
 // The reference is a memcpy of the same image, taken in turn with our passes. The user waits
 // from asking for the read to its completion, so that is what is timed. The same figures follow
 // over fresh processes, median and worst.
+#include "bench_eventloop.h"
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
 #include "sim_register_ecu.h"
@@ -15,11 +16,8 @@
 #include "ulvocom_region.h"
 #include "ulvocom_ulvocomms.h"
 
-#include <wx/app.h>
-#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/timer.h>
 
 #include <cstdio>
 #include <cstring>
@@ -162,33 +160,6 @@ public:
     std::uint32_t failures = 0;
 };
 
-wxEventLoopBase& eventLoop()
-{
-    static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
-    return *loop;
-}
-
-void runUntil(const std::function<bool()>& done)
-{
-    class Watch : public wxTimer
-    {
-    public:
-        explicit Watch(const std::function<bool()>& done) : m_done(done) {}
-        void Notify() override
-        {
-            if (m_done())
-                eventLoop().Exit();
-        }
-
-    private:
-        const std::function<bool()>& m_done;
-    };
-    Watch watch(done);
-    watch.Start(1);
-    while (!done())
-        eventLoop().Run();
-}
-
 struct RequestBench
 {
     explicit RequestBench(bool blockMode)
@@ -205,7 +176,7 @@ struct RequestBench
         record.mediator = &mediator;
         engine = std::make_unique<ulvocom::comms::UlvoComms>(record, factory);
         engine->connect();
-        runUntil([this] { return engine->gateway().isOpen(); });
+        ryn::bench::runEventsUntil([this] { return engine->gateway().isOpen(); });
         engine->onZorAzainitionLoaded(definition.get());
         // Capability byte 0x91: the ECU offers the calibration block transfer.
         engine->storeIdentity(ulvocom::EcuIdentity(), ulvocom::EcuIdentity(), blockMode ? 0x91 : 0);
@@ -216,7 +187,7 @@ struct RequestBench
     void pass()
     {
         const std::uint32_t id = engine->readCalibration(image.get());
-        runUntil([&] { return mediator.completedId == id; });
+        ryn::bench::runEventsUntil([&] { return mediator.completedId == id; });
         if (mediator.lastResult != 0)
             std::fprintf(stderr, "calibration read ended with %08X\n", mediator.lastResult);
     }
@@ -283,7 +254,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
-    eventLoop();
+    ryn::bench::consoleEventLoop();
     ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
     measure(false, true);
     measure(false, false);

@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
