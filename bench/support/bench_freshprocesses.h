@@ -2,6 +2,8 @@
 // Figures of fresh processes: the benchmark runs itself again with `--fresh-round`, each run
 // printing lines of "name value"; the report gives every figure's median and worst over the
 // processes, so a figure a process pays once (caches, first pages, thread start) is seen too.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +49,15 @@ bool isFreshRound(int argc, char** argv);
 void exitAfterFreshRound(int argc, char** argv, void (*round)());
 
 void printFreshFigure(const char* name, double value);
+
+// The wall and CPU time of `work` as "<name>_wall_ms" and "<name>_cpu_ms", in a fresh round.
+template<class Work>
+void printFreshTimed(const std::string& name, Work work)
+{
+    const Elapsed spent = timed([&] { benchmark::DoNotOptimize(work()); });
+    printFreshFigure((name + "_wall_ms").c_str(), spent.wallMs);
+    printFreshFigure((name + "_cpu_ms").c_str(), spent.cpuMs);
+}
 
 // A fresh round's figures of ours against a reference: the medians of their wall and CPU times
 // as "<prefix>_ours_wall_ms", "<prefix>_<reference>_cpu_ms" and so on, and their ratios.

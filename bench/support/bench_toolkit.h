@@ -1,12 +1,18 @@
 #pragma once
-// The toolkit of the benchmarks that open windows: on X11, with the program's pictures.
+// The toolkit of the benchmarks that open windows: on X11, with the program's pictures; waiting
+// for the work a window posts.
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_programresources.h"
+#include "ulvo_guiqueue.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace ryn::bench
 {
@@ -23,6 +29,27 @@ inline ulvo::gui::wx::App* startBenchToolkit(char* name)
         std::abort();
     app->resources().addTable(programImageResources());
     return app;
+}
+
+// Runs posted work, pending events and the loop's events until `done`; two minutes without it end
+// the benchmark, naming `what`.
+inline void pumpUntil(wxEventLoopBase& loop, const std::function<bool()>& done, const char* what)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            std::fprintf(stderr, "%s did not finish\n", what);
+            std::abort();
+        }
+        ulvo::gui::wx::GuiThreadQueue::runPosted();
+        wxTheApp->ProcessPendingEvents();
+        if (!loop.Pending())
+            loop.DispatchTimeout(1);
+        while (loop.Pending())
+            loop.Dispatch();
+    }
 }
 
 } // namespace ryn::bench
