@@ -7,6 +7,7 @@
 // built in memory (no files); needs an X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
@@ -46,13 +47,6 @@ constexpr int kFormItems = 1000;
 
 using Spent = ryn::bench::Elapsed;
 using ryn::bench::timed;
-
-class NamePage : public ryn::SetupPage
-{
-public:
-    explicit NamePage(ryn::SetupEditor* editor) : SetupPage(editor) { new wxStaticText(this, wxID_ANY, "page"); }
-    void updateFromSetup() override {}
-};
 
 BL5_Item add(BL5_Item parent, std::uint16_t type, const std::string& name, const char* className)
 {
@@ -140,14 +134,12 @@ public:
         static char name[] = "bench_kpspages";
         ryn::bench::startBenchToolkit(name);
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
-        for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
-            ryn::registerSetupPage(ryn::SetupPageKind(kind),
-                                   [](ryn::SetupEditor* editor, const ryn::SetupPageArgs&)
-                                   { return new NamePage(editor); });
+        ryn::bench::registerNamePages();
         for (const char* id :
-             {"SetupPageKpsChannels/showDiv", "SetupPageKpsChannels/showOutputs", "SetupPageKpsChannels/showSources",
-              "SetupPageKpsChannels/showPredefined", "SetupPageKpsChannels/channelsDiv",
-              "SetupPageKpsChannels/addButton", "SetupPageKpsChannels/removeButton", "SetupPageKpsChannels/grid",
+             {"SetupPageKpsChannels/showDiv", "SetupPageKpsChannels/showOutputs",
+              "SetupPageKpsChannels/showSources", "SetupPageKpsChannels/showPredefined",
+              "SetupPageKpsChannels/channelsDiv", "SetupPageKpsChannels/addButton",
+              "SetupPageKpsChannels/removeButton", "SetupPageKpsChannels/grid",
               "SetupPageKpsCan/importButton", "SetupPageKpsCan/editButton", "SetupPageKpsCan/addButton",
               "SetupPageKpsCan/removeButton", "SetupPageKpsCan/tree"})
             ulvo::helpIdData(id);
@@ -172,43 +164,27 @@ public:
             many[0].push_back(all[static_cast<std::size_t>(i)].handle());
             many[1].push_back(all[static_cast<std::size_t>(i + kFormItems)].handle());
         }
-        settle();
+        ryn::bench::letToolkitSettle();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
-    }
-    static void paint(wxWindow* window)
-    {
-        window->Refresh();
-        window->Update();
-        wxTheApp->Yield(true);
-    }
     void showOnly(wxWindow* page)
     {
         if (page->IsShown())
             return;
         channels->Show(page == channels);
         can->Show(page == can);
-        settle();
+        ryn::bench::letToolkitSettle();
     }
 
     Spent refresh(ryn::SetupPage* page)
     {
         showOnly(page);
-        return timed(
-            [&]
-            {
-                page->updateFromSetup();
-                paint(page);
-            });
+        return ryn::bench::refreshAndPaint(page);
     }
     Spent repaint(ryn::SetupPage* page)
     {
         showOnly(page);
-        return timed([&] { paint(page); });
+        return ryn::bench::repaint(page);
     }
     // Two sets of each size take turns, so that every showing builds the form anew.
     Spent showForm(bool thousand)
@@ -219,7 +195,7 @@ public:
             [&]
             {
                 form->show(items, nullptr);
-                paint(form);
+                ryn::bench::paintNow(form);
             });
     }
 
@@ -251,16 +227,7 @@ Windows& windows()
 template<class Measure>
 void run(benchmark::State& state, Measure measure)
 {
-    double cpu = 0;
-    int count = 0;
-    for (auto _ : state)
-    {
-        const Spent spent = measure(windows());
-        state.SetIterationTime(spent.wallMs / 1000.0);
-        cpu += spent.cpuMs;
-        ++count;
-    }
-    state.counters["cpu_ms"] = count > 0 ? cpu / count : 0;
+    ryn::bench::runManualTime(state, [&] { return measure(windows()); });
 }
 
 void BM_ChannelsRefreshAndPaint(benchmark::State& state)
@@ -299,41 +266,27 @@ void BM_FormOneChannel(benchmark::State& state)
 }
 BENCHMARK(BM_FormOneChannel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The figures of one process: each measurement and its reference alternate.
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> channelsWall, channelsCpu, channelsRef, canWall, canCpu, canRef, manyWall, oneWall;
+    ryn::bench::FreshSeries channels, channelsRef, can, canRef, many, one;
     for (int i = 0; i < 7; ++i)
     {
-        const Spent channels = w.refresh(w.channels);
-        channelsWall.push_back(channels.wallMs);
-        channelsCpu.push_back(channels.cpuMs);
-        channelsRef.push_back(w.repaint(w.channels).wallMs);
-        const Spent can = w.refresh(w.can);
-        canWall.push_back(can.wallMs);
-        canCpu.push_back(can.cpuMs);
-        canRef.push_back(w.repaint(w.can).wallMs);
-        manyWall.push_back(w.showForm(true).wallMs);
-        oneWall.push_back(w.showForm(false).wallMs);
+        channels.add(w.refresh(w.channels));
+        channelsRef.add(w.repaint(w.channels));
+        can.add(w.refresh(w.can));
+        canRef.add(w.repaint(w.can));
+        many.add(w.showForm(true));
+        one.add(w.showForm(false));
     }
-    ryn::bench::printFreshFigure("channels_refresh_wall_ms", median(channelsWall));
-    ryn::bench::printFreshFigure("channels_refresh_cpu_ms", median(channelsCpu));
-    ryn::bench::printFreshFigure("channels_refresh_frames", median(channelsWall) / kFrameMs);
-    ryn::bench::printFreshFigure("channels_repaint_reference_wall_ms", median(channelsRef));
-    ryn::bench::printFreshFigure("can_refresh_wall_ms", median(canWall));
-    ryn::bench::printFreshFigure("can_refresh_cpu_ms", median(canCpu));
-    ryn::bench::printFreshFigure("can_refresh_frames", median(canWall) / kFrameMs);
-    ryn::bench::printFreshFigure("can_repaint_reference_wall_ms", median(canRef));
-    ryn::bench::printFreshFigure("form_1000_wall_ms", median(manyWall));
-    ryn::bench::printFreshFigure("form_1_wall_ms", median(oneWall));
-    ryn::bench::printFreshFigure("form_ratio", median(manyWall) / median(oneWall));
+    channels.print("channels_refresh", kFrameMs);
+    channelsRef.printWall("channels_repaint_reference");
+    can.print("can_refresh", kFrameMs);
+    canRef.printWall("can_repaint_reference");
+    many.printWall("form_1000");
+    one.printWall("form_1");
+    ryn::bench::printFreshFigure("form_ratio", many.wallMedian() / one.wallMedian());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // worst. The setup is built in memory (no files); needs an X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
@@ -46,16 +47,6 @@ constexpr int kMotions = 100;
 
 using Spent = ryn::bench::Elapsed;
 using ryn::bench::timed;
-
-class NamePage : public ryn::SetupPage
-{
-public:
-    explicit NamePage(ryn::SetupEditor* editor) : SetupPage(editor)
-    {
-        new wxStaticText(this, wxID_ANY, "page");
-    }
-    void updateFromSetup() override {}
-};
 
 BL5_Item add(BL5_Item parent, std::uint16_t type, const std::string& name, const char* className)
 {
@@ -152,10 +143,7 @@ public:
         static char name[] = "bench_pidash";
         ryn::bench::startBenchToolkit(name);
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
-        for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
-            ryn::registerSetupPage(ryn::SetupPageKind(kind),
-                                   [](ryn::SetupEditor* editor, const ryn::SetupPageArgs&)
-                                   { return new NamePage(editor); });
+        ryn::bench::registerNamePages();
         for (const char* id :
              {"SetupPageKpsPiDash/displayType", "SetupPageKpsPiDash/displayTypeLabel",
               "SetupPageKpsPiDash/pageSelectChannel", "SetupPageKpsPiDash/pageSelectChannelLabel",
@@ -174,14 +162,9 @@ public:
         dash = new ryn::KpsPiDashDialog(editor, ryn::kps::SerialPort{port});
         dash->Show();
         page = dash->page();
-        settle();
+        ryn::bench::letToolkitSettle();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
-    }
     void paint()
     {
         page->view()->Refresh();
@@ -255,16 +238,7 @@ Windows& windows()
 template<class Measure>
 void run(benchmark::State& state, Measure measure)
 {
-    double cpu = 0;
-    int count = 0;
-    for (auto _ : state)
-    {
-        const Spent spent = measure(windows());
-        state.SetIterationTime(spent.wallMs / 1000.0);
-        cpu += spent.cpuMs;
-        ++count;
-    }
-    state.counters["cpu_ms"] = count > 0 ? cpu / count : 0;
+    ryn::bench::runManualTime(state, [&] { return measure(windows()); });
 }
 
 void BM_DashShowPage(benchmark::State& state)
@@ -291,38 +265,25 @@ void BM_DashRubberBandPerMotion(benchmark::State& state)
 }
 BENCHMARK(BM_DashRubberBandPerMotion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The figures of one process: each measurement and its reference alternate.
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> showWall, showCpu, reference, layoutWall, viewWall, bandWall, bandCpu;
+    ryn::bench::FreshSeries shown, reference, layout, band;
+    std::vector<double> viewWall;
     for (int i = 0; i < 7; ++i)
     {
-        const Spent shown = w.showOtherPage();
-        showWall.push_back(shown.wallMs);
-        showCpu.push_back(shown.cpuMs);
-        reference.push_back(w.repaint().wallMs);
-        layoutWall.push_back(w.layoutOtherPage().wallMs);
-        viewWall.push_back(layoutWall.back() + reference.back());
-        const Spent band = w.rubberBand();
-        bandWall.push_back(band.wallMs);
-        bandCpu.push_back(band.cpuMs);
+        shown.add(w.showOtherPage());
+        reference.add(w.repaint());
+        layout.add(w.layoutOtherPage());
+        viewWall.push_back(layout.wall.back() + reference.wall.back());
+        band.add(w.rubberBand());
     }
-    ryn::bench::printFreshFigure("page_show_wall_ms", median(showWall));
-    ryn::bench::printFreshFigure("page_show_cpu_ms", median(showCpu));
-    ryn::bench::printFreshFigure("page_show_frames", median(showWall) / kFrameMs);
-    ryn::bench::printFreshFigure("repaint_reference_wall_ms", median(reference));
-    ryn::bench::printFreshFigure("layout_wall_ms", median(layoutWall));
-    ryn::bench::printFreshFigure("view_layout_and_paint_frames", median(viewWall) / kFrameMs);
-    ryn::bench::printFreshFigure("band_motion_wall_ms", median(bandWall));
-    ryn::bench::printFreshFigure("band_motion_cpu_ms", median(bandCpu));
-    ryn::bench::printFreshFigure("band_motion_frames", median(bandWall) / kFrameMs);
+    shown.print("page_show", kFrameMs);
+    reference.printWall("repaint_reference");
+    layout.printWall("layout");
+    ryn::bench::printFreshFigure("view_layout_and_paint_frames", ryn::bench::median(viewWall) / kFrameMs);
+    band.print("band_motion", kFrameMs);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "bench_freshprocesses.h"
 
+#include "bench_interleavedpasses.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,14 +43,38 @@ void printFreshFigure(const char* name, double value)
     std::fflush(stdout);
 }
 
+void FreshSeries::add(const Elapsed& spent)
+{
+    wall.push_back(spent.wallMs);
+    cpu.push_back(spent.cpuMs);
+}
+
+double FreshSeries::wallMedian() const
+{
+    return median(wall);
+}
+
+double FreshSeries::cpuMedian() const
+{
+    return median(cpu);
+}
+
+void FreshSeries::print(const std::string& name, double frameMs) const
+{
+    printWall(name);
+    printFreshFigure((name + "_cpu_ms").c_str(), cpuMedian());
+    if (frameMs > 0)
+        printFreshFigure((name + "_frames").c_str(), wallMedian() / frameMs);
+}
+
+void FreshSeries::printWall(const std::string& name) const
+{
+    printFreshFigure((name + "_wall_ms").c_str(), wallMedian());
+}
+
 void printPairedFreshFigures(const std::string& prefix, const std::string& reference,
                              const std::vector<double> (&wall)[2], const std::vector<double> (&cpu)[2])
 {
-    const auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     const auto figure = [&](const std::string& name, double value)
     { printFreshFigure((prefix + name).c_str(), value); };
     figure("_ours_wall_ms", median(wall[0]));

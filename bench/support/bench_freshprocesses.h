@@ -59,6 +59,22 @@ void printFreshTimed(const std::string& name, Work work)
     printFreshFigure((name + "_cpu_ms").c_str(), spent.cpuMs);
 }
 
+// One measurement's wall and CPU times over the repeats of a fresh round.
+struct FreshSeries
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void add(const Elapsed& spent);
+    double wallMedian() const;
+    double cpuMedian() const;
+    // "<name>_wall_ms" and "<name>_cpu_ms", and with a frame "<name>_frames": the wall time's
+    // share of frames of `frameMs`.
+    void print(const std::string& name, double frameMs = 0) const;
+    // "<name>_wall_ms" alone.
+    void printWall(const std::string& name) const;
+};
+
 // A fresh round's figures of ours against a reference: the medians of their wall and CPU times
 // as "<prefix>_ours_wall_ms", "<prefix>_<reference>_cpu_ms" and so on, and their ratios.
 void printPairedFreshFigures(const std::string& prefix, const std::string& reference,

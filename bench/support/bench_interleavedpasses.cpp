@@ -42,6 +42,17 @@ double median(const std::vector<PassTimes>& times, bool cpu)
     return values[values.size() / 2];
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
 void runRepetitionsInterleaved(int argc, char** argv, RepetitionRows rows)
 {
     std::vector<char*> arguments(argv, argv + argc);

@@ -36,6 +36,9 @@ PassPair interleavedPasses(const std::function<void()>& ours, const std::functio
                            int rounds, double unitsPerSecond);
 
 double median(const std::vector<PassTimes>& times, bool cpu);
+double median(std::vector<double> values);
+// The highest of the values.
+double worst(const std::vector<double>& values);
 
 enum class RepetitionRows
 {

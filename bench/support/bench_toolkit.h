@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,21 @@ inline ulvo::gui::wx::App* startBenchToolkit(char* name)
         std::abort();
     app->resources().addTable(programImageResources());
     return app;
+}
+
+// Twenty turns of the toolkit's loop, for what showing and sizing windows left to do.
+inline void letToolkitSettle()
+{
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+}
+
+// The window painted at once, and the toolkit's turn after it.
+inline void paintNow(wxWindow* window)
+{
+    window->Refresh();
+    window->Update();
+    wxTheApp->Yield(true);
 }
 
 // Runs posted work, pending events and the loop's events until `done`; two minutes without it end

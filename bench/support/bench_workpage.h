@@ -4,6 +4,7 @@
 // page, a stopwatch of wall and CPU time, letting the toolkit settle, the median and worst of the
 // steps and the page's picture.
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "bench_tempfolder.h"
 #include "bench_toolkit.h"
 
@@ -156,17 +157,6 @@ inline WorkPageFrame openWorkPageFrame(const wxSize& page)
     const wxSize extra = made.frame->GetClientSize() - made.page->clientWindow()->GetClientSize();
     made.frame->SetClientSize(page + extra);
     return made;
-}
-
-inline double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-inline double worst(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 inline void saveWindowShot(wxWindow* window, const char* path)
