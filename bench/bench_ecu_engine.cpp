@@ -6,6 +6,7 @@
 // through the engine over a pseudo-terminal against the same exchange on a bare serial port.
 // The same figures follow over fresh processes, median and worst.
 #include "bench_eventloop.h"
+#include "bench_instantecu.h"
 #include "bench_measured.h"
 #include "pty_peer.h"
 
@@ -31,12 +32,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kOperations = 4000;
 
 // Answers extended reads of four bytes from its own memory, the moment they are written.
-class InstantPort : public ulvocom::comms::Port
+class AnsweringPort : public ryn::bench::InstantPort
 {
 public:
-    ulvocom::EcuError open() override { return 0; }
-    ulvocom::EcuError reopen() override { return 0; }
-    void close() override {}
     ulvocom::EcuError read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* bytesRead,
                            ulvo::PortCanRunChecker&) override
     {
@@ -79,65 +77,18 @@ public:
         }
         return 0;
     }
-    ulvocom::EcuError write(const std::uint8_t* data, std::uint32_t count, std::uint32_t*) override
-    {
-        return writeVector(std::vector<std::uint8_t>(data, data + count));
-    }
     void purgeInput() override { m_out.clear(); }
     void settle(std::uint32_t, bool, ulvo::PortCanRunChecker&) override { m_out.clear(); }
-    void attachMonitor(std::shared_ptr<ulvo::PortTrafficListener>) override {}
-    bool isPresent() override { return true; }
-    void setReadTimeout(std::uint32_t ms) override { m_timeout = ms; }
-    std::uint32_t readTimeout() override { return m_timeout; }
-    bool hasBlockLink() const override { return false; }
-    bool canBatch() const override { return true; }
-    bool canStream() const override { return false; }
-    std::uint32_t streamWindow() const override { return 0; }
-    std::uint32_t baudRate() const override { return 0; }
-    void setBaudRate(std::uint32_t) override {}
-    std::string typeName() const override { return "COM"; }
-    int kind() const override { return 0; }
-    std::uint32_t maxPacketLength() const override { return 0; }
-    void setMonitorSource(std::uint16_t) override {}
 
 private:
     std::deque<std::uint8_t> m_out;
-    std::uint32_t m_timeout = 0;
 };
 
 class InstantFactory : public ulvocom::UlvoCommsFactory
 {
 public:
     InstantFactory() : UlvoCommsFactory(ulvocom::ConnectionDescription{"instant", 0, 0, 0, 0}) {}
-    std::unique_ptr<ulvocom::comms::Port> createPort() override { return std::make_unique<InstantPort>(); }
-};
-
-class QuietMediator : public ulvocom::IEcuMediator
-{
-public:
-    std::shared_ptr<ulvo::PortTrafficListener> commsMonitor() override { return nullptr; }
-    void requestData(std::uint32_t, const ulvocom::Operation&) override {}
-    void progress(std::uint32_t, double) override {}
-    void requestCompleted(std::uint32_t, ulvocom::EcuError) override
-    {
-        // The waiting pass ends at once instead of at its next look.
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        if (loop)
-            loop->Exit();
-    }
-    void message(std::uint32_t, const ulvo::String&, int) override {}
-    void requestFailed(std::uint32_t, ulvocom::EcuError) override { ++failures; }
-    void statusChanged(std::uint32_t) override {}
-    std::uint32_t nextRequestId() override { return ++lastId; }
-    std::shared_ptr<ulvo::logging::Logger> logger() override { return nullptr; }
-    void setOrt(const ulvocom::OrtPtr&) override {}
-    void transactionComplete(void*, bool) override {}
-    void removeTransaction(void*) override {}
-    void changeBaudRate(std::int32_t) override {}
-    void showMessage(void*, const ulvo::String&, int) override {}
-
-    std::uint32_t lastId = 0;
-    std::uint32_t failures = 0;
+    std::unique_ptr<ulvocom::comms::Port> createPort() override { return std::make_unique<AnsweringPort>(); }
 };
 
 ulvocom::Operation readAt(std::uint32_t i, bool batchable)
@@ -217,7 +168,7 @@ struct EngineBench
         ryn::bench::runEventsUntil([finished] { return *finished; });
     }
 
-    QuietMediator mediator;
+    ryn::bench::CountingMediator mediator;
     std::shared_ptr<InstantFactory> factory = std::make_shared<InstantFactory>();
     ulvocom::OrtPtr definition{new ulvocom::Ort};
     std::unique_ptr<ulvocom::comms::UlvoComms> engine;
@@ -225,7 +176,7 @@ struct EngineBench
 
 void referencePass()
 {
-    static InstantPort port;
+    static AnsweringPort port;
     const ulvocom::ProtocolDescriptor& d = ulvocom::protocolDescriptor(1);
     std::vector<std::uint8_t> command;
     std::vector<std::uint8_t> answer;
@@ -303,7 +254,7 @@ ryn::bench::PassPair ptyRoundTrips()
                [](const std::vector<std::uint8_t>& r) {
                    return std::vector<std::uint8_t>{r[0], r[1], 0x12, 0x34};
                });
-    QuietMediator mediator;
+    ryn::bench::CountingMediator mediator;
     ulvocom::CommsConstruction record;
     record.mediator = &mediator;
     auto factory = std::make_shared<PtyFactory>(peer.devicePath());

@@ -6,6 +6,7 @@
 // over fresh processes, median and worst.
 #include "bench_eventloop.h"
 #include "bench_freshprocesses.h"
+#include "bench_instantecu.h"
 #include "bench_interleavedpasses.h"
 #include "sim_register_ecu.h"
 
@@ -47,14 +48,11 @@ bool isRegisterCommand(std::uint8_t b0)
 
 // Hands every command to the simulated ECU the moment it is written; batches of register
 // commands are split as the ECU would read them.
-class InstantSimPort : public ulvocom::comms::Port
+class InstantSimPort : public ryn::bench::InstantPort
 {
 public:
     explicit InstantSimPort(ryn::sim::SimRegisterEcu& ecu) : m_ecu(ecu) {}
 
-    ulvocom::EcuError open() override { return 0; }
-    ulvocom::EcuError reopen() override { return 0; }
-    void close() override {}
     ulvocom::EcuError read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* bytesRead,
                            ulvo::PortCanRunChecker&) override
     {
@@ -87,30 +85,11 @@ public:
         }
         return 0;
     }
-    ulvocom::EcuError write(const std::uint8_t* data, std::uint32_t count, std::uint32_t*) override
-    {
-        return writeVector(std::vector<std::uint8_t>(data, data + count));
-    }
     void purgeInput() override { m_ecu.read(SIZE_MAX); }
     void settle(std::uint32_t, bool, ulvo::PortCanRunChecker&) override { m_ecu.read(SIZE_MAX); }
-    void attachMonitor(std::shared_ptr<ulvo::PortTrafficListener>) override {}
-    bool isPresent() override { return true; }
-    void setReadTimeout(std::uint32_t ms) override { m_timeout = ms; }
-    std::uint32_t readTimeout() override { return m_timeout; }
-    bool hasBlockLink() const override { return false; }
-    bool canBatch() const override { return true; }
-    bool canStream() const override { return false; }
-    std::uint32_t streamWindow() const override { return 0; }
-    std::uint32_t baudRate() const override { return 0; }
-    void setBaudRate(std::uint32_t) override {}
-    std::string typeName() const override { return "COM"; }
-    int kind() const override { return 0; }
-    std::uint32_t maxPacketLength() const override { return 0; }
-    void setMonitorSource(std::uint16_t) override {}
 
 private:
     ryn::sim::SimRegisterEcu& m_ecu;
-    std::uint32_t m_timeout = 0;
 };
 
 class InstantSimFactory : public ulvocom::UlvoCommsFactory
@@ -127,37 +106,6 @@ public:
 
 private:
     ryn::sim::SimRegisterEcu& m_ecu;
-};
-
-class CountingMediator : public ulvocom::IEcuMediator
-{
-public:
-    std::shared_ptr<ulvo::PortTrafficListener> commsMonitor() override { return nullptr; }
-    void requestData(std::uint32_t, const ulvocom::Operation&) override {}
-    void progress(std::uint32_t, double) override {}
-    void requestCompleted(std::uint32_t id, ulvocom::EcuError result) override
-    {
-        completedId = id;
-        lastResult = result;
-        // The waiting pass ends at once instead of at its next look.
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->Exit();
-    }
-    void message(std::uint32_t, const ulvo::String&, int) override {}
-    void requestFailed(std::uint32_t, ulvocom::EcuError) override { ++failures; }
-    void statusChanged(std::uint32_t) override {}
-    std::uint32_t nextRequestId() override { return ++lastId; }
-    std::shared_ptr<ulvo::logging::Logger> logger() override { return nullptr; }
-    void setOrt(const ulvocom::OrtPtr&) override {}
-    void transactionComplete(void*, bool) override {}
-    void removeTransaction(void*) override {}
-    void changeBaudRate(std::int32_t) override {}
-    void showMessage(void*, const ulvo::String&, int) override {}
-
-    std::uint32_t lastId = 0;
-    std::uint32_t completedId = 0;
-    ulvocom::EcuError lastResult = 0;
-    std::uint32_t failures = 0;
 };
 
 struct RequestBench
@@ -199,7 +147,7 @@ struct RequestBench
     }
 
     ryn::sim::SimRegisterEcu ecu;
-    CountingMediator mediator;
+    ryn::bench::CountingMediator mediator;
     std::shared_ptr<InstantSimFactory> factory = std::make_shared<InstantSimFactory>(ecu);
     ulvocom::OrtPtr definition{new ulvocom::Ort};
     std::unique_ptr<ulvocom::comms::UlvoComms> engine;
