@@ -234,17 +234,9 @@ void runFreshRound()
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    wideFolder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("Completion list of 20,000 folders / readdir with d_type (goal <= 1.5); "
-                                 "painting 60 crumbs / measuring their names (goal <= 3)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
+        "Completion list of 20,000 folders / readdir with d_type (goal <= 1.5); "
+        "painting 60 crumbs / measuring their names (goal <= 3)",
+        runFreshRound, [] { wideFolder(); });
 }

@@ -15,7 +15,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,40 +110,17 @@ BENCHMARK(BM_GpxParsePugixml)->Unit(benchmark::kMillisecond);
 
 void runFreshRound()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 3;
     const std::string& file = gpxFile();
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
-            const double cpuStart = ryn::bench::cpuMilliseconds();
-            benchmark::DoNotOptimize(ours ? importOurs(file) : parsePugixml(file));
-            cpu[ours ? 0 : 1].push_back(ryn::bench::cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    ryn::bench::printPairedFreshFigures("import", "pugixml", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "import", "pugixml", 3, [&] { benchmark::DoNotOptimize(importOurs(file)); },
+        [&] { benchmark::DoNotOptimize(parsePugixml(file)); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    gpxFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport(
-        "1 M point GPX from gpsbabel: reader + applyToTrack / pugixml's DOM parse (goal <= 2)",
-        ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv, "1 M point GPX from gpsbabel: reader + applyToTrack / pugixml's DOM parse (goal <= 2)",
+        runFreshRound, [] { gpxFile(); });
 }

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -107,44 +106,21 @@ void BM_VmfOpenSetup(benchmark::State& state)
 }
 BENCHMARK(BM_VmfOpenSetup)->Unit(benchmark::kMillisecond);
 
-using ryn::bench::cpuMilliseconds;
-
 void runFreshRound()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 5;
     const ulvo::String path = ulvo::String::FromUTF8(setupFile().c_str());
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
-            const double cpuStart = cpuMilliseconds();
-            benchmark::DoNotOptimize(ours ? openOurs(path) : openReference(path));
-            cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    ryn::bench::printPairedFreshFigures("kvt", "reference", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "kvt", "reference", 5, [&] { benchmark::DoNotOptimize(openOurs(path)); },
+        [&] { benchmark::DoNotOptimize(openReference(path)); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    setupFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("RK3 setup of 2,000 inputs and 1,000 outputs: open with every table / the "
-                                 "container's open (goal <= 2)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
+        "RK3 setup of 2,000 inputs and 1,000 outputs: open with every table / the "
+        "container's open (goal <= 2)",
+        runFreshRound, [] { setupFile(); });
 }

@@ -198,41 +198,21 @@ BENCHMARK(BM_Px10ChannelMatrixRebuild)->Unit(benchmark::kMillisecond);
 
 void runFreshRound()
 {
-    constexpr int kRounds = 5;
     Setup made;
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const ryn::bench::Elapsed elapsed = ryn::bench::timed(
-                [&] { benchmark::DoNotOptimize(ours ? buildReport(made) : appendPieces(made)); });
-            wall[ours ? 0 : 1].push_back(elapsed.wallMs);
-            cpu[ours ? 0 : 1].push_back(elapsed.cpuMs);
-        }
-    ryn::bench::printPairedFreshFigures("report", "append", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "report", "append", 5, [&] { benchmark::DoNotOptimize(buildReport(made)); },
+        [&] { benchmark::DoNotOptimize(appendPieces(made)); });
     Matrix matrix;
-    const ryn::bench::Elapsed first = ryn::bench::timed([&] { benchmark::DoNotOptimize(matrix.rebuild()); });
-    ryn::bench::printFreshFigure("matrix_first_wall_ms", first.wallMs);
-    ryn::bench::printFreshFigure("matrix_first_cpu_ms", first.cpuMs);
+    ryn::bench::printFreshTimed("matrix_first", [&] { return matrix.rebuild(); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchFolder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("PX10 report of 2,000 outputs: report / plain appends (goal <= 5); "
-                                 "matrix of 2,000 x 6 cells rebuilt (goal <= 16 ms)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
+        "PX10 report of 2,000 outputs: report / plain appends (goal <= 5); "
+        "matrix of 2,000 x 6 cells rebuilt (goal <= 16 ms)",
+        runFreshRound, [] { benchFolder(); });
 }

@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -169,48 +168,23 @@ void BM_Px10CopyFragmentAndSave(benchmark::State& state)
 }
 BENCHMARK(BM_Px10CopyFragmentAndSave)->Unit(benchmark::kMillisecond);
 
-using ryn::bench::cpuMilliseconds;
-
 void runFreshRound()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 5;
     benchFolder();
     Setup made;
     const std::filesystem::path target = benchFolder() / "fresh.px10";
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
-            const double cpuStart = cpuMilliseconds();
-            benchmark::DoNotOptimize(ours ? buildOurs(made.setup, target)
-                                          : copyReference(made.setup, target));
-            cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    ryn::bench::printPairedFreshFigures("px10", "reference", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "px10", "reference", 5, [&] { benchmark::DoNotOptimize(buildOurs(made.setup, target)); },
+        [&] { benchmark::DoNotOptimize(copyReference(made.setup, target)); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchFolder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport(
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
         "PX10 setup of 40 screens and 400 channels: build and save / copy the fragment and "
         "save (goal <= 3)",
-        ryn::bench::runFreshProcesses());
-    return 0;
+        runFreshRound, [] { benchFolder(); });
 }

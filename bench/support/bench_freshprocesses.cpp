@@ -85,6 +85,23 @@ void printPairedFreshFigures(const std::string& prefix, const std::string& refer
     figure("_ratio_cpu", median(cpu[0]) / median(cpu[1]));
 }
 
+void printAlternatingFreshPair(const std::string& prefix, const std::string& reference, int rounds,
+                               const std::function<void()>& ours, const std::function<void()>& theirs)
+{
+    std::vector<double> wall[2];
+    std::vector<double> cpu[2];
+    for (int round = 0; round < rounds; ++round)
+        for (int which = 0; which < 2; ++which)
+        {
+            // Alternating which goes first, so that neither always follows the other.
+            const bool oursTurn = (which == 0) == (round % 2 == 0);
+            const Elapsed spent = timed(oursTurn ? ours : theirs);
+            wall[oursTurn ? 0 : 1].push_back(spent.wallMs);
+            cpu[oursTurn ? 0 : 1].push_back(spent.cpuMs);
+        }
+    printPairedFreshFigures(prefix, reference, wall, cpu);
+}
+
 std::map<std::string, std::vector<double>> runFreshProcesses(int count)
 {
     std::map<std::string, std::vector<double>> figures;
@@ -135,6 +152,23 @@ void printFreshReport(const char* heading, const std::map<std::string, std::vect
     }
     if (figures.empty())
         std::printf("  a fresh process failed\n");
+}
+
+int runBenchmarksThenFresh(int argc, char** argv, const char* heading, void (*freshRound)(),
+                           void (*prepare)())
+{
+    if (isFreshRound(argc, argv))
+    {
+        freshRound();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (prepare)
+        prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printFreshReport(heading, runFreshProcesses());
+    return 0;
 }
 
 } // namespace ryn::bench

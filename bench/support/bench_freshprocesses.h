@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -80,10 +81,20 @@ struct FreshSeries
 void printPairedFreshFigures(const std::string& prefix, const std::string& reference,
                              const std::vector<double> (&wall)[2], const std::vector<double> (&cpu)[2]);
 
+// Ours and the reference `rounds` times each, in turn, the one that goes first changing every
+// round; then their paired figures (printPairedFreshFigures).
+void printAlternatingFreshPair(const std::string& prefix, const std::string& reference, int rounds,
+                               const std::function<void()>& ours, const std::function<void()>& theirs);
+
 // The figures of each process in the order the processes ran, by name; empty when one failed.
 std::map<std::string, std::vector<double>> runFreshProcesses(int count = kFreshProcesses);
 
 // Median and worst (the highest) of each figure; `heading` names the processes' work.
 void printFreshReport(const char* heading, const std::map<std::string, std::vector<double>>& figures);
+
+// In a fresh round `freshRound` alone; else the registered benchmarks, after `prepare` made
+// their input, and the report over fresh processes headed `heading`.
+int runBenchmarksThenFresh(int argc, char** argv, const char* heading, void (*freshRound)(),
+                           void (*prepare)() = nullptr);
 
 } // namespace ryn::bench
