@@ -3,6 +3,7 @@
 // the bitmap view's picture, the main frame's services, the frame of one work
 // page, a stopwatch of wall and CPU time, letting the toolkit settle, the median and worst of the
 // steps and the page's picture.
+#include "bench_frameservices.h"
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
 #include "bench_tempfolder.h"
@@ -86,32 +87,16 @@ private:
 };
 
 // What the project and the views ask of the main frame.
-class BenchFrameServices : public AppMainFrameServices
+class BenchFrameServices : public QuietFrameServices
 {
 public:
     BenchFrameServices() : m_scope(this) {}
 
-    wxWindow* frameWindow() override { return nullptr; }
     wxWindow* currentWorkPageWindow() override
     {
         MainDocumentPanel* panel = MainDocumentPanel::instance();
         return panel != nullptr ? panel->currentWorkPage() : nullptr;
     }
-    void setModified(bool) override {}
-    void forceModified() override {}
-    void postLogHintUpdate() override {}
-    void updateLogCommands() override {}
-    void updateToggles() override {}
-    void setStatusText(const ulvo::String&) override {}
-    int windowProcDepth() override { return 0; }
-    void loadDroppedLogFile(const ulvo::String&) override {}
-    void loadLoggerSetupF(const ulvo::String&) override {}
-    void openSetupDescriptor(const ulvo::String&) override {}
-    void loadProjectFile(const ulvo::String&, bool, bool) override {}
-    bool openZorAzainitionFile(const ulvo::String&) override { return false; }
-    AppProject* currentProject() override { return project; }
-
-    AppProject* project = nullptr;
 
 private:
     ScopedMainFrameServices m_scope;
