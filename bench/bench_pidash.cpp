@@ -8,6 +8,7 @@
 // worst. The setup is built in memory (no files); needs an X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_kpsitems.h"
 #include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
@@ -48,70 +49,47 @@ constexpr int kMotions = 100;
 using Spent = ryn::bench::Elapsed;
 using ryn::bench::timed;
 
-BL5_Item add(BL5_Item parent, std::uint16_t type, const std::string& name, const char* className)
-{
-    BL5_Item item = Brindle5::Item::appendItem(parent, type);
-    BL5_setUtf8(item, ryn::kps::VID_NAME, name.c_str());
-    BL5_setUtf8(item, ryn::kps::VID_CLASS_NAME, className);
-    return item;
-}
-
-template<class T>
-void set(BL5_Item item, std::uint16_t vid, T value)
-{
-    BL5_setValue(item, vid, &value, sizeof value);
-}
-
+// Every class shows its items' names.
 BL5_Item addClass(BL5_Item schema, const char* name, std::uint16_t type, const char* shown)
 {
-    BL5_Item definition = add(schema, ryn::kps::TID_CLASS, name, "");
-    BL5_deleteValue(definition, ryn::kps::VID_CLASS_NAME);
-    set<std::uint16_t>(definition, ryn::kps::VID_ITEM_TYPE, type);
-    BL5_setUtf8(definition, ryn::kps::VID_DISPLAY_NAME, shown);
-    set<std::uint8_t>(definition, ryn::kps::VID_ENABLED, 1);
-    BL5_Item property = Brindle5::Item::appendItem(definition, ryn::kps::TID_PROPERTY);
-    set<std::uint16_t>(property, ryn::kps::VID_VALUE_ID, 1002);
-    BL5_setUtf8(property, ryn::kps::VID_NAME, "Name");
+    BL5_Item definition = ryn::bench::addSchemaClass(schema, name, type, shown);
+    ryn::bench::addSchemaProperty(definition, 1002, "Name");
     return definition;
-}
-
-void addCollection(BL5_Item definition, const char* className)
-{
-    BL5_Item entry = Brindle5::Item::appendItem(definition, ryn::kps::TID_COLLECTION);
-    BL5_setUtf8(entry, ryn::kps::VID_CLASS_NAME, className);
 }
 
 void addSchema(BL5_Item root)
 {
     BL5_Item schema = Brindle5::Item::appendItem(root, ryn::kps::TID_SCHEMA);
-    addCollection(addClass(schema, "kps.logger", ryn::kps::TID_LOGGER, "Logger"), "kps.sources");
-    addCollection(addClass(schema, "kps.sources", ryn::kps::TID_SOURCE, "Sources"), "kps.serial");
-    addCollection(addClass(schema, "kps.serial", 222, "Serial Port"), "kps.dash");
-    addCollection(addClass(schema, "kps.dash", 238, "Dash"), "kps.page");
-    addCollection(addClass(schema, "kps.page", 105, "Dash Page"), "kps.gauge");
-    addCollection(addClass(schema, "kps.gauge", 109, "Gauge"), "kps.bit");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.logger", ryn::kps::TID_LOGGER, "Logger"),
+                                    "kps.sources");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.sources", ryn::kps::TID_SOURCE, "Sources"),
+                                    "kps.serial");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.serial", 222, "Serial Port"), "kps.dash");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.dash", 238, "Dash"), "kps.page");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.page", 105, "Dash Page"), "kps.gauge");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.gauge", 109, "Gauge"), "kps.bit");
     addClass(schema, "kps.bit", 136, "Gauge Bit");
 }
 
 void addPage(BL5_Item dash, int number)
 {
-    BL5_Item page = add(dash, 105, "Page " + std::to_string(number), "kps.page");
-    set<std::uint16_t>(page, 1029, static_cast<std::uint16_t>(number));
+    BL5_Item page = ryn::bench::addItem(dash, 105, "Page " + std::to_string(number), "kps.page");
+    ryn::bench::setItemValue<std::uint16_t>(page, 1029, static_cast<std::uint16_t>(number));
     for (int g = 0; g < kGauges; ++g)
     {
-        BL5_Item gauge = add(page, 109, "Gauge " + std::to_string(g), "kps.gauge");
-        set<std::uint16_t>(gauge, 1019, static_cast<std::uint16_t>(g % 3));
-        set<std::int16_t>(gauge, 1022, static_cast<std::int16_t>(g % 8));
-        set<std::int16_t>(gauge, 1023, static_cast<std::int16_t>(g / 8));
-        set<double>(gauge, 1056, g * 1.5);
-        set<std::uint8_t>(gauge, 6100, 1);
+        BL5_Item gauge = ryn::bench::addItem(page, 109, "Gauge " + std::to_string(g), "kps.gauge");
+        ryn::bench::setItemValue<std::uint16_t>(gauge, 1019, static_cast<std::uint16_t>(g % 3));
+        ryn::bench::setItemValue<std::int16_t>(gauge, 1022, static_cast<std::int16_t>(g % 8));
+        ryn::bench::setItemValue<std::int16_t>(gauge, 1023, static_cast<std::int16_t>(g / 8));
+        ryn::bench::setItemValue<double>(gauge, 1056, g * 1.5);
+        ryn::bench::setItemValue<std::uint8_t>(gauge, 6100, 1);
         if (g % (kGauges / kBitGauges) != 0)
             continue;
         for (int b = 0; b < kBitsPerGauge; ++b)
         {
-            BL5_Item bit = add(gauge, 136, "B" + std::to_string(b), "kps.bit");
-            set<std::uint8_t>(bit, 6074, 1);
-            set<std::uint64_t>(bit, 13502, static_cast<std::uint64_t>(b % 2));
+            BL5_Item bit = ryn::bench::addItem(gauge, 136, "B" + std::to_string(b), "kps.bit");
+            ryn::bench::setItemValue<std::uint8_t>(bit, 6074, 1);
+            ryn::bench::setItemValue<std::uint64_t>(bit, 13502, static_cast<std::uint64_t>(b % 2));
         }
     }
 }
@@ -121,11 +99,11 @@ std::unique_ptr<ryn::LoggerSetup> dashSetup(BL5_Item* port)
     Brindle5::Session document;
     BL5_Item root = BL5_getRoot(document.handle());
     addSchema(root);
-    BL5_Item logger = add(root, ryn::kps::TID_LOGGER, "Logger", "kps.logger");
-    BL5_Item sources = add(logger, ryn::kps::TID_SOURCE, "Sources", "kps.sources");
-    BL5_Item serial = add(sources, 222, "Dash Port", "kps.serial");
-    set<std::uint16_t>(serial, 8052, 19);
-    BL5_Item dash = add(serial, 238, "Dash", "kps.dash");
+    BL5_Item logger = ryn::bench::addItem(root, ryn::kps::TID_LOGGER, "Logger", "kps.logger");
+    BL5_Item sources = ryn::bench::addItem(logger, ryn::kps::TID_SOURCE, "Sources", "kps.sources");
+    BL5_Item serial = ryn::bench::addItem(sources, 222, "Dash Port", "kps.serial");
+    ryn::bench::setItemValue<std::uint16_t>(serial, 8052, 19);
+    BL5_Item dash = ryn::bench::addItem(serial, 238, "Dash", "kps.dash");
     addPage(dash, 0);
     addPage(dash, 1);
     std::unique_ptr<ryn::LoggerSetup> setup = ryn::LoggerSetupKps::fromItem(logger)->clone();
