@@ -4,6 +4,7 @@
 // under /var/tmp unless TMPDIR says otherwise, never on tmpfs.
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_pairtable.h"
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
 #include "can_databaseimport.h"
@@ -76,17 +77,6 @@ ryn::bench::PassPair measure()
     return ryn::bench::interleavedPasses(ours, reference, kRounds, 1e3);
 }
 
-void printRow(const ryn::bench::PassPair& pair)
-{
-    for (const bool cpu : {false, true})
-    {
-        const double ours = ryn::bench::median(pair.ours, cpu);
-        const double reference = ryn::bench::median(pair.reference, cpu);
-        std::printf("  %-44s %-4s %10.1f %10.1f %8.3f %6.2f\n", "importCanDatabase vs dbc::load (ms)",
-                    cpu ? "cpu" : "wall", ours, reference, ours / reference, 2.0);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,10 +84,7 @@ int main(int argc, char** argv)
     if (ryn::bench::isFreshRound(argc, argv))
     {
         const ryn::bench::PassPair pair = measure();
-        for (const bool cpu : {false, true})
-            ryn::bench::printFreshFigure(cpu ? "import_ratio_cpu" : "import_ratio_wall",
-                                         ryn::bench::median(pair.ours, cpu) /
-                                             ryn::bench::median(pair.reference, cpu));
+        ryn::bench::printFreshRatios("import", pair);
         return 0;
     }
     dbcFile();
@@ -105,7 +92,7 @@ int main(int argc, char** argv)
     const ryn::bench::PassPair pair = measure();
     std::printf("median of %d interleaved rounds:\n  %-44s %-4s %10s %10s %8s %6s\n", kRounds, "figure",
                 "time", "ours", "reference", "ratio", "goal");
-    printRow(pair);
+    ryn::bench::printPairRows("importCanDatabase vs dbc::load (ms)", pair, 2.0);
     ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
     return 0;
 }
