@@ -20,6 +20,7 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -127,7 +128,9 @@ struct RequestBench
         ryn::bench::runEventsUntil([this] { return engine->gateway().isOpen(); });
         engine->onZorAzainitionLoaded(definition.get());
         // Capability byte 0x91: the ECU offers the calibration block transfer.
-        engine->storeIdentity(ulvocom::EcuIdentity(), ulvocom::EcuIdentity(), blockMode ? 0x91 : 0);
+        std::array<std::uint8_t, 24> identityBytes{};
+        identityBytes[20] = blockMode ? 0x91 : 0;
+        engine->storeIdentity(ulvocom::EcuIdentity(), ulvocom::EcuIdentity(), identityBytes);
         image = ulvocom::CalibrationPtr(new ulvocom::Calibration(definition));
     }
     ~RequestBench() { engine->disconnect(1); }
