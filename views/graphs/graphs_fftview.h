@@ -22,7 +22,6 @@ namespace ryn
 {
 
 class ChannelPicker;
-class DataRangeEditor;
 class FFTViewConfigDialog;
 class FFTViewPanel;
 

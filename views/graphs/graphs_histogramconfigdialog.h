@@ -17,15 +17,12 @@ class CheckBox;
 class ColourPicker;
 class SpinBox;
 class SpinBoxDouble;
-template<class T>
-class DataBoundComboBox;
 } // namespace ulvo::gui::wx
 
 namespace ryn
 {
 
 class ChannelPicker;
-class DataRangeEditor;
 class HistogramBinConfig;
 class HistogramConfigDialog;
 class HistogramPanel;
