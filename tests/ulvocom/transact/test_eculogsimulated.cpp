@@ -177,10 +177,17 @@ TEST_F(EcuLogOverPtyTest, ThePolicyCanEraseTheLogOnceItIsSafeOnDisk)
 TEST_F(EcuLogOverPtyTest, ADownloadOverTheCapIsRefusedAndAnEarlierFileStays)
 {
     ulvocom::comms::setMaxTransferBytes(256 * 4);
-    storeLog(simLogPattern(256 * 6));
+    const Bytes log = simLogPattern(256 * 6);
+    storeLog(log);
     const auto t = download(earlierFile(), true);
     EXPECT_EQ(run(t.get()), 25u);
     expectEarlierFileKept(*t);
+    // The ECU that announced the size was told the transfer ends: it answers the next download.
+    EXPECT_EQ(line.withEcu([](SimRegisterEcu& ecu) { return ecu.commands().back(); }), Bytes{'Z'});
+    ulvocom::comms::setMaxTransferBytes(256 * 6);
+    const ulvo::String path = folder.file("next.bin");
+    EXPECT_EQ(run(download(path, false).get()), 0u);
+    EXPECT_EQ(enginetest::readAll(path.utf8_string()), log);
 }
 
 TEST_F(EcuLogOverPtyTest, NumberedFilesAreRefusedOnThisLinkWhichKeepsWorking)
