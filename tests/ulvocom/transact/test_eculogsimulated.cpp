@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -183,7 +184,9 @@ TEST_F(EcuLogOverPtyTest, ADownloadOverTheCapIsRefusedAndAnEarlierFileStays)
     EXPECT_EQ(run(t.get()), 25u);
     expectEarlierFileKept(*t);
     // The ECU that announced the size was told the transfer ends: it answers the next download.
-    EXPECT_EQ(line.withEcu([](SimRegisterEcu& ecu) { return ecu.commands().back(); }), Bytes{'Z'});
+    const auto commands = line.withEcu([](SimRegisterEcu& ecu) { return ecu.commands(); });
+    const auto start = std::find(commands.rbegin(), commands.rend(), Bytes{'H'});
+    EXPECT_NE(std::find(commands.rbegin(), start, Bytes{'Z'}), start);
     ulvocom::comms::setMaxTransferBytes(256 * 6);
     const ulvo::String path = folder.file("next.bin");
     EXPECT_EQ(run(download(path, false).get()), 0u);

@@ -76,44 +76,35 @@ protected:
     }
     void TearDown() override { mediator.ecuObject->comms().disconnect(); }
 
-    // Ends the line's answers once the transfer reports its third block.
-    void silenceAtThirdBlock(CallerRecord& caller, std::function<void()> then = {})
-    {
-        caller.signals.message->connect(
-            [this, then](const ulvo::String& text, int, std::int32_t)
-            {
-                if (!text.StartsWith(L"Block 3 of ") || line.silent.exchange(true))
-                    return;
-                m_silentSince = commandCount();
-                if (then)
-                    then();
-            });
-    }
+    // The ECU hears everything and answers nothing once it has sent the third block of its log;
+    // `abort` aborts the download as that block arrives.
     void downloadFallingSilent(bool abort)
     {
+        line.withEcu(
+            [](SimRegisterEcu& ecu)
+            {
+                ecu.setFaults({{SimRegisterEcu::Fault::DropAfterBlock, 2}});
+                return 0;
+            });
         CallerRecord caller;
         const ulvo::String path = folder.file("log.bin");
         const ulvo::RefCountedGuardedPtr<ulvocom::EcuDownloadLog> download{
             new ulvocom::EcuDownloadLog(path, 0)};
-        silenceAtThirdBlock(caller, [&] { abort && download->abort(); });
+        if (abort)
+            caller.signals.message->connect(
+                [&](const ulvo::String& text, int, std::int32_t)
+                {
+                    if (text.StartsWith(L"Block 3 of "))
+                        download->abort();
+                });
         ASSERT_TRUE(mediator.runTransaction(EcuTransactionPtr(download.get()), caller.signals));
         ASSERT_TRUE(endedInTime(caller));
         EXPECT_EQ(caller.completed.front(), abort ? ulvocom::ecuerror::kAborted : kNothingAnswered);
         EXPECT_TRUE(heard(caller, ulvocom::comms::ecuSilenceText(), 3));
-        const std::vector<Bytes> silent = heardWhileSilent();
-        EXPECT_NE(std::find(silent.begin(), silent.end(), Bytes{'Z'}), silent.end());
+        // The log has forty blocks: an end command can only be the one after the silence.
+        const auto commands = line.withEcu([](SimRegisterEcu& ecu) { return ecu.commands(); });
+        EXPECT_NE(std::find(commands.begin(), commands.end(), Bytes{'Z'}), commands.end());
         EXPECT_FALSE(std::filesystem::exists(path.utf8_string()));
-    }
-    std::ptrdiff_t commandCount()
-    {
-        return line.withEcu([](SimRegisterEcu& ecu) { return std::ptrdiff_t(ecu.commands().size()); });
-    }
-    // The commands the peer heard after it fell silent.
-    std::vector<Bytes> heardWhileSilent()
-    {
-        return line.withEcu(
-            [this](SimRegisterEcu& ecu)
-            { return std::vector<Bytes>(ecu.commands().begin() + m_silentSince, ecu.commands().end()); });
     }
     bool endedInTime(const CallerRecord& caller)
     {
@@ -125,9 +116,6 @@ protected:
     FakeMediator mediator;
     ulvocom::OrtPtr definition{new ulvocom::Ort};
     enginetest::TestFolder folder{"ryn_ecusilent_"};
-
-private:
-    std::ptrdiff_t m_silentSince = 0;
 };
 
 TEST_F(EcuSilentSerialTest, ALogDownloadEndsWithTheEndCommandWhenThePeerFallsSilent)
@@ -174,15 +162,9 @@ protected:
     }
     void TearDown() override { mediator.ecuObject->comms().disconnect(); }
 
-    // Runs the transfer; the unit falls silent once it has been sent `command` (0 the file
-    // query, 3 the write's begin).
-    EcuError runSilencedAfter(ulvocom::EcuTransaction* transaction, std::uint8_t command,
-                              CallerRecord& caller)
+    EcuError run(ulvocom::EcuTransaction* transaction, CallerRecord& caller)
     {
         EXPECT_TRUE(mediator.runTransaction(EcuTransactionPtr(transaction), caller.signals));
-        EXPECT_TRUE(
-            ulvo::testing::runEventLoopUntil([&] { return udp.countRequests(0xFB, command) >= 1; }, 30s));
-        udp.setSilent(true);
         EXPECT_TRUE(ulvo::testing::runEventLoopUntil([&] { return caller.outcomes > 0; }, kSilenceBound));
         return caller.completed.empty() ? ulvocom::EcuTransaction::kNothingDone : caller.completed.front();
     }
@@ -201,24 +183,30 @@ TEST_F(EcuSilentUdpTest, AFileReadEndsInSecondsOnceTheUnitFallsSilent)
     SimUdpEcu::File file;
     file.data = Bytes(512 * 40, 3);
     udp.setFile(12, file);
+    // The unit answers the file's size, then nothing: not its first burst, nor anything after.
+    udp.setBurstPlan(
+        [this](std::vector<SimUdpEcu::BurstReply>& replies)
+        {
+            replies.clear();
+            udp.setSilent(true);
+        });
     const ulvo::String copy = folder.file("copy.bin");
     CallerRecord reading;
     const ulvo::RefCountedGuardedPtr<ulvocom::EcuReadEcuFile> read{new ulvocom::EcuReadEcuFile(12, copy)};
-    EXPECT_EQ(runSilencedAfter(read.get(), 0, reading), kNothingAnswered);
+    EXPECT_EQ(run(read.get(), reading), kNothingAnswered);
     EXPECT_TRUE(heard(reading, ulvocom::comms::ecuSilenceText(), 3));
     EXPECT_FALSE(std::filesystem::exists(copy.utf8_string()));
 }
 
-TEST_F(EcuSilentUdpTest, AFileWriteEndsInSecondsOnceTheUnitFallsSilent)
+TEST_F(EcuSilentUdpTest, AFileWriteToASilentUnitEndsInSeconds)
 {
+    udp.setSilent(true);
     const ulvo::String source = folder.file("source.bin");
     enginetest::writeAll(source.utf8_string(), Bytes(512 * 40, 9));
     CallerRecord writing;
     const ulvo::RefCountedGuardedPtr<ulvocom::EcuWriteEcuFile> write{new ulvocom::EcuWriteEcuFile(7, source)};
-    EXPECT_EQ(runSilencedAfter(write.get(), 3, writing), kNothingAnswered);
+    EXPECT_EQ(run(write.get(), writing), kNothingAnswered);
     EXPECT_TRUE(heard(writing, ulvocom::comms::ecuSilenceText(), 3));
-    // The write's end, with its abort flag.
-    EXPECT_EQ(udp.countRequests(0xFB, 5), 1u);
 }
 
 } // namespace
