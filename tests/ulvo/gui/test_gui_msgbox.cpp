@@ -5,10 +5,16 @@
 #include "ulvo_gui_wx_imagewidget.h"
 #include "ulvo_gui_wx_msgbox.h"
 
+#include "gui_pump.h"
 #include "memory_log.h"
 #include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
+
+#include "ulvo_gui_wx_dialog.h"
+
+#include <gtk/gtk.h>
+#include <wx/panel.h>
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -402,6 +408,59 @@ TEST_F(CustomDialogTest, TheDarkBoxDrawsItsIconOnItsOwnBackground)
     ASSERT_TRUE(corner.IsOk());
     EXPECT_EQ(corner, box);
     EXPECT_EQ(box, uw::SystemColour(wxSYS_COLOUR_WINDOW));
+}
+
+// The window manager keeps a window above the one it is transient for, and nothing else: a box
+// or dialog opened from a child window that named the main window, or nothing, could go behind
+// the child, which then waits for it and looks frozen.
+TEST_F(CustomDialogTest, ABoxOrDialogOpenedFromAChildWindowIsTransientForIt)
+{
+    auto* child = new uw::Dialog(frame, "child");
+    auto* inside = new wxPanel(child);
+    child->Show();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*child));
+    inside->SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == inside; }));
+    const auto transientFor = [](wxWindow* window)
+    { return gtk_window_get_transient_for(GTK_WINDOW(window->GetHandle())); };
+    GtkWindow* const childWindow = GTK_WINDOW(child->GetHandle());
+
+    auto* modeless = new uw::Dialog(inside, "modeless");
+    modeless->Show();
+    EXPECT_EQ(transientFor(modeless), childWindow) << "a dialog made inside the child";
+    modeless->Destroy();
+
+    for (const int theme : {0, 1})
+    {
+        SCOPED_TRACE(theme);
+        const ScopedThemeMode mode(theme);
+        wxWindow* owner = nullptr;
+        GtkWindow* transient = nullptr;
+        const NativeBoxHook hook(
+            [&](wxDialog* shown) -> int
+            {
+                owner = shown->GetParent();
+                if (theme == 1)
+                {
+                    shown->CallAfter(
+                        [&, shown]
+                        {
+                            transient = transientFor(shown);
+                            shown->EndModal(wxID_NO);
+                        });
+                    return wxID_NONE;
+                }
+                return wxID_NO;
+            });
+        EXPECT_EQ(mb::AppMessageBox("Overwrite the file?", wxYES_NO), wxID_NO);
+        EXPECT_EQ(owner, child) << "a box without a parent goes with the window in use";
+        if (theme == 1)
+        {
+            EXPECT_EQ(transient, childWindow);
+        }
+    }
+    child->Destroy();
+    runPosted();
 }
 
 } // namespace

@@ -83,7 +83,10 @@ private:
     {
         std::string text;
         for (wxWindow* child : window->GetChildren())
-            text += child->GetLabel().utf8_string() + "\n" + textOf(child);
+        {
+            const auto* entry = dynamic_cast<wxTextEntryBase*>(child);
+            text += (entry ? entry->GetValue() : child->GetLabel()).utf8_string() + "\n" + textOf(child);
+        }
         return text;
     }
 
