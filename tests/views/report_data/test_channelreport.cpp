@@ -61,8 +61,9 @@ protected:
                                   ryn::testing::fakeFixedRateChannel(L"Distance", kStatPeriod, distance)});
         project.model().getLayers().setMainLayer(main, -1);
         // Shown, the log runs its passes (laps again once the distance is known, channel
-        // refreshes); each would ask for an update were it to land during a test.
-        EXPECT_TRUE(project.pumpUntil([&] { return main->impl().isIdle(); }));
+        // refreshes), and so does the global layer; each would ask for an update were it to land
+        // during a test.
+        EXPECT_TRUE(project.awaitIdle());
         model.setContext(&project);
     }
     void TearDown() override { model.setContext(nullptr); }
