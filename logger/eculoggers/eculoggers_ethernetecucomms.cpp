@@ -877,7 +877,8 @@ void EthernetEcuComms::onOperationComplete(ulvocom::EcuError code)
         return;
     }
     m_stageResult = LoggerResult::Success;
-    if (m_operation == DownloadEngineHistoryLog && !ulvo::fs::moveFile(m_logDataPath, m_argumentPath))
+    if (m_operation == DownloadEngineHistoryLog &&
+        !ulvo::fs::moveFile(m_logDataPath, m_argumentPath, ulvo::fs::kMoveResetPermissions))
         m_stageResult = LoggerResult::Failed;
     if (m_operation == DownloadDescriptor)
         buildBaseSetup();

@@ -15,6 +15,7 @@
 #include "console_app.h"
 #include "engine_sim.h"
 #include "kpd_sim_fixture.h"
+#include "scoped_umask.h"
 #include "sim/sim_ecu_services.h"
 #include "sim/sim_udp_ecu.h"
 
@@ -376,8 +377,10 @@ TEST_F(EthernetEcuHistoryTest, TheWrittenLogReachesTheUnitInsideItsEditLock)
     ulvo::fs::deleteFile(source);
 }
 
-TEST_F(EthernetEcuHistoryTest, TheDownloadedLogHoldsWhatTheUnitHeld)
+// Saved as a new file of the user's would be, not with the 0600 of its temporary copy.
+TEST_F(EthernetEcuHistoryTest, TheDownloadedLogHoldsWhatTheUnitHeldWithThePermissionsTheUmaskGives)
 {
+    const ScopedUmask umask(027);
     const Bytes image = pattern(3000, 9);
     offer(kHistoryLogFile, image);
     const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdestination");
@@ -392,6 +395,7 @@ TEST_F(EthernetEcuHistoryTest, TheDownloadedLogHoldsWhatTheUnitHeld)
     ulvocom::EngineHistoryLog saved;
     saved.load(destination, ulvocom::EngineHistoryLog::kImageOnly);
     EXPECT_EQ(saved.image(), image);
+    EXPECT_EQ(ScopedUmask::modeOf(destination.utf8_string()), 0640u);
     EXPECT_EQ(historyTemporaries(), std::vector<std::string>{});
     ulvo::fs::deleteFile(destination);
 }
