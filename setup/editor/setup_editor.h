@@ -158,6 +158,8 @@ public:
         A2L,
         CTS,
         DBC,
+        // Into a CAN protocol of a schema-based setup, from its CAN page.
+        SchemaDbc,
     };
     bool raiseImportDialog(ImportKind kind);
     ulvo::String askImportFile(ImportKind kind);
@@ -289,7 +291,7 @@ private:
     ulvo::gui::wx::AuiToolBar* m_toolBar = nullptr;
     std::map<std::string, std::unique_ptr<ulvo::gui::wx::Action>> m_actions;
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, 10> m_recentActions;
-    std::array<ulvo::GuardedPtr<ulvo::gui::wx::Dialog>, 3> m_importDialogs;
+    std::array<ulvo::GuardedPtr<ulvo::gui::wx::Dialog>, 4> m_importDialogs;
     ulvo::GuardedPtr<ulvo::gui::wx::Dialog> m_testWindow;
 };
 

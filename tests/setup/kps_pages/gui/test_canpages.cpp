@@ -69,7 +69,7 @@ TEST_F(CanPagesTest, TheFirstRefreshExpandsEverythingAndLaterOnesKeepTheUsersExp
     EXPECT_EQ(can.collection().selectedItems(), std::vector<BL5_Item>{item(editor, "Throttle")});
 }
 
-TEST_F(CanPagesTest, ImportsGoToTheProtocolOfKindOneAndTheButtonWaitsForItsDialog)
+TEST_F(CanPagesTest, ImportsGoToTheProtocolOfKindOne)
 {
     SetupEditor& editor = fixtureEditor();
     SetupPageKpsCan& can = canPage(editor);
@@ -80,7 +80,7 @@ TEST_F(CanPagesTest, ImportsGoToTheProtocolOfKindOneAndTheButtonWaitsForItsDialo
     {
         select(can, can.collection(), {item(editor, current)});
         EXPECT_EQ(can.importProtocol(), protocol) << current;
-        EXPECT_FALSE(can.importButton()->IsEnabled());
+        EXPECT_EQ(can.importButton()->IsEnabled(), protocol != nullptr) << current;
     }
     select(can, can.collection(), {item(editor, "Oil")});
     EXPECT_TRUE(can.editButton()->IsEnabled());
