@@ -88,6 +88,25 @@ TEST_F(CanPagesTest, ImportsGoToTheProtocolOfKindOne)
     EXPECT_FALSE(can.editButton()->IsEnabled());
 }
 
+// The add button is named after what it adds, and its new name is never cut.
+TEST_F(CanPagesTest, TheAddButtonGrowsWithTheNameOfWhatItAdds)
+{
+    SetupEditor& editor = fixtureEditor();
+    SetupPageKpsCan& can = canPage(editor);
+    ulvo::gui::wx::Button* add = can.collection().addButton();
+    for (const char* current : {"CAN 1", "Raw", "Engine"})
+    {
+        select(can, can.collection(), {item(editor, current)});
+        settle();
+        // What the icon and the text need.
+        add->InvalidateBestSize();
+        EXPECT_GE(add->GetSize().GetWidth(), add->GetBestSize().GetWidth())
+            << current << ": " << add->GetLabel();
+    }
+    select(can, can.collection(), {item(editor, "Raw")});
+    EXPECT_EQ(add->GetLabel(), "Add CAN Message");
+}
+
 TEST_F(CanPagesTest, OneEditorPerMessageThatGoesWithItsMessageAndHidesWithThePage)
 {
     SetupEditor& editor = fixtureEditor();
