@@ -436,6 +436,7 @@ void runFreshRound()
         project.addEventHandler(&watch);
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuMs();
+        std::fprintf(stderr, "MARK open %.6f\n", std::chrono::duration<double>(start.time_since_epoch()).count());
         if (!project.openLogFile(ulvo::fromUtf8(path.c_str())))
             std::abort();
         pumpUntil([&] { return watch.loaded; });
@@ -475,6 +476,7 @@ void runFreshRound()
         const double wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const double spentCpu = cpuMs() - cpuStart;
+        std::fprintf(stderr, "MARK frame %.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
         const Spent idle = awaitIdle(*log, start, cpuStart);
         const char* open = second ? "second" : "first";
         ryn::bench::printFreshFigure((std::string(open) + "_idle_wall_ms").c_str(), idle.wallMs);

@@ -783,7 +783,7 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
     if (!m_channel->claimLimitsForJob())
         return;
     // A log opened before: its limits cache holds what the pass would find.
-    if (m_channel->finishLimitsFromCache() || m_channel->finishDerivedLimits())
+    if (m_channel->finishLimitsFromCache() || finishDerived(control))
     {
         m_channel->releaseLimits();
         return;
@@ -859,6 +859,16 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
         throw;
     }
     m_groups.clear();
+}
+
+bool ChannelLimitsJob::finishDerived(const LimitsJobControl& control)
+{
+    if (!m_channel->derivesLimits())
+        return false;
+    // Cheap, but what a drawn trace waits for comes first.
+    while (!m_channel->isShown() && waitsForShownPasses() && !shouldAbandon(control))
+        std::this_thread::sleep_for(kShownPassWait);
+    return shouldAbandon(control) || m_channel->finishDerivedLimits();
 }
 
 void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)

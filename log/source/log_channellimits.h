@@ -76,6 +76,9 @@ private:
     struct SharedGroup;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
+    // Finishes a channel whose limits need no pass; an undrawn one after the passes a view waits
+    // for and those over files. False for the others.
+    bool finishDerived(const LimitsJobControl& control);
     // `finishCached`: those the limits cache finishes are done.
     void requeueAdopted(bool finishCached);
     // A channel this job holds and its run once started (null when nothing is left to read).

@@ -43,6 +43,7 @@ public:
     // Not for reads that saw no laps: the log file hands out its laps only once loaded.
     bool limitsCacheable(std::uint64_t basis) const override;
     // From the period and the laps: each lap's values are evenly spaced.
+    bool derivesLimits() const override { return true; }
     bool finishDerivedLimits() override;
 
     std::int64_t period() const { return m_period; }

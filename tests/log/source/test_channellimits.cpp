@@ -697,9 +697,9 @@ TEST_F(ChannelLimitsTest, CompanionsDrawnAReadApartLeaveTheirPassTogether)
     }
 }
 
-// Internal channels follow from the log's timing and laps: drawn or not, they get their limits and
-// envelope at once while a pass reads the file, and none of their values is read.
-TEST_F(ChannelLimitsTest, InternalChannelsNeedNoPassAndDoNotWaitForOneOverTheFile)
+// Channels worked out from others that no view draws wait while a pass reads the file, so that a
+// log's drawn traces have the processors, and finish once it ends; a drawn one goes at once.
+TEST_F(ChannelLimitsTest, UndrawnInternalChannelsWaitForPassesOverTheFile)
 {
     m_source = new SlowFakeLogSource(&m_host);
     m_source->addChannelData(fakeFixedRateChannel(L"Logged", kLimitsMillisecond, rampWithNaNs(30'000)));
@@ -717,18 +717,17 @@ TEST_F(ChannelLimitsTest, InternalChannelsNeedNoPassAndDoNotWaitForOneOverTheFil
     const ryn::LimitsJobControl control(running, cancelled);
     std::thread pass([&] { ryn::ChannelLimitsJob(logged).compute(control); });
     ASSERT_TRUE(waitForChannelLimits([&] { return m_source->reads.load() >= 3; }));
-    ryn::ChannelLimitsJob(lap).compute(control);
+    std::thread undrawn([&] { ryn::ChannelLimitsJob(lap).compute(control); });
     ryn::ChannelLimitsJob(time).compute(control);
-    for (const ryn::LogChannelPtr& channel : {time, lap})
-    {
-        EXPECT_TRUE(ryn::hasDataLimits(*channel->getInfo()));
-        EXPECT_GT(channel->envelopeBucketSize(), 0u);
-        EXPECT_FALSE(channel->limitsPending());
-    }
-    EXPECT_FALSE(ryn::hasDataLimits(*logged->getInfo()));
+    // Their ranges are fixed: the envelope is what the pass makes.
+    EXPECT_GT(time->envelopeBucketSize(), 0u);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(lap->envelopeBucketSize(), 0u);
     m_source->paused = false;
     pass.join();
+    undrawn.join();
     EXPECT_TRUE(ryn::hasDataLimits(*logged->getInfo()));
+    EXPECT_GT(lap->envelopeBucketSize(), 0u);
 }
 
 // What a pass over the channel's own values finds: its statistics and its envelope.
