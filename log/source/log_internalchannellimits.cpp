@@ -102,8 +102,25 @@ LimitsResult derivedStatistics(const DerivedValues& values)
             statistics.decimals.result()};
 }
 
-// The envelope a pass over the `count` values would make: each bucket's lowest and highest value,
-// from the ends of the runs in it.
+// The bucket's lowest and highest value, from the ends of the runs in it.
+EnvelopeEntry derivedBucket(const DerivedValues& values, std::uint64_t first, std::uint64_t end)
+{
+    const std::vector<LapRun>& runs = values.runs;
+    auto r = static_cast<std::size_t>(std::upper_bound(runs.begin(), runs.end(), first,
+                                                       [](std::uint64_t at, const LapRun& run)
+                                                       { return at < run.first; }) -
+                                      runs.begin() - 1);
+    double low = kLargestDouble;
+    double high = -kLargestDouble;
+    for (; r < runs.size() && runs[r].first < end; ++r)
+    {
+        low = std::min(low, values.at(r, std::max(first, runs[r].first)));
+        high = std::max(high, values.at(r, std::min(end, runs[r].end) - 1));
+    }
+    return EnvelopeEntry::ofBucket(low, high);
+}
+
+// The envelope a pass over the `count` values would make: each bucket's lowest and highest value.
 ChannelEnvelope derivedEnvelope(const DerivedValues& values, std::uint64_t count)
 {
     ChannelEnvelope envelope;
@@ -111,26 +128,26 @@ ChannelEnvelope derivedEnvelope(const DerivedValues& values, std::uint64_t count
     envelope.bucketSize = bucket;
     if (bucket == 0)
         return envelope;
-    envelope.entries.reserve(envelopeEntryCount(count, bucket));
-    const std::vector<LapRun>& runs = values.runs;
-    std::size_t r = 0;
-    for (std::uint64_t first = 0; first < count; first += bucket)
-    {
-        const std::uint64_t end = std::min<std::uint64_t>(count, first + bucket);
-        while (runs[r].end <= first)
-            ++r;
-        double low = kLargestDouble;
-        double high = -kLargestDouble;
-        for (std::size_t k = r; k < runs.size() && runs[k].first < end; ++k)
-        {
-            low = std::min(low, values.at(k, std::max(first, runs[k].first)));
-            high = std::max(high, values.at(k, std::min(end, runs[k].end) - 1));
-        }
-        envelope.entries.push_back(EnvelopeEntry::ofBucket(low, high));
-    }
     // A pass closes the bucket after the last sample too, empty when the last one is full.
-    if (count % bucket == 0)
-        envelope.entries.emplace_back();
+    std::vector<EnvelopeEntry>& entries = envelope.entries;
+    entries.assign(envelopeEntryCount(count, bucket), EnvelopeEntry{});
+    for (std::size_t r = 0; r < values.runs.size(); ++r)
+    {
+        const LapRun& run = values.runs[r];
+        // The buckets within the run, from their first and last value...
+        const std::uint64_t to = run.end / bucket;
+        for (std::uint64_t b = (run.first + bucket - 1) / bucket; b < to; ++b)
+            entries[b] =
+                EnvelopeEntry::ofBucket(values.at(r, b * bucket), values.at(r, b * bucket + bucket - 1));
+        // ...and the one it starts in after another run.
+        if (run.first % bucket != 0)
+        {
+            const std::uint64_t first = run.first / bucket * bucket;
+            entries[first / bucket] = derivedBucket(values, first, std::min(count, first + bucket));
+        }
+    }
+    if (count % bucket != 0)
+        entries[count / bucket] = derivedBucket(values, count / bucket * bucket, count);
     return envelope;
 }
 
@@ -159,18 +176,8 @@ bool InternalChannelFixedRate::finishDerivedLimits()
         setLimits(statistics->range, statistics->mean, statistics->deviation, statistics->decimals, true);
     else
         publishFixedRangeLimits(*this, *info, 1.0, 0.0, true);
+    // Not kept in the limits cache: deriving them again costs less than reading the file.
     setEnvelope(envelope);
-    // As a pass's: the next open of the log takes them from the cache.
-    if (!limitsCacheable(basis))
-        return true;
-    try
-    {
-        saveLimitsCache();
-    }
-    catch (...)
-    {
-        // A cache that cannot be written is derived again next time.
-    }
     return true;
 }
 

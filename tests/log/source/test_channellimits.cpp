@@ -846,8 +846,8 @@ TEST_F(ChannelLimitsTest, InternalChannelsDeriveTheLimitsAndEnvelopeAPassFinds)
 }
 
 // A log file hands its source's laps to the channels only once loaded: the envelopes of ":Lap"
-// and ":LapTime" made before then, with no laps, are made again from the laps, and only those go
-// into their caches.
+// and ":LapTime" made before then, with no laps, are made again from the laps. Derived at every
+// open, none of them goes into a cache.
 TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem)
 {
     m_source = new SlowFakeLogSource(&m_host);
@@ -866,15 +866,13 @@ TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem
     const ryn::LogChannelPtr lap = m_source->findChannel(L":Lap");
     const ryn::LogChannelPtr lapTime = m_source->findChannel(L":LapTime");
     const ryn::LogChannelPtr time = m_source->findChannel(L":Time");
-    computeInBackground(time);
-    // Read with no laps: shown until the laps come, but never kept in a cache.
-    for (const ryn::LogChannelPtr& channel : {lap, lapTime})
+    m_queue.start();
+    // Read with no laps: shown until the laps come.
+    for (const ryn::LogChannelPtr& channel : {time, lap, lapTime})
     {
-        std::filesystem::remove(cachePath(channel->getName()));
         channel->queueLimits();
         ASSERT_TRUE(waitForChannelLimits(
             [&] { return channel->envelopeBucketSize() != 0 && !channel->limitsPending(); }));
-        EXPECT_FALSE(std::filesystem::exists(cachePath(channel->getName())));
     }
     const auto lastCentre = [](const ryn::LogChannelPtr& channel)
     {
@@ -888,14 +886,11 @@ TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem
 
     m_host.laps = m_source->ownLapInfo();
     m_source->notifyLapsChanged();
-    ASSERT_TRUE(waitForChannelLimits(
-        [&] {
-            return std::filesystem::exists(cachePath(L":Lap")) &&
-                   std::filesystem::exists(cachePath(L":LapTime"));
-        }));
     // The last lap starts at 70 s.
-    EXPECT_EQ(lastCentre(lap), 2.0f);
-    EXPECT_LT(lastCentre(lapTime), 30.0f);
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] { return lastCentre(lap) == 2.0f && lastCentre(lapTime) < 30.0f && !lapTime->limitsPending(); }));
+    for (const ryn::LogChannelPtr& channel : {time, lap, lapTime})
+        EXPECT_FALSE(std::filesystem::exists(cachePath(channel->getName())));
     // Time does not follow the laps; laps that stay leave the limits final.
     m_source->notifyLapsChanged();
     EXPECT_EQ(time->envelopeRevision(), timeRevision);
