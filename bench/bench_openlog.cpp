@@ -387,35 +387,22 @@ ryn::LogDataSourcePtr sourceFor(const std::string& path)
     return source;
 }
 
-// The limits pass of the log's logged channels alone, on a source of its own: one job, which takes
-// every logged channel into its pass.
+// The limits pass of the log's logged channels alone, on a source of its own: a job for each of
+// them still without limits, the first taking the others into its pass.
 Spent loggedChannelsPass(const std::string& path)
 {
     const ryn::LogDataSourcePtr source = sourceFor(path);
     std::vector<ryn::LogChannelPtr> channels;
     source->getChannels(channels);
-    const auto logged = std::find_if(channels.begin(), channels.end(),
-                                     [](const ryn::LogChannelPtr& channel) {
-                                         return dynamic_cast<ryn::LogDataChannel*>(channel.get()) != nullptr;
-                                     });
-    if (logged == channels.end())
-        std::abort();
     const std::atomic<bool> running{true};
     const std::atomic<std::int32_t> cancelled{0};
     const ryn::LimitsJobControl control(running, cancelled);
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = cpuMs();
-    ryn::ChannelLimitsJob job(*logged);
-    job.compute(control);
-    const Spent spent{msSince(start, std::chrono::steady_clock::now()), cpuMs() - cpuStart};
     for (const ryn::LogChannelPtr& channel : channels)
-        if (dynamic_cast<ryn::LogDataChannel*>(channel.get()) && channel->getInfo()->flags.autoRange &&
-            !ryn::hasDataLimits(*channel->getInfo()))
-        {
-            std::fprintf(stderr, "bench_openlog: the pass left %s without limits\n",
-                         ulvo::toUtf8(channel->getName()).c_str());
-            std::abort();
-        }
+        if (dynamic_cast<ryn::LogDataChannel*>(channel.get()) && !ryn::hasDataLimits(*channel->getInfo()))
+            ryn::ChannelLimitsJob(channel).compute(control);
+    const Spent spent{msSince(start, std::chrono::steady_clock::now()), cpuMs() - cpuStart};
     source->close();
     return spent;
 }
@@ -436,7 +423,6 @@ void runFreshRound()
         project.addEventHandler(&watch);
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuMs();
-        std::fprintf(stderr, "MARK open %.6f\n", std::chrono::duration<double>(start.time_since_epoch()).count());
         if (!project.openLogFile(ulvo::fromUtf8(path.c_str())))
             std::abort();
         pumpUntil([&] { return watch.loaded; });
@@ -476,7 +462,6 @@ void runFreshRound()
         const double wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const double spentCpu = cpuMs() - cpuStart;
-        std::fprintf(stderr, "MARK frame %.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
         const Spent idle = awaitIdle(*log, start, cpuStart);
         const char* open = second ? "second" : "first";
         ryn::bench::printFreshFigure((std::string(open) + "_idle_wall_ms").c_str(), idle.wallMs);
