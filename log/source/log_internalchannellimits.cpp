@@ -1,8 +1,9 @@
+#include "log_internalchannel.h"
+
 #include "log_channelinfo.h"
 #include "log_channellimits.h"
 #include "log_datasource.h"
 #include "log_fixedrate.h"
-#include "log_internalchannel.h"
 #include "log_limitstatistics.h"
 
 #include <algorithm>
