@@ -21,6 +21,7 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -208,7 +209,9 @@ struct RequestBench
         runUntil([this] { return engine->gateway().isOpen(); });
         engine->onZorAzainitionLoaded(definition.get());
         // Capability byte 0x91: the ECU offers the calibration block transfer.
-        engine->storeIdentity(ulvocom::EcuIdentity(), ulvocom::EcuIdentity(), blockMode ? 0x91 : 0);
+        std::array<std::uint8_t, 24> identityBytes{};
+        identityBytes[20] = blockMode ? 0x91 : 0;
+        engine->storeIdentity(ulvocom::EcuIdentity(), ulvocom::EcuIdentity(), identityBytes);
         image = ulvocom::CalibrationPtr(new ulvocom::Calibration(definition));
     }
     ~RequestBench() { engine->disconnect(1); }

@@ -252,6 +252,8 @@ void registerProgramServices()
 
 void stopProgramServices()
 {
+    // An ECU link closed on the way out is joined here, not by a GUI pass that no longer comes.
+    ulvocom::comms::UlvoComms::joinAllWorkers();
     LimitsQueue::instance().shutdown();
     if (ulvo::logging::Logger* logger = ulvo::logging::logger())
         logger->write(ulvo::logging::Level::Info, "Limits queue stopped");

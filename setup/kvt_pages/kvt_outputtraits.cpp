@@ -215,7 +215,7 @@ wxWindow* SetupOutputTraits::createRateEditor(ChannelRow& row,
         selector->rateChanged,
         RowSetter<SetupOutputsPage, LogRate>(m_page, params.index.row(), &SetupOutputsPage::setRate));
     SetupOutputsPage* page = m_page;
-    selector->enterPressed.connect(page, [page] { page->endEdit(); });
+    selector->enterPressed.connect(page, [page] { page->endEditOnReturn(); });
     addRowKeys(selector, page->grid());
     return selector;
 }

@@ -12,6 +12,7 @@
 #include "ulvo_string.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ public:
     virtual void refreshDataListeners() = 0;
     virtual bool isRangeCached(const EcuDataRef& range) const = 0;
     virtual bool isWriteCacheEmpty() const = 0;
+    // The handler runs on the GUI thread whenever a cached write is given up.
+    virtual void setWriteDroppedHandler(std::function<void()> handler) = 0;
     virtual void serviceOnGuiThread() = 0;
     virtual void setDataListenerOption(int value) = 0;
     virtual void setWriteGrouping(int value) = 0;

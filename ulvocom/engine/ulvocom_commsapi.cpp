@@ -32,6 +32,7 @@ void CommsApi::createProtocol(IEcuMediator* mediator, const std::shared_ptr<Comm
     if (!m_layer)
         throw ulvo::Exception("Could not create comms protocol layer");
     m_layer->setDataListenerRate(m_listenerRate);
+    m_layer->setWriteDroppedHandler(m_writeDropped);
     m_mediator = mediator;
 }
 

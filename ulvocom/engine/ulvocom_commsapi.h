@@ -7,6 +7,7 @@
 
 #include "ulvo_guarded.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,8 @@ public:
     void cancelRequest(RequestId id);
     void cacheWrite(const EcuDataRef& range, const std::vector<std::uint8_t>& data);
     bool isRangeCached(const EcuDataRef& range) const;
+    // Handed to every layer made from here on.
+    void setWriteDroppedHandler(std::function<void()> handler) { m_writeDropped = std::move(handler); }
     void setDataListenerOption(int value);
     void setWriteGrouping(int value);
     void setBatching(int allowed);
@@ -113,6 +116,7 @@ private:
     std::vector<IDataListenerClient*> m_listeners;
     IEcuMediator* m_mediator = nullptr;
     std::uint32_t m_listenerRate = 10;
+    std::function<void()> m_writeDropped;
 };
 
 } // namespace ulvocom

@@ -77,6 +77,9 @@ public:
     virtual void setMonitorSource(std::uint16_t source) = 0;
     // 19 while block commands are exchanged, else 10; what a port makes of it is its own affair.
     virtual void setMode(std::uint16_t) {}
+    // Waits the port makes outside the calls that take a checker (a handshake at open) end once
+    // this one answers false; it outlives the port.
+    virtual void watchRunFlag(ulvo::PortCanRunChecker&) {}
 };
 
 } // namespace ulvocom::comms

@@ -83,6 +83,7 @@ EcuError Gateway::open()
         throw ulvo::Exception("Failed to create port");
     if (m_mask)
         m_port->attachMonitor(m_mask);
+    m_port->watchRunFlag(m_runChecker);
     if (const EcuError result = m_port->open(); result != 0)
     {
         m_port.reset();

@@ -115,7 +115,6 @@ void IdentifyRequest::chooseRate(Operation& op)
             }
         if (chosen == 0 || m_triedRates == kAllTried)
         {
-            ++m_fullPasses;
             chosen = m_firstRate;
             m_triedRates = 0;
         }
@@ -137,8 +136,8 @@ void IdentifyRequest::legacyDone(Operation& op, bool& resend)
         m_nextRate = fixed;
     if (op.result != 0)
     {
-        // The search ends after three full passes of the table and 30 s: a silent ECU cannot hold it.
-        if (m_fullPasses >= kRatePasses && m_clock() - m_started >= kSearchLimitMs)
+        // A silent ECU, a wrong port or a wrong cable cannot hold the connect for ever.
+        if (m_clock() - m_started >= kSearchLimitMs)
         {
             complete(kNoAnswer);
             return;
@@ -265,7 +264,7 @@ EcuError IdentifyRequest::buildIdentity()
     const std::uint8_t capability = m_result.raw[20];
     base.setHasCalBlockTransfer((capability >> 4) == 9 && (capability & 1));
     m_result.base = base;
-    engine().storeIdentity(m_result.base, m_result.extension, capability);
+    engine().storeIdentity(m_result.base, m_result.extension, m_result.raw);
     if (m_sink)
         m_sink(m_result);
     return 0;

@@ -19,8 +19,7 @@ public:
     static constexpr std::uint32_t kIdentityBytes = 21;
     static constexpr std::uint32_t kIdentityAddress = 0x1F00;
     static constexpr std::array<std::uint32_t, 7> kRates{9600, 38400, 115200, 57600, 14400, 19200, 28800};
-    // The search gives up after this many full passes of the rate table and this long.
-    static constexpr int kRatePasses = 3;
+    // Identification gives up this long after it began, whatever the rate mode.
     static constexpr std::uint64_t kSearchLimitMs = 30000;
     static constexpr EcuError kNoAnswer = 0x4002000;
     static constexpr std::uint32_t kExtendedFileType = 9;
@@ -71,7 +70,6 @@ private:
     std::uint32_t m_nextRate = 0;
     std::uint32_t m_firstRate = 0;
     std::uint32_t m_triedRates = 0;
-    int m_fullPasses = 0;
     std::uint64_t m_started = 0;
     bool m_aborted = false;
     std::atomic<bool> m_extendedFailed{false};

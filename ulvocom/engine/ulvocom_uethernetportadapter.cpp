@@ -25,6 +25,11 @@ PortAdapterUEthernet::~PortAdapterUEthernet()
     m_port->close();
 }
 
+void PortAdapterUEthernet::watchRunFlag(ulvo::PortCanRunChecker& checker)
+{
+    m_port->setCanRun([&checker] { return checker.canRun(); });
+}
+
 EcuError PortAdapterUEthernet::open()
 {
     return m_port->open();

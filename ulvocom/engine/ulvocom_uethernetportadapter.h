@@ -68,6 +68,7 @@ public:
     EcuError setAddress(const std::string& host, std::uint16_t port) override;
     std::uint32_t maxPacketLength() const override { return 576; }
     void setMonitorSource(std::uint16_t source) override;
+    void watchRunFlag(ulvo::PortCanRunChecker& checker) override;
 
     const ulvo::RCPtr<UEthernetPort>& port() const { return m_port; }
 

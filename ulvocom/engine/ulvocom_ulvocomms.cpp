@@ -3,6 +3,7 @@
 #include "ulvocom_datalistenerhandler.h"
 #include "ulvocom_ecumediator.h"
 #include "ulvocom_errortext.h"
+#include "ulvocom_identifyrequest.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_parameter.h"
@@ -27,6 +28,20 @@ namespace ulvocom::comms
 namespace
 {
 std::atomic<std::uint64_t> g_maxTransferBytes{std::uint64_t(4) << 30};
+
+// The engines whose worker was started and not yet joined.
+struct StartedWorkers
+{
+    std::mutex lock;
+    std::vector<UlvoComms*> engines;
+};
+
+StartedWorkers& startedWorkers()
+{
+    // Never destroyed: an engine left alive at exit may still leave it.
+    static StartedWorkers* const workers = new StartedWorkers;
+    return *workers;
+}
 
 void logEngine(const ulvo::logging::TextPiece& text)
 {
@@ -156,11 +171,17 @@ int UlvoComms::connect()
     publishStatus();
     m_threadEnded = false;
     m_workerFailed = false;
+    m_untrustedEnd = 0;
     m_running = true;
     m_gateway.setRunning(true);
     auto worker = std::make_unique<Worker>(*this);
     worker->start();
     m_thread = std::move(worker);
+    {
+        StartedWorkers& workers = startedWorkers();
+        const std::lock_guard lock(workers.lock);
+        workers.engines.push_back(this);
+    }
     logEngine("UlvoComms::connect(5)");
     return 0;
 }
@@ -333,6 +354,7 @@ void UlvoComms::hotplug()
     }
     m_throttleLevel = 0;
     reopenUntilPresent();
+    confirmIdentity();
 }
 
 void UlvoComms::reopenUntilPresent()
@@ -348,6 +370,43 @@ void UlvoComms::reopenUntilPresent()
         }
         waitOnCondition(500);
     }
+}
+
+// A port opened again by its name may lead to another device now: its name and version are read
+// before anything else goes out, and only the ECU identified before is trusted.
+void UlvoComms::confirmIdentity()
+{
+    std::array<std::uint8_t, 24> known{};
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_identityKnown)
+            return;
+        known = m_identityBytes;
+    }
+    constexpr std::uint32_t kNameAndVersion = 13;
+    const std::uint64_t start = now();
+    for (std::uint32_t i = 0; i < kNameAndVersion && m_running.load();)
+    {
+        Operation op;
+        op.type = optype::kRead;
+        op.ref = EcuDataRef{std::int32_t(IdentifyRequest::kIdentityAddress + i), 1, 0};
+        if (m_gateway.transact(op, 100) == 0 && !op.answerData.empty())
+        {
+            if (op.answerData[0] != known[i])
+                return endUntrusted(kPortChanged);
+            ++i;
+        }
+        else if (now() - start >= IdentifyRequest::kSearchLimitMs)
+            return endUntrusted(IdentifyRequest::kNoAnswer);
+    }
+}
+
+void UlvoComms::endUntrusted(EcuError code)
+{
+    logEngine("UlvoComms: the reopened port does not lead to the ECU identified: ", errorText(code));
+    m_untrustedEnd = code;
+    ulvo::emitLater(message, errorText(code), int(CommsMsgError));
+    requestStop();
 }
 
 void UlvoComms::onBroadcast(const UEthernetBroadcast& broadcast)
@@ -759,7 +818,24 @@ void UlvoComms::stopThread()
     }
     m_thread->joinAndRelease();
     m_thread.reset();
+    {
+        StartedWorkers& workers = startedWorkers();
+        const std::lock_guard lock(workers.lock);
+        std::erase(workers.engines, this);
+    }
     mediatorLog(m_mediator, "Connection closed", 0);
+}
+
+void UlvoComms::joinAllWorkers()
+{
+    std::vector<UlvoComms*> engines;
+    {
+        StartedWorkers& workers = startedWorkers();
+        const std::lock_guard lock(workers.lock);
+        engines = workers.engines;
+    }
+    for (UlvoComms* engine : engines)
+        engine->stopThread();
 }
 
 void UlvoComms::serviceOnGuiThread()
@@ -896,6 +972,11 @@ bool UlvoComms::isRangeCached(const EcuDataRef& range) const
 bool UlvoComms::isWriteCacheEmpty() const
 {
     return m_writeCache->isIdle();
+}
+
+void UlvoComms::setWriteDroppedHandler(std::function<void()> handler)
+{
+    m_writeCache->setWriteDroppedHandler(std::move(handler));
 }
 
 void UlvoComms::setWriteGrouping(int value)

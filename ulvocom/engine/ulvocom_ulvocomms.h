@@ -15,6 +15,7 @@
 #include "ulvo_signal.h"
 #include "ulvo_timer.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -81,6 +82,11 @@ public:
     UlvoComms(const CommsConstruction& record, std::shared_ptr<CommsFactory> factory);
     ~UlvoComms() override;
 
+    // Stops and joins the worker of every engine, for the program's exit: an engine only asked
+    // to stop is otherwise joined by a later pass of the GUI thread, which then never comes. On
+    // the GUI thread, where engines are made and destroyed.
+    static void joinAllWorkers();
+
     int connect() override;
     void disconnect(int mode) override;
     void onZorAzainitionLoaded(Ort* definition) override;
@@ -131,6 +137,7 @@ public:
     void refreshDataListeners() override;
     bool isRangeCached(const EcuDataRef& range) const override;
     bool isWriteCacheEmpty() const override;
+    void setWriteDroppedHandler(std::function<void()> handler) override;
     void serviceOnGuiThread() override;
     void setDataListenerOption(int value) override;
     void setWriteGrouping(int value) override;
@@ -165,11 +172,17 @@ public:
     // The rate identification must use (0: none), whether it may search, and the port's rate.
     std::uint32_t fixedIdentifyRate() const { return m_identifyBaud; }
     bool searchesRate() const { return m_autoBaud; }
-    std::uint32_t currentRate() const { return m_lastBaud != 0 ? m_lastBaud : m_gateway.baudRate(); }
+    std::uint32_t currentRate() const
+    {
+        const std::uint32_t last = m_lastBaud;
+        return last != 0 ? last : m_gateway.baudRate();
+    }
     // Identification starts: listened values are read afresh.
     void restartDataListeners();
-    // What identification found; the capability byte is identity byte 20.
-    void storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability);
+    // What identification found: the identities and the raw identity bytes (bytes 0 to 12 the
+    // name and version, byte 20 the capability byte).
+    void storeIdentity(const EcuIdentity& base, const EcuIdentity& extension,
+                       const std::array<std::uint8_t, 24>& raw);
     SecurityState& security() { return m_security; }
     // On the comms thread, between two exchanges: the port moves to the rate at once.
     void switchPortRate(std::uint32_t rate);
@@ -232,6 +245,8 @@ private:
     void hotplug();
     void pumpDeviceChanges();
     void reopenUntilPresent();
+    void confirmIdentity();
+    void endUntrusted(EcuError code);
     void followAddressChange();
     void handleBaudChangeRequest();
     void serviceOnce();
@@ -295,6 +310,11 @@ private:
     ComokRequest m_keepAlive;
     SecurityState m_security;
     std::uint8_t m_capabilityByte = 0;
+    // Under the engine mutex: the worker compares a reopened port's device with them.
+    std::array<std::uint8_t, 24> m_identityBytes{};
+    bool m_identityKnown = false;
+    // What requests still waiting end with when the worker ended the link itself; 0: none.
+    std::atomic<EcuError> m_untrustedEnd{0};
     std::uint8_t m_blockSizeCode = 0;
     std::unique_ptr<UEthernetBroadcastListener> m_broadcastListener;
     std::uint32_t m_followSerial = 0;
@@ -333,7 +353,8 @@ private:
     int m_quietCountdown = 0;
 
     std::atomic<std::uint32_t> m_pendingBaud{0};
-    std::uint32_t m_lastBaud = 0;
+    // The GUI thread records each answer's rate, the worker a rate switch.
+    std::atomic<std::uint32_t> m_lastBaud{0};
     std::uint32_t m_definitionBaud = 0;
     std::uint32_t m_identifyBaud = 0;
     bool m_autoBaud = false;

@@ -187,11 +187,15 @@ void UlvoComms::restartDataListeners()
         m_dataListenerHandler->restart();
 }
 
-void UlvoComms::storeIdentity(const EcuIdentity& base, const EcuIdentity& extension, std::uint8_t capability)
+void UlvoComms::storeIdentity(const EcuIdentity& base, const EcuIdentity& extension,
+                              const std::array<std::uint8_t, 24>& raw)
 {
     m_identity = base;
     m_extendedIdentity = extension;
-    m_capabilityByte = capability;
+    m_capabilityByte = raw[20];
+    const std::lock_guard lock(m_mutex);
+    m_identityBytes = raw;
+    m_identityKnown = true;
 }
 
 RequestId UlvoComms::readWritePriority(const Operation& operationTemplate, int retries)

@@ -154,7 +154,10 @@ void UlvoComms::dropExclusiveIfDone()
 
 void UlvoComms::endRequestsAfterStop()
 {
-    const EcuError result = m_workerFailed.exchange(false) ? ecuerror::kUnspecified : ecuerror::kAborted;
+    const EcuError untrusted = m_untrustedEnd.exchange(0);
+    const EcuError result = m_workerFailed.exchange(false) ? ecuerror::kUnspecified
+                            : untrusted != 0               ? untrusted
+                                                           : ecuerror::kAborted;
     std::vector<UlvoCommsRequest*> waiting;
     {
         const std::lock_guard lock(m_mutex);

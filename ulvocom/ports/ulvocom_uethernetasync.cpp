@@ -229,7 +229,7 @@ std::uint32_t UEthernetAsync::Io::sendSync()
     const std::uint32_t result = sendFrame(frame::headerSize);
     syncPending = true;
     std::vector<std::uint8_t> node;
-    for (int poll = 0; poll < ethernetPollLimit; ++poll)
+    for (int poll = 0; poll < ethernetPollLimit && (!hooks.canRun || hooks.canRun()); ++poll)
     {
         if (!takeReady(node) && !waitReady(node, ethernetSyncPollWait))
             continue;

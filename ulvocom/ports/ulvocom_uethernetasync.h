@@ -28,6 +28,9 @@ public:
         std::function<void(const ulvo::String&)> note;
         // Whether the broadcast service has heard any ECU announce itself.
         std::function<bool()> broadcastSeen;
+        // False once the owner has stopped: a wait for a sync acknowledgement ends then. None:
+        // the wait always runs its course.
+        std::function<bool()> canRun;
     };
 
     explicit UEthernetAsync(Hooks hooks);

@@ -42,6 +42,7 @@ std::uint32_t UEthernetPort::open()
         UEthernetAsync::Hooks hooks;
         hooks.note = [this](const ulvo::String& text) { note(text); };
         hooks.broadcastSeen = [service] { return service->broadcastSeen(); };
+        hooks.canRun = m_canRun;
         auto connection = std::make_unique<UEthernetAsync>(std::move(hooks));
         connection->open(m_host, std::to_string(m_port));
         m_connection = std::move(connection);

@@ -9,6 +9,7 @@
 #include <any>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ public:
     void setTimeoutAllowance(std::int32_t milliseconds) { m_timeoutAllowance = milliseconds; }
     std::int32_t timeoutAllowance() const { return m_timeoutAllowance; }
     void setReplyLength(std::uint16_t count);
+    // Taken at the next open: once it answers false the sync handshake stops waiting.
+    void setCanRun(std::function<bool()> canRun) { m_canRun = std::move(canRun); }
 
     // The ECU's file and service commands.
     std::uint32_t fileInfo(std::uint8_t type, UEthernetFileInfo& info);
@@ -95,6 +98,7 @@ private:
     std::int32_t m_timeoutAllowance = 0;
     std::uint32_t m_savedSequence = 0;
     std::unique_ptr<UEthernetAsync> m_connection;
+    std::function<bool()> m_canRun;
 };
 
 } // namespace ulvocom

@@ -56,6 +56,9 @@ void requireCalibration(const ICalibration* calibration, const char* operation)
 Ecu::Ecu()
 {
     m_comms.addGlobalDataListener(this, &Ecu::onReceived, 0);
+    // The ECU no longer holds what the image says: whatever relies on the two agreeing reads
+    // the calibration again. The cache has told the user which write failed.
+    m_comms.setWriteDroppedHandler([this] { m_calibrationSynchronized = false; });
 }
 
 Ecu::~Ecu()

@@ -207,7 +207,8 @@ private:
     ICalibrationPtr m_calibration;
     CommsApi m_comms;
     EcuOperationSignals m_operationSignals;
-    bool m_calibrationSynchronized = false;
+    // Also cleared by the engine when it gives up a cached write.
+    std::atomic<bool> m_calibrationSynchronized{false};
     int m_secured = 0;
     IEcuEditHistory* m_editHistory = nullptr;
     std::vector<ulvo::SignalConnectionTemporary> m_connections;

@@ -327,8 +327,8 @@ TEST_F(EthernetEcuCommsTest, AThousandStopsAtVariedPointsAllAbortAndJoin)
         }
         ASSERT_FALSE(ulvo::fs::exists(destination));
     }
-    // Each engine still finishes opening its port (the unanswered sync, about 2 s) after its link
-    // went; all of them must end, none may outlive the test.
+    // Each engine may still be ending its stopped open after its link went; all of them must end,
+    // none may outlive the test.
     EXPECT_TRUE(ulvo::testing::runEventLoopUntil(
         [&]
         {

@@ -3,6 +3,7 @@
 // simulated Ethernet ECU, with a definition written by make_ort.py.
 #include "ecu/fake_engine.h"
 #include "engine_sim.h"
+#include "fast_ticks.h"
 #include "mediator_ethernetmediators.h"
 #include "mediator_fixture.h"
 #include "mediator_mz90mediator.h"
@@ -345,6 +346,71 @@ TEST_F(MediatorTransactionsTest, ABadEthernetDeviceTextEndsTheConnectWithoutAPor
                                      {"Port could not be opened.", 3}};
     EXPECT_EQ(owner.messages, expected);
     EXPECT_FALSE(ethernet->ecu()->comms().isOpen());
+}
+
+// An ECU that is off, or a wrong port or cable: the peer reads every command and answers none.
+// The connect ends at its bound, at once after it, with the timeout's own text.
+TEST_F(MediatorTransactionsTest, AConnectToASilentPeerEndsAtItsBoundAndSaysWhy)
+{
+    constexpr std::uint32_t kSpeedUp = 10;
+    const std::string said =
+        "Failed to connect: " + ulvocom::errorText(ulvocom::comms::IdentifyRequest::kNoAnswer).utf8_string();
+    ryn::sim::SimUdpEcu udp;
+    udp.setSilent(true);
+    line.silent = true;
+    ScriptedKind ftdi(ulvocom::kPortKindFtdi, {});
+    ScriptedKind serial(ulvocom::kPortKindCom, {port(0, "Silent ECU", line.peer.devicePath().c_str())});
+    const std::string udpDevice = "127.0.0.1;" + std::to_string(udp.port()) + ";4711;1";
+    struct Case
+    {
+        const char* name;
+        std::function<ryn::EcuMediatorPtr()> make;
+    };
+    const Case cases[] = {
+        {"serial", [] { return ryn::EcuMediatorPtr(new ryn::GenericEcuMediator); }},
+        {"Ethernet",
+         [&]
+         {
+             ulvo::RefCountedGuardedPtr<ryn::EthernetEcuMediator> ethernet(new ryn::EthernetEcuMediator);
+             ethernet->setPort(ulvocom::PortList::toXml(port(7, "Silent ECU", udpDevice.c_str())));
+             return ryn::EcuMediatorPtr(ethernet.get());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Outlives the mediator, whose end joins the engine's thread.
+        const ulvo::testing::FastTicks ticks(kSpeedUp);
+        ryn::EcuMediatorPtr mediator = c.make();
+        {
+            Owner owner(*mediator);
+            Caller caller;
+            const ulvocom::EcuTransactionPtr connect(new ulvocom::EcuConnect(0));
+            ASSERT_TRUE(mediator->runImmediately(ulvo::GuardedPtr<ulvocom::EcuTransaction>(connect.get()),
+                                                 caller.signals));
+            EXPECT_TRUE(
+                runEventLoopUntil([&] { return !caller.outcomes.empty(); }, std::chrono::seconds(60)));
+            const std::uint32_t took = ticks.elapsed();
+            EXPECT_GE(took, ulvocom::comms::IdentifyRequest::kSearchLimitMs);
+            // Beyond the bound: the port's open, the last read's wait and a loaded machine's delays.
+            EXPECT_LE(took, ulvocom::comms::IdentifyRequest::kSearchLimitMs + 10000 * kSpeedUp);
+            EXPECT_EQ(caller.outcomes,
+                      std::vector<ulvocom::EcuError>{ulvocom::comms::IdentifyRequest::kNoAnswer});
+            // The failed connect has closed the link already; this only tidies up when it has not.
+            mediator->closeConnectionAndWait();
+            ASSERT_TRUE(runEventLoopUntil([&] { return owner.closed > 0; }));
+            drainGuiQueue();
+            EXPECT_EQ(std::count(owner.messages.begin(), owner.messages.end(),
+                                 std::make_pair(said, int(ulvocom::CommsMsgError))),
+                      1);
+            EXPECT_TRUE(std::any_of(owner.messages.begin(), owner.messages.end(),
+                                    [](const auto& m) { return m.first == "Identifying ECU"; }));
+            EXPECT_FALSE(mediator->ecu()->comms().isOpen());
+        }
+        const ulvo::GuardedPtr<ryn::BasicEcuMediator> released(mediator.get());
+        mediator = nullptr;
+        EXPECT_TRUE(runEventLoopUntil([&] { return !released.get(); }));
+    }
 }
 
 } // namespace

@@ -314,6 +314,7 @@ public:
     void refreshDataListeners() override {}
     bool isRangeCached(const ulvocom::EcuDataRef&) const override { return false; }
     bool isWriteCacheEmpty() const override { return true; }
+    void setWriteDroppedHandler(std::function<void()>) override {}
     void serviceOnGuiThread() override {}
     void setDataListenerOption(int value) override { dataListenerOption = value; }
     void setWriteGrouping(int value) override { writeGrouping = value; }

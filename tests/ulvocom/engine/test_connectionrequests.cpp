@@ -23,7 +23,8 @@ namespace
 class ConnectionRequestTest : public ulvo::testing::ConsoleAppTest
 {
 protected:
-    ConnectionRequestTest()
+    ConnectionRequestTest() { renewEngine(); }
+    void renewEngine()
     {
         ulvocom::CommsConstruction record;
         record.mediator = &mediator;
@@ -101,17 +102,43 @@ TEST_F(ConnectionRequestTest, IdentifyFindsTheRateTheEcuAnswersAt)
     EXPECT_TRUE(found.base.getBool("LegacyIdentity"));
 }
 
-TEST_F(ConnectionRequestTest, IdentifyGivesUpOnASilentEcuAfterThreePassesAndThirtySeconds)
+// A silent ECU ends the identification after the same time whatever the rate mode, the
+// program's own (neither searching nor fixed) included.
+TEST_F(ConnectionRequestTest, IdentifyGivesUpOnASilentEcuAfterThirtySecondsInEveryRateMode)
 {
-    engine->setAutoBaud(1);
-    IdentifyRequest request(*engine, nullptr);
-    const std::uint64_t start = clock;
-    request.setClock([this] { return clock; });
-    const auto rates = runIdentify(request, clock, 0, "");
-    EXPECT_TRUE(completedWith(request, IdentifyRequest::kNoAnswer));
-    EXPECT_GE(clock - start, IdentifyRequest::kSearchLimitMs);
-    for (std::uint32_t rate : IdentifyRequest::kRates)
-        EXPECT_NE(std::find(rates.begin(), rates.end(), rate), rates.end()) << rate;
+    struct Case
+    {
+        const char* name;
+        int autoBaud;
+        std::uint32_t chosenRate;
+    };
+    for (const Case& c : {Case{"rates searched", 1, 0}, Case{"rate chosen by the user", -1, 57600},
+                          Case{"rate left alone", -1, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        renewEngine();
+        if (c.autoBaud >= 0)
+            engine->setAutoBaud(std::uint8_t(c.autoBaud));
+        if (c.chosenRate != 0)
+            engine->changeBaudRate(c.chosenRate);
+        IdentifyRequest request(*engine, nullptr);
+        const std::uint64_t start = clock;
+        request.setClock([this] { return clock; });
+        const auto rates = runIdentify(request, clock, 0, "");
+        EXPECT_TRUE(completedWith(request, IdentifyRequest::kNoAnswer));
+        EXPECT_GE(clock - start, IdentifyRequest::kSearchLimitMs);
+        EXPECT_LE(clock - start, IdentifyRequest::kSearchLimitMs + 200);
+        if (c.autoBaud == 1)
+        {
+            for (std::uint32_t rate : IdentifyRequest::kRates)
+                EXPECT_NE(std::find(rates.begin(), rates.end(), rate), rates.end()) << rate;
+        }
+        if (c.chosenRate != 0)
+        {
+            EXPECT_TRUE(
+                std::all_of(rates.begin(), rates.end(), [&](std::uint32_t r) { return r == c.chosenRate; }));
+        }
+    }
 }
 
 TEST_F(ConnectionRequestTest, AFixedRateIsNeverSearched)

@@ -1,7 +1,9 @@
 // The engine over the Ethernet adapter to a simulated ECU: it follows its ECU to a new address
-// only from an announcement with that ECU's serial number.
+// only from an announcement with that ECU's serial number, and a stop ends its wait for an
+// unanswered sync handshake.
 #include "console_app.h"
 #include "engine_sim.h"
+#include "sim/recording_traffic_listener.h"
 #include "sim/sim_udp_ecu.h"
 
 #include "ulvocom_uethernetportadapter.h"
@@ -20,6 +22,7 @@ namespace
 {
 
 constexpr std::uint32_t kFollowedSerial = 4711;
+constexpr std::uint8_t kSyncFrame = 0xFE;
 
 class EngineEthernetTest : public ulvo::testing::ConsoleAppTest
 {
@@ -40,6 +43,18 @@ protected:
         ASSERT_TRUE(runEventLoopUntil([&] { return !ecu.requests().empty(); }));
     }
     ulvocom::comms::UlvoComms& link() { return static_cast<ulvocom::comms::UlvoComms&>(*engine); }
+    // A new link to an ECU that leaves sync frames unanswered, once its open waits on one.
+    void reconnectUnsynced()
+    {
+        ecu.setIgnoreSync(true);
+        const std::size_t syncs = ecu.countRequests(kSyncFrame);
+        engine->disconnect(1);
+        ulvocom::CommsConstruction record;
+        record.mediator = &mediator;
+        engine = factory->createComms(record);
+        ASSERT_EQ(engine->connect(), 0);
+        ASSERT_TRUE(runEventLoopUntil([&] { return ecu.countRequests(kSyncFrame) > syncs; }));
+    }
     int changeMessages() const
     {
         int n = 0;
@@ -91,6 +106,28 @@ TEST_F(EngineEthernetTest, AnExtendedReadLengthIsCutToWhatADatagramCarries)
         mediator.messages(
             "Protocol read length (600) incorrectly specified in ECU definition file.  Restricted to 572"),
         1);
+}
+
+// The open waits 64 polls of 30 ms for the acknowledgement; a stop must not sit them out.
+TEST_F(EngineEthernetTest, AStopEndsAnUnansweredSyncHandshakeAtOnce)
+{
+    reconnectUnsynced();
+    const auto stopped = std::chrono::steady_clock::now();
+    engine->disconnect(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+}
+
+// A link only asked to stop waits for a GUI pass to be joined; at the program's exit none comes.
+TEST_F(EngineEthernetTest, AnEngineOnlyAskedToStopIsJoinedWithoutTheGuiThread)
+{
+    reconnectUnsynced();
+    const auto monitor = std::make_shared<ryn::sim::RecordingTrafficListener>();
+    mediator.monitor = monitor;
+    engine->disconnect(0);
+    ulvocom::comms::UlvoComms::joinAllWorkers();
+    const auto entries = monitor->entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const auto& entry) { return entry.data == "Connection closed"; }));
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 // test's main thread playing the GUI thread.
 #include "console_app.h"
 #include "engine_sim.h"
+#include "fast_ticks.h"
+#include "scratch_folder.h"
 
 #include "ulvocom_datalistener.h"
+#include "ulvocom_errortext.h"
+#include "ulvocom_identifyrequest.h"
 #include "ulvocom_logmap.h"
 #include "ulvocom_ort.h"
 #include "ulvocom_parameter.h"
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -323,6 +328,97 @@ TEST_F(EngineLinkTest, ConnectAndDisconnectRepeatedlyLeaveNothingRunning)
         }
     }
     EXPECT_EQ(mediator.count(MediatorEvent::Completed, 0, UlvoComms::kDisconnected), 1000);
+}
+
+// The ECU on `line` answers with this name and version.
+void holdIdentity(enginetest::SimLine& line, const std::string& identity)
+{
+    line.withEcu(
+        [&](ryn::sim::SimRegisterEcu& ecu)
+        {
+            const auto at = ecu.memory().begin() + ulvocom::comms::IdentifyRequest::kIdentityAddress;
+            std::fill_n(at, ulvocom::comms::IdentifyRequest::kIdentityBytes, 0);
+            std::copy(identity.begin(), identity.end(), at);
+            return 0;
+        });
+}
+
+// Whether every command the line heard was a read of the identity registers.
+bool heardOnlyIdentityReads(enginetest::SimLine& line)
+{
+    return line.withEcu(
+        [](ryn::sim::SimRegisterEcu& ecu)
+        {
+            const auto identityRead = [](const enginetest::Bytes& c)
+            {
+                const std::uint32_t address = (std::uint32_t(c[0] & 0x1F) << 8) | c[1];
+                return c.size() == 2 && (c[0] & 0xC0) == 0xC0 &&
+                       address >= ulvocom::comms::IdentifyRequest::kIdentityAddress &&
+                       address < ulvocom::comms::IdentifyRequest::kIdentityAddress +
+                                     ulvocom::comms::IdentifyRequest::kIdentityBytes;
+            };
+            return std::all_of(ecu.commands().begin(), ecu.commands().end(), identityRead);
+        });
+}
+
+// Unplugged and plugged in again, the port is opened again by its name, which may now lead to
+// another device: it is identified before anything else goes out, and only the ECU identified
+// before is trusted.
+TEST_F(EngineLinkTest, APortReopenedByNameIsIdentifiedAgainBeforeItIsTrusted)
+{
+    struct Case
+    {
+        const char* name;
+        std::string identity;
+        bool answers;
+        ulvocom::EcuError code;
+    };
+    const Case cases[] = {
+        {"the same ECU", "ECUNAME11.00A", true, 0},
+        {"another device", "OTHERECU2.00B", true, UlvoComms::kPortChanged},
+        {"a silent device", "ECUNAME11.00A", false, ulvocom::comms::IdentifyRequest::kNoAnswer},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The silent device is given up after 30 s of the engine's clock.
+        const ulvo::testing::FastTicks ticks(c.answers ? 1 : 10);
+        enginetest::SimLine first;
+        enginetest::SimLine second;
+        holdIdentity(first, "ECUNAME11.00A");
+        holdIdentity(second, c.identity);
+        fillMemory(second);
+        second.silent = !c.answers;
+        const ulvo::testing::ScratchFolder folder;
+        const std::string name = folder / "ttyECU";
+        std::filesystem::create_symlink(first.peer.devicePath(), name);
+        makeEngine(name);
+        engine->onZorAzainitionLoaded(definition.get());
+        ASSERT_EQ(engine->connect(), 0);
+        const std::uint32_t identified = engine->identify();
+        ASSERT_TRUE(runEventLoopUntil([&] { return completed(identified, 0); }));
+
+        first.unplug();
+        std::filesystem::remove(name);
+        std::filesystem::create_symlink(second.peer.devicePath(), name);
+        ReadRequest* request = queue({0x40});
+        const std::uint32_t id = request->id();
+        const auto answers = request->answers;
+        ASSERT_TRUE(runEventLoopUntil([&] { return completed(id, c.code); }, 60s));
+        if (c.code == 0)
+        {
+            EXPECT_EQ((*answers)[0],
+                      (enginetest::Bytes{std::uint8_t(0x40 * 7 + 3), std::uint8_t(0x41 * 7 + 3)}));
+            EXPECT_TRUE(engine->status() & ulvocom::commsstatus::kOpen);
+        }
+        else
+        {
+            EXPECT_TRUE(heardOnlyIdentityReads(second));
+            EXPECT_EQ(mediator.messages(ulvocom::errorText(c.code)), 1);
+            EXPECT_TRUE(runEventLoopUntil([&] { return !(engine->status() & ulvocom::commsstatus::kOpen); }));
+        }
+        engine.reset();
+    }
 }
 
 } // namespace

@@ -298,4 +298,37 @@ TEST_F(ConnectedEcuEngineTest, WritersOnFourThreadsReachTheEcuThroughTheWriteCac
         EXPECT_EQ(written[i], std::uint8_t(i)) << i;
 }
 
+// A write the ECU never takes is given up after its resends: the image no longer says what the
+// ECU holds, so the ECU is no longer synchronised, and the user reads which write failed.
+TEST_F(ConnectedEcuEngineTest, AWriteTheEcuNeverTakesLeavesTheEcuUnsynchronisedAndSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        bool heard;
+    };
+    for (const Case& c : {Case{"taken", true}, Case{"never heard", false}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t address = c.heard ? 0x230 : 0x240;
+        if (!c.heard)
+            line.withEcu(
+                [&](ryn::sim::SimRegisterEcu& sim)
+                {
+                    sim.disturbWriteAt(ryn::sim::SimRegisterEcu::Fault::Silence, address, 1000);
+                    return 0;
+                });
+        ecu->setCalibrationSynchronized(true);
+        ASSERT_TRUE(ecu->writeBytes({std::int32_t(address), 1, 0}, {0x5A}, 0, 0));
+        ASSERT_TRUE(
+            ulvo::testing::runEventLoopUntil([&] { return ecu->comms().layer()->isWriteCacheEmpty(); }, 60s));
+        EXPECT_EQ(ecu->calibrationSynchronized(), c.heard);
+        EXPECT_EQ(mediator.messages(ulvo::String("Write failed to address 0x00000240, size 1")),
+                  c.heard ? 0 : 1);
+        const std::uint8_t held =
+            line.withEcu([&](ryn::sim::SimRegisterEcu& sim) { return sim.memory()[address]; });
+        EXPECT_EQ(held == 0x5A, c.heard);
+    }
+}
+
 } // namespace
