@@ -387,8 +387,9 @@ ryn::LogDataSourcePtr sourceFor(const std::string& path)
     return source;
 }
 
-// The limits pass of the log's logged channels alone, on a source of its own: a job for each of
-// them still without limits, the first taking the others into its pass.
+// The limits pass of the log's logged channels alone, on a source of its own with no limits queue
+// running: a job for each of them still without limits, the first taking the others into its
+// pass.
 Spent loggedChannelsPass(const std::string& path)
 {
     const ryn::LogDataSourcePtr source = sourceFor(path);
@@ -474,6 +475,9 @@ void runFreshRound()
         if (!second)
         {
             awaitLimitsCache(*log, path);
+            // Without the queue the reference source's open queues no job whose pass would take
+            // the channels before the timed one.
+            ryn::LimitsQueue::instance().shutdown();
             const Spent pass = loggedChannelsPass(path);
             ryn::bench::printFreshFigure("pass_wall_ms", pass.wallMs);
             ryn::bench::printFreshFigure("pass_cpu_ms", pass.cpuMs);
