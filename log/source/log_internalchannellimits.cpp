@@ -129,26 +129,28 @@ ChannelEnvelope derivedEnvelope(const DerivedValues& values, std::uint64_t count
     envelope.bucketSize = bucket;
     if (bucket == 0)
         return envelope;
-    // A pass closes the bucket after the last sample too, empty when the last one is full.
+    // In the order of the buckets, each written once: a run's first bucket when another run
+    // ends in it, then the buckets within the run.
     std::vector<EnvelopeEntry>& entries = envelope.entries;
-    entries.assign(envelopeEntryCount(count, bucket), EnvelopeEntry{});
+    entries.reserve(envelopeEntryCount(count, bucket));
     for (std::size_t r = 0; r < values.runs.size(); ++r)
     {
         const LapRun& run = values.runs[r];
-        // The buckets within the run, from their first and last value...
-        const std::uint64_t to = run.end / bucket;
-        for (std::uint64_t b = (run.first + bucket - 1) / bucket; b < to; ++b)
-            entries[b] =
-                EnvelopeEntry::ofBucket(values.at(r, b * bucket), values.at(r, b * bucket + bucket - 1));
-        // ...and the one it starts in after another run.
-        if (run.first % bucket != 0)
+        if (run.first % bucket != 0 && entries.size() == run.first / bucket)
         {
             const std::uint64_t first = run.first / bucket * bucket;
-            entries[first / bucket] = derivedBucket(values, first, std::min(count, first + bucket));
+            entries.push_back(derivedBucket(values, first, std::min<std::uint64_t>(count, first + bucket)));
         }
+        const std::uint64_t to = run.end / bucket;
+        for (std::uint64_t b = (run.first + bucket - 1) / bucket; b < to; ++b)
+            entries.push_back(
+                EnvelopeEntry::ofBucket(values.at(r, b * bucket), values.at(r, b * bucket + bucket - 1)));
     }
-    if (count % bucket != 0)
-        entries[count / bucket] = derivedBucket(values, count / bucket * bucket, count);
+    // A pass closes the bucket after the last sample too, empty when the last one is full.
+    if (count % bucket == 0)
+        entries.emplace_back();
+    else if (entries.size() == count / bucket)
+        entries.push_back(derivedBucket(values, count / bucket * bucket, count));
     return envelope;
 }
 
