@@ -26,11 +26,10 @@ namespace uw = ulvo::gui::wx;
 namespace nw = NewSetupWizard;
 
 // Ends the wizard's modal run at once with the answer, noting what it showed.
-class WizardProbe : public wxModalDialogHook
+class WizardProbe : public TestModalHook
 {
 public:
-    explicit WizardProbe(int answer) : m_answer(answer) { Register(); }
-    ~WizardProbe() override { Unregister(); }
+    explicit WizardProbe(int answer) : m_answer(answer) {}
     WizardProbe(const WizardProbe&) = delete;
     WizardProbe& operator=(const WizardProbe&) = delete;
 
