@@ -123,8 +123,9 @@ public:
     void importDBC();
     void importCTS();
     // The A2L import of a KVT setup beside the editor, its port choice starting at the channel
-    // (low byte the CAN port index, high byte 1 for the port's XCP/CCP bridge).
-    void importA2L() { importA2LOn(0); }
+    // (low byte the CAN port index, high byte 1 for the port's XCP/CCP bridge); the menu's
+    // command names no port, and the dialog keeps its own first choice.
+    void importA2L() { importA2LOn(0xFF); }
     void importA2LOn(std::uint16_t channel);
 
     // Audit and conversion of a schema-based setup; the converted copy opens in a new editor.
