@@ -49,6 +49,11 @@ class LoggerSetupKvt;
 class SetupEditorStatusBar;
 class SetupPage;
 
+namespace NewSetupWizard
+{
+struct LoggerAccess;
+}
+
 class SetupEditor : public ulvo::gui::wx::Frame,
                     public kps::SetupUpdateListener,
                     public ulvo::UndoHandlerListener
@@ -219,6 +224,8 @@ private:
     bool checkAccess(LoggerSetup& setup, const std::string& right);
     void rememberLastSetup();
     void detachCurrent();
+    // The host's loggers, for the new-setup wizard.
+    NewSetupWizard::LoggerAccess newSetupLoggers() const;
 
     // The page tree.
     SetupTreeNode* addKindNode(SetupTreeNode* parent, const wchar_t* title, const wchar_t* icon,
