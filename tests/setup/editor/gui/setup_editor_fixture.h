@@ -22,13 +22,11 @@
 #include "ulvo_gui_wx_toolbarart.h"
 #include "ulvo_gui_wx_treegrid.h"
 
-#include <wx/imagpng.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,17 +317,6 @@ protected:
         }
         return items;
     }
-    // Into RYN_SHOT_FOLDER when it is set, for a person to look at.
-    static void saveShot(wxWindow* window, const char* name)
-    {
-        const char* folder = std::getenv("RYN_SHOT_FOLDER");
-        if (!folder)
-            return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        capture(window).SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG);
-    }
-
     static std::vector<std::string> toolLabels(SetupEditor& editor)
     {
         std::vector<std::string> labels;
