@@ -340,7 +340,7 @@ bool MeasurementNode::bridgeGainAndOffset(BridgeChannel& channel) const
         if (!invertCoeffs(*method->coeffs, inverse, lo, hi))
             return false;
         // A bridge item holds gain and offset only: a reciprocal has no such form.
-        if (!inverse.scaling.isLinear())
+        if (inverse.scaling.hasReciprocalTerm())
         {
             report(method->coeffs.get(), kWarningInexact,
                    ulvo::toUtf8(ulvo::String(ulvo::translate(L"Can't invert rational for domain %0 to %1"))

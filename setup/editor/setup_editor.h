@@ -198,8 +198,11 @@ public:
     // The status line's two texts.
     ulvo::String loggingRateText() const;
     ulvo::String setupErrorText() const;
-    // The checks of a KVT setup on attaching it and before programming it.
-    void runSetupChecks();
+    // The checks of a KVT setup on attaching it and before programming it; false when the setup
+    // cannot go to its logger as it stands.
+    bool runSetupChecks();
+    // What keeps an RK3-family setup's binary file from holding its tables; empty when nothing.
+    ulvo::String binaryTablesProblem();
     // False when the user cancelled after the warning about a low logging rate.
     bool confirmLowLoggingRate();
 
@@ -253,6 +256,8 @@ private:
     bool offerRateFix(LoggerSetupKvt& setup, bool* changed);
 
     bool writeSetup(const ulvo::String& path);
+    // What the setup reported while its last save was built.
+    std::vector<ulvo::String> saveNotices() const;
     void openExtractedSetup(std::unique_ptr<LoggerSetup> setup);
 
     SetupEditorHost* m_host;

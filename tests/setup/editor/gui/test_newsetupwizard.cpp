@@ -21,6 +21,7 @@
 
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,11 +38,10 @@ namespace uw = ulvo::gui::wx;
 namespace nw = NewSetupWizard;
 
 // Ends the wizard's modal run at once with the answer, noting what it showed.
-class WizardProbe : public wxModalDialogHook
+class WizardProbe : public TestModalHook
 {
 public:
-    explicit WizardProbe(int answer) : m_answer(answer) { Register(); }
-    ~WizardProbe() override { Unregister(); }
+    explicit WizardProbe(int answer) : m_answer(answer) {}
     WizardProbe(const WizardProbe&) = delete;
     WizardProbe& operator=(const WizardProbe&) = delete;
 
@@ -250,6 +250,34 @@ TEST_F(NewSetupWizardTest, TheCalibrationPageFinishesOnlyWithALoadedFile)
 
     click(shownWizard.backButton());
     EXPECT_EQ(shownWizard.currentPage(), shownWizard.typePage());
+}
+
+// No logger within reach: the logger choice lists no row to pick, says where the search looked,
+// and neither Next, a double-click nor a return to the page makes anything of it.
+TEST_F(NewSetupWizardTest, WithNoLoggerTheLoggerChoiceSaysWhereItLookedAndOffersNoRow)
+{
+    nw::Wizard& shownWizard = started();
+    pickType(32);
+    click(shownWizard.nextButton());
+    nw::CalibrationPage& page = *shownWizard.calibrationPage();
+    for (int entry = 0; entry < 2; ++entry)
+    {
+        SCOPED_TRACE(entry);
+        ASSERT_EQ(shownWizard.currentPage(), &page);
+        EXPECT_EQ(page.loggerList()->GetCount(), 0u);
+        EXPECT_TRUE(page.notFoundNote()->IsShown());
+        EXPECT_TRUE(
+            page.notFoundNote()->GetLabel().StartsWith(ryn::noLoggerFoundText(false).BeforeFirst('\n')));
+        EXPECT_NE(page.notFoundNote()->GetLabel().Find(L"network"), wxNOT_FOUND);
+        shownWizard.updateButtons();
+        EXPECT_FALSE(shownWizard.nextButton()->IsEnabled());
+        wxCommandEvent doubleClick(wxEVT_LISTBOX_DCLICK, page.loggerList()->GetId());
+        doubleClick.SetEventObject(page.loggerList());
+        page.loggerList()->GetEventHandler()->ProcessEvent(doubleClick);
+        EXPECT_EQ(shownWizard.currentPage(), &page);
+        click(shownWizard.backButton());
+        click(shownWizard.nextButton());
+    }
 }
 
 class KpsLoggerPageTest : public NewSetupWizardTest

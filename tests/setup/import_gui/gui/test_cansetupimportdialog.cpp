@@ -34,11 +34,10 @@ BO_ 512 Gearbox: 4 ECU
 )";
 
 // Says No to the standard-output question and cancels the first name conflict, counting them.
-class CancelConflicts : public wxModalDialogHook
+class CancelConflicts : public TestModalHook
 {
 public:
-    explicit CancelConflicts(int& conflicts) : m_conflicts(conflicts) { Register(); }
-    ~CancelConflicts() override { Unregister(); }
+    explicit CancelConflicts(int& conflicts) : m_conflicts(conflicts) {}
     CancelConflicts(const CancelConflicts&) = delete;
     CancelConflicts& operator=(const CancelConflicts&) = delete;
 

@@ -9,7 +9,6 @@
 
 #include <wx/dialog.h>
 #include <wx/imagpng.h>
-#include <wx/modalhook.h>
 
 #include <cstdlib>
 #include <functional>
@@ -34,11 +33,10 @@ public:
 };
 
 // Shows each modal dialog for a moment, keeps a picture of it and cancels it.
-class DialogShots : public wxModalDialogHook
+class DialogShots : public TestModalHook
 {
 public:
-    explicit DialogShots(const char* name) : m_name(name) { Register(); }
-    ~DialogShots() override { Unregister(); }
+    explicit DialogShots(const char* name) : m_name(name) {}
     DialogShots(const DialogShots&) = delete;
     DialogShots& operator=(const DialogShots&) = delete;
 
