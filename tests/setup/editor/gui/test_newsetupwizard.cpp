@@ -429,7 +429,7 @@ TEST_F(NewSetupWizardTest, ThePagesListTheLoggersTheMainWindowReaches)
         std::vector<std::string> kps;
     } cases[] = {
         {&loggers, {"ECU on Ethernet"}, {"KPD drive"}},
-        {&host, {"Logger Not Detected"}, {"Logger Not Detected"}},
+        {&host, {}, {}},
     };
     for (const auto& c : cases)
     {
