@@ -35,9 +35,8 @@ public:
     virtual bool handlesLoggers() { return false; }
     // The loggers a new setup can start from now: those of schema-based setups, or else the ECUs
     // on Ethernet a calibration can be read from. None while the window reaches no loggers.
-    virtual std::vector<ulvo::RCPtr<const LoggerFactory>> newSetupLoggers(bool schemaBased)
+    virtual std::vector<ulvo::RCPtr<const LoggerFactory>> newSetupLoggers([[maybe_unused]] bool schemaBased)
     {
-        (void)schemaBased;
         return {};
     }
     // False only when a loaded log of the main window reads from the path.
