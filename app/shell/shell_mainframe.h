@@ -398,6 +398,8 @@ private:
     void onEndSession(wxCloseEvent& event);
     void onUpdateUi(wxUpdateUIEvent& event);
     void onLogLoaded(const ryn::events::LogLoaded& event);
+    // A workspace that shows no view yet gets a channel list at the right and a trace view.
+    void addFirstViews();
     void installProject(std::unique_ptr<AppProject> project);
     // The logs a project read started: what their loading changes is still the read's doing.
     void awaitProjectLogs();
