@@ -15,12 +15,7 @@
 
 #include "modal_answer_hook.h"
 
-#include "os/instance_socket.h"
-
-#include "ulvo_shutdowncheck.h"
-
 #include <filesystem>
-#include <future>
 #include <string>
 
 namespace
@@ -71,21 +66,10 @@ void fromRecentList(AppMainFrame& frame, const ulvo::String& path)
     frame.onRecent(RecentList::Logs, 0);
 }
 
-// As "ryndesk --reuse PATH" does, from another thread: the answer waits for the GUI thread.
 void handedOver(AppMainFrame& frame, const ulvo::String& path)
 {
     frame.startup();
-    auto sent = std::async(std::launch::async,
-                           [path]
-                           {
-                               std::string error;
-                               return platform::sendToRunningInstance(
-                                   ulvo::toUtf8(ulvo::ShutdownChecker::defaultLockFolder()),
-                                   {{platform::kIpcOpenLogFile, ulvo::toUtf8(path)}}, error);
-                           });
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
-        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    EXPECT_TRUE(sent.get());
+    EXPECT_TRUE(shelltest::handOverAsAnotherInstance(path));
 }
 
 const Road kRoads[] = {
