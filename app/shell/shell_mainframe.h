@@ -367,9 +367,9 @@ private:
     void offerHelpWhenInstalled();
     // Shows the view's pane, or docks the view in a new pane beside the workspace.
     // Shows the view's pane, or docks the view at the position of the target (the whole dock area
-    // when there is none).
+    // when there is none), 150 pixels wide or, with `ownWidth`, as wide as the view asks when wider.
     void showToolView(AppPanel* view, const ulvo::String& title, const wchar_t* icon, int position,
-                      wxWindow* beside);
+                      wxWindow* beside, bool ownWidth = false);
     void playbackSettingsChanged();
     bool chooseTrackFile(bool save, ulvo::String& path);
     void checkNoLogNotification();

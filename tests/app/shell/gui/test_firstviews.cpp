@@ -15,6 +15,8 @@
 
 #include "modal_answer_hook.h"
 
+#include "ulvo_gui_wx_modelgrid.h"
+
 #include <filesystem>
 #include <string>
 
@@ -175,6 +177,31 @@ TEST_P(FirstViewsTest, AChannelListAtTheRightAndATraceViewFillingTheRest)
     ASSERT_TRUE(awaitLoaded(2));
     settle();
     EXPECT_EQ(2u, frame->currentWorkPage()->components().size());
+}
+
+// The docked channel list opens as wide as its names and values need, wider than other panels.
+class DockedChannelListTest : public shelltest::MainFrameFixture
+{
+};
+
+TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
+{
+    ulvo::testing::FixtureFolder logs;
+    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
+    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
+    ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
+    frame->actions()[FrameAction::ViewChannels].trigger(args);
+    shelltest::settle();
+
+    ChannelsViewDocked* docked = ChannelsViewDocked::instance();
+    ASSERT_NE(nullptr, docked);
+    ulvo::gui::wx::ModelGrid& grid = *docked->grid();
+    ASSERT_GE(grid.columnAxis()->count(), 2);
+    EXPECT_GT(docked->GetSize().x, 150);
+    EXPECT_LE(grid.columnAxis()->totalSize(), grid.GetClientSize().x);
+    EXPECT_GE(grid.columnAxis()->itemSize(0), grid.GetTextExtent(L"Calculated Distance [m]").x);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FirstViewsTest, ::testing::ValuesIn(kRoads),
