@@ -24,6 +24,8 @@
 
 #include "maths_managerpanel.h"
 
+#include "log_channelinfo.h"
+
 #include "ulvo_gridaxis.h"
 #include "ulvo_gui_wx_geometrysetting.h"
 #include "ulvo_gui_wx_modelgrid.h"
@@ -204,7 +206,7 @@ TEST_F(DialogGeometryTest, DialogsOpenCentredAtTheirBestSizeAndKeepOnlyTheUsersS
 }
 
 // Every action of every category shows its whole name and shortcut, and the maths channel list
-// all its columns, without scrolling sideways.
+// its names and all its columns, without scrolling sideways.
 TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
 {
     auto* shortcuts = new ActionConfigDialog(frame, frame->actions());
@@ -235,6 +237,14 @@ TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
     }
     close(shortcuts);
 
+    // A long maths channel name shows whole, and the other columns stay in sight.
+    const ulvo::String longName = L"Front Left Wheel Speed Filtered And Averaged";
+    auto definition = std::make_shared<ryn::LogChannelInfo>();
+    definition->initMaths();
+    definition->flags.maths = 1;
+    definition->name = longName;
+    definition->script = L"1";
+    project->logFileModel().addGlobalChannel(definition);
     auto* maths = new MathManagerDialog(frame);
     maths->setProject(project);
     maths->Show();
@@ -242,6 +252,7 @@ TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
     ulvo::gui::wx::AbstractModelGrid& channels = maths->panel().channelGrid();
     EXPECT_LE(channels.columnAxis()->totalSize(), channels.GetClientSize().x);
     EXPECT_GE(channels.columnAxis()->itemSize(1), channels.GetTextExtent(L"Channel Name").x);
+    EXPECT_GE(channels.columnAxis()->itemSize(1), channels.GetTextExtent(longName).x);
     close(maths);
 }
 
