@@ -28,6 +28,7 @@
 
 #include "ulvo_gridaxis.h"
 #include "ulvo_gui_wx_geometrysetting.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 
 #include <wx/display.h>
@@ -205,7 +206,7 @@ TEST_F(DialogGeometryTest, DialogsOpenCentredAtTheirBestSizeAndKeepOnlyTheUsersS
     }
 }
 
-// Every action of every category shows its whole name and shortcut, and the maths channel list
+// Every category and every action of each shows its whole name and shortcut, and the maths channel list
 // its names and all its columns, without scrolling sideways.
 TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
 {
@@ -214,6 +215,10 @@ TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
     awaitSettled(shortcuts);
     ulvo::gui::wx::ModelGridAuto& actions = *shortcuts->actionGrid();
     ActionGroupModel& groups = shortcuts->model();
+    // Every category is in sight without scrolling.
+    ulvo::gui::wx::ModelGridAuto& categories = *shortcuts->categoryGrid();
+    EXPECT_EQ(categories.rowAxis()->count(), groups.count());
+    EXPECT_LE(categories.rowAxis()->totalSize(), categories.viewport()->GetClientSize().y);
     for (int row = 0; row < groups.count(); ++row)
     {
         shortcuts->categoryGrid()->setSelection(ulvo::ModelSelection(ulvo::ModelIndex(row, 0)));
