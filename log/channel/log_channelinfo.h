@@ -321,6 +321,10 @@ public:
 
     // Block conversion and raw decoding.
     void convertBlock(SampleBlock& block) const;
+    // The value a log reader makes of one sample of this definition whose stored word is
+    // `word`: the sample layout, then the conversion along the base chain. A layout without a raw
+    // reader takes the word as the sample's value.
+    ulvocom::Var sampleValue(const ulvocom::Var& word) const;
     void buildDecode(RawDecode& description) const;
     // Whether the bit layout can be decoded (buildDecode would not refuse it); logs nothing.
     bool buildBitOperations() const;

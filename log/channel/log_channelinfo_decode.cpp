@@ -115,6 +115,21 @@ void LogChannelInfo::convertBlock(SampleBlock& block) const
     convertBlockAt(block, 0);
 }
 
+ulvocom::Var LogChannelInfo::sampleValue(const ulvocom::Var& word) const
+{
+    SampleBlock block;
+    block.setLayout(getSampleLayout());
+    if (!block.hasAccessor())
+        return convertValue(word);
+    block.resize(1, false);
+    // The stored word's bytes, least significant first, as a record holds them.
+    const std::uint64_t payload = word.payload();
+    for (std::size_t i = 0; i < block.rawBytes.size(); ++i)
+        block.rawBytes[i] = i < 8 ? static_cast<std::uint8_t>(payload >> (8 * i)) : 0;
+    convertBlock(block);
+    return block.values[0].toVar();
+}
+
 void LogChannelInfo::convertBlockAt(SampleBlock& block, int depth) const
 {
     if (depth > kMaxChainDepth)

@@ -40,8 +40,10 @@ ulvo::String fileTypePatterns(const std::vector<ulvo::FileTypeEntry>& entries)
     return patterns;
 }
 
-ulvo::String buildFileDialogFilter(const std::vector<ulvo::FileTypeEntry>& entries, std::uint32_t flags)
+ulvo::String buildFileDialogFilter(const std::vector<ulvo::FileTypeEntry>& entries, std::uint32_t flags,
+                                   const wchar_t* combinedLabel)
 {
+    const ulvo::String label = ulvo::translate(combinedLabel);
     const ulvo::String patterns = fileTypePatterns(entries);
     const ulvo::String filters = joinEntryFilters(entries);
     if ((flags & FileDialogFilterAllFiles) != 0)
@@ -49,14 +51,14 @@ ulvo::String buildFileDialogFilter(const std::vector<ulvo::FileTypeEntry>& entri
         if (entries.size() == 1)
             return ulvo::translate(L"%1|All Files (*)|*").arg(filters);
         if (!filters.empty())
-            return ulvo::translate(L"Log Files (%0)|%0|%1|All Files (*)|*").arg(patterns).arg(filters);
-        return ulvo::translate(L"Log Files (%0)|%0|All Files (*)|*").arg(patterns);
+            return ulvo::translate(L"%0 (%1)|%1|%2|All Files (*)|*").arg(label).arg(patterns).arg(filters);
+        return ulvo::translate(L"%0 (%1)|%1|All Files (*)|*").arg(label).arg(patterns);
     }
     if (entries.size() == 1)
         return filters;
     if (!filters.empty())
-        return ulvo::translate(L"Log Files (%0)|%0|%1").arg(patterns).arg(filters);
-    return ulvo::translate(L"Log Files (%0)|%0").arg(patterns);
+        return ulvo::translate(L"%0 (%1)|%1|%2").arg(label).arg(patterns).arg(filters);
+    return ulvo::translate(L"%0 (%1)|%1").arg(label).arg(patterns);
 }
 
 ulvo::String logFileDialogFilter(std::uint32_t flags)
@@ -66,7 +68,7 @@ ulvo::String logFileDialogFilter(std::uint32_t flags)
 
 ulvo::String setupFileDialogFilter(std::uint32_t flags)
 {
-    return buildFileDialogFilter(setupFileTypes(), flags);
+    return buildFileDialogFilter(setupFileTypes(), flags, L"Setup Files");
 }
 
 } // namespace ryn

@@ -18,8 +18,9 @@ enum FileDialogFilterFlags : std::uint32_t
 ulvo::String fileTypeFilter(std::int32_t type);
 // "*.ext" of each entry, joined by ";".
 ulvo::String fileTypePatterns(const std::vector<ulvo::FileTypeEntry>& entries);
-// Several entries get a combined "Log Files" choice first, whichever table they come from.
-ulvo::String buildFileDialogFilter(const std::vector<ulvo::FileTypeEntry>& entries, std::uint32_t flags);
+// Several entries get a combined choice of that label first.
+ulvo::String buildFileDialogFilter(const std::vector<ulvo::FileTypeEntry>& entries, std::uint32_t flags,
+                                   const wchar_t* combinedLabel = L"Log Files");
 ulvo::String logFileDialogFilter(std::uint32_t flags);
 ulvo::String setupFileDialogFilter(std::uint32_t flags);
 

@@ -66,6 +66,8 @@ public:
 
     static constexpr std::uint32_t kNoBookmark = 0xFFFFFFFF;
     static constexpr std::uint8_t kNoByteSelect = 10;
+    // A raw word, the size a sensor has until something says otherwise.
+    static constexpr std::int32_t kWordSize = 2;
 
     // Raw types of a block that hold IEEE floats; every other code takes the integer path.
     static constexpr std::int32_t kRawFloat = 0x44;
@@ -154,7 +156,7 @@ public:
     std::uint8_t byteSelect = kNoByteSelect;
     ulvo::String name;
     ulvo::String description;
-    std::int32_t size = 2;
+    std::int32_t size = kWordSize;
     std::uint64_t bitmask = 0;
     double min = 0.0;
     double max = 0.0;

@@ -156,7 +156,9 @@ bool LogSensorInfo::readBrindleWrapped(BL5_Item item, std::uint16_t wrapped)
     flags = storageReadOr<std::uint8_t>(item, kVidReciprocal, 0) ? flags | kStoredReciprocal
                                                                  : flags & ~kStoredReciprocal;
     byteSelect = storageReadOr<std::uint8_t>(item, kVidByteSelect, 0);
-    size = byteSelect == 0 ? 2 : 1;
+    // Only a byte selection makes one byte of the word; without one the item holds no size and
+    // the sensor keeps the word a new sensor has.
+    size = hasByteSelect() ? 1 : kWordSize;
     flags = storageReadOr<std::uint8_t>(item, kVidSigned, 0) ? flags | kSigned : flags & ~kSigned;
     std::uint8_t valueKind = 0;
     if (storageRead(item, kVidValueKind, valueKind))
@@ -179,7 +181,12 @@ bool LogSensorInfo::readBrindleWrapped(BL5_Item item, std::uint16_t wrapped)
     else
         scaling.readBrindleLinear(item);
     if (kind == kKindEcuString)
+    {
         kindParameter = storageReadOr<std::int16_t>(item, kVidKindParameter, kindParameter);
+        // The string's length in bytes, which is the size its samples are read with.
+        if (kindParameter >= 1 && kindParameter <= 8)
+            size = kindParameter;
+    }
     bitmask = kind == kKindBitmask ? storageReadOr<std::uint16_t>(item, kVidMask16, 0) : 0;
     std::uint32_t mask32 = 0;
     if (storageRead(item, kVidMask32, mask32))

@@ -191,13 +191,17 @@ public:
     void removeMathChannel(const LogChannelInfo::Ptr& definition);
     void moveOutput(const LogChannelInfo::Ptr& definition, int direction);
     void moveMathChannel(const LogChannelInfo::Ptr& definition, int direction);
-    void addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor);
+    // The sensor's place in the list: after the sensors that reading the file puts before it.
+    std::size_t addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor);
     void removeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor);
     void swapSensors(const ulvo::RCPtr<LogSensorInfo>& a, const ulvo::RCPtr<LogSensorInfo>& b);
 
     // Logger options.
     const LoggerOptions& loggerOptions() const { return m_options; }
     void setLoggerOptions(const LoggerOptions& options);
+    // The option codes the file keeps in its sources' addresses, or not at all, set as reading
+    // finds them: a new setup then reopens as it was made.
+    void takeOptionCodesFromSources();
     // Index 0 or 1; "Invalid can channel index" for any other.
     void setCanChannelIndex(int index, std::uint8_t value);
     // The 4-byte CAN bit-timing setting of port 0 or 1, little-endian: bytes 0 and 1 are the
@@ -302,6 +306,9 @@ private:
     void bindMathsSensor(Output& output, BL5_Item item, BL5_Item sensorItem);
     void bindLookupTable(Output& output, BL5_Item item);
     void readOptions();
+    void readSourceCodes(LoggerOptions& options) const;
+    // Where readSensors puts the sensor; past every stored type without an item.
+    std::size_t readingRank(const LogSensorInfo& sensor) const;
     void readBlock(BL5_Item item, OptionBlock& block);
     void readCondition(BL5_Item item, ChannelCondition& condition);
     void writeOptions();

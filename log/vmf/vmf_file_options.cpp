@@ -178,26 +178,6 @@ void File::readOptions()
         o.can2Timing.word = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10018, 0));
         o.can1BaseId = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10026, 1408));
         o.can2BaseId = static_cast<std::uint16_t>(valueOr<std::uint32_t>(m_logger, 10027, 1408));
-        o.streamLength = 0;
-        o.canCode1 = 0;
-        bool seen4 = false;
-        bool seen5 = false;
-        for (const SourcePtr& source : m_sources)
-        {
-            const std::uint32_t address = source->info->address;
-            if (source->info->sourceKind == 4 && !seen4)
-            {
-                seen4 = true;
-                o.serialProtocol = static_cast<std::uint8_t>((address >> 11) & 0x1F);
-                o.streamLength = static_cast<std::uint8_t>((address >> 4) & 0x7F);
-            }
-            else if (source->info->sourceKind == 5 && !seen5)
-            {
-                seen5 = true;
-                o.canByte1 = static_cast<std::uint8_t>((address >> 11) & 0x1F);
-                o.canCode1 = static_cast<std::uint8_t>((address >> 4) & 0x7F);
-            }
-        }
         const int count = BL5_getItemCount(m_logger, kTidOptionBlock);
         for (int i = 0; i < count; ++i)
         {
@@ -206,11 +186,43 @@ void File::readOptions()
             o.lights.push_back(block);
         }
     }
+    readSourceCodes(o);
+}
+
+void File::readSourceCodes(LoggerOptions& o) const
+{
     if (m_loggerType == 29)
     {
         o.streamLength = 0;
         o.canCode1 = 0;
     }
+    if (!isOptionFamilyB(m_loggerType))
+        return;
+    o.streamLength = 0;
+    o.canCode1 = 0;
+    bool seen4 = false;
+    bool seen5 = false;
+    for (const SourcePtr& source : m_sources)
+    {
+        const std::uint32_t address = source->info->address;
+        if (source->info->sourceKind == 4 && !seen4)
+        {
+            seen4 = true;
+            o.serialProtocol = static_cast<std::uint8_t>((address >> 11) & 0x1F);
+            o.streamLength = static_cast<std::uint8_t>((address >> 4) & 0x7F);
+        }
+        else if (source->info->sourceKind == 5 && !seen5)
+        {
+            seen5 = true;
+            o.canByte1 = static_cast<std::uint8_t>((address >> 11) & 0x1F);
+            o.canCode1 = static_cast<std::uint8_t>((address >> 4) & 0x7F);
+        }
+    }
+}
+
+void File::takeOptionCodesFromSources()
+{
+    readSourceCodes(m_options);
 }
 
 void File::refreshConditionMasks()

@@ -859,20 +859,35 @@ void File::moveMathChannel(const LogChannelInfo::Ptr& definition, int direction)
         m_maths.addChannel(channel);
 }
 
-void File::addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
+std::size_t File::addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 {
     invalidateMathInfo();
     ensureSession();
-    m_sensors.push_back(sensor);
     const std::uint16_t type = sensorItemTypeOf(sensor->flags);
-    if (type == 0)
-        return;
-    BL5_Item item = Brindle5::Item::appendItem(m_logger, type);
-    std::int32_t index = -1;
-    BL5_getTid(item, &index);
-    sensor->storageType = type;
-    sensor->storageSubType = static_cast<std::uint32_t>(index);
-    sensor->bookmark = static_cast<std::uint32_t>(BL5_createBookmark(item));
+    if (type != 0)
+    {
+        BL5_Item item = Brindle5::Item::appendItem(m_logger, type);
+        std::int32_t index = -1;
+        BL5_getTid(item, &index);
+        sensor->storageType = type;
+        sensor->storageSubType = static_cast<std::uint32_t>(index);
+        sensor->bookmark = static_cast<std::uint32_t>(BL5_createBookmark(item));
+    }
+    // In the list where reading the file puts it, so that a reopened file lists them alike.
+    const std::size_t rank = readingRank(*sensor);
+    const auto place =
+        std::find_if(m_sensors.begin(), m_sensors.end(),
+                     [&](const ulvo::RCPtr<LogSensorInfo>& other) { return readingRank(*other) > rank; });
+    const auto inserted = m_sensors.insert(place, sensor);
+    return static_cast<std::size_t>(inserted - m_sensors.begin());
+}
+
+std::size_t File::readingRank(const LogSensorInfo& sensor) const
+{
+    BL5_Item item = bookmarked(m_session.handle(), static_cast<std::int32_t>(sensor.bookmark));
+    const std::uint16_t type = item ? BL5_getTid(item, nullptr) : 0;
+    return static_cast<std::size_t>(std::find(std::begin(kSensorTypes), std::end(kSensorTypes), type) -
+                                    std::begin(kSensorTypes));
 }
 
 void File::removeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)

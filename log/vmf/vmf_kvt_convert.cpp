@@ -36,6 +36,7 @@ public:
         copyMaths();
         copyOutputs();
         relink();
+        leaveOrphansOff();
         addOutputs();
         copyOptions();
         copyCanTransmit();
@@ -156,6 +157,41 @@ private:
     {
         for (std::size_t i = 0; i < m_source.outputCount(); ++i)
             m_outputs.push_back(copyOf(m_source.outputAt(i)));
+    }
+
+    // An output reading a row the target did not take records nothing: it stays, not logged,
+    // and the user hears which.
+    void leaveOrphansOff()
+    {
+        for (std::size_t i = 0; i < m_source.outputCount(); ++i)
+        {
+            const LogChannelInfo::Ptr original = m_source.outputAt(i);
+            const LogChannelInfo::Ptr lost = lostSource(original);
+            if (!lost)
+                continue;
+            m_channels.at(original.get())->logRate = LogRate(LogRate::Kind::Off);
+            m_result.issues.add(ulvo::logging::Level::Warning,
+                                ulvo::translate("Output '%0' reads '%1', which was not converted, and is "
+                                                "no longer logged")
+                                    .arg(original->name)
+                                    .arg(lost->name));
+        }
+    }
+
+    // The first row along the output's chain of bases that has no copy; none when all have one.
+    LogChannelInfo::Ptr lostSource(const LogChannelInfo::Ptr& output) const
+    {
+        // Deep enough for any real chain; a ring of bases ends here.
+        constexpr int kMaxChain = 64;
+        LogChannelInfo::Ptr link = output;
+        for (int depth = 0; depth < kMaxChain && link; ++depth)
+        {
+            LogChannelInfo::Ptr base = link->getBase();
+            if (base && !m_channels.count(base.get()))
+                return base;
+            link = std::move(base);
+        }
+        return nullptr;
     }
 
     // Once relinked, so that the container stores each output with its new base. A fixed-slot

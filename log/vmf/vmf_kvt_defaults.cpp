@@ -194,7 +194,9 @@ void LoggerSetupKvt::buildRk99(std::uint16_t type)
     vmf::LoggerOptions options = optionBlock();
     options.loopLog = 0;
     options.fastLog = 0;
-    options.lights.resize(8);
+    // A file of the other types keeps no option records: a reopened one has none.
+    if (vmf::isOptionFamilyB(type))
+        options.lights.resize(8);
     setLoggerOptions(options);
 }
 
@@ -251,6 +253,7 @@ void LoggerSetupKvt::buildStatusOutputs()
     text->name = L"8 byte string";
     text->flags = (text->flags & ~0x3FEu) | LogSensorInfo::kKindEcuString;
     text->size = 8;
+    text->kindParameter = 8;
     addSensor(text);
     ulvo::RCPtr<LogSensorInfo> status(new LogSensorInfo());
     status->name = L"Logger Status";

@@ -55,9 +55,9 @@ bool isFixedAndValid(const LogRate& rate)
 
 } // namespace
 
-void LoggerSetupKvt::placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
+void LoggerSetupKvt::placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor, std::size_t index)
 {
-    m_sensors.append(sensor);
+    m_sensors.insert(static_cast<int>(index), sensor);
     const std::size_t rank = sensorTableRank(*sensor);
     if (rank == std::size(kSensorKinds))
         return;
@@ -94,8 +94,7 @@ LoggerSetupKvt::SensorTable* LoggerSetupKvt::sensorTable(const LogSensorInfo& se
 
 void LoggerSetupKvt::addSensor(const ulvo::RCPtr<LogSensorInfo>& sensor)
 {
-    m_file->addSensor(sensor);
-    placeSensor(sensor);
+    placeSensor(sensor, m_file->addSensor(sensor));
     postMathInfoChanged();
 }
 

@@ -11,6 +11,7 @@
 
 #include "ulvo_exception.h"
 #include "ulvo_guiqueue.h"
+#include "ulvo_scopedconnection.h"
 #include "ulvo_stringarg.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ bool LoggerSetupKvt::save(const ulvo::String& path)
 {
     setStorageTempFolder();
     if (m_legacySetup)
-        return m_legacySetup->save(path);
+        return saveComposed(path, false);
     m_file->commit();
     return m_file->saveAs(path);
 }
@@ -145,9 +146,17 @@ bool LoggerSetupKvt::saveCopy(const ulvo::String& path)
 {
     setStorageTempFolder();
     if (m_legacySetup)
-        return m_legacySetup->saveCopy(path);
+        return saveComposed(path, true);
     m_file->commit();
     return m_file->saveCopy(path, nullptr);
+}
+
+bool LoggerSetupKvt::saveComposed(const ulvo::String& path, bool copy)
+{
+    m_saveNotices.clear();
+    const ulvo::ScopedConnection listening(m_legacySetup->errorSignal().connect(
+        [this](const ulvo::String& text) { m_saveNotices.push_back(text); }));
+    return copy ? m_legacySetup->saveCopy(path) : m_legacySetup->save(path);
 }
 
 ulvo::String LoggerSetupKvt::notes() const
@@ -223,6 +232,7 @@ void LoggerSetupKvt::reset()
     postMathInfoChanged();
     m_file = std::make_unique<vmf::File>();
     m_legacySetup.reset();
+    m_saveNotices.clear();
     m_file->mathInfoChanged().connect(this, [this] { onMathSourceChanged(); });
     clearTables();
 }
@@ -243,7 +253,7 @@ void LoggerSetupKvt::rebuildTables()
     if (m_file->beaconChannel())
         m_beacons.append(m_file->beaconChannel());
     for (std::size_t i = 0; i < m_file->sensorCount(); ++i)
-        placeSensor(m_file->sensorAt(i));
+        placeSensor(m_file->sensorAt(i), i);
     for (const LogChannelInfo::Ptr& channel : m_file->mathLibrary().channels())
         m_maths.append(channel);
     if (kvt::isRk3Family(loggerType()))
@@ -266,6 +276,7 @@ void LoggerSetupKvt::newSetup(std::uint16_t loggerType)
     const std::uint16_t type = loggerType == kvt::kPx10Alias ? kvt::kPx10 : loggerType;
     setRateModelFor(type);
     buildDefaults(type);
+    m_file->takeOptionCodesFromSources();
     postMathInfoChanged();
     rebuildTables();
 }

@@ -299,6 +299,9 @@ public:
 
     // The composed setup of a display logger; null for every other logger.
     LegacySetup* legacySetup() const { return m_legacySetup.get(); }
+    // What the composed setup reported while the last save or copy built it, one text each,
+    // whether that save succeeded or not; empty for every other logger.
+    const std::vector<ulvo::String>& saveNotices() const { return m_saveNotices; }
 
     // ECU logger setups.
     void setEcuCalibration(const ulvo::RefCountedGuardedPtr<EcuLogCalibration>& calibration);
@@ -314,7 +317,8 @@ private:
     void rebuildCanPorts();
     void connectTable(ulvo::Model& table);
     void placeInput(const LogChannelInfo::Ptr& input);
-    void placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor);
+    // At that place of the list of all sensors, and last in its kind's table.
+    void placeSensor(const ulvo::RCPtr<LogSensorInfo>& sensor, std::size_t index);
     // The tables of one sensor kind each, in the order names are looked up.
     std::array<SensorTable*, 7> kindTables();
     std::array<const SensorTable*, 7> kindTables() const;
@@ -339,6 +343,7 @@ private:
     void buildStatusOutputs();
     void buildEcuLogger();
     void startLegacySetup();
+    bool saveComposed(const ulvo::String& path, bool copy);
 
     InputTable m_inputs;
     InputTable m_canInputs;
@@ -364,6 +369,7 @@ private:
     SensorTable m_mathsSensors;
     std::unique_ptr<vmf::File> m_file;
     std::unique_ptr<LegacySetup> m_legacySetup;
+    std::vector<ulvo::String> m_saveNotices;
     LogChannelInfo::Ptr m_calculatedDistance;
     ulvo::Signal<> m_tablesChanged;
     bool m_mathInfoStale = true;

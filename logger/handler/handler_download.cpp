@@ -278,7 +278,8 @@ bool LoggerHandler::saveDownloadedFile(const ulvo::String& source, std::int32_t 
         }
         if (answer == wxID_OK)
         {
-            if (ulvo::fs::moveFile(source, chosen))
+            // The download waits in a file of the user's alone; the saved log is made as any other.
+            if (ulvo::fs::moveFile(source, chosen, ulvo::fs::kMoveResetPermissions))
                 return true;
             if (errorBox(parent, ulvo::translate(L"Failed to save file.\n\nSave under a different name?"),
                          wxYES_NO) != wxID_YES)
@@ -301,7 +302,7 @@ void LoggerHandler::saveCsvLog(const ulvo::String& source)
         browseSaveCsvLog(m_frame.frameWindow(), ulvo::translate(L"Save CSV Log"), ulvo::String(), folder);
     if (path.empty())
         return;
-    if (!ulvo::fs::moveFile(source, path))
+    if (!ulvo::fs::moveFile(source, path, ulvo::fs::kMoveResetPermissions))
     {
         errorBox(m_frame.frameWindow(), ulvo::translate(L"Failed to save file."));
         return;

@@ -17,6 +17,13 @@ MathLookupTable::MathLookupTable(const MathLookupTable& other)
 {
 }
 
+bool MathLookupTable::operator==(const MathLookupTable& other) const
+{
+    return m_cells == other.m_cells &&
+           std::equal(m_axes.begin(), m_axes.end(), other.m_axes.begin(), other.m_axes.end(),
+                      [](const Axis& a, const Axis& b) { return a.breakpoints == b.breakpoints; });
+}
+
 void MathLookupTable::checkSize(std::size_t axes, std::size_t cells)
 {
     if (axes > kMaxAxes || cells > kMaxCells)

@@ -39,6 +39,9 @@ public:
     MathLookupTable& operator=(const MathLookupTable&) = delete;
     ~MathLookupTable() override = default;
 
+    // The same axes, breakpoints and cells.
+    bool operator==(const MathLookupTable& other) const;
+
     // Both throw ulvo::Exception past kMaxAxes or kMaxCells, changing nothing.
     void setAxisCount(std::size_t count);
     // New breakpoints and cells are 0; the axis flags are left as they were.

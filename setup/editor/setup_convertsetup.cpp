@@ -43,16 +43,18 @@ bool acceptDroppedRows(const kps::IssueList& issues)
 {
     if (issues.issues().empty())
         return true;
-    ulvo::String message = ulvo::translate(L"Some of the setup could not be converted:\n");
+    // The rows in a box of their own that scrolls: a conversion may leave many behind.
+    ulvo::String rows;
     for (const kps::Issue& issue : issues.issues())
-        message += "\n" + issue.text;
+        rows += (rows.empty() ? "" : "\n") + issue.text;
     ulvo::gui::wx::TaskDialogButtons buttons(2);
     buttons[0].id = wxID_OK;
     buttons[0].text = ulvo::translate(L"C&ontinue");
     buttons[0].flags = ulvo::gui::wx::TaskDialogButton::Default;
     buttons[1].id = wxID_CANCEL;
     buttons[1].text = ulvo::translate(L"&Cancel");
-    return msgbox::AppCustomMessageBox(message, wxICON_WARNING, buttons) == wxID_OK;
+    return msgbox::AppDetailedMessageBox(ulvo::translate(L"Some of the setup could not be converted:"), rows,
+                                         wxICON_WARNING, buttons, false) == wxID_OK;
 }
 
 KvtConversion convert(LoggerSetupKvt& source, const ConvertSetupChoice& choice)

@@ -201,6 +201,7 @@ void SetupEditor::setModified(bool modified)
 {
     m_modified = modified;
     updateTitle();
+    updateStatusText();
     if (auto* tester = dynamic_cast<ISetupTestWindow*>(m_testWindow.get()); tester && modified)
         tester->setupModified();
 }
@@ -239,8 +240,10 @@ SetupPage* SetupEditor::currentPage() const
     return node != nullptr ? node->value.page : nullptr;
 }
 
+// Every change of the setup's tables comes here, and the status line's figures with it.
 void SetupEditor::refreshPages()
 {
+    updateStatusText();
     for (SetupPage* page : m_pages)
         page->updateFromSetup();
     m_treeModel->notifyChanged(m_treeModel->allChanged());

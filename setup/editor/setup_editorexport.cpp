@@ -124,20 +124,26 @@ void reportKvtExport(int result)
     }
 }
 
-int exportKvtBinary(LoggerSetup& setup, const ulvo::String& path)
+// The writers read the setup as a saved file holds it: a copy saved beside, opened, and gone
+// with `copy`.
+bool openSavedCopy(LoggerSetup& setup, RemovedFile& copy, Brindle5::LegacySession& session)
 {
-    const std::uint16_t kind = setup.loggerType();
-    RemovedFile copy{ulvo::fs::makeTempFileName("dbgsetup")};
     if (!setup.saveCopy(copy.path))
-        return kExportFailed;
-    Brindle5::LegacySession session;
+        return false;
     const std::u16string wide = Brindle5::toUtf16(copy.path);
     BL5_Location location{};
     location.kind = BL5_LOCATION_OPEN_PATH;
     location.data = const_cast<char16_t*>(wide.c_str());
-    if (session.open(location) != BL5_OK)
+    return session.open(location) == BL5_OK;
+}
+
+int exportKvtBinary(LoggerSetup& setup, const ulvo::String& path)
+{
+    RemovedFile copy{ulvo::fs::makeTempFileName("dbgsetup")};
+    Brindle5::LegacySession session;
+    if (!openSavedCopy(setup, copy, session))
         return kExportFailed;
-    return writeKvtBinary(kind, session, path);
+    return writeKvtBinary(setup.loggerType(), session, path);
 }
 
 void exportKpsBinary(wxWindow* parent, LoggerSetupKps& setup)
@@ -204,11 +210,30 @@ void SetupEditor::programSetup()
 {
     if (setup() == nullptr)
         return;
-    runSetupChecks();
-    if (!confirmLowLoggingRate() || !askSaveChanges())
+    if (!runSetupChecks() || !confirmLowLoggingRate() || !askSaveChanges())
         return;
     const ulvo::String path = ulvo::fs::makeTempFileName("ULVORYNSETUP");
     runCommandReportingErrors([this, &path] { storeForProgramming(path); });
+}
+
+ulvo::String SetupEditor::binaryTablesProblem()
+{
+    LoggerSetupKvt* kvt = kvtSetup();
+    if (kvt == nullptr || !kvt->isRk3Family())
+        return {};
+    RemovedFile copy{ulvo::fs::makeTempFileName("dbgsetup")};
+    Brindle5::LegacySession session;
+    if (!openSavedCopy(*kvt, copy, session))
+        return {};
+    // Whatever else the writer would refuse it says when the file is made.
+    try
+    {
+        return checkRk3FamilyTables(kvt->loggerType(), session);
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
 }
 
 void SetupEditor::storeForProgramming(const ulvo::String& path)

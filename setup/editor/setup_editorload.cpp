@@ -2,6 +2,7 @@
 // replacing and attaching the setup, the access check, the save question and the close handler.
 #include "setup_editor.h"
 
+#include "setup_fileprobe.h"
 #include "setup_loggersetupkps.h"
 #include "setup_page.h"
 #include "setup_passworddialog.h"
@@ -10,8 +11,6 @@
 #include "log_filedialogfilter.h"
 #include "settings_usersettings.h"
 
-#include "ulvo_brindleitem.h"
-#include "ulvo_brindlesession.h"
 #include "ulvo_exception.h"
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_label.h"
@@ -32,25 +31,6 @@ namespace
 
 namespace uw = ulvo::gui::wx;
 
-constexpr std::uint16_t kTidLogger = 33;
-
-// Whether the storage library reads the file and its root holds an attached logger item.
-bool holdsLoggerItem(const ulvo::String& path)
-{
-    Brindle5::LegacySession probe;
-    const std::u16string wide = Brindle5::toUtf16(path);
-    BL5_Location location{};
-    location.kind = BL5_LOCATION_SAVE_PATH;
-    location.data = const_cast<char16_t*>(wide.c_str());
-    if (probe.open(location) != BL5_OK)
-        return false;
-    const int count = BL5_getItemCount(probe.root(), kTidLogger);
-    for (int i = 0; i < count; ++i)
-        if (const BL5_Item item = BL5_getItem(probe.root(), kTidLogger, i); item && !BL5_isItemDetached(item))
-            return true;
-    return false;
-}
-
 void reportLoadFailure(const ulvo::String& text)
 {
     uw::msgbox::AppMessageBox(text, wxOK | wxICON_ERROR);
@@ -63,13 +43,18 @@ bool SetupEditor::loadSetup(const ulvo::String& path)
     std::unique_ptr<LoggerSetup> loaded;
     try
     {
+        SetupFileProbe probe;
         {
             wxBusyCursor busy;
-            loaded = holdsLoggerItem(path) ? loadKpsSetupFile(path) : loadKvtSetupFile(path);
+            probe = SetupFileProbe::of(path);
+            loaded = probe.schemaBased ? loadKpsSetupFile(path) : loadKvtSetupFile(path);
         }
         if (!loaded)
         {
-            reportLoadFailure(ulvo::String(ulvo::translate("Failed to load setup: '%0'")).arg(path));
+            ulvo::String text = ulvo::String(ulvo::translate("Failed to load setup: '%0'")).arg(path);
+            if (!probe.fault.empty())
+                text += L"\n\n" + probe.fault;
+            reportLoadFailure(text);
             return false;
         }
         // Asked before anything is replaced, so that a cancelled prompt leaves what was shown.

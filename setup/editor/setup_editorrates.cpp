@@ -28,16 +28,20 @@ ulvo::String SetupEditor::setupErrorText() const
     return message.empty() ? message : ulvo::translate("ERROR: ") + message;
 }
 
-void SetupEditor::runSetupChecks()
+bool SetupEditor::runSetupChecks()
 {
     LoggerSetupKvt* kvt = kvtSetup();
     if (kvt == nullptr)
-        return;
+        return true;
     showSetupCheckMessage(*kvt);
     bool changed = m_modified;
     offerRateFix(*kvt, &changed);
     if (changed)
         setModified(true);
+    const ulvo::String tables = binaryTablesProblem();
+    if (!tables.empty())
+        uw::msgbox::AppWarningBox(tables, wxOK, this);
+    return tables.empty();
 }
 
 bool SetupEditor::showSetupCheckMessage(LoggerSetupKvt& setup)

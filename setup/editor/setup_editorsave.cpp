@@ -8,6 +8,7 @@
 #include "log_filedialogfilter.h"
 #include "settings_usersettings.h"
 #include "vmf_file.h"
+#include "vmf_loggersetupkvt.h"
 
 #include "ulvo_exception.h"
 #include "ulvo_fs.h"
@@ -37,6 +38,23 @@ constexpr int kDontSave = 5101;
 void errorBox(const ulvo::String& text)
 {
     uw::msgbox::AppErrorBox(text);
+}
+
+ulvo::String joinedNotices(const std::vector<ulvo::String>& notices)
+{
+    ulvo::String text;
+    for (const ulvo::String& notice : notices)
+        text += (text.empty() ? L"" : L"\n\n") + notice;
+    return text;
+}
+
+// The file the save was for, then whatever the setup or the exception said about it.
+void failedWriteBox(const ulvo::String& path, const std::vector<ulvo::String>& reasons)
+{
+    ulvo::String text = ulvo::translate("Failed to write file.") + L"\n\n" + path;
+    if (!reasons.empty())
+        text += L"\n\n" + joinedNotices(reasons);
+    errorBox(text);
 }
 
 // A file without any write permission counts as read-only also for a user whom the system lets
@@ -135,6 +153,7 @@ bool SetupEditor::saveSetupAs()
 bool SetupEditor::saveSetupTo(const ulvo::String& path)
 {
     bool logClosed = false;
+    std::vector<ulvo::String> notices;
     try
     {
         if (isTargetReadOnly(path))
@@ -148,12 +167,14 @@ bool SetupEditor::saveSetupTo(const ulvo::String& path)
                 return false;
             logClosed = true;
         }
-        if (!writeSetup(path))
+        const bool written = writeSetup(path);
+        notices = saveNotices();
+        if (!written)
         {
             // The file is as it was: the user gets the log back that was closed for the save.
             if (logClosed)
                 m_host->reopenLogAtPath(path);
-            errorBox(ulvo::translate("Failed to write file."));
+            failedWriteBox(path, notices);
             return false;
         }
     }
@@ -161,7 +182,7 @@ bool SetupEditor::saveSetupTo(const ulvo::String& path)
     {
         if (logClosed)
             m_host->reopenLogAtPath(path);
-        errorBox(ulvo::translate("Failed to write file.\n\n") + ulvo::fromCodePage(error.what(), 65001));
+        failedWriteBox(path, {ulvo::fromCodePage(error.what(), 65001)});
         return false;
     }
     setModified(false);
@@ -172,7 +193,15 @@ bool SetupEditor::saveSetupTo(const ulvo::String& path)
     m_path = path;
     if (m_host != nullptr)
         m_host->addRecentSetup(path);
+    if (!notices.empty())
+        uw::msgbox::AppWarningBox(joinedNotices(notices), wxOK, this);
     return true;
+}
+
+std::vector<ulvo::String> SetupEditor::saveNotices() const
+{
+    const LoggerSetupKvt* kvt = kvtSetup();
+    return kvt != nullptr ? kvt->saveNotices() : std::vector<ulvo::String>();
 }
 
 bool SetupEditor::writeSetup(const ulvo::String& path)

@@ -8,7 +8,6 @@
 #include "vmf_values.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace ryn
 {
@@ -40,7 +39,48 @@ std::uint8_t rk3Byte(BL5_Item item, std::uint16_t vid)
     return vmf::valueOr<std::uint8_t>(item, vid, 0);
 }
 
+// The caller's current item comes back when it is still there.
+class KeptCurrentItem
+{
+public:
+    explicit KeptCurrentItem(Brindle5::LegacySession& session)
+        : m_session(session), m_bookmark(BL5_createBookmark(session.current()))
+    {
+    }
+    ~KeptCurrentItem()
+    {
+        BL5_Item item = BL5_getBookmark(m_session.handle(), m_bookmark);
+        if (item && !BL5_isItemDetached(item))
+            m_session.setCurrent(item);
+        BL5_removeBookmark(m_session.handle(), m_bookmark);
+    }
+    KeptCurrentItem(const KeptCurrentItem&) = delete;
+    KeptCurrentItem& operator=(const KeptCurrentItem&) = delete;
+
+private:
+    Brindle5::LegacySession& m_session;
+    int m_bookmark;
+};
+
+std::size_t loggedCount(const RateBuckets& buckets)
+{
+    std::size_t count = 0;
+    for (const RateBucket& bucket : buckets)
+        count += bucket.entries.size();
+    return count;
+}
+
 } // namespace
+
+RK3TablesFullException::RK3TablesFullException(std::size_t loggedChannels, std::uint64_t neededBytes)
+    : ulvo::Exception(ulvo::translate("The logger's setup file addresses its tables with 16 bits: they hold "
+                                      "at most %0 bytes, and the %1 channels this setup logs need %2. Log "
+                                      "fewer channels, or log some of them more slowly.")
+                          .arg(static_cast<std::uint64_t>(RK3ExporterBase::kTableLimit))
+                          .arg(static_cast<std::uint64_t>(loggedChannels))
+                          .arg(neededBytes))
+{
+}
 
 std::uint32_t exportCanIdWord(std::uint32_t value)
 {
@@ -70,28 +110,23 @@ RK3ExporterBase::RK3ExporterBase(std::uint16_t itemType, bool extended)
 
 RK3ExporterBase::~RK3ExporterBase() = default;
 
-int RK3ExporterBase::exportSetup(Brindle5::LegacySession& session, const ulvo::String& path,
-                                 const ulvo::String& firmware)
+bool RK3ExporterBase::prepare(Brindle5::LegacySession& session, const ulvo::String& firmware)
 {
     m_firmware = ulvo::FirmwareVersion(ulvo::toUtf8(firmware));
     m_wide = m_ccpCapable = m_firmware.major > 0;
     BL5_Item logger = session.current() ? BL5_getItem(session.current(), m_itemType, 0) : nullptr;
     if (!logger)
-        return kExportNoLoggerItem;
+        return false;
     session.setCurrent(logger);
-    const int bookmark = BL5_createBookmark(logger);
-    struct Restore
-    {
-        Brindle5::LegacySession& session;
-        int bookmark;
-        ~Restore()
-        {
-            BL5_Item item = BL5_getBookmark(session.handle(), bookmark);
-            if (item && !BL5_isItemDetached(item))
-                session.setCurrent(item);
-            BL5_removeBookmark(session.handle(), bookmark);
-        }
-    } restore{session, bookmark};
+    return true;
+}
+
+int RK3ExporterBase::exportSetup(Brindle5::LegacySession& session, const ulvo::String& path,
+                                 const ulvo::String& firmware)
+{
+    if (!prepare(session, firmware))
+        return kExportNoLoggerItem;
+    const KeptCurrentItem kept(session);
     return writeSetup(session, path);
 }
 
@@ -186,14 +221,38 @@ std::uint16_t RK3ExporterBase::serialWord(const RK3SetupLayout& layout) const
 
 void RK3ExporterBase::storePosition(std::size_t offset)
 {
-    if (m_out->size() > 0xFFFF)
-        throw std::runtime_error("16bit address table exhausted");
+    // Past what 16 bits address the build goes on, so that it learns how much the tables need.
+    if (m_out->size() > kTableLimit)
+        m_tablesOverflow = true;
     m_out->set16(offset, static_cast<std::uint16_t>(m_out->size()));
 }
 
 int RK3ExporterBase::writeSetup(Brindle5::LegacySession& session, const ulvo::String& path)
 {
-    RateBuckets buckets = makeRateBuckets();
+    const Built built = buildSetup(session, true);
+    commitExportFile(path, built.bytes);
+    session.setCurrent(session.root());
+    return built.narrowed ? kExportRatesNarrowed : 0;
+}
+
+ulvo::String RK3ExporterBase::checkTables(Brindle5::LegacySession& session, const ulvo::String& firmware)
+{
+    if (!prepare(session, firmware))
+        return {};
+    const KeptCurrentItem kept(session);
+    try
+    {
+        buildSetup(session, false);
+    }
+    catch (const RK3TablesFullException& full)
+    {
+        return full.message();
+    }
+    return {};
+}
+
+RK3ExporterBase::Built RK3ExporterBase::buildSetup(Brindle5::LegacySession& session, bool withImage)
+{
     session.setCurrent(session.root());
     if (!BL5_copyItem(session.root(), m_private.root()))
         throw ulvo::Exception(ulvo::fromUtf8(BL5_lastErrorString(m_private.handle())));
@@ -205,7 +264,6 @@ int RK3ExporterBase::writeSetup(Brindle5::LegacySession& session, const ulvo::St
     RK3SetupLayout layout;
     layout.exporting = true;
     layout.load(m_logger);
-    const std::uint32_t option = vmf::valueOr<std::uint32_t>(m_logger, kRk3VidOptionWord, 0);
     if (layout.anyPortHasXcpOrBridge())
         m_extended = true;
     if (m_extended)
@@ -214,6 +272,36 @@ int RK3ExporterBase::writeSetup(Brindle5::LegacySession& session, const ulvo::St
             throw ulvo::Exception(ulvo::String(L"CAN CCP not supported by firmware versions before 01x00"));
         m_wide = true;
     }
+    const RateRange preferred = narrowRateRange(layout.minRateIndex, layout.maxRateIndex);
+    narrowStoredRates(preferred);
+    // A lower base records the same rates in a shorter cycle, whose schedule is smaller: taken
+    // only when the tables do not fit otherwise, and only where it keeps every rate.
+    RateRange range = preferred;
+    for (;;)
+    {
+        try
+        {
+            return {buildFile(layout, range, withImage), range.narrowed};
+        }
+        catch (const RK3TablesFullException&)
+        {
+            if (range.base < 3)
+                throw;
+            range = baseRange(static_cast<std::uint8_t>(range.base - 3), range.top);
+            if (range.narrowed)
+                throw;
+        }
+    }
+}
+
+std::vector<std::uint8_t> RK3ExporterBase::buildFile(RK3SetupLayout& layout, const RateRange& range,
+                                                     bool withImage)
+{
+    RateBuckets buckets = makeRateBuckets();
+    m_tablesOverflow = false;
+    for (std::vector<BL5_Item>& items : m_channelItems)
+        items.clear();
+    const std::uint32_t option = vmf::valueOr<std::uint32_t>(m_logger, kRk3VidOptionWord, 0);
     const bool secondPort = layout.secondPortUsed() || (option & 0xFFFF) != 0;
     const std::uint16_t s = secondPort ? 1 : 0;
 
@@ -239,13 +327,7 @@ int RK3ExporterBase::writeSetup(Brindle5::LegacySession& session, const ulvo::St
     storePosition(29);
     out.put16(0);
     storePosition(31);
-    const std::size_t rateTable = out.size();
-    if (rateTable + layout.sources.size() > 0xFFFF)
-        throw std::runtime_error("16bit address table exhausted");
-    out.set16(33, static_cast<std::uint16_t>(rateTable + layout.sources.size()));
-
-    const RateRange range = narrowRateRange(layout.minRateIndex, layout.maxRateIndex);
-    narrowStoredRates(range);
+    out.set16(33, static_cast<std::uint16_t>(out.size() + layout.sources.size()));
     writeRateTable(layout, range, buckets);
 
     storePosition(33);
@@ -292,16 +374,17 @@ int RK3ExporterBase::writeSetup(Brindle5::LegacySession& session, const ulvo::St
     }
 
     storePosition(39);
-    writeCompressedSetup(saveSessionImage(m_private), out);
+    const std::uint64_t recordBytes = recordBytesOf(buckets);
+    if (m_tablesOverflow || recordBytes > kTableLimit)
+        throw RK3TablesFullException(loggedCount(buckets), std::max<std::uint64_t>(out.size(), recordBytes));
+    if (withImage)
+        writeCompressedSetup(saveSessionImage(m_private), out);
     out.set32(41, static_cast<std::uint32_t>(out.size()));
-    out.set16(20, recordByteCount(buckets));
+    out.set16(20, static_cast<std::uint16_t>(recordBytes));
     out.set8(22, range.timeBase);
     out.set16(serialAt, serialWord(layout));
     m_out = nullptr;
-
-    commitExportFile(path, out.bytes());
-    session.setCurrent(session.root());
-    return range.narrowed ? kExportRatesNarrowed : 0;
+    return out.bytes();
 }
 
 void RK3ExporterBase::writeCanIdentifierLists(RK3SetupLayout& layout)
@@ -433,6 +516,15 @@ int exportVorex3Setup(Brindle5::LegacySession& session, const ulvo::String& path
 {
     VOREX3Exporter exporter;
     return exporter.exportSetup(session, path, firmware);
+}
+
+ulvo::String checkRk3FamilyTables(std::uint16_t loggerType, Brindle5::LegacySession& session)
+{
+    if (loggerType == 30)
+        return RK3Exporter().checkTables(session, "02x16");
+    if (loggerType == 31)
+        return VOREX3Exporter().checkTables(session, "01x00");
+    return {};
 }
 
 } // namespace ryn

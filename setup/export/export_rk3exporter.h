@@ -26,9 +26,20 @@ public:
     explicit RK3FirmwareVersionException(const ulvo::String& message) : ulvo::Exception(message) {}
 };
 
+// The file's tables need more than its 16-bit offsets address; the text names the limit, the
+// logged channels and the bytes they need.
+class RK3TablesFullException : public ulvo::Exception
+{
+public:
+    RK3TablesFullException(std::size_t loggedChannels, std::uint64_t neededBytes);
+};
+
 class RK3ExporterBase
 {
 public:
+    // The most bytes the 16-bit offsets and the record byte count address.
+    static constexpr std::size_t kTableLimit = 0xFFFF;
+
     virtual ~RK3ExporterBase();
     RK3ExporterBase(const RK3ExporterBase&) = delete;
     RK3ExporterBase& operator=(const RK3ExporterBase&) = delete;
@@ -36,6 +47,9 @@ public:
     // The session's current item must hold a direct child of the exporter's item type.
     int exportSetup(Brindle5::LegacySession& session, const ulvo::String& path, const ulvo::String& firmware);
     int writeSetup(Brindle5::LegacySession& session, const ulvo::String& path);
+    // Empty when the file would hold the setup's tables, else the text the export would throw;
+    // nothing is written.
+    ulvo::String checkTables(Brindle5::LegacySession& session, const ulvo::String& firmware);
 
 protected:
     RK3ExporterBase(std::uint16_t itemType, bool extended);
@@ -52,6 +66,15 @@ protected:
     virtual void writeRecordSchedule(const RateBuckets& buckets, ExportBytes& out);
 
 private:
+    struct Built
+    {
+        std::vector<std::uint8_t> bytes;
+        bool narrowed = false;
+    };
+
+    bool prepare(Brindle5::LegacySession& session, const ulvo::String& firmware);
+    Built buildSetup(Brindle5::LegacySession& session, bool withImage);
+    std::vector<std::uint8_t> buildFile(RK3SetupLayout& layout, const RateRange& range, bool withImage);
     void firmwareGate(const ulvo::String& feature, const char* required) const;
     std::uint16_t recordEntry(const RK3SourceLayout& source) const;
     std::uint16_t wideEntry(const RK3SourceLayout& source) const;
@@ -72,6 +95,7 @@ private:
     Brindle5::LegacySession m_private;
     BL5_Item m_logger = nullptr;
     ExportBytes* m_out = nullptr;
+    bool m_tablesOverflow = false;
     std::array<std::vector<BL5_Item>, 2> m_channelItems;
 };
 
@@ -95,6 +119,9 @@ protected:
 int exportRk3Setup(Brindle5::LegacySession& session, const ulvo::String& path, const ulvo::String& firmware);
 int exportVorex3Setup(Brindle5::LegacySession& session, const ulvo::String& path,
                       const ulvo::String& firmware);
+// What the export of an RK3 (30) or VOREX3 (31) setup would say of its tables; empty when they
+// fit or the type is neither.
+ulvo::String checkRk3FamilyTables(std::uint16_t loggerType, Brindle5::LegacySession& session);
 
 // An identifier value (bit 29 extended) as the files hold it: bit 30 marks extended.
 std::uint32_t exportCanIdWord(std::uint32_t value);

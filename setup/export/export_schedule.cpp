@@ -19,10 +19,15 @@ RateBuckets makeRateBuckets()
 
 RateRange narrowRateRange(std::uint8_t lowest, std::uint8_t highest)
 {
+    const std::uint8_t base = std::min<std::uint8_t>(lowest, 6);
+    return baseRange(base < 3 ? 0 : base < 6 ? 3 : 6, std::max(highest, base));
+}
+
+RateRange baseRange(std::uint8_t base, std::uint8_t top)
+{
     RateRange range;
-    range.base = std::min<std::uint8_t>(lowest, 6);
-    range.top = std::max(highest, range.base);
-    range.base = range.base < 3 ? 0 : range.base < 6 ? 3 : 6;
+    range.base = base;
+    range.top = top;
     if (range.top - range.base > 6)
     {
         range.top = static_cast<std::uint8_t>(range.base + 6);
@@ -62,12 +67,17 @@ std::uint16_t checkedRecordByteCount(std::uint64_t count)
     return checkedField16(count, ulvo::translate("Record byte count %0 exceeds 65535"));
 }
 
-std::uint16_t recordByteCount(const RateBuckets& buckets)
+std::uint64_t recordBytesOf(const RateBuckets& buckets)
 {
     std::uint64_t count = 0;
     for (const RateBucket& bucket : buckets)
         count += 2 * bucket.entries.size() * (100 / bucket.divisor);
-    return checkedRecordByteCount(count);
+    return count;
+}
+
+std::uint16_t recordByteCount(const RateBuckets& buckets)
+{
+    return checkedRecordByteCount(recordBytesOf(buckets));
 }
 
 std::uint16_t narrowEntry(std::uint32_t entry, std::uint32_t low, std::uint32_t high,

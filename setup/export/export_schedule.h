@@ -39,12 +39,16 @@ struct RateRange
 // lowest and highest are the extreme logged rate codes (lowest 6 or more and highest 0 when
 // nothing is logged). The base becomes 0, 3 or 6 and the top at most base + 6.
 RateRange narrowRateRange(std::uint8_t lowest, std::uint8_t highest);
+// The range on a base of 0, 3 or 6 with its time base; a top past base + 6 is narrowed.
+RateRange baseRange(std::uint8_t base, std::uint8_t top);
 
 // Entries of bucket k appear once in every divisor ticks, spread evenly; each tick ends with 255,
 // and the wide form closes with 0xFFFF.
 void writeRecordSchedule(const RateBuckets& buckets, bool wide, ExportBytes& out);
 
-// Sum over the buckets of 2 x entries x (100 / divisor); throws when it does not fit 16 bits.
+// Sum over the buckets of 2 x entries x (100 / divisor).
+std::uint64_t recordBytesOf(const RateBuckets& buckets);
+// The same; throws when it does not fit 16 bits.
 std::uint16_t recordByteCount(const RateBuckets& buckets);
 // Throws "Record byte count %0 exceeds 65535".
 std::uint16_t checkedRecordByteCount(std::uint64_t count);

@@ -94,7 +94,7 @@ wxWindow* SetupAnalogueInputsPage::createWiringEditor(const LogChannelInfo& row,
     box->selectValue(row.sourceByte);
     const int at = params.index.row();
     box->dataChanged.connect(this, [this, at](std::uint8_t mode) { setRowWiring(at, mode); });
-    box->enterPressed.connect(this, [this] { endEdit(); });
+    box->enterPressed.connect(this, [this] { endEditOnReturn(); });
     wireCellEditor(box, nullptr);
     return box;
 }

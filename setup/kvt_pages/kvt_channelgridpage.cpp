@@ -46,6 +46,12 @@ void SetupChannelGridPage::endEdit()
     rowModel().notifyAllChanged();
 }
 
+void SetupChannelGridPage::endEditOnReturn()
+{
+    m_editor.endEditOnReturn();
+    rowModel().notifyAllChanged();
+}
+
 void SetupChannelGridPage::rowsEdited()
 {
     rowModel().notifyAllChanged();
@@ -61,7 +67,7 @@ void SetupChannelGridPage::wireCellEditor(wxWindow* cellEditor, ulvo::gui::wx::T
 {
     addRowKeys(cellEditor, grid());
     if (commitEdit)
-        commitEdit->enterPressed.connect(this, [this] { endEdit(); });
+        commitEdit->enterPressed.connect(this, [this] { endEditOnReturn(); });
 }
 
 ulvo::gui::wx::TextEdit*

@@ -99,6 +99,8 @@ public:
     ulvo::gui::wx::AbstractModelGrid* grid() const { return m_editor.grid(); }
     // Ends an open cell edit keeping its value, then announces the rows changed.
     void endEdit();
+    // The same for Return, which then moves to the cell below.
+    void endEditOnReturn();
 
     // Borderless text edit over the cell: its committed text goes to `setter`, Enter ends the edit.
     ulvo::gui::wx::TextEdit* createNameEditor(const ulvo::FieldTraitsEditorParams& params,

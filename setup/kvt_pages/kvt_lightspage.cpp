@@ -124,6 +124,12 @@ void SetupLightsPage::endEdit()
     m_rows.notifyAllChanged();
 }
 
+void SetupLightsPage::endEditOnReturn()
+{
+    m_editor.endEditOnReturn();
+    m_rows.notifyAllChanged();
+}
+
 void SetupLightsPage::edit(int row, const std::function<void(LoggerConditionPair&)>& write)
 {
     if (row < 0 || row >= m_rows.count())
@@ -224,7 +230,7 @@ wxWindow* SetupLightsPage::createChannelEditor(const ulvo::FieldTraitsEditorPara
     selector->sourceChanged.connect(
         this, [this, row, first](const LogChannelInfo::Ptr& channel)
         { first ? setFirstChannel(row, channel) : setSecondChannel(row, channel); });
-    selector->enterPressed.connect(this, [this] { endEdit(); });
+    selector->enterPressed.connect(this, [this] { endEditOnReturn(); });
     return selector;
 }
 
@@ -245,7 +251,7 @@ wxWindow* SetupLightsPage::createValueEditor(const ulvo::FieldTraitsEditorParams
                                    if (const std::optional<double> typed = parseReal(text))
                                        first ? setFirstValue(row, *typed) : setSecondValue(row, *typed);
                                });
-    edit->enterPressed.connect(this, [this] { endEdit(); });
+    edit->enterPressed.connect(this, [this] { endEditOnReturn(); });
     addRowKeys(edit, m_editor.grid());
     return edit;
 }
@@ -264,7 +270,7 @@ wxWindow* SetupLightsPage::createLogicEditor(const ulvo::FieldTraitsEditorParams
         box->Append(SetupLightTraits::logicName(stored), stored);
     box->selectValue(stored);
     box->dataChanged.connect(this, [this, row](std::uint8_t logic) { setLogic(row, logic); });
-    box->enterPressed.connect(this, [this] { endEdit(); });
+    box->enterPressed.connect(this, [this] { endEditOnReturn(); });
     return box;
 }
 

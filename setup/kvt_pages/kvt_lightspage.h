@@ -50,6 +50,8 @@ public:
     // "<" and ">" in turn; any other comparator becomes "<".
     void toggleComparator(int row, int column);
     void endEdit();
+    // Return in a cell: the edit ends and the cell below is next.
+    void endEditOnReturn();
 
     SetupLightModel& rows() { return m_rows; }
     ulvo::gui::wx::GenericModelEditor& gridEditor() { return m_editor; }

@@ -159,7 +159,7 @@ SetupSensorGridPage::createTextEditor(const ulvo::FieldTraitsEditorParams& param
     auto* edit = new ulvo::gui::wx::TextEdit(params.parent, text, wxBORDER_NONE);
     edit->SelectAll();
     edit->valueChanged.connect(edit, std::move(setter));
-    edit->enterPressed.connect(this, [this] { endCellEdit(); });
+    edit->enterPressed.connect(this, [this] { endCellEditOnReturn(); });
     addRowKeys(edit, grid());
     return edit;
 }
@@ -204,6 +204,12 @@ void SetupSensorGridPage::saveState()
 void SetupSensorGridPage::endCellEdit()
 {
     m_editor.endEdit();
+    m_rows.notifyAllChanged();
+}
+
+void SetupSensorGridPage::endCellEditOnReturn()
+{
+    m_editor.endEditOnReturn();
     m_rows.notifyAllChanged();
 }
 
@@ -484,7 +490,7 @@ void SetupSensorGridPage::addChoiceColumn(const char* title, int width,
         box->selectValue(current(*row));
         const int at = params.index.row();
         box->dataChanged.connect(this, [at, set](int choice) { set(at, choice); });
-        box->enterPressed.connect(this, [this] { endCellEdit(); });
+        box->enterPressed.connect(this, [this] { endCellEditOnReturn(); });
         return box;
     };
 }

@@ -90,6 +90,8 @@ public:
     void setClipboard(TextClipboard* clipboard) { m_clipboard = clipboard; }
     // Ends an open cell edit keeping its value and redraws the rows.
     void endCellEdit();
+    // The same for Return, which then moves to the cell below.
+    void endCellEditOnReturn();
     // The page's own action on a cell (Space, Enter, a double click); a page row, not a view row.
     virtual void cellAction(int /*row*/, int /*column*/) {}
 

@@ -4,6 +4,7 @@
 #include "px10_items.h"
 
 #include "ulvo_brindleitem.h"
+#include "ulvo_stringarg.h"
 
 #include <algorithm>
 
@@ -142,7 +143,7 @@ void LegacySetup::mergeFragment(Build& build, const FragmentSlot& slot)
             copyChildrenOfType(source, target, tid);
 }
 
-bool LegacySetup::composeDocument(Build& build)
+void LegacySetup::copyMainFragment(Build& build)
 {
     BL5_Item source = m_main.root();
     BL5_copyValues(source, build.root);
@@ -152,6 +153,26 @@ bool LegacySetup::composeDocument(Build& build)
         BL5_getTypeList(source, list.data(), types);
     for (std::uint16_t tid : list)
         copyChildrenOfType(source, build.root, tid);
+}
+
+void LegacySetup::reportMissingBase()
+{
+    ulvo::String folders;
+    for (const ulvo::String& folder : mainFragmentFolders())
+        folders += L"\n    " + folder;
+    m_error(ulvo::translate("No base PX10 fragment: no \"*.px10df\" file in%0\nThe setup keeps its "
+                            "settings, but the display gets no screens until a PX10 Setup is chosen "
+                            "on the PX10/Comms page.")
+                .arg(folders));
+}
+
+bool LegacySetup::composeDocument(Build& build)
+{
+    // Without a base the user's settings and sources still make a setup that reopens as it was.
+    if (m_main.hasDocument())
+        copyMainFragment(build);
+    else
+        appendChild(build.root, static_cast<std::uint16_t>(m_configType));
     std::vector<const FragmentSlot*> comms{&m_can, &m_serial};
     for (const FragmentSlot& slot : m_aux)
         comms.push_back(&slot);
@@ -169,10 +190,7 @@ bool LegacySetup::buildSession(Brindle5::LegacySession& session)
     m_canLogIndex = 0;
     rebuildChannels();
     if (!m_main.hasDocument())
-    {
-        emitError("No base PX10 fragment");
-        return false;
-    }
+        reportMissingBase();
     session.create();
     Build build;
     build.root = session.root();

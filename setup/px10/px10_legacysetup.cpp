@@ -19,13 +19,43 @@ using namespace px10;
 namespace
 {
 
-// The all-users data folder; the per-user override stands in for it in tests and trials.
-ulvo::String fragmentFolder(const wchar_t* relative)
+const wchar_t* const kMainFragmentFolder = L"setup/px10frags/px10";
+
+// The fragment library is read from the user's own application folder, then from every
+// all-users one, where a package puts it; the per-user override alone stands in for them all in
+// tests and trials.
+std::vector<ulvo::String> fragmentFolders(const wchar_t* relative)
 {
-    ulvo::String base = ulvo::fs::appDataOverride();
-    if (base.empty())
-        base = ulvo::fs::appFolder(ulvo::fs::FolderKind::CommonAppData, false);
-    return ulvo::fs::join(base, relative);
+    const ulvo::String override = ulvo::fs::appDataOverride();
+    if (!override.empty())
+        return {ulvo::fs::join(override, relative)};
+    std::vector<ulvo::String> folders{
+        ulvo::fs::join(ulvo::fs::appFolder(ulvo::fs::FolderKind::RoamingAppData, false), relative)};
+    for (const ulvo::String& shared : ulvo::fs::sharedDataFolders())
+    {
+        const ulvo::String folder = ulvo::fs::join(shared, relative);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+template<class Scan>
+std::vector<FragmentFile> scanFragmentFolders(const wchar_t* relative, Scan scan)
+{
+    std::vector<FragmentFile> files;
+    for (const ulvo::String& folder : fragmentFolders(relative))
+    {
+        std::vector<FragmentFile> found = scan(folder);
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
+}
+
+std::vector<FragmentFile> scanComms(const wchar_t* relative)
+{
+    return scanFragmentFolders(relative,
+                               [](const ulvo::String& folder) { return scanCommsFragments(folder); });
 }
 
 bool restoreSlot(FragmentSlot& slot, const FragmentSlot& saved)
@@ -49,12 +79,18 @@ void LegacySetup::emitError(const char* text)
 
 void LegacySetup::loadPx10Fragments()
 {
-    m_mainFiles =
-        scanMainFragments(fragmentFolder(L"setup/px10frags/px10"), static_cast<std::uint16_t>(m_configType));
-    m_serialFiles = scanCommsFragments(fragmentFolder(L"setup/px10frags/comms/serial"));
-    m_canFiles = scanCommsFragments(fragmentFolder(L"setup/px10frags/comms/can"));
-    m_auxFiles = scanCommsFragments(fragmentFolder(L"setup/px10frags/comms/can_aux"));
+    const auto configType = static_cast<std::uint16_t>(m_configType);
+    m_mainFiles = scanFragmentFolders(kMainFragmentFolder, [configType](const ulvo::String& folder)
+                                      { return scanMainFragments(folder, configType); });
+    m_serialFiles = scanComms(L"setup/px10frags/comms/serial");
+    m_canFiles = scanComms(L"setup/px10frags/comms/can");
+    m_auxFiles = scanComms(L"setup/px10frags/comms/can_aux");
     chooseNewestMainFragment();
+}
+
+std::vector<ulvo::String> LegacySetup::mainFragmentFolders()
+{
+    return fragmentFolders(kMainFragmentFolder);
 }
 
 void LegacySetup::chooseNewestMainFragment()

@@ -52,6 +52,8 @@ public:
 
     // Fragments.
     void loadPx10Fragments();
+    // Where base fragments are looked for, in search order.
+    static std::vector<ulvo::String> mainFragmentFolders();
     void chooseNewestMainFragment();
     void selectMainFragment(const FragmentFile& file);
     void selectSerialFragment(const FragmentFile& file);
@@ -170,6 +172,8 @@ private:
 
     // Composition.
     bool composeDocument(Build& build);
+    void copyMainFragment(Build& build);
+    void reportMissingBase();
     static void copyChildrenOfType(BL5_Item source, BL5_Item target, std::uint16_t tid);
     void mergeFragment(Build& build, const FragmentSlot& slot);
 

@@ -223,10 +223,13 @@ bool LegacySetup::readSourceRecord(Brindle5::LegacySession& holder)
     BL5_Item container = BL5_getItem(holder.root(), kTidSourceRecord, 0);
     if (!container)
         return false;
-    m_main.embedded = loadEmbedded(m_main, container, kTidSourceRecord, 0);
+    // A file saved without a base keeps the library's newest, once there is one.
+    const bool savedBase = BL5_getItem(container, kTidSourceRecord, 0) != nullptr;
+    if (savedBase)
+        m_main.embedded = loadEmbedded(m_main, container, kTidSourceRecord, 0);
     m_serial.embedded = loadEmbedded(m_serial, container, kTidSerialRecord, 0);
     m_can.embedded = loadEmbedded(m_can, container, kTidCanRecord, 0);
-    m_savedMain.assign(m_main);
+    m_savedMain.assign(savedBase ? m_main : FragmentSlot());
     m_savedSerial.assign(m_serial);
     m_savedCan.assign(m_can);
     const int auxCount = std::clamp(BL5_getItemCount(container, kTidAuxRecord), 0, kMaxAuxSlots);

@@ -6,6 +6,7 @@
 
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_attachheaderview.h"
+#include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_headerviewgridadapter.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_tabcontrol.h"
@@ -69,7 +70,11 @@ void SetupTestPage::buildGrids()
         m_sorters[tab].setSourceModel(sources[tab]);
         m_grids[tab]->setModel(&m_sorters[tab]);
         if (factories[tab])
+        {
             m_grids[tab]->setEditorFactory(factories[tab]);
+            // A raw value is typed as into a spreadsheet: the first key opens the cell with it.
+            m_grids[tab]->setEditFlags(m_grids[tab]->editFlags() | ulvo::gui::wx::kEditOnTyping);
+        }
         if (ulvo::gui::wx::HeaderViewGridAdapter* header = ulvo::gui::wx::AttachHeaderView(*m_grids[tab]))
             header->bindSortProxy(m_sorters[tab]);
     }
@@ -212,10 +217,10 @@ ulvo::String SetupTestPage::outputValueText(const ISetupTestValues& values, cons
 
 wxWindow* SetupTestPage::makeEditor(const LogChannelInfo& edited, const ulvo::FieldTraitsEditorParams& params)
 {
-    auto* edit = new ulvo::gui::wx::TextEdit(params.parent, rawValueText(m_values, edited));
+    ulvo::gui::wx::TextEdit* edit = ulvo::gui::wx::createTextEdit(
+        params, rawValueText(m_values, edited),
+        SetupTestValueSetter(edited.guid, *this, &SetupTestPage::onValueEntered));
     edit->setValidator(ulvo::RCPtr<ulvo::gui::wx::Validator>(new ulvo::gui::wx::IntValidator(16)));
-    edit->valueChanged.connect(this,
-                               SetupTestValueSetter(edited.guid, *this, &SetupTestPage::onValueEntered));
     edit->editCancelled.connect(this, [this] { onEditCancelled(); });
     return edit;
 }

@@ -28,7 +28,7 @@ ulvo::String setupTestOutputValueText(const ISetupTestValues& values, const LogC
     const LogChannelInfo::Ptr source = setupTestSourceInput(output);
     if (!source)
         return {};
-    const ulvocom::Var value = output.convertValue(values.currentValue(source->guid));
+    const ulvocom::Var value = output.sampleValue(values.currentValue(source->guid));
     return output.formatValue(value, output.decimalPlaces());
 }
 

@@ -11,6 +11,9 @@ namespace ryn
 namespace
 {
 
+// Only a cell that opens an editor takes Return from the window's default button.
+constexpr ulvo::ItemFlags kReadOnly = ulvo::ItemDefaultFlags & ~ulvo::ItemEditable;
+
 ulvo::String parameterText(const ulvocom::Parameter* parameter, int column)
 {
     if (!parameter)
@@ -73,6 +76,7 @@ SetupTestInputTraits::SetupTestInputTraits() : m_state(std::make_shared<SetupTes
         added.textFunction = [state = m_state, column](const LogChannelInfo::Ptr& row)
         { return inputText(*state, row, column); };
     }
+    columns()[0].flagsFunction = [](const LogChannelInfo::Ptr&) { return kReadOnly; };
     columns()[1].editorFunction = [state = m_state](LogChannelInfo::Ptr& row,
                                                     const ulvo::FieldTraitsEditorParams& params) -> wxWindow*
     { return row && state->editor ? state->editor(*row, params) : nullptr; };
@@ -97,6 +101,11 @@ SetupTestOutputTraits::SetupTestOutputTraits() : m_state(std::make_shared<SetupT
         Column& added = addColumn(ulvo::translate(titles[column]));
         added.textFunction = [state = m_state, column](const LogChannelInfo::Ptr& row)
         { return outputText(*state, row, column); };
+        added.flagsFunction = [column](const LogChannelInfo::Ptr& row)
+        {
+            const bool edited = column == 1 && row && setupTestSourceInput(*row);
+            return edited ? ulvo::ItemDefaultFlags : kReadOnly;
+        };
     }
     // The typed value belongs to the input the output reads.
     columns()[1].editorFunction = [state = m_state](LogChannelInfo::Ptr& row,

@@ -5,6 +5,7 @@
 #include "ulvo_string.h"
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -25,6 +26,22 @@ inline bool pumpGuiUntil(const std::function<bool()>& done)
         wxMilliSleep(1);
     }
     return done();
+}
+
+// Under a window manager a window shown just before may still be taking the keyboard: asks for
+// the window until it is the active one; answers whether it is.
+inline bool pumpGuiUntilActive(wxTopLevelWindow& window)
+{
+    return pumpGuiUntil(
+        [&]
+        {
+            if (!window.IsActive())
+            {
+                window.Raise();
+                wxMilliSleep(50);
+            }
+            return window.IsActive();
+        });
 }
 
 inline String pathText(const std::string& path)

@@ -102,7 +102,7 @@ void FillFrame::setView(MetaModelView* view)
     const int noted = m_methods->GetSelection();
     m_view = view;
     if (view)
-        SetTitle(ulvo::String(ulvo::translate(L"Sparse Fill: %1").arg(view->getTitle())));
+        SetTitle(viewWindowTitle(L"Sparse Fill", L"Sparse Fill: %1", *view));
     m_methods->Clear();
     IMetaModel* model = view ? view->model() : nullptr;
     m_dimensions = model ? static_cast<int>(model->dimensionCount()) : 0;

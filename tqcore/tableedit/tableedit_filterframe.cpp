@@ -177,7 +177,7 @@ void FilterFrame::setView(MetaModelView* view)
 {
     m_view = view;
     if (view)
-        SetTitle(ulvo::String(ulvo::translate(L"Smooth: %1").arg(view->getTitle())));
+        SetTitle(viewWindowTitle(L"Smooth", L"Smooth: %1", *view));
 }
 
 void FilterFrame::accept()

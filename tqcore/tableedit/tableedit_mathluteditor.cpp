@@ -12,9 +12,11 @@
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_customdialog.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_textedit.h"
@@ -44,6 +46,7 @@ MathLutEditor::MathLutEditor(wxWindow* parent) : MetaModelView(parent)
 
     m_meta.setAxisCount(1);
     m_meta.setAxisSize(0, 16);
+    m_savedTable = m_meta.copyTable();
     m_model.setMetaObject(&m_meta);
     m_grid->setOrientation(ModelOrientInvertY);
 
@@ -128,6 +131,7 @@ void MathLutEditor::setFunction(const ryn::MathFunction& function, const ulvo::U
     m_xSize->SetValue(static_cast<unsigned long long>(table.axisCount() > 0 ? table.axisLength(0) : 0));
     m_yAxis->SetValue(table.axisCount() > 1);
     m_ySize->SetValue(static_cast<unsigned long long>(table.axisCount() > 1 ? table.axisLength(1) : 0));
+    m_savedTable = m_meta.copyTable();
     bindGrid();
 }
 
@@ -147,7 +151,7 @@ void MathLutEditor::onXSizeChanged()
     // A table loaded without axes gets its first one here rather than resizing a missing axis.
     if (m_meta.table().axisCount() == 0)
         m_meta.setAxisCount(1);
-    m_meta.setAxisSize(0, size);
+    resizeAxis(0, size);
     bindGrid();
 }
 
@@ -157,7 +161,7 @@ void MathLutEditor::onYSizeChanged()
     if (m_meta.table().axisCount() <= 1)
         return;
     unbindGrid();
-    m_meta.setAxisSize(1, size);
+    resizeAxis(1, size);
     bindGrid();
 }
 
@@ -170,9 +174,30 @@ void MathLutEditor::onYAxisToggled()
         m_meta.setAxisCount(1);
     m_meta.setAxisCount(ticked ? 2 : 1);
     if (ticked)
-        m_meta.setAxisSize(1, clampedSize(*m_ySize));
+        resizeAxis(1, clampedSize(*m_ySize));
     m_model.setMetaObject(&m_meta);
     bindGrid();
+}
+
+// Breakpoints that all read 0 leave nothing to look up between.
+void MathLutEditor::resizeAxis(std::size_t dimension, unsigned size)
+{
+    const ryn::MathLookupTable& table = m_meta.table();
+    const std::size_t before = table.axisLength(dimension);
+    m_meta.setAxisSize(dimension, size);
+    double step =
+        before >= 2 ? table.axisValue(dimension, before - 1) - table.axisValue(dimension, before - 2) : 1.0;
+    if (step == 0.0)
+        step = 1.0;
+    double value = before >= 1 ? table.axisValue(dimension, before - 1) : -step;
+    ryn::MetaObject* axis = m_meta.axis(dimension);
+    axis->beginUpdate();
+    for (std::size_t i = before; i < size; ++i)
+    {
+        value += step;
+        axis->setValue(ulvocom::Var::fromDouble(value), ryn::MetaSite{1, &i}, 0);
+    }
+    axis->endUpdate();
 }
 
 void MathLutEditor::unbindGrid()
@@ -215,10 +240,16 @@ MetaModelView& MathLutEditor::activeView()
 void MathLutEditor::apply()
 {
     m_function.lookupTable = m_meta.copyTable();
+    m_savedTable = m_function.lookupTable;
     m_function.setName(m_name->text());
     m_function.updateSpec();
     m_function.arity = static_cast<std::int32_t>(m_meta.table().axisCount());
     applied(*this);
+}
+
+bool MathLutEditor::isModified() const
+{
+    return m_name->text() != m_function.name || !(m_meta.table() == *m_savedTable);
 }
 
 MetaSelection& MathLutEditor::selection()
@@ -381,4 +412,60 @@ void MathLutEditorDialogImpl::accept()
 {
     m_editor->apply();
     Dialog::accept();
+}
+
+void MathLutEditorDialogImpl::onCharHook(wxKeyEvent& event)
+{
+    // A text field of the editor gives its old text back on Escape, the dialog stays.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (event.GetKeyCode() == WXK_ESCAPE && dynamic_cast<wxTextEntry*>(focus) &&
+        m_editor->IsDescendant(focus))
+    {
+        wxKeyEvent keyDown(event);
+        keyDown.SetEventType(wxEVT_KEY_DOWN);
+        focus->GetEventHandler()->ProcessEvent(keyDown);
+        return;
+    }
+    Dialog::onCharHook(event);
+}
+
+bool MathLutEditorDialogImpl::onEscape()
+{
+    Close();
+    return true;
+}
+
+void MathLutEditorDialogImpl::onClose(wxCloseEvent& event)
+{
+    // A dialog that is ending hides first; only a close of the shown dialog may lose edits.
+    if (IsShown() && event.CanVeto() && m_editor->isModified())
+    {
+        const int answer = askToSave();
+        if (answer == wxID_SAVE)
+        {
+            accept();
+            return;
+        }
+        if (answer != wxID_NO)
+        {
+            event.Veto();
+            return;
+        }
+    }
+    Dialog::onClose(event);
+}
+
+int MathLutEditorDialogImpl::askToSave()
+{
+    ulvo::gui::wx::TaskDialogButtons buttons(3);
+    buttons[0].id = wxID_SAVE;
+    buttons[0].text = ulvo::translate(L"&Save");
+    buttons[0].flags = ulvo::gui::wx::TaskDialogButton::Default;
+    buttons[1].id = wxID_NO;
+    buttons[1].text = ulvo::translate(L"&Discard");
+    buttons[2].id = wxID_CANCEL;
+    buttons[2].text = ulvo::translate(L"&Cancel");
+    return ulvo::gui::wx::msgbox::AppCustomMessageBox(ulvo::translate(L"Save changes to the lookup table?"),
+                                                      ulvo::gui::wx::messageBoxIcon(wxICON_QUESTION), buttons,
+                                                      this, GetTitle());
 }

@@ -34,6 +34,8 @@ public:
 
     void setFunction(const ryn::MathFunction& function, const ulvo::Uuid& libraryId);
     void apply();
+    // Edited since it was loaded or last applied.
+    bool isModified() const;
     const ryn::MathFunction& workingFunction() const { return m_function; }
     const ulvo::Uuid& libraryId() const { return m_libraryId; }
     MetaGrid& grid() { return *m_grid; }
@@ -80,10 +82,14 @@ private:
     void onYSizeChanged();
     void onYAxisToggled();
     unsigned clampedSize(ulvo::gui::wx::UIntEdit& edit);
+    // New breakpoints go on from the axis's last step, or count up from 0.
+    void resizeAxis(std::size_t dimension, unsigned size);
 
     MetaModel m_model;
     ryn::MathLutMeta m_meta;
     ryn::MathFunction m_function;
+    // The table as loaded or last applied.
+    ulvo::RCPtr<ryn::MathLookupTable> m_savedTable;
     ulvo::Uuid m_libraryId;
     ulvo::gui::wx::TextEdit* m_name = nullptr;
     ulvo::gui::wx::UIntEdit* m_xSize = nullptr;
@@ -108,7 +114,17 @@ public:
     MathLutEditor& editor() { return *m_editor; }
     ulvo::gui::wx::Button& applyButton() { return *m_apply; }
 
+protected:
+    // Escape in the grid selects nothing (the editor's shortcut); in a text field it undoes the
+    // typing; elsewhere it closes, asking about edits not applied.
+    void onCharHook(wxKeyEvent& event) override;
+    bool onEscape() override;
+    void onClose(wxCloseEvent& event) override;
+
 private:
+    // wxID_SAVE, wxID_NO (discard) or wxID_CANCEL, for edits not applied.
+    int askToSave();
+
     MathLutEditor* m_editor = nullptr;
     ulvo::gui::wx::Button* m_apply = nullptr;
 };

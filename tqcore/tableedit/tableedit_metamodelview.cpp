@@ -42,6 +42,14 @@ struct LinkModePolicy : ulvo::EnumPolicy<SelectionLinkMode>
 
 } // namespace
 
+ulvo::String viewWindowTitle(const wchar_t* plain, const wchar_t* withView, MetaModelView& view)
+{
+    const ulvo::String title = view.getTitle();
+    if (title.empty())
+        return ulvo::translate(plain);
+    return ulvo::String(ulvo::translate(withView).arg(title));
+}
+
 void applyIncrement(IMetaModel& model, const MetaSelection& selection, const KbdController& keyboard,
                     int sign, int size, bool real)
 {

@@ -84,3 +84,7 @@ private:
 // Steps or offsets the selected cells by an increment key's step, as the table views do.
 void applyIncrement(IMetaModel& model, const MetaSelection& selection, const KbdController& keyboard,
                     int sign, int size, bool real);
+
+// The title of a window working on the view: `withView` with the view's title, or `plain` for a
+// view without one. Both pass through the translation hook.
+ulvo::String viewWindowTitle(const wchar_t* plain, const wchar_t* withView, MetaModelView& view);

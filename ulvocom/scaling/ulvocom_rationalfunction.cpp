@@ -176,9 +176,14 @@ bool RationalFunction::isReciprocal() const
     return rationalIsOne(m_c) && rationalIsZero(m_d);
 }
 
+bool RationalFunction::hasReciprocalTerm() const
+{
+    return !rationalIsZero(m_c);
+}
+
 LinearScale RationalFunction::toLinearScale() const
 {
-    if (!rationalIsZero(m_c))
+    if (hasReciprocalTerm())
         throw ulvo::Exception(L"RationalFunction::toLinearScale not possible for reciprocals");
     if (rationalIsOne(m_d))
         return LinearScale{m_a.toDouble(), m_b.toDouble()};

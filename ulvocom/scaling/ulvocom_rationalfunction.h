@@ -48,11 +48,13 @@ public:
     bool isLinear() const;
     bool isReciprocal() const;
     bool hasLinearForm() const { return isLinear() || isReciprocal(); }
+    // The denominator depends on x: there is no gain and offset.
+    bool hasReciprocalTerm() const;
     // m·x + c with all four coefficients doubles (rm 0, rc 1): gives m and c, so that callers
     // scaling many finite numbers can skip the typed arithmetic with the same result.
     bool linearInDoubles(double& gain, double& offset) const;
 
-    // Throws ulvo::Exception for a reciprocal.
+    // Throws ulvo::Exception when it has a reciprocal term.
     LinearScale toLinearScale() const;
     ulvo::String toString() const;
 

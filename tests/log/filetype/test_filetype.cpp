@@ -201,7 +201,7 @@ TEST(FileDialogFilters, TextsFromTheTables)
               L"VMF Log Files (*.vmf)|*.vmf|ULVO Log Files (*.ulvolog)|*.ulvolog|KPO Log Files (*.kpo)|*.kpo|"
               L"WNLOG Log Files (*.wnlog)|*.wnlog|Comma Separated Values (CSV) Files (*.csv)|*.csv|All Files "
               L"(*)|*");
-    EXPECT_EQ(ryn::setupFileDialogFilter(0), L"Log Files (*.kvt;*.kpsetup)|*.kvt;*.kpsetup|"
+    EXPECT_EQ(ryn::setupFileDialogFilter(0), L"Setup Files (*.kvt;*.kpsetup)|*.kvt;*.kpsetup|"
                                              L"ULVO KVT Setup Files (*.kvt)|*.kvt|"
                                              L"ULVO KPS Logger Setup Files (*.kpsetup)|*.kpsetup");
     const auto& descriptors = ryn::descriptorFileTypes();

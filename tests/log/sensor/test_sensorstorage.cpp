@@ -82,6 +82,31 @@ TEST_F(SensorStorage, ValueKindDecidesSizeAndByteSelect)
     EXPECT_EQ(unknown.storageType, 77);
 }
 
+// The size decides how a channel's samples read: only a byte selection makes one byte, an ECU
+// string is as long as its stored length, and an item that says nothing keeps a new sensor's word.
+TEST_F(SensorStorage, SizeFromTheGainAndTheStringLength)
+{
+    struct Case
+    {
+        std::uint16_t tid;
+        int gain;
+        int length;
+        std::int32_t size;
+    };
+    const Case cases[] = {{101, 0, -1, 2},  {101, 1, -1, 1},  {101, 9, -1, 1}, {101, 10, -1, 2},
+                          {101, -1, -1, 2}, {120, 10, -1, 2}, {125, 10, 8, 8}, {125, 10, 3, 3},
+                          {125, 10, 0, 2},  {125, 10, 12, 2}, {125, 1, -1, 1}};
+    for (const Case& c : cases)
+    {
+        const BL5_Item stored = item(c.tid);
+        if (c.gain >= 0)
+            put<std::uint8_t>(stored, 1010, static_cast<std::uint8_t>(c.gain));
+        if (c.length >= 0)
+            put<std::int16_t>(stored, 1041, static_cast<std::int16_t>(c.length));
+        EXPECT_EQ(read(stored).size, c.size) << c.tid << " gain " << c.gain << " length " << c.length;
+    }
+}
+
 TEST_F(SensorStorage, LinearFormsAndTheirLimit)
 {
     LogSensorInfo sensor;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -49,6 +50,7 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
     {
         auto out = LogChannelInfo::createDerived(base);
         out->name = name;
+        out->logRate = ryn::LogRate::fromMilliseconds(1);
         rk3.addOutput(out);
     }
     for (const auto& [port, id] : {std::pair<std::uint8_t, std::uint32_t>{0, 0x321}, {1, 0x654}})
@@ -73,11 +75,17 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
     const std::set<std::wstring> before = namesOf(rk3);
     const std::set<std::wstring> after = namesOf(*back.setup);
     std::set<std::wstring> reported;
+    std::vector<std::wstring> silenced;
     EXPECT_EQ(rk1.issues.errorCount(), 0u);
     EXPECT_EQ(rk1.issues.warningCount(), rk1.issues.issues().size());
     for (const ryn::kps::Issue& issue : rk1.issues.issues())
     {
         const std::wstring text = issue.text.ToStdWstring();
+        if (text.starts_with(L"Output '"))
+        {
+            silenced.push_back(text);
+            continue;
+        }
         const auto open = text.find(L'\'');
         const auto close = text.find(L'\'', open + 1);
         ASSERT_NE(close, std::wstring::npos) << text;
@@ -96,6 +104,11 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
         << "the second port's input and the transmit messages";
     ASSERT_TRUE(rk1.setup->findOutput(L"Wheel"));
     EXPECT_FALSE(rk1.setup->findOutput(L"Wheel")->getBase()) << "kept, without the input it cannot have";
+    EXPECT_EQ(rk1.setup->findOutput(L"Wheel")->logRate.kind(), ryn::LogRate::Kind::Off);
+    EXPECT_EQ(rk1.setup->findOutput(L"Engine")->logRate, ryn::LogRate::fromMilliseconds(1));
+    EXPECT_EQ(silenced,
+              std::vector<std::wstring>{L"Output 'Wheel' reads 'Can Two', which was not converted, and "
+                                        L"is no longer logged"});
 
     ulvo::testing::FixtureFolder folder;
     const auto path = [&folder](const char* name)
@@ -107,6 +120,77 @@ TEST(KvtConvert, ARoundTripReportsExactlyWhatItLost)
     ASSERT_TRUE(a.openSetup(path("a.vmf")));
     ASSERT_TRUE(b.openSetup(path("b.vmf")));
     EXPECT_FALSE(ryn::compareItemSubtrees(a.loggerItem(), b.loggerItem())) << "the round trip lost rows";
+}
+
+// Twelve inputs the target cannot take feed twenty outputs logged at 1 kHz, some through another
+// output: each output is listed with the input it lost and is left off, also in the saved file.
+TEST(KvtConvert, OutputsOfDroppedInputsAreListedAndLeftOff)
+{
+    LoggerSetupKvt rk3;
+    rk3.newSetup(30);
+    std::vector<LogChannelInfo::Ptr> dropped;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto input = LogChannelInfo::create();
+        input->name = ulvo::String::Format(L"Port Two %d", i);
+        input->sourceKind = 2;
+        input->flags.rootFlag9 = true;
+        input->sourceInt = 1;
+        rk3.addInput(input);
+        dropped.push_back(input);
+    }
+    const auto output = [&rk3](const ulvo::String& name, const LogChannelInfo::Ptr& base)
+    {
+        auto made = LogChannelInfo::createDerived(base);
+        made->name = name;
+        made->logRate = ryn::LogRate::fromMilliseconds(1);
+        rk3.addOutput(made);
+        return made;
+    };
+    std::vector<std::wstring> expected;
+    for (int i = 0; i < 16; ++i)
+    {
+        const LogChannelInfo::Ptr base = dropped[static_cast<std::size_t>(i % 12)];
+        const LogChannelInfo::Ptr made = output(ulvo::String::Format(L"Direct %d", i), base);
+        expected.push_back(L"Output '" + made->name.ToStdWstring() + L"' reads '" +
+                           base->name.ToStdWstring() +
+                           L"', which was not converted, and is no longer logged");
+        if (i < 4)
+        {
+            const LogChannelInfo::Ptr chained = output(ulvo::String::Format(L"Chained %d", i), made);
+            expected.push_back(L"Output '" + chained->name.ToStdWstring() + L"' reads '" +
+                               base->name.ToStdWstring() +
+                               L"', which was not converted, and is no longer logged");
+        }
+    }
+    output(L"Kept", rk3.findInput(L"Internal Temp"));
+
+    ryn::KvtConversion rk1 = ryn::convertSetupGeneric(rk3, 25);
+    ASSERT_TRUE(rk1.setup);
+    std::vector<std::wstring> inputs;
+    std::vector<std::wstring> outputs;
+    for (const ryn::kps::Issue& issue : rk1.issues.issues())
+        (issue.text.StartsWith(L"Output '") ? outputs : inputs).push_back(issue.text.ToStdWstring());
+    EXPECT_EQ(inputs.size(), 12u);
+    std::sort(expected.begin(), expected.end());
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ(outputs, expected);
+
+    ulvo::testing::FixtureFolder folder;
+    const ulvo::String path = ulvo::String::FromUTF8(folder.path("rk1.vmf").c_str());
+    ASSERT_TRUE(rk1.setup->save(path));
+    LoggerSetupKvt reopened;
+    ASSERT_TRUE(reopened.load(path));
+    int off = 0;
+    for (std::size_t i = 0; i < reopened.outputCount(); ++i)
+    {
+        const LogChannelInfo& row = *reopened.outputAt(i);
+        if (row.name == L"Kept")
+            EXPECT_EQ(row.logRate, ryn::LogRate::fromMilliseconds(1));
+        else if (row.name.StartsWith(L"Direct") || row.name.StartsWith(L"Chained"))
+            off += row.logRate.kind() == ryn::LogRate::Kind::Off ? 1 : 0;
+    }
+    EXPECT_EQ(off, 20);
 }
 
 TEST(KvtConvert, NothingIsLostBetweenTypesThatHoldTheSameRows)

@@ -1,11 +1,12 @@
-// New KVT setups: the default rows of every logger type, every stored value of them kept through
-// a save and a reopen, and a second save writing the same bytes.
+// New KVT setups: the default rows of every logger type, every value and order of their rows and
+// options kept through a save and a reopen, and a second save writing the same bytes.
 #include "setup_item.h"
 #include "vmf_loggersetupkvt.h"
 
 #include "ulvo_exception.h"
 
 #include "../../fixtures/fixture_folder.h"
+#include "test_sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,16 @@ struct DefaultCase
 class KvtDefaults : public ::testing::TestWithParam<DefaultCase>
 {
 protected:
+    // A display logger's fragment library is looked for in the folder, where there is none.
+    KvtDefaults() { environment.set("RYN_DATA_DIR", folder.path("")); }
+
     ulvo::String path(const std::string& name) const
     {
         return ulvo::String::FromUTF8(folder.path(name).c_str());
     }
 
     ulvo::testing::FixtureFolder folder;
+    testsupport::ScopedEnvironment environment;
 };
 
 // The values an input row stores, in one line, so that a changed value names its field. The
@@ -58,6 +63,75 @@ std::vector<std::string> inputValues(const LoggerSetupKvt& setup)
     for (std::size_t i = 0; i < setup.inputCount(); ++i)
         lines.push_back(inputValues(*setup.inputAt(i)));
     return lines;
+}
+
+// A sensor's values in one line; the size decides how its channels' samples read.
+std::string sensorValues(const ryn::LogSensorInfo& sensor)
+{
+    std::ostringstream line;
+    line << sensor.name.utf8_str() << ": flags 0x" << std::hex << sensor.flags << std::dec << ", size "
+         << sensor.size << ", gain " << int(sensor.byteSelect) << ", parameter " << sensor.kindParameter
+         << ", type " << sensor.typeCode << ", mask " << sensor.bitmask << ", range " << sensor.min << " "
+         << sensor.max << ", scaling " << sensor.scaling.a().toDouble() << " "
+         << sensor.scaling.b().toDouble() << " " << sensor.scaling.c().toDouble() << " "
+         << sensor.scaling.d().toDouble() << ", format '" << sensor.formatText.utf8_str() << "', unit '"
+         << sensor.unit.toString().utf8_str() << "', bits";
+    for (const auto& item : sensor.bitStrings.items())
+        line << " " << item.priority << ":" << item.mask << ":" << item.text.utf8_str();
+    return line.str();
+}
+
+std::string outputValues(const ryn::LogChannelInfo& output)
+{
+    std::ostringstream line;
+    line << output.name.utf8_str() << ": word " << output.sourceWord << ", sensor "
+         << (output.sensor() ? output.sensor()->name.utf8_str() : "") << ", base "
+         << (output.getBase() ? output.getBase()->name.utf8_str() : "") << ", rate "
+         << output.logRate.describe().utf8_str() << ", units '" << output.units.toString().utf8_str()
+         << "', format '" << output.formatText.utf8_str() << "'";
+    return line.str();
+}
+
+// The logger option record's values that a family stores.
+std::string optionValues(const ryn::vmf::LoggerOptions& o)
+{
+    std::ostringstream line;
+    line << "loop " << int(o.loopLog) << ", fast " << int(o.fastLog) << ", serial " << int(o.serialProtocol)
+         << " " << o.serialBaud << " " << int(o.streamLength) << ", can byte " << int(o.canByte1) << " code "
+         << int(o.canCode1) << ", status 0x" << std::hex << o.statusOutputId << ", timing "
+         << int(o.can1Timing.first) << " " << int(o.can1Timing.second) << " " << o.can1Timing.word << " "
+         << int(o.can2Timing.first) << " " << int(o.can2Timing.second) << " " << o.can2Timing.word << std::dec
+         << ", bridge " << o.can1BridgeMode << " " << o.can2BridgeMode << ", beacon " << o.beaconMaskTime
+         << ", blocks " << int(o.startConditions.used) << " " << int(o.stopConditions.used) << ", lights "
+         << o.lights.size() << ", legacy " << int(o.legacyMode) << ", base ids " << o.can1BaseId << " "
+         << o.can2BaseId;
+    return line.str();
+}
+
+// Every value of the setup's rows and options, in order.
+std::vector<std::string> setupValues(const LoggerSetupKvt& setup)
+{
+    std::vector<std::string> lines = inputValues(setup);
+    for (std::size_t i = 0; i < setup.sensorCount(); ++i)
+        lines.push_back(sensorValues(*setup.sensorAt(i)));
+    for (std::size_t i = 0; i < setup.outputCount(); ++i)
+        lines.push_back(outputValues(*setup.outputAt(i)));
+    lines.push_back(optionValues(setup.optionBlock()));
+    return lines;
+}
+
+// The lines that differ, each as "was" and "now", so that a failure names only the changed rows.
+std::vector<std::string> changes(const std::vector<std::string>& was, const std::vector<std::string>& now)
+{
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < std::max(was.size(), now.size()); ++i)
+    {
+        const std::string before = i < was.size() ? was[i] : "(none)";
+        const std::string after = i < now.size() ? now[i] : "(none)";
+        if (before != after)
+            changed.push_back(before + "  ->  " + after);
+    }
+    return changed;
 }
 
 std::vector<char> bytesOf(const std::string& path)
@@ -94,14 +168,17 @@ TEST_P(KvtDefaults, RowsInOrderAndUnchangedThroughASaveAndReopen)
     EXPECT_EQ(typed, c.inputs);
 
     // Saving stamps the minute into the notes: a pair of saves that straddles a minute is made again.
+    const std::vector<std::string> made = setupValues(setup);
     ryn::vmf::File first;
     ryn::vmf::File second;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         ASSERT_TRUE(setup.save(path("first.vmf"))) << setup.file().lastError();
+        EXPECT_EQ(changes(made, setupValues(setup)), std::vector<std::string>{})
+            << "saving changes the setup";
         LoggerSetupKvt reopened;
         ASSERT_TRUE(reopened.load(path("first.vmf")));
-        EXPECT_EQ(inputValues(reopened), inputValues(setup));
+        EXPECT_EQ(changes(made, setupValues(reopened)), std::vector<std::string>{}) << "reopened";
         EXPECT_EQ(reopened.outputs().count(), c.outputs);
         EXPECT_EQ(reopened.sensors().count(), c.sensors);
         ASSERT_TRUE(reopened.save(path("second.vmf"))) << reopened.file().lastError();
@@ -127,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Types, KvtDefaults,
                                            DefaultCase{12, 109, 2, 4, L"CAN1", L"Logger CheckSum"},
                                            DefaultCase{2, 0, 0, 0, nullptr, nullptr},
                                            DefaultCase{14, 0, 0, 0, nullptr, nullptr},
-                                           DefaultCase{15, 0, 0, 0, nullptr, nullptr}),
+                                           DefaultCase{15, 0, 0, 0, nullptr, nullptr},
+                                           DefaultCase{23, 0, 0, 0, nullptr, nullptr}),
                          [](const auto& info) { return "Type" + std::to_string(info.param.type); });
 
 TEST(KvtDefaultRows, FieldsTheTablesSpecify)

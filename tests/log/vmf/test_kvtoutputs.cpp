@@ -59,13 +59,16 @@ TEST(KvtSensors, MovesStayAmongSensorsOfOneKind)
     const auto b = sensor(L"B", LogSensorInfo::kKindScalar);
     for (const auto& s : {a, between, b})
         setup.addSensor(s);
+    // Listed as a reopened file lists them: the scalars before the bit strings.
+    EXPECT_EQ(setup.sensorAt(1), b);
+    EXPECT_EQ(setup.sensors().element(1), b);
     EXPECT_FALSE(setup.moveSensor(a, -1));
     EXPECT_FALSE(setup.moveSensor(between, 1)) << "alone in its table";
     ASSERT_TRUE(setup.moveSensor(a, 1));
     EXPECT_EQ(setup.scalarSensors().element(0), b);
     EXPECT_EQ(setup.sensorAt(0), b);
-    EXPECT_EQ(setup.sensorAt(1), between);
-    EXPECT_EQ(setup.sensorAt(2), a);
+    EXPECT_EQ(setup.sensorAt(1), a);
+    EXPECT_EQ(setup.sensorAt(2), between);
 }
 
 TEST(KvtOutputs, NamesMovesAndRemoval)

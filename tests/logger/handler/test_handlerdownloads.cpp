@@ -17,6 +17,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -101,6 +103,47 @@ TEST_F(HandlerDownloadTest, ACsvLogThatCannotBeMovedIsReportedAndTheHandlerIsIdl
         EXPECT_TRUE(fakeFrame->opened.empty());
         EXPECT_EQ(leftoverTempFiles(), 0);
     }
+}
+
+// A saved log and a saved CSV log get what the user's umask gives a new file, as a saved project
+// does; only the download's temporary copy is the user's alone.
+TEST_F(HandlerDownloadTest, SavedDownloadsTakeThePermissionsTheUmaskGives)
+{
+    UserSettings::instance().eraseLogMode = EraseLogAlwaysKeep;
+    const auto modeOf = [](const std::string& path) {
+        return static_cast<unsigned>(std::filesystem::status(path).permissions() &
+                                     std::filesystem::perms::all);
+    };
+    struct Umask
+    {
+        explicit Umask(mode_t mask) : previous(::umask(mask)) {}
+        ~Umask() { ::umask(previous); }
+        mode_t previous;
+    };
+    for (const mode_t mask : {mode_t(022), mode_t(027)})
+    {
+        const Umask scoped(mask);
+        const unsigned expected = 0666 & ~mask;
+        {
+            ModalAnswers answers(savingAnd([](wxDialog*) { return wxID_OK; }));
+            handler->downloadLog();
+            ASSERT_TRUE(waitIdle());
+        }
+        EXPECT_EQ(modeOf(target), expected) << std::oct << mask;
+        std::filesystem::remove(target);
+        closeTopWindows();
+        runPosted();
+    }
+    script.file = "Time,Speed\n";
+    for (int row = 0; row < 200; ++row)
+        *script.file += std::to_string(row) + "," + std::to_string(row * 3) + "\n";
+    const std::string csv = folder / "run.csv";
+    const Umask scoped(027);
+    ModalAnswers answers(savingUnder({csv}, [](wxDialog*) { return wxID_OK; }));
+    handler->downloadLog();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(modeOf(csv), 0640u);
+    EXPECT_EQ(leftoverTempFiles(), 0);
 }
 
 TEST_F(HandlerDownloadTest, ContinuingOverAnOpenLogClosesItSavesAndReopensItWithoutAsking)

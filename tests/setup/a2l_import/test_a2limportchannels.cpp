@@ -147,9 +147,11 @@ TEST_F(ImportChannels, BridgedModeMakesBridgeChannelsOnly)
 {
     const std::string body =
         "/begin COMPU_METHOD LIN \"\" LINEAR \"%6.2\" \"\" COEFFS_LINEAR 0.5 -4 /end COMPU_METHOD\n"
-        "/begin COMPU_METHOD REC \"\" RAT_FUNC \"%6.2\" \"\" COEFFS 0 1 0 0 1 1 /end COMPU_METHOD\n" +
+        "/begin COMPU_METHOD REC \"\" RAT_FUNC \"%6.2\" \"\" COEFFS 0 1 0 0 1 1 /end COMPU_METHOD\n"
+        "/begin COMPU_METHOD RAT \"\" RAT_FUNC \"%6.2\" \"\" COEFFS 0 4 -2 0 0 1 /end COMPU_METHOD\n" +
         measurement("lin", "UWORD", "LIN", "ECU_ADDRESS 2 BYTE_ORDER MSB_FIRST BIT_MASK 0xFF") +
-        measurement("rec", "UWORD", "REC") + measurement("wide", "UWORD", "NO_COMPU_METHOD");
+        measurement("rec", "UWORD", "REC") + measurement("wide", "UWORD", "NO_COMPU_METHOD") +
+        measurement("scaled", "UWORD", "RAT", "ECU_ADDRESS 8");
     const auto result = import(module("M", body), CanChannelId::make(1, 1));
     const auto& record = result.modules[0];
     EXPECT_TRUE(record.sourceChannels.empty());
@@ -164,6 +166,11 @@ TEST_F(ImportChannels, BridgedModeMakesBridgeChannelsOnly)
     EXPECT_FALSE(record.bridgeChannels.contains("rec")) << "a reciprocal has no gain and offset";
     EXPECT_TRUE(messages.has(4002, "Can't invert rational for domain 0 to 100"));
     EXPECT_TRUE(record.bridgeChannels.contains("wide"));
+    // raw = 4P - 2 inverts to P = (raw + 2) / 4: a gain and offset after all.
+    ASSERT_TRUE(record.bridgeChannels.contains("scaled"));
+    EXPECT_DOUBLE_EQ(record.bridgeChannels.at("scaled")->gain, 0.25);
+    EXPECT_DOUBLE_EQ(record.bridgeChannels.at("scaled")->offset, 0.5);
+    EXPECT_EQ(messages.count(4002, "Can't invert rational for domain 0 to 100"), 1);
     EXPECT_FALSE(result.errorsSeen);
 }
 

@@ -350,6 +350,70 @@ TEST_F(Rk3Export, FirmwareGatesAndRangeErrors)
               "Cannot fit channel 'c256' index (256) into record table");
 }
 
+// 500 channels at 100 Hz give a schedule past what the file's 16-bit offsets reach on the
+// 10 ms tick; on the 1 ms tick the same rates take a tenth of it, and the file is written.
+TEST_F(Rk3Export, ManyChannelsTakeTheShorterCycleWhenTheTablesDoNotFitOtherwise)
+{
+    KvtSetup setup(30);
+    for (int i = 0; i < 250; ++i)
+    {
+        setup.source("p0." + std::to_string(i), 0, 3);
+        setup.source("p1." + std::to_string(i), 2, 3);
+    }
+    EXPECT_EQ(ryn::checkRk3FamilyTables(30, setup.session), L"");
+    ASSERT_EQ(exportRk3(setup, "many.kvtp", "02x16"), 0);
+    ReadBack file;
+    exportfixtures::readBack(folder, "rk3", "many.kvtp", file);
+    ASSERT_TRUE(file.ok);
+    EXPECT_EQ(file.number("time_base"), 1);
+    EXPECT_EQ(file.number("record_bytes"), 2 * 500 * 10);
+    EXPECT_EQ(file.numbers("rates"), Numbers(500, 3)) << "every channel once in ten ticks";
+    EXPECT_EQ(file.numbers("tick.0").size(), 50u);
+    EXPECT_EQ(file.numbers("tick.9").size(), 50u);
+
+    // Few channels keep the longer cycle.
+    KvtSetup few(30);
+    few.source("c0", 0, 3);
+    ASSERT_EQ(exportRk3(few, "few.kvtp", "02x16"), 0);
+    ReadBack small;
+    exportfixtures::readBack(folder, "rk3", "few.kvtp", small);
+    ASSERT_TRUE(small.ok);
+    EXPECT_EQ(small.number("time_base"), 10);
+}
+
+// At 1 kHz no cycle is shorter: the file cannot hold the tables, and the export and the check
+// say so with the limit, the channels and the bytes they need.
+TEST_F(Rk3Export, TablesPastTheOffsetsAreRefusedWithTheLimitAndTheCount)
+{
+    for (const std::uint16_t type : {30, 31})
+    {
+        KvtSetup setup(type);
+        for (int i = 0; i < 250; ++i)
+        {
+            setup.source("p0." + std::to_string(i), 0, 0);
+            setup.source("p1." + std::to_string(i), 2, 0);
+        }
+        const std::string said = ulvo::toUtf8(ryn::checkRk3FamilyTables(type, setup.session));
+        EXPECT_EQ(setup.session.current(), setup.logger) << "the check leaves the current item as the export";
+        const std::string start = "The logger's setup file addresses its tables with 16 bits: they hold at "
+                                  "most 65535 bytes, and the 500 channels this setup logs need ";
+        ASSERT_EQ(said.rfind(start, 0), 0u) << said;
+        // The schedule alone: 100 ticks of 500 entries.
+        EXPECT_GT(std::stoll(said.substr(start.size())), 100 * 500 * 2) << said;
+        EXPECT_NE(said.find(". Log fewer channels, or log some of them more slowly."), std::string::npos);
+        setup.session.setCurrent(setup.session.root());
+        const auto exporting = [&]
+        {
+            return type == 30 ? ryn::exportRk3Setup(setup.session, path("full.kvtp"), L"02x16")
+                              : ryn::exportVorex3Setup(setup.session, path("full.kvtp"), L"01x00");
+        };
+        EXPECT_EQ(errorOf([&] { exporting(); }), said) << type;
+        EXPECT_FALSE(std::filesystem::exists(folder.path("full.kvtp")));
+    }
+    KvtSetup rk99(3);
+    EXPECT_EQ(ryn::checkRk3FamilyTables(3, rk99.session), L"") << "no other type is checked";
+}
+
 TEST_F(Rk3Export, AFailedExportLeavesTheOldFileByteForByte)
 {
     KvtSetup good(30);

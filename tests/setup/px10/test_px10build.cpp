@@ -29,20 +29,48 @@ protected:
     std::vector<std::string> errors;
 };
 
-TEST_F(Px10Build, WithoutAMainFragmentOneErrorAndNoFile)
+// Without a base the user's settings and sources are still saved, and the notice names the
+// folder the base is looked for in.
+TEST_F(Px10Build, WithoutAMainFragmentTheRestIsSavedAndTheFolderNamed)
 {
     setup.loadPx10Fragments();
-    EXPECT_FALSE(setup.save(file("new.px10")));
-    EXPECT_EQ(errors, std::vector<std::string>{"No base PX10 fragment"});
-    EXPECT_FALSE(std::filesystem::exists(sandbox.path("new.px10")));
-    EXPECT_TRUE(setup.path().empty());
+    setup.selectCanFragment(comms("comms/can", "can"));
+    setup.rpmMax = 9000;
+    ASSERT_TRUE(setup.save(file("new.px10")));
+    EXPECT_EQ(errors, std::vector<std::string>{"No base PX10 fragment: no \"*.px10df\" file in\n    " +
+                                               sandbox.path("setup/px10frags/px10") +
+                                               "\nThe setup keeps its settings, but the display gets no "
+                                               "screens until a PX10 Setup is chosen on the PX10/Comms "
+                                               "page."});
+    EXPECT_EQ(setup.path(), file("new.px10"));
+
+    Brindle5::LegacySession saved;
+    ASSERT_TRUE(ryn::openDocument(saved, file("new.px10")));
+    EXPECT_EQ(BL5_getItemCount(saved.root(), kTidConfig), 1) << "it opens as a display setup";
+    LegacySetup opened;
+    opened.loadPx10Fragments();
+    ASSERT_TRUE(opened.readSourceRecord(saved));
+    EXPECT_EQ(opened.rpmMax, 9000);
+    EXPECT_TRUE(opened.canSlot().embedded);
+    EXPECT_FALSE(opened.mainSlot().hasDocument());
+
+    // Once the library has a base, the file takes it; it brought none of its own.
+    sandbox.write("px10", "main.px10df", standardMain());
+    LegacySetup later;
+    later.loadPx10Fragments();
+    ASSERT_TRUE(later.readSourceRecord(saved));
+    EXPECT_TRUE(later.mainSlot().hasDocument());
+    EXPECT_EQ(later.mainSlot().name, L"main");
+    EXPECT_FALSE(later.savedMainSlot().hasDocument());
+    EXPECT_FALSE(later.screens().empty());
 
     // A main file that no longer opens counts as none.
     setup.selectMainFragment({L"gone", file("gone.px10df")});
     errors.clear();
     Brindle5::LegacySession session;
-    EXPECT_FALSE(setup.buildSession(session));
-    EXPECT_EQ(errors, std::vector<std::string>{"No base PX10 fragment"});
+    EXPECT_TRUE(setup.buildSession(session));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("No base PX10 fragment:", 0), 0u) << errors[0];
 }
 
 TEST_F(Px10Build, CommsFragmentsMergeInCanSerialAuxOrder)
@@ -103,7 +131,7 @@ TEST_F(Px10Build, ACopyOwnsItsFragmentDocuments)
     copy.errorSignal().connect([&copied](const ulvo::String& e) { copied.push_back(ulvo::toUtf8(e)); });
     copy.selectMainFragment({L"gone", file("gone.px10df")});
     Brindle5::LegacySession session;
-    EXPECT_FALSE(copy.buildSession(session));
+    EXPECT_TRUE(copy.buildSession(session));
     EXPECT_EQ(copied.size(), 1u);
     EXPECT_TRUE(errors.empty()) << "the copy does not speak to the original's listeners";
     EXPECT_TRUE(setup.buildSession(session));

@@ -2,6 +2,8 @@
 // channel choices.
 #include "px10_fixture.h"
 
+#include "test_sandbox.h"
+
 #include <chrono>
 
 namespace
@@ -69,6 +71,46 @@ TEST_F(Px10Fragments, NewestMainFragmentByTimeTheFirstOnEqualTimes)
     EXPECT_EQ(setup.mainSlot().name, L"b") << "the first of the two newest";
     EXPECT_EQ(setup.screens().size(), 3u);
     EXPECT_EQ(setup.alarms().size(), 1u);
+}
+
+// A package puts the library in an all-users data folder other than the first; a user may keep
+// one of their own.
+TEST_F(Px10Fragments, TheLibraryIsReadFromTheUsersFolderThenEveryDataFolder)
+{
+    testsupport::ScopedEnvironment environment;
+    const std::string root = sandbox.path("xdg");
+    environment.unset("RYN_DATA_DIR");
+    environment.set("XDG_DATA_HOME", root + "/home");
+    environment.set("XDG_DATA_DIRS", root + "/local:" + root + "/usr/");
+    const auto library = [&root](const std::string& base, const std::string& sub)
+    {
+        const std::string folder = root + base + "/ULVO/Ryndesk/setup/px10frags/" + sub;
+        std::filesystem::create_directories(folder);
+        return folder;
+    };
+    const auto write = [](const std::string& path, const Fragment& fragment)
+    {
+        Brindle5::LegacySession session;
+        fill(session, fragment);
+        ASSERT_TRUE(saveDocument(session, path));
+    };
+    write(library("/usr", "px10") + "/packaged.px10df", standardMain());
+    write(library("/home", "px10") + "/own.px10df", standardMain());
+    write(library("/usr", "comms/can") + "/ecu.px10cf", commsFragment("ECU bus"));
+
+    EXPECT_EQ(LegacySetup::mainFragmentFolders(),
+              (std::vector<ulvo::String>{
+                  ulvo::fromUtf8((root + "/home/ULVO/Ryndesk/setup/px10frags/px10").c_str()),
+                  ulvo::fromUtf8((root + "/local/ULVO/Ryndesk/setup/px10frags/px10").c_str()),
+                  ulvo::fromUtf8((root + "/usr/ULVO/Ryndesk/setup/px10frags/px10").c_str())}));
+    LegacySetup setup;
+    setup.loadPx10Fragments();
+    ASSERT_EQ(setup.mainFragments().size(), 2u);
+    EXPECT_EQ(setup.mainFragments()[0].name, L"own");
+    EXPECT_EQ(setup.mainFragments()[1].name, L"packaged");
+    ASSERT_EQ(setup.canFragments().size(), 1u);
+    EXPECT_EQ(setup.canFragments()[0].name, L"ECU bus");
+    EXPECT_TRUE(setup.mainSlot().hasDocument());
 }
 
 TEST_F(Px10Fragments, CommsFragmentsNeedANamedDefinition)

@@ -249,9 +249,10 @@ TEST_F(Px10SourceRecord, AnInflateBombOrAWrongLengthLeavesTheSlotEmpty)
     EXPECT_FALSE(opened.mainSlot().embedded);
     EXPECT_FALSE(opened.canSlot().hasDocument());
     EXPECT_EQ(opened.canSlot().name, L"wrong length");
-    EXPECT_FALSE(opened.save(file("never.px10")));
-    EXPECT_EQ(errors, std::vector<ulvo::String>{L"No base PX10 fragment"});
-    EXPECT_FALSE(std::filesystem::exists(sandbox.path("never.px10")));
+    // The damaged base is left out and said so; the rest is saved.
+    EXPECT_TRUE(opened.save(file("baseless.px10")));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].StartsWith(L"No base PX10 fragment")) << errors[0];
 }
 
 } // namespace

@@ -175,6 +175,14 @@ String userDataSubfolder(const String& relative)
     return folder;
 }
 
+std::vector<String> sharedDataFolders()
+{
+    std::vector<String> folders;
+    for (const std::string& base : platform::dataDirs())
+        folders.push_back(join(fromPlatform(base), makerFolderName + L"/" + productFolderName));
+    return folders;
+}
+
 String sharedDataFolder()
 {
     return appFolder(FolderKind::CommonAppData, true);

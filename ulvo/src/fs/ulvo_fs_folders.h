@@ -4,6 +4,7 @@
 #include "ulvo_string.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ulvo
 {
@@ -46,6 +47,9 @@ String appFolder(FolderKind kind, bool create);
 
 // The per-user application folder, made when missing.
 String userDataFolder();
+// The all-users application folders in search order: "ULVO/Ryndesk" inside each entry of
+// $XDG_DATA_DIRS; the first is appFolder's for CommonAppData. Nothing is made.
+std::vector<String> sharedDataFolders();
 // `relative` inside the per-user folder, which is made; `relative` itself is not.
 String userDataPath(const String& relative);
 // The same with the folder `relative` made too.

@@ -16,6 +16,8 @@ class ModelEditorHost
 public:
     virtual ~ModelEditorHost() = default;
     virtual void closeEditor(CloseEditorAction action) = 0;
+    // Return in the editor: commits and closes it; a grid then moves to the cell below.
+    virtual void commitEditorOnReturn() { closeEditor(CloseEditorAction::Commit); }
 };
 
 } // namespace ulvo

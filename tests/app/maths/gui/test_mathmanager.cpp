@@ -13,6 +13,7 @@
 #include "test_window_manager.h"
 #include "user_resize.h"
 #include "x_test_keyboard.h"
+#include "x_test_pointer.h"
 
 #include "log_channel.h"
 #include "maths_matheditor.h"
@@ -609,6 +610,115 @@ TEST_F(MathManagerTest, TheEditChannelWindowOpensOverTheManagerAndTakesTheKeys)
         ulvo::testing::XTestKeyboard::tap("Escape");
         EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; })) << "Escape closes it";
     }
+    dialog->setProject(nullptr);
+    dialog->Destroy();
+    settle();
+}
+
+// As the user opens it: a double click on a channel's row opens "Edit Channel", which takes the
+// typed keys, and Escape closes it alone.
+TEST_F(MathManagerTest, TheEditChannelWindowOpenedByADoubleClickTakesTheKeysAndEscapeClosesItAlone)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    auto* dialog = new MathManagerDialog(frame);
+    const ulvo::GuardedPtr<MathManagerDialog> manager(dialog);
+    dialog->setProject(&project);
+    dialog->Show();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+    MathManagerPanel& shown = dialog->panel();
+    uw::AbstractModelGrid& grid = shown.channelGrid();
+    MathMgrChannel* row = shown.currentGroup()->channels->element(0).get();
+    wxRect cell;
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            const wxRect now = grid.viewCellRect(0, 2);
+            const bool still = now == cell && !now.IsEmpty();
+            cell = now;
+            wxMilliSleep(100);
+            return still;
+        }))
+        << "the window manager settles the manager";
+    const wxPoint at = grid.viewport()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2);
+    ulvo::testing::XTestPointer::moveTo(at.x, at.y);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == at; }));
+    // A hand lets go of the second click only after the window it opens is there.
+    const auto pumpFor = [](int milliseconds)
+    {
+        const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+        while (wxGetLocalTimeMillis() < end)
+            ulvo::testing::pumpGuiUntil([] { return true; }), wxMilliSleep(5);
+    };
+    ulvo::testing::XTestPointer::press(1);
+    pumpFor(40);
+    ulvo::testing::XTestPointer::release(1);
+    pumpFor(80);
+    ulvo::testing::XTestPointer::press(1);
+    ryn::MathEditor* editor = nullptr;
+    ASSERT_TRUE(
+        ulvo::testing::pumpGuiUntil([&] { return (editor = ryn::MathEditor::findEditor(row)) != nullptr; }));
+    pumpFor(80);
+    ulvo::testing::XTestPointer::release(1);
+    const ulvo::GuardedPtr<ryn::MathEditor> alive(editor);
+    uw::CodeEditor& script = editor->scriptPanel().editor();
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return editor->IsActive() && script.HasFocus(); }))
+        << "the keys go to Edit Channel";
+    // What a slow machine still delivers of the clicks comes in before the keys.
+    settle();
+    runPosted();
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(editor->IsActive() && script.HasFocus()) << "the keys stay with Edit Channel";
+
+    script.DocumentEnd();
+    ulvo::testing::XTestKeyboard::tap("0");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return editor->script() == L"1 * 20"; }))
+        << editor->script();
+    script.DeleteBack();
+    editor->setModified(false);
+    ulvo::testing::XTestKeyboard::tap("Escape");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; })) << "Escape closes Edit Channel";
+    settle();
+    runPosted();
+    ASSERT_TRUE(manager) << "Edit Maths stays";
+    EXPECT_TRUE(dialog->IsShown()) << "Edit Maths stays";
+    dialog->setProject(nullptr);
+    dialog->Destroy();
+    settle();
+}
+
+// The channel grid's menu lists Ctrl+C, Ctrl+V and Escape: the keys do what the menu does, and
+// Escape leaves the manager open.
+TEST_F(MathManagerTest, TheChannelGridsMenuShortcutsWorkFromTheKeyboard)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    auto* dialog = new MathManagerDialog(frame);
+    const ulvo::GuardedPtr<MathManagerDialog> manager(dialog);
+    dialog->setProject(&project);
+    dialog->Show();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+    MathManagerPanel& shown = dialog->panel();
+    uw::AbstractModelGrid& grid = shown.channelGrid();
+    grid.viewport()->SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == grid.viewport(); }));
+    ulvo::ModelSelection selection;
+    selection.add(ulvo::ModelIndex(0, 1));
+    grid.setSelectionFromModel(shown.currentGroup()->channels.get(), selection);
+    ASSERT_EQ(global().channels().size(), 1u);
+
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "c");
+    settle();
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "v");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return global().channels().size() == 2u; }))
+        << "Ctrl+V pastes what Ctrl+C copied";
+    grid.setSelectionFromModel(shown.currentGroup()->channels.get(), selection);
+    ulvo::testing::XTestKeyboard::tap("Escape");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid.selection().isEmpty(); })) << "Select None";
+    settle();
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(dialog->IsShown());
     dialog->setProject(nullptr);
     dialog->Destroy();
     settle();

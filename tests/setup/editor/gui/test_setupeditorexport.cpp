@@ -226,6 +226,49 @@ TEST_F(SetupEditorProgramTest, CancellingTheSaveQuestionProgramsNothing)
     EXPECT_EQ(temporaryFiles("ULVORYNSETUP").size(), before);
 }
 
+// 500 channels at 1 kHz need more than the RK3 file's 16-bit tables address: opening the setup
+// says so with the limit and the count, and Program stops there.
+TEST_F(SetupEditorProgramTest, AnRk3SetupPastItsFilesTablesSaysSoAndIsNotProgrammed)
+{
+    auto setup = kvtSetup(30);
+    for (int port = 0; port < 2; ++port)
+        for (int i = 0; i < 250; ++i)
+        {
+            auto input = LogChannelInfo::create();
+            input->name = ulvo::String::Format(L"CAN %d.%d", port, i);
+            input->sourceKind = setup->newCanInputKind(port);
+            setup->addInput(input);
+            auto output = LogChannelInfo::createDerived(input);
+            output->name = input->name + L" out";
+            output->logRate = LogRate::fromMilliseconds(1);
+            setup->addOutput(output);
+        }
+    std::vector<std::string> said;
+    SetupEditor* editor = nullptr;
+    {
+        ScriptedAnswers answers({wxID_OK});
+        editor = &programmable(std::move(setup));
+        said = answers.messages;
+    }
+    const auto tables = [](const std::vector<std::string>& messages)
+    {
+        return std::count_if(messages.begin(), messages.end(),
+                             [](const std::string& text)
+                             {
+                                 return text.starts_with(
+                                     "The logger's setup file addresses its tables with "
+                                     "16 bits: they hold at most 65535 bytes, and the 500 "
+                                     "channels this setup logs need ");
+                             });
+    };
+    EXPECT_EQ(tables(said), 1) << "on opening";
+    ScriptedAnswers answers({wxID_OK});
+    editor->programSetup();
+    EXPECT_EQ(tables(answers.messages), 1) << "before programming";
+    EXPECT_TRUE(programming.programmed.empty());
+    EXPECT_TRUE(temporaryFiles("dbgsetup").empty());
+}
+
 // Runs the companion tool the setting names: a script that writes its arguments one a line.
 class SetupEditorCompanionTest : public SetupEditorTest
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 namespace ryn::testing
 {
@@ -53,11 +54,57 @@ TEST_F(SetupEditorTest, AFailedLoadKeepsTheSetupItsTitleAndItsPages)
     std::ofstream(garbage) << "not a setup";
     msgbox::SuppressMessageBoxes quiet;
     EXPECT_FALSE(editor.loadSetup(pathText(garbage)));
-    EXPECT_EQ(msgbox::pendingMessage(), ulvo::String("Failed to load setup: '") + pathText(garbage) + "'");
+    EXPECT_EQ(msgbox::pendingMessage(),
+              ulvo::String("Failed to load setup: '") + pathText(garbage) + "'\n\nIt is not a setup file.");
     EXPECT_EQ(editor.setup(), before);
     EXPECT_EQ(editor.GetTitle(), "Setup Editor - Untitled *");
     EXPECT_EQ(editor.pages().size(), pages);
     EXPECT_TRUE(host.recent.empty());
+}
+
+// A damaged file says what is wrong with it after the path.
+TEST_F(SetupEditorTest, ADamagedSetupSaysWhatIsWrongWithIt)
+{
+    const std::string good = sandbox / "good.kvt";
+    ASSERT_TRUE(kvtSetup(30)->save(pathText(good)));
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(bytes.size(), 200u);
+    std::string randomBytes(600, '\0');
+    for (std::size_t i = 0; i < randomBytes.size(); ++i)
+        randomBytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+    std::string otherVersion = bytes;
+    otherVersion.replace(otherVersion.find("v1.00"), 5, "v2.00");
+    std::string badChecksum = bytes;
+    badChecksum.back() = static_cast<char>(badChecksum.back() ^ 0x5A);
+    const struct
+    {
+        const char* name;
+        std::optional<std::string> contents;
+        std::string fault;
+    } cases[] = {
+        {"random.kvt", randomBytes, "It is not a setup file."},
+        {"few.kvt", std::string("abc"), "It is not a setup file."},
+        {"empty.kvt", std::string(), "The file is empty."},
+        {"short.kvt", bytes.substr(0, bytes.size() / 2),
+         "It is cut short at byte " + std::to_string(bytes.size() / 2) + "."},
+        {"header.kvt", bytes.substr(0, 10), "It is cut short at byte 10."},
+        {"checksum.kvt", badChecksum, "Its checksum does not match its contents: the file is damaged."},
+        {"version.kvt", otherVersion,
+         "It was written in format version 2.00, which this program does not read."},
+        {"missing.kvt", std::nullopt, "It cannot be read: No such file or directory."},
+    };
+    SetupEditor& editor = shown(kvtSetup(30));
+    for (const auto& c : cases)
+    {
+        const std::string path = sandbox / c.name;
+        if (c.contents)
+            std::ofstream(path, std::ios::binary) << *c.contents;
+        msgbox::SuppressMessageBoxes quiet;
+        EXPECT_FALSE(editor.loadSetup(pathText(path))) << c.name;
+        EXPECT_EQ(msgbox::pendingMessage().utf8_string(),
+                  "Failed to load setup: '" + path + "'\n\n" + c.fault);
+    }
 }
 
 // A schema-based setup file that only the password of "Crew" may edit.

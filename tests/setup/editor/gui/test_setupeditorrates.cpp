@@ -105,5 +105,32 @@ TEST_F(SetupEditorTest, TheStatusLineShowsTheRateOrTheSetupsError)
     EXPECT_EQ(rk3.statusBar()->label()->GetLabel(), rk3.statusBar()->GetStatusText(0));
 }
 
+// An import adds logged outputs to the shown setup, as the DBC import does; a page edit changes
+// a rate in place: the status line follows each change at once.
+TEST_F(SetupEditorTest, TheStatusLineFollowsEveryChangeOfTheSetup)
+{
+    SetupEditor& editor = shown(kvtSetup(kRk1));
+    EXPECT_EQ(editor.statusBar()->GetStatusText(0), "No Logged Data");
+    LoggerSetupKvt& setup = *editor.kvtSetup();
+    const LogChannelInfo::Ptr input = setup.inputAt(0);
+    LogChannelInfo::Ptr output;
+    for (int i = 0; i < 21; ++i)
+    {
+        output = LogChannelInfo::createDerived(input);
+        output->name = setup.uniqueOutputName(L"Imported");
+        output->logRate = LogRate::fromMilliseconds(10);
+        setup.addOutput(output);
+    }
+    settle();
+    const ulvo::String imported = editor.statusBar()->GetStatusText(0);
+    EXPECT_EQ(imported, editor.loggingRateText());
+    EXPECT_TRUE(imported.StartsWith(L"Logging Rate: ")) << imported.utf8_string();
+
+    output->logRate = LogRate::fromMilliseconds(1);
+    editor.setModified(true);
+    EXPECT_EQ(editor.statusBar()->GetStatusText(0), editor.loggingRateText());
+    EXPECT_NE(editor.statusBar()->GetStatusText(0), imported);
+}
+
 } // namespace
 } // namespace ryn::testing

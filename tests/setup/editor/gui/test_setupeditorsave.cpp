@@ -121,7 +121,7 @@ TEST_F(SetupEditorTest, AFailedWriteAfterClosingTheLogReopensIt)
     msgbox::SuppressMessageBoxes quiet;
     ScriptedAnswers answers({kCloseLogAndOverwrite});
     EXPECT_FALSE(editor.saveSetupTo(pathText(path)));
-    EXPECT_EQ(msgbox::pendingMessage(), "Failed to write file.");
+    EXPECT_EQ(msgbox::pendingMessage(), "Failed to write file.\n\n" + path) << "the box names the file";
     EXPECT_EQ(host.calls, (std::vector<std::string>{"close " + path, "reopen " + path}));
 }
 

@@ -13,8 +13,11 @@
 #include "table_clipboard.h"
 
 #include "gui_pump.h"
+#include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "settings_usersettings.h"
 #include "ulvo_archivevalues.h"
@@ -39,6 +42,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/settings.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -90,7 +94,7 @@ protected:
         ASSERT_NE(dialog, nullptr);
         alive = dialog;
         dialog->load(gradientMap(), library);
-        dialog->applied.connect([this](MathLutEditorDialog*) { ++applications; });
+        countApplications();
         dialog->show();
         dialog->SetSize(700, 520);
         settle();
@@ -102,6 +106,16 @@ protected:
             dialog->Destroy();
         runPosted();
         ShownFrameFixture::TearDown();
+    }
+
+    void countApplications()
+    {
+        dialog->applied.connect(
+            [this](MathLutEditorDialog* edited)
+            {
+                ++applications;
+                delivered = edited->function();
+            });
     }
 
     MathLutEditor& editor() { return dialog->editor(); }
@@ -169,6 +183,8 @@ protected:
     MathLutEditorDialogImpl* dialog = nullptr;
     ulvo::GuardedPtr<ulvo::gui::wx::Dialog> alive;
     int applications = 0;
+    // The function of the last application.
+    ryn::MathFunction delivered;
 };
 
 TEST_F(TableEditorWindows, CellsTakeTheirValueColourInEitherOrientation)
@@ -281,6 +297,42 @@ TEST_F(TableEditorWindows, SparseFillFillsUnselectedCellsByEachMethod)
         EXPECT_LE(middle, 255.0);
         EXPECT_DOUBLE_EQ(cellValue(editor(), 0, 15), 15.0);
     }
+}
+
+// A view without a title of its own gives the windows their plain titles; every control of the
+// fill window stands clear of the others.
+TEST_F(TableEditorWindows, FillAndSmoothWindowsHaveWholeTitlesAndNothingOverlaps)
+{
+    FilterFrame* smooth = FilterFrame::show(&editor());
+    ASSERT_NE(smooth, nullptr);
+    EXPECT_EQ(smooth->GetTitle(), "Smooth");
+    smooth->Destroy();
+    FillFrame* fill = FillFrame::show(&editor());
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetTitle(), "Sparse Fill");
+    settle();
+    if (const char* folder = std::getenv("RYN_TABLEEDIT_PNG"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        capture(fill).SaveFile(wxString(folder) + "/sparsefill.png", wxBITMAP_TYPE_PNG);
+    }
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : fill->GetChildren())
+        if (child->IsShown())
+            controls.push_back(child);
+    for (std::size_t a = 0; a < controls.size(); ++a)
+    {
+        const wxRect rect = controls[a]->GetRect();
+        EXPECT_TRUE(wxRect(fill->GetClientSize()).Contains(rect))
+            << controls[a]->GetClassInfo()->GetClassName();
+        for (std::size_t b = a + 1; b < controls.size(); ++b)
+            EXPECT_FALSE(rect.Intersects(controls[b]->GetRect()))
+                << controls[a]->GetClassInfo()->GetClassName() << " and "
+                << controls[b]->GetClassInfo()->GetClassName();
+    }
+    fill->Destroy();
+    runPosted();
 }
 
 TEST_F(TableEditorWindows, DelaunayWithTooFewCellsReportsAndWritesNothing)
@@ -402,6 +454,32 @@ TEST_F(TableEditorWindows, SizeEditsAreClampedAndTheYAxisComesAndGoes)
     editor().xSizeEdit().valueChanged(5);
     ASSERT_EQ(editor().meta().table().axisCount(), 1u);
     EXPECT_EQ(editor().meta().table().axisLength(0), 5u);
+}
+
+// Breakpoints that all read 0 leave nothing to look up between: new ones go on rising.
+TEST_F(TableEditorWindows, NewBreakpointsGoOnFromTheAxisOrCountUpFromZero)
+{
+    const auto breakpoints = [&](std::size_t axis)
+    {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < editor().meta().table().axisLength(axis); ++i)
+            values.push_back(editor().meta().table().axisValue(axis, i));
+        return values;
+    };
+    editor().ySizeEdit().SetValue(18ull);
+    editor().ySizeEdit().valueChanged(18);
+    EXPECT_EQ(breakpoints(1).back(), 170.0) << "the y axis steps by 10";
+    editor().yAxisBox().SetValue(false);
+    editor().yAxisBox().clicked(false);
+    editor().ySizeEdit().SetValue(4ull);
+    editor().yAxisBox().SetValue(true);
+    editor().yAxisBox().clicked(true);
+    EXPECT_EQ(breakpoints(1), (std::vector<double>{0, 1, 2, 3}));
+
+    dialog->load(ryn::MathFunction(), library);
+    editor().xSizeEdit().SetValue(3ull);
+    editor().xSizeEdit().valueChanged(3);
+    EXPECT_EQ(breakpoints(0), (std::vector<double>{0, 1, 2}));
 }
 
 TEST_F(TableEditorWindows, AxisHeadersShowTheBreakpointsBesideTheirCells)
@@ -847,6 +925,190 @@ TEST_F(TableEditorWindows, AModelGoingClosesEveryViewStillOnItInOrder)
     for (MathLutEditor* view : {first, second, gone})
         view->Destroy();
     registerTableEditorServices();
+}
+
+} // namespace
+
+namespace
+{
+
+using ulvo::testing::pumpGuiUntil;
+using ulvo::testing::XTestKeyboard;
+
+bool holdsFocus(const wxWindow& window)
+{
+    for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == &window)
+            return true;
+    return false;
+}
+
+// Under a window manager, typed with the real keyboard as the user edits a table.
+class TableEditorKeys : public TableEditorWindows
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(XTestKeyboard::available());
+        TableEditorWindows::SetUp();
+        grid().setOrientation(ModelOrientNormal);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+        focusOn(grid());
+    }
+    void focusOn(wxWindow& window)
+    {
+        window.SetFocus();
+        ASSERT_TRUE(pumpGuiUntil([&] { return holdsFocus(window); }));
+    }
+    // Lets the key's events run out, however slow the machine.
+    void waitForIdle()
+    {
+        settle();
+        runPosted();
+    }
+
+    const ulvo::testing::TestWindowManager windowManager;
+};
+
+TEST_F(TableEditorKeys, EscapeInTheGridSelectsNoneAndTheTypedPastedAndSteppedValuesStay)
+{
+    selectGrid(2, 3, 2, 3);
+    XTestKeyboard::tap("5");
+    ASSERT_TRUE(pumpGuiUntil([&] { return grid().editor() != nullptr; }));
+    XTestKeyboard::tap("Return");
+    ASSERT_TRUE(pumpGuiUntil([&] { return cellValue(editor(), 2, 3) == 5.0; }));
+    XTestKeyboard::tap("equal");
+    ASSERT_TRUE(pumpGuiUntil([&] { return cellValue(editor(), 2, 3) > 5.0; }));
+    const double stepped = cellValue(editor(), 2, 3);
+    // The editor's menu lists Ctrl+C and Ctrl+V: the keys do what the menu does.
+    XTestKeyboard::tapWith("Control_L", "c");
+    waitForIdle();
+    selectGrid(0, 0, 0, 0);
+    XTestKeyboard::tapWith("Control_L", "v");
+    // The clipboard carries single precision.
+    ASSERT_TRUE(pumpGuiUntil([&] { return std::abs(cellValue(editor(), 0, 0) - stepped) < 1e-5; }));
+    // Escape in the in-cell editor closes it without writing.
+    selectGrid(4, 4, 4, 4);
+    XTestKeyboard::tap("7");
+    ASSERT_TRUE(pumpGuiUntil([&] { return grid().editor() != nullptr; }));
+    XTestKeyboard::tap("Escape");
+    ASSERT_TRUE(pumpGuiUntil([&] { return !alive || grid().editor() == nullptr; }));
+    ASSERT_TRUE(alive);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 4, 4), 68.0);
+    EXPECT_TRUE(pumpGuiUntil([&] { return holdsFocus(grid()); })) << "the keys stay with the table";
+
+    for (int press = 0; press < 2; ++press)
+    {
+        XTestKeyboard::tap("Escape");
+        pumpGuiUntil([&] { return !alive || grid().selection().isEmpty(); });
+        waitForIdle();
+        ASSERT_TRUE(alive) << "Escape " << press << " closed the editor";
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_TRUE(grid().selection().isEmpty()) << press;
+    }
+    EXPECT_EQ(applications, 0);
+    EXPECT_DOUBLE_EQ(cellValue(editor(), 2, 3), stepped);
+
+    // Escape in the name gives its old text back and leaves the editor open.
+    focusOn(editor().nameEdit());
+    XTestKeyboard::tap("x");
+    ASSERT_TRUE(pumpGuiUntil([&] { return editor().nameEdit().text() != "ramp"; }));
+    XTestKeyboard::tap("Escape");
+    EXPECT_TRUE(pumpGuiUntil([&] { return editor().nameEdit().text() == "ramp"; }))
+        << editor().nameEdit().text();
+    waitForIdle();
+    ASSERT_TRUE(alive);
+
+    // Closed with Save, the library gets the edited table.
+    {
+        AnswerHook hook([](wxDialog* box) { box->EndModal(wxID_SAVE); });
+        dialog->Close();
+        runPosted();
+    }
+    EXPECT_FALSE(alive);
+    ASSERT_EQ(applications, 1);
+    const std::size_t typed[] = {3, 2};
+    EXPECT_DOUBLE_EQ(delivered.lookupTable->cell(typed, 2), stepped);
+}
+
+TEST_F(TableEditorKeys, EscapeOutsideTheGridAsksBeforeEditsAreLost)
+{
+    selectGrid(1, 1, 1, 1);
+    XTestKeyboard::tap("equal");
+    ASSERT_TRUE(pumpGuiUntil([&] { return cellValue(editor(), 1, 1) > 17.0; }));
+    focusOn(dialog->applyButton());
+    int asked = 0;
+    {
+        AnswerHook hook(
+            [&](wxDialog* box)
+            {
+                ++asked;
+                box->EndModal(wxID_CANCEL);
+            });
+        XTestKeyboard::tap("Escape");
+        EXPECT_TRUE(pumpGuiUntil([&] { return asked == 1; }));
+        waitForIdle();
+    }
+    ASSERT_TRUE(alive) << "Cancel keeps the editor";
+    EXPECT_GT(cellValue(editor(), 1, 1), 17.0);
+    EXPECT_EQ(applications, 0);
+}
+
+// Each answer to closing a changed table, and a close with nothing to lose.
+TEST_F(TableEditorWindows, ClosingAChangedTableAsksAndDoesWhatTheAnswerSays)
+{
+    struct Case
+    {
+        int answer;
+        bool stays;
+        int applied;
+    };
+    for (const Case& c : {Case{wxID_CANCEL, true, 0}, Case{wxID_NO, false, 0}, Case{wxID_SAVE, false, 1}})
+    {
+        SCOPED_TRACE(c.answer);
+        if (!alive)
+        {
+            dialog = dynamic_cast<MathLutEditorDialogImpl*>(MathLutEditorDialog::create(frame));
+            alive = dialog;
+            dialog->load(gradientMap(), library);
+            countApplications();
+            dialog->show();
+        }
+        applications = 0;
+        editor().nameEdit().SetValue("renamed");
+        int asked = 0;
+        {
+            AnswerHook hook(
+                [&](wxDialog* box)
+                {
+                    asked += box->FindWindow(wxID_SAVE) && box->FindWindow(wxID_NO) ? 1 : 100;
+                    box->EndModal(c.answer);
+                });
+            dialog->Close();
+            runPosted();
+        }
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(bool(alive), c.stays);
+        EXPECT_EQ(applications, c.applied);
+    }
+    EXPECT_EQ(delivered.name, "renamed");
+
+    // Nothing changed since the load: no question.
+    dialog = dynamic_cast<MathLutEditorDialogImpl*>(MathLutEditorDialog::create(frame));
+    alive = dialog;
+    dialog->load(gradientMap(), library);
+    dialog->show();
+    int asked = 0;
+    AnswerHook hook(
+        [&](wxDialog* box)
+        {
+            ++asked;
+            box->EndModal(wxID_CANCEL);
+        });
+    dialog->Close();
+    runPosted();
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(alive);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ulvo_gui_wx_imagewidget.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_panel.h"
+#include "ulvo_gui_wx_placement.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include <wx/artprov.h>
@@ -29,11 +30,6 @@ String buttonLabel(int id, const String& text)
     if (!text.empty())
         return text;
     return wxGetStockLabel(id, wxSTOCK_WITH_MNEMONIC);
-}
-
-wxWindow* topWindow()
-{
-    return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
 }
 
 String productName()
@@ -192,7 +188,7 @@ int CustomDialog::ShowModal()
 {
     if (m_fitOnShow)
         m_main->SetSizeHints(this);
-    wxWindow* top = topWindow();
+    wxWindow* top = windowInUse();
     if (GetParent() != nullptr || top == nullptr || top == this)
         Centre(wxBOTH);
     else
@@ -236,7 +232,7 @@ Icon messageBoxIcon(int kind)
 
 int showCustomMessage(const String& message, const Icon& icon, const TaskDialogButtons& buttons)
 {
-    CustomDialog dialog(topWindow(), productName(), message);
+    CustomDialog dialog(windowInUse(), productName(), message);
     if (!icon.isEmpty())
         dialog.addIcon(icon);
     dialog.addButtons(buttons);
@@ -251,7 +247,7 @@ int askCustomQuestion(const String& message, const TaskDialogButtons& buttons)
 int promptCustomText(const String& title, const String& message, String& text, const Icon& icon,
                      const TaskDialogButtons& buttons)
 {
-    CustomDialog dialog(topWindow(), title, message);
+    CustomDialog dialog(windowInUse(), title, message);
     if (!icon.isEmpty())
         dialog.addIcon(icon);
     dialog.newRow(0, wxEXPAND | wxALL);

@@ -63,7 +63,7 @@ std::pair<String, String> splitHeading(const String& message);
 String messageBoxIconName(int kind);
 Icon messageBoxIcon(int kind);
 
-// Under the product name, on the top window.
+// Under the product name, over the window in use.
 int showCustomMessage(const String& message, const Icon& icon, const TaskDialogButtons& buttons);
 int askCustomQuestion(const String& message, const TaskDialogButtons& buttons);
 // `text` holds the edited text afterwards, whichever button ended the prompt.

@@ -6,6 +6,7 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_panel.h"
+#include "ulvo_gui_wx_placement.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_textedit.h"
@@ -57,9 +58,7 @@ void beforeModal()
 
 wxWindow* parentOrTop(wxWindow* parent)
 {
-    if (parent != nullptr)
-        return parent;
-    return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    return parent != nullptr ? parent : windowInUse();
 }
 
 void logInfo(const std::string& prefix, const String& text)

@@ -45,7 +45,7 @@ void FieldDelegates::finishOnEnter(gui::wx::TextEdit& edit, const FieldTraitsEdi
 {
     gui::wx::installEditorWindowDisposer();
     if (ModelEditorHost* host = params.host)
-        edit.enterPressed.connect(&edit, [host] { host->closeEditor(CloseEditorAction::Commit); });
+        edit.enterPressed.connect(&edit, [host] { host->commitEditorOnReturn(); });
 }
 
 gui::wx::UIntEdit* FieldDelegates::makeUInt32Edit(const FieldTraitsEditorParams& params, std::uint32_t value,

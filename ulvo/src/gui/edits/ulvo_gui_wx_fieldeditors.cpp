@@ -15,12 +15,12 @@ Model* editedModel(const FieldTraitsEditorParams& params)
     return dynamic_cast<Model*>(params.factory);
 }
 
-// Enter closes the editor through its host, which commits it; the host may be gone by then only
-// together with the editor, which it owns.
+// Enter commits the editor through its host; the host may be gone by then only together with the
+// editor, which it owns.
 void closeEditorOnEnter(TextEdit& edit, const FieldTraitsEditorParams& params)
 {
     if (ModelEditorHost* host = params.host)
-        edit.enterPressed.connect(&edit, [host] { host->closeEditor(CloseEditorAction::Commit); });
+        edit.enterPressed.connect(&edit, [host] { host->commitEditorOnReturn(); });
 }
 
 } // namespace

@@ -18,7 +18,7 @@ void installEditorWindowDisposer();
 long editorAlignmentStyle(int alignment);
 
 // A borderless edit over the cell holding `text`, all of it selected. A committed changed text
-// goes to `setter`; Enter then asks the host to close the editor.
+// goes to `setter`; Enter then asks the host to commit the editor and move on.
 TextEdit* createTextEdit(const FieldTraitsEditorParams& params, const String& text,
                          std::function<void(const String&)> setter);
 DoubleEdit* createDoubleEdit(const FieldTraitsEditorParams& params, double value,

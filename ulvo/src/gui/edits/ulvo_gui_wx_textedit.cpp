@@ -208,6 +208,12 @@ void TextEdit::validateText(bool strict)
     SetInsertionPoint(std::clamp<long>(cursor, 0, GetLastPosition()));
 }
 
+void TextEdit::revert()
+{
+    setText(m_committedText);
+    m_userEdited = false;
+}
+
 void TextEdit::commit()
 {
     validateText(true);
@@ -287,8 +293,7 @@ void TextEdit::onKeyDown(wxKeyEvent& event)
     if (code == WXK_ESCAPE)
     {
         GuardedPtr<TextEdit> self(this);
-        setText(m_committedText);
-        m_userEdited = false;
+        revert();
         focusParent();
         if (self.valid())
             editCancelled();

@@ -41,6 +41,9 @@ public:
     const RCPtr<Validator>& validator() const { return m_validator; }
     void validateText(bool strict);
     void commit();
+    // Back to the committed value, as Escape goes: nothing is announced, and neither leaving nor
+    // closing the edit commits the text typed before.
+    void revert();
 
     const String& committedText() const { return m_committedText; }
     // The display is not touched.

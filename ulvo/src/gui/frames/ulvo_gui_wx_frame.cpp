@@ -60,18 +60,18 @@ std::shared_ptr<SettingsProperty> Frame::geometrySetting(const String& key)
 void Frame::onCharHook(wxKeyEvent& event)
 {
     auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (focus == nullptr)
-        focus = this;
-    if (textEntryKeepsKey(focus, event))
-    {
-        event.Skip();
-        return;
-    }
-    ActionHandler& actions = ActionHandler::instance();
-    actions.resetLastDispatch();
-    if (actions.dispatchShortcut(focus, event))
+    if (runShortcutKey(focus != nullptr ? focus : this, event))
         return;
     event.Skip();
+}
+
+bool runShortcutKey(wxWindow* focus, const wxKeyEvent& key)
+{
+    if (textEntryKeepsKey(focus, key))
+        return false;
+    ActionHandler& actions = ActionHandler::instance();
+    actions.resetLastDispatch();
+    return actions.dispatchShortcut(focus, key);
 }
 
 bool textEntryKeepsKey(const wxWindow* focus, const wxKeyEvent& key)

@@ -40,5 +40,8 @@ private:
 // A focused text entry keeps the keys it edits with (letters, Backspace, Delete, Home, End,
 // Ctrl+A) instead of giving them to shortcuts.
 bool textEntryKeepsKey(const wxWindow* focus, const wxKeyEvent& key);
+// Runs the action whose shortcut the key is, of the focused window or a window around it inside
+// its top-level window, unless a focused text entry keeps the key; true when an action handled it.
+bool runShortcutKey(wxWindow* focus, const wxKeyEvent& key);
 
 } // namespace ulvo::gui::wx

@@ -1,5 +1,6 @@
 #include "ulvo_gui_wx_placement.h"
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
@@ -114,6 +115,19 @@ void growToContentsOnDisplay(wxTopLevelWindow* window, const wxRect& area)
     rect.y = std::max(std::min(rect.y, area.GetBottom() + 1 - rect.height), area.y);
     if (rect != window->GetRect())
         window->SetSize(rect);
+}
+
+wxWindow* windowInUse()
+{
+    wxWindow* top = wxGetTopLevelParent(wxWindow::FindFocus());
+    while (top != nullptr && !top->HasFlag(wxCAPTION) && top->GetParent() != nullptr)
+        top = wxGetTopLevelParent(top->GetParent());
+    // A window on its way out would take the box with it.
+    const bool leaving = top == nullptr || top->IsBeingDeleted() ||
+                         (wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(top));
+    if (!leaving && top->IsShown())
+        return top;
+    return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
 }
 
 } // namespace ulvo::gui::wx

@@ -1,5 +1,6 @@
 #pragma once
-// Placing dialogs and pop-up frames over other windows so that they stay on a display.
+// Placing dialogs and pop-up frames over other windows so that they stay on a display, and the
+// window they belong to when nobody named one.
 #include <wx/gdicmn.h>
 
 class wxTopLevelWindow;
@@ -26,5 +27,9 @@ wxRect displayClientAreaOf(const wxWindow* window);
 void growToContentsOnDisplay(wxTopLevelWindow* window);
 // The same inside a client area already asked for, as asking the display costs server round trips.
 void growToContentsOnDisplay(wxTopLevelWindow* window, const wxRect& area);
+// The top-level window the user works in: the one holding the keyboard (a pop-up without a
+// caption stands for the window it pops up from), else the application's top window. A box
+// or dialog over it stays above it, where over the top window it could go behind.
+wxWindow* windowInUse();
 
 } // namespace ulvo::gui::wx

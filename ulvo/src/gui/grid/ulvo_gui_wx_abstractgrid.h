@@ -201,6 +201,7 @@ public:
     bool editPreviousCell();
     void selectAndEditCell(int row, int column);
     void closeEditor(CloseEditorAction action) override;
+    void commitEditorOnReturn() override;
 
     // Column widths as a variant map: "cols" lists one float per column.
     Variant columnWidthsVariant() const;
@@ -452,6 +453,7 @@ private:
     static void autoScrollStep(void* grid, const wxPoint& position, int orientation, int direction);
     bool nearLastDoubleClick(const wxMouseEvent& event) const;
     static bool isNavigationKey(int key);
+    static bool startsTyping(const wxKeyEvent& event);
     void navigateFromGrid(bool forward);
     void replayKeyIntoEditor(const wxKeyEvent& event);
 

@@ -3,6 +3,7 @@
 #include "ulvo_gui_wx_abstractgrid.h"
 #include "ulvo_gui_wx_destroylater.h"
 #include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_textedit.h"
 
 #include <wx/dcscreen.h>
 #include <wx/weakref.h>
@@ -145,12 +146,31 @@ void AbstractGrid::closeEditor(CloseEditorAction action)
         return;
     if (m_editRow >= 0 && m_editColumn >= 0)
         invalidateCells(ModelSelection(ModelIndex(m_editRow, m_editColumn)));
+    // A text edit commits whenever it loses the focus or goes; a cancelled one has nothing to give.
+    if (auto* text = dynamic_cast<TextEdit*>(m_editor); text && action == CloseEditorAction::Cancel)
+        text->revert();
     if (isInside(FindFocus(), m_editor))
-        SetFocus();
+    {
+        // Hidden, the editor leaves the keys that follow to the grid. The viewport cannot hold the
+        // focus while it has a child that could, and as a panel it would leave the focus with the
+        // child it last gave it to: the toolkit's own focus goes to the viewport itself.
+        m_editor->Hide();
+        m_viewport->SetCanFocus(true);
+        m_viewport->wxWindow::SetFocus();
+    }
     const GuardedPtr<AbstractGrid> self(this);
     closeEditorWindow(&m_editor, action);
     if (self)
         Refresh();
+}
+
+// As a spreadsheet does, so that values go in one a row without the mouse.
+void AbstractGrid::commitEditorOnReturn()
+{
+    const GuardedPtr<AbstractGrid> self(this);
+    closeEditor(CloseEditorAction::Commit);
+    if (self && !m_editor)
+        moveCurrent(0, 1);
 }
 
 void AbstractGrid::closeEditorWindow(wxWindow** editor, CloseEditorAction action)

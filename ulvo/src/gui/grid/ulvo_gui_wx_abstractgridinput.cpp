@@ -576,7 +576,7 @@ void AbstractGrid::onKeyDown(wxKeyEvent& event)
     }
     if (!self)
         return;
-    if ((m_editFlags & kEditOnTyping) && !isNavigationKey(key))
+    if ((m_editFlags & kEditOnTyping) && startsTyping(event))
     {
         m_editOpenedByTyping = true;
         editCurrentCell(true);
@@ -633,6 +633,16 @@ bool AbstractGrid::isNavigationKey(int key)
     default:
         return false;
     }
+}
+
+// A character, as a spreadsheet takes it: shortcuts with Control or Alt and keys that type nothing
+// (function keys, Home, Insert) are left to the window.
+bool AbstractGrid::startsTyping(const wxKeyEvent& event)
+{
+    if (isNavigationKey(event.GetKeyCode()) || (event.GetModifiers() & ~wxMOD_SHIFT) != 0)
+        return false;
+    const wxChar character = event.GetUnicodeKey();
+    return character != WXK_NONE && wxIsprint(character);
 }
 
 // The key goes to the new editor as the character it typed; the input simulator is not used.

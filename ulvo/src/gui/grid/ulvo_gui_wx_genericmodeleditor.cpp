@@ -113,8 +113,9 @@ wxBoxSizer* GenericModelEditor::create(wxWindow* parent, int style)
         m_sortProxy->setSort(0, ModelSortMode::Ascending);
     }
 
+    // The grid's own flag: the style flag of the same name is another bit.
     if (style & kEditOnTyping)
-        m_grid->setEditFlags(m_grid->editFlags() | kEditOnTyping);
+        m_grid->setEditFlags(m_grid->editFlags() | GridEditFlags::kEditOnTyping);
     else if (style & kTypeToFind)
         m_find.attach(m_grid);
 
@@ -385,6 +386,12 @@ void GenericModelEditor::endEdit()
 {
     if (m_grid)
         m_grid->closeEditor(CloseEditorAction::Commit);
+}
+
+void GenericModelEditor::endEditOnReturn()
+{
+    if (m_grid)
+        m_grid->commitEditorOnReturn();
 }
 
 void GenericModelEditor::setSelection(const ModelSelection& selection)

@@ -100,6 +100,8 @@ public:
     ModelSelection& rootSelection();
     // Commits an open in-place edit.
     void endEdit();
+    // Return in an in-place edit: commits it and moves to the cell below.
+    void endEditOnReturn();
     void setSelection(const ModelSelection& selection);
     void clearSelection();
     void captureTaggedColumns();

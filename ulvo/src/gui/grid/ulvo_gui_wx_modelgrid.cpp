@@ -230,7 +230,8 @@ void AbstractModelGrid::toggleCheck(const ModelIndex& index)
 
 bool AbstractModelGrid::takesReturn() const
 {
-    if (activated.hasConnections())
+    // An open editor's Return commits it, never the window's default button.
+    if (editor() || activated.hasConnections())
         return true;
     const Model* model = liveModel();
     if (!model || m_selection.isEmpty())

@@ -89,8 +89,8 @@ public:
     // selected, instead of extending the selection over the cells passed.
     void setDragFromAnyPress(bool on) { m_dragFromAnyPress = on; }
     void setToggleCheckOnKey(bool on) { m_toggleCheckOnKey = on; }
-    // Return activates a row, opens the selected cell's editor or toggles its check; otherwise it
-    // belongs to the window's default button.
+    // Return commits an open editor, activates a row, opens the selected cell's editor or toggles
+    // its check; otherwise it belongs to the window's default button.
     bool takesReturn() const;
     void setToggleCheckOnDoubleClick(bool on) { m_toggleCheckOnDoubleClick = on; }
     void setEditWithMultipleSelection(bool on) { m_editWithMultipleSelection = on; }

@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_buttonbase.h"
+#include "ulvo_gui_wx_frame.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_placement.h"
 
@@ -333,6 +334,12 @@ void Dialog::onButton(wxCommandEvent& event)
 void Dialog::onCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    // The shortcuts of actions of windows inside, as a frame runs them; Escape in a text field
+    // stays the dialog's.
+    auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const bool textEscape = key == WXK_ESCAPE && dynamic_cast<wxTextEntry*>(focus) != nullptr;
+    if (focus != nullptr && !textEscape && runShortcutKey(focus, event))
+        return;
     if (key == WXK_ESCAPE && onEscape())
         return;
     // The program's buttons are generic controls that GTK does not activate as the default.

@@ -1,7 +1,8 @@
 #pragma once
 // The base of every dialog, modal or modeless: one way to end (`finish` with a return code)
 // reached through accept, reject, OK and Cancel, Escape and the close box, with the outcome
-// reported as signals so modeless dialogs are handled like modal ones. Enter presses the default
+// reported as signals so modeless dialogs are handled like modal ones. The shortcuts of actions
+// of windows inside run as in a frame, before Escape ends the dialog. Enter presses the default
 // button (the affirmative one, or Close, when none was chosen) unless the focused window takes
 // Enter itself; Close ends the dialog as Cancel does. A dialog opens at least at its contents'
 // size, inside its display, and one that was only centred is centred again when it opens, over
