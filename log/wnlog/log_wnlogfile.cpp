@@ -155,8 +155,6 @@ LogChannelInfoPtr WnlogFile::makeChannelInfo(const WnlogChannelDescriptor& descr
     info->flags.bigEndianSource = m_bigEndian ? 1 : 0;
     info->flags.raw = 1;
     info->flags.decodeRaw = descriptor.typeCode != WnlogChannelDescriptor::kFloatType ? 1 : 0;
-    // The two time words make up every record's time; as values of their own they mean nothing.
-    info->flags.listed = descriptor.timeRole == WnlogChannelDescriptor::kOrdinary ? 1 : 0;
     info->channelIndex = static_cast<std::int32_t>(index);
     return info;
 }
