@@ -135,9 +135,9 @@ TEST_F(Px10PageTest, InfoOpensTheReportOfTheLoggedChannels)
 TEST_F(Px10PageTest, TheReportOfASetupWithoutABaseSaysWhyItListsNothingAndEscapeClosesIt)
 {
     ASSERT_TRUE(XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
     SetupPX10Channels& logged =
         page<SetupPX10Channels>([](LegacySetup& setup) { setup.selectMainFragment({}); });
-    const ulvo::testing::TestWindowManager windowManager;
     logged.infoButton()->clicked();
     settle();
     wxWeakRef<ulvo::gui::wx::HtmlPrintFrame> report;

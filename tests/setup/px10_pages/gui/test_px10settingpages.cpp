@@ -152,9 +152,10 @@ TEST_F(Px10PageTest, LimitsWriteTheChangedFieldOnly)
 TEST_F(Px10PageTest, LimitsRefuseWhatPassesTheirRangeAndThresholdsShowEveryDigit)
 {
     ASSERT_TRUE(XTestKeyboard::available());
+    // The window manager gives the editor the keyboard, as on a desktop.
+    const ulvo::testing::TestWindowManager windowManager;
     SetupPX10Limits& limits = page<SetupPX10Limits>([](LegacySetup& setup) { setup.rpmMax = 9000.25; });
     SetupEditor& editor = *limits.editor();
-    const ulvo::testing::TestWindowManager windowManager;
     editor.Raise();
     ulvo::gui::wx::DoubleEdit& rpmMax = *limits.edit(SetupPX10Limits::RpmMax);
     EXPECT_EQ(rpmMax.text(), L"9000.25");
