@@ -285,6 +285,7 @@ public:
     bool programSetup(const ulvo::String& file, const ulvo::String& setupPath) override;
     void makeBaseSetupFromLogger(BaseSetupCompletion completion) override;
     bool handlesLoggers() override { return m_loggerHandler != nullptr; }
+    std::vector<ulvo::RCPtr<const ryn::LoggerFactory>> newSetupLoggers(bool schemaBased) override;
     bool isPathFreeOfLogs(const ulvo::String& path) override;
     bool closeLogAtPath(const ulvo::String& path) override;
     bool reopenLogAtPath(const ulvo::String& path) override;

@@ -328,6 +328,13 @@ void LogFileImpl::close()
         m_loaded.store(0);
     }
     stopAndJoin();
+    {
+        // The model announces the close; a load result still on its way would read as a failed
+        // load of a log the user closed.
+        Hold hold(*this);
+        m_loadedPending = false;
+        m_loadWarning.clear();
+    }
     closeOpenedSource(source);
     dispatchNotifications();
 }

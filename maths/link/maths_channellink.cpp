@@ -335,8 +335,7 @@ ChannelSampleReader& MathChannelLink::channelInLayer(std::size_t nameIndex)
     const ulvo::String& name = m_names.at(nameIndex);
     const LogChannelPtr channel = source->findChannel(name);
     if (!channel)
-        throw MathVMException(
-            ulvo::translate("Layer '%0' does not have a channel named '%1'").arg(shown).arg(name));
+        throw MathVMMissingChannel(shown, name);
     cached = &bindReader(channel);
     return *cached;
 }

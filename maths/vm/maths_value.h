@@ -44,6 +44,19 @@ public:
     }
 };
 
+// A channel the script reads that the layer's log lacks: a state of the log, which the maths
+// channel shows as its status, not a failure to log.
+class MathVMMissingChannel : public MathVMException
+{
+public:
+    MathVMMissingChannel(std::int64_t layer, const ulvo::String& name)
+        : MathVMException(
+              ulvo::translate("Layer '%0' does not have a channel named '%1'").arg(layer).arg(name),
+              Unlogged{})
+    {
+    }
+};
+
 struct MathValue
 {
     MathOp tag = MathOp::None;

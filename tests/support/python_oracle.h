@@ -1,13 +1,12 @@
 #pragma once
 // Runs a Python reference script from the fixtures folder with the system's Python, which is
 // where Debian's numpy and scipy live, and reads back the numbers it prints.
+#include "scratch_folder.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ryn::testing
@@ -43,11 +42,10 @@ std::string pythonOracleLine(const std::vector<T>& values)
 inline std::vector<std::string> runPythonOracle(const std::string& script, const std::string& arguments,
                                                 const std::string& input)
 {
-    const std::filesystem::path inputFile =
-        std::filesystem::temp_directory_path() / ("ryn-oracle-" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(inputFile) << input;
+    const ulvo::testing::ScratchFolder folder;
+    const std::string inputFile = folder.write("input.txt", input);
     const std::string command =
-        "/usr/bin/python3 " + pythonFixturePath(script) + " " + arguments + " < " + inputFile.string();
+        "/usr/bin/python3 " + pythonFixturePath(script) + " " + arguments + " < " + inputFile;
     std::vector<std::string> lines;
     if (std::FILE* pipe = ::popen(command.c_str(), "r"))
     {
@@ -64,7 +62,6 @@ inline std::vector<std::string> runPythonOracle(const std::string& script, const
         }
         ::pclose(pipe);
     }
-    std::filesystem::remove(inputFile);
     return lines;
 }
 

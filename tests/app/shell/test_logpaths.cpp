@@ -1,5 +1,7 @@
 #include "shell_setuphooks.h"
 
+#include "scratch_folder.h"
+
 #include "ulvo_string.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,8 @@ ulvo::String text(const fs::path& path)
 
 TEST(PathsNameOneFile, FilesByIdentityAndAbsentOnesByTheirNormalisedPath)
 {
-    const fs::path root = fs::temp_directory_path() / ("ryn-logpaths-" + std::to_string(::getpid()));
+    const ulvo::testing::ScratchFolder scratch;
+    const fs::path& root = scratch.path();
     fs::create_directories(root / "logs" / "sub");
     std::ofstream(root / "logs" / "run.vmf") << "one";
     std::ofstream(root / "logs" / "other.vmf") << "two";
@@ -52,7 +55,6 @@ TEST(PathsNameOneFile, FilesByIdentityAndAbsentOnesByTheirNormalisedPath)
         EXPECT_EQ(pathsNameOneFile(text(row.a), text(row.b)), row.same) << row.a << " and " << row.b;
 
     fs::current_path(previous);
-    fs::remove_all(root);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -106,6 +107,80 @@ TEST_F(LogFileEventsTest, CloseDeliversWhatIsPendingBeforeItReturnsAndNothingTwi
     settle();
     EXPECT_EQ(recorder.only({"limits"}), Lines{"limits"});
     EXPECT_FALSE(file->isLoaded());
+}
+
+// Waits on the loader alone: the GUI thread's queue, where a load result waits, is not run.
+bool awaitWithoutDelivery(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return done();
+}
+
+// Closed wherever its load is, a log announces no load result, neither at the close nor later:
+// its model tells that it closed. Its loader is gone, so it opens again at once.
+TEST_F(LogFileEventsTest, ALogClosedAtAnyPointOfItsLoadAnnouncesNoLoadResult)
+{
+    enum class Point
+    {
+        BeforeTheOpen,
+        WhileOpening,
+        LoadedResultQueued,
+        FailureQueued,
+    };
+    for (const Point point :
+         {Point::BeforeTheOpen, Point::WhileOpening, Point::LoadedResultQueued, Point::FailureQueued})
+    {
+        SCOPED_TRACE(static_cast<int>(point));
+        recorder = LogEventRecorder();
+        ryn::testing::OpenGate gate;
+        ryn::testing::ScriptedLog log =
+            ryn::testing::scriptedOpen(point == Point::FailureQueued ? OpenScript::Error : OpenScript::Ok,
+                                       point == Point::WhileOpening ? &gate : nullptr);
+        LogFilePtr file = makeScriptedLogFile(log);
+        file->addEventHandler(&recorder);
+        file->open();
+        std::thread releaser;
+        if (point == Point::WhileOpening)
+        {
+            gate.awaitEntered();
+            // The open ends only once the close has begun.
+            releaser = std::thread(
+                [&]
+                {
+                    awaitWithoutDelivery([&] { return file->isClosed(); });
+                    gate.release();
+                });
+        }
+        // The loader's questions for the maths context are answered here, so that its result
+        // stays queued.
+        if (point == Point::LoadedResultQueued)
+        {
+            ASSERT_TRUE(awaitWithoutDelivery(
+                [&]
+                {
+                    file->impl().getMathInfo();
+                    return file->isLoaded();
+                }));
+        }
+        if (point == Point::FailureQueued)
+        {
+            ASSERT_TRUE(awaitWithoutDelivery([&] { return !file->getErrorText().empty(); }));
+        }
+        file->close();
+        if (releaser.joinable())
+            releaser.join();
+        settle();
+        EXPECT_EQ(recorder.only({"loaded", "failed"}), Lines{});
+        EXPECT_FALSE(file->isLoaded());
+
+        EXPECT_NO_THROW(file->open());
+        gate.release();
+        ASSERT_TRUE(recorder.awaitLoaded());
+        EXPECT_EQ(recorder.only({"loaded", "failed"}).size(), 1u);
+        file->close();
+    }
 }
 
 TEST_F(LogFileEventsTest, AThrowingReceiverKeepsNeitherLaterReceiversNorLaterEventsFromTheirTurn)

@@ -376,6 +376,37 @@ TEST_F(EthernetEcuHistoryTest, TheWrittenLogReachesTheUnitInsideItsEditLock)
     ulvo::fs::deleteFile(source);
 }
 
+TEST_F(EthernetEcuHistoryTest, ACalibrationDownloadReadsTheUnitsCalibrationAndASchemaLoggerHasNone)
+{
+    ryn::EthernetEcuComms schema(
+        ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description("3"))));
+    schema.setTarget(description("3"));
+    EXPECT_FALSE(schema.downloadCalibration());
+    EXPECT_EQ(schema.calibration(), nullptr);
+
+    // Bytes that differ from a new calibration's.
+    const Bytes held = pattern(0x40, 5);
+    {
+        const std::lock_guard lock(m_registersLock);
+        m_registers.calibration() = held;
+    }
+    ryn::EthernetEcuComms comms(
+        ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description("2"))));
+    comms.setTarget(description("2"));
+    EthernetOutcome outcome(comms);
+    ASSERT_TRUE(comms.downloadCalibration());
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.logs);
+    ulvocom::ICalibration* read = comms.calibration();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->definition(), definition.get());
+    Bytes bytes;
+    Bytes flags;
+    ASSERT_TRUE(read->readBytes({0, 0x40, 0}, bytes, flags));
+    EXPECT_EQ(bytes, held);
+}
+
 TEST_F(EthernetEcuHistoryTest, TheDownloadedLogHoldsWhatTheUnitHeld)
 {
     const Bytes image = pattern(3000, 9);

@@ -6,6 +6,7 @@
 
 #include "browse_logfiledialog.h"
 #include "logger_loggerfactory.h"
+#include "modal_answer_hook.h"
 #include "project_mainframeservices.h"
 #include "scoped_ulvo_app.h"
 #include "scratch_folder.h"
@@ -24,7 +25,6 @@
 
 #include <wx/dir.h>
 #include <wx/imagpng.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
@@ -251,11 +251,10 @@ inline void grabScreen(wxTopLevelWindow* window, const std::string& name)
 }
 
 // Answers every modal dialog by `answer` without showing it; keeps what each one said.
-class ModalAnswers : public wxModalDialogHook
+class ModalAnswers : public TestModalHook
 {
 public:
-    explicit ModalAnswers(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer)) { Register(); }
-    ~ModalAnswers() override { Unregister(); }
+    explicit ModalAnswers(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer)) {}
     // Message box texts, and the titles of other dialogs in brackets.
     std::vector<ulvo::String> seen;
 
@@ -355,6 +354,8 @@ protected:
         runPosted();
         ShownFrameFixture::TearDown();
         app.reset();
+        // Written now: the sandbox the settings' file lies in goes at exit, beside their writer.
+        UserSettings::instance().saveIfModified();
     }
 
     static void closeTopWindows()

@@ -1,5 +1,6 @@
 #include "math_recording_builder.h"
 #include "maths_mathparser.h"
+#include "scratch_folder.h"
 #include "ulvo_string.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,8 @@ std::string mathOutcomeOf(const std::wstring& script)
 // The other reading's outcome of every script, in order.
 std::vector<std::string> mathTwinOutcomes(const std::vector<std::wstring>& scripts)
 {
-    const std::filesystem::path input =
-        std::filesystem::temp_directory_path() / ("ryn-mathscripts-" + std::to_string(::getpid()));
+    const ulvo::testing::ScratchFolder folder;
+    const std::filesystem::path input = folder.path() / "scripts.txt";
     {
         std::ofstream file(input);
         for (const std::wstring& script : scripts)
@@ -122,7 +123,6 @@ std::vector<std::string> mathTwinOutcomes(const std::vector<std::wstring>& scrip
         }
         ::pclose(pipe);
     }
-    std::filesystem::remove(input);
     return outcomes;
 }
 

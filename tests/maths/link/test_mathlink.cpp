@@ -2,6 +2,7 @@
 #include "log_channelinfo.h"
 #include "maths_builtinfunctions.h"
 #include "maths_vm.h"
+#include "memory_log.h"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,18 @@ TEST(MathLink, FailuresCarryThePartsMessages)
                   ulvo::String(row.message))
             << row.script;
     EXPECT_EQ(linkFailure(L"1", {}), L"Invalid layer: '1'");
+}
+
+// A log without a channel the script reads is a state the channel shows, not a failure: nothing
+// goes to the program log, however often the script is linked against that log.
+TEST(MathLink, AChannelTheLogLacksLeavesNoRecordInTheProgramLog)
+{
+    ryn::forgetLoggedMathMessages();
+    ulvo::testing::InstalledMemoryLog log;
+    auto source = ryn::testing::openFakeSource({fakeFixedRateChannel(L"A", kLinkSecond, {1, 2})});
+    const std::vector<ryn::MathLayerRecord> layers{ryn::makeLayerRecord(source)};
+    EXPECT_EQ(linkFailure(L"'Speed' * 2", layers), L"Layer '1' does not have a channel named 'Speed'");
+    EXPECT_EQ(log.texts(), std::vector<std::string>{});
 }
 
 TEST(MathLink, AnAdjustmentReadsTheChannelItAdjustsAsItsArgument)

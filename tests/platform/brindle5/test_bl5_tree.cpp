@@ -1,4 +1,5 @@
 #include "bl5_test_support.h"
+#include "scratch_folder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -844,11 +845,12 @@ TEST(Bl5References, ResolveOutwardByNameAndSurviveSaveAndLoad)
     const int32_t mark = BL5_createBookmark(inner);
     appendChild(group, 107);
     EXPECT_EQ(BL5_getBookmark(session.get(), mark), inner);
-    ASSERT_EQ(bl5test::savePath(session.get(), ::testing::TempDir() + "/bl5_refs.bl5"), BL5_OK);
+    const ulvo::testing::ScratchFolder folder;
+    ASSERT_EQ(bl5test::savePath(session.get(), folder / "refs.bl5"), BL5_OK);
     EXPECT_EQ(BL5_getBookmark(session.get(), mark), inner) << "bookmarks live while the session is open";
 
     ScopedSession loaded;
-    ASSERT_EQ(bl5test::openPath(loaded.get(), ::testing::TempDir() + "/bl5_refs.bl5"), BL5_OK);
+    ASSERT_EQ(bl5test::openPath(loaded.get(), folder / "refs.bl5"), BL5_OK);
     BL5_Item loadedGroup = BL5_getItem(loaded.root(), 50, 0);
     EXPECT_EQ(BL5_getReference(BL5_getItem(loadedGroup, 60, 0), 1), BL5_getItem(loadedGroup, 107, 0));
     EXPECT_EQ(BL5_getReference(BL5_getItem(loaded.root(), 60, 0), 3), BL5_getItem(loaded.root(), 107, 0));

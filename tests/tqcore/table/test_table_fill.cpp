@@ -200,8 +200,8 @@ class SparseFillOracle : public testing::TestWithParam<OracleCase>
 
 TEST_P(SparseFillOracle, AgreesWithScipyAndNumpy)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy and scipy are not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python3 with numpy and scipy is not installed (scripts/install-deps.sh installs it)";
     const OracleCase& c = GetParam();
     const double power = 2.5;
     const std::string input = oracleRequest("nearest", c, power) + oracleRequest("linear", c, power) +

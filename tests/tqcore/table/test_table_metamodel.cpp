@@ -103,8 +103,8 @@ void applyEdit(MetaModel& model, const MetaSelection& selection, const EditCase&
 // The same formulas over the same weights in NumPy; edits go beyond the table's current range.
 TEST(MetaModel, WeightedEditsMatchNumpy)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy and scipy are not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python3 with numpy and scipy is not installed (scripts/install-deps.sh installs it)";
     const int rows = 6;
     const int columns = 7;
     const std::vector<std::pair<int, int>> selected = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {4, 5}};
@@ -199,8 +199,8 @@ TEST(MetaModel, StepsMoveRealsByPercentAndBlendPartialWeights)
 
 TEST(MetaModel, InterpolationMatchesNumpyInterp)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "numpy and scipy are not installed";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python3 with numpy and scipy is not installed (scripts/install-deps.sh installs it)";
     const int rows = 5;
     const int columns = 6;
     const std::vector<double> start = randomValues(rows * columns, 7);

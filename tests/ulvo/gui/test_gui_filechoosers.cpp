@@ -4,6 +4,7 @@
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_settingsproperty.h"
 
+#include "modal_answer_hook.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
 
@@ -149,6 +150,7 @@ TEST_F(FileChooserTest, OtherWindowsAreDisabledWhileTheDialogRuns)
     bool floatingEnabled = true;
     // GTK shows the native dialog before its modal loop begins: answer from a timer that waits
     // until the loop runs.
+    const AnsweredByTest answering;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER,
                [&](wxTimerEvent&)

@@ -7,9 +7,8 @@
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_modelproxysort.h"
 
+#include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
-
-#include <wx/timer.h>
 
 #include <vector>
 
@@ -158,23 +157,15 @@ TEST_F(FontDialogTest, SelectorTakesTheDialogsChoiceOnOk)
     std::vector<uw::FontSelection> changes;
     selector->changed.connect([&changes](const uw::FontSelection& s) { changes.push_back(s); });
 
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER,
-               [&](wxTimerEvent&)
-               {
-                   auto* dialog = dynamic_cast<uw::FontDialog*>(wxGetTopLevelParent(wxWindow::FindFocus()));
-                   if (!dialog)
-                       for (wxWindow* window : wxTopLevelWindows)
-                           if ((dialog = dynamic_cast<uw::FontDialog*>(window)) != nullptr)
-                               break;
-                   if (!dialog || !dialog->IsModal())
-                       return;
-                   timer.Stop();
-                   toggle(dialog->defaultStyleBox());
-                   dialog->onStyleRow(dialog->styles().index(3, 0));
-                   dialog->accept();
-               });
-    timer.Start(20);
+    const AnswerHook choose(
+        [&](wxDialog* modal)
+        {
+            auto* dialog = dynamic_cast<uw::FontDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            toggle(dialog->defaultStyleBox());
+            dialog->onStyleRow(dialog->styles().index(3, 0));
+            dialog->accept();
+        });
     selector->chooseFont();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_FALSE(changes[0].defaultStyle);

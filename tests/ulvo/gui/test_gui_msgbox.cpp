@@ -13,11 +13,11 @@
 
 #include "ulvo_gui_wx_dialog.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtk/gtk.h>
-#include <wx/panel.h>
-
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
 
 #include <atomic>
 #include <functional>
@@ -284,11 +284,10 @@ TEST_F(CustomDialogTest, CustomPromptEnterAcceptsAndTextComesBackEitherWay)
 }
 
 // Answers the native box without showing it: the toolkit's own dialog runs its own loop.
-class NativeBoxHook : public wxModalDialogHook
+class NativeBoxHook : public TestModalHook
 {
 public:
-    explicit NativeBoxHook(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer)) { Register(); }
-    ~NativeBoxHook() override { Unregister(); }
+    explicit NativeBoxHook(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer)) {}
 
 protected:
     int Enter(wxDialog* dialog) override { return m_answer(dialog); }
@@ -320,6 +319,40 @@ TEST_F(CustomDialogTest, LightThemeAsksTheNativeBoxWithOtherWindowsDisabled)
     EXPECT_EQ(mb::AppMessageBox("Overwrite the file?", "Export", wxYES_NO | wxICON_WARNING, frame), wxID_NO);
     EXPECT_TRUE(other->IsEnabled());
     other->Destroy();
+}
+
+// A dialog no test hook answers would wait for ever: the window tests' main ends it at once as
+// Escape would and fails the test, naming what it showed. The toolkit's own box goes through the
+// same hook as the program's dialogs.
+TEST_F(CustomDialogTest, ADialogNoTestAnswersEndsAtOnceAndFailsTheTestNamingIt)
+{
+    {
+        const ScopedThemeMode light(0);
+        int answer = 0;
+        EXPECT_NONFATAL_FAILURE(answer = wxMessageBox("The disk is full.", "Saving", wxOK | wxCANCEL, frame),
+                                "\"Saving\": The disk is full.");
+        EXPECT_EQ(answer, wxCANCEL);
+        EXPECT_NONFATAL_FAILURE(answer = mb::AppMessageBox("Overwrite the file?", "Export", wxYES_NO, frame),
+                                "\"Export\": Overwrite the file?");
+    }
+    {
+        const ScopedThemeMode dark(1);
+        EXPECT_NONFATAL_FAILURE(mb::AppMessageBox("Broken file", "Import", wxOK | wxICON_ERROR, frame),
+                                "Broken file");
+    }
+    wxDialog dialog(frame, wxID_ANY, "Colours");
+    new wxStaticText(&dialog, wxID_ANY, "Pick a colour");
+    int result = 0;
+    EXPECT_NONFATAL_FAILURE(result = dialog.ShowModal(), "\"Colours\": Pick a colour");
+    EXPECT_EQ(result, wxID_CANCEL);
+
+    // A test's own hook answers, also one that lets the dialog run.
+    {
+        const FixedAnswer yes(wxID_YES);
+        EXPECT_EQ(wxMessageBox("Keep it?", "Saving", wxYES_NO, frame), wxYES);
+    }
+    const AnswerHook ok([](wxDialog* shown) { shown->EndModal(wxID_OK); });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
 }
 
 TEST_F(CustomDialogTest, StyleOverloadsShowTheArtOfTheIconFlags)

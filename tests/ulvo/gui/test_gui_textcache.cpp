@@ -3,6 +3,8 @@
 #include "ulvo_colourgroups.h"
 #include "ulvo_gui_app.h"
 
+#include "same_pixels.h"
+
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -20,14 +22,9 @@ namespace
 
 using ulvo::String;
 using ulvo::gui::wx::TextCache;
+using ulvo::testing::samePixels;
 
 const wxColour kInk(200, 30, 60);
-
-bool samePixels(const wxImage& a, const wxImage& b)
-{
-    const size_t bytes = static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3;
-    return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + bytes, b.GetData());
-}
 
 int inkPixels(const wxImage& image)
 {

@@ -1,5 +1,7 @@
 #include "ulvo_gui_wx_textline.h"
 
+#include "same_pixels.h"
+
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -12,6 +14,7 @@ namespace
 {
 
 using ulvo::String;
+using ulvo::testing::samePixels;
 
 const String kTexts[] = {L"Engine speed", L"0050000.3", L"\u0394p \u00b0C \u2026",
                          L"\u0410\u0411\u0412 mixed \u03b1\u03b2", L"x"};
@@ -54,12 +57,6 @@ wxImage drawnWith(bool ownDrawing, const String& text, const wxFont& font, int m
             dc.DrawText(text, 7, 5);
     }
     return bitmap.ConvertToImage();
-}
-
-bool samePixels(const wxImage& a, const wxImage& b)
-{
-    const size_t bytes = static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3;
-    return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + bytes, b.GetData());
 }
 
 TEST(TextLineTest, DrawsTheToolkitsPixels)

@@ -1,5 +1,6 @@
 #include "brindle_undo_fixture.h"
 #include "memory_log.h"
+#include "scratch_folder.h"
 #include "ulvo_exception.h"
 #include "ulvo_narrowcast.h"
 
@@ -256,8 +257,8 @@ TEST_F(BrindleUndo, WithUndoOffOrNoHandlerEverythingIsForwarded)
 
 TEST_F(BrindleUndo, RefusedOperationsThrowWhileRecordingAndChangeNothing)
 {
-    const std::string path = ::testing::TempDir() + "/brindle_undo_data.bin";
-    std::ofstream(path, std::ios::binary) << "file bytes";
+    const ulvo::testing::ScratchFolder folder;
+    const std::string path = folder.write("data.bin", "file bytes");
     const std::u16string widePath(path.begin(), path.end());
     BL5_Location file{};
     file.kind = BL5_LOCATION_SAVE_PATH;

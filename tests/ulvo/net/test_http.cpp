@@ -4,6 +4,7 @@
 #include "console_app.h"
 #include "loopback_http_server.h"
 #include "memory_log.h"
+#include "scratch_folder.h"
 #include "tls_test_server.h"
 
 #include <gmock/gmock.h>
@@ -376,10 +377,8 @@ TEST_F(HttpDownload, BrokenTransportsEndWithTheirErrors)
 
 TEST_F(HttpDownload, FileIsCompleteAndClosedWhenFinishedArrives)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ryn-http-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "installer.bin").string();
+    const ulvo::testing::ScratchFolder folder;
+    const std::string path = folder / "installer.bin";
     const std::string content(100000, 'z');
     LoopbackHttpServer server([&content](const SeenRequest& seen, HttpExchange& exchange)
                               { exchange.respond(seen.target == "/missing" ? 404 : 200, content); });
@@ -404,7 +403,6 @@ TEST_F(HttpDownload, FileIsCompleteAndClosedWhenFinishedArrives)
         EXPECT_EQ(download(request, server.url("/missing")), (Error{12153, 404}));
         EXPECT_EQ(std::filesystem::file_size(path), 0u);
     }
-    std::filesystem::remove_all(folder);
 }
 
 // /dev/full refuses every write as a full disk does; the bytes written last fail the download too.

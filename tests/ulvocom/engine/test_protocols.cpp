@@ -1,6 +1,7 @@
 #include "ulvocom_errortext.h"
 #include "ulvocom_protocols.h"
 
+#include "scratch_folder.h"
 #include "ulvo_crc16.h"
 
 #include <gtest/gtest.h>
@@ -286,9 +287,9 @@ TEST(ProtocolFrames, ExtendedXorChecksumMatchesAPythonReference)
     std::string script = "import sys\nfrom functools import reduce\nfor line in sys.stdin:\n"
                          "    b = bytes.fromhex(line.strip())\n"
                          "    print('%02x' % reduce(lambda x, y: x ^ y, b, 0))\n";
-    const std::string dir = ::testing::TempDir();
-    const std::string scriptPath = dir + "/xor_ref.py", inPath = dir + "/xor_in.txt",
-                      outPath = dir + "/xor_out.txt";
+    const ulvo::testing::ScratchFolder folder;
+    const std::string scriptPath = folder / "xor_ref.py", inPath = folder / "xor_in.txt",
+                      outPath = folder / "xor_out.txt";
     FILE* f = std::fopen(scriptPath.c_str(), "w");
     std::fputs(script.c_str(), f);
     std::fclose(f);
@@ -318,9 +319,6 @@ TEST(ProtocolFrames, ExtendedXorChecksumMatchesAPythonReference)
         EXPECT_EQ(command.back(), expected);
     }
     std::fclose(f);
-    std::remove(scriptPath.c_str());
-    std::remove(inPath.c_str());
-    std::remove(outPath.c_str());
 }
 
 TEST(ProtocolFrames, PlaceholdersStayInertAndKindsResolve)

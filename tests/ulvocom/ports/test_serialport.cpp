@@ -1,11 +1,10 @@
 #include "pty_peer.h"
 #include "recording_traffic_listener.h"
+#include "scratch_folder.h"
 #include "ulvo_serialport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,10 +48,8 @@ TEST(SerialPort, OpenRefusesWhatItCannotDrive)
     port->setSettings(serialTestSettings());
     EXPECT_EQ(port->open("/dev/ttyNoSuchPort7"), ulvo::CommsErrors(ulvo::CommsError::InvalidPort));
     // A file that is no terminal is no port either.
-    const auto plain = std::filesystem::temp_directory_path() / "ryn_serial_plain_file";
-    std::ofstream(plain) << "x";
-    EXPECT_EQ(port->open(plain.string()), ulvo::CommsErrors(ulvo::CommsError::InvalidPort));
-    std::filesystem::remove(plain);
+    const ulvo::testing::ScratchFolder folder;
+    EXPECT_EQ(port->open(folder.write("plain", "x")), ulvo::CommsErrors(ulvo::CommsError::InvalidPort));
 
     ulvo::SerialSettings oneAndHalf = serialTestSettings();
     oneAndHalf.stopBits = ulvo::kStopBitsOneAndHalf;

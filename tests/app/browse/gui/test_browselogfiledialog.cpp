@@ -11,6 +11,7 @@
 #include "log_filetypes.h"
 
 #include "gui_pump.h"
+#include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "test_sandbox.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include <filesystem>
@@ -50,11 +50,10 @@ namespace stdfs = std::filesystem;
 
 // Answers every modal dialog with what `answer` gives for it, without showing it, and keeps the
 // texts of message boxes.
-class ModalAnswers : public wxModalDialogHook
+class ModalAnswers : public TestModalHook
 {
 public:
-    explicit ModalAnswers(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer)) { Register(); }
-    ~ModalAnswers() override { Unregister(); }
+    explicit ModalAnswers(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer)) {}
     int asked = 0;
     std::vector<String> messages;
 
@@ -104,6 +103,8 @@ protected:
         if (dialog)
             dialog->Destroy();
         ShownFrameFixture::TearDown();
+        // The settings are written now, while the sandbox their file lies in is there.
+        UserSettings::instance().saveIfModified();
     }
     BrowseLogFileDialog& make(BrowseLogFileDialog::Mode mode = BrowseLogFileDialog::Mode::OpenMany)
     {

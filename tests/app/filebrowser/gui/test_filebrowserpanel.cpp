@@ -1,5 +1,6 @@
 #include "filebrowser_panel.h"
 #include "gui_pump.h"
+#include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "test_sandbox.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <wx/modalhook.h>
 #include <wx/sizer.h>
 
 #include <filesystem>
@@ -31,11 +31,10 @@ using ulvo::testing::pumpGuiUntil;
 namespace stdfs = std::filesystem;
 
 // Answers every question with `answer` and counts them.
-class CountingAnswer : public wxModalDialogHook
+class CountingAnswer : public TestModalHook
 {
 public:
-    explicit CountingAnswer(int answer) : m_answer(answer) { Register(); }
-    ~CountingAnswer() override { Unregister(); }
+    explicit CountingAnswer(int answer) : m_answer(answer) {}
     int asked = 0;
 
 protected:

@@ -95,7 +95,12 @@ public:
     {
         m_settings.placeFiles();
     }
-    ~SettingsKeeper() { m_settings.restoreMemento(*m_saved); }
+    // Written at once, while the sandbox the files lie in is there.
+    ~SettingsKeeper()
+    {
+        m_settings.restoreMemento(*m_saved);
+        m_settings.saveIfModified();
+    }
 
 private:
     UserSettings& m_settings;

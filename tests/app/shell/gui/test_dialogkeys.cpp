@@ -372,6 +372,7 @@ private:
     const char* m_key;
     bool m_tapped = false;
     wxLongLong m_tappedAt;
+    const AnsweredByTest m_answering;
 };
 
 TEST_F(DialogKeysTest, AMessageBoxAnswersReturnWithItsFirstButtonAndEscapeWithCancel)

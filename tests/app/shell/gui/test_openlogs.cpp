@@ -3,13 +3,18 @@
 #include "project_appproject.h"
 
 #include "log_file.h"
+#include "log_fileimpl.h"
 
 #include "modal_answer_hook.h"
 
 #include "ulvo_fs_folders.h"
 #include "ulvo_shutdowncheck.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -25,6 +30,8 @@ protected:
             first = ulvo::fromUtf8(m_logs.path("sized.wnlog").c_str());
             second = ulvo::fromUtf8(m_logs.path("second.wnlog").c_str());
         }
+        m_logs.write("broken.wnlog", {'n', 'o', ' ', 'l', 'o', 'g'});
+        broken = ulvo::fromUtf8(m_logs.path("broken.wnlog").c_str());
         frame->startup();
     }
 
@@ -43,6 +50,7 @@ protected:
 
     ulvo::String first;
     ulvo::String second;
+    ulvo::String broken;
 
 private:
     ulvo::testing::FixtureFolder m_logs;
@@ -103,6 +111,73 @@ TEST_F(OpenLogsTest, TheOpenModeChoiceOffersOnlyWhatItsOptionsName)
               offered);
     // Cancel opens nothing.
     EXPECT_EQ(0u, logCount());
+}
+
+// A log closed wherever its load is shows no box: its close is no failed load, and nothing waits
+// for it afterwards.
+TEST_F(OpenLogsTest, ALogClosedAtAnyPointOfItsLoadShowsNoBoxAndIsGone)
+{
+    enum class Point
+    {
+        RightAfterTheOpen,
+        LoadedResultQueued,
+        FailureQueued,
+        LoadAnnounced,
+    };
+    class Boxes : public TestModalHook
+    {
+    public:
+        std::vector<std::string> texts;
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            texts.push_back(dialogText(dialog));
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+    } shown;
+    for (const Point point :
+         {Point::RightAfterTheOpen, Point::LoadedResultQueued, Point::FailureQueued, Point::LoadAnnounced})
+    {
+        SCOPED_TRACE(static_cast<int>(point));
+        const ulvo::String path = point == Point::FailureQueued ? broken : first;
+        ASSERT_TRUE(frame->project()->openLogFile(path));
+        const ryn::LogFilePtr log(frame->logAtPath(path));
+        ASSERT_TRUE(log);
+        // The loader's questions are answered here, outside the event loop, where its result
+        // then waits.
+        const auto withoutDelivery = [&](const std::function<bool()>& done)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!done() && std::chrono::steady_clock::now() < deadline)
+            {
+                log->impl().getMathInfo();
+                wxMilliSleep(1);
+            }
+            return done();
+        };
+        if (point == Point::LoadedResultQueued)
+        {
+            ASSERT_TRUE(withoutDelivery([&] { return log->isLoaded(); }));
+        }
+        if (point == Point::FailureQueued)
+        {
+            ASSERT_TRUE(withoutDelivery([&] { return !log->getErrorText().empty(); }));
+        }
+        if (point == Point::LoadAnnounced)
+        {
+            ASSERT_TRUE(awaitLoaded(1));
+            settle();
+        }
+        frame->project()->closeLogFile(log.get());
+        settle();
+        EXPECT_EQ(shown.texts, std::vector<std::string>{});
+        EXPECT_EQ(0u, logCount());
+        EXPECT_TRUE(log->isClosed());
+        EXPECT_FALSE(log->isLoaded());
+        shown.texts.clear();
+    }
 }
 
 } // namespace

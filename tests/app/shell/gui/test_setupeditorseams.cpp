@@ -41,11 +41,10 @@ ulvo::String text(const std::filesystem::path& path)
 }
 
 // Ends every dialog at once with the answer and keeps its title.
-class AnswerDialogs : public wxModalDialogHook
+class AnswerDialogs : public TestModalHook
 {
 public:
-    explicit AnswerDialogs(int answer = wxID_CANCEL) : m_answer(answer) { Register(); }
-    ~AnswerDialogs() override { Unregister(); }
+    explicit AnswerDialogs(int answer = wxID_CANCEL) : m_answer(answer) {}
     std::vector<std::string> titles;
 
 protected:

@@ -2,6 +2,7 @@
 // and its conflict question, "&Ok" and "&Cancel", the scheme selector, the schemes dialog on a
 // sandbox folder, and the stored assignment at the frame's start.
 #include "../../shell/gui/shell_frame_fixture.h"
+#include "modal_answer_hook.h"
 
 #include "shortcuts_actionconfigdialog.h"
 #include "shortcuts_actionschemesconfigdialog.h"
@@ -16,7 +17,6 @@
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_windowcapture.h"
 
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -38,15 +38,13 @@ namespace uw = ulvo::gui::wx;
 namespace stdfs = std::filesystem;
 
 // Answers the program's questions and text prompts from scripts, keeping every message shown.
-class ScriptedBoxes : public wxModalDialogHook
+class ScriptedBoxes : public TestModalHook
 {
 public:
     ScriptedBoxes(std::deque<int> answers = {}, std::deque<std::string> texts = {})
         : m_answers(std::move(answers)), m_texts(std::move(texts))
     {
-        Register();
     }
-    ~ScriptedBoxes() override { Unregister(); }
     ScriptedBoxes(const ScriptedBoxes&) = delete;
     ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;
 

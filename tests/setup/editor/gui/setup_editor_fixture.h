@@ -11,6 +11,7 @@
 #include "settings_usersettings.h"
 
 #include "gui_pump.h"
+#include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "string_printer.h"
@@ -23,7 +24,6 @@
 #include "ulvo_gui_wx_treegrid.h"
 
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
@@ -90,11 +90,10 @@ public:
 
 // Answers every modal dialog with the next of its answers (the last one again when they run out)
 // and keeps the dialogs' titles.
-class ScriptedAnswers : public wxModalDialogHook
+class ScriptedAnswers : public TestModalHook
 {
 public:
-    explicit ScriptedAnswers(std::vector<int> answers) : m_answers(std::move(answers)) { Register(); }
-    ~ScriptedAnswers() override { Unregister(); }
+    explicit ScriptedAnswers(std::vector<int> answers) : m_answers(std::move(answers)) {}
     ScriptedAnswers(const ScriptedAnswers&) = delete;
     ScriptedAnswers& operator=(const ScriptedAnswers&) = delete;
 
@@ -253,6 +252,8 @@ protected:
         runPosted();
         clearSetupPages();
         ShownFrameFixture::TearDown();
+        // The windows' settings are written now, while the sandbox their file lies in is there.
+        UserSettings::instance().saveIfModified();
     }
 
     SetupEditor& make(bool logFileMode = false, const ulvo::String& path = ulvo::String())

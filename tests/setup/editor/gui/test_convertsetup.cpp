@@ -46,14 +46,10 @@ uw::FileDialogRunner opening(const ulvo::String& path)
 
 // Picks the row of the target type in the Convert Setup dialog and presses OK (or Cancels when
 // the type is 0); every other dialog, the dropped-rows box, is answered with `otherAnswer`.
-class ConvertAnswers : public wxModalDialogHook
+class ConvertAnswers : public TestModalHook
 {
 public:
-    ConvertAnswers(std::uint16_t target, int otherAnswer) : m_target(target), m_other(otherAnswer)
-    {
-        Register();
-    }
-    ~ConvertAnswers() override { Unregister(); }
+    ConvertAnswers(std::uint16_t target, int otherAnswer) : m_target(target), m_other(otherAnswer) {}
 
     std::vector<std::string> offered;
     std::vector<std::string> others;

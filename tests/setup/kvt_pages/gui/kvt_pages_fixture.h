@@ -9,7 +9,6 @@
 
 #include <wx/dialog.h>
 #include <wx/imagpng.h>
-#include <wx/modalhook.h>
 
 #include <cstdlib>
 #include <functional>
@@ -34,11 +33,10 @@ public:
 };
 
 // Shows each modal dialog for a moment, keeps a picture of it and cancels it.
-class DialogShots : public wxModalDialogHook
+class DialogShots : public TestModalHook
 {
 public:
-    explicit DialogShots(const char* name) : m_name(name) { Register(); }
-    ~DialogShots() override { Unregister(); }
+    explicit DialogShots(const char* name) : m_name(name) {}
     DialogShots(const DialogShots&) = delete;
     DialogShots& operator=(const DialogShots&) = delete;
 
@@ -114,16 +112,6 @@ protected:
         for (const int row : rows)
             selection.add(ulvo::ModelIndex(row, -1));
         grid.setSelection(selection);
-    }
-    // Into RYN_SHOT_FOLDER when it is set, for a person to look at.
-    static void saveShot(wxWindow* window, const char* name)
-    {
-        const char* folder = std::getenv("RYN_SHOT_FOLDER");
-        if (!folder)
-            return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        capture(window).SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG);
     }
 };
 

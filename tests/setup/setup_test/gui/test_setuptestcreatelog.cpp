@@ -6,6 +6,7 @@
 #include "setuptest_page_fixture.h"
 
 #include "browse_logfiledialog.h"
+#include "modal_answer_hook.h"
 #include "project_lognotes.h"
 #include "project_mainframeservices.h"
 #include "scoped_ulvo_app.h"
@@ -23,7 +24,6 @@
 
 #include <date/tz.h>
 #include <wx/dirdlg.h>
-#include <wx/modalhook.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,15 +75,13 @@ struct DirDialogAnswer : wxDirDialog
 };
 
 // Answers the folder question and the save prompt as the user would; the progress dialog runs.
-class CreateLogAnswers : public wxModalDialogHook
+class CreateLogAnswers : public TestModalHook
 {
 public:
     CreateLogAnswers(std::string folder, std::string target)
         : m_folder(std::move(folder)), m_target(std::move(target))
     {
-        Register();
     }
-    ~CreateLogAnswers() override { Unregister(); }
 
     std::vector<std::string> titles;
     std::string offeredName;

@@ -20,7 +20,10 @@ protected:
     }
     void TearDown() override
     {
+        // The registration's calibration synchronisation would connect later tests' dialogs to
+        // the machine's own ports.
         ryn::registerSetupTestWindow({});
+        SetupTestDialog::setTransactionFactory({});
         SetupEditorTest::TearDown();
     }
     static SetupTestDialog* openDialog(ryn::SetupEditor& editor)

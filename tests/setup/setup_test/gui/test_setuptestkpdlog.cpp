@@ -1,6 +1,7 @@
 #include "setuptest_kpdlog.h"
 #include "setuptest_page_fixture.h"
 
+#include "modal_answer_hook.h"
 #include "scratch_folder.h"
 
 #include "ulvo_fs_query.h"
@@ -13,7 +14,6 @@
 
 #include <wx/image.h>
 #include <wx/imagpng.h>
-#include <wx/modalhook.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,14 +188,10 @@ private:
 
 // Watches the progress dialog: keeps its log text once `ready` holds, then closes it with Abort
 // as the user would.
-class ProgressWatcher : public wxModalDialogHook
+class ProgressWatcher : public TestModalHook
 {
 public:
-    explicit ProgressWatcher(std::function<bool(const std::string& log)> ready) : m_ready(std::move(ready))
-    {
-        Register();
-    }
-    ~ProgressWatcher() override { Unregister(); }
+    explicit ProgressWatcher(std::function<bool(const std::string& log)> ready) : m_ready(std::move(ready)) {}
 
     std::string title;
     std::string logText;

@@ -111,8 +111,8 @@ TEST(SetupTestTexts, OutputReadsItsSourceInputsValue)
 // the same values computed by numpy.
 TEST(SetupTestTexts, OutputValuesAgreeWithAnIndependentComputation)
 {
-    if (!ryn::testing::pythonOracleAvailable())
-        GTEST_SKIP() << "no numpy";
+    ASSERT_TRUE(ryn::testing::pythonOracleAvailable())
+        << "python3 with numpy and scipy is not installed (scripts/install-deps.sh installs it)";
     struct Sensor
     {
         const char* kind;

@@ -64,6 +64,12 @@ protected:
         app.app().resources().addTable(programImageResources());
         UserSettings::instance().setLastFolder(L"ort", ulvo::fromUtf8((m_defs / "").c_str()));
     }
+    // The settings are written now, while the sandbox their file lies in is there.
+    void TearDown() override
+    {
+        ShownFrameFixture::TearDown();
+        UserSettings::instance().saveIfModified();
+    }
 
     // Same `digest` marks copies; `age` in hours sets the file time.
     std::string definition(const std::string& name, const std::string& identityName,

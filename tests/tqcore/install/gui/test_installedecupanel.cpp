@@ -173,11 +173,10 @@ TEST_F(InstalledEcuPanelTest, DoubleClickedVersionClosesThePicker)
     std::optional<ulvocom::EcuIdentity> chosen;
     picker.panel()->ecuActivated.connect([&](const ulvocom::EcuIdentity& identity) { chosen = identity; });
     ASSERT_TRUE(picker.panel()->selectKey({L"QZ80TEST", L"1.23 "}));
-    int result = 0;
-    picker.CallAfter(
-        [&] { picker.panel()->versionsGrid()->doubleClicked(picker.panel()->versions().index(0, 0)); });
-    result = picker.ShowModal();
-    EXPECT_EQ(result, wxID_OK);
+    const AnswerHook doubleClick(
+        [&](wxDialog*)
+        { picker.panel()->versionsGrid()->doubleClicked(picker.panel()->versions().index(0, 0)); });
+    EXPECT_EQ(picker.ShowModal(), wxID_OK);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->name(), ulvo::String(L"QZ80TEST"));
 }

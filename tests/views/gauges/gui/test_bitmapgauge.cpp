@@ -7,6 +7,7 @@
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "gui_pump.h"
+#include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -21,7 +22,6 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
-#include <wx/modalhook.h>
 #include <wx/sizer.h>
 
 #include <unistd.h>
@@ -344,11 +344,10 @@ protected:
 };
 
 // Answers every message box with OK, counting them.
-class CountingBoxes : public wxModalDialogHook
+class CountingBoxes : public TestModalHook
 {
 public:
-    CountingBoxes() { Register(); }
-    ~CountingBoxes() override { Unregister(); }
+    CountingBoxes() {}
     int Enter(wxDialog*) override
     {
         ++count;

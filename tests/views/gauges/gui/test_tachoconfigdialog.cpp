@@ -6,6 +6,7 @@
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "scoped_ulvo_app.h"
+#include "scratch_folder.h"
 #include "settings_usersettings.h"
 #include "shown_frame_fixture.h"
 #include "views_channelpicker.h"
@@ -336,8 +337,8 @@ TEST_F(TachoConfigDialogTest, AThresholdEditSendsTheWholeListWithDefaultStateCol
 
 TEST_F(TachoConfigDialogTest, AnImageThatCannotBeLoadedPutsTheStoredPathBack)
 {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "tacho_dialog_images";
-    std::filesystem::create_directories(folder);
+    const ulvo::testing::ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
     const String good = ulvo::fromUtf8((folder / "good.png").string().c_str());
     addTachoPngHandler();
     wxImage red(4, 4);
@@ -359,7 +360,6 @@ TEST_F(TachoConfigDialogTest, AnImageThatCannotBeLoadedPutsTheStoredPathBack)
     EXPECT_TRUE(gauge->renderer().backgroundImage());
     choose(String());
     EXPECT_FALSE(gauge->renderer().backgroundImage()) << "an empty path removes the image";
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "memory_log.h"
 #include "project_appproject.h"
 #include "scoped_ulvo_app.h"
+#include "scratch_folder.h"
 #include "shown_frame_fixture.h"
 #include "workspace_addview.h"
 #include "workspace_windowtypes.h"
@@ -164,8 +165,8 @@ TEST_F(TachoViewTest, ASavedLayoutRestoresTheRendererAndTheProperties)
 {
     AppProject project;
     view->setProject(&project);
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "tacho_view_layout";
-    std::filesystem::create_directories(folder);
+    const ulvo::testing::ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
     const String imagePath = ulvo::fromUtf8((folder / "dial.png").string().c_str());
     addTachoViewPngHandler();
     wxImage red(4, 4);
@@ -180,7 +181,6 @@ TEST_F(TachoViewTest, ASavedLayoutRestoresTheRendererAndTheProperties)
     renderer.style().integerProperty(ryn::TachoInteger::MajorTicks).setTypedValue(10);
     view->setTitle(L"Revs");
     // The layout is read back from the store alone.
-    std::filesystem::remove_all(folder);
 
     ulvo::ArchiveXml out(ulvo::Archive::kSaving);
     String xml;

@@ -36,11 +36,10 @@ namespace
 
 // Answers every box but the progress dialog, keeping the texts; the answers go in order, the
 // last repeating.
-class KmlBoxes : public wxModalDialogHook
+class KmlBoxes : public TestModalHook
 {
 public:
-    explicit KmlBoxes(std::vector<int> answers) : m_answers(std::move(answers)) { Register(); }
-    ~KmlBoxes() override { Unregister(); }
+    explicit KmlBoxes(std::vector<int> answers) : m_answers(std::move(answers)) {}
 
     std::vector<std::string> texts;
 

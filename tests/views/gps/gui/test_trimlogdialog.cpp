@@ -30,11 +30,10 @@ namespace
 constexpr std::int64_t kSecond = 1000000000;
 
 // Lets the progress dialog run and answers every other box, keeping their texts.
-class TrimBoxes : public wxModalDialogHook
+class TrimBoxes : public TestModalHook
 {
 public:
-    explicit TrimBoxes(int answer) : m_answer(answer) { Register(); }
-    ~TrimBoxes() override { Unregister(); }
+    explicit TrimBoxes(int answer) : m_answer(answer) {}
 
     std::vector<std::string> texts;
 

@@ -50,6 +50,17 @@ using ryn::TimeValue;
 using ryn::testing::TestLog;
 using ryn::testing::TestLogContext;
 
+// Into the folder RYN_SCREENSHOT_DIR names, for a person to look at; nothing without it.
+void saveScreenshot(const wxImage& shot, const char* name)
+{
+    const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    shot.SaveFile((std::filesystem::path(folder) / name).string(), wxBITMAP_TYPE_PNG);
+}
+
 constexpr std::int64_t kMs = 1000000;
 constexpr std::int64_t kSecond = 1000000000;
 
@@ -231,13 +242,7 @@ TEST_F(LogViewTest, ShowsTracesLanesRulerAndLegendOfARealLog)
     ASSERT_EQ(view->laneCount(), 3u);
     ASSERT_TRUE(awaitPlots());
     const wxImage shot = capture(host);
-    const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
-    const std::filesystem::path png =
-        std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) /
-        "logview.png";
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    shot.SaveFile(png.string(), wxBITMAP_TYPE_PNG);
+    saveScreenshot(shot, "logview.png");
 
     ryn::LogTracePanel* panel = view->tracePanel();
     const wxPoint at = panel->GetPosition();
@@ -1403,13 +1408,7 @@ TEST_F(LogViewTest, TheStripShowsTheTracksSegmentsOfEveryLapInTheirCornerColours
     strip->Update();
     settle();
     const wxImage shot = capture(host);
-    const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    shot.SaveFile((std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) /
-                   "logview_segments.png")
-                      .string(),
-                  wxBITMAP_TYPE_PNG);
+    saveScreenshot(shot, "logview_segments.png");
     const wxRect rect = strip->GetRect();
     const int y = rect.y + rect.height * 3 / 4;
     const auto colourAt = [&](int x)

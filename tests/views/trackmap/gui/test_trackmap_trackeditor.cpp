@@ -507,11 +507,10 @@ TEST_F(TrackEditorProjectTest, ANewTrackOnThreeLapsOrMoreIsAClosedCircuitOnTheFa
 }
 
 // Answers every message box with `answer` and counts them.
-class CountedAnswer : public wxModalDialogHook
+class CountedAnswer : public TestModalHook
 {
 public:
-    explicit CountedAnswer(int answer) : m_answer(answer) { Register(); }
-    ~CountedAnswer() override { Unregister(); }
+    explicit CountedAnswer(int answer) : m_answer(answer) {}
     int asked = 0;
 
 protected:

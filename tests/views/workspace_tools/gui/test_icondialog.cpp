@@ -1,13 +1,13 @@
 #include "tools_icondialog.h"
 
 #include "../../notes/gui/notes_test_support.h"
+#include "modal_answer_hook.h"
 
 #include "ulvo_fs_path.h"
 #include "ulvo_gui_wx_button.h"
 
 #include <wx/imagpng.h>
 #include <wx/listctrl.h>
-#include <wx/modalhook.h>
 
 #include <csignal>
 #include <filesystem>
@@ -25,11 +25,10 @@ namespace
 using ulvo::String;
 
 // Answers every modal dialog with one button, counting the questions.
-class FixedAnswer : public wxModalDialogHook
+class CountedAnswer : public TestModalHook
 {
 public:
-    explicit FixedAnswer(int answer) : m_answer(answer) { Register(); }
-    ~FixedAnswer() override { Unregister(); }
+    explicit CountedAnswer(int answer) : m_answer(answer) {}
     int asked = 0;
 
 protected:
@@ -80,13 +79,13 @@ TEST_F(IconDialogTest, ALargePictureIsInstalledResizedUnderANewNameOnlyAfterOk)
     const std::string source = writePng(std::filesystem::path(sandbox / "pictures") / "big.png", 32);
     ryn::IconDialog dialog(frame, L"Select Tab Icon");
     {
-        FixedAnswer cancel(wxID_CANCEL);
+        CountedAnswer cancel(wxID_CANCEL);
         EXPECT_FALSE(dialog.installIconFile(source));
         EXPECT_EQ(cancel.asked, 1);
     }
     EXPECT_TRUE(customFiles().empty());
     {
-        FixedAnswer ok(wxID_OK);
+        CountedAnswer ok(wxID_OK);
         EXPECT_TRUE(dialog.installIconFile(source));
         EXPECT_TRUE(dialog.installIconFile(source));
     }
