@@ -7,6 +7,7 @@
 #include "a2limport_model.h"
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_pairtable.h"
 #include "bench_tempfolder.h"
 
 #include "vmf_loggersetupkvt.h"
@@ -17,9 +18,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <linux/magic.h>
 #include <string>
-#include <sys/statfs.h>
 
 namespace
 {
@@ -34,27 +33,11 @@ struct CountingSink : IA2LMessageSink
     std::size_t count = 0;
 };
 
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 std::filesystem::path benchFolder()
 {
     static const std::filesystem::path folder = []
     {
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-a2limport");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", made.c_str());
-            std::exit(1);
-        }
+        std::filesystem::path made = ryn::bench::makeDiskFolder("ryn-bench-a2limport");
         return made;
     }();
     return folder;
@@ -204,41 +187,22 @@ ryn::bench::PassPair measureApply()
     return pair;
 }
 
-void printRow(const char* figure, const ryn::bench::PassPair& pair, double goal)
-{
-    for (const bool cpu : {false, true})
-    {
-        const double ours = ryn::bench::median(pair.ours, cpu);
-        const double reference = ryn::bench::median(pair.reference, cpu);
-        std::printf("  %-44s %-4s %10.1f %10.1f %8.3f %6.2f\n", figure, cpu ? "cpu" : "wall", ours, reference,
-                    ours / reference, goal);
-    }
-}
-
-void printFreshRatios(const char* prefix, const ryn::bench::PassPair& pair)
-{
-    for (const bool cpu : {false, true})
-        ryn::bench::printFreshFigure((std::string(prefix) + (cpu ? "_ratio_cpu" : "_ratio_wall")).c_str(),
-                                     ryn::bench::median(pair.ours, cpu) /
-                                         ryn::bench::median(pair.reference, cpu));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (ryn::bench::isFreshRound(argc, argv))
     {
-        printFreshRatios("load_import", measureLoad());
-        printFreshRatios("apply", measureApply());
+        ryn::bench::printFreshRatios("load_import", measureLoad());
+        ryn::bench::printFreshRatios("apply", measureApply());
         return 0;
     }
     largeFile();
     applyFile();
     std::printf("median of %d interleaved rounds (ms):\n  %-44s %-4s %10s %10s %8s %6s\n", kRounds, "figure",
                 "time", "ours", "reference", "ratio", "goal");
-    printRow("import tree load + import vs A2L model load", measureLoad(), 1.5);
-    printRow("apply 20,000 vs plain additions", measureApply(), 2.0);
+    ryn::bench::printPairRows("import tree load + import vs A2L model load", measureLoad(), 1.5);
+    ryn::bench::printPairRows("apply 20,000 vs plain additions", measureApply(), 2.0);
     ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
     return 0;
 }

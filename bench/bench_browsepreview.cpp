@@ -30,9 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <linux/magic.h>
 #include <string>
-#include <sys/statfs.h>
 #include <time.h>
 #include <vector>
 
@@ -47,28 +45,13 @@ constexpr std::size_t kChannelBytes = 1 << 20;
 // The child processes use the files the first process made.
 constexpr const char* kFolderVariable = "RYN_BENCH_BROWSE_FOLDER";
 
-bool onDisk(const stdfs::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 const stdfs::path& folder()
 {
     static const stdfs::path made = []
     {
         if (const char* given = std::getenv(kFolderVariable))
             return stdfs::path(given);
-        setenv("TMPDIR", "/var/tmp", 0);
-        const stdfs::path path = ryn::bench::makeTempFolder("ryn-bench-browse");
-        if (!onDisk(path))
-        {
-            std::fprintf(stderr, "%s is not on the disk\n", path.c_str());
-            std::abort();
-        }
+        const stdfs::path path = ryn::bench::makeDiskFolder("ryn-bench-browse");
         setenv(kFolderVariable, path.c_str(), 1);
         return path;
     }();

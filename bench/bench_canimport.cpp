@@ -4,13 +4,11 @@
 // under /var/tmp unless TMPDIR says otherwise, never on tmpfs.
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_pairtable.h"
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
 #include "can_databaseimport.h"
 #include "dbc_reader.h"
-
-#include <linux/magic.h>
-#include <sys/statfs.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,29 +23,13 @@ namespace
 constexpr const char* kFileVariable = "RYN_BENCH_CANIMPORT_FILE";
 constexpr int kRounds = 5;
 
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 const std::string& dbcFile()
 {
     static const std::string file = []
     {
         if (const char* given = std::getenv(kFileVariable))
             return std::string(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-canimport");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-canimport");
         const std::filesystem::path path = folder / "bench.dbc";
         const std::string command = "python3 " + benchBesideProgram(RYN_FIXTURES_DIR) + "/make_dbc.py " +
                                     path.string() +
@@ -95,17 +77,6 @@ ryn::bench::PassPair measure()
     return ryn::bench::interleavedPasses(ours, reference, kRounds, 1e3);
 }
 
-void printRow(const ryn::bench::PassPair& pair)
-{
-    for (const bool cpu : {false, true})
-    {
-        const double ours = ryn::bench::median(pair.ours, cpu);
-        const double reference = ryn::bench::median(pair.reference, cpu);
-        std::printf("  %-44s %-4s %10.1f %10.1f %8.3f %6.2f\n", "importCanDatabase vs dbc::load (ms)",
-                    cpu ? "cpu" : "wall", ours, reference, ours / reference, 2.0);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,10 +84,7 @@ int main(int argc, char** argv)
     if (ryn::bench::isFreshRound(argc, argv))
     {
         const ryn::bench::PassPair pair = measure();
-        for (const bool cpu : {false, true})
-            ryn::bench::printFreshFigure(cpu ? "import_ratio_cpu" : "import_ratio_wall",
-                                         ryn::bench::median(pair.ours, cpu) /
-                                             ryn::bench::median(pair.reference, cpu));
+        ryn::bench::printFreshRatios("import", pair);
         return 0;
     }
     dbcFile();
@@ -124,7 +92,7 @@ int main(int argc, char** argv)
     const ryn::bench::PassPair pair = measure();
     std::printf("median of %d interleaved rounds:\n  %-44s %-4s %10s %10s %8s %6s\n", kRounds, "figure",
                 "time", "ours", "reference", "ratio", "goal");
-    printRow(pair);
+    ryn::bench::printPairRows("importCanDatabase vs dbc::load (ms)", pair, 2.0);
     ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
     return 0;
 }

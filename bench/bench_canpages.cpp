@@ -7,6 +7,7 @@
 // X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
@@ -83,7 +84,7 @@ public:
         setup = made.get();
         editor->setSetup(std::move(made));
         editor->Show();
-        settle();
+        ryn::bench::letToolkitSettle();
         bridge = new ryn::SetupCanBridgePage(editor, 0);
         inputs = new ryn::SetupCANInputsPage(editor, 0);
         for (ryn::SetupPage* page :
@@ -93,40 +94,22 @@ public:
             page->updateFromSetup();
         }
         inputs->Hide();
-        settle();
+        ryn::bench::letToolkitSettle();
         BL5_Item logger = setup->file().loggerItem();
         for (int i = 0; i < kBridgeEntries; ++i)
             items.emplace_back(BL5_getItem(logger, ryn::CanBridgeItem::kTid, i));
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
-    }
-
-    static void paint(wxWindow* window)
-    {
-        window->Refresh();
-        window->Update();
-        wxTheApp->Yield(true);
     }
 
     // Only the page measured is shown, as in the editor.
     Spent refresh(ryn::SetupPage* page)
     {
         show(page);
-        return timed(
-            [&]
-            {
-                page->updateFromSetup();
-                paint(page);
-            });
+        return ryn::bench::refreshAndPaint(page);
     }
     Spent repaint(ryn::SetupPage* page)
     {
         show(page);
-        return timed([&] { paint(page); });
+        return ryn::bench::repaint(page);
     }
     void show(ryn::SetupPage* page)
     {
@@ -134,7 +117,7 @@ public:
             return;
         bridge->Show(page == bridge);
         inputs->Show(page == inputs);
-        settle();
+        ryn::bench::letToolkitSettle();
     }
 
     // Every value of every entry, through the row type and as plain reads.
@@ -210,16 +193,7 @@ Windows& windows()
 template<class Work>
 void measured(benchmark::State& state, Work work)
 {
-    double cpu = 0;
-    int n = 0;
-    for (auto _ : state)
-    {
-        const Spent spent = work(windows());
-        state.SetIterationTime(spent.wallMs / 1000.0);
-        cpu += spent.cpuMs;
-        ++n;
-    }
-    state.counters["cpu_ms"] = n > 0 ? cpu / n : 0.0;
+    ryn::bench::runManualTime(state, [&] { return work(windows()); });
 }
 
 void BM_BridgePage10000Refresh(benchmark::State& state)
@@ -258,48 +232,27 @@ void BM_BridgeReadPlainReference(benchmark::State& state)
 }
 BENCHMARK(BM_BridgeReadPlainReference)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The figures of one process: each measurement and its reference alternate.
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> bridgeWall, bridgeCpu, bridgeRef, inputsWall, inputsCpu, inputsRef;
-    std::vector<double> rowsWall, rowsCpu, plainWall, plainCpu;
+    ryn::bench::FreshSeries bridge, bridgeRef, inputs, inputsRef, rows, plain;
     for (int i = 0; i < 11; ++i)
     {
-        const Spent bridge = w.refresh(w.bridge);
-        bridgeWall.push_back(bridge.wallMs);
-        bridgeCpu.push_back(bridge.cpuMs);
-        bridgeRef.push_back(w.repaint(w.bridge).wallMs);
-        const Spent inputs = w.refresh(w.inputs);
-        inputsWall.push_back(inputs.wallMs);
-        inputsCpu.push_back(inputs.cpuMs);
-        inputsRef.push_back(w.repaint(w.inputs).wallMs);
-        const Spent rows = w.readRows();
-        rowsWall.push_back(rows.wallMs);
-        rowsCpu.push_back(rows.cpuMs);
-        const Spent plain = w.readPlain();
-        plainWall.push_back(plain.wallMs);
-        plainCpu.push_back(plain.cpuMs);
+        bridge.add(w.refresh(w.bridge));
+        bridgeRef.add(w.repaint(w.bridge));
+        inputs.add(w.refresh(w.inputs));
+        inputsRef.add(w.repaint(w.inputs));
+        rows.add(w.readRows());
+        plain.add(w.readPlain());
     }
-    ryn::bench::printFreshFigure("bridge_refresh_wall_ms", median(bridgeWall));
-    ryn::bench::printFreshFigure("bridge_refresh_cpu_ms", median(bridgeCpu));
-    ryn::bench::printFreshFigure("bridge_refresh_frames", median(bridgeWall) / kFrameMs);
-    ryn::bench::printFreshFigure("bridge_repaint_reference_wall_ms", median(bridgeRef));
-    ryn::bench::printFreshFigure("inputs_refresh_wall_ms", median(inputsWall));
-    ryn::bench::printFreshFigure("inputs_refresh_cpu_ms", median(inputsCpu));
-    ryn::bench::printFreshFigure("inputs_refresh_frames", median(inputsWall) / kFrameMs);
-    ryn::bench::printFreshFigure("inputs_repaint_reference_wall_ms", median(inputsRef));
-    ryn::bench::printFreshFigure("bridge_read_rows_wall_ms", median(rowsWall));
-    ryn::bench::printFreshFigure("bridge_read_rows_cpu_ms", median(rowsCpu));
-    ryn::bench::printFreshFigure("bridge_read_plain_wall_ms", median(plainWall));
-    ryn::bench::printFreshFigure("bridge_read_plain_cpu_ms", median(plainCpu));
-    ryn::bench::printFreshFigure("bridge_read_ratio_wall", median(rowsWall) / median(plainWall));
+    bridge.print("bridge_refresh", kFrameMs);
+    bridgeRef.printWall("bridge_repaint_reference");
+    inputs.print("inputs_refresh", kFrameMs);
+    inputsRef.printWall("inputs_repaint_reference");
+    rows.print("bridge_read_rows");
+    plain.print("bridge_read_plain");
+    ryn::bench::printFreshFigure("bridge_read_ratio_wall", rows.wallMedian() / plain.wallMedian());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // same run, interleaved, then the same ratio from fresh processes. Everything is in memory.
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_pairtable.h"
 #include "can_signalscript.h"
 #include "maths_builtinfunctions.h"
 #include "maths_mathinfo.h"
@@ -241,17 +242,6 @@ ryn::bench::PassPair measure()
     return ryn::bench::interleavedPasses(ours, reference, kRounds, 1e3);
 }
 
-void printRow(const ryn::bench::PassPair& pair)
-{
-    for (const bool cpu : {false, true})
-    {
-        const double ours = ryn::bench::median(pair.ours, cpu);
-        const double reference = ryn::bench::median(pair.reference, cpu);
-        std::printf("  %-44s %-4s %10.1f %10.1f %8.3f %6.2f\n", "CAN scripts vs plain bit loop (ms)",
-                    cpu ? "cpu" : "wall", ours, reference, ours / reference, 20.0);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,10 +249,7 @@ int main(int argc, char** argv)
     if (ryn::bench::isFreshRound(argc, argv))
     {
         const ryn::bench::PassPair pair = measure();
-        for (const bool cpu : {false, true})
-            ryn::bench::printFreshFigure(cpu ? "script_ratio_cpu" : "script_ratio_wall",
-                                         ryn::bench::median(pair.ours, cpu) /
-                                             ryn::bench::median(pair.reference, cpu));
+        ryn::bench::printFreshRatios("script", pair);
         return 0;
     }
     const ryn::bench::PassPair pair = measure();
@@ -270,7 +257,7 @@ int main(int argc, char** argv)
         "%zu signals x %lld samples, median of %d interleaved rounds:\n  %-44s %-4s %10s %10s %8s %6s\n",
         std::size(kSignals), static_cast<long long>(kSamples), kRounds, "figure", "time", "ours", "reference",
         "ratio", "goal");
-    printRow(pair);
+    ryn::bench::printPairRows("CAN scripts vs plain bit loop (ms)", pair, 20.0);
     ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
     return 0;
 }

@@ -5,8 +5,9 @@
 // time of single operations (median and 99th percentile). Then one register read at a time
 // through the engine over a pseudo-terminal against the same exchange on a bare serial port.
 // The same figures follow over fresh processes, median and worst.
-#include "bench_freshprocesses.h"
-#include "bench_interleavedpasses.h"
+#include "bench_eventloop.h"
+#include "bench_instantecu.h"
+#include "bench_measured.h"
 #include "pty_peer.h"
 
 #include "ulvocom_commsfactory.h"
@@ -15,11 +16,8 @@
 #include "ulvocom_portadapters.h"
 #include "ulvocom_ulvocomms.h"
 
-#include <wx/app.h>
-#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,12 +32,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kOperations = 4000;
 
 // Answers extended reads of four bytes from its own memory, the moment they are written.
-class InstantPort : public ulvocom::comms::Port
+class AnsweringPort : public ryn::bench::InstantPort
 {
 public:
-    ulvocom::EcuError open() override { return 0; }
-    ulvocom::EcuError reopen() override { return 0; }
-    void close() override {}
     ulvocom::EcuError read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* bytesRead,
                            ulvo::PortCanRunChecker&) override
     {
@@ -82,65 +77,18 @@ public:
         }
         return 0;
     }
-    ulvocom::EcuError write(const std::uint8_t* data, std::uint32_t count, std::uint32_t*) override
-    {
-        return writeVector(std::vector<std::uint8_t>(data, data + count));
-    }
     void purgeInput() override { m_out.clear(); }
     void settle(std::uint32_t, bool, ulvo::PortCanRunChecker&) override { m_out.clear(); }
-    void attachMonitor(std::shared_ptr<ulvo::PortTrafficListener>) override {}
-    bool isPresent() override { return true; }
-    void setReadTimeout(std::uint32_t ms) override { m_timeout = ms; }
-    std::uint32_t readTimeout() override { return m_timeout; }
-    bool hasBlockLink() const override { return false; }
-    bool canBatch() const override { return true; }
-    bool canStream() const override { return false; }
-    std::uint32_t streamWindow() const override { return 0; }
-    std::uint32_t baudRate() const override { return 0; }
-    void setBaudRate(std::uint32_t) override {}
-    std::string typeName() const override { return "COM"; }
-    int kind() const override { return 0; }
-    std::uint32_t maxPacketLength() const override { return 0; }
-    void setMonitorSource(std::uint16_t) override {}
 
 private:
     std::deque<std::uint8_t> m_out;
-    std::uint32_t m_timeout = 0;
 };
 
 class InstantFactory : public ulvocom::UlvoCommsFactory
 {
 public:
     InstantFactory() : UlvoCommsFactory(ulvocom::ConnectionDescription{"instant", 0, 0, 0, 0}) {}
-    std::unique_ptr<ulvocom::comms::Port> createPort() override { return std::make_unique<InstantPort>(); }
-};
-
-class QuietMediator : public ulvocom::IEcuMediator
-{
-public:
-    std::shared_ptr<ulvo::PortTrafficListener> commsMonitor() override { return nullptr; }
-    void requestData(std::uint32_t, const ulvocom::Operation&) override {}
-    void progress(std::uint32_t, double) override {}
-    void requestCompleted(std::uint32_t, ulvocom::EcuError) override
-    {
-        // The waiting pass ends at once instead of at its next look.
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        if (loop)
-            loop->Exit();
-    }
-    void message(std::uint32_t, const ulvo::String&, int) override {}
-    void requestFailed(std::uint32_t, ulvocom::EcuError) override { ++failures; }
-    void statusChanged(std::uint32_t) override {}
-    std::uint32_t nextRequestId() override { return ++lastId; }
-    std::shared_ptr<ulvo::logging::Logger> logger() override { return nullptr; }
-    void setOrt(const ulvocom::OrtPtr&) override {}
-    void transactionComplete(void*, bool) override {}
-    void removeTransaction(void*) override {}
-    void changeBaudRate(std::int32_t) override {}
-    void showMessage(void*, const ulvo::String&, int) override {}
-
-    std::uint32_t lastId = 0;
-    std::uint32_t failures = 0;
+    std::unique_ptr<ulvocom::comms::Port> createPort() override { return std::make_unique<AnsweringPort>(); }
 };
 
 ulvocom::Operation readAt(std::uint32_t i, bool batchable)
@@ -198,33 +146,6 @@ private:
     Clock::time_point m_filled[16];
 };
 
-wxEventLoopBase& eventLoop()
-{
-    static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
-    return *loop;
-}
-
-void runUntil(const std::function<bool()>& done)
-{
-    class Watch : public wxTimer
-    {
-    public:
-        explicit Watch(const std::function<bool()>& done) : m_done(done) {}
-        void Notify() override
-        {
-            if (m_done())
-                eventLoop().Exit();
-        }
-
-    private:
-        const std::function<bool()>& m_done;
-    };
-    Watch watch(done);
-    watch.Start(1);
-    while (!done())
-        eventLoop().Run();
-}
-
 struct EngineBench
 {
     EngineBench()
@@ -234,7 +155,7 @@ struct EngineBench
         engine = std::make_unique<ulvocom::comms::UlvoComms>(record, factory);
         definition->setProtocol(ulvocom::OrtProtocolReference{1, 4, 4});
         engine->connect();
-        runUntil([this] { return engine->gateway().isOpen(); });
+        ryn::bench::runEventsUntil([this] { return engine->gateway().isOpen(); });
         engine->onZorAzainitionLoaded(definition.get());
     }
     ~EngineBench() { engine->disconnect(1); }
@@ -244,10 +165,10 @@ struct EngineBench
         auto request = std::make_unique<ReadsRequest>(*engine, batched, latencies);
         const std::shared_ptr<bool> finished = request->finished;
         engine->enqueue(std::move(request), ulvocom::comms::UlvoComms::Queue::Normal);
-        runUntil([finished] { return *finished; });
+        ryn::bench::runEventsUntil([finished] { return *finished; });
     }
 
-    QuietMediator mediator;
+    ryn::bench::CountingMediator mediator;
     std::shared_ptr<InstantFactory> factory = std::make_shared<InstantFactory>();
     ulvocom::OrtPtr definition{new ulvocom::Ort};
     std::unique_ptr<ulvocom::comms::UlvoComms> engine;
@@ -255,7 +176,7 @@ struct EngineBench
 
 void referencePass()
 {
-    static InstantPort port;
+    static AnsweringPort port;
     const ulvocom::ProtocolDescriptor& d = ulvocom::protocolDescriptor(1);
     std::vector<std::uint8_t> command;
     std::vector<std::uint8_t> answer;
@@ -333,7 +254,7 @@ ryn::bench::PassPair ptyRoundTrips()
                [](const std::vector<std::uint8_t>& r) {
                    return std::vector<std::uint8_t>{r[0], r[1], 0x12, 0x34};
                });
-    QuietMediator mediator;
+    ryn::bench::CountingMediator mediator;
     ulvocom::CommsConstruction record;
     record.mediator = &mediator;
     auto factory = std::make_shared<PtyFactory>(peer.devicePath());
@@ -341,7 +262,7 @@ ryn::bench::PassPair ptyRoundTrips()
     ulvocom::OrtPtr definition{new ulvocom::Ort};
     engine.onZorAzainitionLoaded(definition.get());
     engine.connect();
-    runUntil([&] { return engine.gateway().isOpen(); });
+    ryn::bench::runEventsUntil([&] { return engine.gateway().isOpen(); });
     const auto enginePass = [&]
     {
         for (int i = 0; i < kTrips; ++i)
@@ -349,7 +270,7 @@ ryn::bench::PassPair ptyRoundTrips()
             auto request = std::make_unique<OneReadRequest>(engine);
             const std::shared_ptr<bool> finished = request->finished;
             engine.enqueue(std::move(request), ulvocom::comms::UlvoComms::Queue::Normal);
-            runUntil([finished] { return *finished; });
+            ryn::bench::runEventsUntil([finished] { return *finished; });
         }
     };
     const auto rawPass = [&]
@@ -376,7 +297,7 @@ ryn::bench::PassPair ptyRoundTrips()
         engine.disconnect(1);
         pair.reference.push_back(ryn::bench::timedPass(rawPass, 1e6 / kTrips));
         engine.connect();
-        runUntil([&] { return engine.gateway().isOpen(); });
+        ryn::bench::runEventsUntil([&] { return engine.gateway().isOpen(); });
         engine.onZorAzainitionLoaded(definition.get());
     }
     engine.disconnect(1);
@@ -387,13 +308,6 @@ double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
-}
-
-// One figure, as a line of its own in a fresh round.
-void figure(bool fresh, const std::string& name, double value)
-{
-    if (fresh)
-        ryn::bench::printFreshFigure(name.c_str(), value);
 }
 
 // What a pair's line says: the pair, its unit, the names of ours and the reference, the decimals.
@@ -408,21 +322,13 @@ struct PairLine
 // The medians of a pair and their ratios, printed as a line in the run, as figures in a fresh round.
 void reportPair(bool fresh, const std::string& name, const ryn::bench::PassPair& pair, const PairLine& line)
 {
-    const double oursWall = ryn::bench::median(pair.ours, false);
-    const double oursCpu = ryn::bench::median(pair.ours, true);
-    const double referenceWall = ryn::bench::median(pair.reference, false);
-    const double referenceCpu = ryn::bench::median(pair.reference, true);
+    const ryn::bench::PairMedians m = ryn::bench::pairMedians(pair);
     if (!fresh)
         std::printf("%s: engine %.*f %s wall, %.*f %s CPU; %s %.*f %s wall, %.*f %s CPU; ratio %.2f\n",
-                    line.what, line.decimals, oursWall, line.unit, line.decimals, oursCpu, line.unit,
-                    line.reference, line.decimals, referenceWall, line.unit, line.decimals, referenceCpu,
-                    line.unit, oursWall / referenceWall);
-    figure(fresh, name + "_engine_wall", oursWall);
-    figure(fresh, name + "_engine_cpu", oursCpu);
-    figure(fresh, name + "_reference_wall", referenceWall);
-    figure(fresh, name + "_reference_cpu", referenceCpu);
-    figure(fresh, name + "_ratio_wall", oursWall / referenceWall);
-    figure(fresh, name + "_ratio_cpu", oursCpu / referenceCpu);
+                    line.what, line.decimals, m.oursWall, line.unit, line.decimals, m.oursCpu, line.unit,
+                    line.reference, line.decimals, m.referenceWall, line.unit, line.decimals, m.referenceCpu,
+                    line.unit, m.ratioWall());
+    ryn::bench::freshPairFigures(fresh, {name + "_engine", name + "_reference", name + "_ratio", ""}, m);
 }
 
 void measure(bool fresh)
@@ -447,29 +353,20 @@ void measure(bool fresh)
                     latencyP99);
         std::printf("failed operations: %u\n", bench.mediator.failures);
     }
-    figure(fresh, "queue_to_answer_median_us", latencyMedian);
-    figure(fresh, "queue_to_answer_p99_us", latencyP99);
-    figure(fresh, "failed_operations", bench.mediator.failures);
+    ryn::bench::freshFigure(fresh, "queue_to_answer_median_us", latencyMedian);
+    ryn::bench::freshFigure(fresh, "queue_to_answer_p99_us", latencyP99);
+    ryn::bench::freshFigure(fresh, "failed_operations", bench.mediator.failures);
     reportPair(fresh, "pty_us_per_trip", ptyRoundTrips(),
                {"register round trip over a pty", "us", "bare port", 1});
-}
-
-void freshRound()
-{
-    measure(true);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
-    eventLoop();
-    ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
-    measure(false);
-    ryn::bench::printFreshReport("engine reads and pty round trips (wall and CPU)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    ryn::bench::consoleEventLoop();
+    return ryn::bench::measureHereAndFresh(argc, argv, "engine reads and pty round trips (wall and CPU)",
+                                           measure);
 }

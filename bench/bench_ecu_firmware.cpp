@@ -4,8 +4,7 @@
 // the same file sent by a plain block transfer to the same simulator. The file lies on a disk
 // file system (/var/tmp unless TMPDIR says otherwise). The same figures follow over fresh
 // processes, median and worst.
-#include "bench_freshprocesses.h"
-#include "bench_interleavedpasses.h"
+#include "bench_measured.h"
 #include "bench_tempfolder.h"
 #include "ecu/fake_mediator.h"
 #include "ecu/sim_flash_link.h"
@@ -14,9 +13,6 @@
 #include "ulvocom_parameter.h"
 
 #include <wx/init.h>
-
-#include <linux/magic.h>
-#include <sys/vfs.h>
 
 #include <cstdio>
 #include <fstream>
@@ -28,22 +24,6 @@ namespace
 
 constexpr std::size_t kImageBytes = 1 << 20;
 constexpr std::int32_t kIspAddress = 0x300;
-
-std::filesystem::path diskFolder()
-{
-    if (!std::getenv("TMPDIR"))
-        ::setenv("TMPDIR", "/var/tmp", 1);
-    const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn_bench_firmware");
-    struct statfs about
-    {
-    };
-    if (::statfs(folder.c_str(), &about) != 0 || about.f_type == TMPFS_MAGIC || about.f_type == RAMFS_MAGIC)
-    {
-        std::fprintf(stderr, "%s is not on a disk file system\n", folder.c_str());
-        std::exit(2);
-    }
-    return folder;
-}
 
 ulvocom::OrtPtr definitionOf(const char* name, const char* version)
 {
@@ -71,7 +51,8 @@ class FirmwareBench
 {
 public:
     FirmwareBench()
-        : m_folder(diskFolder()), m_path(ulvo::String::FromUTF8((m_folder / "ecuname2.fin").c_str()))
+        : m_folder(ryn::bench::makeDiskFolder("ryn_bench_firmware")),
+          m_path(ulvo::String::FromUTF8((m_folder / "ecuname2.fin").c_str()))
     {
         const std::vector<std::uint8_t> bytes = image("ECUNAME22.00B", 3);
         std::ofstream(m_folder / "ecuname2.fin", std::ios::binary)
@@ -123,50 +104,28 @@ private:
     ulvocom::EcuError m_lastPlain = 1;
 };
 
-void figure(bool fresh, const std::string& name, double value)
-{
-    if (fresh)
-        ryn::bench::printFreshFigure(name.c_str(), value);
-}
-
 void measure(bool fresh)
 {
     FirmwareBench bench;
     const auto pair =
         ryn::bench::interleavedPasses([&] { bench.transactionPass(); }, [&] { bench.plainPass(); }, 11, 1e3);
-    const double oursWall = ryn::bench::median(pair.ours, false);
-    const double oursCpu = ryn::bench::median(pair.ours, true);
-    const double plainWall = ryn::bench::median(pair.reference, false);
-    const double plainCpu = ryn::bench::median(pair.reference, true);
+    const ryn::bench::PairMedians medians = ryn::bench::pairMedians(pair);
     if (!fresh)
         std::printf(
             "1 MiB firmware: upload transaction %.2f ms wall, %.2f CPU; plain block transfer %.2f wall, "
             "%.2f CPU; ratio %.3f wall, %.3f CPU (goal <= 1.5); results %u and %u\n",
-            oursWall, oursCpu, plainWall, plainCpu, oursWall / plainWall, oursCpu / plainCpu,
-            unsigned(bench.lastResult()), unsigned(bench.lastPlain()));
-    figure(fresh, "transaction_wall_ms", oursWall);
-    figure(fresh, "transaction_cpu_ms", oursCpu);
-    figure(fresh, "plain_wall_ms", plainWall);
-    figure(fresh, "plain_cpu_ms", plainCpu);
-    figure(fresh, "ratio_wall", oursWall / plainWall);
-    figure(fresh, "ratio_cpu", oursCpu / plainCpu);
-}
-
-void freshRound()
-{
-    measure(true);
+            medians.oursWall, medians.oursCpu, medians.referenceWall, medians.referenceCpu,
+            medians.ratioWall(), medians.ratioCpu(), unsigned(bench.lastResult()),
+            unsigned(bench.lastPlain()));
+    ryn::bench::freshPairFigures(fresh, {"transaction", "plain", "ratio", "_ms"}, medians);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
-    ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
-    measure(false);
-    ryn::bench::printFreshReport("firmware upload transaction against a plain block transfer (wall and CPU)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::measureHereAndFresh(
+        argc, argv, "firmware upload transaction against a plain block transfer (wall and CPU)", measure);
 }

@@ -22,9 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <linux/magic.h>
 #include <string>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -80,15 +78,7 @@ std::vector<std::uint8_t> definitionBytes(int index)
 
 std::string makeFiles()
 {
-    const std::filesystem::path folder = ryn::bench::makeTempFolder("bench-ecu-install");
-    struct statfs kind
-    {
-    };
-    if (::statfs(folder.c_str(), &kind) == 0 && kind.f_type == TMPFS_MAGIC)
-    {
-        std::fprintf(stderr, "%s is tmpfs: set TMPDIR to a disk folder\n", folder.c_str());
-        std::exit(1);
-    }
+    const std::filesystem::path folder = ryn::bench::makeDiskFolder("bench-ecu-install");
     for (int i = 0; i < kFiles; ++i)
     {
         const std::vector<std::uint8_t> bytes = definitionBytes(i);

@@ -5,6 +5,7 @@
 // again from fresh processes (median and worst).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_pairtable.h"
 #include "ecu_fixture.h"
 
 #include <algorithm>
@@ -124,27 +125,9 @@ Figures measure()
 int freshRound()
 {
     const Figures figures = measure();
-    for (const bool cpu : {false, true})
-    {
-        const char* kind = cpu ? "cpu" : "wall";
-        ryn::bench::printFreshFigure((std::string("raw_ratio_") + kind).c_str(),
-                                     median(figures.raw.ours, cpu) / median(figures.raw.reference, cpu));
-        ryn::bench::printFreshFigure((std::string("scalar_ratio_") + kind).c_str(),
-                                     median(figures.scalar.ours, cpu) /
-                                         median(figures.scalar.reference, cpu));
-    }
+    ryn::bench::printFreshRatios("raw", figures.raw);
+    ryn::bench::printFreshRatios("scalar", figures.scalar);
     return 0;
-}
-
-void printRow(const char* what, const Pair& pair, double goal)
-{
-    for (const bool cpu : {false, true})
-    {
-        const double ours = median(pair.ours, cpu);
-        const double reference = median(pair.reference, cpu);
-        std::printf("  %-34s %-4s %10.2f %10.2f %8.2f %6.1f\n", what, cpu ? "cpu" : "wall", ours, reference,
-                    ours / reference, goal);
-    }
 }
 
 } // namespace
@@ -156,8 +139,9 @@ int main(int argc, char** argv)
     const Figures figures = measure();
     std::printf("ns per cell, median of %d interleaved rounds:\n  %-34s %-4s %10s %10s %8s %6s\n", kRounds,
                 "figure", "time", "ours", "reference", "ratio", "goal");
-    printRow("raw read, 4-byte big-endian cell", figures.raw, 3);
-    printRow("realFromRaw, 3-base chain", figures.scalar, 4);
+    constexpr ryn::bench::PairRowLayout layout{34, 2, 2, 1};
+    ryn::bench::printPairRows("raw read, 4-byte big-endian cell", figures.raw, 3, layout);
+    ryn::bench::printPairRows("realFromRaw, 3-base chain", figures.scalar, 4, layout);
     ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
     return 0;
 }

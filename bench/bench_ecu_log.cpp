@@ -19,9 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <linux/magic.h>
 #include <sys/resource.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace
@@ -32,15 +30,6 @@ constexpr std::uint32_t kFrameBytes = 512;
 constexpr std::uint32_t kChannels = 45;
 constexpr std::uint64_t kAppendBytes = 256u << 20;
 constexpr const char* kFolderVariable = "RYN_BENCH_ECULOG_FOLDER";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 // Version 6: 45 channels (every third one byte wide), ramps in every slot, one run and segment.
 void writeDownload(const std::filesystem::path& path)
@@ -81,14 +70,7 @@ const std::filesystem::path& folder()
     {
         if (const char* given = std::getenv(kFolderVariable))
             return std::filesystem::path(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path path = ryn::bench::makeTempFolder("ryn-bench-eculog");
-        if (!onDisk(path))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", path.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path path = ryn::bench::makeDiskFolder("ryn-bench-eculog");
         writeDownload(path / "download.bin");
         ryn::bench::settleFile(path / "download.bin");
         ::setenv(kFolderVariable, path.c_str(), 1);

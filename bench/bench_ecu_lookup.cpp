@@ -5,6 +5,7 @@
 // fresh processes (median and worst).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_pairtable.h"
 #include "ort_fixture.h"
 
 #include <algorithm>
@@ -150,27 +151,9 @@ Figures measure()
 int freshRound()
 {
     const Figures figures = measure();
-    for (const bool cpu : {false, true})
-    {
-        const char* kind = cpu ? "cpu" : "wall";
-        ryn::bench::printFreshFigure((std::string("range_ratio_") + kind).c_str(),
-                                     median(figures.ranges.ours, cpu) /
-                                         median(figures.ranges.reference, cpu));
-        ryn::bench::printFreshFigure((std::string("name_ratio_") + kind).c_str(),
-                                     median(figures.names.ours, cpu) / median(figures.names.reference, cpu));
-    }
+    ryn::bench::printFreshRatios("range", figures.ranges);
+    ryn::bench::printFreshRatios("name", figures.names);
     return 0;
-}
-
-void printRow(const char* what, const Pair& pair, double goal)
-{
-    for (const bool cpu : {false, true})
-    {
-        const double ours = median(pair.ours, cpu);
-        const double reference = median(pair.reference, cpu);
-        std::printf("  %-36s %-4s %10.1f %10.1f %8.3f %6.2f\n", what, cpu ? "cpu" : "wall", ours, reference,
-                    ours / reference, goal);
-    }
 }
 
 } // namespace
@@ -183,8 +166,9 @@ int main(int argc, char** argv)
     std::printf(
         "ns per query over %u items, median of %d interleaved rounds:\n  %-36s %-4s %10s %10s %8s %6s\n",
         kItems, kRounds, "figure", "time", "ours", "reference", "ratio", "goal");
-    printRow("items in a 4-byte range vs scan", figures.ranges, 0.02);
-    printRow("name ignoring case vs folded map", figures.names, 2);
+    constexpr ryn::bench::PairRowLayout layout{36, 1, 3, 2};
+    ryn::bench::printPairRows("items in a 4-byte range vs scan", figures.ranges, 0.02, layout);
+    ryn::bench::printPairRows("name ignoring case vs folded map", figures.names, 2, layout);
     ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
     return 0;
 }

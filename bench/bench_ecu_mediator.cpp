@@ -3,8 +3,7 @@
 // has run the last one; interleaved with the same count of plain message delegates posted from a
 // thread to the GUI thread (goal: at most 2 times). The same figures follow over fresh processes,
 // median and worst.
-#include "bench_freshprocesses.h"
-#include "bench_interleavedpasses.h"
+#include "bench_measured.h"
 #include "mediator_basicecumediator.h"
 
 #include "ulvocom_comms.h"
@@ -85,49 +84,26 @@ private:
     Owner m_owner;
 };
 
-void figure(bool fresh, const std::string& name, double value)
-{
-    if (fresh)
-        ryn::bench::printFreshFigure(name.c_str(), value);
-}
-
 void measure(bool fresh)
 {
     StatusBench bench;
     const auto pair = ryn::bench::interleavedPasses([&] { bench.mediatorPass(); }, [&] { bench.plainPass(); },
                                                     21, 1e9 / kReports);
-    const double oursWall = ryn::bench::median(pair.ours, false);
-    const double oursCpu = ryn::bench::median(pair.ours, true);
-    const double plainWall = ryn::bench::median(pair.reference, false);
-    const double plainCpu = ryn::bench::median(pair.reference, true);
+    const ryn::bench::PairMedians medians = ryn::bench::pairMedians(pair);
     if (!fresh)
         std::printf("10,000 status reports: mediator %.0f ns/report wall, %.0f CPU; plain posting %.0f wall, "
                     "%.0f CPU; ratio %.2f wall, %.2f CPU (goal <= 2); last status %u\n",
-                    oursWall, oursCpu, plainWall, plainCpu, oursWall / plainWall, oursCpu / plainCpu,
-                    unsigned(bench.lastStatus()));
-    figure(fresh, "mediator_wall_ns", oursWall);
-    figure(fresh, "mediator_cpu_ns", oursCpu);
-    figure(fresh, "plain_wall_ns", plainWall);
-    figure(fresh, "plain_cpu_ns", plainCpu);
-    figure(fresh, "ratio_wall", oursWall / plainWall);
-    figure(fresh, "ratio_cpu", oursCpu / plainCpu);
-}
-
-void freshRound()
-{
-    measure(true);
+                    medians.oursWall, medians.oursCpu, medians.referenceWall, medians.referenceCpu,
+                    medians.ratioWall(), medians.ratioCpu(), unsigned(bench.lastStatus()));
+    ryn::bench::freshPairFigures(fresh, {"mediator", "plain", "ratio", "_ns"}, medians);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
-    ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
-    measure(false);
-    ryn::bench::printFreshReport("status reports through the mediator against plain posting (wall and CPU)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::measureHereAndFresh(
+        argc, argv, "status reports through the mediator against plain posting (wall and CPU)", measure);
 }

@@ -5,6 +5,7 @@
 // given, and the ratios again from fresh processes (median and worst).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_pairtable.h"
 #include "ulvocom_datalistener.h"
 #include "ulvocom_protocols.h"
 
@@ -230,25 +231,13 @@ const std::vector<Row>& rows()
 int freshRound()
 {
     for (const Row& row : rows())
-    {
-        const Pair pair = row.measure();
-        for (const bool cpu : {false, true})
-            ryn::bench::printFreshFigure((std::string(row.name) + "_ratio_" + (cpu ? "cpu" : "wall")).c_str(),
-                                         median(pair.ours, cpu) / median(pair.reference, cpu));
-    }
+        ryn::bench::printFreshRatios(row.name, row.measure());
     return 0;
 }
 
 void printRow(const Row& row)
 {
-    const Pair pair = row.measure();
-    for (const bool cpu : {false, true})
-    {
-        const double ours = median(pair.ours, cpu);
-        const double reference = median(pair.reference, cpu);
-        std::printf("  %-48s %-4s %10.1f %10.1f %8.3f %6.2f\n", row.what, cpu ? "cpu" : "wall", ours,
-                    reference, ours / reference, row.goal);
-    }
+    ryn::bench::printPairRows(row.what, row.measure(), row.goal, {48, 1, 3, 2});
 }
 
 } // namespace

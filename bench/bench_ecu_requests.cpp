@@ -4,7 +4,9 @@
 // The reference is a memcpy of the same image, taken in turn with our passes. The user waits
 // from asking for the read to its completion, so that is what is timed. The same figures follow
 // over fresh processes, median and worst.
+#include "bench_eventloop.h"
 #include "bench_freshprocesses.h"
+#include "bench_instantecu.h"
 #include "bench_interleavedpasses.h"
 #include "sim_register_ecu.h"
 
@@ -15,11 +17,8 @@
 #include "ulvocom_region.h"
 #include "ulvocom_ulvocomms.h"
 
-#include <wx/app.h>
-#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/timer.h>
 
 #include <array>
 #include <cstdio>
@@ -50,14 +49,11 @@ bool isRegisterCommand(std::uint8_t b0)
 
 // Hands every command to the simulated ECU the moment it is written; batches of register
 // commands are split as the ECU would read them.
-class InstantSimPort : public ulvocom::comms::Port
+class InstantSimPort : public ryn::bench::InstantPort
 {
 public:
     explicit InstantSimPort(ryn::sim::SimRegisterEcu& ecu) : m_ecu(ecu) {}
 
-    ulvocom::EcuError open() override { return 0; }
-    ulvocom::EcuError reopen() override { return 0; }
-    void close() override {}
     ulvocom::EcuError read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* bytesRead,
                            ulvo::PortCanRunChecker&) override
     {
@@ -90,30 +86,11 @@ public:
         }
         return 0;
     }
-    ulvocom::EcuError write(const std::uint8_t* data, std::uint32_t count, std::uint32_t*) override
-    {
-        return writeVector(std::vector<std::uint8_t>(data, data + count));
-    }
     void purgeInput() override { m_ecu.read(SIZE_MAX); }
     void settle(std::uint32_t, bool, ulvo::PortCanRunChecker&) override { m_ecu.read(SIZE_MAX); }
-    void attachMonitor(std::shared_ptr<ulvo::PortTrafficListener>) override {}
-    bool isPresent() override { return true; }
-    void setReadTimeout(std::uint32_t ms) override { m_timeout = ms; }
-    std::uint32_t readTimeout() override { return m_timeout; }
-    bool hasBlockLink() const override { return false; }
-    bool canBatch() const override { return true; }
-    bool canStream() const override { return false; }
-    std::uint32_t streamWindow() const override { return 0; }
-    std::uint32_t baudRate() const override { return 0; }
-    void setBaudRate(std::uint32_t) override {}
-    std::string typeName() const override { return "COM"; }
-    int kind() const override { return 0; }
-    std::uint32_t maxPacketLength() const override { return 0; }
-    void setMonitorSource(std::uint16_t) override {}
 
 private:
     ryn::sim::SimRegisterEcu& m_ecu;
-    std::uint32_t m_timeout = 0;
 };
 
 class InstantSimFactory : public ulvocom::UlvoCommsFactory
@@ -132,64 +109,6 @@ private:
     ryn::sim::SimRegisterEcu& m_ecu;
 };
 
-class CountingMediator : public ulvocom::IEcuMediator
-{
-public:
-    std::shared_ptr<ulvo::PortTrafficListener> commsMonitor() override { return nullptr; }
-    void requestData(std::uint32_t, const ulvocom::Operation&) override {}
-    void progress(std::uint32_t, double) override {}
-    void requestCompleted(std::uint32_t id, ulvocom::EcuError result) override
-    {
-        completedId = id;
-        lastResult = result;
-        // The waiting pass ends at once instead of at its next look.
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->Exit();
-    }
-    void message(std::uint32_t, const ulvo::String&, int) override {}
-    void requestFailed(std::uint32_t, ulvocom::EcuError) override { ++failures; }
-    void statusChanged(std::uint32_t) override {}
-    std::uint32_t nextRequestId() override { return ++lastId; }
-    std::shared_ptr<ulvo::logging::Logger> logger() override { return nullptr; }
-    void setOrt(const ulvocom::OrtPtr&) override {}
-    void transactionComplete(void*, bool) override {}
-    void removeTransaction(void*) override {}
-    void changeBaudRate(std::int32_t) override {}
-    void showMessage(void*, const ulvo::String&, int) override {}
-
-    std::uint32_t lastId = 0;
-    std::uint32_t completedId = 0;
-    ulvocom::EcuError lastResult = 0;
-    std::uint32_t failures = 0;
-};
-
-wxEventLoopBase& eventLoop()
-{
-    static wxEventLoopBase* const loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
-    return *loop;
-}
-
-void runUntil(const std::function<bool()>& done)
-{
-    class Watch : public wxTimer
-    {
-    public:
-        explicit Watch(const std::function<bool()>& done) : m_done(done) {}
-        void Notify() override
-        {
-            if (m_done())
-                eventLoop().Exit();
-        }
-
-    private:
-        const std::function<bool()>& m_done;
-    };
-    Watch watch(done);
-    watch.Start(1);
-    while (!done())
-        eventLoop().Run();
-}
-
 struct RequestBench
 {
     explicit RequestBench(bool blockMode)
@@ -206,7 +125,7 @@ struct RequestBench
         record.mediator = &mediator;
         engine = std::make_unique<ulvocom::comms::UlvoComms>(record, factory);
         engine->connect();
-        runUntil([this] { return engine->gateway().isOpen(); });
+        ryn::bench::runEventsUntil([this] { return engine->gateway().isOpen(); });
         engine->onZorAzainitionLoaded(definition.get());
         // Capability byte 0x91: the ECU offers the calibration block transfer.
         std::array<std::uint8_t, 24> identityBytes{};
@@ -219,7 +138,7 @@ struct RequestBench
     void pass()
     {
         const std::uint32_t id = engine->readCalibration(image.get());
-        runUntil([&] { return mediator.completedId == id; });
+        ryn::bench::runEventsUntil([&] { return mediator.completedId == id; });
         if (mediator.lastResult != 0)
             std::fprintf(stderr, "calibration read ended with %08X\n", mediator.lastResult);
     }
@@ -231,7 +150,7 @@ struct RequestBench
     }
 
     ryn::sim::SimRegisterEcu ecu;
-    CountingMediator mediator;
+    ryn::bench::CountingMediator mediator;
     std::shared_ptr<InstantSimFactory> factory = std::make_shared<InstantSimFactory>(ecu);
     ulvocom::OrtPtr definition{new ulvocom::Ort};
     std::unique_ptr<ulvocom::comms::UlvoComms> engine;
@@ -286,7 +205,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
-    eventLoop();
+    ryn::bench::consoleEventLoop();
     ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
     measure(false, true);
     measure(false, false);

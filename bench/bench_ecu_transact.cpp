@@ -2,8 +2,7 @@
 // transaction against an engine that answers at once, interleaved with a plain loop posting the
 // same 1,000 write requests to that engine, per value. The same figures follow over fresh
 // processes, median and worst.
-#include "bench_freshprocesses.h"
-#include "bench_interleavedpasses.h"
+#include "bench_measured.h"
 #include "ecu/fake_mediator.h"
 #include "ulvocom_ecuvaluetransactions.h"
 #include "ulvocom_parameter.h"
@@ -71,50 +70,27 @@ private:
     ulvocom::EcuError m_lastResult = 1;
 };
 
-void figure(bool fresh, const std::string& name, double value)
-{
-    if (fresh)
-        ryn::bench::printFreshFigure(name.c_str(), value);
-}
-
 void measure(bool fresh)
 {
     ValueBench bench;
     const auto pair = ryn::bench::interleavedPasses([&] { bench.transactionPass(); },
                                                     [&] { bench.plainPass(); }, 21, 1e9 / kValues);
-    const double oursWall = ryn::bench::median(pair.ours, false);
-    const double oursCpu = ryn::bench::median(pair.ours, true);
-    const double plainWall = ryn::bench::median(pair.reference, false);
-    const double plainCpu = ryn::bench::median(pair.reference, true);
+    const ryn::bench::PairMedians medians = ryn::bench::pairMedians(pair);
     if (!fresh)
         std::printf(
             "1,000 values: transaction %.0f ns/value wall, %.0f CPU; plain posting %.0f wall, %.0f CPU; "
             "ratio %.2f wall, %.2f CPU (goal <= 4, <= 20000 ns/value); result %u\n",
-            oursWall, oursCpu, plainWall, plainCpu, oursWall / plainWall, oursCpu / plainCpu,
-            unsigned(bench.lastResult()));
-    figure(fresh, "transaction_wall_ns", oursWall);
-    figure(fresh, "transaction_cpu_ns", oursCpu);
-    figure(fresh, "plain_wall_ns", plainWall);
-    figure(fresh, "plain_cpu_ns", plainCpu);
-    figure(fresh, "ratio_wall", oursWall / plainWall);
-    figure(fresh, "ratio_cpu", oursCpu / plainCpu);
-}
-
-void freshRound()
-{
-    measure(true);
+            medians.oursWall, medians.oursCpu, medians.referenceWall, medians.referenceCpu,
+            medians.ratioWall(), medians.ratioCpu(), unsigned(bench.lastResult()));
+    ryn::bench::freshPairFigures(fresh, {"transaction", "plain", "ratio", "_ns"}, medians);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
-    ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
-    measure(false);
-    ryn::bench::printFreshReport("value transaction against plain posting (wall and CPU)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::measureHereAndFresh(argc, argv,
+                                           "value transaction against plain posting (wall and CPU)", measure);
 }

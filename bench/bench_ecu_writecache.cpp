@@ -3,8 +3,7 @@
 // interleaved with the same writes put into a plain std::map, then the engine's side of the
 // merged blocks (handing out each operation and taking its answer), per operation.
 // The same figures follow over fresh processes, median and worst.
-#include "bench_freshprocesses.h"
-#include "bench_interleavedpasses.h"
+#include "bench_measured.h"
 #include "ulvocom_commsfactory.h"
 #include "ulvocom_ecumediator.h"
 #include "ulvocom_ulvocomms.h"
@@ -116,21 +115,12 @@ private:
     std::size_t m_mapSize = 0;
 };
 
-void figure(bool fresh, const std::string& name, double value)
-{
-    if (fresh)
-        ryn::bench::printFreshFigure(name.c_str(), value);
-}
-
 void measure(bool fresh)
 {
     WriteCacheBench bench;
     const auto pair = ryn::bench::interleavedPasses([&] { bench.cachePass(); }, [&] { bench.mapPass(); }, 21,
                                                     1e9 / kWrites);
-    const double cacheWall = ryn::bench::median(pair.ours, false);
-    const double cacheCpu = ryn::bench::median(pair.ours, true);
-    const double mapWall = ryn::bench::median(pair.reference, false);
-    const double mapCpu = ryn::bench::median(pair.reference, true);
+    const ryn::bench::PairMedians medians = ryn::bench::pairMedians(pair);
 
     std::vector<ryn::bench::PassTimes> drains;
     std::size_t operations = 0;
@@ -151,35 +141,22 @@ void measure(bool fresh)
         std::printf(
             "10,000 one-byte writes in 64 KiB: cache %.1f ns/write wall, %.1f CPU; std::map %.1f wall, "
             "%.1f CPU (%zu cells); ratio %.2f wall, %.2f CPU (goal <= 3)\n",
-            cacheWall, cacheCpu, mapWall, mapCpu, bench.mapSize(), cacheWall / mapWall, cacheCpu / mapCpu);
+            medians.oursWall, medians.oursCpu, medians.referenceWall, medians.referenceCpu, bench.mapSize(),
+            medians.ratioWall(), medians.ratioCpu());
         std::printf("fill and answer: %.1f ns/operation wall, %.1f CPU over %zu operations (goal <= 1000)\n",
                     drainWall, drainCpu, operations);
     }
-    figure(fresh, "write_cache_wall_ns", cacheWall);
-    figure(fresh, "write_cache_cpu_ns", cacheCpu);
-    figure(fresh, "write_map_wall_ns", mapWall);
-    figure(fresh, "write_map_cpu_ns", mapCpu);
-    figure(fresh, "write_ratio_wall", cacheWall / mapWall);
-    figure(fresh, "write_ratio_cpu", cacheCpu / mapCpu);
-    figure(fresh, "operation_wall_ns", drainWall);
-    figure(fresh, "operation_cpu_ns", drainCpu);
-}
-
-void freshRound()
-{
-    measure(true);
+    ryn::bench::freshPairFigures(fresh, {"write_cache", "write_map", "write_ratio", "_ns"}, medians);
+    ryn::bench::freshFigure(fresh, "operation_wall_ns", drainWall);
+    ryn::bench::freshFigure(fresh, "operation_cpu_ns", drainCpu);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!wxInitialize())
         return 1;
-    ryn::bench::exitAfterFreshRound(argc, argv, freshRound);
-    measure(false);
-    ryn::bench::printFreshReport("write cache merges and operations (wall and CPU)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::measureHereAndFresh(argc, argv, "write cache merges and operations (wall and CPU)",
+                                           measure);
 }

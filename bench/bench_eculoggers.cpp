@@ -30,8 +30,6 @@
 #include <wx/init.h>
 
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,17 +55,6 @@ constexpr std::uint32_t kPageSize = 2048;
 constexpr int kRounds = 7;
 // The fresh processes find the parent's generated files here.
 constexpr const char* kDataVariable = "RYN_BENCH_ECULOGGERS_DATA";
-
-std::filesystem::path diskFolder(const char* prefix)
-{
-    const std::filesystem::path folder = ryn::bench::makeTempFolder(prefix);
-    struct statfs about
-    {
-    };
-    if (::statfs(folder.c_str(), &about) != 0 || about.f_type == TMPFS_MAGIC || about.f_type == RAMFS_MAGIC)
-        throw std::runtime_error(folder.string() + " is not on a disk file system");
-    return folder;
-}
 
 Bytes readWhole(const std::filesystem::path& path)
 {
@@ -141,7 +128,7 @@ const UnitFiles& unitFiles()
             folder = given;
         else
         {
-            folder = diskFolder("eculoggerbench-data");
+            folder = ryn::bench::makeDiskFolder("eculoggerbench-data");
             generateLog(folder);
             ::setenv(kDataVariable, folder.c_str(), 1);
         }
@@ -158,7 +145,7 @@ const UnitFiles& unitFiles()
 // The benchmark's outputs: downloaded logs and the reference's copies.
 const std::filesystem::path& outputFolder()
 {
-    static const std::filesystem::path folder = diskFolder("eculoggerbench");
+    static const std::filesystem::path folder = ryn::bench::makeDiskFolder("eculoggerbench");
     return folder;
 }
 

@@ -19,8 +19,6 @@
 #include "ulvo_gui_wx_filedialog.h"
 
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
@@ -69,27 +67,11 @@ const Kind kKinds[] = {
     {29, "mz90", ryn::exportMz90Setup, kChannels, false},
 };
 
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 const std::filesystem::path& folder()
 {
     static const std::filesystem::path path = []
     {
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-editorexport");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", made.c_str());
-            std::exit(1);
-        }
+        std::filesystem::path made = ryn::bench::makeDiskFolder("ryn-bench-editorexport");
         return made;
     }();
     return path;

@@ -22,10 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <linux/magic.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <time.h>
 #include <vector>
 
@@ -39,28 +37,13 @@ constexpr int kCrumbs = 60;
 // The child processes list the folder the first process made.
 constexpr const char* kFolderVariable = "RYN_BENCH_ADDRESSBAR_FOLDER";
 
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 const std::string& wideFolder()
 {
     static const std::string path = []
     {
         if (const char* given = std::getenv(kFolderVariable))
             return std::string(given);
-        setenv("TMPDIR", "/var/tmp", 0);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ulvo-bench-addressbar");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on the disk\n", folder.c_str());
-            std::abort();
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ulvo-bench-addressbar");
         char name[32];
         for (int i = 0; i < kFolders; ++i)
         {
@@ -251,17 +234,9 @@ void runFreshRound()
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    wideFolder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("Completion list of 20,000 folders / readdir with d_type (goal <= 1.5); "
-                                 "painting 60 crumbs / measuring their names (goal <= 3)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
+        "Completion list of 20,000 folders / readdir with d_type (goal <= 1.5); "
+        "painting 60 crumbs / measuring their names (goal <= 3)",
+        runFreshRound, [] { wideFolder(); });
 }

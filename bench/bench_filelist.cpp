@@ -5,6 +5,8 @@
 // a plain readdir and statx loop, measured beside it). The folder lies on the disk, not in memory.
 #include <benchmark/benchmark.h>
 
+#include "bench_tempfolder.h"
+
 #include "ulvo_gui_wx_filelistmodel.h"
 #include "ulvo_modelindex.h"
 
@@ -19,9 +21,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace
@@ -51,15 +51,7 @@ const std::string& folder()
 {
     static const std::string path = []
     {
-        struct statfs disk;
-        if (::statfs("/var/tmp", &disk) != 0 || disk.f_type == TMPFS_MAGIC)
-        {
-            std::fprintf(stderr, "/var/tmp is not on the disk\n");
-            std::abort();
-        }
-        std::string pattern = "/var/tmp/ulvo-bench-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
+        const std::string pattern = ryn::bench::makeDiskFolder("ulvo-bench").string();
         char name[32];
         for (int i = 0; i < kFiles; ++i)
         {
@@ -68,8 +60,6 @@ const std::string& folder()
             if (fd >= 0)
                 ::close(fd);
         }
-        static const std::string removed = pattern;
-        std::atexit([] { std::filesystem::remove_all(removed); });
         return pattern;
     }();
     return path;

@@ -19,9 +19,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 
 #include <chrono>
 #include <cstdio>
@@ -113,14 +111,7 @@ std::size_t plainSearch(const std::vector<std::string>& roots, ulvocom::UEtherne
 
 ryn::bench::PassPair measure()
 {
-    if (!std::getenv("TMPDIR"))
-        ::setenv("TMPDIR", "/var/tmp", 1);
-    const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-find");
-    struct statfs about
-    {
-    };
-    if (::statfs(folder.c_str(), &about) != 0 || about.f_type == TMPFS_MAGIC)
-        throw std::runtime_error(folder.string() + " is not on a disk file system");
+    const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-find");
     const std::vector<std::string> roots = makeDrives(folder);
     platform::setDriveRootsForTest(roots);
     ryn::sim::ScopedUsbBus bus;

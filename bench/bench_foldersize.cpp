@@ -8,11 +8,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <linux/magic.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -36,15 +33,6 @@ std::string numbered(const char* prefix, int number)
     return name;
 }
 
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 // Made once, on a disk file system (TMPDIR, else /var/tmp); empty when that is not one. Sizes
 // are set without writing, so the tree takes little room.
 const std::filesystem::path& tree()
@@ -54,7 +42,7 @@ const std::filesystem::path& tree()
         if (!std::getenv("TMPDIR"))
             ::setenv("TMPDIR", "/var/tmp", 1);
         const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-foldersize");
-        if (!onDisk(made))
+        if (!ryn::bench::onDiskFileSystem(made))
             return std::filesystem::path();
         for (int top = 0; top < kTopFolders; ++top)
         {

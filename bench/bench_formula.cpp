@@ -9,6 +9,7 @@
 
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_pairtable.h"
 #include "bench_tempfolder.h"
 #include "ort_fixture.h"
 #include "ulvocom_formulaa2lvm.h"
@@ -155,28 +156,9 @@ Figures measure()
 int freshRound()
 {
     const Figures figures = measure();
-    for (const bool cpu : {false, true})
-    {
-        const std::string kind = cpu ? "cpu" : "wall";
-        ryn::bench::printFreshFigure(("execute_ratio_" + kind).c_str(),
-                                     median(figures.execute.ours, cpu) /
-                                         median(figures.execute.reference, cpu));
-        ryn::bench::printFreshFigure(("compile_ratio_" + kind).c_str(),
-                                     median(figures.compile.ours, cpu) /
-                                         median(figures.compile.reference, cpu));
-    }
+    ryn::bench::printFreshRatios("execute", figures.execute);
+    ryn::bench::printFreshRatios("compile", figures.compile);
     return 0;
-}
-
-void printRow(const char* what, const PassPair& pair, double goal)
-{
-    for (const bool cpu : {false, true})
-    {
-        const double ours = median(pair.ours, cpu);
-        const double reference = median(pair.reference, cpu);
-        std::printf("  %-40s %-4s %10.1f %10.1f %8.3f %6.2f\n", what, cpu ? "cpu" : "wall", ours, reference,
-                    ours / reference, goal);
-    }
 }
 
 } // namespace
@@ -189,8 +171,9 @@ int main(int argc, char** argv)
     std::printf(
         "ns per evaluation or formula, median of %d interleaved rounds:\n  %-40s %-4s %10s %10s %8s %6s\n",
         kRounds, "figure", "time", "ours", "reference", "ratio", "goal");
-    printRow("execute vs muParser", figures.execute, 2);
-    printRow("compile vs lexer alone", figures.compile, 4);
+    constexpr ryn::bench::PairRowLayout layout{40, 1, 3, 2};
+    ryn::bench::printPairRows("execute vs muParser", figures.execute, 2, layout);
+    ryn::bench::printPairRows("compile vs lexer alone", figures.compile, 4, layout);
     ryn::bench::printFreshReport("ratios ours / reference", ryn::bench::runFreshProcesses());
     return 0;
 }

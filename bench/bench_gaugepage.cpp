@@ -11,6 +11,7 @@
 // (Xvfb :N -screen 0 2560x1600x24); RYN_BENCH_PAGE_SHOT names a PNG file for the page's picture.
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_themes.h"
 #include "bench_workpage.h"
 
 #include "channels_view.h"
@@ -260,10 +261,7 @@ private:
     void startToolkit()
     {
         static char name[] = "bench_gaugepage";
-        ryn::bench::startBenchToolkit(name);
-        ulvo::gui::wx::installToolkitSystemColours();
-        ryn::constructThemes(m_themes);
-        ryn::setInstalledThemes(m_themes.data());
+        ryn::bench::startThemedToolkit(name, m_themes);
         ryn::registerGaugeViewTypes();
         registerChannelListTypes();
         m_loop = new wxGUIEventLoop;

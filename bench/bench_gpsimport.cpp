@@ -15,15 +15,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <linux/magic.h>
 #include <random>
 #include <string>
-#include <sys/statfs.h>
 #include <time.h>
 #include <vector>
 
@@ -32,15 +29,6 @@ namespace
 
 constexpr int kPoints = 1000000;
 constexpr const char* kGpxFileVariable = "RYN_BENCH_GPSIMPORT_FILE";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 // Ten-hertz positions wandering round a circuit, as gpsbabel's universal CSV.
 void writeCsv(const std::filesystem::path& path)
@@ -66,14 +54,7 @@ const std::string& gpxFile()
     {
         if (const char* given = std::getenv(kGpxFileVariable))
             return std::string(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-gpsimport");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-gpsimport");
         const std::filesystem::path csv = folder / "positions.csv";
         const std::filesystem::path gpx = folder / "session.gpx";
         writeCsv(csv);
@@ -129,40 +110,17 @@ BENCHMARK(BM_GpxParsePugixml)->Unit(benchmark::kMillisecond);
 
 void runFreshRound()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 3;
     const std::string& file = gpxFile();
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
-            const double cpuStart = ryn::bench::cpuMilliseconds();
-            benchmark::DoNotOptimize(ours ? importOurs(file) : parsePugixml(file));
-            cpu[ours ? 0 : 1].push_back(ryn::bench::cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    ryn::bench::printPairedFreshFigures("import", "pugixml", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "import", "pugixml", 3, [&] { benchmark::DoNotOptimize(importOurs(file)); },
+        [&] { benchmark::DoNotOptimize(parsePugixml(file)); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    gpxFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport(
-        "1 M point GPX from gpsbabel: reader + applyToTrack / pugixml's DOM parse (goal <= 2)",
-        ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv, "1 M point GPX from gpsbabel: reader + applyToTrack / pugixml's DOM parse (goal <= 2)",
+        runFreshRound, [] { gpxFile(); });
 }

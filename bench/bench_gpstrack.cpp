@@ -12,15 +12,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <linux/magic.h>
 #include <random>
 #include <string>
-#include <sys/statfs.h>
 #include <time.h>
 #include <vector>
 
@@ -30,15 +27,6 @@ namespace
 constexpr std::size_t kGpxBytes = 50u << 20;
 // The child processes read the file the first process wrote.
 constexpr const char* kGpxFileVariable = "RYN_BENCH_GPSTRACK_FILE";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 // A logger's lap recording as GPX 1.1: ten-hertz track points with elevation and time.
 void writeGpx(const std::filesystem::path& path)
@@ -82,14 +70,7 @@ const std::string& gpxFile()
     {
         if (const char* given = std::getenv(kGpxFileVariable))
             return std::string(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-gpstrack");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-gpstrack");
         const std::filesystem::path path = folder / "laps.gpx";
         writeGpx(path);
         ryn::bench::settleFile(path);
@@ -138,46 +119,21 @@ void BM_GpxReadPugixml(benchmark::State& state)
 }
 BENCHMARK(BM_GpxReadPugixml)->Unit(benchmark::kMillisecond);
 
-using ryn::bench::cpuMilliseconds;
-
 // One fresh process: ours and pugixml alternately, the median wall and CPU time of each and the
 // ratios ours / pugixml.
 void runFreshRound()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 5;
     const std::string& file = gpxFile();
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            // Alternating which goes first, so that neither always follows the other.
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
-            const double cpuStart = cpuMilliseconds();
-            benchmark::DoNotOptimize(ours ? readOurs(file) : readPugixml(file));
-            cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    ryn::bench::printPairedFreshFigures("gpx", "pugixml", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "gpx", "pugixml", 5, [&] { benchmark::DoNotOptimize(readOurs(file)); },
+        [&] { benchmark::DoNotOptimize(readPugixml(file)); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    gpxFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("50 MB GPX: our reader / pugixml's DOM parse of the same file (goal <= 2)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv, "50 MB GPX: our reader / pugixml's DOM parse of the same file (goal <= 2)", runFreshRound,
+        [] { gpxFile(); });
 }

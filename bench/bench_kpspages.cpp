@@ -7,6 +7,8 @@
 // built in memory (no files); needs an X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_kpsitems.h"
+#include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
@@ -47,63 +49,24 @@ constexpr int kFormItems = 1000;
 using Spent = ryn::bench::Elapsed;
 using ryn::bench::timed;
 
-class NamePage : public ryn::SetupPage
-{
-public:
-    explicit NamePage(ryn::SetupEditor* editor) : SetupPage(editor) { new wxStaticText(this, wxID_ANY, "page"); }
-    void updateFromSetup() override {}
-};
-
-BL5_Item add(BL5_Item parent, std::uint16_t type, const std::string& name, const char* className)
-{
-    BL5_Item item = Brindle5::Item::appendItem(parent, type);
-    BL5_setUtf8(item, ryn::kps::VID_NAME, name.c_str());
-    BL5_setUtf8(item, ryn::kps::VID_CLASS_NAME, className);
-    return item;
-}
-
-template<class T>
-void set(BL5_Item item, std::uint16_t vid, T value)
-{
-    BL5_setValue(item, vid, &value, sizeof value);
-}
-
-BL5_Item addClass(BL5_Item schema, const char* name, std::uint16_t type, const char* shown)
-{
-    BL5_Item definition = add(schema, ryn::kps::TID_CLASS, name, "");
-    BL5_deleteValue(definition, ryn::kps::VID_CLASS_NAME);
-    set<std::uint16_t>(definition, ryn::kps::VID_ITEM_TYPE, type);
-    BL5_setUtf8(definition, ryn::kps::VID_DISPLAY_NAME, shown);
-    set<std::uint8_t>(definition, ryn::kps::VID_ENABLED, 1);
-    return definition;
-}
-
-void addCollection(BL5_Item definition, const char* className)
-{
-    BL5_Item entry = Brindle5::Item::appendItem(definition, ryn::kps::TID_COLLECTION);
-    BL5_setUtf8(entry, ryn::kps::VID_CLASS_NAME, className);
-}
-
-void addProperty(BL5_Item definition, std::uint16_t vid, const char* name)
-{
-    BL5_Item property = Brindle5::Item::appendItem(definition, ryn::kps::TID_PROPERTY);
-    set<std::uint16_t>(property, ryn::kps::VID_VALUE_ID, vid);
-    BL5_setUtf8(property, ryn::kps::VID_NAME, name);
-}
-
 void addSchema(BL5_Item root)
 {
     BL5_Item schema = Brindle5::Item::appendItem(root, ryn::kps::TID_SCHEMA);
-    BL5_Item logger = addClass(schema, "kps.logger", ryn::kps::TID_LOGGER, "Logger");
-    addCollection(logger, "kps.channel");
-    BL5_Item channel = addClass(schema, "kps.channel", ryn::kps::TID_CHANNEL, "Channel");
-    addProperty(channel, 1002, "Name");
-    addProperty(channel, 1004, "Units");
-    addCollection(addClass(schema, "kps.sources", ryn::kps::TID_SOURCE, "Sources"), "kps.bus");
-    addCollection(addClass(schema, "kps.bus", 224, "CAN Bus"), "kps.protocol");
-    addCollection(addClass(schema, "kps.protocol", 265, "Protocol"), "kps.message");
-    addCollection(addClass(schema, "kps.message", 245, "CAN Message"), "kps.signal");
-    addProperty(addClass(schema, "kps.signal", 246, "Signal"), 1002, "Name");
+    BL5_Item logger = ryn::bench::addSchemaClass(schema, "kps.logger", ryn::kps::TID_LOGGER, "Logger");
+    ryn::bench::addSchemaCollection(logger, "kps.channel");
+    BL5_Item channel = ryn::bench::addSchemaClass(schema, "kps.channel", ryn::kps::TID_CHANNEL, "Channel");
+    ryn::bench::addSchemaProperty(channel, 1002, "Name");
+    ryn::bench::addSchemaProperty(channel, 1004, "Units");
+    ryn::bench::addSchemaCollection(
+        ryn::bench::addSchemaClass(schema, "kps.sources", ryn::kps::TID_SOURCE, "Sources"), "kps.bus");
+    ryn::bench::addSchemaCollection(ryn::bench::addSchemaClass(schema, "kps.bus", 224, "CAN Bus"),
+                                    "kps.protocol");
+    ryn::bench::addSchemaCollection(ryn::bench::addSchemaClass(schema, "kps.protocol", 265, "Protocol"),
+                                    "kps.message");
+    ryn::bench::addSchemaCollection(ryn::bench::addSchemaClass(schema, "kps.message", 245, "CAN Message"),
+                                    "kps.signal");
+    ryn::bench::addSchemaProperty(ryn::bench::addSchemaClass(schema, "kps.signal", 246, "Signal"), 1002,
+                                  "Name");
 }
 
 std::unique_ptr<ryn::LoggerSetup> largeSetup()
@@ -111,21 +74,23 @@ std::unique_ptr<ryn::LoggerSetup> largeSetup()
     Brindle5::Session document;
     BL5_Item root = BL5_getRoot(document.handle());
     addSchema(root);
-    BL5_Item logger = add(root, ryn::kps::TID_LOGGER, "Logger", "kps.logger");
+    BL5_Item logger = ryn::bench::addItem(root, ryn::kps::TID_LOGGER, "Logger", "kps.logger");
     for (int i = 0; i < kChannels; ++i)
-        add(logger, ryn::kps::TID_CHANNEL, "Channel " + std::to_string(i + 1), "kps.channel");
-    BL5_Item sources = add(logger, ryn::kps::TID_SOURCE, "Sources", "kps.sources");
-    BL5_Item protocol = add(add(sources, 224, "CAN 1", "kps.bus"), 265, "Raw", "kps.protocol");
-    set<std::uint16_t>(protocol, 8052, 1);
+        ryn::bench::addItem(logger, ryn::kps::TID_CHANNEL, "Channel " + std::to_string(i + 1), "kps.channel");
+    BL5_Item sources = ryn::bench::addItem(logger, ryn::kps::TID_SOURCE, "Sources", "kps.sources");
+    BL5_Item protocol = ryn::bench::addItem(ryn::bench::addItem(sources, 224, "CAN 1", "kps.bus"), 265, "Raw",
+                                            "kps.protocol");
+    ryn::bench::setItemValue<std::uint16_t>(protocol, 8052, 1);
     for (int m = 0; m < kMessages; ++m)
     {
-        BL5_Item message = add(protocol, 245, "Message " + std::to_string(m), "kps.message");
-        set<std::uint32_t>(message, 10063, static_cast<std::uint32_t>(0x100 + m));
+        BL5_Item message = ryn::bench::addItem(protocol, 245, "Message " + std::to_string(m), "kps.message");
+        ryn::bench::setItemValue<std::uint32_t>(message, 10063, static_cast<std::uint32_t>(0x100 + m));
         for (int s = 0; s < kSignalsPerMessage; ++s)
         {
-            BL5_Item signal = add(message, 246, "Signal " + std::to_string(m * 8 + s), "kps.signal");
-            set<std::uint16_t>(signal, 8054, static_cast<std::uint16_t>(s * 8));
-            set<std::uint8_t>(signal, 6074, 8);
+            BL5_Item signal =
+                ryn::bench::addItem(message, 246, "Signal " + std::to_string(m * 8 + s), "kps.signal");
+            ryn::bench::setItemValue<std::uint16_t>(signal, 8054, static_cast<std::uint16_t>(s * 8));
+            ryn::bench::setItemValue<std::uint8_t>(signal, 6074, 8);
         }
     }
     return ryn::LoggerSetupKps::fromItem(logger)->clone();
@@ -140,14 +105,12 @@ public:
         static char name[] = "bench_kpspages";
         ryn::bench::startBenchToolkit(name);
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
-        for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
-            ryn::registerSetupPage(ryn::SetupPageKind(kind),
-                                   [](ryn::SetupEditor* editor, const ryn::SetupPageArgs&)
-                                   { return new NamePage(editor); });
+        ryn::bench::registerNamePages();
         for (const char* id :
-             {"SetupPageKpsChannels/showDiv", "SetupPageKpsChannels/showOutputs", "SetupPageKpsChannels/showSources",
-              "SetupPageKpsChannels/showPredefined", "SetupPageKpsChannels/channelsDiv",
-              "SetupPageKpsChannels/addButton", "SetupPageKpsChannels/removeButton", "SetupPageKpsChannels/grid",
+             {"SetupPageKpsChannels/showDiv", "SetupPageKpsChannels/showOutputs",
+              "SetupPageKpsChannels/showSources", "SetupPageKpsChannels/showPredefined",
+              "SetupPageKpsChannels/channelsDiv", "SetupPageKpsChannels/addButton",
+              "SetupPageKpsChannels/removeButton", "SetupPageKpsChannels/grid",
               "SetupPageKpsCan/importButton", "SetupPageKpsCan/editButton", "SetupPageKpsCan/addButton",
               "SetupPageKpsCan/removeButton", "SetupPageKpsCan/tree"})
             ulvo::helpIdData(id);
@@ -172,43 +135,27 @@ public:
             many[0].push_back(all[static_cast<std::size_t>(i)].handle());
             many[1].push_back(all[static_cast<std::size_t>(i + kFormItems)].handle());
         }
-        settle();
+        ryn::bench::letToolkitSettle();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
-    }
-    static void paint(wxWindow* window)
-    {
-        window->Refresh();
-        window->Update();
-        wxTheApp->Yield(true);
-    }
     void showOnly(wxWindow* page)
     {
         if (page->IsShown())
             return;
         channels->Show(page == channels);
         can->Show(page == can);
-        settle();
+        ryn::bench::letToolkitSettle();
     }
 
     Spent refresh(ryn::SetupPage* page)
     {
         showOnly(page);
-        return timed(
-            [&]
-            {
-                page->updateFromSetup();
-                paint(page);
-            });
+        return ryn::bench::refreshAndPaint(page);
     }
     Spent repaint(ryn::SetupPage* page)
     {
         showOnly(page);
-        return timed([&] { paint(page); });
+        return ryn::bench::repaint(page);
     }
     // Two sets of each size take turns, so that every showing builds the form anew.
     Spent showForm(bool thousand)
@@ -219,7 +166,7 @@ public:
             [&]
             {
                 form->show(items, nullptr);
-                paint(form);
+                ryn::bench::paintNow(form);
             });
     }
 
@@ -251,16 +198,7 @@ Windows& windows()
 template<class Measure>
 void run(benchmark::State& state, Measure measure)
 {
-    double cpu = 0;
-    int count = 0;
-    for (auto _ : state)
-    {
-        const Spent spent = measure(windows());
-        state.SetIterationTime(spent.wallMs / 1000.0);
-        cpu += spent.cpuMs;
-        ++count;
-    }
-    state.counters["cpu_ms"] = count > 0 ? cpu / count : 0;
+    ryn::bench::runManualTime(state, [&] { return measure(windows()); });
 }
 
 void BM_ChannelsRefreshAndPaint(benchmark::State& state)
@@ -299,41 +237,27 @@ void BM_FormOneChannel(benchmark::State& state)
 }
 BENCHMARK(BM_FormOneChannel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The figures of one process: each measurement and its reference alternate.
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> channelsWall, channelsCpu, channelsRef, canWall, canCpu, canRef, manyWall, oneWall;
+    ryn::bench::FreshSeries channels, channelsRef, can, canRef, many, one;
     for (int i = 0; i < 7; ++i)
     {
-        const Spent channels = w.refresh(w.channels);
-        channelsWall.push_back(channels.wallMs);
-        channelsCpu.push_back(channels.cpuMs);
-        channelsRef.push_back(w.repaint(w.channels).wallMs);
-        const Spent can = w.refresh(w.can);
-        canWall.push_back(can.wallMs);
-        canCpu.push_back(can.cpuMs);
-        canRef.push_back(w.repaint(w.can).wallMs);
-        manyWall.push_back(w.showForm(true).wallMs);
-        oneWall.push_back(w.showForm(false).wallMs);
+        channels.add(w.refresh(w.channels));
+        channelsRef.add(w.repaint(w.channels));
+        can.add(w.refresh(w.can));
+        canRef.add(w.repaint(w.can));
+        many.add(w.showForm(true));
+        one.add(w.showForm(false));
     }
-    ryn::bench::printFreshFigure("channels_refresh_wall_ms", median(channelsWall));
-    ryn::bench::printFreshFigure("channels_refresh_cpu_ms", median(channelsCpu));
-    ryn::bench::printFreshFigure("channels_refresh_frames", median(channelsWall) / kFrameMs);
-    ryn::bench::printFreshFigure("channels_repaint_reference_wall_ms", median(channelsRef));
-    ryn::bench::printFreshFigure("can_refresh_wall_ms", median(canWall));
-    ryn::bench::printFreshFigure("can_refresh_cpu_ms", median(canCpu));
-    ryn::bench::printFreshFigure("can_refresh_frames", median(canWall) / kFrameMs);
-    ryn::bench::printFreshFigure("can_repaint_reference_wall_ms", median(canRef));
-    ryn::bench::printFreshFigure("form_1000_wall_ms", median(manyWall));
-    ryn::bench::printFreshFigure("form_1_wall_ms", median(oneWall));
-    ryn::bench::printFreshFigure("form_ratio", median(manyWall) / median(oneWall));
+    channels.print("channels_refresh", kFrameMs);
+    channelsRef.printWall("channels_repaint_reference");
+    can.print("can_refresh", kFrameMs);
+    canRef.printWall("can_repaint_reference");
+    many.printWall("form_1000");
+    one.printWall("form_1");
+    ryn::bench::printFreshFigure("form_ratio", many.wallMedian() / one.wallMedian());
 }
 
 } // namespace

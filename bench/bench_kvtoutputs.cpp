@@ -6,6 +6,8 @@
 // and the worst. Writes no files; needs an X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_kvtpages.h"
+#include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
@@ -45,18 +47,6 @@ using ryn::bench::timed;
 
 using NoHost = ryn::bench::NoSetupHost;
 
-class HeldClipboard : public ryn::TextClipboard
-{
-public:
-    bool setText(const ulvo::String& text) override
-    {
-        held = text;
-        return true;
-    }
-    std::optional<ulvo::String> text() override { return held; }
-    ulvo::String held;
-};
-
 // Rates of every kind, so that the sort has something to order.
 ryn::LogRate rateOf(int i)
 {
@@ -95,13 +85,6 @@ std::unique_ptr<ryn::LoggerSetupKvt> smallSetup()
     return setup;
 }
 
-void paint(wxWindow* window)
-{
-    window->Refresh();
-    window->Update();
-    wxTheApp->Yield(true);
-}
-
 // The toolkit, the editor over the large setup and its Outputs page, made once per process.
 class Windows
 {
@@ -121,7 +104,7 @@ public:
         page->setClipboard(clipboard);
         page->SetSize(editor->pagePanel()->GetClientSize());
         page->updateFromSetup();
-        settle();
+        ryn::bench::letToolkitSettle();
         ulvo::ModelSelection all;
         for (int row = 0; row < page->itemCount(); ++row)
             all.add(ulvo::ModelIndex(row, -1));
@@ -131,36 +114,19 @@ public:
         page->grid()->setSelection(ulvo::ModelSelection());
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
-    }
-
-    Spent rebuildAndPaint()
-    {
-        return timed(
-            [&]
-            {
-                page->updateFromSetup();
-                paint(page);
-            });
-    }
-    Spent repaint()
-    {
-        return timed([&] { paint(page); });
-    }
+    Spent rebuildAndPaint() { return ryn::bench::refreshAndPaint(page); }
+    Spent repaint() { return ryn::bench::repaint(page); }
     // Each sort starts from the unsorted page.
     Spent sortByRate()
     {
         ulvo::ModelProxySort* proxy = page->gridEditor().sortProxy();
         proxy->setSort(-1, ulvo::ModelSortMode::None);
-        paint(page);
+        ryn::bench::paintNow(page);
         return timed(
             [&]
             {
                 proxy->setSort(0, ulvo::ModelSortMode::Ascending);
-                paint(page);
+                ryn::bench::paintNow(page);
             });
     }
     // Into a small setup, which the paste grows to 10,000 more outputs.
@@ -168,13 +134,13 @@ public:
     {
         editor->setSetup(smallSetup());
         page->updateFromSetup();
-        paint(page);
+        ryn::bench::paintNow(page);
         clipboard.held = copied;
         const Spent spent = timed(
             [&]
             {
                 page->paste();
-                paint(page);
+                ryn::bench::paintNow(page);
             });
         if (page->itemCount() < kOutputs)
             std::abort();
@@ -182,19 +148,10 @@ public:
         page->updateFromSetup();
         return spent;
     }
-    Spent parseAlone()
-    {
-        return timed(
-            [&]
-            {
-                ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
-                archive.fromString(copied);
-                benchmark::DoNotOptimize(archive.enterChild(L"copydata"));
-            });
-    }
+    Spent parseAlone() { return ryn::bench::parseCopiedRows(copied); }
 
     NoHost host;
-    HeldClipboard clipboard;
+    ryn::bench::HeldClipboard clipboard;
     wxFrame* frame = nullptr;
     ryn::SetupEditor* editor = nullptr;
     ryn::SetupOutputsPage* page = nullptr;
@@ -208,91 +165,53 @@ Windows& windows()
     return *made;
 }
 
-void report(benchmark::State& state, const std::vector<Spent>& spent)
-{
-    double cpu = 0;
-    for (const Spent& s : spent)
-        cpu += s.cpuMs;
-    state.counters["cpu_ms"] = cpu / static_cast<double>(spent.size());
-}
-
-template<Spent (Windows::*Measure)()>
-void measured(benchmark::State& state)
-{
-    Windows& w = windows();
-    std::vector<Spent> spent;
-    for (auto _ : state)
-    {
-        spent.push_back((w.*Measure)());
-        state.SetIterationTime(spent.back().wallMs / 1000.0);
-    }
-    report(state, spent);
-}
-
 void BM_RebuildAndPaint10000Outputs(benchmark::State& state)
 {
-    measured<&Windows::rebuildAndPaint>(state);
+    ryn::bench::runManualTimeOf<&Windows::rebuildAndPaint>(state, windows());
 }
 BENCHMARK(BM_RebuildAndPaint10000Outputs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RepaintReference(benchmark::State& state)
 {
-    measured<&Windows::repaint>(state);
+    ryn::bench::runManualTimeOf<&Windows::repaint>(state, windows());
 }
 BENCHMARK(BM_RepaintReference)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SortByRate(benchmark::State& state)
 {
-    measured<&Windows::sortByRate>(state);
+    ryn::bench::runManualTimeOf<&Windows::sortByRate>(state, windows());
 }
 BENCHMARK(BM_SortByRate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Paste10000Rows(benchmark::State& state)
 {
-    measured<&Windows::paste>(state);
+    ryn::bench::runManualTimeOf<&Windows::paste>(state, windows());
 }
 BENCHMARK(BM_Paste10000Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveFromStringReference(benchmark::State& state)
 {
-    measured<&Windows::parseAlone>(state);
+    ryn::bench::runManualTimeOf<&Windows::parseAlone>(state, windows());
 }
 BENCHMARK(BM_ArchiveFromStringReference)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The figures of one process: each measurement and its reference alternate.
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> paintWall, paintCpu, sortWall, sortCpu, pasteWall, pasteCpu, parseWall;
+    ryn::bench::FreshSeries painted, sorted, pasted, parsed;
     for (int i = 0; i < 7; ++i)
     {
-        const Spent painted = w.rebuildAndPaint();
-        paintWall.push_back(painted.wallMs);
-        paintCpu.push_back(painted.cpuMs);
-        const Spent sorted = w.sortByRate();
-        sortWall.push_back(sorted.wallMs);
-        sortCpu.push_back(sorted.cpuMs);
-        const Spent pasted = w.paste();
-        pasteWall.push_back(pasted.wallMs);
-        pasteCpu.push_back(pasted.cpuMs);
-        parseWall.push_back(w.parseAlone().wallMs);
+        painted.add(w.rebuildAndPaint());
+        sorted.add(w.sortByRate());
+        pasted.add(w.paste());
+        parsed.add(w.parseAlone());
     }
-    ryn::bench::printFreshFigure("rebuild_paint_wall_ms", median(paintWall));
-    ryn::bench::printFreshFigure("rebuild_paint_cpu_ms", median(paintCpu));
-    ryn::bench::printFreshFigure("rebuild_paint_frames", median(paintWall) / kFrameMs);
-    ryn::bench::printFreshFigure("sort_rate_wall_ms", median(sortWall));
-    ryn::bench::printFreshFigure("sort_rate_cpu_ms", median(sortCpu));
-    ryn::bench::printFreshFigure("sort_rate_frames", median(sortWall) / kFrameMs);
-    ryn::bench::printFreshFigure("paste_wall_ms", median(pasteWall));
-    ryn::bench::printFreshFigure("paste_cpu_ms", median(pasteCpu));
-    ryn::bench::printFreshFigure("archive_fromstring_wall_ms", median(parseWall));
-    ryn::bench::printFreshFigure("paste_vs_fromstring", median(pasteWall) / median(parseWall));
+    painted.print("rebuild_paint", kFrameMs);
+    sorted.print("sort_rate", kFrameMs);
+    pasted.print("paste");
+    parsed.printWall("archive_fromstring");
+    ryn::bench::printFreshFigure("paste_vs_fromstring", pasted.wallMedian() / parsed.wallMedian());
 }
 
 } // namespace

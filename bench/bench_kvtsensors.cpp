@@ -6,6 +6,8 @@
 // median and the worst. Writes no files; needs an X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_kvtpages.h"
+#include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
@@ -36,18 +38,6 @@ constexpr int kSensors = 5000;
 using Spent = ryn::bench::Elapsed;
 using ryn::bench::timed;
 
-class HeldClipboard : public ryn::TextClipboard
-{
-public:
-    bool setText(const ulvo::String& text) override
-    {
-        held = text;
-        return true;
-    }
-    std::optional<ulvo::String> text() override { return held; }
-    ulvo::String held;
-};
-
 std::unique_ptr<ryn::LoggerSetupKvt> setupOf(int sensors)
 {
     auto setup = std::make_unique<ryn::LoggerSetupKvt>();
@@ -63,13 +53,6 @@ std::unique_ptr<ryn::LoggerSetupKvt> setupOf(int sensors)
         setup->addSensor(sensor);
     }
     return setup;
-}
-
-void paint(wxWindow* window)
-{
-    window->Refresh();
-    window->Update();
-    wxTheApp->Yield(true);
 }
 
 // The toolkit, the editor over the large setup and its two pages, made once per process.
@@ -96,7 +79,7 @@ public:
             page->SetSize(editor->pagePanel()->GetClientSize());
             page->updateFromSetup();
         }
-        settle();
+        ryn::bench::letToolkitSettle();
         ulvo::ModelSelection all;
         for (int row = 0; row < scalars->itemCount(); ++row)
             all.add(ulvo::ModelIndex(row, -1));
@@ -106,39 +89,21 @@ public:
         scalars->grid()->setSelection(ulvo::ModelSelection());
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
-    }
-
-    static Spent refreshAndPaint(ryn::SetupSensorGridPage* page)
-    {
-        return timed(
-            [&]
-            {
-                page->updateFromSetup();
-                paint(page);
-            });
-    }
-    Spent overviewRefresh() { return refreshAndPaint(overview); }
-    Spent scalarsRefresh() { return refreshAndPaint(scalars); }
-    Spent repaint()
-    {
-        return timed([&] { paint(scalars); });
-    }
+    Spent overviewRefresh() { return ryn::bench::refreshAndPaint(overview); }
+    Spent scalarsRefresh() { return ryn::bench::refreshAndPaint(scalars); }
+    Spent repaint() { return ryn::bench::repaint(scalars); }
     // Into an empty setup, which the paste grows to 5,000 sensors.
     Spent paste()
     {
         editor->setSetup(setupOf(0));
         scalars->updateFromSetup();
-        paint(scalars);
+        ryn::bench::paintNow(scalars);
         clipboard.held = copied;
         const Spent spent = timed(
             [&]
             {
                 lastPasteAlone = timed([&] { scalars->paste(); });
-                paint(scalars);
+                ryn::bench::paintNow(scalars);
             });
         if (scalars->itemCount() < kSensors)
             std::abort();
@@ -147,19 +112,10 @@ public:
         overview->updateFromSetup();
         return spent;
     }
-    Spent parseAlone()
-    {
-        return timed(
-            [&]
-            {
-                ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
-                archive.fromString(copied);
-                benchmark::DoNotOptimize(archive.enterChild(L"copydata"));
-            });
-    }
+    Spent parseAlone() { return ryn::bench::parseCopiedRows(copied); }
 
     ryn::bench::NoSetupHost host;
-    HeldClipboard clipboard;
+    ryn::bench::HeldClipboard clipboard;
     wxFrame* frame = nullptr;
     ryn::SetupEditor* editor = nullptr;
     ryn::SetupSensorsPage* overview = nullptr;
@@ -176,90 +132,57 @@ Windows& windows()
     return *made;
 }
 
-template<Spent (Windows::*Measure)()>
-void measured(benchmark::State& state)
-{
-    Windows& w = windows();
-    double cpu = 0;
-    int runs = 0;
-    for (auto _ : state)
-    {
-        const Spent spent = (w.*Measure)();
-        cpu += spent.cpuMs;
-        ++runs;
-        state.SetIterationTime(spent.wallMs / 1000.0);
-    }
-    state.counters["cpu_ms"] = runs ? cpu / runs : 0.0;
-}
-
 void BM_RefreshAndPaintOverview5000(benchmark::State& state)
 {
-    measured<&Windows::overviewRefresh>(state);
+    ryn::bench::runManualTimeOf<&Windows::overviewRefresh>(state, windows());
 }
 BENCHMARK(BM_RefreshAndPaintOverview5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RefreshAndPaintScalars5000(benchmark::State& state)
 {
-    measured<&Windows::scalarsRefresh>(state);
+    ryn::bench::runManualTimeOf<&Windows::scalarsRefresh>(state, windows());
 }
 BENCHMARK(BM_RefreshAndPaintScalars5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RepaintReference(benchmark::State& state)
 {
-    measured<&Windows::repaint>(state);
+    ryn::bench::runManualTimeOf<&Windows::repaint>(state, windows());
 }
 BENCHMARK(BM_RepaintReference)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Paste5000Scalars(benchmark::State& state)
 {
-    measured<&Windows::paste>(state);
+    ryn::bench::runManualTimeOf<&Windows::paste>(state, windows());
 }
 BENCHMARK(BM_Paste5000Scalars)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveFromStringReference(benchmark::State& state)
 {
-    measured<&Windows::parseAlone>(state);
+    ryn::bench::runManualTimeOf<&Windows::parseAlone>(state, windows());
 }
 BENCHMARK(BM_ArchiveFromStringReference)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The figures of one process: each measurement and its reference alternate.
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> overviewWall, overviewCpu, scalarsWall, scalarsCpu, pasteWall, pasteCpu, parseWall,
-        unpaintedWall;
+    ryn::bench::FreshSeries overview, scalars, pasted, unpainted, parsed;
     for (int i = 0; i < 7; ++i)
     {
-        const Spent shown = w.overviewRefresh();
-        overviewWall.push_back(shown.wallMs);
-        overviewCpu.push_back(shown.cpuMs);
-        const Spent listed = w.scalarsRefresh();
-        scalarsWall.push_back(listed.wallMs);
-        scalarsCpu.push_back(listed.cpuMs);
-        const Spent pasted = w.paste();
-        pasteWall.push_back(pasted.wallMs);
-        pasteCpu.push_back(pasted.cpuMs);
-        unpaintedWall.push_back(w.lastPasteAlone.wallMs);
-        parseWall.push_back(w.parseAlone().wallMs);
+        overview.add(w.overviewRefresh());
+        scalars.add(w.scalarsRefresh());
+        pasted.add(w.paste());
+        unpainted.add(w.lastPasteAlone);
+        parsed.add(w.parseAlone());
     }
-    ryn::bench::printFreshFigure("overview_wall_ms", median(overviewWall));
-    ryn::bench::printFreshFigure("overview_cpu_ms", median(overviewCpu));
-    ryn::bench::printFreshFigure("overview_frames", median(overviewWall) / kFrameMs);
-    ryn::bench::printFreshFigure("scalars_wall_ms", median(scalarsWall));
-    ryn::bench::printFreshFigure("scalars_cpu_ms", median(scalarsCpu));
-    ryn::bench::printFreshFigure("scalars_frames", median(scalarsWall) / kFrameMs);
-    ryn::bench::printFreshFigure("paste_wall_ms", median(pasteWall));
-    ryn::bench::printFreshFigure("paste_cpu_ms", median(pasteCpu));
-    ryn::bench::printFreshFigure("paste_unpainted_wall_ms", median(unpaintedWall));
-    ryn::bench::printFreshFigure("archive_fromstring_wall_ms", median(parseWall));
-    ryn::bench::printFreshFigure("paste_vs_fromstring", median(pasteWall) / median(parseWall));
-    ryn::bench::printFreshFigure("paste_unpainted_vs_fromstring", median(unpaintedWall) / median(parseWall));
+    overview.print("overview", kFrameMs);
+    scalars.print("scalars", kFrameMs);
+    pasted.print("paste");
+    unpainted.printWall("paste_unpainted");
+    parsed.printWall("archive_fromstring");
+    ryn::bench::printFreshFigure("paste_vs_fromstring", pasted.wallMedian() / parsed.wallMedian());
+    ryn::bench::printFreshFigure("paste_unpainted_vs_fromstring",
+                                 unpainted.wallMedian() / parsed.wallMedian());
 }
 
 } // namespace

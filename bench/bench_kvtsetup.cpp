@@ -8,11 +8,8 @@
 #include "vmf_loggersetupkvt.h"
 
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 #include <time.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,15 +21,6 @@ namespace
 constexpr int kInputs = 2000;
 constexpr int kOutputs = 1000;
 constexpr const char* kFileVariable = "RYN_BENCH_KVTSETUP_FILE";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 // An RK3 setup: CAN inputs on both ports, one output with its own sensor for every second input.
 void writeSetup(const std::filesystem::path& path)
@@ -74,14 +62,7 @@ const std::string& setupFile()
     {
         if (const char* given = std::getenv(kFileVariable))
             return std::string(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-kvtsetup");
-        if (!onDisk(folder))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("ryn-bench-kvtsetup");
         const std::filesystem::path path = folder / "setup.vmf";
         writeSetup(path);
         ryn::bench::settleFile(path);
@@ -125,44 +106,21 @@ void BM_VmfOpenSetup(benchmark::State& state)
 }
 BENCHMARK(BM_VmfOpenSetup)->Unit(benchmark::kMillisecond);
 
-using ryn::bench::cpuMilliseconds;
-
 void runFreshRound()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 5;
     const ulvo::String path = ulvo::String::FromUTF8(setupFile().c_str());
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
-            const double cpuStart = cpuMilliseconds();
-            benchmark::DoNotOptimize(ours ? openOurs(path) : openReference(path));
-            cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    ryn::bench::printPairedFreshFigures("kvt", "reference", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "kvt", "reference", 5, [&] { benchmark::DoNotOptimize(openOurs(path)); },
+        [&] { benchmark::DoNotOptimize(openReference(path)); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    setupFile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("RK3 setup of 2,000 inputs and 1,000 outputs: open with every table / the "
-                                 "container's open (goal <= 2)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
+        "RK3 setup of 2,000 inputs and 1,000 outputs: open with every table / the "
+        "container's open (goal <= 2)",
+        runFreshRound, [] { setupFile(); });
 }

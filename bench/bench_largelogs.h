@@ -31,11 +31,11 @@ inline void writeLargeWnlog(const std::string& file)
 }
 
 // `script` is the tests' make_containers.py; `pairs` pairs of a fixed and a variable stream
-// ("Fixed", "Variable", then "Fixed2", "Variable2" ...) share the size.
-inline void writeLargeKpo(const std::string& file, const std::string& script, int pairs = 1)
+// ("Fixed", "Variable", then "Fixed2", "Variable2" ...) share the size, `bytes` in all.
+inline void writeLargeKpo(const std::string& file, const std::string& script, int pairs = 1,
+                          std::uint64_t bytes = kLargeLogBytes)
 {
-    std::string command =
-        "python3 " + script + " kpo-bench " + file + " " + std::to_string(kLargeLogBytes >> 20);
+    std::string command = "python3 " + script + " kpo-bench " + file + " " + std::to_string(bytes >> 20);
     if (pairs != 1)
         command.append(" ").append(std::to_string(pairs));
     if (std::system(command.c_str()) != 0)

@@ -4,7 +4,7 @@
 // one second of polls (100 ticks) with 8 idle clients, against a 16 ms frame. The same figures
 // follow over fresh processes, median and worst.
 #include "bench_freshprocesses.h"
-#include "bench_interleavedpasses.h"
+#include "bench_measured.h"
 #include "bench_tempfolder.h"
 
 #include "live_channeldataserver.h"
@@ -125,12 +125,6 @@ struct LiveBench
     std::string text;
 };
 
-void figure(bool fresh, const std::string& name, double value)
-{
-    if (fresh)
-        ryn::bench::printFreshFigure(name.c_str(), value);
-}
-
 void measure(bool fresh)
 {
     LiveBench bench;
@@ -140,10 +134,7 @@ void measure(bool fresh)
     bench.payloadSize = payload.size() + 7;
     const auto pair =
         ryn::bench::interleavedPasses([&] { bench.ours(); }, [&] { bench.reference(); }, 200, 1e6);
-    const double oursWall = ryn::bench::median(pair.ours, false);
-    const double oursCpu = ryn::bench::median(pair.ours, true);
-    const double refWall = ryn::bench::median(pair.reference, false);
-    const double refCpu = ryn::bench::median(pair.reference, true);
+    const ryn::bench::PairMedians medians = ryn::bench::pairMedians(pair);
     const auto polls = ryn::bench::interleavedPasses(
         [&]
         {
@@ -157,20 +148,15 @@ void measure(bool fresh)
     {
         std::printf("update of %d channels to %d clients (%zu bytes): ours %.1f us wall, %.1f us CPU; "
                     "%%f and send %.1f us wall, %.1f us CPU; ratio %.2f wall, %.2f CPU (goal <= 2)\n",
-                    kChannels, kClients, payload.size(), oursWall, oursCpu, refWall, refCpu,
-                    oursWall / refWall, oursCpu / refCpu);
+                    kChannels, kClients, payload.size(), medians.oursWall, medians.oursCpu,
+                    medians.referenceWall, medians.referenceCpu, medians.ratioWall(), medians.ratioCpu());
         std::printf("100 polls with %d idle clients: %.1f us wall, %.1f us CPU, %.3f %% of a 16 ms frame "
                     "(goal <= 1 %%)\n",
                     kClients, pollWall, pollCpu, pollWall / 160.0);
     }
-    figure(fresh, "update_ours_wall_us", oursWall);
-    figure(fresh, "update_ours_cpu_us", oursCpu);
-    figure(fresh, "update_reference_wall_us", refWall);
-    figure(fresh, "update_reference_cpu_us", refCpu);
-    figure(fresh, "update_ratio_wall", oursWall / refWall);
-    figure(fresh, "update_ratio_cpu", oursCpu / refCpu);
-    figure(fresh, "poll_100_ticks_wall_us", pollWall);
-    figure(fresh, "poll_100_ticks_percent_of_frame", pollWall / 160.0);
+    ryn::bench::freshPairFigures(fresh, {"update_ours", "update_reference", "update_ratio", "_us"}, medians);
+    ryn::bench::freshFigure(fresh, "poll_100_ticks_wall_us", pollWall);
+    ryn::bench::freshFigure(fresh, "poll_100_ticks_percent_of_frame", pollWall / 160.0);
 }
 
 int gArgc = 1;

@@ -3,6 +3,7 @@
 // written, saved by a move, the open left to the user), the save dialog answered at once. The
 // reference is rename(2) of the same file on the same disk file system, in the same rounds;
 // then the same from fresh processes.
+#include "bench_frameservices.h"
 #include "bench_freshprocesses.h"
 #include "bench_pairedrounds.h"
 #include "bench_tempfolder.h"
@@ -11,7 +12,6 @@
 #include "browse_logfiledialog.h"
 #include "handler_loggerhandler.h"
 #include "logger_loggerfactory.h"
-#include "project_mainframeservices.h"
 #include "settings_usersettings.h"
 #include "setup_loggersetup.h"
 
@@ -26,9 +26,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <linux/magic.h>
 #include <stdexcept>
-#include <sys/statfs.h>
 
 namespace
 {
@@ -50,13 +48,7 @@ Files& files()
 {
     static Files made = []
     {
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("handlerbench");
-        struct statfs about
-        {
-        };
-        if (::statfs(folder.c_str(), &about) != 0 || about.f_type == TMPFS_MAGIC ||
-            about.f_type == RAMFS_MAGIC)
-            throw std::runtime_error(folder.string() + " is not on a disk file system");
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("handlerbench");
         Files f{folder / "staged.bin", folder / "saved.ulvolog", folder / "renamed.ulvolog"};
         Brindle5::Session session;
         BL5_Item root = BL5_getRoot(session.handle());
@@ -120,29 +112,13 @@ public:
     ryn::LoggerIconName icon() const override { return {L"connect.png", true}; }
 };
 
-class BenchFrame : public AppMainFrameServices
+// Remembers the log the handler asked the frame to open.
+class BenchFrame : public ryn::bench::QuietFrameServices
 {
 public:
-    explicit BenchFrame(wxWindow* window) : m_window(window) {}
-    wxWindow* frameWindow() override { return m_window; }
-    wxWindow* currentWorkPageWindow() override { return nullptr; }
-    void setModified(bool) override {}
-    void forceModified() override {}
-    void postLogHintUpdate() override {}
-    void updateLogCommands() override {}
-    void updateToggles() override {}
-    void setStatusText(const ulvo::String&) override {}
-    int windowProcDepth() override { return 0; }
-    void loadDroppedLogFile(const ulvo::String&) override {}
-    void loadLoggerSetupF(const ulvo::String&) override {}
-    void openSetupDescriptor(const ulvo::String&) override {}
-    void loadProjectFile(const ulvo::String&, bool, bool) override {}
-    bool openZorAzainitionFile(const ulvo::String&) override { return false; }
+    explicit BenchFrame(wxWindow* frame) { window = frame; }
     void openLogFileAsked(const ulvo::String& path) override { opened = path; }
     ulvo::String opened;
-
-private:
-    wxWindow* m_window;
 };
 
 // The save dialog answered with the saved path at once; any other dialog is a failure.

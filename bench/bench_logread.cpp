@@ -12,7 +12,10 @@
 //   - 8 readers at once against 1: speedup = throughput of 8 / throughput of 1;
 //   - the same open and read of every channel through the column reader;
 //   - the limits job of every channel against the raw read of them: vs_read = limits / read, and
-//     vs_column_read against the read through the column reader.
+//     vs_column_read against the read through the column reader;
+//   - rows over fresh processes: the open and read of every channel against `cat`, the same
+//     through the column reader against `cat` and against the read channel by channel, and the
+//     eight readers against one.
 // The logs are written into a private temporary folder and removed at exit; with less than 4 GiB
 // free there, every benchmark is skipped.
 #include "bench_largelogs.h"
@@ -665,6 +668,8 @@ enum LogReadRow
 {
     kLogReadRowOpenAndRead = 0,
     kLogReadRowEightReaders = 1,
+    kLogReadRowColumnsAgainstCat = 2,
+    kLogReadRowColumnsAgainstChannels = 3,
 };
 
 struct LogReadFigures
@@ -674,30 +679,6 @@ struct LogReadFigures
     double reference = 0;
     double referenceCpu = 0;
 };
-
-// Open, a read of every channel and close, each after a warm `cat` of the file.
-LogReadFigures logReadOpenAndReadRounds(LogReadFormat format)
-{
-    const std::string& path = logReadPath(format);
-    logReadCat(path);
-    LogReadFigures figures;
-    for (int round = 0; round < kLogReadRounds; ++round)
-    {
-        const LogReadCat cat = logReadCat(path);
-        figures.reference += cat.seconds;
-        figures.referenceCpu += cat.cpuSeconds;
-        const double cpuStart = logReadCpuSeconds();
-        figures.ours += logReadSeconds(
-            [&]
-            {
-                const ryn::LogDataSourcePtr source = openLogRead(format);
-                benchmark::DoNotOptimize(logReadEveryChannel(logReadChannels(*source, format)));
-                source->close();
-            });
-        figures.oursCpu += logReadCpuSeconds() - cpuStart;
-    }
-    return figures;
-}
 
 // Eight readers of one open source against one, in turns: the reference is one reader's time for
 // eight times its work, so that ours / reference is the speedup.
@@ -719,6 +700,60 @@ LogReadFigures logReadEightReadersRounds(LogReadFormat format)
     return figures;
 }
 
+// Open, a read of every channel with `readAll` and close: its wall and CPU seconds.
+LogReadCat logReadOpenReadAndClose(LogReadFormat format,
+                                   std::uint64_t (*readAll)(const std::vector<ryn::LogChannelPtr>&))
+{
+    LogReadCat spent;
+    const double cpuStart = logReadCpuSeconds();
+    spent.seconds = logReadSeconds(
+        [&]
+        {
+            const ryn::LogDataSourcePtr source = openLogRead(format);
+            benchmark::DoNotOptimize(readAll(logReadChannels(*source, format)));
+            source->close();
+        });
+    spent.cpuSeconds = logReadCpuSeconds() - cpuStart;
+    return spent;
+}
+
+// Open, a read of every channel with `readAll` and close, each after a warm `cat` of the file or,
+// with `againstChannels`, after the same read channel by channel.
+LogReadFigures logReadOpenAndReadRounds(LogReadFormat format,
+                                        std::uint64_t (*readAll)(const std::vector<ryn::LogChannelPtr>&),
+                                        bool againstChannels)
+{
+    const std::string& path = logReadPath(format);
+    logReadCat(path);
+    LogReadFigures figures;
+    for (int round = 0; round < kLogReadRounds; ++round)
+    {
+        const LogReadCat reference =
+            againstChannels ? logReadOpenReadAndClose(format, logReadEveryChannel) : logReadCat(path);
+        figures.reference += reference.seconds;
+        figures.referenceCpu += reference.cpuSeconds;
+        const LogReadCat ours = logReadOpenReadAndClose(format, readAll);
+        figures.ours += ours.seconds;
+        figures.oursCpu += ours.cpuSeconds;
+    }
+    return figures;
+}
+
+LogReadFigures logReadRowRounds(LogReadRow row, LogReadFormat format)
+{
+    switch (row)
+    {
+    case kLogReadRowOpenAndRead:
+        return logReadOpenAndReadRounds(format, logReadEveryChannel, false);
+    case kLogReadRowColumnsAgainstCat:
+        return logReadOpenAndReadRounds(format, logReadEveryChannelInColumns, false);
+    case kLogReadRowColumnsAgainstChannels:
+        return logReadOpenAndReadRounds(format, logReadEveryChannelInColumns, true);
+    default:
+        return logReadEightReadersRounds(format);
+    }
+}
+
 // Run in a process of a row only: the row's rounds, their figures into the result file.
 void BM_LogReadRowProcess(benchmark::State& state)
 {
@@ -733,8 +768,7 @@ void BM_LogReadRowProcess(benchmark::State& state)
         return;
     LogReadFigures figures;
     for (auto _ : state)
-        figures = state.range(0) == kLogReadRowOpenAndRead ? logReadOpenAndReadRounds(format)
-                                                           : logReadEightReadersRounds(format);
+        figures = logReadRowRounds(static_cast<LogReadRow>(state.range(0)), format);
     std::FILE* out = std::fopen(result, "w");
     if (!out)
         std::abort();
@@ -743,7 +777,8 @@ void BM_LogReadRowProcess(benchmark::State& state)
     std::fclose(out);
 }
 BENCHMARK(BM_LogReadRowProcess)
-    ->ArgsProduct({{kLogReadRowOpenAndRead, kLogReadRowEightReaders},
+    ->ArgsProduct({{kLogReadRowOpenAndRead, kLogReadRowEightReaders, kLogReadRowColumnsAgainstCat,
+                    kLogReadRowColumnsAgainstChannels},
                    {kLogReadWnlog, kLogReadKpo, kLogReadUlvo}})
     ->Iterations(1);
 
@@ -807,15 +842,19 @@ void logReadRowAcrossProcesses(benchmark::State& state, LogReadRow row)
             state.SetIterationTime(figures.ours);
         }
     const bool speedup = row == kLogReadRowEightReaders;
-    state.counters[speedup ? "speedup_median" : "vs_cat_median"] = logReadMedian(ratios);
-    state.counters[speedup ? "speedup_worst" : "vs_cat_worst"] =
-        speedup ? *std::min_element(ratios.begin(), ratios.end())
-                : *std::max_element(ratios.begin(), ratios.end());
-    state.counters[speedup ? "cpu_speedup_median" : "cpu_vs_cat_median"] = logReadMedian(cpuRatios);
+    const std::string against = speedup                                    ? "speedup"
+                                : row == kLogReadRowColumnsAgainstChannels ? "vs_channels"
+                                                                           : "vs_cat";
+    state.counters[against + "_median"] = logReadMedian(ratios);
+    state.counters[against + "_worst"] = speedup ? *std::min_element(ratios.begin(), ratios.end())
+                                                 : *std::max_element(ratios.begin(), ratios.end());
+    state.counters["cpu_" + against + "_median"] = logReadMedian(cpuRatios);
     state.counters["wall_ms_median"] = logReadMedian(ours);
     state.counters["cpu_ms_median"] = logReadMedian(oursCpu);
     state.counters["cores"] = logReadMedian(oursCpu) / logReadMedian(ours);
-    state.counters[speedup ? "one_reader_x8_ms_median" : "cat_ms_median"] = logReadMedian(references);
+    state.counters[speedup                                    ? "one_reader_x8_ms_median"
+                   : row == kLogReadRowColumnsAgainstChannels ? "channel_read_ms_median"
+                                                              : "cat_ms_median"] = logReadMedian(references);
 }
 
 // Open + read of every channel against a warm `cat` of the file: vs_cat = ours / cat (goals
@@ -825,6 +864,33 @@ void BM_LogReadRowOpenAndReadAgainstCat(benchmark::State& state)
     logReadRowAcrossProcesses(state, kLogReadRowOpenAndRead);
 }
 BENCHMARK(BM_LogReadRowOpenAndReadAgainstCat)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Open + read of every channel through the column reader against a warm `cat` of the file
+// (goal 1.2, worst process), and against the same read channel by channel: vs_channels = column
+// read / per-channel read (goal 1, worst process).
+void BM_LogReadRowColumnReadAgainstCat(benchmark::State& state)
+{
+    logReadRowAcrossProcesses(state, kLogReadRowColumnsAgainstCat);
+}
+BENCHMARK(BM_LogReadRowColumnReadAgainstCat)
+    ->Arg(kLogReadWnlog)
+    ->Arg(kLogReadKpo)
+    ->Arg(kLogReadUlvo)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LogReadRowColumnReadAgainstChannelRead(benchmark::State& state)
+{
+    logReadRowAcrossProcesses(state, kLogReadRowColumnsAgainstChannels);
+}
+BENCHMARK(BM_LogReadRowColumnReadAgainstChannelRead)
     ->Arg(kLogReadWnlog)
     ->Arg(kLogReadKpo)
     ->Arg(kLogReadUlvo)

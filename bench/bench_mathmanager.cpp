@@ -5,6 +5,7 @@
 // (goal: at most 1.2 times as long); and one undo step beside parsing and reading that snapshot
 // alone (goal: at most 1.5 times as long). The figures are taken again in fresh processes,
 // median and worst. The logs are written under /var/tmp unless TMPDIR says otherwise.
+#include "bench_frameservices.h"
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
 #include "bench_paths.h"
@@ -14,7 +15,6 @@
 #include "maths_mathlexer.h"
 #include "maths_mathstext.h"
 #include "project_appproject.h"
-#include "project_mainframeservices.h"
 
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_app.h"
@@ -49,28 +49,6 @@ ryn::LogChannelInfoPtr definition(int library, int index)
     made->script = ulvo::String::Format(L"'Channel %d' * %d + abs('Other') / 2", index % 7, index);
     return made;
 }
-
-class Services : public AppMainFrameServices
-{
-public:
-    AppProject* currentProject() override { return project; }
-    wxWindow* frameWindow() override { return nullptr; }
-    wxWindow* currentWorkPageWindow() override { return nullptr; }
-    void setModified(bool) override {}
-    void forceModified() override {}
-    void postLogHintUpdate() override {}
-    void updateLogCommands() override {}
-    void updateToggles() override {}
-    void setStatusText(const ulvo::String&) override {}
-    int windowProcDepth() override { return 0; }
-    void loadDroppedLogFile(const ulvo::String&) override {}
-    void loadLoggerSetupF(const ulvo::String&) override {}
-    void openSetupDescriptor(const ulvo::String&) override {}
-    void loadProjectFile(const ulvo::String&, bool, bool) override {}
-    bool openZorAzainitionFile(const ulvo::String&) override { return false; }
-
-    AppProject* project = nullptr;
-};
 
 // The toolkit, a project of 20 logs and the manager's panel in a frame, made once per process.
 class Manager
@@ -226,7 +204,7 @@ private:
         }
     }
 
-    Services services;
+    ryn::bench::QuietFrameServices services;
     std::filesystem::path folder;
     AppProject* project = nullptr;
     wxFrame* frame = nullptr;

@@ -6,14 +6,18 @@
 //   - first open, no limits cache, against a warm `cat FILE >/dev/null` in the same process just
 //     before: vs_cat = ours / cat, CPU beside wall;
 //   - second open, with the limits cache the first open left, against that first open:
-//     vs_first = second / first.
+//     vs_first = second / first;
+//   - from Open until the program is idle (no limits job of the log queued or running and under
+//     5 % of a core spent over a quarter second): that wall time against the first frame's, and
+//     the CPU spent meanwhile against a limits pass of the log's logged channels alone, timed in
+//     the same process right after on a source of the log opened apart.
 // For each format (WNLOG, KPO, ulvo log), and for logs whose bytes sit in one or two dense channels
-// (a KPO log of two, a WNLOG log of one), one 1 GiB log at a time is written into a private folder
-// on the disk file system under /var/tmp, with a private XDG_CACHE_HOME and HOME in it, all removed
-// at the end. Every open is a fresh process (five pairs of a first and a second open, interleaved);
-// the report gives the median and the worst pair, CPU and wall, cores used and the load. With a
-// log's file name as its argument (bench.wnlog, bench.kpo, bench.ulvolog, bench-dense.kpo,
-// bench-dense.wnlog) it times that log alone.
+// (a KPO log of two, also at 4 GiB, a WNLOG log of one), one log at a time is written into a private
+// folder on the disk file system under /var/tmp, with a private XDG_CACHE_HOME and HOME in it, all
+// removed at the end. Every open is a fresh process (five pairs of a first and a second open,
+// interleaved); the report gives the median and the worst pair, CPU and wall, cores used and the
+// load. With a log's file name as its argument (bench.wnlog, bench.kpo, bench.ulvolog,
+// bench-dense.kpo, bench-dense-4g.kpo, bench-dense.wnlog) it times that log alone.
 // Needs an X display of at least 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
 #include "bench_freshprocesses.h"
 #include "bench_largelogs.h"
@@ -25,9 +29,13 @@
 #include "tracegraph_logviewimpl.h"
 
 #include "log_channellimits.h"
+#include "log_datachannel.h"
+#include "log_datasourcekpo.h"
+#include "log_datasourcewnlog.h"
 #include "log_file.h"
 #include "log_limitscache.h"
 #include "log_limitsqueue.h"
+#include "ulvolog_datasource.h"
 
 #include "ulvo_gui_app.h"
 #include "ulvo_guiqueue.h"
@@ -43,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -64,7 +73,9 @@ namespace
 
 constexpr int kPanelWidth = 1920;
 constexpr int kPanelHeight = 1080;
-constexpr std::uint64_t kFreeNeeded = 2ull << 30;
+// Room for the largest log and the caches beside it.
+constexpr std::uint64_t kFreeNeeded = 5ull << 30;
+constexpr std::uint64_t kLargerLogBytes = 4 * ryn::bench::kLargeLogBytes;
 constexpr const char* kFormatVariable = "RYN_BENCH_OPENLOG_FORMAT";
 constexpr const char* kPathVariable = "RYN_BENCH_OPENLOG_PATH";
 constexpr const char* kSecondVariable = "RYN_BENCH_OPENLOG_SECOND";
@@ -75,6 +86,7 @@ struct Format
     const char* file;
     std::vector<const wchar_t*> traces;
     void (*write)(const std::string& path);
+    std::uint64_t bytes = ryn::bench::kLargeLogBytes;
 };
 
 std::string kpoScript()
@@ -105,6 +117,11 @@ const std::vector<Format>& formats()
          "bench-dense.kpo",
          {L"Fixed", L"Variable"},
          [](const std::string& path) { ryn::bench::writeLargeKpo(path, kpoScript(), 1); }},
+        {"KPO of 2 dense channels",
+         "bench-dense-4g.kpo",
+         {L"Fixed", L"Variable"},
+         [](const std::string& path) { ryn::bench::writeLargeKpo(path, kpoScript(), 1, kLargerLogBytes); },
+         kLargerLogBytes},
         {"WNLOG of 1 channel", "bench-dense.wnlog", {L"Value0"}, writeDenseWnlog},
     };
     return all;
@@ -318,6 +335,79 @@ void awaitLimitsCache(ryn::LogFile& log, const std::string& path)
         });
 }
 
+double msSince(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// From `start` (Open) until the program works no more: no job of the log's channels queued or
+// running, and over the quarter second after that under 5 % of a core spent. The wall and CPU
+// time up to the start of that quiet quarter second.
+Spent awaitIdle(ryn::LogFile& log, std::chrono::steady_clock::time_point start, double cpuStart)
+{
+    constexpr auto kQuiet = std::chrono::milliseconds(250);
+    constexpr double kQuietCpuMs = 0.05 * 250;
+    const ryn::LogDataSourcePtr source = log.getDataSource();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    std::deque<std::pair<std::chrono::steady_clock::time_point, double>> samples;
+    for (;;)
+    {
+        // Slow steps: the pump's own work must not count as the program's.
+        ulvo::gui::wx::GuiThreadQueue::runPosted();
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto now = std::chrono::steady_clock::now();
+        if (now > deadline)
+        {
+            std::fprintf(stderr, "bench_openlog: the program never became idle\n");
+            std::abort();
+        }
+        if (source && source->isBusy())
+            samples.clear();
+        samples.emplace_back(now, cpuMs());
+        while (samples.size() > 1 && now - samples[1].first >= kQuiet)
+            samples.pop_front();
+        if (now - samples.front().first >= kQuiet &&
+            samples.back().second - samples.front().second < kQuietCpuMs)
+            return {msSince(start, samples.front().first), samples.front().second - cpuStart};
+    }
+}
+
+ryn::LogDataSourcePtr sourceFor(const std::string& path)
+{
+    ryn::LogDataSourcePtr source;
+    if (path.ends_with(".wnlog"))
+        source = ryn::LogDataSourcePtr(new ryn::LogDataSourceWNLog(nullptr));
+    else if (path.ends_with(".kpo"))
+        source = ryn::LogDataSourcePtr(new ryn::LogDataSourceKpo(nullptr));
+    else
+        source = ryn::LogDataSourcePtr(new ryn::LogDataSourceUlvoLog(nullptr));
+    if (!source->open(ulvo::fromUtf8(path.c_str()), nullptr))
+        std::abort();
+    return source;
+}
+
+// The limits pass of the log's logged channels alone, on a source of its own with no limits queue
+// running: a job for each of them still without limits, the first taking the others into its
+// pass.
+Spent loggedChannelsPass(const std::string& path)
+{
+    const ryn::LogDataSourcePtr source = sourceFor(path);
+    std::vector<ryn::LogChannelPtr> channels;
+    source->getChannels(channels);
+    const std::atomic<bool> running{true};
+    const std::atomic<std::int32_t> cancelled{0};
+    const ryn::LimitsJobControl control(running, cancelled);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMs();
+    for (const ryn::LogChannelPtr& channel : channels)
+        if (dynamic_cast<ryn::LogDataChannel*>(channel.get()) && !ryn::hasDataLimits(*channel->getInfo()))
+            ryn::ChannelLimitsJob(channel).compute(control);
+    const Spent spent{msSince(start, std::chrono::steady_clock::now()), cpuMs() - cpuStart};
+    source->close();
+    return spent;
+}
+
 // One process: the reference cat, then Open to the first complete frame of the traces.
 void runFreshRound()
 {
@@ -373,14 +463,25 @@ void runFreshRound()
         const double wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const double spentCpu = cpuMs() - cpuStart;
+        const Spent idle = awaitIdle(*log, start, cpuStart);
         const char* open = second ? "second" : "first";
+        ryn::bench::printFreshFigure((std::string(open) + "_idle_wall_ms").c_str(), idle.wallMs);
+        ryn::bench::printFreshFigure((std::string(open) + "_idle_cpu_ms").c_str(), idle.cpuMs);
         ryn::bench::printFreshFigure((std::string(open) + "_wall_ms").c_str(), wallMs);
         ryn::bench::printFreshFigure((std::string(open) + "_cpu_ms").c_str(), spentCpu);
         ryn::bench::printFreshFigure((std::string(open) + "_loaded_ms").c_str(), loadedMs);
         ryn::bench::printFreshFigure((std::string(open) + "_cat_wall_ms").c_str(), cat.wallMs);
         ryn::bench::printFreshFigure((std::string(open) + "_cat_cpu_ms").c_str(), cat.cpuMs);
         if (!second)
+        {
             awaitLimitsCache(*log, path);
+            // Without the queue the reference source's open queues no job whose pass would take
+            // the channels before the timed one.
+            ryn::LimitsQueue::instance().shutdown();
+            const Spent pass = loggedChannelsPass(path);
+            ryn::bench::printFreshFigure("pass_wall_ms", pass.wallMs);
+            ryn::bench::printFreshFigure("pass_cpu_ms", pass.cpuMs);
+        }
         project.removeEventHandler(&watch);
     }
     ryn::LimitsQueue::instance().shutdown();
@@ -450,6 +551,7 @@ void runFormat(std::size_t format, const std::filesystem::path& folder)
     const double loadBefore = loadAverage();
     std::vector<double> firstRatio, firstCpuRatio, firstWall, firstCpu, cat;
     std::vector<double> secondRatio, secondCpuRatio, secondWall, secondCpu, loaded;
+    std::vector<double> idleRatio, idleCpuRatio, idleWall, idleCpu, passWall, passCpu, secondIdle;
     for (int p = 0; p < ryn::bench::kFreshProcesses; ++p)
     {
         std::filesystem::remove_all(cache);
@@ -472,17 +574,35 @@ void runFormat(std::size_t format, const std::filesystem::path& folder)
         secondCpuRatio.push_back(sc / fc);
         secondWall.push_back(s);
         secondCpu.push_back(sc);
+        idleWall.push_back(first["first_idle_wall_ms"][0]);
+        idleCpu.push_back(first["first_idle_cpu_ms"][0]);
+        secondIdle.push_back(second["second_idle_wall_ms"][0]);
+        passWall.push_back(first["pass_wall_ms"][0]);
+        passCpu.push_back(first["pass_cpu_ms"][0]);
+        idleRatio.push_back(idleWall.back() / f);
+        idleCpuRatio.push_back(idleCpu.back() / passCpu.back());
     }
     const double loadAfter = loadAverage();
     std::filesystem::remove(path);
     std::filesystem::remove_all(cache);
-    std::printf("\n%s, 1 GiB, Open to the first %zu traces plotted over the whole log, %d fresh pairs "
+    std::printf("\n%s, %llu GiB, Open to the first %zu traces plotted over the whole log, %d fresh pairs "
                 "(load %.1f before, %.1f after):\n",
-                about.title, about.traces.size(), ryn::bench::kFreshProcesses, loadBefore, loadAfter);
+                about.title, static_cast<unsigned long long>(about.bytes >> 30), about.traces.size(),
+                ryn::bench::kFreshProcesses, loadBefore, loadAfter);
     printRow("first open", "warm cat", firstRatio, firstCpuRatio, firstWall, firstCpu, cat, 1.5);
     printRow("second open, limits cache present", "first open", secondRatio, secondCpuRatio, secondWall,
              secondCpu, firstWall, 0.5);
     std::printf("  %-34s log loaded ms median %8.1f\n", "", median(loaded));
+    std::printf("  %-34s vs %-10s median %6.2f  worst %6.2f  (goal <= 2.0)\n", "first open, Open to idle",
+                "frame", median(idleRatio), worst(idleRatio));
+    std::printf("  %-34s vs %-10s median %6.2f  worst %6.2f  (goal <= 1.3)\n", "CPU from Open to idle",
+                "pass CPU", median(idleCpuRatio), worst(idleCpuRatio));
+    std::printf("  %-34s idle ms median %8.1f worst %8.1f  cpu ms median %8.1f worst %8.1f\n", "",
+                median(idleWall), worst(idleWall), median(idleCpu), worst(idleCpu));
+    std::printf("  %-34s logged channels' pass wall ms median %8.1f  cpu ms median %8.1f  cores %.2f\n", "",
+                median(passWall), median(passCpu), median(passCpu) / median(passWall));
+    std::printf("  %-34s second open, Open to idle ms median %8.1f worst %8.1f\n", "", median(secondIdle),
+                worst(secondIdle));
     std::fflush(stdout);
 }
 
@@ -500,7 +620,7 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-openlog");
     if (std::filesystem::space(folder).available < kFreeNeeded || !onDisk(folder))
     {
-        std::printf("bench_openlog: less than 2 GiB free in %s, or not on a disk file system\n",
+        std::printf("bench_openlog: less than 5 GiB free in %s, or not on a disk file system\n",
                     folder.c_str());
         return 1;
     }

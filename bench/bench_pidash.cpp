@@ -8,6 +8,8 @@
 // worst. The setup is built in memory (no files); needs an X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_kpsitems.h"
+#include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
@@ -47,80 +49,47 @@ constexpr int kMotions = 100;
 using Spent = ryn::bench::Elapsed;
 using ryn::bench::timed;
 
-class NamePage : public ryn::SetupPage
-{
-public:
-    explicit NamePage(ryn::SetupEditor* editor) : SetupPage(editor)
-    {
-        new wxStaticText(this, wxID_ANY, "page");
-    }
-    void updateFromSetup() override {}
-};
-
-BL5_Item add(BL5_Item parent, std::uint16_t type, const std::string& name, const char* className)
-{
-    BL5_Item item = Brindle5::Item::appendItem(parent, type);
-    BL5_setUtf8(item, ryn::kps::VID_NAME, name.c_str());
-    BL5_setUtf8(item, ryn::kps::VID_CLASS_NAME, className);
-    return item;
-}
-
-template<class T>
-void set(BL5_Item item, std::uint16_t vid, T value)
-{
-    BL5_setValue(item, vid, &value, sizeof value);
-}
-
+// Every class shows its items' names.
 BL5_Item addClass(BL5_Item schema, const char* name, std::uint16_t type, const char* shown)
 {
-    BL5_Item definition = add(schema, ryn::kps::TID_CLASS, name, "");
-    BL5_deleteValue(definition, ryn::kps::VID_CLASS_NAME);
-    set<std::uint16_t>(definition, ryn::kps::VID_ITEM_TYPE, type);
-    BL5_setUtf8(definition, ryn::kps::VID_DISPLAY_NAME, shown);
-    set<std::uint8_t>(definition, ryn::kps::VID_ENABLED, 1);
-    BL5_Item property = Brindle5::Item::appendItem(definition, ryn::kps::TID_PROPERTY);
-    set<std::uint16_t>(property, ryn::kps::VID_VALUE_ID, 1002);
-    BL5_setUtf8(property, ryn::kps::VID_NAME, "Name");
+    BL5_Item definition = ryn::bench::addSchemaClass(schema, name, type, shown);
+    ryn::bench::addSchemaProperty(definition, 1002, "Name");
     return definition;
-}
-
-void addCollection(BL5_Item definition, const char* className)
-{
-    BL5_Item entry = Brindle5::Item::appendItem(definition, ryn::kps::TID_COLLECTION);
-    BL5_setUtf8(entry, ryn::kps::VID_CLASS_NAME, className);
 }
 
 void addSchema(BL5_Item root)
 {
     BL5_Item schema = Brindle5::Item::appendItem(root, ryn::kps::TID_SCHEMA);
-    addCollection(addClass(schema, "kps.logger", ryn::kps::TID_LOGGER, "Logger"), "kps.sources");
-    addCollection(addClass(schema, "kps.sources", ryn::kps::TID_SOURCE, "Sources"), "kps.serial");
-    addCollection(addClass(schema, "kps.serial", 222, "Serial Port"), "kps.dash");
-    addCollection(addClass(schema, "kps.dash", 238, "Dash"), "kps.page");
-    addCollection(addClass(schema, "kps.page", 105, "Dash Page"), "kps.gauge");
-    addCollection(addClass(schema, "kps.gauge", 109, "Gauge"), "kps.bit");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.logger", ryn::kps::TID_LOGGER, "Logger"),
+                                    "kps.sources");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.sources", ryn::kps::TID_SOURCE, "Sources"),
+                                    "kps.serial");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.serial", 222, "Serial Port"), "kps.dash");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.dash", 238, "Dash"), "kps.page");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.page", 105, "Dash Page"), "kps.gauge");
+    ryn::bench::addSchemaCollection(addClass(schema, "kps.gauge", 109, "Gauge"), "kps.bit");
     addClass(schema, "kps.bit", 136, "Gauge Bit");
 }
 
 void addPage(BL5_Item dash, int number)
 {
-    BL5_Item page = add(dash, 105, "Page " + std::to_string(number), "kps.page");
-    set<std::uint16_t>(page, 1029, static_cast<std::uint16_t>(number));
+    BL5_Item page = ryn::bench::addItem(dash, 105, "Page " + std::to_string(number), "kps.page");
+    ryn::bench::setItemValue<std::uint16_t>(page, 1029, static_cast<std::uint16_t>(number));
     for (int g = 0; g < kGauges; ++g)
     {
-        BL5_Item gauge = add(page, 109, "Gauge " + std::to_string(g), "kps.gauge");
-        set<std::uint16_t>(gauge, 1019, static_cast<std::uint16_t>(g % 3));
-        set<std::int16_t>(gauge, 1022, static_cast<std::int16_t>(g % 8));
-        set<std::int16_t>(gauge, 1023, static_cast<std::int16_t>(g / 8));
-        set<double>(gauge, 1056, g * 1.5);
-        set<std::uint8_t>(gauge, 6100, 1);
+        BL5_Item gauge = ryn::bench::addItem(page, 109, "Gauge " + std::to_string(g), "kps.gauge");
+        ryn::bench::setItemValue<std::uint16_t>(gauge, 1019, static_cast<std::uint16_t>(g % 3));
+        ryn::bench::setItemValue<std::int16_t>(gauge, 1022, static_cast<std::int16_t>(g % 8));
+        ryn::bench::setItemValue<std::int16_t>(gauge, 1023, static_cast<std::int16_t>(g / 8));
+        ryn::bench::setItemValue<double>(gauge, 1056, g * 1.5);
+        ryn::bench::setItemValue<std::uint8_t>(gauge, 6100, 1);
         if (g % (kGauges / kBitGauges) != 0)
             continue;
         for (int b = 0; b < kBitsPerGauge; ++b)
         {
-            BL5_Item bit = add(gauge, 136, "B" + std::to_string(b), "kps.bit");
-            set<std::uint8_t>(bit, 6074, 1);
-            set<std::uint64_t>(bit, 13502, static_cast<std::uint64_t>(b % 2));
+            BL5_Item bit = ryn::bench::addItem(gauge, 136, "B" + std::to_string(b), "kps.bit");
+            ryn::bench::setItemValue<std::uint8_t>(bit, 6074, 1);
+            ryn::bench::setItemValue<std::uint64_t>(bit, 13502, static_cast<std::uint64_t>(b % 2));
         }
     }
 }
@@ -130,11 +99,11 @@ std::unique_ptr<ryn::LoggerSetup> dashSetup(BL5_Item* port)
     Brindle5::Session document;
     BL5_Item root = BL5_getRoot(document.handle());
     addSchema(root);
-    BL5_Item logger = add(root, ryn::kps::TID_LOGGER, "Logger", "kps.logger");
-    BL5_Item sources = add(logger, ryn::kps::TID_SOURCE, "Sources", "kps.sources");
-    BL5_Item serial = add(sources, 222, "Dash Port", "kps.serial");
-    set<std::uint16_t>(serial, 8052, 19);
-    BL5_Item dash = add(serial, 238, "Dash", "kps.dash");
+    BL5_Item logger = ryn::bench::addItem(root, ryn::kps::TID_LOGGER, "Logger", "kps.logger");
+    BL5_Item sources = ryn::bench::addItem(logger, ryn::kps::TID_SOURCE, "Sources", "kps.sources");
+    BL5_Item serial = ryn::bench::addItem(sources, 222, "Dash Port", "kps.serial");
+    ryn::bench::setItemValue<std::uint16_t>(serial, 8052, 19);
+    BL5_Item dash = ryn::bench::addItem(serial, 238, "Dash", "kps.dash");
     addPage(dash, 0);
     addPage(dash, 1);
     std::unique_ptr<ryn::LoggerSetup> setup = ryn::LoggerSetupKps::fromItem(logger)->clone();
@@ -152,10 +121,7 @@ public:
         static char name[] = "bench_pidash";
         ryn::bench::startBenchToolkit(name);
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
-        for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
-            ryn::registerSetupPage(ryn::SetupPageKind(kind),
-                                   [](ryn::SetupEditor* editor, const ryn::SetupPageArgs&)
-                                   { return new NamePage(editor); });
+        ryn::bench::registerNamePages();
         for (const char* id :
              {"SetupPageKpsPiDash/displayType", "SetupPageKpsPiDash/displayTypeLabel",
               "SetupPageKpsPiDash/pageSelectChannel", "SetupPageKpsPiDash/pageSelectChannelLabel",
@@ -174,14 +140,9 @@ public:
         dash = new ryn::KpsPiDashDialog(editor, ryn::kps::SerialPort{port});
         dash->Show();
         page = dash->page();
-        settle();
+        ryn::bench::letToolkitSettle();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
-    }
     void paint()
     {
         page->view()->Refresh();
@@ -255,16 +216,7 @@ Windows& windows()
 template<class Measure>
 void run(benchmark::State& state, Measure measure)
 {
-    double cpu = 0;
-    int count = 0;
-    for (auto _ : state)
-    {
-        const Spent spent = measure(windows());
-        state.SetIterationTime(spent.wallMs / 1000.0);
-        cpu += spent.cpuMs;
-        ++count;
-    }
-    state.counters["cpu_ms"] = count > 0 ? cpu / count : 0;
+    ryn::bench::runManualTime(state, [&] { return measure(windows()); });
 }
 
 void BM_DashShowPage(benchmark::State& state)
@@ -291,38 +243,25 @@ void BM_DashRubberBandPerMotion(benchmark::State& state)
 }
 BENCHMARK(BM_DashRubberBandPerMotion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The figures of one process: each measurement and its reference alternate.
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> showWall, showCpu, reference, layoutWall, viewWall, bandWall, bandCpu;
+    ryn::bench::FreshSeries shown, reference, layout, band;
+    std::vector<double> viewWall;
     for (int i = 0; i < 7; ++i)
     {
-        const Spent shown = w.showOtherPage();
-        showWall.push_back(shown.wallMs);
-        showCpu.push_back(shown.cpuMs);
-        reference.push_back(w.repaint().wallMs);
-        layoutWall.push_back(w.layoutOtherPage().wallMs);
-        viewWall.push_back(layoutWall.back() + reference.back());
-        const Spent band = w.rubberBand();
-        bandWall.push_back(band.wallMs);
-        bandCpu.push_back(band.cpuMs);
+        shown.add(w.showOtherPage());
+        reference.add(w.repaint());
+        layout.add(w.layoutOtherPage());
+        viewWall.push_back(layout.wall.back() + reference.wall.back());
+        band.add(w.rubberBand());
     }
-    ryn::bench::printFreshFigure("page_show_wall_ms", median(showWall));
-    ryn::bench::printFreshFigure("page_show_cpu_ms", median(showCpu));
-    ryn::bench::printFreshFigure("page_show_frames", median(showWall) / kFrameMs);
-    ryn::bench::printFreshFigure("repaint_reference_wall_ms", median(reference));
-    ryn::bench::printFreshFigure("layout_wall_ms", median(layoutWall));
-    ryn::bench::printFreshFigure("view_layout_and_paint_frames", median(viewWall) / kFrameMs);
-    ryn::bench::printFreshFigure("band_motion_wall_ms", median(bandWall));
-    ryn::bench::printFreshFigure("band_motion_cpu_ms", median(bandCpu));
-    ryn::bench::printFreshFigure("band_motion_frames", median(bandWall) / kFrameMs);
+    shown.print("page_show", kFrameMs);
+    reference.printWall("repaint_reference");
+    layout.printWall("layout");
+    ryn::bench::printFreshFigure("view_layout_and_paint_frames", ryn::bench::median(viewWall) / kFrameMs);
+    band.print("band_motion", kFrameMs);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // needs an X display. Five fresh processes at the end give each figure's median and worst.
 #include "bench_freshprocesses.h"
 #include "bench_tempfolder.h"
+#include "bench_themes.h"
 
 #include "graphdata_fftthread.h"
 #include "graphdata_histogramthread.h"
@@ -313,18 +314,8 @@ public:
 private:
     void startToolkit()
     {
-        ::setenv("GDK_BACKEND", "x11", 1);
-        auto* app = new ulvo::gui::wx::App();
-        wxApp::SetInstance(app);
-        static int argc = 1;
         static char name[] = "bench_plots";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            std::abort();
-        app->resources().addTable(programImageResources());
-        ulvo::gui::wx::installToolkitSystemColours();
-        ryn::constructThemes(m_themes);
-        ryn::setInstalledThemes(m_themes.data());
+        ryn::bench::startThemedToolkit(name, m_themes);
         ryn::registerPlotViewTypes();
         m_loop = new wxGUIEventLoop;
         wxEventLoopBase::SetActive(m_loop);
@@ -332,21 +323,7 @@ private:
 
     void waitUntil(const std::function<bool()>& done, const char* what)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                std::fprintf(stderr, "%s did not finish\n", what);
-                std::abort();
-            }
-            ulvo::gui::wx::GuiThreadQueue::runPosted();
-            wxTheApp->ProcessPendingEvents();
-            if (!m_loop->Pending())
-                m_loop->DispatchTimeout(1);
-            while (m_loop->Pending())
-                m_loop->Dispatch();
-        }
+        ryn::bench::pumpUntil(*m_loop, done, what);
     }
 
     ryn::ThemeArray m_themes;

@@ -16,8 +16,6 @@
 #include "ulvo_brindleitem.h"
 
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,15 +31,6 @@ constexpr int kPerSource = 500;
 constexpr int kRows = 2000;
 constexpr int kSources = 6;
 constexpr const char* kFolderVariable = "RYN_BENCH_PX10_REPORT_FOLDER";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 BL5_Item add(BL5_Item parent, std::uint16_t tid, const std::string& name)
 {
@@ -97,14 +86,7 @@ const std::filesystem::path& benchFolder()
     {
         if (const char* given = std::getenv(kFolderVariable))
             return std::filesystem::path(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-px10report");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", made.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path made = ryn::bench::makeDiskFolder("ryn-bench-px10report");
         const std::filesystem::path fragments = made / "setup/px10frags";
         for (const char* sub : {"px10", "comms/serial", "comms/can", "comms/can_aux"})
             std::filesystem::create_directories(fragments / sub);
@@ -216,41 +198,21 @@ BENCHMARK(BM_Px10ChannelMatrixRebuild)->Unit(benchmark::kMillisecond);
 
 void runFreshRound()
 {
-    constexpr int kRounds = 5;
     Setup made;
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const ryn::bench::Elapsed elapsed = ryn::bench::timed(
-                [&] { benchmark::DoNotOptimize(ours ? buildReport(made) : appendPieces(made)); });
-            wall[ours ? 0 : 1].push_back(elapsed.wallMs);
-            cpu[ours ? 0 : 1].push_back(elapsed.cpuMs);
-        }
-    ryn::bench::printPairedFreshFigures("report", "append", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "report", "append", 5, [&] { benchmark::DoNotOptimize(buildReport(made)); },
+        [&] { benchmark::DoNotOptimize(appendPieces(made)); });
     Matrix matrix;
-    const ryn::bench::Elapsed first = ryn::bench::timed([&] { benchmark::DoNotOptimize(matrix.rebuild()); });
-    ryn::bench::printFreshFigure("matrix_first_wall_ms", first.wallMs);
-    ryn::bench::printFreshFigure("matrix_first_cpu_ms", first.cpuMs);
+    ryn::bench::printFreshTimed("matrix_first", [&] { return matrix.rebuild(); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchFolder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("PX10 report of 2,000 outputs: report / plain appends (goal <= 5); "
-                                 "matrix of 2,000 x 6 cells rebuilt (goal <= 16 ms)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
+        "PX10 report of 2,000 outputs: report / plain appends (goal <= 5); "
+        "matrix of 2,000 x 6 cells rebuilt (goal <= 16 ms)",
+        runFreshRound, [] { benchFolder(); });
 }

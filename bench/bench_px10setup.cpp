@@ -12,11 +12,8 @@
 #include "ulvo_brindleitem.h"
 
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 #include <time.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,15 +27,6 @@ using namespace ryn::px10;
 constexpr int kScreens = 40;
 constexpr int kChannels = 400;
 constexpr const char* kFolderVariable = "RYN_BENCH_PX10_FOLDER";
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 BL5_Item add(BL5_Item parent, std::uint16_t tid, const std::string& name)
 {
@@ -118,14 +106,7 @@ const std::filesystem::path& benchFolder()
     {
         if (const char* given = std::getenv(kFolderVariable))
             return std::filesystem::path(given);
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-px10setup");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", made.c_str());
-            std::exit(1);
-        }
+        const std::filesystem::path made = ryn::bench::makeDiskFolder("ryn-bench-px10setup");
         const std::filesystem::path fragments = made / "setup/px10frags/px10";
         std::filesystem::create_directories(fragments);
         const std::filesystem::path main = fragments / "race.px10df";
@@ -187,48 +168,23 @@ void BM_Px10CopyFragmentAndSave(benchmark::State& state)
 }
 BENCHMARK(BM_Px10CopyFragmentAndSave)->Unit(benchmark::kMillisecond);
 
-using ryn::bench::cpuMilliseconds;
-
 void runFreshRound()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 5;
     benchFolder();
     Setup made;
     const std::filesystem::path target = benchFolder() / "fresh.px10";
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
-            const double cpuStart = cpuMilliseconds();
-            benchmark::DoNotOptimize(ours ? buildOurs(made.setup, target)
-                                          : copyReference(made.setup, target));
-            cpu[ours ? 0 : 1].push_back(cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    ryn::bench::printPairedFreshFigures("px10", "reference", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "px10", "reference", 5, [&] { benchmark::DoNotOptimize(buildOurs(made.setup, target)); },
+        [&] { benchmark::DoNotOptimize(copyReference(made.setup, target)); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchFolder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport(
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
         "PX10 setup of 40 screens and 400 channels: build and save / copy the fragment and "
         "save (goal <= 3)",
-        ryn::bench::runFreshProcesses());
-    return 0;
+        runFreshRound, [] { benchFolder(); });
 }

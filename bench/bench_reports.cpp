@@ -366,16 +366,9 @@ void runFreshRound()
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("Channel report onResult plus first paint, 50 laps x 18 statistics x 20 "
-                                 "channels (goal one 16 ms frame)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
+        "Channel report onResult plus first paint, 50 laps x 18 statistics x 20 "
+        "channels (goal one 16 ms frame)",
+        runFreshRound);
 }

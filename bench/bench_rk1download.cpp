@@ -22,10 +22,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <linux/magic.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,13 +41,7 @@ struct Simulator
 {
     Simulator()
     {
-        const std::filesystem::path folder = ryn::bench::makeTempFolder("rk1bench");
-        struct statfs about
-        {
-        };
-        if (::statfs(folder.c_str(), &about) != 0 || about.f_type == TMPFS_MAGIC ||
-            about.f_type == RAMFS_MAGIC)
-            throw std::runtime_error(folder.string() + " is not on a disk file system");
+        const std::filesystem::path folder = ryn::bench::makeDiskFolder("rk1bench");
         memory = folder / "memory";
         std::filesystem::create_directories(memory);
         ::setenv("RYN_DATA_DIR", (folder / "data").c_str(), 1);

@@ -8,6 +8,7 @@
 // X display (Xvfb :N -screen 0 1600x1000x24).
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_manualtime.h"
 #include "bench_setuphost.h"
 #include "bench_toolkit.h"
 
@@ -46,16 +47,6 @@ using Spent = ryn::bench::Elapsed;
 
 using ryn::bench::timed;
 
-class NamePage : public ryn::SetupPage
-{
-public:
-    explicit NamePage(ryn::SetupEditor* editor) : SetupPage(editor)
-    {
-        new wxStaticText(this, wxID_ANY, "page");
-    }
-    void updateFromSetup() override {}
-};
-
 using NoHost = ryn::bench::NoSetupHost;
 
 std::unique_ptr<ryn::LoggerSetup> largeKvtSetup()
@@ -91,26 +82,17 @@ public:
         static char name[] = "bench_setupeditor";
         ryn::bench::startBenchToolkit(name);
         wxEventLoopBase::SetActive(new wxGUIEventLoop);
-        for (int kind = 0; kind <= static_cast<int>(ryn::SetupPageKind::PX10GaugeChannels); ++kind)
-            ryn::registerSetupPage(ryn::SetupPageKind(kind),
-                                   [](ryn::SetupEditor* editor, const ryn::SetupPageArgs&)
-                                   { return new NamePage(editor); });
+        ryn::bench::registerNamePages();
         // As the program opens it: over the main window.
         plain = new wxFrame(nullptr, wxID_ANY, "plain", wxDefaultPosition, wxSize(800, 700));
         plain->Show();
-        settle();
+        ryn::bench::letToolkitSettle();
         editor = new ryn::SetupEditor(plain, &host);
         editor->setSetup(largeKvtSetup());
         editor->Show();
         kvt = largeKvtSetup();
         kps = largeKpsSetup();
-        settle();
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
+        ryn::bench::letToolkitSettle();
     }
 
     void paint(wxWindow* window)
@@ -160,114 +142,59 @@ Windows& windows()
     return *made;
 }
 
-void report(benchmark::State& state, const std::vector<Spent>& spent)
-{
-    double cpu = 0;
-    for (const Spent& s : spent)
-        cpu += s.cpuMs;
-    state.counters["cpu_ms"] = cpu / static_cast<double>(spent.size());
-}
-
 void BM_AttachKvt2000Inputs(benchmark::State& state)
 {
     Windows& w = windows();
-    std::vector<Spent> spent;
-    for (auto _ : state)
-    {
-        spent.push_back(w.attach(*w.kvt));
-        state.SetIterationTime(spent.back().wallMs / 1000.0);
-    }
-    report(state, spent);
+    ryn::bench::runManualTime(state, [&] { return w.attach(*w.kvt); });
 }
 BENCHMARK(BM_AttachKvt2000Inputs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AttachKps5000Sources(benchmark::State& state)
 {
     Windows& w = windows();
-    std::vector<Spent> spent;
-    for (auto _ : state)
-    {
-        spent.push_back(w.attach(*w.kps));
-        state.SetIterationTime(spent.back().wallMs / 1000.0);
-    }
-    report(state, spent);
+    ryn::bench::runManualTime(state, [&] { return w.attach(*w.kps); });
 }
 BENCHMARK(BM_AttachKps5000Sources)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RepaintReference(benchmark::State& state)
 {
     Windows& w = windows();
-    std::vector<Spent> spent;
-    for (auto _ : state)
-    {
-        spent.push_back(w.repaint());
-        state.SetIterationTime(spent.back().wallMs / 1000.0);
-    }
-    report(state, spent);
+    ryn::bench::runManualTime(state, [&] { return w.repaint(); });
 }
 BENCHMARK(BM_RepaintReference)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_UpdatePassEditor(benchmark::State& state)
 {
     Windows& w = windows();
-    std::vector<Spent> spent;
-    for (auto _ : state)
-    {
-        spent.push_back(w.updatePass(w.editor));
-        state.SetIterationTime(spent.back().wallMs / 1000.0);
-    }
-    report(state, spent);
+    ryn::bench::runManualTime(state, [&] { return w.updatePass(w.editor); });
 }
 BENCHMARK(BM_UpdatePassEditor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_UpdatePassPlainFrame(benchmark::State& state)
 {
     Windows& w = windows();
-    std::vector<Spent> spent;
-    for (auto _ : state)
-    {
-        spent.push_back(w.updatePass(w.plain));
-        state.SetIterationTime(spent.back().wallMs / 1000.0);
-    }
-    report(state, spent);
+    ryn::bench::runManualTime(state, [&] { return w.updatePass(w.plain); });
 }
 BENCHMARK(BM_UpdatePassPlainFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The figures of one process: each measurement and its reference alternate.
 void runFreshRound()
 {
     Windows& w = windows();
-    std::vector<double> kvtWall, kvtCpu, kpsWall, kpsCpu, repaintWall, passWall, passCpu, plainWall;
+    ryn::bench::FreshSeries kvt, kps, repainted, pass, plain;
     for (int i = 0; i < 11; ++i)
     {
-        const Spent kvt = w.attach(*w.kvt);
-        kvtWall.push_back(kvt.wallMs);
-        kvtCpu.push_back(kvt.cpuMs);
-        repaintWall.push_back(w.repaint().wallMs);
-        const Spent kps = w.attach(*w.kps);
-        kpsWall.push_back(kps.wallMs);
-        kpsCpu.push_back(kps.cpuMs);
-        const Spent pass = w.updatePass(w.editor);
-        passWall.push_back(pass.wallMs);
-        passCpu.push_back(pass.cpuMs);
-        plainWall.push_back(w.updatePass(w.plain).wallMs);
+        kvt.add(w.attach(*w.kvt));
+        repainted.add(w.repaint());
+        kps.add(w.attach(*w.kps));
+        pass.add(w.updatePass(w.editor));
+        plain.add(w.updatePass(w.plain));
     }
-    ryn::bench::printFreshFigure("attach_kvt_wall_ms", median(kvtWall));
-    ryn::bench::printFreshFigure("attach_kvt_cpu_ms", median(kvtCpu));
-    ryn::bench::printFreshFigure("attach_kvt_frames", median(kvtWall) / kFrameMs);
-    ryn::bench::printFreshFigure("attach_kps_wall_ms", median(kpsWall));
-    ryn::bench::printFreshFigure("attach_kps_cpu_ms", median(kpsCpu));
-    ryn::bench::printFreshFigure("attach_kps_frames", median(kpsWall) / kFrameMs);
-    ryn::bench::printFreshFigure("repaint_reference_wall_ms", median(repaintWall));
-    ryn::bench::printFreshFigure("update_pass_wall_ms", median(passWall));
-    ryn::bench::printFreshFigure("update_pass_cpu_ms", median(passCpu));
-    ryn::bench::printFreshFigure("update_pass_plain_frame_wall_ms", median(plainWall));
+    kvt.print("attach_kvt", kFrameMs);
+    kps.print("attach_kps", kFrameMs);
+    repainted.printWall("repaint_reference");
+    pass.print("update_pass");
+    plain.printWall("update_pass_plain_frame");
 }
 
 } // namespace

@@ -15,8 +15,6 @@
 #include "ulvo_lzrw1.h"
 
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 #include <time.h>
 
 #include <algorithm>
@@ -34,15 +32,6 @@ namespace
 
 constexpr int kChannelsPerKind = 250;
 constexpr std::size_t kImageData = std::size_t{2} << 20;
-
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
 
 template<class T>
 void put(BL5_Item item, std::uint16_t vid, T value)
@@ -119,14 +108,7 @@ const std::filesystem::path& folder()
 {
     static const std::filesystem::path path = []
     {
-        if (!std::getenv("TMPDIR"))
-            ::setenv("TMPDIR", "/var/tmp", 1);
-        std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-setupexport");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", made.c_str());
-            std::exit(1);
-        }
+        std::filesystem::path made = ryn::bench::makeDiskFolder("ryn-bench-setupexport");
         return made;
     }();
     return path;

@@ -9,6 +9,7 @@
 // 1600x1000x24); writes no file.
 #include "bench_freshprocesses.h"
 #include "bench_interleavedpasses.h"
+#include "bench_manualtime.h"
 #include "bench_toolkit.h"
 
 #include "setuptest_page.h"
@@ -20,8 +21,8 @@
 #include "ulvo_guiqueue.h"
 #include "vmf_loggersetupkvt.h"
 
-#include <benchmark/benchmark.h>
 #include <X11/extensions/XTest.h>
+#include <benchmark/benchmark.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/evtloop.h>
@@ -83,7 +84,10 @@ public:
         return it == m_values.end() ? ulvocom::Var() : it->second;
     }
     bool isActive(const ulvo::Uuid&) const override { return false; }
-    void setValue(const ulvo::Uuid& channel, const ulvocom::Var& value) override { m_values[channel] = value; }
+    void setValue(const ulvo::Uuid& channel, const ulvocom::Var& value) override
+    {
+        m_values[channel] = value;
+    }
     bool hasMediator() const override { return false; }
 
 private:
@@ -261,16 +265,7 @@ Windows& windows()
 template<class Measure>
 void run(benchmark::State& state, Measure measure)
 {
-    double cpu = 0;
-    int count = 0;
-    for (auto _ : state)
-    {
-        const Spent spent = measure(windows());
-        state.SetIterationTime(spent.wallMs / 1000.0);
-        cpu += spent.cpuMs;
-        ++count;
-    }
-    state.counters["cpu_ms"] = count > 0 ? cpu / count : 0;
+    ryn::bench::runManualTime(state, [&] { return measure(windows()); });
 }
 
 void BM_DoubleClickToEditorPaint(benchmark::State& state)
@@ -310,13 +305,8 @@ void runFreshRound()
     const std::vector<double> typed[2][2] = {{wall[2], wall[1]}, {cpu[2], cpu[1]}};
     ryn::bench::printPairedFreshFigures("double_click", "click", doubleClick[0], doubleClick[1]);
     ryn::bench::printPairedFreshFigures("typed_key", "click", typed[0], typed[1]);
-    const auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    ryn::bench::printFreshFigure("double_click_frames", median(wall[0]) / kFrameMs);
-    ryn::bench::printFreshFigure("typed_key_frames", median(wall[2]) / kFrameMs);
+    ryn::bench::printFreshFigure("double_click_frames", ryn::bench::median(wall[0]) / kFrameMs);
+    ryn::bench::printFreshFigure("typed_key_frames", ryn::bench::median(wall[2]) / kFrameMs);
 }
 
 } // namespace

@@ -40,9 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <linux/magic.h>
 #include <string>
-#include <sys/statfs.h>
 #include <time.h>
 #include <vector>
 
@@ -56,15 +54,6 @@ constexpr std::size_t kTemplateBytes = 5u * 1000 * 1000;
 // The child processes use the sandbox the first process made.
 constexpr const char* kFolderVariable = "RYN_BENCH_TEMPLATES_FOLDER";
 
-bool onDisk(const stdfs::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 // HOME and the XDG folders inside the benchmark's own folder, before anything reads them.
 const stdfs::path& sandbox()
 {
@@ -72,13 +61,7 @@ const stdfs::path& sandbox()
     {
         if (const char* given = std::getenv(kFolderVariable))
             return stdfs::path(given);
-        setenv("TMPDIR", "/var/tmp", 0);
-        const stdfs::path made = ryn::bench::makeTempFolder("ryn-bench-templates");
-        if (!onDisk(made))
-        {
-            std::fprintf(stderr, "%s is not on the disk\n", made.c_str());
-            std::abort();
-        }
+        const stdfs::path made = ryn::bench::makeDiskFolder("ryn-bench-templates");
         setenv(kFolderVariable, made.c_str(), 1);
         return made;
     }();

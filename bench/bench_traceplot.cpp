@@ -512,16 +512,9 @@ void runFreshRound()
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport("plot sample path / min-max over the same samples in a double array (goal "
-                                 "fixed <= 3, variable <= 4)",
-                                 ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv,
+        "plot sample path / min-max over the same samples in a double array (goal "
+        "fixed <= 3, variable <= 4)",
+        runFreshRound);
 }

@@ -5,20 +5,13 @@
 // The track panel's repaint at 1920 x 1080 with 50 GPS lap beacons is measured against one 16 ms
 // frame; it needs an X display (Xvfb :N -screen 0 2560x1600x24).
 #include "bench_freshprocesses.h"
+#include "bench_gpscircle.h"
 #include "bench_interleavedpasses.h"
+#include "bench_themes.h"
 
 #include "track_creation.h"
 #include "track_lapbeaconthread.h"
 #include "trackmap_panel.h"
-
-#include "theme_settings.h"
-
-#include "test_log_context.h"
-
-#include "ulvo_gui_app.h"
-#include "ulvo_gui_colours.h"
-#include "ulvo_gui_wx_programresources.h"
-#include "ulvo_guiqueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,76 +31,14 @@
 namespace
 {
 
-constexpr std::uint64_t kSamples = 10'000'000;
-constexpr std::int64_t kTenth = 100'000'000;
-constexpr double kEarth = 6371072.0;
-constexpr double kLatitude0 = 0.9;
-constexpr double kLongitude0 = 0.1;
-constexpr int kPerLap = 400;
+using ryn::bench::kGpsLatitude0;
+using ryn::bench::kGpsLongitude0;
 constexpr int kBeacons = 10;
-
-double north(double a)
-{
-    return 150 * std::cos(a) / kEarth;
-}
-
-double east(double a)
-{
-    return 150 * std::sin(a) / (kEarth * std::cos(kLatitude0));
-}
-
-ryn::testing::FakeChannelData radians(const wchar_t* name, std::vector<double> values)
-{
-    ryn::testing::FakeChannelData channel =
-        ryn::testing::fakeFixedRateChannel(name, kTenth, std::move(values));
-    channel.units = ulvo::units::UnitID(L"rad", L"angle");
-    return channel;
-}
-
-struct GpsLog
-{
-    GpsLog()
-    {
-        std::vector<double> latitudes(kSamples), longitudes(kSamples), valid(kSamples, 1.0);
-        for (std::uint64_t i = 0; i < kSamples; ++i)
-        {
-            const double a = 2 * std::numbers::pi * double(i % kPerLap) / kPerLap;
-            latitudes[i] = kLatitude0 + north(a);
-            longitudes[i] = kLongitude0 + east(a);
-        }
-        ryn::testing::TestLog log;
-        log.name = "gps.fake";
-        log.duration = std::int64_t(kSamples) * kTenth;
-        log.channels.push_back(radians(L"Fix Lat", std::move(latitudes)));
-        log.channels.push_back(radians(L"Fix Lon", std::move(longitudes)));
-        log.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Fix Ok", kTenth, std::move(valid)));
-        file = project.open(log);
-        project.awaitLoaded(file);
-    }
-    ryn::testing::TestLogContext project;
-    ryn::LogFile* file = nullptr;
-};
-
-GpsLog& gpsLog()
-{
-    static GpsLog log;
-    return log;
-}
-
-ryn::TrackParams gpsParams()
-{
-    ryn::TrackParams params;
-    params.latitudeChannel = L"Fix Lat";
-    params.longitudeChannel = L"Fix Lon";
-    params.gpsValidChannel = L"Fix Ok";
-    params.timeMin = ryn::TimeValue(0);
-    params.timeMax = ryn::TimeValue(std::int64_t(1) << 60);
-    return params;
-}
 
 std::size_t createTrack()
 {
-    const ryn::TrackCreator::Job job{gpsParams(), ryn::LogFilePtr(gpsLog().file), [] { return false; },
+    const ryn::TrackCreator::Job job{ryn::bench::gpsCircleParams(),
+                                     ryn::LogFilePtr(ryn::bench::gpsCircleLog().file), [] { return false; },
                                      nullptr};
     const ryn::TrackPtr track = ryn::buildTrack(job);
     return track ? track->points.size() : 0;
@@ -116,7 +47,7 @@ std::size_t createTrack()
 // The three channels read in step, as a track build must read them.
 double readGpsChannels()
 {
-    ryn::LogFile* file = gpsLog().file;
+    ryn::LogFile* file = ryn::bench::gpsCircleLog().file;
     ryn::ChannelSampleReader latitude(file->findChannel(L"Fix Lat")),
         longitude(file->findChannel(L"Fix Lon")), valid(file->findChannel(L"Fix Ok"));
     double sum = 0;
@@ -136,7 +67,7 @@ std::vector<ryn::GpsLapBeacon> beacons()
     {
         const double a = 2 * std::numbers::pi * i / kBeacons;
         ryn::GpsLapBeacon beacon;
-        beacon.geo = {kLongitude0 + east(a), kLatitude0 + north(a), 0.0};
+        beacon.geo = {kGpsLongitude0 + ryn::bench::gpsEast(a), kGpsLatitude0 + ryn::bench::gpsNorth(a), 0.0};
         beacon.isSplit = i != 0;
         list.push_back(beacon);
     }
@@ -145,7 +76,7 @@ std::vector<ryn::GpsLapBeacon> beacons()
 
 std::size_t lapMarkers()
 {
-    ryn::LogFile* file = gpsLog().file;
+    ryn::LogFile* file = ryn::bench::gpsCircleLog().file;
     ryn::LapBeaconJob job;
     job.logFile = ryn::LogFilePtr(file);
     job.latitudeLogChannel = file->findChannel(L"Fix Lat");
@@ -158,7 +89,7 @@ std::size_t lapMarkers()
 // Each sample's haversine distance to every beacon, counting the samples inside the range.
 std::size_t haversineLoop()
 {
-    ryn::LogFile* file = gpsLog().file;
+    ryn::LogFile* file = ryn::bench::gpsCircleLog().file;
     const std::vector<ryn::GpsLapBeacon> list = beacons();
     ryn::ChannelSampleReader latitude(file->findChannel(L"Fix Lat")),
         longitude(file->findChannel(L"Fix Lon"));
@@ -172,7 +103,7 @@ std::size_t haversineLoop()
             const double dLat = beacon.geo.y - lat, dLon = beacon.geo.x - lon;
             const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
                              std::cos(lat) * std::cos(beacon.geo.y) * std::sin(dLon / 2) * std::sin(dLon / 2);
-            inside += 2 * kEarth * std::asin(std::sqrt(h)) < 20.0;
+            inside += 2 * ryn::bench::kEarthRadius * std::asin(std::sqrt(h)) < 20.0;
         }
     }
     return inside;
@@ -190,10 +121,11 @@ ryn::TrackPtr beaconTrack()
     track->customData = true;
     track->params.alwaysRecalculate = false;
     std::vector<ulvo::GeoPointZ> positions;
-    for (int i = 0; i <= kPerLap; ++i)
+    for (int i = 0; i <= ryn::bench::kGpsSamplesPerLap; ++i)
     {
-        const double a = 2 * std::numbers::pi * i / kPerLap;
-        positions.push_back({kLongitude0 + east(a), kLatitude0 + north(a), 0.0});
+        const double a = 2 * std::numbers::pi * i / ryn::bench::kGpsSamplesPerLap;
+        positions.push_back(
+            {kGpsLongitude0 + ryn::bench::gpsEast(a), kGpsLatitude0 + ryn::bench::gpsNorth(a), 0.0});
     }
     track->appendPoints(positions);
     track->updateBounds();
@@ -201,7 +133,7 @@ ryn::TrackPtr beaconTrack()
     {
         const double a = 2 * std::numbers::pi * i / kPanelBeacons;
         ryn::GpsLapBeacon beacon;
-        beacon.geo = {kLongitude0 + east(a), kLatitude0 + north(a), 0.0};
+        beacon.geo = {kGpsLongitude0 + ryn::bench::gpsEast(a), kGpsLatitude0 + ryn::bench::gpsNorth(a), 0.0};
         beacon.isSplit = i != 0;
         track->params.gpsLapBeacons.beacons.push_back(beacon);
     }
@@ -213,18 +145,8 @@ class PanelPage
 public:
     PanelPage()
     {
-        ::setenv("GDK_BACKEND", "x11", 1);
-        auto* app = new ulvo::gui::wx::App();
-        wxApp::SetInstance(app);
-        static int argc = 1;
         static char name[] = "bench_trackmap";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            std::abort();
-        app->resources().addTable(programImageResources());
-        ulvo::gui::wx::installToolkitSystemColours();
-        ryn::constructThemes(m_themes);
-        ryn::setInstalledThemes(m_themes.data());
+        ryn::bench::startThemedToolkit(name, m_themes);
         m_loop = new wxGUIEventLoop;
         wxEventLoopBase::SetActive(m_loop);
         m_frame = new wxFrame(nullptr, wxID_ANY, L"bench_trackmap");
@@ -248,21 +170,7 @@ public:
 private:
     void waitUntil(const std::function<bool()>& done, const char* what)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                std::fprintf(stderr, "%s did not finish\n", what);
-                std::abort();
-            }
-            ulvo::gui::wx::GuiThreadQueue::runPosted();
-            wxTheApp->ProcessPendingEvents();
-            if (!m_loop->Pending())
-                m_loop->DispatchTimeout(1);
-            while (m_loop->Pending())
-                m_loop->Dispatch();
-        }
+        ryn::bench::pumpUntil(*m_loop, done, what);
     }
 
     ryn::ThemeArray m_themes;
@@ -280,7 +188,7 @@ PanelPage& panelPage()
 
 void BM_TrackCreationGps(benchmark::State& state)
 {
-    gpsLog();
+    ryn::bench::gpsCircleLog();
     for (auto _ : state)
         benchmark::DoNotOptimize(createTrack());
 }
@@ -288,7 +196,7 @@ BENCHMARK(BM_TrackCreationGps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TrackCreationReference(benchmark::State& state)
 {
-    gpsLog();
+    ryn::bench::gpsCircleLog();
     for (auto _ : state)
         benchmark::DoNotOptimize(readGpsChannels());
 }
@@ -296,7 +204,7 @@ BENCHMARK(BM_TrackCreationReference)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_LapBeacons10(benchmark::State& state)
 {
-    gpsLog();
+    ryn::bench::gpsCircleLog();
     for (auto _ : state)
         benchmark::DoNotOptimize(lapMarkers());
 }
@@ -304,13 +212,11 @@ BENCHMARK(BM_LapBeacons10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LapBeaconsReference(benchmark::State& state)
 {
-    gpsLog();
+    ryn::bench::gpsCircleLog();
     for (auto _ : state)
         benchmark::DoNotOptimize(haversineLoop());
 }
 BENCHMARK(BM_LapBeaconsReference)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-double seconds(clockid_t clock);
 
 // Wall milliseconds of one repaint against the frame; CPU beside it.
 void BM_TrackPanelRepaint50Beacons(benchmark::State& state)
@@ -319,45 +225,27 @@ void BM_TrackPanelRepaint50Beacons(benchmark::State& state)
     double cpu = 0;
     for (auto _ : state)
     {
-        const double before = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double before = ryn::bench::cpuMilliseconds();
         page.paint();
-        cpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - before;
+        cpu += ryn::bench::cpuMilliseconds() - before;
     }
-    state.counters["cpu_ms"] = cpu * 1e3 / double(state.iterations());
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
     state.counters["frame_ms"] = kFrameMs;
 }
 BENCHMARK(BM_TrackPanelRepaint50Beacons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-double seconds(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-template<class Work>
-void printTimed(const std::string& name, Work work)
-{
-    const double wall = seconds(CLOCK_MONOTONIC), cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    benchmark::DoNotOptimize(work());
-    ryn::bench::printFreshFigure((name + "_wall_ms").c_str(), (seconds(CLOCK_MONOTONIC) - wall) * 1e3);
-    ryn::bench::printFreshFigure((name + "_cpu_ms").c_str(), (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1e3);
-}
-
 // One process's first runs: ours and the reference alternate.
 void freshRound()
 {
-    gpsLog();
-    printTimed("track_creation", createTrack);
-    printTimed("track_creation_reference", readGpsChannels);
-    printTimed("lap_beacons", lapMarkers);
-    printTimed("lap_beacons_reference", haversineLoop);
+    ryn::bench::gpsCircleLog();
+    ryn::bench::printFreshTimed("track_creation", createTrack);
+    ryn::bench::printFreshTimed("track_creation_reference", readGpsChannels);
+    ryn::bench::printFreshTimed("lap_beacons", lapMarkers);
+    ryn::bench::printFreshTimed("lap_beacons_reference", haversineLoop);
     ryn::bench::printFreshFigure("track_points", double(createTrack()));
     PanelPage& page = panelPage();
-    const double wall = seconds(CLOCK_MONOTONIC);
-    page.paint();
-    ryn::bench::printFreshFigure("panel_repaint_50_beacons_frame_ratio",
-                                 (seconds(CLOCK_MONOTONIC) - wall) * 1e3 / kFrameMs);
+    const ryn::bench::Elapsed repaint = ryn::bench::timed([&] { page.paint(); });
+    ryn::bench::printFreshFigure("panel_repaint_50_beacons_frame_ratio", repaint.wallMs / kFrameMs);
 }
 
 } // namespace

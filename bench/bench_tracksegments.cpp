@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <time.h>
 #include <vector>
@@ -99,39 +98,17 @@ BENCHMARK(BM_SegmentsPlainLoop)->Unit(benchmark::kMillisecond);
 
 void runFreshRound()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 5;
     track();
-    std::vector<double> wall[2];
-    std::vector<double> cpu[2];
-    for (int round = 0; round < kRounds; ++round)
-        for (int which = 0; which < 2; ++which)
-        {
-            const bool ours = (which == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
-            const double cpuStart = ryn::bench::cpuMilliseconds();
-            benchmark::DoNotOptimize(ours ? generateOurs() : plainLoop());
-            cpu[ours ? 0 : 1].push_back(ryn::bench::cpuMilliseconds() - cpuStart);
-            wall[ours ? 0 : 1].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    ryn::bench::printPairedFreshFigures("segments", "loop", wall, cpu);
+    ryn::bench::printAlternatingFreshPair(
+        "segments", "loop", 5, [&] { benchmark::DoNotOptimize(generateOurs()); },
+        [&] { benchmark::DoNotOptimize(plainLoop()); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ryn::bench::isFreshRound(argc, argv))
-    {
-        runFreshRound();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ryn::bench::printFreshReport(
-        "100 km track at 2 m steps: segment generation / plain circumcircle loop (goal <= 2)",
-        ryn::bench::runFreshProcesses());
-    return 0;
+    return ryn::bench::runBenchmarksThenFresh(
+        argc, argv, "100 km track at 2 m steps: segment generation / plain circumcircle loop (goal <= 2)",
+        runFreshRound);
 }

@@ -79,19 +79,34 @@ KPDProcessor::~KPDProcessor()
         ::close(m_csv);
 }
 
+namespace
+{
+
+// Why a setup header was refused, in words: a setup of another version, or no setup at all. The
+// bytes themselves would say nothing to the user.
+ulvo::String unreadSetupText(const std::uint8_t* header)
+{
+    constexpr std::size_t kVersionAt = 7;
+    const std::string version(reinterpret_cast<const char*>(header) + kVersionAt,
+                              kps::kSetupFileHeaderSize - kVersionAt);
+    const bool printable = std::all_of(version.begin(), version.end(),
+                                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (std::memcmp(header, kps::kSetupFileHeader, kVersionAt) == 0 && printable)
+        return ulvo::translate("the setup is of version %0, which this program does not read")
+            .arg(ulvo::fromUtf8(version.c_str()));
+    return ulvo::translate("the file is not a logger setup");
+}
+
+} // namespace
+
 void KPDProcessor::loadSetup(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (size < kps::kSetupFileHeaderSize)
         throw ulvo::Exception(ulvo::translate("DataReader::readBytes invalid size"));
     if (std::memcmp(bytes, kps::kSetupFileHeader, kps::kSetupFileHeaderSize) != 0)
-    {
-        std::string shown;
-        for (std::size_t i = 0; i < kps::kSetupFileHeaderSize; ++i)
-            shown += std::isprint(bytes[i]) ? static_cast<char>(bytes[i]) : '?';
         throw ulvo::Exception(
-            ulvo::translate("Logger setup format not supported: %0").arg(ulvo::fromUtf8(shown.c_str())));
-    }
+            ulvo::translate("Logger setup format not supported: %0").arg(unreadSetupText(bytes)));
     if (size < kps::kSetupFileHeaderSize + 4)
         throw ulvo::Exception(ulvo::translate("DataReader::readBytes invalid size"));
     const std::uint64_t length = kpdReadU32(bytes + 12);

@@ -99,10 +99,9 @@ bool MZ90Processor::extractSetup(ulvo::TFileStream& stream, const ulvo::String& 
         }
         else
         {
-            const std::size_t shown = strnlen(reinterpret_cast<const char*>(head), 20);
-            report(
-                ulvo::translate("Invalid file header: %0")
-                    .arg(ulvo::fromCodePage(std::string(reinterpret_cast<const char*>(head), shown), 1252)));
+            // Words, not the header's bytes: they would tell the user nothing.
+            report(ulvo::translate("Invalid file header: %0")
+                       .arg(ulvo::translate("the file is neither an MZ90 log nor an MZ90 setup")));
             return false;
         }
         const std::vector<std::uint8_t> fields = mz90Read(stream, base + 19, 11);

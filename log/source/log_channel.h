@@ -174,6 +174,11 @@ public:
     virtual std::uint64_t limitsBasis() const { return 0; }
     // Whether the envelope of a pass started under `basis` may go into the limits cache.
     virtual bool limitsCacheable(std::uint64_t basis) const { return basis == limitsBasis(); }
+    // Channels whose values follow from what the log already knows (its timing and laps), so
+    // that finishDerivedLimits makes final the limits and envelope a pass would find without
+    // reading the values; false from it when they cannot be derived after all.
+    virtual bool derivesLimits() const { return false; }
+    virtual bool finishDerivedLimits() { return false; }
     virtual void computeLimits();
     virtual std::int64_t getEndTime() = 0;
     virtual bool getStoredRange(std::uint64_t* first, std::uint64_t* second) = 0;

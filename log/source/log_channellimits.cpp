@@ -71,6 +71,14 @@ bool hasDataLimits(const LogChannelInfo& info)
     return info.autoLimitsMin < info.autoLimitsMax;
 }
 
+void publishFixedRangeLimits(LogChannel& channel, const LogChannelInfo& info, double factor, double offset,
+                             bool final)
+{
+    const LimitsRange range =
+        widenDegenerateRange(orderedRange(info.rangeMin * factor + offset, info.rangeMax * factor + offset));
+    channel.setLimits(range, 0.0, 0.0, 0, final);
+}
+
 void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& out)
 {
     const SampleBlock& block = reader.block();
@@ -607,11 +615,7 @@ std::size_t limitsHelperCount()
 
 void publishLimitsFixedRange(const LogChannelInfo& info, LimitsRun& run, bool final)
 {
-    const double factor = run.reader.multiplier();
-    const double offset = run.reader.offset();
-    const LimitsRange range =
-        widenDegenerateRange(orderedRange(info.rangeMin * factor + offset, info.rangeMax * factor + offset));
-    run.channel->setLimits(range, 0.0, 0.0, 0, final);
+    publishFixedRangeLimits(*run.channel, info, run.reader.multiplier(), run.reader.offset(), final);
 }
 
 void publishLimitsOfRun(LimitsRun& run, bool final)
@@ -779,7 +783,7 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
     if (!m_channel->claimLimitsForJob())
         return;
     // A log opened before: its limits cache holds what the pass would find.
-    if (m_channel->finishLimitsFromCache())
+    if (m_channel->finishLimitsFromCache() || finishDerived(control))
     {
         m_channel->releaseLimits();
         return;
@@ -855,6 +859,16 @@ void ChannelLimitsJob::compute(const LimitsJobControl& control)
         throw;
     }
     m_groups.clear();
+}
+
+bool ChannelLimitsJob::finishDerived(const LimitsJobControl& control)
+{
+    if (!m_channel->derivesLimits())
+        return false;
+    // Cheap, but what a drawn trace waits for comes first.
+    while (!m_channel->isShown() && waitsForShownPasses() && !shouldAbandon(control))
+        std::this_thread::sleep_for(kShownPassWait);
+    return shouldAbandon(control) || m_channel->finishDerivedLimits();
 }
 
 void ChannelLimitsJob::yieldToShownPasses(const LimitsJobControl& control)

@@ -27,6 +27,11 @@ class LogChannelInfo;
 // Limits of the whole data are known: the job of the channel has nothing left to do.
 bool hasDataLimits(const LogChannelInfo& info);
 
+// The limits of a channel without auto range: its definition's range through value x factor +
+// offset, with no statistics.
+void publishFixedRangeLimits(LogChannel& channel, const LogChannelInfo& info, double factor, double offset,
+                             bool final);
+
 // Reads the values of the reader's current block as doubles into `out`; NaN for invalid ones.
 void readBlockAsDoubles(const ChannelSampleReader& reader, std::vector<double>& out);
 
@@ -71,6 +76,9 @@ private:
     struct SharedGroup;
 
     bool shouldAbandon(const LimitsJobControl& control) const;
+    // Finishes a channel whose limits need no pass; an undrawn one after the passes a view waits
+    // for and those over files. False for the others.
+    bool finishDerived(const LimitsJobControl& control);
     // `finishCached`: those the limits cache finishes are done.
     void requeueAdopted(bool finishCached);
     // A channel this job holds and its run once started (null when nothing is left to read).

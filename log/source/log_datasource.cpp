@@ -190,7 +190,9 @@ void LogDataSource::queueLimits(LogChannel* channel)
 {
     // Let go after the lock, which the jobs' channels queued again take.
     ReleasedLimitsJobs released;
-    SourceWriteLock guard(*this);
+    // Shared: the queue has a lock of its own, and readers need not wait behind a writer that
+    // waits for the others to end their blocks. Opening, closing and activation still wait for it.
+    SourceReadLock guard(*this);
     released = queueLimitsIfAllowed(channel);
 }
 

@@ -348,7 +348,7 @@ private:
     template<class Edit>
     void editMarkers(bool fromSaved, Edit&& edit);
     void publishLaps(ulvo::RCPtr<LogDataLapInfo> laps);
-    // Caller holds the write lock.
+    // Caller holds the read lock or the write lock.
     [[nodiscard]] ReleasedLimitsJobs queueLimitsIfAllowed(LogChannel* channel);
 
     std::atomic<LogDataSourceHost*> m_host;

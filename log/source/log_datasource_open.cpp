@@ -302,7 +302,7 @@ void LogDataSource::queueAllLimits()
     // Queued together, so that channels read in one pass start in one.
     LimitsBatch batch;
     ReleasedLimitsJobs released;
-    SourceWriteLock guard(*this);
+    SourceReadLock guard(*this);
     const StateConstPtr state = loadChannelsState();
     for (const LogChannelPtr& channel : state->all)
         for (auto& job : queueLimitsIfAllowed(channel.get()))

@@ -39,17 +39,6 @@ void putSeconds(double& to, double seconds)
     to = seconds;
 }
 
-template<class Item>
-void fillSeconds(std::int64_t start, std::int64_t period, std::span<Item> values)
-{
-    std::int64_t time = start;
-    for (Item& value : values)
-    {
-        putSeconds(value, static_cast<double>(time) / 1e9);
-        time += period;
-    }
-}
-
 // Calls fill(lap, values) for each run of the values, one period apart from time `start` on, that
 // lie in one lap as lapAt finds it: one search a read rather than one a sample.
 template<class Item, class Fill>
@@ -70,37 +59,6 @@ void forEachLapRun(const LogDataLapInfo& laps, std::int64_t start, std::int64_t 
         from = i;
     }
     fill(lap, values.subspan(from));
-}
-
-// Seconds since the start of each value's lap; 0 before the first lap, since the log's start
-// without laps.
-template<class Item>
-void fillLapSeconds(std::int64_t start, std::int64_t period, std::span<Item> values,
-                    const LogDataLapInfo* laps)
-{
-    if (!laps)
-    {
-        fillSeconds(start, period, values);
-        return;
-    }
-    std::int64_t time = start;
-    forEachLapRun(*laps, start, period, values,
-                  [&](int lap, std::span<Item> run)
-                  {
-                      if (lap < 0)
-                      {
-                          for (Item& value : run)
-                              putSeconds(value, 0.0);
-                          time += static_cast<std::int64_t>(run.size()) * period;
-                          return;
-                      }
-                      const std::int64_t lapStart = laps->laps[lap].start;
-                      for (Item& value : run)
-                      {
-                          putSeconds(value, static_cast<double>(time - lapStart) / 1e9);
-                          time += period;
-                      }
-                  });
 }
 
 LogChannelInfoPtr internalChannelDefinition(LogDataSource* source, const wchar_t* name, std::int64_t period)
@@ -127,6 +85,27 @@ LogChannelInfoPtr internalChannelDefinition(LogDataSource* source, const wchar_t
         info->formatter = new TimeFormatter();
     }
     return info;
+}
+
+// The values one period apart from time `start` on, each run in one lap by the run's values.
+template<class Item, class RunValues>
+void fillLapRuns(std::int64_t start, std::int64_t period, std::span<Item> values, const LogDataLapInfo* laps,
+                 RunValues&& runValues)
+{
+    std::int64_t time = start;
+    const auto fill = [&](int lap, std::span<Item> run)
+    {
+        const auto about = runValues(lap);
+        for (Item& value : run)
+        {
+            putSeconds(value, about.timed ? static_cast<double>(time - about.origin) / 1e9 : about.constant);
+            time += period;
+        }
+    };
+    if (!laps)
+        fill(-1, values);
+    else
+        forEachLapRun(*laps, start, period, values, fill);
 }
 
 } // namespace
@@ -259,6 +238,19 @@ bool InternalChannelFixedRate::onLapsChanged()
     return true;
 }
 
+void InternalChannelFixedRate::fillValues(std::int64_t start, std::span<PackedVar> values,
+                                          const LogDataLapInfo* laps) const
+{
+    fillLapRuns(start, m_period, values, laps, [&](int lap) { return lapRunValues(lap, laps); });
+}
+
+bool InternalChannelFixedRate::fillReals(std::int64_t start, std::span<double> reals,
+                                         const LogDataLapInfo* laps) const
+{
+    fillLapRuns(start, m_period, reals, laps, [&](int lap) { return lapRunValues(lap, laps); });
+    return true;
+}
+
 bool InternalChannelFixedRate::limitsCacheable(std::uint64_t basis) const
 {
     return !followsLaps() || (basis == m_lapsChanges.load() && m_lapsRead.load() >= 0);
@@ -269,16 +261,9 @@ InternalChannelTime::InternalChannelTime(LogDataSource* source, std::int64_t per
 {
 }
 
-void InternalChannelTime::fillValues(std::int64_t start, std::span<PackedVar> values,
-                                     const LogDataLapInfo*) const
+InternalChannelFixedRate::LapRunValues InternalChannelTime::lapRunValues(int, const LogDataLapInfo*) const
 {
-    fillSeconds(start, period(), values);
-}
-
-bool InternalChannelTime::fillReals(std::int64_t start, std::span<double> reals, const LogDataLapInfo*) const
-{
-    fillSeconds(start, period(), reals);
-    return true;
+    return {};
 }
 
 InternalChannelLapTime::InternalChannelLapTime(LogDataSource* source, std::int64_t period)
@@ -286,22 +271,26 @@ InternalChannelLapTime::InternalChannelLapTime(LogDataSource* source, std::int64
 {
 }
 
-void InternalChannelLapTime::fillValues(std::int64_t start, std::span<PackedVar> values,
-                                        const LogDataLapInfo* laps) const
+// Seconds since the start of each value's lap; 0 in a log whose laps are known to be none,
+// since the log's start while they are not known.
+InternalChannelFixedRate::LapRunValues InternalChannelLapTime::lapRunValues(int lap,
+                                                                            const LogDataLapInfo* laps) const
 {
-    fillLapSeconds(start, period(), values, laps);
-}
-
-bool InternalChannelLapTime::fillReals(std::int64_t start, std::span<double> reals,
-                                       const LogDataLapInfo* laps) const
-{
-    fillLapSeconds(start, period(), reals, laps);
-    return true;
+    if (!laps)
+        return {};
+    if (lap < 0)
+        return {.timed = false};
+    return {.origin = laps->laps[static_cast<std::size_t>(lap)].start};
 }
 
 InternalChannelLap::InternalChannelLap(LogDataSource* source, std::int64_t period)
     : InternalChannelFixedRate(source, L":Lap", period)
 {
+}
+
+InternalChannelFixedRate::LapRunValues InternalChannelLap::lapRunValues(int lap, const LogDataLapInfo*) const
+{
+    return {.timed = false, .constant = static_cast<double>(lap)};
 }
 
 void InternalChannelLap::fillValues(std::int64_t start, std::span<PackedVar> values,

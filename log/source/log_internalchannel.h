@@ -42,19 +42,31 @@ public:
     std::uint64_t limitsBasis() const override { return m_lapsChanges.load(); }
     // Not for reads that saw no laps: the log file hands out its laps only once loaded.
     bool limitsCacheable(std::uint64_t basis) const override;
+    // From the period and the laps: each lap's values are evenly spaced.
+    bool derivesLimits() const override { return true; }
+    bool finishDerivedLimits() override;
 
     std::int64_t period() const { return m_period; }
+
+    // The values of the samples of one lap, `lap` -1 without laps (`laps` null or empty): the
+    // seconds since `origin` when `timed`, else `constant`.
+    struct LapRunValues
+    {
+        bool timed = true;
+        std::int64_t origin = 0;
+        double constant = 0.0;
+    };
 
 protected:
     // The definition of an internal channel of `name` at period `period` ns.
     InternalChannelFixedRate(LogDataSource* source, const wchar_t* name, std::int64_t period);
 
+    virtual LapRunValues lapRunValues(int lap, const LogDataLapInfo* laps) const = 0;
     // The values of samples one period apart from time `start` on; `laps` is the source's lap
-    // information taken once per read.
-    virtual void fillValues(std::int64_t start, std::span<PackedVar> values,
-                            const LogDataLapInfo* laps) const = 0;
+    // information taken once per read. By lapRunValues as doubles unless overridden.
+    virtual void fillValues(std::int64_t start, std::span<PackedVar> values, const LogDataLapInfo* laps) const;
     // The same values as doubles, for channels whose values are doubles; false for the others.
-    virtual bool fillReals(std::int64_t, std::span<double>, const LogDataLapInfo*) const { return false; }
+    virtual bool fillReals(std::int64_t start, std::span<double> reals, const LogDataLapInfo* laps) const;
     virtual bool followsLaps() const { return true; }
 
 private:
@@ -79,9 +91,7 @@ public:
     InternalChannelTime(LogDataSource* source, std::int64_t period);
 
 private:
-    void fillValues(std::int64_t start, std::span<PackedVar> values,
-                    const LogDataLapInfo* laps) const override;
-    bool fillReals(std::int64_t start, std::span<double> reals, const LogDataLapInfo* laps) const override;
+    LapRunValues lapRunValues(int lap, const LogDataLapInfo* laps) const override;
     bool followsLaps() const override { return false; }
 };
 
@@ -91,9 +101,7 @@ public:
     InternalChannelLapTime(LogDataSource* source, std::int64_t period);
 
 private:
-    void fillValues(std::int64_t start, std::span<PackedVar> values,
-                    const LogDataLapInfo* laps) const override;
-    bool fillReals(std::int64_t start, std::span<double> reals, const LogDataLapInfo* laps) const override;
+    LapRunValues lapRunValues(int lap, const LogDataLapInfo* laps) const override;
 };
 
 class InternalChannelLap : public InternalChannelFixedRate
@@ -102,8 +110,10 @@ public:
     InternalChannelLap(LogDataSource* source, std::int64_t period);
 
 private:
+    LapRunValues lapRunValues(int lap, const LogDataLapInfo* laps) const override;
     void fillValues(std::int64_t start, std::span<PackedVar> values,
                     const LogDataLapInfo* laps) const override;
+    bool fillReals(std::int64_t, std::span<double>, const LogDataLapInfo*) const override { return false; }
 };
 
 } // namespace ryn

@@ -26,7 +26,8 @@ namespace ryn
 namespace
 {
 
-constexpr const wchar_t* kRk2WorkerFamily = L"RK2";
+constexpr CardComms::Texts kRk2Texts{L"RK2", L"Cannot access RK2 card - device not selected.",
+                                     L"RK2 command not initialized."};
 constexpr const char kRk2BootLoaderText[] = "rk2 boot loader";
 constexpr std::size_t kRk2BootLoaderLength = sizeof kRk2BootLoaderText - 1;
 
@@ -56,37 +57,19 @@ struct Rk2GeneratedFile
 
 } // namespace
 
-RK2Comms::RK2Comms(ulvo::RCPtr<const LoggerFactory> factory) : LoggerComms(kLoggerType, std::move(factory)) {}
+RK2Comms::RK2Comms(ulvo::RCPtr<const LoggerFactory> factory)
+    : CardComms(kLoggerType, std::move(factory), kRk2Texts)
+{
+}
 
 RK2Comms::~RK2Comms()
 {
     endWorker();
 }
 
-void RK2Comms::start()
-{
-    ensureIdle();
-    if (driveRoot_.empty())
-        throw ulvo::Exception(ulvo::translate(L"Cannot access RK2 card - device not selected."));
-    if (operation_ == NoOperation)
-        throw ulvo::Exception(ulvo::translate(L"RK2 command not initialized."));
-    LoggerComms::start();
-}
-
 void RK2Comms::setDrive(const ulvo::String& root)
 {
-    ensureIdle();
-    result_ = LoggerResult::Success;
-    driveRoot_ = root;
-}
-
-bool RK2Comms::record(Operation operation, const ulvo::String& argument)
-{
-    ensureIdle();
-    result_ = LoggerResult::Success;
-    operation_ = operation;
-    argument_ = argument;
-    return true;
+    selectDrive(root);
 }
 
 bool RK2Comms::downloadLog(const ulvo::String& destination, int, const RunNumbers&)
@@ -122,14 +105,12 @@ std::unique_ptr<LoggerSetup> RK2Comms::takeSetup()
 void RK2Comms::processRawLog(const ulvo::String& input, const ulvo::String& output)
 {
     legacy::RK2Processor processor;
-    connectProcessor(processor);
+    forwardReader(processor);
     setMessage(ulvo::translate(L"Processing Log"));
     const legacy::RK2Files& raw = legacy::kRK2RawFiles;
-    const bool processed = processor.downloadLog(ulvo::fs::join(input, rk2Name(raw.log)),
-                                                 ulvo::fs::join(input, rk2Name(raw.setup)), output,
-                                                 ulvo::fs::join(input, rk2Name(raw.information)), {});
-    result_ = processed ? LoggerResult::Success : LoggerResult::Failed;
-    postResult(result_);
+    postProcessed(processor.downloadLog(ulvo::fs::join(input, rk2Name(raw.log)),
+                                        ulvo::fs::join(input, rk2Name(raw.setup)), output,
+                                        ulvo::fs::join(input, rk2Name(raw.information)), {}));
 }
 
 bool RK2Comms::supportsEraseLog() const
@@ -152,47 +133,26 @@ bool RK2Comms::supportsFirmwareUpload() const
     return true;
 }
 
-void RK2Comms::run()
+void RK2Comms::work()
 {
-    nameWorker(kRk2WorkerFamily);
-    std::optional<ulvo::String> failure;
-    try
-    {
-        if (!checkDrive())
-            result_ = LoggerResult::Failed;
-        else
-        {
-            perform();
-            writeClock();
-        }
-    }
-    catch (const ulvo::Exception& error)
-    {
-        failure = error.message();
-    }
-    catch (const std::exception& error)
-    {
-        failure = ulvo::fromUtf8(error.what());
-    }
-    catch (...)
-    {
-        // Whatever ended the work, the caller still waits for a result.
+    if (!listDrive())
         result_ = LoggerResult::Failed;
+    else
+    {
+        perform();
+        writeClock();
     }
-    if (failure)
-        result_ = LoggerResult::Failed;
-    // A stopped or failed conversion leaves nothing the user could take for a whole log.
-    const bool download = operation_ == DownloadLogOperation || operation_ == DownloadSetupOperation;
-    if (download && result_ != LoggerResult::Success && ulvo::fs::exists(argument_))
-        ulvo::fs::deleteFile(argument_);
-    finishOperation(result_, failure);
 }
 
-bool RK2Comms::checkDrive()
+bool RK2Comms::writesArgument() const
 {
-    // A drive that went is never made again: nothing may be written outside a card.
+    return operation_ == DownloadLogOperation || operation_ == DownloadSetupOperation;
+}
+
+bool RK2Comms::listDrive()
+{
     DriveListing listing;
-    if (!ulvo::fs::directoryExists(driveRoot_) || !listing.read(driveRoot_, &runningFlag()))
+    if (!listing.read(driveRoot(), &runningFlag()))
         return false;
     const legacy::RK2Files& card = legacy::kRK2DownloadFiles;
     paths_ = {listing.pathOf(rk2Name(card.information)), listing.pathOf(rk2Name(card.setup)),
@@ -243,16 +203,10 @@ bool RK2Comms::requireInfoFile()
     return false;
 }
 
-void RK2Comms::connectProcessor(legacy::RK2Processor& processor)
-{
-    processor.progressSignal.connect([this](double fraction) { setProgress(fraction); });
-    processor.messageSignal.connect([this](const ulvo::String& text) { log(text); });
-}
-
 void RK2Comms::downloadLogWork()
 {
     legacy::RK2Processor processor;
-    connectProcessor(processor);
+    forwardReader(processor);
     setMessage(ulvo::translate(L"Downloading Log"));
     const legacy::ContinueQuery query{
         [](void* self) { return static_cast<RK2Comms*>(self)->runningFlag().load(); }, this};
@@ -262,7 +216,7 @@ void RK2Comms::downloadLogWork()
 void RK2Comms::downloadSetupWork()
 {
     legacy::RK2Processor processor;
-    connectProcessor(processor);
+    forwardReader(processor);
     setMessage(ulvo::translate(L"Downloading Setup"));
     const legacy::ContinueQuery query{
         [](void* self) { return static_cast<RK2Comms*>(self)->runningFlag().load(); }, this};
@@ -317,7 +271,7 @@ void RK2Comms::writeSetup()
     if (!requireInfoFile())
         return;
     const Rk2GeneratedFile generated(ulvo::fs::makeTempFileName(L"rk2kvtp"));
-    if (!generateSetup(generated.path))
+    if (!generateSetup([&](ProtectedSession& session) { return exportRk2Setup(session, generated.path); }))
     {
         result_ = LoggerResult::Failed;
         return;
@@ -326,36 +280,6 @@ void RK2Comms::writeSetup()
     // The copy replaces the card's setup whole or not at all.
     if (!ulvo::fs::copyFile(generated.path, paths_.setup, true))
         fail(ulvo::translate(L"Failed to write setup."));
-}
-
-bool RK2Comms::generateSetup(const ulvo::String& generated)
-{
-    ProtectedSession session;
-    log(ulvo::translate(L"Reading setup."));
-    if (session.openPath(argument_) != 0)
-        return false;
-    log(ulvo::translate(L"Generating setup..."));
-    int status = -1;
-    try
-    {
-        session.setCurrent(session.root());
-        status = exportRk2Setup(session, generated);
-    }
-    catch (const ulvo::Exception& error)
-    {
-        log(error.message());
-    }
-    session.close();
-    if (status == 15)
-        log(ulvo::translate(
-            L"Setup contains rates slower than 100 times slower than the fastest rate. Such rates "
-            L"have been converted to 100 times slower than the fastest rate in the programmed setup."));
-    else if (status != 0)
-    {
-        log(ulvo::translate(L"An error occurred generating the setup."));
-        return false;
-    }
-    return true;
 }
 
 void RK2Comms::writeFirmware()

@@ -2,8 +2,8 @@
 // The RK2 logger, reached as a drive of a few fixed files: its information text, setup, log,
 // firmware and clock files. Reading converts the card's files straight into a log or a setup;
 // erasing deletes the log file; programming copies a generated setup or a firmware file on.
+#include "logger_cardcomms.h"
 #include "logger_drivelisting.h"
-#include "logger_loggercomms.h"
 
 #include "ulvo_string.h"
 
@@ -14,12 +14,7 @@
 namespace ryn
 {
 
-namespace legacy
-{
-class RK2Processor;
-}
-
-class RK2Comms : public LoggerComms
+class RK2Comms : public CardComms
 {
 public:
     enum Operation : std::int32_t
@@ -37,10 +32,8 @@ public:
     explicit RK2Comms(ulvo::RCPtr<const LoggerFactory> factory = nullptr);
     ~RK2Comms() override;
 
-    // Throws "Cannot access RK2 card - device not selected." without a drive and "RK2 command not
-    // initialized." without a request.
-    void start() override;
-
+    // start() throws "Cannot access RK2 card - device not selected." without a drive and "RK2
+    // command not initialized." without a request.
     void setDrive(const ulvo::String& root);
     bool downloadLog(const ulvo::String& destination, int eraseAfterwards, const RunNumbers& runs) override;
     bool eraseLog() override;
@@ -56,11 +49,6 @@ public:
     bool supportsUploadSetup() const override;
     bool supportsFirmwareUpload() const override;
 
-    const ulvo::String& driveRoot() const noexcept { return driveRoot_; }
-
-protected:
-    void run() override;
-
 private:
     struct CardPaths
     {
@@ -71,28 +59,22 @@ private:
         ulvo::String clock;
     };
 
-    bool record(Operation operation, const ulvo::String& argument);
-    bool checkDrive();
+    void work() override;
+    bool writesArgument() const override;
+    bool listDrive();
     void perform();
     void fail(const ulvo::String& text);
     bool requireInfoFile();
-    // The processor's lines and progress reach the link's signals.
-    void connectProcessor(legacy::RK2Processor& processor);
 
     void downloadLogWork();
     void downloadSetupWork();
     void judgeProcessing(bool processed);
     bool eraseCardLog();
     void writeSetup();
-    bool generateSetup(const ulvo::String& generated);
     void writeFirmware();
     void writeClock();
 
-    ulvo::String driveRoot_;
     CardPaths paths_;
-    LoggerResult::Code result_ = LoggerResult::Success;
-    Operation operation_ = NoOperation;
-    ulvo::String argument_;
 };
 
 } // namespace ryn

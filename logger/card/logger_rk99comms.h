@@ -1,7 +1,7 @@
 #pragma once
 // The RK99 and RK97 loggers, whose memory card holds one log file that a card reader shows: the
 // card's file is read into a log, and a setup is programmed into that same file.
-#include "logger_loggercomms.h"
+#include "logger_cardcomms.h"
 
 #include "ulvo_string.h"
 
@@ -11,12 +11,7 @@
 namespace ryn
 {
 
-namespace legacy
-{
-class RK99CardReader;
-}
-
-class RK99Comms : public LoggerComms
+class RK99Comms : public CardComms
 {
 public:
     enum Operation : std::int32_t
@@ -29,10 +24,8 @@ public:
     explicit RK99Comms(std::int32_t loggerType, ulvo::RCPtr<const LoggerFactory> factory = nullptr);
     ~RK99Comms() override;
 
-    // Throws "Cannot access RK99 card - device not selected." without a card and "RK99 command
-    // not initialized." without a request.
-    void start() override;
-
+    // start() throws "Cannot access RK99 card - device not selected." without a card and "RK99
+    // command not initialized." without a request.
     // A file (existing, or named "*.vmf") is the card file itself; a folder is the card's root,
     // whose "RK99Log.vmf", else "RK97Log.vmf", is the card file.
     void setDrive(const ulvo::String& path);
@@ -44,25 +37,16 @@ public:
 
     bool supportsUploadSetup() const override;
 
-    const ulvo::String& cardRoot() const noexcept { return cardRoot_; }
+    const ulvo::String& cardRoot() const noexcept { return driveRoot(); }
     const ulvo::String& cardFile() const noexcept { return cardFile_; }
 
-protected:
-    void run() override;
-
 private:
-    bool record(Operation operation, const ulvo::String& argument);
-    void perform();
-    void connectReader(legacy::RK99CardReader& reader);
+    void work() override;
+    bool writesArgument() const override;
     void readCard();
     void writeSetup();
-    bool generateSetup(std::uint8_t& checksum);
 
-    ulvo::String cardRoot_;
     ulvo::String cardFile_;
-    LoggerResult::Code result_ = LoggerResult::Success;
-    Operation operation_ = NoOperation;
-    ulvo::String argument_;
 };
 
 } // namespace ryn

@@ -35,6 +35,19 @@ LoggerFactory::LoggerFactory(ulvo::String name, ulvo::String binding, ulvo::Stri
 
 LoggerFactory::~LoggerFactory() = default;
 
+ulvo::String noLoggerFoundText(bool schemaBased)
+{
+    ulvo::String text = ulvo::translate(L"No logger was found. The program looked for:") + L"\n";
+    if (!schemaBased)
+        text += L"- " + ulvo::translate(L"display loggers and the PX10 on USB") + L"\n- " +
+                ulvo::translate(L"RK1 and ECU loggers on their USB serial adapters") + L"\n";
+    text += L"- " + ulvo::translate(L"logger cards and drives among the mounted drives") + L"\n- " +
+            ulvo::translate(L"ECUs and loggers announcing themselves on the Ethernet network") + L"\n\n" +
+            ulvo::translate(L"Connect the logger by its USB cable, insert or mount its card, or join it to "
+                            L"this computer's network; power it and try again.");
+    return text;
+}
+
 LoggerComms::LoggerComms(std::int32_t loggerType, ulvo::RCPtr<const LoggerFactory> factory)
     : loggerType_(loggerType), factory_(std::move(factory))
 {
@@ -122,6 +135,11 @@ bool LoggerComms::downloadDescriptor()
 bool LoggerComms::downloadCalibration()
 {
     return false;
+}
+
+ulvocom::ICalibration* LoggerComms::calibration() const
+{
+    return nullptr;
 }
 
 bool LoggerComms::downloadEngineHistoryLog(const ulvo::String&)

@@ -46,4 +46,8 @@ private:
     ulvo::String identity_;
 };
 
+// For a search that found no logger: where it looked and how to bring a logger within reach.
+// `schemaBased`: the search for loggers that take schema-based setups, on drives and the network.
+ulvo::String noLoggerFoundText(bool schemaBased);
+
 } // namespace ryn

@@ -184,6 +184,12 @@ ulvocom::Ecu* MZ90Comms::ecu() const
     return mediator_->ecu();
 }
 
+ulvocom::ICalibration* MZ90Comms::calibration() const
+{
+    const ulvocom::Ecu* unit = ecu();
+    return unit ? unit->calibration().get() : nullptr;
+}
+
 void MZ90Comms::onStopRequest()
 {
     mediator_->abortActiveTransactions();
@@ -347,10 +353,9 @@ void MZ90Comms::onOperationComplete(ulvocom::EcuError code)
 {
     if (code == kNothingToDownload)
         reportAndEndStage(ulvo::translate(L"Nothing to download."), LoggerResult::NothingToDownload);
+    // What failed in words, as the Ethernet link says it; the number alone told the user nothing.
     else if (code != 0)
-        reportAndEndStage(ulvo::translate(L"Failed to connect: %0")
-                              .arg(ulvo::String::number(static_cast<unsigned int>(code))),
-                          LoggerResult::Failed);
+        reportAndEndStage(ulvo::translate(L"Failed: %0").arg(ulvocom::errorText(code)), LoggerResult::Failed);
     else
         endStage(operation_ == DownloadDescriptorOperation ? buildSetupFromEcu() : LoggerResult::Success);
 }

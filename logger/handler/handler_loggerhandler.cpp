@@ -147,6 +147,12 @@ int LoggerHandler::chooseLogger()
 bool LoggerHandler::selectLogger()
 {
     const LoggerFactoryList found = searchLoggers();
+    if (found.empty())
+    {
+        m_selected = nullptr;
+        sayNoLoggerFound();
+        return false;
+    }
     LoggerSelectDialog dialog(m_frame.frameWindow(), found);
     dialog.selectFactory(m_selected);
     m_selected = nullptr;
@@ -174,8 +180,15 @@ bool LoggerHandler::prepareComms()
                                              kCaption, wxOK | wxICON_EXCLAMATION, m_frame.frameWindow());
         return false;
     }
-    if (chooseLogger() == wxID_CANCEL)
+    const int first = chooseLogger();
+    if (first == wxID_CANCEL)
         return false;
+    // Nothing found: no list to choose from, but where the search looked.
+    if (first == kNoLoggerReachable)
+    {
+        sayNoLoggerFound();
+        return false;
+    }
     for (;;)
     {
         // A logger the search finds but that makes no link twice goes to the dialog.
@@ -195,6 +208,12 @@ bool LoggerHandler::prepareComms()
         if (!selectLogger())
             return false;
     }
+}
+
+void LoggerHandler::sayNoLoggerFound()
+{
+    ulvo::gui::wx::msgbox::AppMessageBox(noLoggerFoundText(false), kCaption, wxOK | wxICON_INFORMATION,
+                                         m_frame.frameWindow());
 }
 
 bool LoggerHandler::selectLoggerAt(std::uint16_t code, const ulvo::String& location)

@@ -105,6 +105,8 @@ public:
 private:
     void connectDetector();
     LoggerFactoryList searchLoggers();
+    // The box that says where the search looked and how to connect a logger.
+    void sayNoLoggerFound();
     bool createSelectedComms();
     // Steps 4 to 6 of every operation's start.
     void startOperation(const ulvo::String& title, void (LoggerHandler::*slot)(const LoggerResult&));

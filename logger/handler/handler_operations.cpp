@@ -174,11 +174,15 @@ void LoggerHandler::onFirmwareUploadComplete(const LoggerResult& result)
 bool LoggerHandler::runZeroData(const ulvo::String& question, bool (LoggerComms::*request)(),
                                 const ulvo::String& title)
 {
-    if (ulvo::gui::wx::msgbox::AppMessageBox(question, kOperationCaption, wxYES_NO | wxICON_QUESTION,
-                                             m_frame.frameWindow()) != wxID_YES)
-        return false;
+    // The logger is found first: the question is asked only of one that can answer.
     if (!prepareComms())
         return false;
+    if (ulvo::gui::wx::msgbox::AppMessageBox(question, kOperationCaption, wxYES_NO | wxICON_QUESTION,
+                                             m_frame.frameWindow()) != wxID_YES)
+    {
+        endOperation();
+        return false;
+    }
     (m_comms.get()->*request)();
     startOperation(title, &LoggerHandler::onOperationComplete);
     return true;

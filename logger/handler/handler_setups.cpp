@@ -77,11 +77,16 @@ bool confirmSetupChange(wxWindow* parent)
 void LoggerHandler::uploadSetup()
 {
     wxWindow* parent = m_frame.frameWindow();
-    if (!confirmSetupChange(parent) || !prepareComms())
+    if (!prepareComms())
         return;
     if (!m_comms->supportsUploadSetup())
     {
         refuse(ulvo::translate(L"Setup upload not supported on this logger."), false);
+        return;
+    }
+    if (!confirmSetupChange(parent))
+    {
+        endOperation();
         return;
     }
     ulvo::gui::wx::FileDialogSettings choice;
@@ -100,8 +105,14 @@ void LoggerHandler::uploadSetup()
 
 bool LoggerHandler::programSetupFile(const ulvo::String& setupPath, const ulvo::String& uploadPath)
 {
-    if (!confirmSetupChange(m_frame.frameWindow()) || !prepareComms())
+    // The logger is found first: the erase question is asked only of one that can answer.
+    if (!prepareComms())
         return false;
+    if (!confirmSetupChange(m_frame.frameWindow()))
+    {
+        endOperation();
+        return false;
+    }
     const bool started = doUploadSetup(setupPath, uploadPath);
     if (!started)
         stopComms();

@@ -28,6 +28,10 @@ void RK99EcuMediator::selectPort()
 {
     ulvocom::PortList ports;
     ports.refresh({ulvocom::kPortKindCom});
+    if (ports.descriptors().empty())
+        reportError(
+            ulvo::translate(L"No logger found: this computer has no serial port. Connect the RK99 "
+                            L"through a serial port or a USB serial adapter, power it and try again."));
     const std::optional<ulvocom::PortDescriptor> chosen = choosePort(ports);
     setCommsFactory(chosen ? makeSerialEcuFactory(*chosen) : nullptr);
 }
@@ -37,6 +41,11 @@ void GenericEcuMediator::selectPort()
     ulvocom::PortList ports;
     ports.refresh({ulvocom::kPortKindFtdi, ulvocom::kPortKindCom});
     appendEthernetPorts(ethernetListener(), ports);
+    if (ports.descriptors().empty())
+        reportError(ulvo::translate(
+            L"No logger or ECU found: this computer has no USB serial adapter or serial port, and no "
+            L"Ethernet ECU has announced itself on the network. Connect the logger by its cable or "
+            L"network, power it and try again."));
     const std::optional<ulvocom::PortDescriptor> chosen = choosePort(ports);
     setCommsFactory(chosen ? makeFactory(*chosen) : nullptr);
 }

@@ -9,6 +9,7 @@
 #include "log_notes.h"
 #include "settings_usersettings.h"
 
+#include "ulvocom_calibration.h"
 #include "ulvocom_calibrationfile.h"
 
 #include "ulvo_exception.h"
@@ -24,6 +25,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -219,6 +221,8 @@ SourceChoicePage::SourceChoicePage(Wizard* wizard, const ulvo::String& heading,
     column->AddSpacer(gap);
     m_loggerList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
     column->Add(m_loggerList, 1, wxEXPAND);
+    m_notFound = new wxStaticText(this, wxID_ANY, noLoggerFoundText(schemaBased));
+    column->Add(m_notFound, 0, wxEXPAND | wxTOP, gap);
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(column, 1, wxEXPAND | wxALL, gap);
     SetSizer(border);
@@ -233,11 +237,16 @@ void SourceChoicePage::refreshLoggers()
     const LoggerAccess& loggers = wizard()->loggers();
     m_found = loggers.find ? loggers.find(m_schemaBased) : std::vector<LoggerChoice>();
     m_loggerList->Clear();
+    // No row to choose when nothing was found: where the search looked, and how to connect one.
+    m_notFound->Show(m_found.empty());
     if (m_found.empty())
     {
-        m_loggerList->Append(ulvo::translate("Logger Not Detected"));
+        m_notFound->SetLabel(noLoggerFoundText(m_schemaBased));
+        m_notFound->Wrap(std::max(m_loggerList->GetSize().x, FromDIP(300)));
+        Layout();
         return;
     }
+    Layout();
     int selected = 0;
     for (std::size_t row = 0; row < m_found.size(); ++row)
     {
@@ -297,7 +306,12 @@ CalibrationPage::CalibrationPage(Wizard* wizard)
                        ulvo::translate("Download calibration from:"), false)
 {
     fileEdit()->setWildcard(ulvo::translate("Calibration files (*.cal)") + "|*.cal");
-    loggerList()->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { goNext(); });
+    loggerList()->Bind(wxEVT_LISTBOX_DCLICK,
+                       [this](wxCommandEvent&)
+                       {
+                           if (isNextEnabled())
+                               goNext();
+                       });
     updateChoice();
 }
 
@@ -353,7 +367,8 @@ KpsLoggerPage::KpsLoggerPage(Wizard* wizard)
                        {
                            loggerButton()->SetValue(true);
                            updateChoice();
-                           goNext();
+                           if (isNextEnabled())
+                               goNext();
                        });
     updateChoice();
 }
@@ -480,9 +495,16 @@ bool DownloadPage::startDownload()
         m_comms->start();
         return true;
     }
-    appendText(descriptor ? ulvo::translate("Can't download setup descriptor from the selected logger/ECU")
-                          : ulvo::translate("Can't download a calibration from the selected logger/ECU"),
-               m_errorStyle);
+    if (descriptor)
+        appendText(ulvo::translate("Can't download setup descriptor from the selected logger/ECU"),
+                   m_errorStyle);
+    else
+    {
+        appendText(ulvo::translate("Can't download a calibration from the selected logger/ECU"),
+                   m_errorStyle);
+        appendText(ulvo::translate("Go Back and load the calibration from a calibration file (*.cal)."),
+                   m_baseStyle);
+    }
     return false;
 }
 
@@ -556,7 +578,13 @@ bool DownloadPage::canGoNext()
         return false;
     m_comms->stop();
     if (wizard()->selectedLoggerType() != kGenericLoggerType)
+    {
+        // The link holds the calibration it read; the setup keeps a copy of its own.
+        ulvocom::ICalibration* read = m_comms->calibration();
+        const ulvocom::CalibrationPtr copy = read ? ulvocom::Calibration::makeCalibration(*read) : nullptr;
+        wizard()->setCalibration(copy ? ulvocom::OrtPtr(copy->definition()) : ulvocom::OrtPtr(), copy);
         return true;
+    }
     std::unique_ptr<LoggerSetup> setup = m_comms->takeSetup();
     auto* kps = dynamic_cast<LoggerSetupKps*>(setup.get());
     if (kps == nullptr)

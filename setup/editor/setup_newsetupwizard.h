@@ -20,6 +20,7 @@
 
 class wxListBox;
 class wxRadioButton;
+class wxStaticText;
 
 namespace ulvo::gui::wx
 {
@@ -156,6 +157,8 @@ public:
     wxRadioButton* fileButton() const { return m_fileButton; }
     wxRadioButton* loggerButton() const { return m_loggerButton; }
     wxListBox* loggerList() const { return m_loggerList; }
+    // Shown in place of any row when the search found no logger.
+    wxStaticText* notFoundNote() const { return m_notFound; }
 
 protected:
     SourceChoicePage(Wizard* wizard, const ulvo::String& heading, const ulvo::String& loggerChoice,
@@ -168,6 +171,7 @@ private:
     wxRadioButton* m_fileButton = nullptr;
     wxRadioButton* m_loggerButton = nullptr;
     wxListBox* m_loggerList = nullptr;
+    wxStaticText* m_notFound = nullptr;
 };
 
 class CalibrationPage : public SourceChoicePage

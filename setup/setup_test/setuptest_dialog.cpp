@@ -55,6 +55,8 @@ constexpr std::uint32_t kOffline = 1u << 4;
 constexpr std::uint16_t kVidVendor = 2020;
 constexpr std::uint16_t kVidBlockSize = 10059;
 constexpr std::uint16_t kVidTicksPerSecond = 13514;
+// A logger or ECU on the port answers its identification within a second or two.
+constexpr int kAnswerWaitMs = 4000;
 
 SetupTestDialog::TransactionFactory& transactionFactory()
 {
@@ -252,6 +254,9 @@ SetupTestDialog::SetupTestDialog(wxWindow* parent)
 {
     buildWindow();
     m_self = this;
+    m_answerWatch.SetOwner(this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { onAnswerWatch(); }, m_answerWatch.GetId());
     m_relay = std::make_unique<SetupTestDataRelay>([this](const std::vector<SetupTestRecord>& records)
                                                    { onDataRecords(records); });
 }
@@ -506,7 +511,29 @@ void SetupTestDialog::connectLogger()
     m_mediator->statusSignal.connect(
         this, [this](std::uint32_t status)
         { postToSelf([status](SetupTestDialog& self) { self.onCommsStatus(status); }); });
+    // Progress comes only with an answer: the identification's bytes arriving.
+    m_answered = false;
+    m_mediator->progressSignal.connect(this,
+                                       [this](double fraction)
+                                       {
+                                           if (fraction > 0)
+                                               postToSelf([](SetupTestDialog& self)
+                                                          { self.m_answered = true; });
+                                       });
+    m_answerWatch.StartOnce(kAnswerWaitMs);
     startCalibrationSync();
+}
+
+void SetupTestDialog::onAnswerWatch()
+{
+    // Without a port the mediator has said what it looked for.
+    const auto port = m_mediator ? m_mediator->heldFactory() : nullptr;
+    if (!port || m_answered || (m_commsStatus & kOnline))
+        return;
+    onCommsMessage(ulvo::translate(L"Nothing has answered on %0: check that the logger is powered and "
+                                   L"connected to this port. Still trying...")
+                       .arg(port->name()),
+                   ulvocom::CommsMsgWarning);
 }
 
 void SetupTestDialog::startCalibrationSync()
@@ -530,6 +557,7 @@ void SetupTestDialog::setTransactionFactory(TransactionFactory factory)
 
 void SetupTestDialog::dropMediator()
 {
+    m_answerWatch.Stop();
     if (!m_mediator)
         return;
     m_mediator->closeConnectionAndWait();

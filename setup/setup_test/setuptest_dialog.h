@@ -14,6 +14,8 @@
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_dialog.h"
 
+#include <wx/timer.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,6 +83,7 @@ public:
 
     SetupTestPage* page() const { return m_page; }
     ulvo::gui::wx::Label* statusLabel() const { return m_status; }
+    ulvo::gui::wx::Button* connectButton() const { return m_connect; }
     ulvo::gui::wx::Button* createLogButton() const { return m_createLog; }
     ulvo::gui::wx::RichTextEdit* messageLog() const { return m_log; }
     BasicEcuMediator* mediator() const { return m_mediator.get(); }
@@ -92,6 +95,8 @@ private:
     void buildWindow();
     void dropMediator();
     void startCalibrationSync();
+    // A while after a connect began: says so when nothing has answered on the port yet.
+    void onAnswerWatch();
     // Mediator signals may come from the comms thread; the dialog is touched on the GUI thread only.
     void postToSelf(std::function<void(SetupTestDialog&)> work);
     void addChannelListeners(ulvocom::DataListenerTable& table, const ulvocom::Ort& definition,
@@ -127,6 +132,8 @@ private:
     ulvocom::EcuTransactionPtr m_calibration;
     // Made on the GUI thread, copied by the comms thread's posts.
     ulvo::GuardedPtr<SetupTestDialog> m_self;
+    wxTimer m_answerWatch;
+    bool m_answered = false;
 };
 
 // Makes the setup editor's "Test Setup" command open the dialog; called once from start-up.

@@ -44,6 +44,13 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // A native message box runs the toolkit's own loop, which EndModal cannot end.
+        if (dynamic_cast<wxMessageDialogBase*>(dialog) != nullptr)
+        {
+            ADD_FAILURE() << "AnswerHook cannot end the message box \"" << dialog->GetTitle().utf8_string()
+                          << "\"; answer it with AnswerWith";
+            return wxID_CANCEL;
+        }
         dialog->CallAfter(
             [this, dialog]
             {
@@ -72,6 +79,20 @@ protected:
 
 private:
     int m_answer;
+};
+
+// Ends each modal dialog at once, without showing it, with what `answer` gives for it.
+class AnswerWith : public TestModalHook
+{
+public:
+    explicit AnswerWith(std::function<int(wxDialog*)> answer) : m_answer(std::move(answer)) {}
+
+protected:
+    int Enter(wxDialog* dialog) override { return m_answer(dialog); }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<int(wxDialog*)> m_answer;
 };
 
 // For a test that answers its dialogs itself, by the keys it sends or from a timer that waits for

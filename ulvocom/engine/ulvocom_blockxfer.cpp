@@ -61,6 +61,16 @@ private:
 };
 } // namespace
 
+ulvo::String ecuSilenceText()
+{
+    return ulvo::translate("The ECU did not answer: check that it is powered and its cable connected.");
+}
+
+bool isSilence(EcuError result)
+{
+    return (result & ecuerror::kTimeout) && !(result & ecuerror::kPartial);
+}
+
 void IXferEngine::pause(std::uint32_t ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -244,7 +254,7 @@ void BlockXferHandler::threadNotify(Operation& op, IXferEngine& engine, bool& re
         return;
     if (op.type == optype::kStream)
     {
-        retry = op.result != 0;
+        retry = op.result != 0 && !giveUpOnSilence(op);
         m_dataPending = retry;
         return;
     }
@@ -298,43 +308,86 @@ void BlockXferHandler::threadNotify(Operation& op, IXferEngine& engine, bool& re
     }
     if (good)
     {
-        m_silentRepeats = 0;
+        resetSilence();
         m_dataPending = false;
         return;
     }
-    if (!upload && !m_streamed && giveUpOnSilence(op))
+    const bool streamedDownload = m_streamed && !upload;
+    if (!streamedDownload && giveUpOnSilence(op))
         return;
     retry = true;
     if (upload)
         op.type = optype::kNextBlock;
-    else if (m_streamed)
+    else if (streamedDownload)
     {
-        if (op.retries <= 64)
+        // A stream that fell silent may only have ended short: it is confirmed before the end.
+        if (op.retries <= 64 && !silentTooLong(op))
         {
             ++op.retries;
             op.type = optype::kReceiveOnly;
         }
         else
         {
+            resetSilence();
             m_state = StreamFailed;
             retry = false;
             m_dataPending = false;
         }
     }
     else
-        op.type = (op.result & ecuerror::kTimeout) && !(op.result & ecuerror::kPartial)
-                      ? optype::kNextBlock
-                      : optype::kRepeatBlock;
+        op.type = isSilence(op.result) ? optype::kNextBlock : optype::kRepeatBlock;
+}
+
+void BlockXferHandler::resetSilence()
+{
+    m_silentRepeats = 0;
+    m_silentWaitMs = 0;
+}
+
+bool BlockXferHandler::silentTooLong(const Operation& op)
+{
+    if (!isSilence(op.result))
+    {
+        resetSilence();
+        return false;
+    }
+    ++m_silentRepeats;
+    m_silentWaitMs += op.timeoutMs;
+    return m_silentRepeats > kSilentRequests || (m_silentRepeats > 1 && m_silentWaitMs >= kSilenceLimitMs);
 }
 
 bool BlockXferHandler::giveUpOnSilence(const Operation& op)
 {
-    const bool silent = (op.result & ecuerror::kTimeout) && !(op.result & ecuerror::kPartial);
-    m_silentRepeats = silent ? m_silentRepeats + 1 : 0;
-    if (m_silentRepeats <= kSilentBlockRequests)
+    if (!silentTooLong(op))
         return false;
     m_dataPending = false;
-    failLater(op.result, {});
+    failLater(op.result, ecuSilenceText());
+    return true;
+}
+
+bool BlockXferHandler::endOnSilence(const Operation& op, Status& s)
+{
+    if (!silentTooLong(op))
+        return false;
+    switch (m_state.load())
+    {
+    case Finishing:
+        endUnconfirmed(s);
+        break;
+    case Going:
+        // The ECU took the start: it is told the transfer ends.
+        failLater(op.result, ecuSilenceText());
+        break;
+    case Aborting:
+        if (m_pendingMessage.empty())
+            m_pendingMessage = ecuSilenceText();
+        endAborted(s);
+        break;
+    default:
+        s.message = ecuSilenceText();
+        end(s, op.result);
+        break;
+    }
     return true;
 }
 
@@ -403,6 +456,8 @@ void BlockXferHandler::completeStart(Operation& op, bool& retry, Status& s)
     const std::uint64_t bytes = std::uint64_t(m_blockCount) * m_blockSize;
     if (m_type != xfertype::kLogErase && m_stream && (bytes > m_stream->room() || bytes > m_maxTransferBytes))
     {
+        // The ECU took the start and waits for blocks: the end command takes it out of the transfer.
+        m_dataStarted = true;
         failLater(25, ulvo::translate("The ECU announced %1 bytes, more than can be received").arg(bytes));
         return;
     }
@@ -416,6 +471,8 @@ void BlockXferHandler::completeStart(Operation& op, bool& retry, Status& s)
 
 void BlockXferHandler::failLater(EcuError result, const ulvo::String& message)
 {
+    // The end command gets its own count of unanswered sends.
+    resetSilence();
     m_pendingFailure = result;
     m_pendingMessage = message;
     m_state = Aborting;
@@ -483,76 +540,8 @@ void BlockXferHandler::complete(Operation& op, IXferEngine& engine, bool& retry,
     retry = false;
     {
         Lock lock(m_lock);
-        const bool ok = op.result == 0;
-        switch (m_state.load())
-        {
-        case Probing:
-            if (ok && ++m_probeCount >= 5)
-            {
-                m_state = Starting;
-                m_controlPending = false;
-                m_dataPending = false;
-            }
-            else if (ok || op.result != ecuerror::kAborted)
-                retry = true;
-            break;
-        case Starting:
-            completeStart(op, retry, s);
-            break;
-        case Going:
-            if (ok)
-                m_state = Data;
-            else if (op.retries > 16)
-                m_state = Aborting;
-            else
-                retry = true;
-            break;
-        case Data:
-        case DataEnding:
-            if (ok && op.block >= 0)
-                completeData(op, s);
-            break;
-        case Aborting:
-            if (op.block != -3)
-                break;
-            if (ok || op.retries > 16)
-                endAborted(s);
-            else
-                retry = true;
-            break;
-        case Finishing:
-            if (op.block != -2)
-                break;
-            if (ok || op.retries > 16)
-            {
-                // The ECU may reboot after new firmware without answering.
-                if (!ok)
-                {
-                    s.message = ulvo::translate("The ECU did not confirm the end of the transfer");
-                    s.messageLevel = 2;
-                }
-                end(s, 0);
-            }
-            else
-                retry = true;
-            break;
-        case StreamFailed:
-            if (op.type != optype::kConfirm)
-                break;
-            if (ok)
-                m_state = Aborting;
-            else
-                retry = true;
-            break;
-        case StreamEnd:
-            if (op.type != optype::kConfirm && op.type != optype::kConfirmErase)
-                break;
-            if (ok)
-                m_state = Finishing;
-            else
-                retry = true;
-            break;
-        }
+        if (!answersControl(op) || !endOnSilence(op, s))
+            completeState(op, retry, s);
         if (!retry)
         {
             m_controlPending = false;
@@ -563,6 +552,100 @@ void BlockXferHandler::complete(Operation& op, IXferEngine& engine, bool& retry,
         }
     }
     report(s, engine, request);
+}
+
+bool BlockXferHandler::answersControl(const Operation& op) const
+{
+    switch (m_state.load())
+    {
+    case Probing:
+        return op.block == -4;
+    case Starting:
+    case Going:
+        return op.block == -1;
+    case Aborting:
+        return op.block == -3;
+    case Finishing:
+        return op.block == -2;
+    default:
+        return false;
+    }
+}
+
+void BlockXferHandler::endUnconfirmed(Status& s)
+{
+    s.message = ulvo::translate("The ECU did not confirm the end of the transfer");
+    s.messageLevel = 2;
+    end(s, 0);
+}
+
+void BlockXferHandler::completeState(Operation& op, bool& retry, Status& s)
+{
+    const bool ok = op.result == 0;
+    switch (m_state.load())
+    {
+    case Probing:
+        if (ok && ++m_probeCount >= 5)
+        {
+            m_state = Starting;
+            m_controlPending = false;
+            m_dataPending = false;
+        }
+        else if (ok || op.result != ecuerror::kAborted)
+            retry = true;
+        break;
+    case Starting:
+        completeStart(op, retry, s);
+        break;
+    case Going:
+        if (ok)
+            m_state = Data;
+        else if (op.retries > 16)
+            m_state = Aborting;
+        else
+            retry = true;
+        break;
+    case Data:
+    case DataEnding:
+        if (ok && op.block >= 0)
+            completeData(op, s);
+        break;
+    case Aborting:
+        if (op.block != -3)
+            break;
+        if (ok || op.retries > 16)
+            endAborted(s);
+        else
+            retry = true;
+        break;
+    case Finishing:
+        if (op.block != -2)
+            break;
+        // The ECU may reboot after new firmware without answering.
+        if (ok)
+            end(s, 0);
+        else if (op.retries > 16)
+            endUnconfirmed(s);
+        else
+            retry = true;
+        break;
+    case StreamFailed:
+        if (op.type != optype::kConfirm)
+            break;
+        if (ok)
+            m_state = Aborting;
+        else
+            retry = true;
+        break;
+    case StreamEnd:
+        if (op.type != optype::kConfirm && op.type != optype::kConfirmErase)
+            break;
+        if (ok)
+            m_state = Finishing;
+        else
+            retry = true;
+        break;
+    }
 }
 
 void BlockXferHandler::report(const Status& s, IXferEngine& engine, IXferRequest& request)

@@ -145,11 +145,21 @@ private:
     void numbered(Operation& op);
     void completeStart(Operation& op, bool& retry, Status& s);
     void completeData(Operation& op, Status& s);
+    void completeState(Operation& op, bool& retry, Status& s);
+    // The operation is the control command of the current state.
+    bool answersControl(const Operation& op) const;
+    // The end command went unanswered: the transfer still succeeded, with a warning.
+    void endUnconfirmed(Status& s);
     void end(Status& s, EcuError result);
     // Ends through the abort state, so the ECU is told, with this result and message.
     void failLater(EcuError result, const ulvo::String& message);
-    // Counts a download block's unanswered requests; past the limit the transfer ends with the error.
+    // Counts unanswered requests in a row; true past the limit, when the caller ends the transfer.
+    bool silentTooLong(const Operation& op);
+    void resetSilence();
+    // A data request past the silence limit ends the transfer through the abort state.
     bool giveUpOnSilence(const Operation& op);
+    // A control command past the silence limit: true once it has ended the transfer.
+    bool endOnSilence(const Operation& op, Status& s);
     void endAborted(Status& s);
     void report(const Status& s, IXferEngine& engine, IXferRequest& request);
 
@@ -178,12 +188,20 @@ private:
     std::uint32_t m_corruptCount = 0;
     std::atomic<bool> m_awaitingAnswer{false};
     std::uint64_t m_maxTransferBytes;
-    // Forty seconds at the 5 s block wait: an ECU silent that long has gone.
-    static constexpr std::uint32_t kSilentBlockRequests = 8;
+    // An ECU that left this many requests in a row unanswered, or two or more of them with waits
+    // adding up to ten seconds, has gone.
+    static constexpr std::uint32_t kSilentRequests = 8;
+    static constexpr std::uint32_t kSilenceLimitMs = 10000;
     std::uint32_t m_silentRepeats = 0;
+    std::uint32_t m_silentWaitMs = 0;
     EcuError m_pendingFailure = 0;
     ulvo::String m_pendingMessage;
 };
+
+// What a transfer says when it ends because the ECU stopped answering.
+ulvo::String ecuSilenceText();
+// The result of an exchange that nothing answered: a time-out with no partial answer.
+bool isSilence(EcuError result);
 
 // The custom reader or writer where the port serves the file, else the standard handler; a
 // co-processor firmware write without a file service ends at once with 1. Throws

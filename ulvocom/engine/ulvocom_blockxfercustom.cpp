@@ -37,6 +37,19 @@ void startCustomOperation(Operation& op, std::int32_t block, std::uint32_t timeo
 
 } // namespace
 
+bool SilenceWatch::tooLong(EcuError result)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!isSilence(result))
+    {
+        m_since = now;
+        return false;
+    }
+    if (now - m_since >= kLimit)
+        m_ended = true;
+    return m_ended;
+}
+
 BlockXferCustomIn::BlockXferCustomIn(XferStream* stream, std::uint16_t transferType, std::uint32_t fileType,
                                      std::uint32_t flags, std::uint64_t offset, std::uint64_t length)
     : m_stream(stream), m_fileType(fileType), m_flags(flags), m_type(transferType), m_offset(offset),
@@ -123,6 +136,7 @@ void BlockXferCustomIn::threadNotify(Operation& op, IXferEngine&, bool& retry, b
     const int state = m_state;
     if (state != Opening && state != Reading)
         return;
+    const bool silentTooLong = m_silence.tooLong(op.result);
     if (op.result == 12)
     {
         retry = false;
@@ -130,7 +144,7 @@ void BlockXferCustomIn::threadNotify(Operation& op, IXferEngine&, bool& retry, b
     }
     else if (op.result != 0)
     {
-        retry = op.retries < kReadRepeats;
+        retry = op.retries < kReadRepeats && !silentTooLong;
         m_busy = true;
     }
     else if (state == Reading)
@@ -149,6 +163,8 @@ void BlockXferCustomIn::completeChunk(Operation& op, IXferRequest& request)
     // A read that keeps failing, or keeps answering success with nothing, would never end.
     if (op.response.empty())
     {
+        if (isSilence(op.result))
+            request.postMessage(ecuSilenceText(), 3);
         if (op.result != 0)
             return cancelWith(op.result);
         if (++m_emptyReads >= kReadRepeats)
@@ -183,9 +199,11 @@ void BlockXferCustomIn::complete(Operation& op, IXferEngine& engine, bool& retry
             m_state = Done;
             request.finish(12);
         }
-        else if (op.result == 36 || op.result == 16 || op.retries >= kReadRepeats)
+        else if (op.result == 36 || op.result == 16 || op.retries >= kReadRepeats || m_silence.ended())
         {
             // A range beyond the file, no file service, or an open that keeps failing.
+            if (isSilence(op.result))
+                request.postMessage(ecuSilenceText(), 3);
             m_state = Done;
             request.finish(op.result);
         }
@@ -321,10 +339,11 @@ void BlockXferCustomOut::threadNotify(Operation& op, IXferEngine& engine, bool& 
     const int state = m_state;
     if (state != Opening && state != Writing)
         return;
+    const bool silentTooLong = m_silence.tooLong(op.result);
     // A source that cannot be read is not repeated.
     if (op.result != 0 && !m_stream->failure())
     {
-        retry = op.retries < kWriteRepeats;
+        retry = op.retries < kWriteRepeats && !silentTooLong;
         m_busy = true;
     }
     else if (op.result == 0 && state == Writing)
@@ -359,8 +378,12 @@ void BlockXferCustomOut::completeOpen(Operation& op, IXferEngine& engine, bool& 
         return;
     }
     // No file service, or an open that keeps failing, would otherwise be asked for ever.
-    if (op.result == 16 || op.retries >= kWriteRepeats)
+    if (op.result == 16 || op.retries >= kWriteRepeats || m_silence.ended())
+    {
+        if (isSilence(op.result))
+            request.postMessage(ecuSilenceText(), 3);
         return end(op.result, request);
+    }
     if (!(op.result & ecuerror::kTimeout) || op.result == ecuerror::kBusy)
     {
         engine.rearmKeepAlive();
@@ -394,12 +417,14 @@ void BlockXferCustomOut::completeChunk(Operation& op, bool& retry, IXferRequest&
                             "Aborting transfer..."),
             request);
     }
-    if (op.retries < kWriteRepeats)
+    if (op.retries < kWriteRepeats && !m_silence.ended())
     {
         retry = true;
         m_busy = true;
         return;
     }
+    if (isSilence(op.result))
+        return abortWith(op.result, ecuSilenceText(), request);
     abortWith(secured ? 9 : op.result,
               m_confirmed == 0
                   ? ulvo::translate(

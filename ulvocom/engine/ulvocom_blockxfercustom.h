@@ -4,10 +4,27 @@
 #include "ulvocom_blockxfer.h"
 
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 namespace ulvocom::comms
 {
+
+// How long the ECU has left the transfer's exchanges unanswered. Ten seconds of silence end the
+// transfer; a burst the ECU cannot serve is a half-second wait, so its fallback still runs.
+class SilenceWatch
+{
+public:
+    static constexpr std::chrono::milliseconds kLimit{10000};
+
+    // Any answer restarts the watch; true once silence has lasted the limit.
+    bool tooLong(EcuError result);
+    bool ended() const { return m_ended; }
+
+private:
+    std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
+    std::atomic<bool> m_ended{false};
+};
 
 class BlockXferCustomIn : public BlockXferHandlerBase
 {
@@ -61,6 +78,7 @@ private:
     // Reported after the cancel: aborted unless a read failure ended the transfer.
     EcuError m_finalResult = ecuerror::kAborted;
     int m_emptyReads = 0;
+    SilenceWatch m_silence;
 };
 
 class BlockXferCustomOut : public BlockXferHandlerBase
@@ -113,6 +131,7 @@ private:
     std::uint32_t m_chunkSize = 0;
     ByteBuffer m_chunk;
     EcuError m_finalResult = ecuerror::kAborted;
+    SilenceWatch m_silence;
 };
 
 } // namespace ulvocom::comms

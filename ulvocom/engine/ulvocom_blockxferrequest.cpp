@@ -161,11 +161,12 @@ bool BlockXferRequest::prepare()
 
 bool BlockXferRequest::fillOperation(Operation& op)
 {
-    if (m_aborted || isDone())
+    if (isDone())
         return false;
     if (m_code == 0)
     {
-        if (!prepare())
+        // Once the handler runs, an abort is its to finish: the ECU is told the transfer ends.
+        if (m_aborted || !prepare())
             return false;
         message(m_code >= 35 ? withFileType(kKinds[m_type].start) : ulvo::translate(kKinds[m_type].start), 0);
         m_handler = makeBlockXferHandler(m_code, m_options, m_stream.get(), engine(), m_fileType,

@@ -37,6 +37,8 @@ public:
     void afterSend(Operation& op, bool& resend, bool& dropRest) override;
     bool hasCommsThreadWork() override;
     bool blocksKeepAlive(int) override;
+    // The handler counts its unanswered commands: a silent ECU ends the transfer.
+    bool probesWhileInError() override { return true; }
     EcuError transactCustom(Operation& op) override;
     int requestClass() const override { return m_type == 1 ? 1 : 0; }
     void complete(EcuError result) override;

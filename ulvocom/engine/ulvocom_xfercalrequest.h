@@ -35,7 +35,7 @@ public:
     bool fillOperationOnCommsThread(Operation& op) override;
     void afterSend(Operation& op, bool& resend, bool& dropRest) override;
     bool hasCommsThreadWork() override;
-    bool probesWhileInError() override { return !m_blockMode; }
+    bool probesWhileInError() override { return true; }
     void complete(EcuError result) override;
 
     bool blockMode() const { return m_blockMode; }

@@ -259,58 +259,36 @@ void ExtensionReader::readStringList(Parser& parser, std::vector<ulvo::String>& 
 
 void ExtensionReader::readPoint(Parser& parser, Ext::Point& target)
 {
-    if (parser.beginArray())
-    {
-        double* const parts[] = {&target.x, &target.y};
-        for (std::size_t i = 0; !m_stopped && !parser.endArray(); ++i)
-        {
-            double ignored = 0;
-            readReal(parser, i < 2 ? *parts[i] : ignored);
-        }
-    }
-    else if (parser.beginObject())
-    {
-        while (nextMember(parser))
-        {
-            const std::string key = parser.last().text;
-            if (key == "x")
-                readReal(parser, target.x);
-            else if (key == "y")
-                readReal(parser, target.y);
-            else
-                skip(parser);
-        }
-    }
-    else if (readScalar(parser))
-        reportExpected(parser, json::ObjectOrArray);
-    else
-        skip(parser);
+    static constexpr Member<Ext::Point> kMembers[] = {
+        {"x", into<&ExtensionReader::readReal, &Ext::Point::x>},
+        {"y", into<&ExtensionReader::readReal, &Ext::Point::y>}};
+    readPair(parser, target, {&target.x, &target.y}, kMembers);
 }
 
 void ExtensionReader::readSize(Parser& parser, Ext::Size& target)
 {
+    static constexpr Member<Ext::Size> kMembers[] = {
+        {"width", into<&ExtensionReader::readReal, &Ext::Size::width>},
+        {"w", into<&ExtensionReader::readReal, &Ext::Size::width>},
+        {"height", into<&ExtensionReader::readReal, &Ext::Size::height>},
+        {"h", into<&ExtensionReader::readReal, &Ext::Size::height>}};
+    readPair(parser, target, {&target.width, &target.height}, kMembers);
+}
+
+template<class Record, std::size_t N>
+void ExtensionReader::readPair(Parser& parser, Record& target, const std::array<double*, 2>& parts,
+                               const Member<Record> (&members)[N])
+{
     if (parser.beginArray())
     {
-        double* const parts[] = {&target.width, &target.height};
         for (std::size_t i = 0; !m_stopped && !parser.endArray(); ++i)
         {
             double ignored = 0;
-            readReal(parser, i < 2 ? *parts[i] : ignored);
+            readReal(parser, i < parts.size() ? *parts[i] : ignored);
         }
     }
     else if (parser.beginObject())
-    {
-        while (nextMember(parser))
-        {
-            const std::string key = parser.last().text;
-            if (key == "width" || key == "w")
-                readReal(parser, target.width);
-            else if (key == "height" || key == "h")
-                readReal(parser, target.height);
-            else
-                skip(parser);
-        }
-    }
+        readMembers(parser, target, members);
     else if (readScalar(parser))
         reportExpected(parser, json::ObjectOrArray);
     else
@@ -335,6 +313,21 @@ void ExtensionReader::readExpression(Parser& parser, Ext::Expression& target)
 {
     if (readText(parser, target.text))
         target.location = locationOf(parser.lastLexeme().first);
+}
+
+template<class Record, std::size_t N>
+void ExtensionReader::readMembers(Parser& parser, Record& record, const Member<Record> (&members)[N])
+{
+    while (nextMember(parser))
+    {
+        const std::string key = parser.last().text;
+        const auto found = std::find_if(std::begin(members), std::end(members),
+                                        [&](const Member<Record>& member) { return member.name == key; });
+        if (found == std::end(members))
+            skip(parser);
+        else
+            found->read(*this, parser, record);
+    }
 }
 
 template<class Record, class ReadMembers>
@@ -410,448 +403,327 @@ void ExtensionReader::readRoot(Parser& parser)
             m_extension.report("Expected object at root of file");
         return;
     }
-    Ext& e = m_extension;
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "includes")
-            readList(parser,
-                     [&]
-                     {
-                         std::string path;
-                         if (readText(parser, path))
-                             e.include(path);
-                     });
-        else if (key == "ecu_family")
-            readList(parser,
-                     [&]
-                     {
-                         std::string family;
-                         if (readText(parser, family))
-                             e.m_ecuFamilies.insert(family);
-                     });
-        else if (key == "default_pin")
-            readDefaultPin(parser);
-        else if (key == "connectors")
-            readKeyedList(parser, e.m_connectors, &ExtensionReader::readConnector);
-        else if (key == "timers")
-            readKeyedList(parser, e.m_timers, &ExtensionReader::readTimer);
-        else if (key == "switches")
-            readKeyedList(parser, e.m_switches, &ExtensionReader::readSwitch);
-        else if (key == "a2ds")
-            readKeyedList(parser, e.m_a2ds, &ExtensionReader::readA2d);
-        else if (key == "pwms")
-            readKeyedList(parser, e.m_pwms, &ExtensionReader::readPwm);
-        else if (key == "system_constants")
-            readKeyedList(parser, e.m_systemConstants, &ExtensionReader::readSystemConstant);
-        else if (key == "functions")
-            readKeyedList(parser, e.m_functions, &ExtensionReader::readFunction);
-        else if (key == "function_templates")
-            readKeyedList(parser, e.m_templates, &ExtensionReader::readTemplate);
-        else if (!readFilterKey(parser, key))
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    static constexpr Member<Ext> kMembers[] = {
+        {"includes",
+         [](R& r, Parser& p, Ext& e)
+         {
+             r.readList(p,
+                        [&]
+                        {
+                            std::string path;
+                            if (r.readText(p, path))
+                                e.include(path);
+                        });
+         }},
+        {"ecu_family",
+         [](R& r, Parser& p, Ext& e)
+         {
+             r.readList(p,
+                        [&]
+                        {
+                            std::string family;
+                            if (r.readText(p, family))
+                                e.m_ecuFamilies.insert(family);
+                        });
+         }},
+        {"default_pin", into<&R::readDefaultPin, &Ext::m_defaultPin>},
+        {"connectors", keyed<&Ext::m_connectors, &R::readConnector>},
+        {"timers", keyed<&Ext::m_timers, &R::readTimer>},
+        {"switches", keyed<&Ext::m_switches, &R::readSwitch>},
+        {"a2ds", keyed<&Ext::m_a2ds, &R::readA2d>},
+        {"pwms", keyed<&Ext::m_pwms, &R::readPwm>},
+        {"system_constants", keyed<&Ext::m_systemConstants, &R::readSystemConstant>},
+        {"functions", keyed<&Ext::m_functions, &R::readFunction>},
+        {"function_templates", keyed<&Ext::m_templates, &R::readTemplate>},
+        {"switch_inputs", filter<Ext::kSwitchInputs, &Ext::ItemFilter::include>},
+        {"switch_inputs_exclude", filter<Ext::kSwitchInputs, &Ext::ItemFilter::exclude>},
+        {"a2d_options", filter<Ext::kA2dOptions, &Ext::ItemFilter::include>},
+        {"a2d_options_exclude", filter<Ext::kA2dOptions, &Ext::ItemFilter::exclude>},
+        {"pwm_options", filter<Ext::kPwmOptions, &Ext::ItemFilter::include>},
+        {"pwm_options_exclude", filter<Ext::kPwmOptions, &Ext::ItemFilter::exclude>},
+        {"out_pin_options", filter<Ext::kOutPinOptions, &Ext::ItemFilter::include>},
+        {"out_pin_options_exclude", filter<Ext::kOutPinOptions, &Ext::ItemFilter::exclude>},
+        {"timer_options", filter<Ext::kTimerOptions, &Ext::ItemFilter::include>},
+        {"timer_options_exclude", filter<Ext::kTimerOptions, &Ext::ItemFilter::exclude>}};
+    readMembers(parser, m_extension, kMembers);
 }
 
-bool ExtensionReader::readFilterKey(Parser& parser, const std::string& key)
+void ExtensionReader::readDefaultPin(Parser& parser, Ext::DefaultPin& pin)
 {
-    static const std::array<std::string, Ext::kFilterCount> names{
-        "switch_inputs", "a2d_options", "pwm_options", "out_pin_options", "timer_options"};
-    for (std::size_t i = 0; i < names.size(); ++i)
-    {
-        Ext::ItemFilter& filter = m_extension.m_filters[i];
-        if (key == names[i])
-            readStringList(parser, filter.include);
-        else if (key == names[i] + "_exclude")
-            readStringList(parser, filter.exclude);
-        else
-            continue;
-        return true;
-    }
-    return false;
-}
-
-void ExtensionReader::readDefaultPin(Parser& parser)
-{
-    if (!parser.beginObject())
-    {
+    static constexpr Member<Ext::DefaultPin> kMembers[] = {
+        {"size", into<&ExtensionReader::readSize, &Ext::DefaultPin::size>},
+        {"shape", into<&ExtensionReader::readShape, &Ext::DefaultPin::shape>}};
+    if (parser.beginObject())
+        readMembers(parser, pin, kMembers);
+    else
         skip(parser);
-        return;
-    }
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "size")
-            readSize(parser, m_extension.m_defaultPin.size);
-        else if (key == "shape")
-            readShape(parser, m_extension.m_defaultPin.shape);
-        else
-            skip(parser);
-    }
 }
 
 void ExtensionReader::readConnector(Parser& parser, Ext::Connector& connector)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "id")
-            readText(parser, connector.id);
-        else if (key == "part")
-            readText(parser, connector.part);
-        else if (key == "comment")
-            readText(parser, connector.comment);
-        else if (key == "pos")
-            readPoint(parser, connector.pos);
-        else if (key == "size")
-            readSize(parser, connector.size);
-        else if (key == "sections")
-            readKeyedList(parser, connector.sections, &ExtensionReader::readSection);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using C = Ext::Connector;
+    static constexpr Member<C> kMembers[] = {
+        {"id", into<&R::readText, &C::id>},           {"part", into<&R::readText, &C::part>},
+        {"comment", into<&R::readText, &C::comment>}, {"pos", into<&R::readPoint, &C::pos>},
+        {"size", into<&R::readSize, &C::size>},       {"sections", keyed<&C::sections, &R::readSection>}};
+    readMembers(parser, connector, kMembers);
 }
 
 void ExtensionReader::readSection(Parser& parser, Ext::ConnectorSection& section)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "id")
-            readText(parser, section.id);
-        else if (key == "pos")
-            readPoint(parser, section.pos);
-        else if (key == "size")
-            readSize(parser, section.size);
-        else if (key == "comment")
-            readText(parser, section.comment);
-        else if (key == "pin_offset")
-            readPoint(parser, section.pinOffset);
-        else if (key == "pins")
-            readKeyedList(parser, section.pins, &ExtensionReader::readPin);
-        else if (key == "diagram")
-            readList(parser,
-                     [&]
-                     {
-                         if (!parser.beginObject())
-                             return skip(parser);
-                         section.diagram.push_back(std::make_shared<Ext::DiagramItem>());
-                         readDiagramItem(parser, *section.diagram.back());
-                     });
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using S = Ext::ConnectorSection;
+    static constexpr Member<S> kMembers[] = {{"id", into<&R::readText, &S::id>},
+                                             {"pos", into<&R::readPoint, &S::pos>},
+                                             {"size", into<&R::readSize, &S::size>},
+                                             {"comment", into<&R::readText, &S::comment>},
+                                             {"pin_offset", into<&R::readPoint, &S::pinOffset>},
+                                             {"pins", keyed<&S::pins, &R::readPin>},
+                                             {"diagram", [](R& r, Parser& p, S& s)
+                                              {
+                                                  r.readList(p,
+                                                             [&]
+                                                             {
+                                                                 if (!p.beginObject())
+                                                                     return r.skip(p);
+                                                                 s.diagram.push_back(
+                                                                     std::make_shared<Ext::DiagramItem>());
+                                                                 r.readDiagramItem(p, *s.diagram.back());
+                                                             });
+                                              }}};
+    readMembers(parser, section, kMembers);
 }
 
 void ExtensionReader::readDiagramItem(Parser& parser, Ext::DiagramItem& item)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "id")
-            readText(parser, item.id);
-        else if (key == "shape")
-            readShape(parser, item.shape);
-        else if (key == "radius")
-            readReal(parser, item.radius);
-        else if (key == "stroke_width")
-            readReal(parser, item.strokeWidth);
-        else if (key == "fill")
-            readFlag(parser, item.fill);
-        else if (key == "pos")
-            readPoint(parser, item.pos);
-        else if (key == "size")
-            readSize(parser, item.size);
-        else if (key == "comment")
-            readText(parser, item.comment);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using D = Ext::DiagramItem;
+    static constexpr Member<D> kMembers[] = {
+        {"id", into<&R::readText, &D::id>},         {"shape", into<&R::readShape, &D::shape>},
+        {"radius", into<&R::readReal, &D::radius>}, {"stroke_width", into<&R::readReal, &D::strokeWidth>},
+        {"fill", into<&R::readFlag, &D::fill>},     {"pos", into<&R::readPoint, &D::pos>},
+        {"size", into<&R::readSize, &D::size>},     {"comment", into<&R::readText, &D::comment>}};
+    readMembers(parser, item, kMembers);
 }
 
 void ExtensionReader::readPin(Parser& parser, Ext::Pin& pin)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        std::string text;
-        if (key == "id")
-            readText(parser, pin.id);
-        else if (key == "func")
-            readText(parser, pin.func);
-        else if (key == "dir")
-        {
-            if (readText(parser, text))
-                pin.dir = directionOf(text);
-        }
-        else if (key == "pwm")
-            readOptionalInteger(parser, pin.pwm);
-        else if (key == "out_pin")
-            readOptionalInteger(parser, pin.outPin);
-        else if (key == "swt")
-            readOptionalInteger(parser, pin.swt);
-        else if (key == "a2d")
-            readOptionalInteger(parser, pin.a2d);
-        else if (key == "timer")
-            readOptionalInteger(parser, pin.timer);
-        else if (key == "pullup")
-        {
-            if (parser.readValueOf(json::StringLiteral))
-                pin.pullupScript = parser.last().text;
-            else if (parser.readNumber())
-                pin.pullup = detail::trunc32(std::trunc(toNumber(parser)));
-            else if (readScalar(parser))
-                reportExpected(parser, json::StringLiteralOrNumber);
-            else
-                skip(parser);
-        }
-        else if (key == "mux")
-            readText(parser, pin.mux);
-        else if (key == "pos")
-            readPoint(parser, pin.pos);
-        else if (key == "size")
-            readSize(parser, pin.size);
-        else if (key == "shape")
-            readShape(parser, pin.shape);
-        else if (key == "comment")
-            readText(parser, pin.comment);
-        else if (key == "wire")
-        {
-            if (parser.beginObject())
-                readWire(parser, pin.wire);
-            else
-                skip(parser);
-        }
-        else if (key == "used_if")
-            readList(parser,
-                     [&]
-                     {
-                         if (!parser.beginObject())
-                             return skip(parser);
-                         pin.usedIf.emplace_back();
-                         readPinFunction(parser, pin.usedIf.back());
-                     });
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using P = Ext::Pin;
+    static constexpr Member<P> kMembers[] = {
+        {"id", into<&R::readText, &P::id>},
+        {"func", into<&R::readText, &P::func>},
+        {"dir",
+         [](R& r, Parser& p, P& pin)
+         {
+             std::string text;
+             if (r.readText(p, text))
+                 pin.dir = directionOf(text);
+         }},
+        {"pwm", into<&R::readOptionalInteger, &P::pwm>},
+        {"out_pin", into<&R::readOptionalInteger, &P::outPin>},
+        {"swt", into<&R::readOptionalInteger, &P::swt>},
+        {"a2d", into<&R::readOptionalInteger, &P::a2d>},
+        {"timer", into<&R::readOptionalInteger, &P::timer>},
+        {"pullup", [](R& r, Parser& p, P& pin) { r.readPullup(p, pin); }},
+        {"mux", into<&R::readText, &P::mux>},
+        {"pos", into<&R::readPoint, &P::pos>},
+        {"size", into<&R::readSize, &P::size>},
+        {"shape", into<&R::readShape, &P::shape>},
+        {"comment", into<&R::readText, &P::comment>},
+        {"wire",
+         [](R& r, Parser& p, P& pin)
+         {
+             if (p.beginObject())
+                 r.readWire(p, pin.wire);
+             else
+                 r.skip(p);
+         }},
+        {"used_if", [](R& r, Parser& p, P& pin)
+         {
+             r.readList(p,
+                        [&]
+                        {
+                            if (!p.beginObject())
+                                return r.skip(p);
+                            pin.usedIf.emplace_back();
+                            r.readPinFunction(p, pin.usedIf.back());
+                        });
+         }}};
+    readMembers(parser, pin, kMembers);
     if (pin.dir == Ext::PinDirection::Unknown)
         pin.dir = derivedDirection(pin);
 }
 
+// A script text, or the resistance as a number.
+void ExtensionReader::readPullup(Parser& parser, Ext::Pin& pin)
+{
+    if (parser.readValueOf(json::StringLiteral))
+        pin.pullupScript = parser.last().text;
+    else if (parser.readNumber())
+        pin.pullup = detail::trunc32(std::trunc(toNumber(parser)));
+    else if (readScalar(parser))
+        reportExpected(parser, json::StringLiteralOrNumber);
+    else
+        skip(parser);
+}
+
 void ExtensionReader::readPinFunction(Parser& parser, Ext::PinFunction& function)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "func")
-            readText(parser, function.func);
-        else if (key == "expr")
-            readExpression(parser, function.expr);
-        else if (key == "option")
-            readText(parser, function.option);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using F = Ext::PinFunction;
+    static constexpr Member<F> kMembers[] = {{"func", into<&R::readText, &F::func>},
+                                             {"expr", into<&R::readExpression, &F::expr>},
+                                             {"option", into<&R::readText, &F::option>}};
+    readMembers(parser, function, kMembers);
 }
 
 void ExtensionReader::readWire(Parser& parser, Ext::Wire& wire)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        std::string text;
-        if (key == "colour")
-        {
-            wire.colours.clear();
-            readList(parser,
-                     [&]
-                     {
-                         if (readText(parser, text))
-                             wire.colours.push_back(colourOf(text));
-                     });
-        }
-        else if (key == "widths")
-        {
-            wire.widths.clear();
-            readList(parser,
-                     [&]
-                     {
-                         std::int32_t width = 0;
-                         if (readScalar(parser))
-                         {
-                             width = detail::trunc32(std::trunc(toNumber(parser)));
-                             wire.widths.push_back(width);
-                         }
-                         else
-                             skip(parser);
-                     });
-        }
-        else if (key == "pattern")
-        {
-            if (readText(parser, text))
-                wire.pattern = wirePatternOf(text);
-        }
-        else if (key == "text")
-            readText(parser, wire.text);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using W = Ext::Wire;
+    static constexpr Member<W> kMembers[] = {
+        {"colour",
+         [](R& r, Parser& p, W& w)
+         {
+             w.colours.clear();
+             r.readList(p,
+                        [&]
+                        {
+                            std::string text;
+                            if (r.readText(p, text))
+                                w.colours.push_back(colourOf(text));
+                        });
+         }},
+        {"widths",
+         [](R& r, Parser& p, W& w)
+         {
+             w.widths.clear();
+             r.readList(p,
+                        [&]
+                        {
+                            if (r.readScalar(p))
+                                w.widths.push_back(detail::trunc32(std::trunc(toNumber(p))));
+                            else
+                                r.skip(p);
+                        });
+         }},
+        {"pattern",
+         [](R& r, Parser& p, W& w)
+         {
+             std::string text;
+             if (r.readText(p, text))
+                 w.pattern = wirePatternOf(text);
+         }},
+        {"text", into<&R::readText, &W::text>}};
+    readMembers(parser, wire, kMembers);
 }
 
 void ExtensionReader::readTimer(Parser& parser, Ext::Timer& timer)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "id")
-            readInteger(parser, timer.id);
-        else if (key == "tc_alias")
-            readInteger(parser, timer.tcAlias);
-        else if (key == "valid")
-            readFlag(parser, timer.valid);
-        else if (key == "name")
-            readText(parser, timer.name);
-        else if (key == "comment")
-            readText(parser, timer.comment);
-        else if (key == "channels")
-            readTextList(parser, timer.channels);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using T = Ext::Timer;
+    static constexpr Member<T> kMembers[] = {
+        {"id", into<&R::readInteger, &T::id>},        {"tc_alias", into<&R::readInteger, &T::tcAlias>},
+        {"valid", into<&R::readFlag, &T::valid>},     {"name", into<&R::readText, &T::name>},
+        {"comment", into<&R::readText, &T::comment>}, {"channels", into<&R::readTextList, &T::channels>}};
+    readMembers(parser, timer, kMembers);
 }
 
 void ExtensionReader::readSwitch(Parser& parser, Ext::Switch& entry)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "id")
-            readInteger(parser, entry.id);
-        else if (key == "valid")
-            readFlag(parser, entry.valid);
-        else if (key == "channel")
-            readText(parser, entry.channel);
-        else if (key == "comment")
-            readText(parser, entry.comment);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using S = Ext::Switch;
+    static constexpr Member<S> kMembers[] = {{"id", into<&R::readInteger, &S::id>},
+                                             {"valid", into<&R::readFlag, &S::valid>},
+                                             {"channel", into<&R::readText, &S::channel>},
+                                             {"comment", into<&R::readText, &S::comment>}};
+    readMembers(parser, entry, kMembers);
 }
 
 void ExtensionReader::readA2d(Parser& parser, Ext::A2D& a2d)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "id")
-            readInteger(parser, a2d.id);
-        else if (key == "channel")
-            readText(parser, a2d.channel);
-        else if (key == "name")
-            readText(parser, a2d.name);
-        else if (key == "pullup")
-            readInteger(parser, a2d.pullup);
-        else if (key == "comment")
-            readText(parser, a2d.comment);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using A = Ext::A2D;
+    static constexpr Member<A> kMembers[] = {{"id", into<&R::readInteger, &A::id>},
+                                             {"channel", into<&R::readText, &A::channel>},
+                                             {"name", into<&R::readText, &A::name>},
+                                             {"pullup", into<&R::readInteger, &A::pullup>},
+                                             {"comment", into<&R::readText, &A::comment>}};
+    readMembers(parser, a2d, kMembers);
 }
 
 void ExtensionReader::readPwm(Parser& parser, Ext::PWM& pwm)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "id")
-            readInteger(parser, pwm.id);
-        else if (key == "out_pin")
-            readOptionalInteger(parser, pwm.outPin);
-        else if (key == "comment")
-            readText(parser, pwm.comment);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    static constexpr Member<Ext::PWM> kMembers[] = {
+        {"id", into<&R::readInteger, &Ext::PWM::id>},
+        {"out_pin", into<&R::readOptionalInteger, &Ext::PWM::outPin>},
+        {"comment", into<&R::readText, &Ext::PWM::comment>}};
+    readMembers(parser, pwm, kMembers);
 }
 
 void ExtensionReader::readSystemConstant(Parser& parser, Ext::SystemConstant& constant)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "id")
-            readText(parser, constant.id);
-        else if (key == "value")
-            readText(parser, constant.value);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using S = Ext::SystemConstant;
+    static constexpr Member<S> kMembers[] = {{"id", into<&R::readText, &S::id>},
+                                             {"value", into<&R::readText, &S::value>}};
+    readMembers(parser, constant, kMembers);
 }
 
 void ExtensionReader::readFunction(Parser& parser, Ext::Function& function)
 {
-    while (nextMember(parser))
-        if (!readFunctionMember(parser, parser.last().text, function))
-            skip(parser);
-}
-
-bool ExtensionReader::readFunctionMember(Parser& parser, const std::string& key, Ext::Function& function)
-{
-    const std::pair<const char*, std::string Ext::Function::*> texts[] = {
-        {"id", &Ext::Function::id},
-        {"name", &Ext::Function::name},
-        {"comment", &Ext::Function::comment},
-        {"help", &Ext::Function::help}};
-    for (const auto& [name, member] : texts)
-        if (key == name)
-            return readText(parser, function.*member), true;
-    const std::pair<const char*, std::vector<std::string> Ext::Function::*> lists[] = {
-        {"options", &Ext::Function::options},    {"channels", &Ext::Function::channels},
-        {"tables", &Ext::Function::tables},      {"maps", &Ext::Function::maps},
-        {"objects", &Ext::Function::objects},    {"inputs", &Ext::Function::inputs},
-        {"outputs", &Ext::Function::outputs},    {"locals", &Ext::Function::locals},
-        {"functions", &Ext::Function::functions}};
-    for (const auto& [name, member] : lists)
-        if (key == name)
-            return readTextList(parser, function.*member), true;
-    if (key != "enable_if")
-        return false;
-    if (parser.beginObject())
-        readEnableIf(parser, function.enableIf);
-    else
-        skip(parser);
-    return true;
+    using R = ExtensionReader;
+    using F = Ext::Function;
+    static constexpr Member<F> kMembers[] = {{"id", into<&R::readText, &F::id>},
+                                             {"name", into<&R::readText, &F::name>},
+                                             {"comment", into<&R::readText, &F::comment>},
+                                             {"help", into<&R::readText, &F::help>},
+                                             {"options", into<&R::readTextList, &F::options>},
+                                             {"channels", into<&R::readTextList, &F::channels>},
+                                             {"tables", into<&R::readTextList, &F::tables>},
+                                             {"maps", into<&R::readTextList, &F::maps>},
+                                             {"objects", into<&R::readTextList, &F::objects>},
+                                             {"inputs", into<&R::readTextList, &F::inputs>},
+                                             {"outputs", into<&R::readTextList, &F::outputs>},
+                                             {"locals", into<&R::readTextList, &F::locals>},
+                                             {"functions", into<&R::readTextList, &F::functions>},
+                                             {"enable_if", [](R& r, Parser& p, F& f)
+                                              {
+                                                  if (p.beginObject())
+                                                      r.readEnableIf(p, f.enableIf);
+                                                  else
+                                                      r.skip(p);
+                                              }}};
+    readMembers(parser, function, kMembers);
 }
 
 void ExtensionReader::readEnableIf(Parser& parser, Ext::EnableIf& condition)
 {
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        if (key == "expr")
-            readExpression(parser, condition.expr);
-        else if (key == "option")
-            readText(parser, condition.option);
-        else if (key == "exclude" && parser.beginObject())
-            readExclusions(parser, condition);
-        else
-            skip(parser);
-    }
+    using R = ExtensionReader;
+    using E = Ext::EnableIf;
+    static constexpr Member<E> kMembers[] = {{"expr", into<&R::readExpression, &E::expr>},
+                                             {"option", into<&R::readText, &E::option>},
+                                             {"exclude", [](R& r, Parser& p, E& e)
+                                              {
+                                                  if (p.beginObject())
+                                                      r.readExclusions(p, e);
+                                                  else
+                                                      r.skip(p);
+                                              }}};
+    readMembers(parser, condition, kMembers);
 }
 
 void ExtensionReader::readExclusions(Parser& parser, Ext::EnableIf& condition)
 {
-    static constexpr std::array<const char*, 6> kinds{"options",  "tables",  "maps",
-                                                      "channels", "objects", "functions"};
-    while (nextMember(parser))
-    {
-        const std::string key = parser.last().text;
-        const auto kind = std::find(kinds.begin(), kinds.end(), key);
-        if (kind == kinds.end())
-            skip(parser);
-        else
-            readTextList(parser, condition.exclude[static_cast<std::size_t>(kind - kinds.begin())]);
-    }
+    // In the order of the condition's exclusion lists.
+    static constexpr Member<Ext::EnableIf> kMembers[] = {
+        {"options", excluded<0>},  {"tables", excluded<1>},  {"maps", excluded<2>},
+        {"channels", excluded<3>}, {"objects", excluded<4>}, {"functions", excluded<5>}};
+    readMembers(parser, condition, kMembers);
 }
 
 void ExtensionReader::readTemplate(Parser& parser, Ext::FunctionTemplate& pattern)

@@ -6,7 +6,9 @@
 #include "ulvo_json_parser.h"
 #include "ulvo_parser_sourcestack.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace ulvocom
 {
@@ -47,6 +49,53 @@ private:
     void readList(Parser& parser, F&& readOne);
     void readTextList(Parser& parser, std::vector<std::string>& target);
     void readStringList(Parser& parser, std::vector<ulvo::String>& target);
+    // One member of a record: its name in the file and how its value is read into the record.
+    template<class Record>
+    struct Member
+    {
+        std::string_view name;
+        void (*read)(ExtensionReader& reader, Parser& parser, Record& record);
+    };
+    // The members of the open object through the record's table; others are skipped.
+    template<class Record, std::size_t N>
+    void readMembers(Parser& parser, Record& record, const Member<Record> (&members)[N]);
+
+    template<class Field>
+    struct FieldOf;
+    template<class Owner, class Value>
+    struct FieldOf<Value Owner::*>
+    {
+        using Record = Owner;
+    };
+    // Table entries: a field read by one of the value readers, a keyed record list, an item
+    // filter's list, one of a condition's exclusion lists.
+    template<auto Read, auto Field>
+    static void into(ExtensionReader& reader, Parser& parser,
+                     typename FieldOf<decltype(Field)>::Record& record)
+    {
+        (reader.*Read)(parser, record.*Field);
+    }
+    template<auto Field, auto ReadRecord>
+    static void keyed(ExtensionReader& reader, Parser& parser,
+                      typename FieldOf<decltype(Field)>::Record& owner)
+    {
+        reader.readKeyedList(parser, owner.*Field, ReadRecord);
+    }
+    template<std::size_t Kind, auto Side>
+    static void filter(ExtensionReader& reader, Parser& parser, Ext& extension)
+    {
+        reader.readStringList(parser, extension.m_filters[Kind].*Side);
+    }
+    template<std::size_t Kind>
+    static void excluded(ExtensionReader& reader, Parser& parser, Ext::EnableIf& condition)
+    {
+        reader.readTextList(parser, condition.exclude[Kind]);
+    }
+
+    // A point or size: an array of two numbers or an object of the table's members.
+    template<class Record, std::size_t N>
+    void readPair(Parser& parser, Record& target, const std::array<double*, 2>& parts,
+                  const Member<Record> (&members)[N]);
     void readPoint(Parser& parser, Ext::Point& target);
     void readSize(Parser& parser, Ext::Size& target);
     void readShape(Parser& parser, Ext::PinShape& target);
@@ -58,11 +107,12 @@ private:
     void readKeyedObject(Parser& parser, std::vector<std::shared_ptr<Record>>& list, Index& index,
                          ReadMembers readMembers);
 
-    void readDefaultPin(Parser& parser);
+    void readDefaultPin(Parser& parser, Ext::DefaultPin& pin);
     void readConnector(Parser& parser, Ext::Connector& connector);
     void readSection(Parser& parser, Ext::ConnectorSection& section);
     void readDiagramItem(Parser& parser, Ext::DiagramItem& item);
     void readPin(Parser& parser, Ext::Pin& pin);
+    void readPullup(Parser& parser, Ext::Pin& pin);
     void readPinFunction(Parser& parser, Ext::PinFunction& function);
     void readWire(Parser& parser, Ext::Wire& wire);
     void readTimer(Parser& parser, Ext::Timer& timer);
@@ -71,11 +121,9 @@ private:
     void readPwm(Parser& parser, Ext::PWM& pwm);
     void readSystemConstant(Parser& parser, Ext::SystemConstant& constant);
     void readFunction(Parser& parser, Ext::Function& function);
-    bool readFunctionMember(Parser& parser, const std::string& key, Ext::Function& function);
     void readEnableIf(Parser& parser, Ext::EnableIf& condition);
     void readExclusions(Parser& parser, Ext::EnableIf& condition);
     void readTemplate(Parser& parser, Ext::FunctionTemplate& pattern);
-    bool readFilterKey(Parser& parser, const std::string& key);
 
     ulvo::parsers::SourceLocation locationOf(const char* position) const { return m_root.location(position); }
 

@@ -479,7 +479,8 @@ RequestId Ecu::createStat1ReadRequest()
     Operation op;
     op.type = optype::kRead;
     op.ref = ref;
-    return m_comms.readWrite(op, -1, -1);
+    // Bounded: a silent ECU ends the check rather than holding the operation behind it.
+    return m_comms.readWrite(op, kMemoryRetries, -1);
 }
 
 RequestId Ecu::createCalibrationWriteRequest(const ICalibrationPtr& calibration, bool clearFirst)

@@ -107,7 +107,7 @@ void EcuDownloadCal::onTransferDone(EcuError code)
     {
         message(ulvo::translate("Read calibration in %1 seconds.").arg(secondsText()), CommsMsgInfo);
         if (!m_outputPath.IsEmpty() && held.get())
-            held->saveToFile(m_outputPath, 0);
+            code = saveRead(*held);
         if (install)
         {
             ecu()->setCalibration(ICalibrationPtr(held.get()));
@@ -117,6 +117,21 @@ void EcuDownloadCal::onTransferDone(EcuError code)
     else if (install)
         ecu()->setCalibration(nullptr);
     finish(code);
+}
+
+EcuError EcuDownloadCal::saveRead(Calibration& read)
+{
+    const int saved = read.saveToFile(m_outputPath, 0);
+    if (saved == Calibration::kSaved)
+        return 0;
+    const char* reason = saved == Calibration::kReadOnly      ? "the file is read-only"
+                         : saved == Calibration::kNotAbsolute ? "the path is not a full path"
+                                                              : "the file could not be written";
+    message(ulvo::translate("The calibration read from the ECU was not saved to %0: %1.")
+                .arg(m_outputPath)
+                .arg(ulvo::translate(reason)),
+            CommsMsgError);
+    return kFileNotWritten;
 }
 
 EcuVerifyCal::EcuVerifyCal() : EcuCalXfer(ulvo::translate("Verify Calibration")) {}

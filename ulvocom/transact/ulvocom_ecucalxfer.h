@@ -34,6 +34,9 @@ private:
 class EcuDownloadCal : public EcuCalXfer
 {
 public:
+    // "Failed writing file": the read went well, its file did not.
+    static constexpr EcuError kFileNotWritten = 13;
+
     // Mode bit 0: the image read is not installed in the ECU.
     explicit EcuDownloadCal(int& mode);
 
@@ -46,6 +49,9 @@ protected:
     virtual void onTransferDone(EcuError code);
 
 private:
+    // 0, or 13 after saying why the file was not written.
+    EcuError saveRead(Calibration& read);
+
     CalibrationPtr m_heldCalibration;
     ulvo::String m_outputPath;
     int m_mode;

@@ -1,5 +1,6 @@
 #include "ulvocom_ecuchecknotrunning.h"
 
+#include "ulvocom_blockxfer.h"
 #include "ulvocom_connectedecu.h"
 #include "ulvocom_memoryitems.h"
 
@@ -53,7 +54,13 @@ void EcuCheckNotRunning::checkNotRunning()
     m_reading = true;
     requestSignals().operation->connect(
         guarded<const EcuOperation&>([this](const EcuOperation& op) { onStat1Read(op); }));
-    requestSignals().completed->connect(guarded<EcuError>([this](EcuError code) { onRequestError(code); }));
+    requestSignals().completed->connect(guarded<EcuError>(
+        [this](EcuError code)
+        {
+            if (comms::isSilence(code))
+                message(comms::ecuSilenceText(), CommsMsgError);
+            onRequestError(code);
+        }));
     if (!post(ecu()->createStat1ReadRequest()))
         refuse(kNoRequest, ulvo::translate("Cannot create STAT1 request."));
 }

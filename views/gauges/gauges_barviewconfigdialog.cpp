@@ -261,16 +261,12 @@ BarViewConfigDialog::BarViewConfigDialog(wxWindow* parent, BarGauge& gauge)
 
 void BarViewConfigDialog::updateFromGauge()
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    struct Reset
-    {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_updating};
-    m_general->updateFromGauge();
-    m_title->setText(m_gauge.title());
+    m_reload.reload(
+        [this]
+        {
+            m_general->updateFromGauge();
+            m_title->setText(m_gauge.title());
+        });
 }
 
 } // namespace ryn

@@ -2,6 +2,8 @@
 // The modeless, live window that sets up one bar gauge: a "General" page of controls that write
 // into the gauge at once and a "Colours" page whose grid edits the gauge's own colours. The
 // dialog reloads whenever the gauge reports a change; "&Ok" only hides it.
+#include "tools_reloadguard.h"
+
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_propertymodel.h"
@@ -117,7 +119,7 @@ private:
     BarViewConfigGeneral* m_general = nullptr;
     BarViewConfigColours* m_colours = nullptr;
     wxWindow* m_ok = nullptr;
-    bool m_updating = false;
+    ReloadGuard m_reload;
 };
 
 } // namespace ryn

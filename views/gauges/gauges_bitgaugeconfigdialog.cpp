@@ -143,21 +143,12 @@ void BitGaugeConfigDialog::connectControls()
 {
     connectTitleEdit(m_title->valueChanged, m_gauge);
     m_gauge.titleChanged.connect(this, [this](const ulvo::String& title) { m_title->setText(title); });
-    m_showLabels->clicked.connect(this,
-                                  [this](bool on)
-                                  {
-                                      if (!m_updating)
-                                          m_gauge.setShowLabels(on);
-                                  });
+    m_reload.whenEdited(this, m_showLabels->clicked, [this](bool on) { m_gauge.setShowLabels(on); });
     // A reload that clamps the shown size writes the clamped size back.
     m_labelSize->valueChanged.connect(this, [this](double size) { m_gauge.setFontSize(size); });
     for (int which = 0; which < ColourCount; ++which)
-        m_colours[which]->colourChanged.connect(this,
-                                                [this, which](const SmartColour& colour)
-                                                {
-                                                    if (!m_updating)
-                                                        setGaugeColour(which, colour);
-                                                });
+        m_reload.whenEdited(this, m_colours[which]->colourChanged,
+                            [this, which](const SmartColour& colour) { setGaugeColour(which, colour); });
     m_editor->addButton()->clicked.connect(this, [this] { addChannels(); });
     for (ulvo::gui::wx::Button* button :
          {m_editor->removeButton(), m_editor->upButton(), m_editor->downButton()})
@@ -190,19 +181,7 @@ void BitGaugeConfigDialog::setGaugeColour(int which, const SmartColour& colour)
 
 void BitGaugeConfigDialog::updateFromGauge()
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    try
-    {
-        loadControls();
-    }
-    catch (...)
-    {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
+    m_reload.reload([this] { loadControls(); });
 }
 
 void BitGaugeConfigDialog::loadControls()

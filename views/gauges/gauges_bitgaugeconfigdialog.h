@@ -3,6 +3,7 @@
 // through the channel selection, removed, moved, renamed in place, dropped), labels and colours.
 // Every control writes into the gauge at once and the gauge reloads the window after each change.
 #include "gauges_bitgaugechanneltable.h"
+#include "tools_reloadguard.h"
 
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_string.h"
@@ -77,7 +78,7 @@ private:
     // The theme's colour names are shown whole.
     void fitColourTexts();
 
-    bool m_updating = false;
+    ReloadGuard m_reload;
     BitGauge& m_gauge;
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     BitGaugeChannelTable m_table;

@@ -134,19 +134,7 @@ void BitmapViewConfigDialog::connectControls()
 
 void BitmapViewConfigDialog::updateFromGauge()
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    try
-    {
-        loadControls();
-    }
-    catch (...)
-    {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
+    m_reload.reload([this] { loadControls(); });
 }
 
 void BitmapViewConfigDialog::loadControls()

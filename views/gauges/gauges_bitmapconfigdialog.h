@@ -2,6 +2,7 @@
 // The modeless, live window that sets up one bitmap gauge: its title, picture file, stretching,
 // alignment and background. Every control writes into the gauge at once; "OK" only hides it.
 #include "gauges_alignment.h"
+#include "tools_reloadguard.h"
 
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_dialog.h"
@@ -45,7 +46,7 @@ private:
     void connectControls();
     void loadControls();
 
-    bool m_updating = false;
+    ReloadGuard m_reload;
     BitmapGauge& m_gauge;
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     ulvo::gui::wx::FileBrowseEdit* m_file = nullptr;

@@ -139,20 +139,12 @@ void LabelConfigDialog::connectControls()
 
 void LabelConfigDialog::updateFromGauge()
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    try
-    {
-        loadControls();
-    }
-    catch (...)
-    {
-        m_updating = false;
-        throw;
-    }
-    updateColourPickers();
-    m_updating = false;
+    m_reload.reload(
+        [this]
+        {
+            loadControls();
+            updateColourPickers();
+        });
 }
 
 void LabelConfigDialog::loadControls()

@@ -2,6 +2,8 @@
 // The modeless, live window that sets up one label gauge: title, text, font and size, colours,
 // transparency and shadow. Every control writes into the gauge at once and the gauge reloads the
 // dialog after each change, so it always shows the gauge; "OK" only hides it.
+#include "tools_reloadguard.h"
+
 #include "ulvo_gui_wx_dialog.h"
 
 namespace ulvo::gui::wx
@@ -50,7 +52,7 @@ private:
     void connectControls();
     void loadControls();
 
-    bool m_updating = false;
+    ReloadGuard m_reload;
     LabelGauge& m_gauge;
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     ulvo::gui::wx::CheckBox* m_transparent = nullptr;

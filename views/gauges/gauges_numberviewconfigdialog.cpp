@@ -3,6 +3,7 @@
 #include "gauges_numbergauge.h"
 #include "gauges_viewwiring.h"
 #include "project_appproject.h"
+#include "tools_dialoglayout.h"
 #include "views_channelpicker.h"
 
 #include "ulvo_gui_wx_button.h"
@@ -32,11 +33,6 @@ wxFont numberDefaultFont(const Gauge& gauge)
 {
     const wxFont font = gauge.font();
     return font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-}
-
-ulvo::gui::wx::Label* numberCaption(wxWindow* parent, const wchar_t* text)
-{
-    return new ulvo::gui::wx::Label(parent, ulvo::translate(text));
 }
 
 } // namespace
@@ -81,13 +77,13 @@ void NumberViewConfigDialog::layOut()
     };
 
     auto* title = new wxBoxSizer(wxHORIZONTAL);
-    title->Add(numberCaption(this, L"Title"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    title->Add(dialogCaption(this, L"Title"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
     title->Add(m_title, 1, wxALIGN_CENTER_VERTICAL);
     column->Add(title, 0, wxEXPAND);
 
     auto* channel = new wxFlexGridSizer(2, spacing, spacing);
     channel->AddGrowableCol(1, 1);
-    channel->Add(numberCaption(this, L"Channel"), 0, wxALIGN_CENTER_VERTICAL);
+    channel->Add(dialogCaption(this, L"Channel"), 0, wxALIGN_CENTER_VERTICAL);
     channel->Add(m_channel, 1, wxEXPAND);
     group(L"Channel", channel);
 
@@ -95,55 +91,20 @@ void NumberViewConfigDialog::layOut()
     options->Add(m_showOverlay, 0, wxBOTTOM, spacing);
     options->Add(m_splitOverlay, 0, wxBOTTOM, spacing);
     auto* font = new wxBoxSizer(wxHORIZONTAL);
-    font->Add(numberCaption(this, L"Font"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    font->Add(dialogCaption(this, L"Font"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
     font->Add(m_font, 1, wxALIGN_CENTER_VERTICAL);
     options->Add(font, 0, wxEXPAND);
     group(L"Options", options);
 
-    auto* colours = new wxFlexGridSizer(3, spacing, spacing);
-    colours->AddGrowableCol(1, 1);
-    const struct
-    {
-        const wchar_t* caption;
-        Colour picker;
-        CheckBox* box;
-    } rows[] = {
-        {L"Background", Background, m_transparent},
-        {L"Bg (Alarm)", BackgroundAlarm, m_alarmTransparent},
-        {L"Label", Label, nullptr},
-        {L"Label (Alarm)", LabelAlarm, nullptr},
-        {L"Shadow", Shadow, m_showShadow},
-    };
-    for (const auto& row : rows)
-    {
-        colours->Add(numberCaption(this, row.caption), 0, wxALIGN_CENTER_VERTICAL);
-        colours->Add(m_colours[row.picker], 1, wxEXPAND);
-        if (row.box)
-            colours->Add(row.box, 0, wxALIGN_CENTER_VERTICAL);
-        else
-            colours->AddSpacer(0);
-    }
+    wxSizer* colours = colourRowsGrid(this, {{L"Background", m_colours[Background], m_transparent},
+                                             {L"Bg (Alarm)", m_colours[BackgroundAlarm], m_alarmTransparent},
+                                             {L"Label", m_colours[Label], nullptr},
+                                             {L"Label (Alarm)", m_colours[LabelAlarm], nullptr},
+                                             {L"Shadow", m_colours[Shadow], m_showShadow}});
     group(L"Colours", colours);
 
     column->AddStretchSpacer(1);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer(1);
-    buttons->Add(ulvo::gui::wx::CreateOkButton(this));
-    column->Add(buttons, 0, wxEXPAND | wxTOP, spacing);
-    auto* border = new wxBoxSizer(wxVERTICAL);
-    border->Add(column, 1, wxEXPAND | wxALL, spacing);
-    SetSizer(border);
-}
-
-template<class... Args, class Write>
-void NumberViewConfigDialog::whenEdited(ulvo::Signal<Args...>& signal, Write write)
-{
-    signal.connect(this,
-                   [this, write](ulvo::SignalArg<Args>... args)
-                   {
-                       if (!m_updating)
-                           write(args...);
-                   });
+    setColumnWithOk(this, column, ulvo::gui::wx::CreateOkButton(this));
 }
 
 void NumberViewConfigDialog::connectControls()
@@ -151,14 +112,17 @@ void NumberViewConfigDialog::connectControls()
     NumberGauge& gauge = m_gauge;
     connectTitleEdit(m_title->valueChanged, gauge);
     gauge.titleChanged.connect(this, [this](const ulvo::String& title) { m_title->setText(title); });
-    whenEdited(m_channel->channelChanged, [&gauge](const ulvo::String& name) { gauge.setChannel(name); });
-    whenEdited(m_showOverlay->clicked, [&gauge](bool on) { gauge.setShowOverlay(on); });
-    whenEdited(m_splitOverlay->clicked, [&gauge](bool on) { gauge.setSplitOverlay(on); });
-    whenEdited(m_font->changed,
-               [&gauge](const ulvo::gui::wx::FontSelection& selection) { gauge.setNumberFont(selection); });
-    whenEdited(m_transparent->clicked, [&gauge](bool on) { gauge.setBgTransparent(on); });
-    whenEdited(m_alarmTransparent->clicked, [&gauge](bool on) { gauge.setBgAlarmTransparent(on); });
-    whenEdited(m_showShadow->clicked, [&gauge](bool on) { gauge.setShadow(on); });
+    m_reload.whenEdited(this, m_channel->channelChanged,
+                        [&gauge](const ulvo::String& name) { gauge.setChannel(name); });
+    m_reload.whenEdited(this, m_showOverlay->clicked, [&gauge](bool on) { gauge.setShowOverlay(on); });
+    m_reload.whenEdited(this, m_splitOverlay->clicked, [&gauge](bool on) { gauge.setSplitOverlay(on); });
+    m_reload.whenEdited(this, m_font->changed,
+                        [&gauge](const ulvo::gui::wx::FontSelection& selection)
+                        { gauge.setNumberFont(selection); });
+    m_reload.whenEdited(this, m_transparent->clicked, [&gauge](bool on) { gauge.setBgTransparent(on); });
+    m_reload.whenEdited(this, m_alarmTransparent->clicked,
+                        [&gauge](bool on) { gauge.setBgAlarmTransparent(on); });
+    m_reload.whenEdited(this, m_showShadow->clicked, [&gauge](bool on) { gauge.setShadow(on); });
 
     using Setter = void (NumberGauge::*)(const SmartColour&);
     const Setter setters[ColourCount] = {
@@ -168,8 +132,8 @@ void NumberViewConfigDialog::connectControls()
     for (int which = 0; which < ColourCount; ++which)
     {
         const Setter setter = setters[which];
-        whenEdited(m_colours[which]->colourChanged,
-                   [&gauge, setter](const SmartColour& colour) { (gauge.*setter)(colour); });
+        m_reload.whenEdited(this, m_colours[which]->colourChanged,
+                            [&gauge, setter](const SmartColour& colour) { (gauge.*setter)(colour); });
     }
     // After the gauge took the new value.
     m_transparent->clicked.connect(this, [this](bool) { updateEnabled(); });
@@ -178,20 +142,12 @@ void NumberViewConfigDialog::connectControls()
 
 void NumberViewConfigDialog::updateFromGauge()
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    try
-    {
-        loadControls();
-        updateEnabled();
-    }
-    catch (...)
-    {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
+    m_reload.reload(
+        [this]
+        {
+            loadControls();
+            updateEnabled();
+        });
 }
 
 void NumberViewConfigDialog::loadControls()

@@ -1,8 +1,9 @@
 #pragma once
 // The modeless, live window that sets up one number gauge: every control writes into the gauge
 // at once, and the gauge reloads the dialog when its channel changes. "&Ok" only hides it.
+#include "tools_reloadguard.h"
+
 #include "ulvo_gui_wx_dialog.h"
-#include "ulvo_signal.h"
 
 #include <array>
 
@@ -56,11 +57,8 @@ private:
     void layOut();
     void connectControls();
     void loadControls();
-    // Runs `write` for a change of the user's, not for a reload's.
-    template<class... Args, class Write>
-    void whenEdited(ulvo::Signal<Args...>& signal, Write write);
 
-    bool m_updating = false;
+    ReloadGuard m_reload;
     NumberGauge& m_gauge;
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     ChannelPicker* m_channel = nullptr;

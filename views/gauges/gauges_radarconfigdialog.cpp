@@ -175,17 +175,6 @@ void RadarGaugeConfigDialog::layOut()
     SetSizer(border);
 }
 
-template<class... Args, class Write>
-void RadarGaugeConfigDialog::whenEdited(ulvo::Signal<Args...>& signal, Write write)
-{
-    signal.connect(this,
-                   [this, write](ulvo::SignalArg<Args>... args)
-                   {
-                       if (!m_updating)
-                           write(args...);
-                   });
-}
-
 void RadarGaugeConfigDialog::connectControls()
 {
     RadarGauge& gauge = m_gauge;
@@ -197,19 +186,22 @@ void RadarGaugeConfigDialog::connectControls()
         {m_line, &RadarGauge::setLineColour},
         {m_label, &RadarGauge::setLabelColour}};
     for (const auto& [picker, setter] : colours)
-        whenEdited(picker->colourChanged,
-                   [&gauge, setter = setter](const SmartColour& colour) { (gauge.*setter)(colour); });
+        m_reload.whenEdited(this, picker->colourChanged,
+                            [&gauge, setter = setter](const SmartColour& colour)
+                            { (gauge.*setter)(colour); });
     using Flag = void (RadarGauge::*)(bool);
     const std::pair<CheckBox*, Flag> flags[] = {{m_is3d, &RadarGauge::setIs3d},
                                                 {m_linesToCenter, &RadarGauge::setLinesToCenter},
                                                 {m_showLabels, &RadarGauge::setShowLabels},
                                                 {m_showLegend, &RadarGauge::setShowLegend}};
     for (const auto& [box, setter] : flags)
-        whenEdited(box->clicked, [&gauge, setter = setter](bool on) { (gauge.*setter)(on); });
-    whenEdited(m_range->valueChanged, [&gauge](double range) { gauge.setValueRange(range); });
-    whenEdited(m_rangeZ->valueChanged, [&gauge](double range) { gauge.setValueRangeZ(range); });
-    whenEdited(m_divisions->valueChanged, [&gauge](int divisions) { gauge.setDivisions(divisions); });
-    whenEdited(m_fontSize->valueChanged, [&gauge](double size) { gauge.setFontSize(size); });
+        m_reload.whenEdited(this, box->clicked, [&gauge, setter = setter](bool on) { (gauge.*setter)(on); });
+    m_reload.whenEdited(this, m_range->valueChanged, [&gauge](double range) { gauge.setValueRange(range); });
+    m_reload.whenEdited(this, m_rangeZ->valueChanged,
+                        [&gauge](double range) { gauge.setValueRangeZ(range); });
+    m_reload.whenEdited(this, m_divisions->valueChanged,
+                        [&gauge](int divisions) { gauge.setDivisions(divisions); });
+    m_reload.whenEdited(this, m_fontSize->valueChanged, [&gauge](double size) { gauge.setFontSize(size); });
     // After the editor's own handling, so the table has already changed.
     m_editor.addButton()->clicked.connect(this, [this] { onAddChannels(); });
     for (ulvo::gui::wx::Button* button :
@@ -219,19 +211,7 @@ void RadarGaugeConfigDialog::connectControls()
 
 void RadarGaugeConfigDialog::updateFromGauge()
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    try
-    {
-        loadControls();
-    }
-    catch (...)
-    {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
+    m_reload.reload([this] { loadControls(); });
 }
 
 void RadarGaugeConfigDialog::loadControls()

@@ -3,6 +3,7 @@
 // of entries, to which the channel picker adds. Every control writes into the gauge at once and
 // the window reloads from the gauge after every change, the table included. "&Ok" only hides it.
 #include "gauges_radarchanneltable.h"
+#include "tools_reloadguard.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_dialog.h"
@@ -73,10 +74,8 @@ private:
     void layOut();
     void connectControls();
     void loadControls();
-    template<class... Args, class Write>
-    void whenEdited(ulvo::Signal<Args...>& signal, Write write);
 
-    bool m_updating = false;
+    ReloadGuard m_reload;
     RadarGauge& m_gauge;
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     RadarGaugeChannelTable m_table;

@@ -3,6 +3,7 @@
 #include "gauges_gauge.h"
 #include "gauges_statuslightrenderer.h"
 #include "project_appproject.h"
+#include "tools_dialoglayout.h"
 #include "views_channelpicker.h"
 
 #include "ulvo_gui_wx_button.h"
@@ -40,11 +41,6 @@ wxFont statusLightDefaultFont(const Gauge& gauge)
 {
     const wxFont font = gauge.font();
     return font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-}
-
-ulvo::gui::wx::Label* statusLightCaption(wxWindow* parent, const wchar_t* text)
-{
-    return new ulvo::gui::wx::Label(parent, ulvo::translate(text));
 }
 
 // The description is shown in the font it describes, which the selector's own size ignores.
@@ -120,11 +116,11 @@ void StatusLightConfigDialog::layOut()
         return line;
     };
 
-    column->Add(row({{statusLightCaption(this, L"Title"), 0}, {m_title, 1}}), 0, wxEXPAND);
+    column->Add(row({{dialogCaption(this, L"Title"), 0}, {m_title, 1}}), 0, wxEXPAND);
 
     auto* data = new wxFlexGridSizer(2, spacing, spacing);
     data->AddGrowableCol(1, 1);
-    data->Add(statusLightCaption(this, L"Channel"), 0, wxALIGN_CENTER_VERTICAL);
+    data->Add(dialogCaption(this, L"Channel"), 0, wxALIGN_CENTER_VERTICAL);
     data->Add(m_channel, 1, wxEXPAND);
     section(L"Data", data);
 
@@ -138,107 +134,81 @@ void StatusLightConfigDialog::layOut()
     thresholds->AddStretchSpacer(1);
     // "0x" stands right before the edit.
     auto* bitmaskCaption = new wxBoxSizer(wxHORIZONTAL);
-    bitmaskCaption->Add(statusLightCaption(this, L"Bitmask"), 0, wxALIGN_CENTER_VERTICAL);
+    bitmaskCaption->Add(dialogCaption(this, L"Bitmask"), 0, wxALIGN_CENTER_VERTICAL);
     bitmaskCaption->AddStretchSpacer(1);
-    bitmaskCaption->Add(statusLightCaption(this, L"0x"), 0, wxALIGN_CENTER_VERTICAL);
+    bitmaskCaption->Add(dialogCaption(this, L"0x"), 0, wxALIGN_CENTER_VERTICAL);
     thresholds->Add(bitmaskCaption, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     thresholds->Add(m_bitmask, 0, wxEXPAND);
-    thresholds->Add(statusLightCaption(this, L"(Hex)"), 0, wxALIGN_CENTER_VERTICAL);
+    thresholds->Add(dialogCaption(this, L"(Hex)"), 0, wxALIGN_CENTER_VERTICAL);
     section(L"Thresholds", thresholds);
 
     auto* label = new wxBoxSizer(wxVERTICAL);
-    label->Add(row({{statusLightCaption(this, L"Text"), 0}, {m_label, 1}}), 0, wxEXPAND | wxBOTTOM, spacing);
+    label->Add(row({{dialogCaption(this, L"Text"), 0}, {m_label, 1}}), 0, wxEXPAND | wxBOTTOM, spacing);
     label->Add(row({{m_font, 1}, {m_fixedSize, 0}, {m_fontSize, 0}}), 0, wxEXPAND);
     section(L"Label", label);
 
-    auto* colours = new wxFlexGridSizer(3, spacing, spacing);
-    colours->AddGrowableCol(1, 1);
-    const struct
-    {
-        const wchar_t* caption;
-        Colour picker;
-        CheckBox* box;
-    } colourRows[] = {
-        {L"Background", Background, m_transparentBackground},
-        {L"Label", Label, nullptr},
-        {L"Minimum", Minimum, m_transparentMin},
-        {L"Minimum Label", MinimumLabel, nullptr},
-        {L"Maximum", Maximum, m_transparentMax},
-        {L"Maximum Label", MaximumLabel, nullptr},
-        {L"Shadow", Shadow, m_showShadow},
-    };
-    for (const auto& entry : colourRows)
-    {
-        colours->Add(statusLightCaption(this, entry.caption), 0, wxALIGN_CENTER_VERTICAL);
-        colours->Add(m_colours[entry.picker], 1, wxEXPAND);
-        if (entry.box)
-            colours->Add(entry.box, 0, wxALIGN_CENTER_VERTICAL);
-        else
-            colours->AddSpacer(0);
-    }
+    wxSizer* colours = colourRowsGrid(this, {{L"Background", m_colours[Background], m_transparentBackground},
+                                             {L"Label", m_colours[Label], nullptr},
+                                             {L"Minimum", m_colours[Minimum], m_transparentMin},
+                                             {L"Minimum Label", m_colours[MinimumLabel], nullptr},
+                                             {L"Maximum", m_colours[Maximum], m_transparentMax},
+                                             {L"Maximum Label", m_colours[MaximumLabel], nullptr},
+                                             {L"Shadow", m_colours[Shadow], m_showShadow}});
     section(L"Colours", colours);
-
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer(1);
-    buttons->Add(ulvo::gui::wx::CreateOkButton(this));
-    column->Add(buttons, 0, wxEXPAND | wxTOP, spacing);
-    auto* border = new wxBoxSizer(wxVERTICAL);
-    border->Add(column, 1, wxEXPAND | wxALL, spacing);
-    SetSizer(border);
-}
-
-template<class... Args, class Write>
-void StatusLightConfigDialog::whenEdited(ulvo::Signal<Args...>& signal, Write write)
-{
-    signal.connect(this,
-                   [this, write](ulvo::SignalArg<Args>... args)
-                   {
-                       if (!m_updating)
-                           write(args...);
-                   });
+    setColumnWithOk(this, column, ulvo::gui::wx::CreateOkButton(this));
 }
 
 void StatusLightConfigDialog::connectControls()
 {
     Gauge& gauge = m_target.configuredGauge();
     StatusLightRenderer& renderer = m_target.renderer();
-    whenEdited(m_title->valueChanged, [&gauge](const ulvo::String& text) { gauge.setTitle(text); });
+    m_reload.whenEdited(this, m_title->valueChanged,
+                        [&gauge](const ulvo::String& text) { gauge.setTitle(text); });
     gauge.titleChanged.connect(this, [this](const ulvo::String& title) { m_title->setText(title); });
-    whenEdited(m_channel->channelChanged, [this](const ulvo::String& name) { m_target.setChannel(name); });
-    whenEdited(m_minimumBox->clicked,
-               [this, &renderer](bool on)
-               {
-                   renderer.setMinThresholdEnabled(on);
-                   updateEnabled();
-               });
-    whenEdited(m_minimum->valueChanged, [&renderer](double value) { renderer.setMinThreshold(value); });
-    whenEdited(m_maximumBox->clicked,
-               [this, &renderer](bool on)
-               {
-                   renderer.setMaxThresholdEnabled(on);
-                   updateEnabled();
-               });
-    whenEdited(m_maximum->valueChanged, [&renderer](double value) { renderer.setMaxThreshold(value); });
-    whenEdited(m_bitmask->valueChanged, [&renderer](unsigned long long mask) { renderer.setBitmask(mask); });
-    whenEdited(m_label->valueChanged, [&renderer](const ulvo::String& text) { renderer.setLabel(text); });
-    whenEdited(m_font->changed,
-               [this](const ulvo::gui::wx::FontSelection& selection) { m_target.setFont(selection); });
-    whenEdited(m_fixedSize->clicked, [&renderer](bool on) { renderer.setFixedFontSize(on); });
-    whenEdited(m_fontSize->valueChanged, [&renderer](double size) { renderer.setFontSize(size); });
-    whenEdited(m_transparentBackground->clicked,
-               [this, &renderer](bool on)
-               {
-                   renderer.setTransparentBackground(on);
-                   updateEnabled();
-               });
-    whenEdited(m_transparentMin->clicked, [&renderer](bool on) { renderer.setTransparentMin(on); });
-    whenEdited(m_transparentMax->clicked, [&renderer](bool on) { renderer.setTransparentMax(on); });
-    whenEdited(m_showShadow->clicked,
-               [this, &renderer](bool on)
-               {
-                   renderer.setShowShadow(on);
-                   updateEnabled();
-               });
+    m_reload.whenEdited(this, m_channel->channelChanged,
+                        [this](const ulvo::String& name) { m_target.setChannel(name); });
+    m_reload.whenEdited(this, m_minimumBox->clicked,
+                        [this, &renderer](bool on)
+                        {
+                            renderer.setMinThresholdEnabled(on);
+                            updateEnabled();
+                        });
+    m_reload.whenEdited(this, m_minimum->valueChanged,
+                        [&renderer](double value) { renderer.setMinThreshold(value); });
+    m_reload.whenEdited(this, m_maximumBox->clicked,
+                        [this, &renderer](bool on)
+                        {
+                            renderer.setMaxThresholdEnabled(on);
+                            updateEnabled();
+                        });
+    m_reload.whenEdited(this, m_maximum->valueChanged,
+                        [&renderer](double value) { renderer.setMaxThreshold(value); });
+    m_reload.whenEdited(this, m_bitmask->valueChanged,
+                        [&renderer](unsigned long long mask) { renderer.setBitmask(mask); });
+    m_reload.whenEdited(this, m_label->valueChanged,
+                        [&renderer](const ulvo::String& text) { renderer.setLabel(text); });
+    m_reload.whenEdited(this, m_font->changed,
+                        [this](const ulvo::gui::wx::FontSelection& selection)
+                        { m_target.setFont(selection); });
+    m_reload.whenEdited(this, m_fixedSize->clicked, [&renderer](bool on) { renderer.setFixedFontSize(on); });
+    m_reload.whenEdited(this, m_fontSize->valueChanged,
+                        [&renderer](double size) { renderer.setFontSize(size); });
+    m_reload.whenEdited(this, m_transparentBackground->clicked,
+                        [this, &renderer](bool on)
+                        {
+                            renderer.setTransparentBackground(on);
+                            updateEnabled();
+                        });
+    m_reload.whenEdited(this, m_transparentMin->clicked,
+                        [&renderer](bool on) { renderer.setTransparentMin(on); });
+    m_reload.whenEdited(this, m_transparentMax->clicked,
+                        [&renderer](bool on) { renderer.setTransparentMax(on); });
+    m_reload.whenEdited(this, m_showShadow->clicked,
+                        [this, &renderer](bool on)
+                        {
+                            renderer.setShowShadow(on);
+                            updateEnabled();
+                        });
     connectColours();
 }
 
@@ -255,27 +225,15 @@ void StatusLightConfigDialog::connectColours()
     for (int which = 0; which < ColourCount; ++which)
     {
         const Setter setter = setters[which];
-        whenEdited(m_colours[which]->colourChanged,
-                   [&renderer, setter](const SmartColour& colour) { (renderer.*setter)(colour); });
+        m_reload.whenEdited(this, m_colours[which]->colourChanged,
+                            [&renderer, setter](const SmartColour& colour) { (renderer.*setter)(colour); });
     }
 }
 
 void StatusLightConfigDialog::updateFromGauge()
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    try
-    {
-        loadControls();
-    }
-    catch (...)
-    {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
-    updateEnabled();
+    if (m_reload.reload([this] { loadControls(); }))
+        updateEnabled();
 }
 
 void StatusLightConfigDialog::loadControls()

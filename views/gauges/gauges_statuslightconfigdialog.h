@@ -2,9 +2,10 @@
 // The modeless, live window that sets up one status light: every control writes into the gauge
 // or its renderer at once, and the dialog reloads whenever the gauge reports a change. "&Ok"
 // only hides it.
+#include "tools_reloadguard.h"
+
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_fontselection.h"
-#include "ulvo_signal.h"
 #include "ulvo_string.h"
 
 #include <array>
@@ -85,12 +86,9 @@ private:
     void connectControls();
     void connectColours();
     void loadControls();
-    // Runs `write` for a change of the user's, not for a reload's.
-    template<class... Args, class Write>
-    void whenEdited(ulvo::Signal<Args...>& signal, Write write);
 
     IStatusLightConfigTarget& m_target;
-    bool m_updating = false;
+    ReloadGuard m_reload;
     ulvo::gui::wx::TextEdit* m_title = nullptr;
     ChannelPicker* m_channel = nullptr;
     ulvo::gui::wx::CheckBox* m_minimumBox = nullptr;

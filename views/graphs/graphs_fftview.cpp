@@ -5,7 +5,6 @@
 #include "project_appproject.h"
 #include "tools_placedialog.h"
 #include "views_channelpicker.h"
-#include "views_datarangeeditor.h"
 
 #include "dock_windowinfo.h"
 
@@ -18,7 +17,6 @@
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_tabcontrol.h"
-#include "ulvo_gui_wx_textedit.h"
 
 #include <wx/sizer.h>
 
@@ -126,18 +124,8 @@ void FFTView::reloadDialog()
         dialog->reload();
 }
 
-FFTViewConfigPanel::FFTViewConfigPanel(wxWindow* parent, FFTViewConfigDialog& dialog)
-    : Panel(parent, 0), m_dialog(dialog)
-{
-}
-
-FFTViewPanel& FFTViewConfigPanel::panel()
-{
-    return m_dialog.panel();
-}
-
 FFTViewConfigPlot::FFTViewConfigPlot(wxWindow* parent, FFTViewConfigDialog& dialog)
-    : FFTViewConfigPanel(parent, dialog)
+    : FFTViewConfigPanel(parent, dialog.panel())
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     const int indent = 2 * spacing;
@@ -177,7 +165,7 @@ FFTViewConfigPlot::FFTViewConfigPlot(wxWindow* parent, FFTViewConfigDialog& dial
     content(options);
     column->AddStretchSpacer(1);
     SetSizer(column);
-    load();
+    reload();
 
     FFTViewPanel& target = panel();
     m_channel->channelChanged.connect(&target,
@@ -193,7 +181,7 @@ FFTViewConfigPlot::FFTViewConfigPlot(wxWindow* parent, FFTViewConfigDialog& dial
     m_smoothing->valueChanged.connect(&target, [&target](double s) { target.setSmoothing(s); });
 }
 
-void FFTViewConfigPlot::load()
+void FFTViewConfigPlot::reload()
 {
     const FFTSettings& s = panel().settings();
     m_channel->setChannel(s.channel);
@@ -210,7 +198,7 @@ void FFTViewConfigPlot::load()
 }
 
 FFTViewConfigColours::FFTViewConfigColours(wxWindow* parent, FFTViewConfigDialog& dialog)
-    : FFTViewConfigPanel(parent, dialog)
+    : FFTViewConfigPanel(parent, dialog.panel())
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     m_line = new ulvo::gui::wx::ColourPicker(this);
@@ -223,86 +211,37 @@ FFTViewConfigColours::FFTViewConfigColours(wxWindow* parent, FFTViewConfigDialog
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(group, 0, wxEXPAND | wxALL, spacing);
     SetSizer(column);
-    load();
+    reload();
     FFTViewPanel& target = panel();
     m_line->colourChanged.connect(&target, [&target](const ulvo::gui::wx::SmartColour& c)
                                   { target.setLineColour(c); });
 }
 
-void FFTViewConfigColours::load()
+void FFTViewConfigColours::reload()
 {
     m_line->setColour(panel().lineColour());
 }
 
-FFTViewConfigSelection::FFTViewConfigSelection(wxWindow* parent, FFTViewConfigDialog& dialog)
-    : FFTViewConfigPanel(parent, dialog)
-{
-    const int spacing = ulvo::gui::wx::StandardSpacing();
-    m_range = new DataRangeEditor(this, -1);
-    auto* group = new ulvo::gui::wx::DivBoxSizer(this, ulvo::translate(L"Data Range"));
-    group->Add(m_range, 1, wxEXPAND | wxALL, spacing);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(group, 0, wxEXPAND | wxALL, spacing);
-    SetSizer(column);
-    load();
-    FFTViewPanel& target = panel();
-    m_range->rangeChanged.connect(&target, [&target](const DataRange& r) { target.setDataRange(r); });
-}
-
-void FFTViewConfigSelection::load()
-{
-    m_range->setContext(panel().project());
-    m_range->setRange(panel().dataRangeHandler().dataRange());
-}
-
 FFTViewConfigDialog::FFTViewConfigDialog(FFTView& view)
-    : Dialog(&view, ulvo::translate(L"FFT Configuration"),
-             wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
-      m_view(view), m_panel(view.panel())
+    : PanelConfigDialog(&view, ulvo::translate(L"FFT Configuration"),
+                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, view)
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
-    m_title = new ulvo::gui::wx::TextEdit(this, view.getTitle());
-    m_tabs = new ulvo::gui::wx::TabControl(this, ulvo::gui::wx::TabControl::MinimalTabBar);
     m_plot = new FFTViewConfigPlot(m_tabs, *this);
     m_colours = new FFTViewConfigColours(m_tabs, *this);
-    m_selection = new FFTViewConfigSelection(m_tabs, *this);
-    const std::pair<wxWindow*, const wchar_t*> pages[] = {
-        {m_plot, L"FFT"}, {m_colours, L"Colours"}, {m_selection, L"Selection"}};
-    for (const auto& [page, title] : pages)
-    {
-        ulvo::gui::wx::PageInfo info;
-        info.title = ulvo::translate(title);
-        m_tabs->addPage(page, info);
-    }
-    m_tabs->Layout();
-    m_title->textChanged.connect(&view, [&view](const ulvo::String& title) { view.setTitle(title); });
-    view.titleChanged.connect(m_title,
-                              [this](const ulvo::String& title)
-                              {
-                                  if (m_title->text() != title)
-                                      m_title->setText(title);
-                              });
-    auto* column = new wxBoxSizer(wxVERTICAL);
+    m_selection = new FFTViewConfigSelection(m_tabs, panel());
+    addPages({{m_plot, L"FFT"}, {m_colours, L"Colours"}, {m_selection, L"Selection"}});
+    followTitle(view);
     auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
     titleRow->Add(new ulvo::gui::wx::Label(this, ulvo::translate(L"Title")), 0,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
     titleRow->Add(m_title, 1, wxALIGN_CENTER_VERTICAL);
-    column->Add(titleRow, 0, wxEXPAND | wxALL, spacing);
-    column->Add(m_tabs, 1, wxEXPAND | wxLEFT | wxRIGHT, spacing);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer(1);
-    buttons->Add(ulvo::gui::wx::CreateOkButton(this));
-    column->Add(buttons, 0, wxEXPAND | wxALL, spacing);
-    SetSizerAndFit(column);
+    layOut(titleRow, ulvo::gui::wx::CreateOkButton(this));
 }
 
 void FFTViewConfigDialog::reload()
 {
-    for (FFTViewConfigPanel* page :
-         std::initializer_list<FFTViewConfigPanel*>{m_plot, m_colours, m_selection})
-        page->load();
-    if (m_title->text() != m_view.getTitle())
-        m_title->setText(m_view.getTitle());
+    reloadPages({m_plot, m_colours, m_selection});
 }
 
 } // namespace ryn

@@ -1,13 +1,14 @@
 #pragma once
 // The dockable FFT view: a thin view around one FFT panel, with archiving, properties, channel
 // drops and renames, and its configuration dialog "FFT Configuration".
+#include "graphs_datarangepage.h"
+#include "tools_viewconfigdialog.h"
 #include "views_channelscalingui.h"
 #include "workspace_apppanel.h"
 
 #include "log_channelname.h"
 
 #include "ulvo_guarded.h"
-#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_panel.h"
 
 namespace ulvo::gui::wx
@@ -15,15 +16,12 @@ namespace ulvo::gui::wx
 class CheckBox;
 class ColourPicker;
 class SpinBoxDouble;
-class TabControl;
-class TextEdit;
 } // namespace ulvo::gui::wx
 
 namespace ryn
 {
 
 class ChannelPicker;
-class DataRangeEditor;
 class FFTViewConfigDialog;
 class FFTViewPanel;
 
@@ -55,22 +53,13 @@ private:
     ulvo::GuardedPtr<FFTViewConfigDialog> m_dialog;
 };
 
-class FFTViewConfigPanel : public ulvo::gui::wx::Panel
-{
-public:
-    FFTViewConfigPanel(wxWindow* parent, FFTViewConfigDialog& dialog);
-    virtual void load() = 0;
-
-protected:
-    FFTViewPanel& panel();
-    FFTViewConfigDialog& m_dialog;
-};
+using FFTViewConfigPanel = ConfigPage<FFTViewPanel>;
 
 class FFTViewConfigPlot : public FFTViewConfigPanel
 {
 public:
     FFTViewConfigPlot(wxWindow* parent, FFTViewConfigDialog& dialog);
-    void load() override;
+    void reload() override;
 
     ChannelPicker& channelPicker() { return *m_channel; }
     ChannelScalingUI& xScaling() { return m_x; }
@@ -92,43 +81,26 @@ class FFTViewConfigColours : public FFTViewConfigPanel
 {
 public:
     FFTViewConfigColours(wxWindow* parent, FFTViewConfigDialog& dialog);
-    void load() override;
+    void reload() override;
     ulvo::gui::wx::ColourPicker& linePicker() { return *m_line; }
 
 private:
     ulvo::gui::wx::ColourPicker* m_line = nullptr;
 };
 
-class FFTViewConfigSelection : public FFTViewConfigPanel
-{
-public:
-    FFTViewConfigSelection(wxWindow* parent, FFTViewConfigDialog& dialog);
-    void load() override;
-    DataRangeEditor& rangeEditor() { return *m_range; }
+using FFTViewConfigSelection = DataRangePage<FFTViewPanel>;
 
-private:
-    DataRangeEditor* m_range = nullptr;
-};
-
-class FFTViewConfigDialog : public ulvo::gui::wx::Dialog
+class FFTViewConfigDialog : public PanelConfigDialog<FFTView, FFTViewPanel>
 {
 public:
     explicit FFTViewConfigDialog(FFTView& view);
     void reload();
 
-    FFTView& view() { return m_view; }
-    FFTViewPanel& panel() { return m_panel; }
-    ulvo::gui::wx::TextEdit& titleEdit() { return *m_title; }
-    ulvo::gui::wx::TabControl& tabs() { return *m_tabs; }
     FFTViewConfigPlot& plotPage() { return *m_plot; }
     FFTViewConfigColours& coloursPage() { return *m_colours; }
     FFTViewConfigSelection& selectionPage() { return *m_selection; }
 
 private:
-    FFTView& m_view;
-    FFTViewPanel& m_panel;
-    ulvo::gui::wx::TextEdit* m_title = nullptr;
-    ulvo::gui::wx::TabControl* m_tabs = nullptr;
     FFTViewConfigPlot* m_plot = nullptr;
     FFTViewConfigColours* m_colours = nullptr;
     FFTViewConfigSelection* m_selection = nullptr;

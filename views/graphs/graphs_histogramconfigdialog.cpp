@@ -6,17 +6,14 @@
 
 #include "project_appproject.h"
 #include "views_channelpicker.h"
-#include "views_datarangeeditor.h"
 
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_colourpicker.h"
-#include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_spinbox.h"
 #include "ulvo_gui_wx_tabcontrol.h"
-#include "ulvo_gui_wx_textedit.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -49,18 +46,8 @@ wxSizer* histogramRow(wxWindow* parent, const wchar_t* text, wxWindow* control, 
 
 } // namespace
 
-HistogramConfigPanel::HistogramConfigPanel(wxWindow* parent, HistogramConfigDialog& dialog)
-    : Panel(parent, 0), m_dialog(dialog)
-{
-}
-
-HistogramPanel& HistogramConfigPanel::panel()
-{
-    return m_dialog.panel();
-}
-
 HistogramConfigPlot::HistogramConfigPlot(wxWindow* parent, HistogramConfigDialog& dialog)
-    : HistogramConfigPanel(parent, dialog)
+    : HistogramConfigPanel(parent, dialog.panel())
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     m_channel = new ChannelPicker(this, 0);
@@ -99,7 +86,7 @@ HistogramConfigPlot::HistogramConfigPlot(wxWindow* parent, HistogramConfigDialog
     column->Add(y, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     column->Add(bins, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     SetSizer(column);
-    refresh();
+    reload();
 
     HistogramPanel& target = panel();
     m_channel->channelChanged.connect(&target,
@@ -161,7 +148,7 @@ void HistogramConfigPlot::generateBins()
         m_bins->setValues(generator.generate());
 }
 
-void HistogramConfigPlot::refresh()
+void HistogramConfigPlot::reload()
 {
     LoadingScope scope(m_loading);
     HistogramPanel& source = panel();
@@ -179,7 +166,7 @@ void HistogramConfigPlot::refresh()
 }
 
 HistogramConfigColours::HistogramConfigColours(wxWindow* parent, HistogramConfigDialog& dialog)
-    : HistogramConfigPanel(parent, dialog)
+    : HistogramConfigPanel(parent, dialog.panel())
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     m_fill = new ulvo::gui::wx::ColourPicker(this);
@@ -195,7 +182,7 @@ HistogramConfigColours::HistogramConfigColours(wxWindow* parent, HistogramConfig
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(group, 0, wxEXPAND | wxALL, spacing);
     SetSizer(column);
-    refresh();
+    reload();
     HistogramPanel& target = panel();
     m_fill->colourChanged.connect(&target, [&target](const ulvo::gui::wx::SmartColour& c)
                                   { target.setBarFillColour(c); });
@@ -203,128 +190,55 @@ HistogramConfigColours::HistogramConfigColours(wxWindow* parent, HistogramConfig
                                      { target.setBarOutlineColour(c); });
 }
 
-void HistogramConfigColours::refresh()
+void HistogramConfigColours::reload()
 {
     m_fill->setColour(panel().barFillColour());
     m_outline->setColour(panel().barOutlineColour());
 }
 
-HistogramConfigSelection::HistogramConfigSelection(wxWindow* parent, HistogramConfigDialog& dialog)
-    : HistogramConfigPanel(parent, dialog)
-{
-    const int spacing = ulvo::gui::wx::StandardSpacing();
-    m_range = new DataRangeEditor(this, -1);
-    auto* group = new ulvo::gui::wx::DivBoxSizer(this, ulvo::translate(L"Data Range"));
-    group->Add(m_range, 0, wxEXPAND | wxALL, spacing);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(group, 0, wxEXPAND | wxALL, spacing);
-    SetSizer(column);
-    refresh();
-    HistogramPanel& target = panel();
-    m_range->rangeChanged.connect(&target, [&target](const DataRange& r) { target.setDataRange(r); });
-}
-
-void HistogramConfigSelection::refresh()
-{
-    m_range->setContext(panel().project());
-    m_range->setRange(panel().dataRangeHandler().dataRange());
-}
-
 HistogramConfigConditions::HistogramConfigConditions(wxWindow* parent, HistogramConfigDialog& dialog)
-    : HistogramConfigPanel(parent, dialog)
+    : HistogramConfigPanel(parent, dialog.panel())
 {
-    const int spacing = ulvo::gui::wx::StandardSpacing();
-    wxSizer* first = m_first.createControls(this);
-    m_logic = new ulvo::gui::wx::DataBoundComboBox<int>(this);
-    const std::pair<const wchar_t*, int> logic[] = {{L"And", ChannelConditionPair::kAnd},
-                                                    {L"Or", ChannelConditionPair::kOr},
-                                                    {L"And NOT", ChannelConditionPair::kAndNot},
-                                                    {L"XOR", ChannelConditionPair::kXor}};
-    for (const auto& [text, value] : logic)
-        m_logic->Append(ulvo::translate(text), value);
-    m_logic->SetMinSize(wxSize(int(ulvo::gui::wx::ScaleForDpi(this, 90)), -1));
-    wxSizer* second = m_second.createControls(this);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(first, 0, wxEXPAND | wxALL, spacing);
-    column->Add(m_logic, 0, wxLEFT | wxRIGHT, spacing);
-    column->Add(second, 0, wxEXPAND | wxALL, spacing);
-    column->AddStretchSpacer(1);
-    SetSizer(column);
-    refresh();
-    m_logic->dataChanged.connect(this, [this](int) { apply(); });
-    m_first.changed.connect(this, [this] { apply(); });
-    m_second.changed.connect(this, [this] { apply(); });
+    SetSizer(m_conditions.createControls(this));
+    reload();
+    m_conditions.changed.connect(this, [this] { apply(); });
 }
 
-void HistogramConfigConditions::refresh()
+void HistogramConfigConditions::reload()
 {
     LoadingScope scope(m_loading);
-    m_first.setCondition(panel().project(), panel().conditions().lhs);
-    m_second.setCondition(panel().project(), panel().conditions().rhs);
-    m_logic->selectValue(panel().conditions().logic);
+    m_conditions.setConditions(panel().project(), panel().conditions());
 }
 
 void HistogramConfigConditions::apply()
 {
-    if (m_loading)
-        return;
-    ChannelConditionPair conditions;
-    m_first.getCondition(conditions.lhs);
-    m_second.getCondition(conditions.rhs);
-    conditions.logic = m_logic->GetSelection() >= 0 ? m_logic->value() : panel().conditions().logic;
-    panel().setConditions(conditions);
+    if (!m_loading)
+        panel().setConditions(m_conditions.conditions(panel().conditions().logic));
 }
 
 HistogramConfigDialog::HistogramConfigDialog(HistogramView& view)
-    : Dialog(view.GetParent(), ulvo::translate(L"Histogram Configuration"),
-             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_view(view), m_panel(view.panel())
+    : PanelConfigDialog(view.GetParent(), ulvo::translate(L"Histogram Configuration"),
+                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, view)
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
-    m_title = new ulvo::gui::wx::TextEdit(this, view.getTitle());
-    m_tabs = new ulvo::gui::wx::TabControl(this, ulvo::gui::wx::TabControl::MinimalTabBar);
     m_plot = new HistogramConfigPlot(m_tabs, *this);
     m_colours = new HistogramConfigColours(m_tabs, *this);
-    m_selection = new HistogramConfigSelection(m_tabs, *this);
+    m_selection = new HistogramConfigSelection(m_tabs, panel());
     m_conditions = new HistogramConfigConditions(m_tabs, *this);
-    const std::pair<wxWindow*, const wchar_t*> pages[] = {{m_plot, L"Histogram"},
-                                                          {m_colours, L"Colours"},
-                                                          {m_selection, L"Selection"},
-                                                          {m_conditions, L"Conditions"}};
-    for (const auto& [page, title] : pages)
-    {
-        ulvo::gui::wx::PageInfo info;
-        info.title = ulvo::translate(title);
-        m_tabs->addPage(page, info);
-    }
-    m_tabs->Layout();
-    m_title->textChanged.connect(&view, [&view](const ulvo::String& title) { view.setTitle(title); });
-    view.titleChanged.connect(m_title,
-                              [this](const ulvo::String& title)
-                              {
-                                  if (m_title->text() != title)
-                                      m_title->setText(title);
-                              });
+    addPages({{m_plot, L"Histogram"},
+              {m_colours, L"Colours"},
+              {m_selection, L"Selection"},
+              {m_conditions, L"Conditions"}});
+    followTitle(view);
     auto* titleBox = new ulvo::gui::wx::DivBoxSizer(this, ulvo::translate(L"Title"));
     titleBox->Add(m_title, 0, wxEXPAND | wxALL, spacing);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(titleBox, 0, wxEXPAND | wxALL, spacing);
-    column->Add(m_tabs, 1, wxEXPAND | wxLEFT | wxRIGHT, spacing);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer(1);
-    buttons->Add(ulvo::gui::wx::CreateOkButton(this));
-    column->Add(buttons, 0, wxEXPAND | wxALL, spacing);
-    SetSizerAndFit(column);
+    layOut(titleBox, ulvo::gui::wx::CreateOkButton(this));
     m_destroyOnClose = true;
 }
 
 void HistogramConfigDialog::refreshAll()
 {
-    for (HistogramConfigPanel* page :
-         std::initializer_list<HistogramConfigPanel*>{m_plot, m_colours, m_selection, m_conditions})
-        page->refresh();
-    if (m_title->text() != m_view.getTitle())
-        m_title->setText(m_view.getTitle());
+    reloadPages({m_plot, m_colours, m_selection, m_conditions});
 }
 
 } // namespace ryn

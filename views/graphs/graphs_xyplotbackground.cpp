@@ -58,7 +58,7 @@ std::vector<std::uint8_t> readPictureFile(const ulvo::String& path)
 } // namespace
 
 XYPlotConfigBackround::XYPlotConfigBackround(wxWindow* parent, XYPlotConfigDialog& dialog)
-    : XYPlotConfigPanel(parent, dialog), chooseFile(&pickPictureFile)
+    : XYPlotConfigPanel(parent, dialog.panel()), chooseFile(&pickPictureFile)
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     m_preview = new ulvo::gui::wx::Panel(this, 0);
@@ -105,39 +105,39 @@ XYPlotConfigBackround::XYPlotConfigBackround(wxWindow* parent, XYPlotConfigDialo
     m_setCorners->clicked.connect(this, [this] { onSetCornersToView(); });
     for (ulvo::gui::wx::DoubleEdit* edit : {m_top, m_left, m_right, m_bottom})
         edit->valueChanged.connect(this, [this](double) { applyCorners(); });
-    XYPlotPanel& target = plot();
+    XYPlotPanel& target = panel();
     m_overGrid->clicked.connect(&target, [&target](bool on) { target.setDrawOverGrid(on); });
     m_canvas.attach(m_preview, [this](ulvo::gui::wx::OffscreenBitmap& image) { paintPreview(image); });
-    updateFromPlot();
+    reload();
 }
 
 XYPlotConfigBackround::~XYPlotConfigBackround() = default;
 
-void XYPlotConfigBackround::updateFromPlot()
+void XYPlotConfigBackround::reload()
 {
-    m_bitmap = plot().backgroundImage();
-    m_path = plot().backgroundPath();
+    m_bitmap = panel().backgroundImage();
+    m_path = panel().backgroundPath();
     updateImageText();
-    const auto [x, y, w, h] = plot().backgroundCorners();
+    const auto [x, y, w, h] = panel().backgroundCorners();
     const std::pair<ulvo::gui::wx::DoubleEdit*, double> fields[] = {
         {m_left, x}, {m_top, y}, {m_right, x + w}, {m_bottom, y + h}};
     for (const auto& [edit, value] : fields)
         if (edit->GetValue() != value)
             edit->SetValue(value);
-    m_overGrid->SetValue(plot().drawOverGrid());
+    m_overGrid->SetValue(panel().drawOverGrid());
     m_canvas.invalidate();
 }
 
 void XYPlotConfigBackround::applyCorners()
 {
     const double left = m_left->GetValue(), top = m_top->GetValue();
-    plot().setBackgroundCorners(left, top, m_right->GetValue() - left, m_bottom->GetValue() - top);
+    panel().setBackgroundCorners(left, top, m_right->GetValue() - left, m_bottom->GetValue() - top);
 }
 
 void XYPlotConfigBackround::onSetCornersToView()
 {
-    const ValueRange x = plot().axis(XYPlotPanel::kX).user_range;
-    const ValueRange y = plot().axis(XYPlotPanel::kY).user_range;
+    const ValueRange x = panel().axis(XYPlotPanel::kX).user_range;
+    const ValueRange y = panel().axis(XYPlotPanel::kY).user_range;
     m_left->SetValue(x.minimum);
     m_right->SetValue(x.maximum);
     m_top->SetValue(y.maximum);
@@ -174,7 +174,7 @@ bool XYPlotConfigBackround::loadImageFile(const ulvo::String& path)
     }
     m_bitmap = wxBitmap(image);
     m_path = path;
-    plot().setBackgroundImage(m_bitmap, m_path);
+    panel().setBackgroundImage(m_bitmap, m_path);
     updateImageText();
     m_canvas.invalidate();
     return true;
@@ -184,7 +184,7 @@ void XYPlotConfigBackround::onClear()
 {
     m_bitmap = wxBitmap();
     m_path.clear();
-    plot().setBackgroundImage(m_bitmap, m_path);
+    panel().setBackgroundImage(m_bitmap, m_path);
     updateImageText();
     m_canvas.invalidate();
 }

@@ -27,7 +27,7 @@ public:
     XYPlotConfigBackround(wxWindow* parent, XYPlotConfigDialog& dialog);
     ~XYPlotConfigBackround() override;
 
-    void updateFromPlot() override;
+    void reload() override;
     void onPickImage();
     void onClear();
     void onSetCornersToView();

@@ -54,22 +54,12 @@ ulvo::gui::wx::SpinBoxDouble* radiusSpin(wxWindow* parent)
 
 } // namespace
 
-XYPlotConfigPanel::XYPlotConfigPanel(wxWindow* parent, XYPlotConfigDialog& dialog)
-    : Panel(parent, 0), m_dialog(dialog)
-{
-}
-
-XYPlotPanel& XYPlotConfigPanel::plot()
-{
-    return m_dialog.plot();
-}
-
 XYPlotConfigChannels::XYPlotConfigChannels(wxWindow* parent, XYPlotConfigDialog& dialog)
-    : XYPlotConfigPanel(parent, dialog)
+    : XYPlotConfigPanel(parent, dialog.panel())
 {
     createControls();
     layOut();
-    updateFromPlot();
+    reload();
     connectControls();
 }
 
@@ -102,7 +92,7 @@ void XYPlotConfigChannels::createControls()
     m_regression = new CheckBox(this, ulvo::translate(L"Plot Regression Line"));
     m_regressionPicker = new ulvo::gui::wx::ColourPicker(this);
     for (ChannelPicker* picker : {m_xPicker, m_yPicker, m_zPicker})
-        picker->setSource(plot().project());
+        picker->setSource(panel().project());
     m_pages->setCurrentPageIndex(0);
 }
 
@@ -164,7 +154,7 @@ void XYPlotConfigChannels::layOut()
 
 void XYPlotConfigChannels::connectControls()
 {
-    XYPlotPanel& target = plot();
+    XYPlotPanel& target = panel();
     const std::array<ChannelPicker*, 3> pickers{m_xPicker, m_yPicker, m_zPicker};
     for (int axis = 0; axis < 3; ++axis)
         pickers[axis]->channelChanged.connect(&target, [&target, axis](const ulvo::String& name)
@@ -202,7 +192,7 @@ void XYPlotConfigChannels::connectControls()
 void XYPlotConfigChannels::onModeChanged(int mode)
 {
     showModePage(mode);
-    plot().setColourMode(m_mode->value());
+    panel().setColourMode(m_mode->value());
 }
 
 void XYPlotConfigChannels::showModePage(int mode)
@@ -213,9 +203,9 @@ void XYPlotConfigChannels::showModePage(int mode)
     Layout();
 }
 
-void XYPlotConfigChannels::updateFromPlot()
+void XYPlotConfigChannels::reload()
 {
-    XYPlotPanel& source = plot();
+    XYPlotPanel& source = panel();
     const std::array<ChannelPicker*, 3> pickers{m_xPicker, m_yPicker, m_zPicker};
     for (int axis = 0; axis < 3; ++axis)
         pickers[axis]->setChannel(source.axisChannel(axis));
@@ -239,7 +229,7 @@ void XYPlotConfigChannels::updateFromPlot()
 }
 
 XYPlotConfigSelection::XYPlotConfigSelection(wxWindow* parent, XYPlotConfigDialog& dialog)
-    : XYPlotConfigPanel(parent, dialog)
+    : XYPlotConfigPanel(parent, dialog.panel())
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     m_range = new DataRangeEditor(this, -1);
@@ -253,8 +243,8 @@ XYPlotConfigSelection::XYPlotConfigSelection(wxWindow* parent, XYPlotConfigDialo
     column->Add(layers, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     column->AddStretchSpacer(1);
     SetSizer(column);
-    updateFromPlot();
-    XYPlotPanel& target = plot();
+    reload();
+    XYPlotPanel& target = panel();
     m_range->rangeChanged.connect(&target, [&target](const DataRange& r) { target.setDataRange(r); });
     m_layers->clicked.connect(&target, [&target](bool on) { target.setPlotLayers(on); });
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { updateEnabling(); });
@@ -265,66 +255,34 @@ void XYPlotConfigSelection::updateEnabling()
     m_range->Enable(!m_layers->GetValue());
 }
 
-void XYPlotConfigSelection::updateFromPlot()
+void XYPlotConfigSelection::reload()
 {
-    m_range->setContext(plot().project());
-    m_range->setRange(plot().dataRangeHandler().dataRange());
-    m_layers->SetValue(plot().plotLayers());
+    m_range->setContext(panel().project());
+    m_range->setRange(panel().dataRangeHandler().dataRange());
+    m_layers->SetValue(panel().plotLayers());
     updateEnabling();
 }
 
 XYPlotConfigConditions::XYPlotConfigConditions(wxWindow* parent, XYPlotConfigDialog& dialog)
-    : XYPlotConfigPanel(parent, dialog)
+    : XYPlotConfigPanel(parent, dialog.panel())
 {
-    const int spacing = ulvo::gui::wx::StandardSpacing();
-    wxSizer* first = m_first.createControls(this);
-    m_logic = new ulvo::gui::wx::DataBoundComboBox<int>(this);
-    const struct
-    {
-        const wchar_t* text;
-        int value;
-    } logic[] = {{L"And", ChannelConditionPair::kAnd},
-                 {L"Or", ChannelConditionPair::kOr},
-                 {L"And NOT", ChannelConditionPair::kAndNot},
-                 {L"XOR", ChannelConditionPair::kXor}};
-    for (const auto& item : logic)
-        m_logic->Append(ulvo::translate(item.text), item.value);
-    m_logic->SetMinSize(wxSize(int(ulvo::gui::wx::ScaleForDpi(this, 90)), -1));
-    wxSizer* second = m_second.createControls(this);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(first, 0, wxEXPAND | wxALL, spacing);
-    column->Add(m_logic, 0, wxLEFT | wxRIGHT, spacing);
-    column->Add(second, 0, wxEXPAND | wxALL, spacing);
-    column->AddStretchSpacer(1);
-    SetSizer(column);
-    updateFromPlot();
-    m_logic->dataChanged.connect(this, [this](int) { applyConditions(); });
-    m_first.changed.connect(this, [this] { applyConditions(); });
-    m_second.changed.connect(this, [this] { applyConditions(); });
+    SetSizer(m_conditions.createControls(this));
+    reload();
+    m_conditions.changed.connect(this, [this] { applyConditions(); });
 }
 
-void XYPlotConfigConditions::updateFromPlot()
+void XYPlotConfigConditions::reload()
 {
-    const ChannelConditionPair& conditions = plot().conditions();
-    m_first.setCondition(plot().project(), conditions.lhs);
-    m_second.setCondition(plot().project(), conditions.rhs);
-    m_logic->selectValue(conditions.logic);
+    m_conditions.setConditions(panel().project(), panel().conditions());
 }
 
 void XYPlotConfigConditions::applyConditions()
 {
-    ChannelConditionPair conditions;
-    const ChannelConditionPair& current = plot().conditions();
-    conditions.logic = current.logic;
-    m_first.getCondition(conditions.lhs);
-    m_second.getCondition(conditions.rhs);
-    if (m_logic->GetSelection() >= 0)
-        conditions.logic = m_logic->value();
-    plot().setConditions(conditions);
+    panel().setConditions(m_conditions.conditions(panel().conditions().logic));
 }
 
 XYPlotConfigStyle::XYPlotConfigStyle(wxWindow* parent, XYPlotConfigDialog& dialog)
-    : XYPlotConfigPanel(parent, dialog)
+    : XYPlotConfigPanel(parent, dialog.panel())
 {
     const int spacing = ulvo::gui::wx::StandardSpacing();
     m_shape = new ulvo::gui::wx::DataBoundComboBox<int>(this);
@@ -359,9 +317,9 @@ XYPlotConfigStyle::XYPlotConfigStyle(wxWindow* parent, XYPlotConfigDialog& dialo
     column->Add(cursor, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     column->AddStretchSpacer(1);
     SetSizer(column);
-    updateFromPlot();
+    reload();
 
-    XYPlotPanel& target = plot();
+    XYPlotPanel& target = panel();
     m_shape->dataChanged.connect(&target, [&target](int type)
                                  { target.setShapeType(static_cast<PlotShapeType>(type)); });
     m_size->valueChanged.connect(&target, [&target](double size) { target.setShapeSize(size); });
@@ -375,74 +333,42 @@ XYPlotConfigStyle::XYPlotConfigStyle(wxWindow* parent, XYPlotConfigDialog& dialo
 
 void XYPlotConfigStyle::updateEnabling()
 {
-    m_cursorColour->Enable(!plot().cursorXor());
+    m_cursorColour->Enable(!panel().cursorXor());
 }
 
-void XYPlotConfigStyle::updateFromPlot()
+void XYPlotConfigStyle::reload()
 {
-    m_shape->selectValue(static_cast<int>(plot().shapeType()));
-    m_size->SetValue(plot().shapeSize());
-    m_filled->SetValue(plot().shapeFilled());
-    m_showCursor->SetValue(plot().showCursor());
-    m_xor->SetValue(plot().cursorXor());
-    m_cursorColour->setColour(plot().cursorColour());
+    m_shape->selectValue(static_cast<int>(panel().shapeType()));
+    m_size->SetValue(panel().shapeSize());
+    m_filled->SetValue(panel().shapeFilled());
+    m_showCursor->SetValue(panel().showCursor());
+    m_xor->SetValue(panel().cursorXor());
+    m_cursorColour->setColour(panel().cursorColour());
 }
 
 XYPlotConfigDialog::XYPlotConfigDialog(XYPlotView& view)
-    : Dialog(view.GetParent(), ulvo::translate(L"XY Plot Configuration"),
-             wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
-      m_view(view), m_plot(view.panel())
+    : PanelConfigDialog(view.GetParent(), ulvo::translate(L"XY Plot Configuration"),
+                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, view)
 {
-    const int spacing = ulvo::gui::wx::StandardSpacing();
-    m_title = new ulvo::gui::wx::TextEdit(this, view.getTitle());
-    m_tabs = new ulvo::gui::wx::TabControl(this, ulvo::gui::wx::TabControl::MinimalTabBar);
     m_channels = new XYPlotConfigChannels(m_tabs, *this);
     m_selection = new XYPlotConfigSelection(m_tabs, *this);
     m_conditions = new XYPlotConfigConditions(m_tabs, *this);
     m_style = new XYPlotConfigStyle(m_tabs, *this);
     m_background = new XYPlotConfigBackround(m_tabs, *this);
-    const std::pair<wxWindow*, const wchar_t*> pages[] = {{m_channels, L"Channels"},
-                                                          {m_selection, L"Selection"},
-                                                          {m_conditions, L"Conditions"},
-                                                          {m_style, L"Style"},
-                                                          {m_background, L"Background"}};
-    for (const auto& [page, title] : pages)
-    {
-        ulvo::gui::wx::PageInfo info;
-        info.title = ulvo::translate(title);
-        m_tabs->addPage(page, info);
-    }
-    m_tabs->Layout();
-    m_ok = ulvo::gui::wx::CreateOkButton(this);
-    m_title->textChanged.connect(&view, [&view](const ulvo::String& title) { view.setTitle(title); });
-    view.titleChanged.connect(m_title, [this](const ulvo::String& title) { m_title->setText(title); });
-
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(labelledRow(this, L"Title", m_title), 0, wxEXPAND | wxALL, spacing);
-    column->Add(m_tabs, 1, wxEXPAND | wxLEFT | wxRIGHT, spacing);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer(1);
-    buttons->Add(m_ok);
-    column->Add(buttons, 0, wxEXPAND | wxALL, spacing);
-    SetSizerAndFit(column);
+    addPages({{m_channels, L"Channels"},
+              {m_selection, L"Selection"},
+              {m_conditions, L"Conditions"},
+              {m_style, L"Style"},
+              {m_background, L"Background"}});
+    wxWindow* ok = ulvo::gui::wx::CreateOkButton(this);
+    followTitle(view);
+    layOut(labelledRow(this, L"Title", m_title), ok);
     CentreOnParent(wxBOTH);
 }
 
 void XYPlotConfigDialog::updateFromView()
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    struct Reset
-    {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_updating};
-    for (XYPlotConfigPanel* page : std::initializer_list<XYPlotConfigPanel*>{
-             m_channels, m_selection, m_conditions, m_style, m_background})
-        page->updateFromPlot();
-    if (m_title->text() != m_view.getTitle())
-        m_title->setText(m_view.getTitle());
+    m_reload.reload([this] { reloadPages({m_channels, m_selection, m_conditions, m_style, m_background}); });
 }
 
 } // namespace ryn

@@ -3,10 +3,12 @@
 // into the plot panel at once; the view reloads the dialog after every change, which the pages
 // survive because a control set to the value it holds says nothing. "&Ok" and the close box only
 // hide it.
-#include "views_channelconditionui.h"
+#include "views_channelconditionpairui.h"
 #include "views_channelscalingui.h"
 
-#include "ulvo_gui_wx_dialog.h"
+#include "tools_reloadguard.h"
+#include "tools_viewconfigdialog.h"
+
 #include "ulvo_gui_wx_panel.h"
 
 #include <array>
@@ -18,8 +20,6 @@ class ColourPicker;
 class GradientPicker;
 class PageContainer;
 class SpinBoxDouble;
-class TabControl;
-class TextEdit;
 template<class T>
 class DataBoundComboBox;
 } // namespace ulvo::gui::wx
@@ -34,22 +34,13 @@ class XYPlotConfigDialog;
 class XYPlotPanel;
 class XYPlotView;
 
-class XYPlotConfigPanel : public ulvo::gui::wx::Panel
-{
-public:
-    XYPlotConfigPanel(wxWindow* parent, XYPlotConfigDialog& dialog);
-    virtual void updateFromPlot() = 0;
-
-protected:
-    XYPlotPanel& plot();
-    XYPlotConfigDialog& m_dialog;
-};
+using XYPlotConfigPanel = ConfigPage<XYPlotPanel>;
 
 class XYPlotConfigChannels : public XYPlotConfigPanel
 {
 public:
     XYPlotConfigChannels(wxWindow* parent, XYPlotConfigDialog& dialog);
-    void updateFromPlot() override;
+    void reload() override;
     void onModeChanged(int mode);
     void showModePage(int mode);
 
@@ -95,7 +86,7 @@ class XYPlotConfigSelection : public XYPlotConfigPanel
 {
 public:
     XYPlotConfigSelection(wxWindow* parent, XYPlotConfigDialog& dialog);
-    void updateFromPlot() override;
+    void reload() override;
     void updateEnabling();
 
     DataRangeEditor& rangeEditor() { return *m_range; }
@@ -110,24 +101,20 @@ class XYPlotConfigConditions : public XYPlotConfigPanel
 {
 public:
     XYPlotConfigConditions(wxWindow* parent, XYPlotConfigDialog& dialog);
-    void updateFromPlot() override;
+    void reload() override;
     void applyConditions();
 
-    ChannelConditionUI& first() { return m_first; }
-    ChannelConditionUI& second() { return m_second; }
-    ulvo::gui::wx::DataBoundComboBox<int>& logicCombo() { return *m_logic; }
+    ulvo::gui::wx::DataBoundComboBox<int>& logicCombo() { return m_conditions.logicCombo(); }
 
 private:
-    ChannelConditionUI m_first;
-    ulvo::gui::wx::DataBoundComboBox<int>* m_logic = nullptr;
-    ChannelConditionUI m_second;
+    ChannelConditionPairUI m_conditions;
 };
 
 class XYPlotConfigStyle : public XYPlotConfigPanel
 {
 public:
     XYPlotConfigStyle(wxWindow* parent, XYPlotConfigDialog& dialog);
-    void updateFromPlot() override;
+    void reload() override;
     void updateEnabling();
 
     ulvo::gui::wx::DataBoundComboBox<int>& shapeCombo() { return *m_shape; }
@@ -146,7 +133,7 @@ private:
     ulvo::gui::wx::ColourPicker* m_cursorColour = nullptr;
 };
 
-class XYPlotConfigDialog : public ulvo::gui::wx::Dialog
+class XYPlotConfigDialog : public PanelConfigDialog<XYPlotView, XYPlotPanel>
 {
 public:
     explicit XYPlotConfigDialog(XYPlotView& view);
@@ -154,10 +141,6 @@ public:
     // Every page in tab order, then the title; a reload started during one is dropped.
     void updateFromView();
 
-    XYPlotView& view() { return m_view; }
-    XYPlotPanel& plot() { return m_plot; }
-    ulvo::gui::wx::TextEdit& titleEdit() { return *m_title; }
-    ulvo::gui::wx::TabControl& tabs() { return *m_tabs; }
     XYPlotConfigChannels& channelsPage() { return *m_channels; }
     XYPlotConfigSelection& selectionPage() { return *m_selection; }
     XYPlotConfigConditions& conditionsPage() { return *m_conditions; }
@@ -165,17 +148,12 @@ public:
     XYPlotConfigBackround& backgroundPage() { return *m_background; }
 
 private:
-    XYPlotView& m_view;
-    XYPlotPanel& m_plot;
-    ulvo::gui::wx::TextEdit* m_title = nullptr;
-    ulvo::gui::wx::TabControl* m_tabs = nullptr;
     XYPlotConfigChannels* m_channels = nullptr;
     XYPlotConfigConditions* m_conditions = nullptr;
     XYPlotConfigSelection* m_selection = nullptr;
     XYPlotConfigStyle* m_style = nullptr;
     XYPlotConfigBackround* m_background = nullptr;
-    wxWindow* m_ok = nullptr;
-    bool m_updating = false;
+    ReloadGuard m_reload;
 };
 
 } // namespace ryn

@@ -65,9 +65,7 @@ ChannelReportConfigDialog::ChannelReportConfigDialog(ChannelReportView& view)
     m_rows.traits().setDialog(this);
     m_frame = std::make_unique<ReportConfigFrame>(*this, view);
     wxWindow* page = m_frame->page;
-    const ReportDClickSettings current{view.dclickSelect(), view.dclickZoom(), view.dclickSetCursor(),
-                                       view.dclickCentreCursor()};
-    m_dclick = std::make_unique<ReportDClickSection>(page, current);
+    m_dclick = std::make_unique<ReportDClickSection>(page, view.dclickSettings());
     const int spacing = ulvo::gui::wx::StandardSpacing();
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(buildOptions(page), 1, wxEXPAND | wxRIGHT, spacing);
@@ -207,27 +205,7 @@ wxSizer* ChannelReportConfigDialog::buildChannels(wxWindow* page)
 
 void ChannelReportConfigDialog::connectControls()
 {
-    ulvo::GuardedPtr<ChannelReportView> target(&m_view);
-    m_dclick->connect(this, {[target](DClickSetCursor value)
-                             {
-                                 if (target)
-                                     target->setDClickSetCursor(value);
-                             },
-                             [target](bool on)
-                             {
-                                 if (target)
-                                     target->setDClickCentreCursor(on);
-                             },
-                             [target](DClickZoom value)
-                             {
-                                 if (target)
-                                     target->setDClickZoom(value);
-                             },
-                             [target](bool on)
-                             {
-                                 if (target)
-                                     target->setDClickSelect(on);
-                             }});
+    m_dclick->connect(this, m_view);
     ulvo::GuardedPtr<ChannelReportModel> model(&m_view.model());
     m_range->dataChanged.connect(this,
                                  [model](ReportTimeFilter filter)

@@ -2,49 +2,20 @@
 
 #include "project_appproject.h"
 #include "reports_channelreportconfigdialog.h"
-#include "reports_cornercontrol.h"
 #include "reports_reportgrid.h"
 #include "tools_placedialog.h"
 #include "views_channelpicker.h"
 
-#include "dock_windowinfo.h"
-
 #include "ulvo_archive.h"
-#include "ulvo_boundproperty.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridaxisgridadapter.h"
-#include "ulvo_gui_wx_gridviewport.h"
-#include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_modelgrid.h"
-#include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_propertymodel.h"
-
-#include <wx/sizer.h>
 
 #include <algorithm>
 
 namespace
 {
-
-template<class Owner, class Value, class Policy>
-ulvo::RCPtr<ulvo::Property> channelReportProperty(Owner* owner, const wchar_t* key, const wchar_t* label,
-                                                  Value (Owner::*getter)() const,
-                                                  void (Owner::*setter)(Value), const Policy& policy)
-{
-    return ulvo::makeMemberProperty(
-        ulvo::makePropertyDescription(key, ulvo::translate(label), ulvo::String()), owner, getter, setter,
-        policy);
-}
-
-template<class E>
-ReportEnumPolicy<E> channelReportEnumPolicy(E initial)
-{
-    ReportEnumPolicy<E> policy;
-    policy.defaultValue = initial;
-    // Always written: a view restored over other values must not keep them.
-    policy.persistence = ulvo::kAlwaysStored;
-    return policy;
-}
 
 int iconWidth(const ulvo::Model& axis, const ulvo::ModelIndex& index, wxWindow* window)
 {
@@ -99,10 +70,9 @@ void ChannelReportHeaderRendererPolicy::drawParts(ulvo::gui::wx::GridCellRenderI
 }
 
 ChannelReportView::ChannelReportView(wxWindow* parent)
-    : AppPanel(parent, 0, "ChannelReportView"), m_model(std::make_unique<ChannelReportModel>())
+    : ReportView(parent, "ChannelReportView"), m_model(std::make_unique<ChannelReportModel>())
 {
     setAcceptsChannelDrops(true);
-    m_grid = new ReportGrid(this);
     m_grid->setCellRenderer(ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new ChannelReportCellRenderer()));
     m_grid->setModel(m_model.get());
     m_model->resetSignal().connect(this, [this] { autoSizeColumns(); });
@@ -111,31 +81,15 @@ ChannelReportView::ChannelReportView(wxWindow* parent)
     const ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer> headerRenderer(new ChannelReportHeaderRenderer());
     m_columnHeader->headerGrid()->setCellRenderer(headerRenderer);
     m_rowHeader->headerGrid()->setCellRenderer(headerRenderer);
-    m_corner = new ReportCornerControl(m_grid);
-    m_grid->setCornerWindow(m_corner);
-    m_colours.apply(*m_grid, m_columnHeader->headerGrid(), m_rowHeader->headerGrid(), *m_corner);
+    addCorner(m_columnHeader->headerGrid(), m_rowHeader->headerGrid());
     const float height = float(rowHeight());
     for (ulvo::gui::wx::AbstractGrid* grid :
          {static_cast<ulvo::gui::wx::AbstractGrid*>(m_grid),
           static_cast<ulvo::gui::wx::AbstractGrid*>(m_rowHeader->headerGrid())})
         grid->setFixedAxisSize(height);
-    m_grid->doubleClicked.connect(this, [this](ulvo::ModelIndex index) { onCellActivated(index); });
-    m_grid->viewport()->Bind(wxEVT_KEY_DOWN,
-                             [this](wxKeyEvent& event)
-                             {
-                                 if (!onGridKey(event.GetKeyCode()))
-                                     event.Skip();
-                             });
-    bindDragEvents(m_grid);
     bindDragEvents(m_columnHeader->headerGrid());
     bindDragEvents(m_rowHeader->headerGrid());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
-    SetSizer(sizer);
-    const wxSize size = ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(500, 400));
-    setBestSize(size.x, size.y);
-    SetMinSize(size);
-    m_grid->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { popupContextMenu(event); });
+    SetMinSize(bindGrid());
     autoSizeColumns();
 }
 
@@ -173,66 +127,29 @@ bool ChannelReportView::Show(bool show)
     return changed;
 }
 
-void ChannelReportView::markModified()
-{
-    if (AppProject* bound = project())
-        bound->setModified();
-}
-
-void ChannelReportView::setDClickSelect(bool on)
-{
-    m_dclick.select = on;
-    markModified();
-}
-
-void ChannelReportView::setDClickZoom(DClickZoom zoom)
-{
-    m_dclick.zoom = zoom;
-    markModified();
-}
-
-void ChannelReportView::setDClickSetCursor(DClickSetCursor mode)
-{
-    m_dclick.setCursor = mode;
-    markModified();
-}
-
-void ChannelReportView::setDClickCentreCursor(bool on)
-{
-    m_dclick.centre = on;
-    markModified();
-}
-
 void ChannelReportView::defineProperties(ulvo::PropertyModel& model)
 {
     AppPanel::defineProperties(model);
     using M = ChannelReportModel;
-    using V = ChannelReportView;
-    ulvo::BoolPropertyPolicy flag;
-    flag.persistence = ulvo::kAlwaysStored;
+    const ulvo::BoolPropertyPolicy flag = alwaysStoredFlag();
     M* m = m_model.get();
-    model.add(channelReportProperty(m, L"report_type", L"Report type", &M::timeFilter, &M::setTimeFilter,
-                                    channelReportEnumPolicy(ReportTimeLaps)));
-    model.add(channelReportProperty(m, L"layers", L"Layers", &M::showOverlays, &M::setShowOverlays, flag));
-    model.add(channelReportProperty(m, L"layer_delta", L"Layer Differences", &M::showLayerDelta,
-                                    &M::setShowLayerDelta, flag));
-    model.add(channelReportProperty(m, L"show_in_and_out_laps", L"Show in/out laps", &M::showInAndOutLaps,
-                                    &M::setShowInAndOutLaps, flag));
-    model.add(channelReportProperty(m, L"segments_as_subgroup", L"Segments as subgroup",
-                                    &M::segmentsAsSubgroup, &M::setSegmentsAsSubgroup, flag));
-    model.add(channelReportProperty(m, L"stats_as_subgroup", L"Stats as subgroup", &M::statsAsSubgroup,
-                                    &M::setStatsAsSubgroup, flag));
-    model.add(channelReportProperty(m, L"channels_as_columns", L"Channels as columns", &M::channelsAsColumns,
-                                    &M::setChannelsAsColumns, flag));
-    model.add(channelReportProperty(this, L"dclick_zoom", L"Zoom on double click", &V::dclickZoom,
-                                    &V::setDClickZoom, channelReportEnumPolicy(DClickZoomOff)));
-    model.add(channelReportProperty(this, L"dclick_select", L"Select on double click", &V::dclickSelect,
-                                    &V::setDClickSelect, flag));
-    model.add(channelReportProperty(this, L"dclick_centre_cursor", L"Centre cursor on double click",
-                                    &V::dclickCentreCursor, &V::setDClickCentreCursor, flag));
-    model.add(channelReportProperty(this, L"dclick_set_cursor", L"Set cursor on double click",
-                                    &V::dclickSetCursor, &V::setDClickSetCursor,
-                                    channelReportEnumPolicy(DClickSetCursorSample)));
+    model.add(reportProperty(m, L"report_type", L"Report type", &M::timeFilter, &M::setTimeFilter,
+                             reportEnumPolicy(ReportTimeLaps)));
+    model.add(reportProperty(m, L"layers", L"Layers", &M::showOverlays, &M::setShowOverlays, flag));
+    model.add(reportProperty(m, L"layer_delta", L"Layer Differences", &M::showLayerDelta,
+                             &M::setShowLayerDelta, flag));
+    model.add(reportProperty(m, L"show_in_and_out_laps", L"Show in/out laps", &M::showInAndOutLaps,
+                             &M::setShowInAndOutLaps, flag));
+    model.add(reportProperty(m, L"segments_as_subgroup", L"Segments as subgroup", &M::segmentsAsSubgroup,
+                             &M::setSegmentsAsSubgroup, flag));
+    model.add(reportProperty(m, L"stats_as_subgroup", L"Stats as subgroup", &M::statsAsSubgroup,
+                             &M::setStatsAsSubgroup, flag));
+    model.add(reportProperty(m, L"channels_as_columns", L"Channels as columns", &M::channelsAsColumns,
+                             &M::setChannelsAsColumns, flag));
+    model.add(dclickZoomProperty());
+    model.add(dclickSelectProperty());
+    model.add(dclickCentreCursorProperty());
+    model.add(dclickSetCursorProperty());
 }
 
 void ChannelReportView::setProject(AppProject* project)
@@ -250,11 +167,6 @@ void ChannelReportView::serialize(ulvo::Archive& archive)
     if (archive.isLoading())
         if (ChannelReportConfigDialog* dialog = m_configDialog.get())
             dialog->reloadChannels();
-}
-
-void ChannelReportView::selectNone()
-{
-    m_grid->setSelection(ulvo::ModelSelection());
 }
 
 ulvo::String ChannelReportView::tableText() const
@@ -282,11 +194,6 @@ ulvo::String ChannelReportView::tableText() const
         text += L"\r\n";
     }
     return text;
-}
-
-void ChannelReportView::copy()
-{
-    copyReportText(tableText());
 }
 
 void ChannelReportView::autoSizeColumns()
@@ -366,22 +273,6 @@ void ChannelReportView::onCellActivated(const ulvo::ModelIndex& index)
     runReportDoubleClick(*bound, m_dclick, target);
 }
 
-bool ChannelReportView::onGridKey(int keyCode)
-{
-    if (keyCode == WXK_ESCAPE)
-    {
-        selectNone();
-        return true;
-    }
-    if (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER)
-    {
-        if (!m_grid->selection().isEmpty())
-            onCellActivated(m_grid->selection().first());
-        return true;
-    }
-    return false;
-}
-
 void ChannelReportView::addChannel(const ulvo::String& name)
 {
     std::vector<ChannelReportChannel> channels = m_model->channels();
@@ -427,27 +318,9 @@ void ChannelReportView::onChannelRenamed(const ryn::ChannelName& oldName, const 
     m_model->renameChannel(oldName.text(), newName.text());
 }
 
-void ChannelReportView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
+ulvo::String ChannelReportView::configureMenuLabel() const
 {
-    AppPanel::fillDockInfo(dockedWindow, info);
-    if (info == nullptr)
-        return;
-    setConfigureCaptionButton(*info);
-}
-
-void ChannelReportView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
-                                            wxContextMenuEvent* event)
-{
-    menu.Append(ulvo::translate(L"Configure Channel Report...") + AppPanel::configureShortcutSuffix(),
-                ulvo::translate(L"Configure the report."), ulvo::gui::wx::ThemedPngIcon(L"settings.png"),
-                [self = ulvo::GuardedPtr<ChannelReportView>(this)]
-                {
-                    if (self)
-                        self->configure();
-                });
-    AppPanel::addCopyMenu(menu, this);
-    menu.AppendSeparator();
-    AppPanel::addContextMenuItems(menu, style, event);
+    return ulvo::translate(L"Configure Channel Report...");
 }
 
 void ChannelReportView::configure()

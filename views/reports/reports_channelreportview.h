@@ -4,8 +4,7 @@
 // configuration dialog, copying as tab-separated text, dropped channel names and double clicks
 // (or Enter) that select, zoom, move the cursor and centre the log views.
 #include "reportdata_channelreportmodel.h"
-#include "reports_support.h"
-#include "workspace_apppanel.h"
+#include "reports_reportview.h"
 
 #include "ulvo_guarded.h"
 #include "ulvo_gui_wx_bitmapgridcellrenderer.h"
@@ -14,8 +13,6 @@
 #include <memory>
 
 class ChannelReportConfigDialog;
-class ReportCornerControl;
-class ReportGrid;
 
 namespace ulvo::gui::wx
 {
@@ -47,7 +44,7 @@ class ChannelReportHeaderRenderer
 {
 };
 
-class ChannelReportView : public AppPanel
+class ChannelReportView : public ReportView
 {
 public:
     explicit ChannelReportView(wxWindow* parent);
@@ -58,28 +55,10 @@ public:
     void setProject(AppProject* project) override;
     // The common part, then the model under "model".
     void serialize(ulvo::Archive& archive) override;
-    void selectNone() override;
-    void copy() override;
-    bool canCopy() const override { return true; }
-    bool canSelectNone() const override { return true; }
-    bool canSelectAll() const override { return false; }
-    void fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info) override;
     void onChannelRenamed(const ryn::ChannelName& oldName, const ryn::ChannelName& newName) override;
-    void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
-                             wxContextMenuEvent* event) override;
     int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
                      int proposed) override;
     void configure() override;
-
-    // Each setter marks the project modified.
-    bool dclickSelect() const { return m_dclick.select; }
-    void setDClickSelect(bool on);
-    DClickZoom dclickZoom() const { return m_dclick.zoom; }
-    void setDClickZoom(DClickZoom zoom);
-    DClickSetCursor dclickSetCursor() const { return m_dclick.setCursor; }
-    void setDClickSetCursor(DClickSetCursor mode);
-    bool dclickCentreCursor() const { return m_dclick.centre; }
-    void setDClickCentreCursor(bool on);
 
     // The new channel takes the last channel's statistics, or the default mask.
     void addChannel(const ulvo::String& name);
@@ -90,29 +69,23 @@ public:
     bool channelListEditable() const { return m_channelListEditable; }
     void setChannelListEditable(bool editable) { m_channelListEditable = editable; }
 
-    void onCellActivated(const ulvo::ModelIndex& index);
-    bool onGridKey(int keyCode);
+    void onCellActivated(const ulvo::ModelIndex& index) override;
     void autoSizeColumns();
-    ulvo::String tableText() const;
+    ulvo::String tableText() const override;
 
     ChannelReportModel& model() { return *m_model; }
-    ReportGrid& grid() const { return *m_grid; }
     ulvo::gui::wx::AbstractModelGrid& columnHeaderGrid() const;
     ulvo::gui::wx::AbstractModelGrid& rowHeaderGrid() const;
     ChannelReportConfigDialog* configDialog() const { return m_configDialog.get(); }
     const std::vector<int>& columnWidths() const { return m_columnWidths; }
 
 private:
-    void markModified();
+    ulvo::String configureMenuLabel() const override;
     int rowHeight() const;
 
-    ReportGrid* m_grid = nullptr;
     ulvo::gui::wx::GenericGridAxisGridAdapter* m_columnHeader = nullptr;
     ulvo::gui::wx::GenericGridAxisGridAdapter* m_rowHeader = nullptr;
-    ReportCornerControl* m_corner = nullptr;
     std::unique_ptr<ChannelReportModel> m_model;
-    ReportDClickSettings m_dclick;
-    ReportColours m_colours;
     ulvo::GuardedPtr<ChannelReportConfigDialog> m_configDialog;
     std::vector<int> m_columnWidths;
     bool m_channelListEditable = true;

@@ -1,6 +1,6 @@
 #include "reports_configframe.h"
 
-#include "workspace_apppanel.h"
+#include "reports_reportview.h"
 
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
@@ -88,10 +88,31 @@ ReportDClickSection::ReportDClickSection(wxWindow* page, const ReportDClickSetti
     sizer->Add(select, 0, wxLEFT | wxRIGHT | wxBOTTOM, spacing);
 }
 
-void ReportDClickSection::connect(ulvo::GuardedObject* receiver, ReportDClickSetters setters)
+void ReportDClickSection::connect(ulvo::GuardedObject* receiver, ReportView& view)
 {
-    setCursor->dataChanged.connect(receiver, [f = setters.setCursor](DClickSetCursor value) { f(value); });
-    centre->clicked.connect(receiver, [f = setters.centre](bool on) { f(on); });
-    zoom->dataChanged.connect(receiver, [f = setters.zoom](DClickZoom value) { f(value); });
-    select->clicked.connect(receiver, [f = setters.select](bool on) { f(on); });
+    ulvo::GuardedPtr<ReportView> target(&view);
+    setCursor->dataChanged.connect(receiver,
+                                   [target](DClickSetCursor value)
+                                   {
+                                       if (target)
+                                           target->setDClickSetCursor(value);
+                                   });
+    centre->clicked.connect(receiver,
+                            [target](bool on)
+                            {
+                                if (target)
+                                    target->setDClickCentreCursor(on);
+                            });
+    zoom->dataChanged.connect(receiver,
+                              [target](DClickZoom value)
+                              {
+                                  if (target)
+                                      target->setDClickZoom(value);
+                              });
+    select->clicked.connect(receiver,
+                            [target](bool on)
+                            {
+                                if (target)
+                                    target->setDClickSelect(on);
+                            });
 }

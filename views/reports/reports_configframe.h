@@ -6,9 +6,8 @@
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_scopedconnection.h"
 
-#include <functional>
-
 class AppPanel;
+class ReportView;
 class wxSizer;
 
 namespace ulvo::gui::wx
@@ -42,21 +41,13 @@ private:
     ulvo::ScopedConnection m_titleChanged;
 };
 
-// Each control writes its value through the setters the moment it changes.
-struct ReportDClickSetters
-{
-    std::function<void(DClickSetCursor)> setCursor;
-    std::function<void(bool)> centre;
-    std::function<void(DClickZoom)> zoom;
-    std::function<void(bool)> select;
-};
-
 class ReportDClickSection
 {
 public:
     ReportDClickSection(wxWindow* page, const ReportDClickSettings& current);
-    // After every control is loaded, so that loading changes nothing.
-    void connect(ulvo::GuardedObject* receiver, ReportDClickSetters setters);
+    // After every control is loaded, so that loading changes nothing: each control writes its
+    // value to the view the moment it changes.
+    void connect(ulvo::GuardedObject* receiver, ReportView& view);
 
     ulvo::gui::wx::DataBoundComboBox<DClickSetCursor>* setCursor = nullptr;
     ulvo::gui::wx::CheckBox* centre = nullptr;

@@ -15,9 +15,7 @@ TimeReportConfigDialog::TimeReportConfigDialog(TimeReportView& view)
 {
     m_frame = std::make_unique<ReportConfigFrame>(*this, view);
     wxWindow* page = m_frame->page;
-    const ReportDClickSettings current{view.dclickSelect(), view.dclickZoom(), view.dclickSetCursor(),
-                                       view.dclickCentreCursor()};
-    m_dclick = std::make_unique<ReportDClickSection>(page, current);
+    m_dclick = std::make_unique<ReportDClickSection>(page, view.dclickSettings());
     TimeReportModel& model = view.model();
     m_reportType = reportEnumCombo(page, model.reportType());
     m_inAndOut = new ulvo::gui::wx::CheckBox(page, ulvo::translate(L"Show out/in laps"));
@@ -43,27 +41,7 @@ TimeReportConfigDialog::TimeReportConfigDialog(TimeReportView& view)
     page->SetSizer(column);
     m_frame->layOut(wxSize(500, 400));
 
-    ulvo::GuardedPtr<TimeReportView> target(&view);
-    m_dclick->connect(this, {[target](DClickSetCursor value)
-                             {
-                                 if (target)
-                                     target->setDClickSetCursor(value);
-                             },
-                             [target](bool on)
-                             {
-                                 if (target)
-                                     target->setDClickCentreCursor(on);
-                             },
-                             [target](DClickZoom value)
-                             {
-                                 if (target)
-                                     target->setDClickZoom(value);
-                             },
-                             [target](bool on)
-                             {
-                                 if (target)
-                                     target->setDClickSelect(on);
-                             }});
+    m_dclick->connect(this, view);
     ulvo::GuardedPtr<TimeReportModel> reportModel(&model);
     m_reportType->dataChanged.connect(this,
                                       [reportModel](TimeReportType type)

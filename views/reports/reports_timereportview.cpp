@@ -1,55 +1,18 @@
 #include "reports_timereportview.h"
 
 #include "project_appproject.h"
-#include "reports_cornercontrol.h"
 #include "reports_reportgrid.h"
 #include "reports_timereportconfigdialog.h"
 #include "tools_placedialog.h"
 
-#include "dock_windowinfo.h"
-
-#include "ulvo_boundproperty.h"
 #include "ulvo_gui_colours.h"
-#include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridaxisgridadapter.h"
-#include "ulvo_gui_wx_gridviewport.h"
-#include "ulvo_gui_wx_menu.h"
-#include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_propertymodel.h"
-
-#include <wx/sizer.h>
 
 namespace
 {
 
 constexpr int kRollingMarkWidth = 4;
-
-template<class Owner, class Value, class Policy>
-ulvo::RCPtr<ulvo::Property> reportProperty(Owner* owner, const wchar_t* key, const wchar_t* label,
-                                           Value (Owner::*getter)() const, void (Owner::*setter)(Value),
-                                           const Policy& policy)
-{
-    return ulvo::makeMemberProperty(
-        ulvo::makePropertyDescription(key, ulvo::translate(label), ulvo::String()), owner, getter, setter,
-        policy);
-}
-
-template<class E>
-ReportEnumPolicy<E> enumPolicy(E initial)
-{
-    ReportEnumPolicy<E> policy;
-    policy.defaultValue = initial;
-    // Always written: a view restored over other values must not keep them.
-    policy.persistence = ulvo::kAlwaysStored;
-    return policy;
-}
-
-ulvo::BoolPropertyPolicy alwaysStored()
-{
-    ulvo::BoolPropertyPolicy policy;
-    policy.persistence = ulvo::kAlwaysStored;
-    return policy;
-}
 
 } // namespace
 
@@ -85,32 +48,16 @@ void TimeReportCellRendererPolicy::drawParts(ulvo::gui::wx::GridCellRenderInfo& 
 }
 
 TimeReportView::TimeReportView(wxWindow* parent)
-    : AppPanel(parent, 0, "TimeReportView"), m_model(std::make_unique<TimeReportModel>())
+    : ReportView(parent, "TimeReportView"), m_model(std::make_unique<TimeReportModel>())
 {
-    m_grid = new ReportGrid(this);
     m_grid->setCellRenderer(
         ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer>(new TimeReportCellRenderer(*m_model)));
     m_grid->setModel(m_model.get());
     m_model->resetSignal().connect(this, [this] { autoSizeColumns(); });
     m_columnHeader = m_grid->createModelHeader(wxHORIZONTAL, -1);
     m_rowHeader = m_grid->createModelHeader(wxVERTICAL, -1);
-    m_corner = new ReportCornerControl(m_grid);
-    m_grid->setCornerWindow(m_corner);
-    m_colours.apply(*m_grid, m_columnHeader->headerGrid(), m_rowHeader->headerGrid(), *m_corner);
-    m_grid->doubleClicked.connect(this, [this](ulvo::ModelIndex index) { onCellActivated(index); });
-    m_grid->viewport()->Bind(wxEVT_KEY_DOWN,
-                             [this](wxKeyEvent& event)
-                             {
-                                 if (!onGridKey(event.GetKeyCode()))
-                                     event.Skip();
-                             });
-    bindDragEvents(m_grid);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
-    SetSizer(sizer);
-    const wxSize size = ulvo::gui::wx::ScaleSizeForDpi(this, wxSize(500, 400));
-    setBestSize(size.x, size.y);
-    m_grid->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { popupContextMenu(event); });
+    addCorner(m_columnHeader->headerGrid(), m_rowHeader->headerGrid());
+    bindGrid();
 }
 
 TimeReportView::~TimeReportView()
@@ -121,44 +68,13 @@ TimeReportView::~TimeReportView()
         dialog->Destroy();
 }
 
-void TimeReportView::markModified()
-{
-    if (AppProject* bound = project())
-        bound->setModified();
-}
-
-void TimeReportView::setDClickSelect(bool on)
-{
-    m_dclick.select = on;
-    markModified();
-}
-
-void TimeReportView::setDClickZoom(DClickZoom zoom)
-{
-    m_dclick.zoom = zoom;
-    markModified();
-}
-
-void TimeReportView::setDClickSetCursor(DClickSetCursor mode)
-{
-    m_dclick.setCursor = mode;
-    markModified();
-}
-
-void TimeReportView::setDClickCentreCursor(bool on)
-{
-    m_dclick.centre = on;
-    markModified();
-}
-
 void TimeReportView::defineProperties(ulvo::PropertyModel& model)
 {
     AppPanel::defineProperties(model);
     using M = TimeReportModel;
-    using V = TimeReportView;
-    const ulvo::BoolPropertyPolicy flag = alwaysStored();
+    const ulvo::BoolPropertyPolicy flag = alwaysStoredFlag();
     model.add(reportProperty(m_model.get(), L"report_type", L"Report Type", &M::reportType, &M::setReportType,
-                             enumPolicy(TimeReportSegmentTimes)));
+                             reportEnumPolicy(TimeReportSegmentTimes)));
     model.add(reportProperty(m_model.get(), L"show_in_and_out_laps", L"Show out/in laps",
                              &M::showInAndOutLaps, &M::setShowInAndOutLaps, flag));
     model.add(reportProperty(m_model.get(), L"show_composite_fastest", L"Show composite fastest",
@@ -166,14 +82,10 @@ void TimeReportView::defineProperties(ulvo::PropertyModel& model)
     model.add(reportProperty(m_model.get(), L"show_rolling_fastest", L"Show rolling fastest",
                              &M::showRollingFastest, &M::setShowRollingFastest, flag));
     model.add(reportProperty(m_model.get(), L"swap_xy", L"Swap x/y", &M::swapXY, &M::setSwapXY, flag));
-    model.add(reportProperty(this, L"dclick_zoom", L"Zoom on double click", &V::dclickZoom, &V::setDClickZoom,
-                             enumPolicy(DClickZoomOff)));
-    model.add(reportProperty(this, L"dclick_select", L"Select on double click", &V::dclickSelect,
-                             &V::setDClickSelect, flag));
-    model.add(reportProperty(this, L"dclick_set_cursor", L"Set cursor on double click", &V::dclickSetCursor,
-                             &V::setDClickSetCursor, enumPolicy(DClickSetCursorSample)));
-    model.add(reportProperty(this, L"dclick_centre_cursor", L"Centre cursor on double click",
-                             &V::dclickCentreCursor, &V::setDClickCentreCursor, flag));
+    model.add(dclickZoomProperty());
+    model.add(dclickSelectProperty());
+    model.add(dclickSetCursorProperty());
+    model.add(dclickCentreCursorProperty());
 }
 
 void TimeReportView::setProject(AppProject* project)
@@ -185,11 +97,6 @@ void TimeReportView::setProject(AppProject* project)
 void TimeReportView::serialize(ulvo::Archive& archive)
 {
     serializeCommon(archive);
-}
-
-void TimeReportView::selectNone()
-{
-    m_grid->setSelection(ulvo::ModelSelection());
 }
 
 ulvo::String TimeReportView::tableText() const
@@ -209,11 +116,6 @@ ulvo::String TimeReportView::tableText() const
         text += L"\r\n";
     }
     return text;
-}
-
-void TimeReportView::copy()
-{
-    copyReportText(tableText());
 }
 
 void TimeReportView::autoSizeColumns()
@@ -253,43 +155,9 @@ void TimeReportView::onCellActivated(const ulvo::ModelIndex& index)
     runReportDoubleClick(*bound, m_dclick, target);
 }
 
-bool TimeReportView::onGridKey(int keyCode)
+ulvo::String TimeReportView::configureMenuLabel() const
 {
-    if (keyCode == WXK_ESCAPE)
-    {
-        selectNone();
-        return true;
-    }
-    if (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER)
-    {
-        if (!m_grid->selection().isEmpty())
-            onCellActivated(m_grid->selection().first());
-        return true;
-    }
-    return false;
-}
-
-void TimeReportView::fillDockInfo(DockedWindow* dockedWindow, DockedWindowInfo* info)
-{
-    AppPanel::fillDockInfo(dockedWindow, info);
-    if (info == nullptr)
-        return;
-    setConfigureCaptionButton(*info);
-}
-
-void TimeReportView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
-                                         wxContextMenuEvent* event)
-{
-    menu.Append(ulvo::translate(L"Configure Time Report...") + AppPanel::configureShortcutSuffix(),
-                ulvo::translate(L"Configure the report."), ulvo::gui::wx::ThemedPngIcon(L"settings.png"),
-                [self = ulvo::GuardedPtr<TimeReportView>(this)]
-                {
-                    if (self)
-                        self->configure();
-                });
-    AppPanel::addCopyMenu(menu, this);
-    menu.AppendSeparator();
-    AppPanel::addContextMenuItems(menu, style, event);
+    return ulvo::translate(L"Configure Time Report...");
 }
 
 void TimeReportView::configure()

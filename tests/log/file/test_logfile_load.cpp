@@ -218,17 +218,17 @@ protected:
     std::optional<std::string> m_oldCacheHome;
 };
 
-TEST_F(LapCacheTest, APassEndedBeforeTheLapsWereHandedOutLeavesTheSameCacheAsOneAfter)
+// The lap channels are derived from the laps at every open: whether their limits came before the
+// laps were handed out or after, they leave no cache for the next open to take.
+TEST_F(LapCacheTest, LapChannelsLeaveNoCacheWhetherTheirLimitsCameBeforeTheLapsOrAfter)
 {
     useCacheHome("late");
     openAndClose<LapsHandedAfterThePassSource>(true);
     openAndClose<ryn::testing::FakeLogSource>(false);
-    const std::vector<char> late = lapCacheBytes();
+    EXPECT_TRUE(lapCacheBytes().empty());
     useCacheHome("loaded");
     openAndClose<ryn::testing::FakeLogSource>(false);
-    const std::vector<char> loaded = lapCacheBytes();
-    ASSERT_FALSE(loaded.empty());
-    EXPECT_TRUE(late == loaded) << late.size() << " bytes against " << loaded.size();
+    EXPECT_TRUE(lapCacheBytes().empty());
 }
 
 TEST_F(LogFileLoadTest, PathOfNoKnownTypeIsNamedInTheError)

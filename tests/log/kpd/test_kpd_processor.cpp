@@ -56,9 +56,14 @@ TEST(KpdProcessorSetup, HeaderSizeAndChecksumOfTheSetupFile)
     EXPECT_EQ(procError(trailing), "") << "bytes after the CRC are ignored";
     std::vector<std::uint8_t> version = good;
     version[11] = '1';
-    EXPECT_EQ(procError(version), "Logger setup format not supported: KPSHDR 01V01");
+    EXPECT_EQ(
+        procError(version),
+        "Logger setup format not supported: the setup is of version 01V01, which this program does not read");
     version[0] = 1;
-    EXPECT_EQ(procError(version), "Logger setup format not supported: ?PSHDR 01V01");
+    EXPECT_EQ(procError(version), "Logger setup format not supported: the file is not a logger setup");
+    std::vector<std::uint8_t> junk = good;
+    std::fill_n(junk.begin(), 12, 0xFF);
+    EXPECT_EQ(procError(junk), "Logger setup format not supported: the file is not a logger setup");
     std::vector<std::uint8_t> size = good;
     ++size[12];
     const std::uint32_t stated = size[12] | (size[13] << 8) | (size[14] << 16);

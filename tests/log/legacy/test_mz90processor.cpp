@@ -197,7 +197,8 @@ TEST(MZ90Processor, RefusesWhatItCannotDecode)
     Bytes zeroPage = mz90File({writer.block(0x0101)});
     zeroPage[20] = zeroPage[21] = 0;
     const std::vector<Case> cases{
-        {"unknown header", Bytes(40, 'x'), "Invalid file header: xxxxxxxxxxxxxxxxxxxx"},
+        {"unknown header", Bytes(40, 'x'),
+         "Invalid file header: the file is neither an MZ90 log nor an MZ90 setup"},
         {"short file", Bytes(5, 'x'), "Error processing setup: "},
         {"marker beyond voting", mz90File({lostMarker}), "Unrecoverable corruption of block marker."},
         {"setup file given as log", setupAsLog, "Invalid file header: "},

@@ -730,9 +730,124 @@ TEST_F(ChannelLimitsTest, UndrawnInternalChannelsWaitForPassesOverTheFile)
     EXPECT_GT(lap->envelopeBucketSize(), 0u);
 }
 
+// What a pass over the channel's own values finds: its statistics and its envelope.
+struct ScannedLimits
+{
+    ryn::LimitsResult result;
+    std::vector<ryn::EnvelopeEntry> envelope;
+    std::uint32_t bucketSize = 0;
+};
+
+ScannedLimits scanChannelValues(const ryn::LogChannelPtr& channel)
+{
+    ryn::ChannelSampleReader reader(channel, 512);
+    reader.rewind();
+    const std::uint64_t total = reader.sampleCount();
+    ryn::LimitsPass pass(true, ryn::envelopeBucketSize(total), total);
+    std::vector<double> block;
+    for (bool more = reader.isValid(); more; more = reader.nextBlock())
+    {
+        ryn::readBlockAsDoubles(reader, block);
+        pass.add(block);
+    }
+    pass.finish();
+    return {pass.result(1.0, 0.0), pass.envelope(), pass.bucketSize()};
+}
+
+// The limits and envelopes of ":Time", ":LapTime" and ":Lap", worked out from the period and the
+// laps, are those a pass over their values finds: the envelope and the range to the bit, with
+// auto range also the decimals, and the mean and deviation to rounding. Sample counts on a
+// bucket's end and off it and too few for an envelope; laps not handed out, none, on the samples'
+// times and off them by places that need 7 and more than 7 decimals, two in one bucket.
+TEST_F(ChannelLimitsTest, InternalChannelsDeriveTheLimitsAndEnvelopeAPassFinds)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint64_t samples;
+        // Lap beacon markers (ns); none handed out with `noLaps`.
+        std::vector<std::int64_t> markers;
+        bool noLaps = false;
+    };
+    const std::vector<Case> cases = {
+        {"laps off the samples' times", 100'003, {10'000'000'500, 70'123'456'789}},
+        {"a bucket's end, laps on samples", 256 * 1000, {5'000'000'000, 12'800'000'000}},
+        {"two laps in one bucket", 50'001, {40'000'000'000, 40'000'030'000, 49'001'000'000}},
+        {"no laps", 40'000, {}},
+        {"laps not handed out", 30'000, {10'000'000'000}, true},
+        {"too short for an envelope", 5'000, {2'000'000'000}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool autoRange : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (autoRange ? ", auto range" : ", fixed range"));
+            m_host.laps = nullptr;
+            m_source = new SlowFakeLogSource(&m_host);
+            m_source->addChannelData(fakeFixedRateChannel(L"Logged", kLimitsMillisecond, rampWithNaNs(10)));
+            std::deque<ryn::Marker> markers;
+            for (const std::int64_t at : c.markers)
+            {
+                ryn::Marker marker(ryn::MarkerType::Beacon, at);
+                marker.beacon = 1;
+                markers.push_back(marker);
+            }
+            m_source->setFileMarkers(markers);
+            m_source->setFileLapBeacon(1);
+            m_source->setDuration(static_cast<std::int64_t>(c.samples) * kLimitsMillisecond);
+            ulvo::String error;
+            ASSERT_TRUE(m_source->open(ulvo::fromUtf8(m_logPath.c_str()), &error));
+            if (!c.noLaps)
+                m_host.laps = m_source->ownLapInfo();
+            for (const wchar_t* name : {L":Time", L":LapTime", L":Lap"})
+            {
+                SCOPED_TRACE(ulvo::toUtf8(name));
+                const ryn::LogChannelPtr channel = m_source->findChannel(name);
+                ASSERT_TRUE(channel);
+                ASSERT_EQ(channel->sampleCount(), c.samples);
+                editDefinition(channel, [&](ryn::LogChannelInfo& info) { info.flags.autoRange = autoRange; });
+                const int readsBefore = m_source->reads.load();
+                const std::atomic<bool> running{true};
+                const std::atomic<std::int32_t> cancelled{0};
+                ryn::ChannelLimitsJob(channel).compute(ryn::LimitsJobControl(running, cancelled));
+                EXPECT_EQ(m_source->reads.load(), readsBefore) << "no read of the log";
+                const ScannedLimits scanned = scanChannelValues(channel);
+                const ryn::LogChannelInfoPtr info = channel->getInfo();
+                ASSERT_TRUE(ryn::hasDataLimits(*info));
+                if (autoRange)
+                {
+                    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+                    EXPECT_EQ(bits(info->dataLimitsMin), bits(scanned.result.range.first));
+                    EXPECT_EQ(bits(info->dataLimitsMax), bits(scanned.result.range.second));
+                    EXPECT_EQ(info->decimalPlacesSetting, scanned.result.decimals);
+                    const double scale = std::max(1.0, std::fabs(scanned.result.mean));
+                    EXPECT_NEAR(info->limitsExtra, scanned.result.mean, 1e-12 * scale);
+                    EXPECT_NEAR(info->resolution, scanned.result.deviation,
+                                1e-12 * std::max(1.0, scanned.result.deviation));
+                }
+                else
+                {
+                    EXPECT_EQ(info->dataLimitsMin, ryn::widenDegenerateRange({info->rangeMin, info->rangeMax}).first);
+                    EXPECT_EQ(info->dataLimitsMax, ryn::widenDegenerateRange({info->rangeMin, info->rangeMax}).second);
+                }
+                ASSERT_EQ(channel->envelopeBucketSize(), scanned.bucketSize);
+                std::vector<ryn::EnvelopeEntry> envelope(scanned.envelope.size());
+                ASSERT_EQ(channel->readEnvelope(0, envelope.data(), envelope.size()), envelope.size());
+                if (!envelope.empty())
+                {
+                    EXPECT_EQ(std::memcmp(envelope.data(), scanned.envelope.data(),
+                                          envelope.size() * sizeof(ryn::EnvelopeEntry)),
+                              0);
+                }
+            }
+            m_source->close();
+        }
+    }
+}
+
 // A log file hands its source's laps to the channels only once loaded: the envelopes of ":Lap"
-// and ":LapTime" made before then, with no laps, are made again from the laps, and only those go
-// into their caches.
+// and ":LapTime" made before then, with no laps, are made again from the laps. Derived at every
+// open, none of them goes into a cache.
 TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem)
 {
     m_source = new SlowFakeLogSource(&m_host);
@@ -751,15 +866,13 @@ TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem
     const ryn::LogChannelPtr lap = m_source->findChannel(L":Lap");
     const ryn::LogChannelPtr lapTime = m_source->findChannel(L":LapTime");
     const ryn::LogChannelPtr time = m_source->findChannel(L":Time");
-    computeInBackground(time);
-    // Read with no laps: shown until the laps come, but never kept in a cache.
-    for (const ryn::LogChannelPtr& channel : {lap, lapTime})
+    m_queue.start();
+    // Read with no laps: shown until the laps come.
+    for (const ryn::LogChannelPtr& channel : {time, lap, lapTime})
     {
-        std::filesystem::remove(cachePath(channel->getName()));
         channel->queueLimits();
         ASSERT_TRUE(waitForChannelLimits(
             [&] { return channel->envelopeBucketSize() != 0 && !channel->limitsPending(); }));
-        EXPECT_FALSE(std::filesystem::exists(cachePath(channel->getName())));
     }
     const auto lastCentre = [](const ryn::LogChannelPtr& channel)
     {
@@ -773,14 +886,11 @@ TEST_F(ChannelLimitsTest, LapEnvelopeReadBeforeTheHostHadLapsIsMadeAgainFromThem
 
     m_host.laps = m_source->ownLapInfo();
     m_source->notifyLapsChanged();
-    ASSERT_TRUE(waitForChannelLimits(
-        [&] {
-            return std::filesystem::exists(cachePath(L":Lap")) &&
-                   std::filesystem::exists(cachePath(L":LapTime"));
-        }));
     // The last lap starts at 70 s.
-    EXPECT_EQ(lastCentre(lap), 2.0f);
-    EXPECT_LT(lastCentre(lapTime), 30.0f);
+    ASSERT_TRUE(waitForChannelLimits(
+        [&] { return lastCentre(lap) == 2.0f && lastCentre(lapTime) < 30.0f && !lapTime->limitsPending(); }));
+    for (const ryn::LogChannelPtr& channel : {time, lap, lapTime})
+        EXPECT_FALSE(std::filesystem::exists(cachePath(channel->getName())));
     // Time does not follow the laps; laps that stay leave the limits final.
     m_source->notifyLapsChanged();
     EXPECT_EQ(time->envelopeRevision(), timeRevision);

@@ -433,6 +433,29 @@ TEST(DataSourceTest, LimitsAreQueuedForOpenSourcesThatAreActiveOrCannotBeDeactiv
     EXPECT_TRUE(scheduler.queued.empty()) << "a closed source queues nothing";
 }
 
+// Queueing limits shares the source with its readers: it waits for no reader in a long block, so
+// that readers after it never wait behind it as they would behind a writer.
+TEST(DataSourceTest, QueueingLimitsDoesNotWaitForAReader)
+{
+    RecordingLimitsScheduler scheduler;
+    auto source = openedSourceOf(
+        {fakeFixedRateChannel(L"Speed", 1000000, {1, 2}), fakeFixedRateChannel(L"Brake", 1000000, {3, 4})});
+    const auto all = source->loadChannelsState()->all;
+    scheduler.queued.clear();
+    HeldReadLock held(*source);
+    auto asked = std::async(std::launch::async,
+                            [&]
+                            {
+                                for (const ryn::LogChannelPtr& channel : all)
+                                    channel->queueLimits();
+                            });
+    const bool answered = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    held.release();
+    asked.wait();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(scheduler.queued.size(), all.size());
+}
+
 TEST(DataSourceTest, JobsLetGoByAQueueOrCancelCallMayQueueTheirChannelsAgain)
 {
     RecordingLimitsScheduler scheduler;

@@ -12,7 +12,9 @@
 #include "vmf_file.h"
 #include "vmf_loggersetupkvt.h"
 
+#include "ulvocom_blockxfer.h"
 #include "ulvocom_connectedecu.h"
+#include "ulvocom_errortext.h"
 #include "ulvocom_identifyrequest.h"
 #include "ulvocom_option.h"
 #include "ulvocom_parameter.h"
@@ -241,16 +243,23 @@ TEST_F(Mz90CommsTest, StartWithoutARequestRefuses)
 
 TEST_F(Mz90CommsTest, ConnectingSynchronisesTheCalibrationOnce)
 {
-    auto comms = makeComms();
-    Outcome outcome(*comms);
-    ASSERT_TRUE(comms->connectEcu());
-    comms->start();
-    ASSERT_TRUE(finish(outcome));
-    EXPECT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
-    EXPECT_EQ(outcome.lines.back(), "Operation succeeded.");
-    // The connection synchronised it: no second synchronisation ran for the request itself.
-    EXPECT_EQ(std::count(outcome.lines.begin(), outcome.lines.end(), "Reading Calibration..."), 1)
-        << ::testing::PrintToString(outcome.lines);
+    // A calibration download is the connection with its synchronisation.
+    for (const bool calibration : {false, true})
+    {
+        auto comms = makeComms();
+        Outcome outcome(*comms);
+        EXPECT_EQ(comms->calibration(), nullptr);
+        ASSERT_TRUE(calibration ? comms->downloadCalibration() : comms->connectEcu());
+        comms->start();
+        ASSERT_TRUE(finish(outcome));
+        EXPECT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
+        EXPECT_EQ(outcome.lines.back(), "Operation succeeded.");
+        // The connection synchronised it: no second synchronisation ran for the request itself.
+        EXPECT_EQ(std::count(outcome.lines.begin(), outcome.lines.end(), "Reading Calibration..."), 1)
+            << ::testing::PrintToString(outcome.lines);
+        ASSERT_NE(comms->calibration(), nullptr);
+        EXPECT_EQ(comms->calibration()->definition(), definition.get());
+    }
 }
 
 TEST_F(Mz90CommsTest, EraseFollowsTheDefinitionsEraseOption)
@@ -403,6 +412,31 @@ TEST_F(Mz90CommsTest, ALinkClosedMidDownloadLeavesNothingAtTheDestination)
     ASSERT_TRUE(finish(outcome));
     // The transaction may take the hang-up for an empty log; either way nothing is converted.
     EXPECT_NE(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
+    EXPECT_FALSE(outcome.logged("Processing Log"));
+    EXPECT_FALSE(std::filesystem::exists(s_folder->path(destination)));
+}
+
+// The ECU falls silent mid-download: the download ends by itself, saying in words what failed.
+TEST_F(Mz90CommsTest, AnEcuFallingSilentMidDownloadEndsItWithWhatFailedInWords)
+{
+    const std::string destination = "silent.vmf";
+    serveLog();
+    line.withEcu(
+        [](SimRegisterEcu& ecu)
+        {
+            ecu.setFaults({{SimRegisterEcu::Fault::DropAfterBlock, 1}});
+            return 0;
+        });
+    auto comms = makeComms();
+    Outcome outcome(*comms);
+    ASSERT_TRUE(comms->downloadLog(path(destination), 0, {}));
+    comms->start();
+    ASSERT_TRUE(finish(outcome));
+    EXPECT_EQ(outcome.code, LoggerResult::Failed);
+    const ulvocom::EcuError silence = ulvocom::ecuerror::kReceiveFailed | ulvocom::ecuerror::kTimeout;
+    EXPECT_TRUE(outcome.logged("Failed: " + ulvocom::errorText(silence).utf8_string()))
+        << ::testing::PrintToString(outcome.lines);
+    EXPECT_TRUE(outcome.logged(ulvocom::comms::ecuSilenceText().utf8_string()));
     EXPECT_FALSE(outcome.logged("Processing Log"));
     EXPECT_FALSE(std::filesystem::exists(s_folder->path(destination)));
 }

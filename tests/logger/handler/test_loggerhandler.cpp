@@ -4,6 +4,7 @@
 #include "handler_factoryfor.h"
 #include "log_notes.h"
 #include "logger_factory_drives.h"
+#include "logger_loggerfactory.h"
 #include "logger_selectdialog.h"
 #include "project_lognotes.h"
 #include "scratch_folder.h"
@@ -37,15 +38,51 @@ TEST_F(LoggerHandlerTest, OneReachableLoggerIsTakenWithoutAnyDialog)
     EXPECT_TRUE(handler->busy());
 }
 
-TEST_F(LoggerHandlerTest, NoLoggerSearchesTwiceThenShowsTheSelectDialog)
+// Nothing attached: every command says where the search looked and how to connect a logger, with
+// no list holding a placeholder, and none asks its erase question first.
+TEST_F(LoggerHandlerTest, NoLoggerSaysWhereTheSearchLookedBeforeAnyQuestion)
 {
     found.clear();
-    ModalAnswers answers([](wxDialog*) { return wxID_CANCEL; });
-    EXPECT_FALSE(handler->prepareComms());
-    EXPECT_EQ(searches, 3);
+    const ulvo::String saidNothingFound = ryn::noLoggerFoundText(false);
+    EXPECT_NE(saidNothingFound.find(L"USB"), ulvo::String::npos);
+    EXPECT_NE(saidNothingFound.find(L"drives"), ulvo::String::npos);
+    EXPECT_NE(saidNothingFound.find(L"network"), ulvo::String::npos);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"select", [this] { EXPECT_FALSE(handler->selectLogger()); }},
+        {"download", [this] { handler->downloadLog(); }},
+        {"program setup", [this] { EXPECT_FALSE(handler->programSetupFile(L"/any.kvt", L"/any.kvt")); }},
+        {"upload setup", [this] { handler->uploadSetup(); }},
+        {"clear zero", [this] { EXPECT_FALSE(handler->clearZeroData()); }},
+        {"queue zero", [this] { EXPECT_FALSE(handler->queueAutoZero()); }},
+    };
+    for (const auto& [name, command] : commands)
+    {
+        SCOPED_TRACE(name);
+        searches = 0;
+        ModalAnswers answers([](wxDialog*) { return wxID_YES; });
+        command();
+        EXPECT_EQ(searches, 1);
+        EXPECT_EQ(answers.seen, std::vector<ulvo::String>{saidNothingFound});
+        EXPECT_FALSE(handler->busy());
+        EXPECT_TRUE(script.operations.empty());
+    }
+}
+
+TEST_F(LoggerHandlerTest, TheZeroDataQuestionComesOnceTheLoggerIsFoundAndNoKeepsNothing)
+{
+    int searchesBeforeTheQuestion = -1;
+    ModalAnswers answers(
+        [&](wxDialog*)
+        {
+            searchesBeforeTheQuestion = searches;
+            return wxID_NO;
+        });
+    EXPECT_FALSE(handler->clearZeroData());
+    EXPECT_EQ(searchesBeforeTheQuestion, 1);
     ASSERT_EQ(answers.seen.size(), 1u);
-    EXPECT_EQ(answers.seen[0], L"[Select Logger]");
+    EXPECT_TRUE(answers.seen[0].StartsWith(L"This will clear any zero offset data")) << answers.seen[0];
     EXPECT_FALSE(handler->busy());
+    EXPECT_TRUE(script.operations.empty());
 }
 
 TEST_F(LoggerHandlerTest, UnpluggedLoggerIsDroppedAndTheSearchRepeats)

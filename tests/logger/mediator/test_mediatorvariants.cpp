@@ -78,6 +78,28 @@ TEST_F(MediatorVariantsTest, AGenericMediatorWithOneSerialPortAsksNothing)
     EXPECT_TRUE(ui.calls.empty());
 }
 
+TEST_F(MediatorVariantsTest, WithNoPortTheSerialMediatorsSayWhatTheyLookedForAndChooseNone)
+{
+    ScriptedKind ftdi(ulvocom::kPortKindFtdi, {});
+    ScriptedKind serial(ulvocom::kPortKindCom, {});
+    const ulvo::RefCountedGuardedPtr<ryn::BasicEcuMediator> mediators[] = {
+        ulvo::RefCountedGuardedPtr<ryn::BasicEcuMediator>(new ryn::RK99EcuMediator),
+        ulvo::RefCountedGuardedPtr<ryn::BasicEcuMediator>(new ryn::GenericEcuMediator)};
+    const char* said[] = {"No logger found: this computer has no serial port.",
+                          "No logger or ECU found: this computer has no USB serial adapter or serial port, "
+                          "and no Ethernet ECU has announced itself on the network."};
+    for (std::size_t i = 0; i < std::size(mediators); ++i)
+    {
+        Owner owner(*mediators[i]);
+        EXPECT_FALSE(mediators[i]->commsFactory());
+        ASSERT_EQ(owner.messages.size(), 1u);
+        EXPECT_EQ(owner.messages[0].first.rfind(said[i], 0), 0u) << owner.messages[0].first;
+        EXPECT_NE(owner.messages[0].first.find("power it and try again."), std::string::npos);
+        EXPECT_EQ(owner.messages[0].second, ulvocom::CommsMsgError);
+    }
+    EXPECT_TRUE(ui.calls.empty());
+}
+
 TEST_F(MediatorVariantsTest, EthernetMediatorsStartFromTheDefaultAddress)
 {
     ulvo::RefCountedGuardedPtr<ryn::EthernetEcuMediator> ethernet(new ryn::EthernetEcuMediator);

@@ -323,22 +323,53 @@ TEST(BlockXfer, DroppedLinkLeavesNoPartialFileAndKeepsTheOldOne)
     EXPECT_FALSE(std::filesystem::exists(folder.path / "cal.bin.part"));
 }
 
-// The scripted engine would give up after 100 failures; the transfer must end well before.
-TEST(BlockXfer, SilentEcuEndsALogDownloadWithTheTimeoutAfterEightRequestsAgain)
+// The scripted engine would give up after 100 failures; the transfer must end well before: two
+// block requests at the 5 s wait, or nine control commands, then the end command where the ECU
+// took the start, and the message that nothing answered.
+TEST(BlockXfer, ASilentEcuEndsTheTransferAtEveryStepAndIsToldTheEndOnceItTookTheStart)
 {
-    enginetest::TestFolder folder("ryn_blockxfer_");
-    ScriptedEngine engine;
-    engine.ecu.log() = pattern(256 * 6, 8);
-    engine.ecu.setFaults({{Fault::DropAfterBlock, 1}});
+    struct Case
     {
-        FileXferOutputStream stream(folder.file("log.bin"));
-        auto handler = engine.handler(xfertype::kLogRead, &stream);
+        const char* name;
+        std::uint16_t type;
+        std::uint32_t silentFrom;
+        std::ptrdiff_t blockRequests;
+        std::ptrdiff_t endCommands;
+    };
+    // Replies: five probes, the start, then the go of an upload, then one per block.
+    const Case cases[] = {
+        {"probing", xfertype::kLogRead, 0, 0, 0},        {"start", xfertype::kLogRead, 5, 0, 0},
+        {"download block", xfertype::kLogRead, 8, 4, 9}, {"upload go", xfertype::kCalWrite, 6, 0, 9},
+        {"upload block", xfertype::kCalWrite, 8, 0, 9},
+    };
+    enginetest::TestFolder folder("ryn_blockxfer_");
+    writeAll(folder.path / "image.bin", pattern(256 * 6, 2));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedEngine engine;
+        engine.ecu.log() = pattern(256 * 6, 8);
+        engine.ecu.setFaults({{Fault::Silence, c.silentFrom, 1000000000}});
+        std::unique_ptr<XferStream> stream;
+        if (c.type == xfertype::kCalWrite)
+            stream = std::make_unique<FileXferInputStream>(folder.file("image.bin"));
+        else
+            stream = std::make_unique<FileXferOutputStream>(folder.file("log.bin"));
+        auto handler = engine.handler(c.type, stream.get());
         EXPECT_EQ(engine.run(*handler), ecuerror::kReceiveFailed | ecuerror::kTimeout);
+        EXPECT_TRUE(engine.hasMessage(ecuSilenceText().utf8_string(), 3));
+        const auto& commands = engine.ecu.commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), Frame{'Z'}), c.endCommands);
+        if (c.type == xfertype::kLogRead)
+        {
+            EXPECT_EQ(std::count(commands.begin(), commands.end(), Frame{'G'}), c.blockRequests);
+        }
+        // Never more than nine unanswered commands in a row at any step.
+        EXPECT_LE(commands.size(), c.silentFrom + 9 + 9);
+        stream.reset();
+        EXPECT_FALSE(std::filesystem::exists(folder.path / "log.bin"));
+        EXPECT_FALSE(std::filesystem::exists(folder.path / "log.bin.part"));
     }
-    const auto& commands = engine.ecu.commands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), Frame{'G'}), 3 + 8);
-    EXPECT_FALSE(std::filesystem::exists(folder.path / "log.bin"));
-    EXPECT_FALSE(std::filesystem::exists(folder.path / "log.bin.part"));
 }
 
 TEST(BlockXfer, SkippedStreamedBlockEndsAbortedWithoutAFile)
@@ -395,7 +426,7 @@ TEST(BlockXfer, BlocksOutOfOrderAreNeverWrittenTwiceOrShifted)
     EXPECT_TRUE(engine.hasMessage("Block mismatch error.  Handling block 2, last block was 0.", 3));
 }
 
-TEST(BlockXfer, OversizedAnnouncementEndsWithInvalidResponse)
+TEST(BlockXfer, OversizedAnnouncementEndsWithInvalidResponseAndTheEndCommand)
 {
     ScriptedEngine engine;
     engine.maxBytes = 1000;
@@ -404,7 +435,9 @@ TEST(BlockXfer, OversizedAnnouncementEndsWithInvalidResponse)
     auto handler = engine.handler(xfertype::kCalRead, &stream);
     EXPECT_EQ(engine.run(*handler), 25u);
     EXPECT_TRUE(stream.bytes().empty());
-    EXPECT_EQ(engine.ecu.commands().back(), (Frame{0x4C, 0, 0, 1}));
+    // The ECU took the start and waits for blocks: the end command takes it out of the transfer.
+    const std::vector<Frame> tail(engine.ecu.commands().end() - 2, engine.ecu.commands().end());
+    EXPECT_EQ(tail, (std::vector<Frame>{{0x4C, 0, 0, 1}, {'Z'}}));
 }
 
 TEST(BlockXfer, UnansweredEndCommandStillSucceedsWithAWarning)

@@ -1,6 +1,7 @@
 // The calibration transactions over a fake engine whose script keeps a small ECU: working memory,
 // the image committed to non-volatile memory, and its checksum word. A write is success only
 // when the ECU holds what was sent.
+#include "../engine/engine_files.h"
 #include "../engine/engine_sim.h"
 #include "console_app.h"
 #include "ecu/fake_mediator.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -316,6 +318,45 @@ TEST_F(EcuCalibrationTest, AFailedReadLeavesNoImageUnlessTheEcuKeepsItsOwn)
         EXPECT_EQ(run(read.get()), ulvocom::ecuerror::kTimeout);
         EXPECT_EQ(mediator.ecuObject->calibration().get() != nullptr, mode == 1) << mode;
     }
+}
+
+TEST_F(EcuCalibrationTest, AReadIntoAFileSucceedsOnlyWhenTheFileIsSaved)
+{
+    enginetest::TestFolder folder("ryn_ecucalread_");
+    const ulvo::String kept = folder.file("kept.cal");
+    enginetest::writeAll(kept.utf8_string(), Bytes{1});
+    std::filesystem::permissions(kept.utf8_string(), std::filesystem::perms::owner_read);
+    struct Case
+    {
+        const char* name;
+        ulvo::String path;
+        EcuError result;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a new file", folder.file("read.cal"), 0, nullptr},
+        {"a missing folder", folder.file("gone/read.cal"), ulvocom::EcuDownloadCal::kFileNotWritten,
+         "the file could not be written"},
+        {"a read-only file", kept, ulvocom::EcuDownloadCal::kFileNotWritten, "the file is read-only"},
+        {"a relative path", ulvo::String("read.cal"), ulvocom::EcuDownloadCal::kFileNotWritten,
+         "the path is not a full path"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CalibrationBench bench;
+        int mode = 0;
+        const ulvo::RefCountedGuardedPtr<ulvocom::EcuDownloadCal> read{new ulvocom::EcuDownloadCal(mode)};
+        read->setOutputPath(c.path);
+        EXPECT_EQ(bench.run(read.get()), c.result);
+        EXPECT_EQ(bench.caller.completed, std::vector<EcuError>{c.result});
+        const ulvo::String text = ulvo::String("The calibration read from the ECU was not saved to ") +
+                                  c.path + ": " + (c.said ? c.said : "") + ".";
+        EXPECT_EQ(bench.heard(text.utf8_string().c_str(), 3), c.said != nullptr);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.file("read.cal").utf8_string()));
+    EXPECT_EQ(enginetest::readAll(kept.utf8_string()), Bytes{1});
+    EXPECT_FALSE(std::filesystem::exists("read.cal"));
 }
 
 TEST_F(EcuCalibrationTest, VerifyComparesOnlyACompleteRead)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -177,10 +178,19 @@ TEST_F(EcuLogOverPtyTest, ThePolicyCanEraseTheLogOnceItIsSafeOnDisk)
 TEST_F(EcuLogOverPtyTest, ADownloadOverTheCapIsRefusedAndAnEarlierFileStays)
 {
     ulvocom::comms::setMaxTransferBytes(256 * 4);
-    storeLog(simLogPattern(256 * 6));
+    const Bytes log = simLogPattern(256 * 6);
+    storeLog(log);
     const auto t = download(earlierFile(), true);
     EXPECT_EQ(run(t.get()), 25u);
     expectEarlierFileKept(*t);
+    // The ECU that announced the size was told the transfer ends: it answers the next download.
+    const auto commands = line.withEcu([](SimRegisterEcu& ecu) { return ecu.commands(); });
+    const auto start = std::find(commands.rbegin(), commands.rend(), Bytes{'H'});
+    EXPECT_NE(std::find(commands.rbegin(), start, Bytes{'Z'}), start);
+    ulvocom::comms::setMaxTransferBytes(256 * 6);
+    const ulvo::String path = folder.file("next.bin");
+    EXPECT_EQ(run(download(path, false).get()), 0u);
+    EXPECT_EQ(enginetest::readAll(path.utf8_string()), log);
 }
 
 TEST_F(EcuLogOverPtyTest, NumberedFilesAreRefusedOnThisLinkWhichKeepsWorking)

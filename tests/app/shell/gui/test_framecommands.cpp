@@ -4,6 +4,7 @@
 
 #include "explorer_projectexplorer.h"
 #include "handler_loggerhandler.h"
+#include "logger_loggerfactory.h"
 #include "logger_ethernetdiagnosticsdialog.h"
 #include "tools_layerspanel.h"
 #include "tools_navigationframe.h"
@@ -517,20 +518,20 @@ TEST_F(FrameCommandsTest, TrackSetupOpensOneTrackEditorForTheProject)
 TEST_F(FrameCommandsTest, AnEngineHistoryLogDownloadAsksTheLoggerHandlerForItsLogger)
 {
     frameHooks().engineHistoryLog = openEngineHistoryLog;
-    std::vector<wxString> titles;
-    AnswerHook answer(
-        [&titles](wxDialog* dialog)
+    std::vector<std::string> said;
+    AnswerWith answer(
+        [&said](wxDialog* dialog)
         {
-            titles.push_back(dialog->GetTitle());
-            dialog->EndModal(titles.size() == 1 ? 5121 : wxID_CANCEL);
+            said.push_back(said.empty() ? dialog->GetTitle().utf8_string() : dialogText(dialog));
+            return said.size() == 1 ? 5121 : wxID_OK;
         });
     run(A::LoggerEngineHistoryLog);
     frameHooks().engineHistoryLog = nullptr;
-    // No logger is found here: the handler's choice of logger comes up, and cancelling it ends
-    // the download with no window and the handler free.
-    ASSERT_GE(titles.size(), 2u);
-    EXPECT_EQ(titles.front(), "Engine History Log");
-    EXPECT_EQ(titles[1], "Select Logger");
+    // No logger is found here: the handler says where it looked, and the download ends with no
+    // window and the handler free.
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said.front(), "Engine History Log");
+    EXPECT_EQ(said[1], ulvo::toUtf8(ryn::noLoggerFoundText(false)));
     EXPECT_EQ(frame->toolWindow("engineHistoryLog"), nullptr);
     EXPECT_FALSE(frame->loggerHandler()->busy());
 }

@@ -1,9 +1,16 @@
 #include "setuptest_dialog.h"
 #include "setuptest_page_fixture.h"
 
+#include "gui_pump.h"
 #include "mediator_serialmediators.h"
+#include "pty_peer.h"
 #include "scoped_ulvo_app.h"
+#include "x_test_pointer.h"
 
+#include "ulvocom_ecucalxfer.h"
+#include "ulvocom_portlist.h"
+
+#include <chrono>
 #include <thread>
 
 #include "ulvo_gui_wx_button.h"
@@ -133,6 +140,68 @@ TEST_F(SetupTestDialogThreads, GenericMediatorForOtherSetupsReportsOnTheGuiThrea
     dialog->Close(true);
     settle();
     EXPECT_FALSE(guarded);
+}
+
+// Lists `entries` for a port kind while it lives.
+class ListedPorts
+{
+public:
+    ListedPorts(int kind, std::vector<ulvocom::PortDescriptor> entries)
+        : m_kind(kind), m_previous(ulvocom::PortList::setKindLister(kind,
+                                                                    [entries](ulvocom::PortList& list)
+                                                                    {
+                                                                        for (const auto& entry : entries)
+                                                                            list.append(entry);
+                                                                    }))
+    {
+    }
+    ~ListedPorts() { ulvocom::PortList::setKindLister(m_kind, std::move(m_previous)); }
+    ListedPorts(const ListedPorts&) = delete;
+    ListedPorts& operator=(const ListedPorts&) = delete;
+
+private:
+    int m_kind;
+    ulvocom::PortList::Lister m_previous;
+};
+
+// Connect Logger pressed with nothing on the only port: a terminal that reads and never answers.
+// The log says so within seconds while the connection goes on trying.
+TEST_F(SetupTestDialogThreads, ConnectingToAPortWhereNothingAnswersSaysSoWithinSeconds)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    ryn::sim::PtyPeer silent;
+    ulvocom::PortDescriptor entry;
+    entry.type = ulvocom::kPortKindCom;
+    entry.name = L"ttyTEST";
+    entry.dev = ulvo::String(silent.devicePath());
+    const ListedPorts serial(ulvocom::kPortKindCom, {entry});
+    const ListedPorts ftdi(ulvocom::kPortKindFtdi, {});
+    SetupTestDialog::setTransactionFactory(
+        [] { return ulvocom::EcuTransactionPtr(new ulvocom::EcuSynchronizeCal(0)); });
+    guarded = dialog;
+    dialog->setSetup(ulvo::GuardedPtr<ryn::LoggerSetup>(&kvt));
+    dialog->Show();
+    dialog->Raise();
+    settle();
+    const wxRect button = dialog->connectButton()->GetScreenRect();
+    const wxPoint centre = button.GetPosition() + button.GetSize() / 2;
+    ulvo::testing::XTestPointer::moveTo(centre.x, centre.y);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == centre; }));
+    const auto pressed = std::chrono::steady_clock::now();
+    ulvo::testing::XTestPointer::press(1);
+    ulvo::testing::XTestPointer::release(1);
+    const auto said = [this]
+    {
+        return dialog->messageLog()->GetValue().Contains(
+            L"Nothing has answered on ttyTEST: check that the logger is powered and connected to this port.");
+    };
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(said)) << dialog->messageLog()->GetValue();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(15));
+    EXPECT_TRUE(dialog->messageLog()->GetValue().Contains(L"Opening Connection on ttyTEST..."));
+    dialog->Close(true);
+    settle();
+    EXPECT_FALSE(guarded);
+    SetupTestDialog::setTransactionFactory({});
 }
 
 } // namespace

@@ -21,6 +21,8 @@ protected:
     // The registered calibration sync would connect the next test's dialog to a real port.
     void TearDown() override
     {
+        // The registration's calibration synchronisation would connect later tests' dialogs to
+        // the machine's own ports.
         ryn::registerSetupTestWindow({});
         SetupTestDialog::setTransactionFactory({});
         SetupEditorTest::TearDown();

@@ -1,41 +1,16 @@
-#pragma once
-// Our pass and its reference's, one warm-up each and then rounds taken in turn, each pass's wall
-// and CPU time scaled to the benchmark's unit (nanoseconds per value, milliseconds per file).
-// Also the run of the registered benchmarks as repetitions interleaved at random.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <functional>
-#include <string>
-#include <time.h>
-#include <vector>
+#include "bench_interleavedpasses.h"
 
 namespace ryn::bench
 {
 
-struct PassTimes
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-struct PassPair
-{
-    std::vector<PassTimes> ours;
-    std::vector<PassTimes> reference;
-};
-
-inline double processCpuSeconds()
+double processCpuSeconds()
 {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Seconds of one pass times `unitsPerSecond`.
-inline PassTimes timedPass(const std::function<void()>& pass, double unitsPerSecond)
+PassTimes timedPass(const std::function<void()>& pass, double unitsPerSecond)
 {
     const auto wall = std::chrono::steady_clock::now();
     const double cpu = processCpuSeconds();
@@ -44,8 +19,8 @@ inline PassTimes timedPass(const std::function<void()>& pass, double unitsPerSec
     return {wallSeconds * unitsPerSecond, (processCpuSeconds() - cpu) * unitsPerSecond};
 }
 
-inline PassPair interleavedPasses(const std::function<void()>& ours, const std::function<void()>& reference,
-                                  int rounds, double unitsPerSecond)
+PassPair interleavedPasses(const std::function<void()>& ours, const std::function<void()>& reference,
+                           int rounds, double unitsPerSecond)
 {
     PassPair pair;
     ours();
@@ -58,7 +33,7 @@ inline PassPair interleavedPasses(const std::function<void()>& ours, const std::
     return pair;
 }
 
-inline double median(const std::vector<PassTimes>& times, bool cpu)
+double median(const std::vector<PassTimes>& times, bool cpu)
 {
     std::vector<double> values;
     for (const PassTimes& t : times)
@@ -67,15 +42,18 @@ inline double median(const std::vector<PassTimes>& times, bool cpu)
     return values[values.size() / 2];
 }
 
-enum class RepetitionRows
+double median(std::vector<double> values)
 {
-    kEach,
-    kAggregatesOnly,
-};
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
-// Runs the registered benchmarks; unless the arguments give repetitions, five of each, interleaved
-// at random so that ours and its reference see the same machine state.
-inline void runRepetitionsInterleaved(int argc, char** argv, RepetitionRows rows)
+double worst(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+void runRepetitionsInterleaved(int argc, char** argv, RepetitionRows rows)
 {
     std::vector<char*> arguments(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";

@@ -3,7 +3,9 @@
 // the bitmap view's picture, the main frame's services, the frame of one work
 // page, a stopwatch of wall and CPU time, letting the toolkit settle, the median and worst of the
 // steps and the page's picture.
+#include "bench_frameservices.h"
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "bench_tempfolder.h"
 #include "bench_toolkit.h"
 
@@ -27,34 +29,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <vector>
 
 namespace ryn::bench
 {
 
-inline bool onDiskFileSystem(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 // A private folder under /var/tmp unless TMPDIR says otherwise, never on tmpfs, that also holds
 // whatever the program would keep in its home.
 inline std::filesystem::path makePageFolder(const char* prefix)
 {
-    if (!std::getenv("TMPDIR"))
-        ::setenv("TMPDIR", "/var/tmp", 1);
-    const std::filesystem::path folder = makeTempFolder(prefix);
-    if (!onDiskFileSystem(folder))
-    {
-        std::fprintf(stderr, "%s is not on a disk file system\n", folder.c_str());
-        std::exit(2);
-    }
+    const std::filesystem::path folder = makeDiskFolder(prefix);
     ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     return folder;
@@ -103,32 +87,16 @@ private:
 };
 
 // What the project and the views ask of the main frame.
-class BenchFrameServices : public AppMainFrameServices
+class BenchFrameServices : public QuietFrameServices
 {
 public:
     BenchFrameServices() : m_scope(this) {}
 
-    wxWindow* frameWindow() override { return nullptr; }
     wxWindow* currentWorkPageWindow() override
     {
         MainDocumentPanel* panel = MainDocumentPanel::instance();
         return panel != nullptr ? panel->currentWorkPage() : nullptr;
     }
-    void setModified(bool) override {}
-    void forceModified() override {}
-    void postLogHintUpdate() override {}
-    void updateLogCommands() override {}
-    void updateToggles() override {}
-    void setStatusText(const ulvo::String&) override {}
-    int windowProcDepth() override { return 0; }
-    void loadDroppedLogFile(const ulvo::String&) override {}
-    void loadLoggerSetupF(const ulvo::String&) override {}
-    void openSetupDescriptor(const ulvo::String&) override {}
-    void loadProjectFile(const ulvo::String&, bool, bool) override {}
-    bool openZorAzainitionFile(const ulvo::String&) override { return false; }
-    AppProject* currentProject() override { return project; }
-
-    AppProject* project = nullptr;
 
 private:
     ScopedMainFrameServices m_scope;
@@ -174,17 +142,6 @@ inline WorkPageFrame openWorkPageFrame(const wxSize& page)
     const wxSize extra = made.frame->GetClientSize() - made.page->clientWindow()->GetClientSize();
     made.frame->SetClientSize(page + extra);
     return made;
-}
-
-inline double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-inline double worst(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 inline void saveWindowShot(wxWindow* window, const char* path)

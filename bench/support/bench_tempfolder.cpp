@@ -1,12 +1,11 @@
-#pragma once
-// A private temporary folder for the files a benchmark generates, gone when the process ends
-// however it ends. It is removed at exit, and a watcher process removes it once the benchmark's
-// end of a pipe closes, so an abort, a crash or a signal leaves nothing behind either.
+#include "bench_tempfolder.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
+#include <linux/magic.h>
 #include <spawn.h>
-#include <string>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,7 +14,7 @@ extern char** environ;
 namespace ryn::bench
 {
 
-inline void watchTempFolder(const std::string& folder)
+void watchTempFolder(const std::string& folder)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -36,8 +35,7 @@ inline void watchTempFolder(const std::string& folder)
     // Held open, and closed only by the end of this process; children never inherit it.
 }
 
-// A new folder named <prefix>-XXXXXX under the system's temporary folder.
-inline std::filesystem::path makeTempFolder(const char* prefix)
+std::filesystem::path makeTempFolder(const char* prefix)
 {
     std::string pattern =
         (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
@@ -57,9 +55,29 @@ inline std::filesystem::path makeTempFolder(const char* prefix)
     return pattern;
 }
 
-// Writes a generated input out to its disk, so that timings that follow do not share the disk
-// and the dirty-page budget with its writeback.
-inline void settleFile(const std::filesystem::path& path)
+bool onDiskFileSystem(const std::filesystem::path& folder)
+{
+    struct statfs about
+    {
+    };
+    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
+           about.f_type != RAMFS_MAGIC;
+}
+
+std::filesystem::path makeDiskFolder(const char* prefix)
+{
+    if (!std::getenv("TMPDIR"))
+        ::setenv("TMPDIR", "/var/tmp", 1);
+    const std::filesystem::path folder = makeTempFolder(prefix);
+    if (!onDiskFileSystem(folder))
+    {
+        std::fprintf(stderr, "%s is not on a disk file system; set TMPDIR\n", folder.c_str());
+        std::exit(1);
+    }
+    return folder;
+}
+
+void settleFile(const std::filesystem::path& path)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0 || ::fdatasync(descriptor) != 0)

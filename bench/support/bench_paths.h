@@ -4,8 +4,4 @@
 #include <filesystem>
 #include <string>
 
-inline std::string benchBesideProgram(const std::string& relative)
-{
-    const auto program = std::filesystem::read_symlink("/proc/self/exe");
-    return (program.parent_path() / relative).lexically_normal().string();
-}
+std::string benchBesideProgram(const std::string& relative);

@@ -19,12 +19,7 @@ struct BenchTimes
 };
 
 // Nanoseconds of the clock.
-inline double benchNow(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
+double benchNow(clockid_t clock);
 
 template<class Work>
 void timeWork(Work work, BenchTimes& times)

@@ -1,60 +1,34 @@
-#pragma once
-// Figures of fresh processes: the benchmark runs itself again with `--fresh-round`, each run
-// printing lines of "name value"; the report gives every figure's median and worst over the
-// processes, so a figure a process pays once (caches, first pages, thread start) is seen too.
+#include "bench_freshprocesses.h"
+
+#include "bench_interleavedpasses.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <vector>
 
 extern char** environ;
 
 namespace ryn::bench
 {
 
-constexpr int kFreshProcesses = 5;
-constexpr const char* kFreshRoundFlag = "--fresh-round";
-
-// The CPU time of the whole process so far, every thread's.
-inline double cpuMilliseconds()
+double cpuMilliseconds()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-// The user's wait for one piece of work, with the CPU time the process spent on it.
-struct Elapsed
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-template<class F>
-Elapsed timed(F work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = cpuMilliseconds();
-    work();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            cpuMilliseconds() - cpu};
-}
-
-inline bool isFreshRound(int argc, char** argv)
+bool isFreshRound(int argc, char** argv)
 {
     return argc == 2 && std::strcmp(argv[1], kFreshRoundFlag) == 0;
 }
 
-// In a fresh round, runs `round` and ends the process, leaving its windows and threads to the exit.
-inline void exitAfterFreshRound(int argc, char** argv, void (*round)())
+void exitAfterFreshRound(int argc, char** argv, void (*round)())
 {
     if (!isFreshRound(argc, argv))
         return;
@@ -63,22 +37,44 @@ inline void exitAfterFreshRound(int argc, char** argv, void (*round)())
     std::exit(0);
 }
 
-inline void printFreshFigure(const char* name, double value)
+void printFreshFigure(const char* name, double value)
 {
     std::printf("%s %.6f\n", name, value);
     std::fflush(stdout);
 }
 
-// A fresh round's figures of ours against a reference: the medians of their wall and CPU times
-// as "<prefix>_ours_wall_ms", "<prefix>_<reference>_cpu_ms" and so on, and their ratios.
-inline void printPairedFreshFigures(const std::string& prefix, const std::string& reference,
-                                    const std::vector<double> (&wall)[2], const std::vector<double> (&cpu)[2])
+void FreshSeries::add(const Elapsed& spent)
 {
-    const auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
+    wall.push_back(spent.wallMs);
+    cpu.push_back(spent.cpuMs);
+}
+
+double FreshSeries::wallMedian() const
+{
+    return median(wall);
+}
+
+double FreshSeries::cpuMedian() const
+{
+    return median(cpu);
+}
+
+void FreshSeries::print(const std::string& name, double frameMs) const
+{
+    printWall(name);
+    printFreshFigure((name + "_cpu_ms").c_str(), cpuMedian());
+    if (frameMs > 0)
+        printFreshFigure((name + "_frames").c_str(), wallMedian() / frameMs);
+}
+
+void FreshSeries::printWall(const std::string& name) const
+{
+    printFreshFigure((name + "_wall_ms").c_str(), wallMedian());
+}
+
+void printPairedFreshFigures(const std::string& prefix, const std::string& reference,
+                             const std::vector<double> (&wall)[2], const std::vector<double> (&cpu)[2])
+{
     const auto figure = [&](const std::string& name, double value)
     { printFreshFigure((prefix + name).c_str(), value); };
     figure("_ours_wall_ms", median(wall[0]));
@@ -89,8 +85,24 @@ inline void printPairedFreshFigures(const std::string& prefix, const std::string
     figure("_ratio_cpu", median(cpu[0]) / median(cpu[1]));
 }
 
-// The figures of each process in the order the processes ran, by name; empty when one failed.
-inline std::map<std::string, std::vector<double>> runFreshProcesses(int count = kFreshProcesses)
+void printAlternatingFreshPair(const std::string& prefix, const std::string& reference, int rounds,
+                               const std::function<void()>& ours, const std::function<void()>& theirs)
+{
+    std::vector<double> wall[2];
+    std::vector<double> cpu[2];
+    for (int round = 0; round < rounds; ++round)
+        for (int which = 0; which < 2; ++which)
+        {
+            // Alternating which goes first, so that neither always follows the other.
+            const bool oursTurn = (which == 0) == (round % 2 == 0);
+            const Elapsed spent = timed(oursTurn ? ours : theirs);
+            wall[oursTurn ? 0 : 1].push_back(spent.wallMs);
+            cpu[oursTurn ? 0 : 1].push_back(spent.cpuMs);
+        }
+    printPairedFreshFigures(prefix, reference, wall, cpu);
+}
+
+std::map<std::string, std::vector<double>> runFreshProcesses(int count)
 {
     std::map<std::string, std::vector<double>> figures;
     for (int p = 0; p < count; ++p)
@@ -128,8 +140,7 @@ inline std::map<std::string, std::vector<double>> runFreshProcesses(int count = 
     return figures;
 }
 
-// Median and worst (the highest) of each figure; `heading` names the processes' work.
-inline void printFreshReport(const char* heading, const std::map<std::string, std::vector<double>>& figures)
+void printFreshReport(const char* heading, const std::map<std::string, std::vector<double>>& figures)
 {
     std::printf("\n%s, %d fresh processes:\n  %-40s %12s %12s\n", heading, kFreshProcesses, "figure",
                 "median", "worst");
@@ -141,6 +152,23 @@ inline void printFreshReport(const char* heading, const std::map<std::string, st
     }
     if (figures.empty())
         std::printf("  a fresh process failed\n");
+}
+
+int runBenchmarksThenFresh(int argc, char** argv, const char* heading, void (*freshRound)(),
+                           void (*prepare)())
+{
+    if (isFreshRound(argc, argv))
+    {
+        freshRound();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (prepare)
+        prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printFreshReport(heading, runFreshProcesses());
+    return 0;
 }
 
 } // namespace ryn::bench
