@@ -239,6 +239,19 @@ std::int32_t Document::loadRoot(const std::string& path)
     return m_sources.open(path).code;
 }
 
+void Document::tellProgress(const Token* reached, double from, double span) const
+{
+    const char* position = reached ? reached->rawFirst() : nullptr;
+    if (position == nullptr || m_sources.size() == 0)
+        return;
+    // Tokens of included files tell nothing: their bytes lie outside the root file.
+    const Source& root = m_sources[0];
+    if (!root.contains(position) || root.end() == root.begin())
+        return;
+    m_progress(from + span * static_cast<double>(position - root.begin()) /
+                          static_cast<double>(root.end() - root.begin()));
+}
+
 void Document::detectNewline()
 {
     for (const Token* token = m_head; token; token = token->next())

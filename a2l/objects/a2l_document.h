@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,17 @@ public:
     const std::string& newline() const { return m_newline; }
     void setNewline(std::string newline) { m_newline = std::move(newline); }
 
+    // Told now and then while a load reads the root file into tokens and parses them how far it
+    // has got, from 0 to 1; it may throw, which ends the load. Unset, nothing is told.
+    void setProgress(std::function<void(double)> progress) { m_progress = std::move(progress); }
+    // Called for every token read and every member parsed; every few thousand calls tells the
+    // progress `from` plus `span` times the share of the root file that lies before `reached`.
+    void noteProgress(const Token* reached, double from, double span)
+    {
+        if (m_progress && (++m_progressCalls & kProgressStride) == 0)
+            tellProgress(reached, from, span);
+    }
+
     bool interpretAml() const { return m_interpretAml; }
     void setInterpretAml(bool interpret) { m_interpretAml = interpret; }
 
@@ -73,6 +85,9 @@ private:
         EnumTable* table;
     };
 
+    static constexpr std::uint32_t kProgressStride = 0xFFF;
+
+    void tellProgress(const Token* reached, double from, double span) const;
     // Links a token just made before `before` (at the tail when null).
     void link(Token* token, Token* before);
     // Links run in the order tokens were made unless the side table says otherwise.
@@ -90,6 +105,8 @@ private:
     SourceSet m_sources;
     bool m_interpretAml = false;
     std::string m_newline = "\n";
+    std::function<void(double)> m_progress;
+    std::uint32_t m_progressCalls = 0;
 };
 
 } // namespace A2L

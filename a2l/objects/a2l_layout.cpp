@@ -89,6 +89,8 @@ Layout::LoopEnd Layout::parseMembers(Object& owner, Context& context) const
         // A pass that reads nothing would meet the same token again.
         if (!m_members[m_lookupMember[found]].parse(owner, context))
             return LoopEnd::OtherToken;
+        // Parsing is the second half of a load.
+        context.document->noteProgress(context.cursor, 0.5, 0.5);
     }
     return LoopEnd::EndOfTokens;
 }

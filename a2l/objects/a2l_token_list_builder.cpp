@@ -32,6 +32,8 @@ void TokenListBuilder::buildLevel(int depth)
             appendCurrent(kind);
         else if (!buildBlock(depth))
             return;
+        // Reading is the first half of a load.
+        m_document.noteProgress(m_document.tail(), 0.0, 0.5);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "ulvo_smartcolour.h"
 
 #include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -82,6 +83,8 @@ private:
 namespace
 {
 
+constexpr int kChannelListBestWidth = 300;
+constexpr int kChannelListBestHeight = 800;
 constexpr int kChannelListDefaultWidth = 80;
 constexpr int kChannelListNameWidth = 160;
 // Longer names are cut there and read whole in the tool-tip.
@@ -91,7 +94,7 @@ constexpr int kChannelListNameWidthLimit = 360;
 
 ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsView")
 {
-    setBestSize(FromDIP(300), FromDIP(800));
+    setBestSize(FromDIP(kChannelListBestWidth), FromDIP(kChannelListBestHeight));
     SetMinSize(wxSize(100, 100));
     m_grid = new ulvo::gui::wx::ModelGrid(this, wxHSCROLL | wxVSCROLL | wxBORDER_NONE);
     m_grid->setVariableAxis(new ulvo::gui::GridAxisVariableResize());
@@ -289,6 +292,10 @@ void ChannelsView::fitNameColumn()
     m_fittingNames = true;
     m_grid->setColWidth(0, static_cast<float>(widest));
     m_fittingNames = false;
+    // A pane made for the view takes the room its columns need.
+    const int columns =
+        m_grid->columnAxis()->totalSize() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_grid);
+    setBestSize(std::max(FromDIP(kChannelListBestWidth), columns), FromDIP(kChannelListBestHeight));
 }
 
 ulvo::String ChannelsView::headerText(int column) const

@@ -147,6 +147,7 @@ void MathManagerDialog::loadSettings()
             if (MathManagerDialog* dialog = self.get())
             {
                 dialog->panel().loadColumnWidths();
+                dialog->panel().fitNameColumns();
                 dialog->panel().stretchScriptColumn();
             }
         });

@@ -42,13 +42,14 @@ public:
     bool Show(bool show = true) override;
     MathManagerPanel& panel() { return *m_panel; }
     Actions& actions() { return m_actions; }
+    // The dialog grows by what the channel grid lacks of its least width.
+    void widenForChannelColumns();
 
 protected:
     void onClose(wxCloseEvent& event) override;
 
 private:
     void defineActions();
-    void widenForChannelColumns();
 
     Actions m_actions;
     MathManagerPanel* m_panel = nullptr;

@@ -272,6 +272,7 @@ void MathManagerPanel::showCurrentGroup()
     m_lookupTableEditor.setCellRenderer(makeRowRenderer(*group->lookupTables));
     lookupTableGrid().setEditorFactory(group->lookupTables.get());
     m_notebook->Enable(!group->logFile || group->logFile->isMathsPermitted());
+    fitNameColumns();
 }
 
 void MathManagerPanel::fillGroup(MathManagerGroup& group, const ryn::MathLibrary& library)

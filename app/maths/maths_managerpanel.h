@@ -107,6 +107,8 @@ public:
     void fitChannelColumns();
     void fitLookupTableColumns();
     void stretchScriptColumn();
+    // The names shown fit their columns, as far as a limit allows.
+    void fitNameColumns();
     void stretchLookupTableColumn();
     void loadColumnWidths();
     void saveColumnWidths();
@@ -168,6 +170,8 @@ private:
     void toggleRow(int row, bool channels);
     void fitColumns(ulvo::gui::wx::GenericModelEditor& editor, const ulvo::String& widest);
     void stretchColumn(ulvo::gui::wx::AbstractModelGrid& grid);
+    // Widens the name column to the longest name shown, up to a limit; it never narrows.
+    void fitNameColumn(ulvo::gui::wx::AbstractModelGrid& grid);
     void onColumnResized(ulvo::gui::wx::AbstractModelGrid& grid, int column);
     void unbindPages();
     // The model's rows of the grid's selection, whole rows, each once, in selection order.

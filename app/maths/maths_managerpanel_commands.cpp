@@ -3,6 +3,7 @@
 #include "maths_managerpanel.h"
 
 #include "maths_lookuptable.h"
+#include "maths_managerdialog.h"
 #include "maths_matheditor.h"
 #include "project_appproject.h"
 
@@ -27,6 +28,8 @@ namespace
 {
 
 const wchar_t* const kChannelPrefix = L"Maths ";
+// Longer names are cut there, as in the channel list.
+constexpr unsigned kNameColumnLimit = 360;
 
 bool confirmDelete(wxWindow* parent, const ulvo::String& one, const ulvo::String& name,
                    const ulvo::String& many, std::size_t count)
@@ -567,6 +570,32 @@ void MathManagerPanel::fitColumns(ulvo::gui::wx::GenericModelEditor& editor, con
     grid.layoutHeaders();
 }
 
+void MathManagerPanel::fitNameColumn(ulvo::gui::wx::AbstractModelGrid& grid)
+{
+    const ulvo::Model* model = grid.model();
+    if (model == nullptr || grid.columnCount() <= 2)
+        return;
+    int widest = grid.viewCellRect(0, 1).GetWidth();
+    const int limit = static_cast<int>(ulvo::gui::wx::ScaleForDpi(&grid, kNameColumnLimit));
+    for (int row = 0; row < model->rowCount(ulvo::ModelIndex::invalid); ++row)
+    {
+        const ulvo::String name =
+            model->text(model->index(row, 1, ulvo::ModelIndex::invalid), ulvo::RoleText);
+        widest = std::max(widest, std::min(limit, grid.GetTextExtent(name).GetWidth() + 16));
+    }
+    const int grown = widest - grid.viewCellRect(0, 1).GetWidth();
+    if (grown <= 0)
+        return;
+    {
+        const ulvo::FlagScope setting(m_settingWidths);
+        grid.setColWidth(1, static_cast<float>(widest));
+    }
+    grid.SetMinSize(wxSize(grid.GetMinSize().GetWidth() + grown, grid.GetMinSize().GetHeight()));
+    if (m_dialog != nullptr && &grid == &channelGrid())
+        m_dialog->widenForChannelColumns();
+    stretchColumn(grid);
+}
+
 void MathManagerPanel::stretchColumn(ulvo::gui::wx::AbstractModelGrid& grid)
 {
     const int count = grid.columnCount();
@@ -621,6 +650,12 @@ void MathManagerPanel::stretchScriptColumn()
 void MathManagerPanel::stretchLookupTableColumn()
 {
     stretchColumn(lookupTableGrid());
+}
+
+void MathManagerPanel::fitNameColumns()
+{
+    fitNameColumn(channelGrid());
+    fitNameColumn(lookupTableGrid());
 }
 
 void MathManagerPanel::loadColumnWidths()

@@ -155,15 +155,10 @@ void openNonLogFile(AppMainFrameServices& frame, const ulvo::String& path, Dropp
                                              .arg(wxTheApp ? wxTheApp->GetAppDisplayName() : wxString()));
 }
 
-void openDroppedFiles(AppMainFrameServices& frame, const wxArrayString& files, std::size_t count)
+// Opens the files that are no logs as their kinds ask and answers the logs, in the given order.
+std::vector<ulvo::String> openAllButLogs(AppMainFrameServices& frame, const wxArrayString& files,
+                                         std::size_t count)
 {
-    if (frame.windowProcDepth() > 1 || files.empty())
-        return;
-    if (wxWindow* window = frame.frameWindow())
-    {
-        window->Raise();
-        window->SetFocus();
-    }
     std::vector<ulvo::String> logs;
     for (std::size_t i = 0; i < count && i < files.size(); ++i)
     {
@@ -176,6 +171,19 @@ void openDroppedFiles(AppMainFrameServices& frame, const wxArrayString& files, s
         else
             openNonLogFile(frame, path, kind);
     }
+    return logs;
+}
+
+void openDroppedFiles(AppMainFrameServices& frame, const wxArrayString& files, std::size_t count)
+{
+    if (frame.windowProcDepth() > 1 || files.empty())
+        return;
+    if (wxWindow* window = frame.frameWindow())
+    {
+        window->Raise();
+        window->SetFocus();
+    }
+    const std::vector<ulvo::String> logs = openAllButLogs(frame, files, count);
     if (logs.size() == 1)
         frame.loadDroppedLogFile(logs.front());
     else if (!logs.empty())
@@ -192,4 +200,10 @@ void AppDropTarget::handleFiles(AppMainFrameServices& frame, int, int, const wxA
 void AppDropTarget::handleCommandLineFiles(AppMainFrameServices& frame, const wxArrayString& files)
 {
     openDroppedFiles(frame, files, files.size());
+}
+
+void AppDropTarget::handleHandedOverFile(AppMainFrameServices& frame, const ulvo::String& path)
+{
+    for (const ulvo::String& log : openAllButLogs(frame, wxArrayString(1, &path), 1))
+        frame.openLogFile(log);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Files dropped on the main frame or a work page, and those named on the command line: each file
-// is classified and handed to the frame's command for its kind (of a drop only the first). A file
-// that is missing or cannot be read is reported as such.
+// Files dropped on the main frame or a work page, those named on the command line and those
+// another instance hands over: each file is classified and handed to the frame's command for its
+// kind (of a drop only the first). A file that is missing or cannot be read is reported as such.
 #include "ulvo_signal.h"
 #include "ulvo_string.h"
 
@@ -36,6 +36,9 @@ public:
     static void handleFiles(AppMainFrameServices& frame, int x, int y, const wxArrayString& files);
     // Opens every file; the logs among them together.
     static void handleCommandLineFiles(AppMainFrameServices& frame, const wxArrayString& files);
+    // A file another instance hands over, told apart as the command line's are; a log is added
+    // to the current project without a question.
+    static void handleHandedOverFile(AppMainFrameServices& frame, const ulvo::String& path);
 
     ulvo::Signal<int, int, wxArrayString>& filesDropped() { return m_filesDropped; }
 

@@ -133,7 +133,7 @@ AppMainFrame::AppMainFrame()
     const auto openHandedOver = [this](const ulvo::String& path)
     {
         onUserInput();
-        openLogFile(path);
+        AppDropTarget::handleHandedOverFile(*this, path);
     };
     m_instanceWindow = std::make_unique<ryn::InstanceWindow>(
         ulvo::ShutdownChecker::defaultLockFolder(),

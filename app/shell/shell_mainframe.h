@@ -285,6 +285,7 @@ public:
     bool programSetup(const ulvo::String& file, const ulvo::String& setupPath) override;
     void makeBaseSetupFromLogger(BaseSetupCompletion completion) override;
     bool handlesLoggers() override { return m_loggerHandler != nullptr; }
+    std::vector<ulvo::RCPtr<const ryn::LoggerFactory>> newSetupLoggers(bool schemaBased) override;
     bool isPathFreeOfLogs(const ulvo::String& path) override;
     bool closeLogAtPath(const ulvo::String& path) override;
     bool reopenLogAtPath(const ulvo::String& path) override;
@@ -367,9 +368,9 @@ private:
     void offerHelpWhenInstalled();
     // Shows the view's pane, or docks the view in a new pane beside the workspace.
     // Shows the view's pane, or docks the view at the position of the target (the whole dock area
-    // when there is none).
+    // when there is none), 150 pixels wide or, with `ownWidth`, as wide as the view asks when wider.
     void showToolView(AppPanel* view, const ulvo::String& title, const wchar_t* icon, int position,
-                      wxWindow* beside);
+                      wxWindow* beside, bool ownWidth = false);
     void playbackSettingsChanged();
     bool chooseTrackFile(bool save, ulvo::String& path);
     void checkNoLogNotification();
@@ -398,6 +399,8 @@ private:
     void onEndSession(wxCloseEvent& event);
     void onUpdateUi(wxUpdateUIEvent& event);
     void onLogLoaded(const ryn::events::LogLoaded& event);
+    // A workspace that shows no view yet gets a channel list at the right and a trace view.
+    void addFirstViews();
     void installProject(std::unique_ptr<AppProject> project);
     // The logs a project read started: what their loading changes is still the read's doing.
     void awaitProjectLogs();

@@ -2,7 +2,12 @@
 
 #include "shell_programlog.h"
 
+#include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
+#include "workspace_workpage.h"
+
+#include "dock_dockedwindow.h"
+#include "logwindow_view.h"
 
 #include "browse_logfiledialog.h"
 #include "project_appproject.h"
@@ -369,6 +374,8 @@ void AppMainFrame::onLogLoaded(const ryn::events::LogLoaded& event)
     {
         if (m_project && log != nullptr)
             addRecentLogFile(log->getFileName());
+        if (m_project)
+            addFirstViews();
         // Told once, after the views have the log: what was read of a damaged one.
         if (!event.warning.empty())
             ulvo::gui::wx::msgbox::AppWarningBox(event.warning, wxOK, this);
@@ -388,6 +395,36 @@ void AppMainFrame::onLogLoaded(const ryn::events::LogLoaded& event)
     }
     updateLogFileMenus();
     updateTitleDeferred();
+}
+
+void AppMainFrame::addFirstViews()
+{
+    MainDocumentPanel* document = documentPanel();
+    if (document == nullptr || !document->isEmptyWorkspace())
+        return;
+    if (document->pageCount() == 0)
+        document->selectPage(document->newUntitledTab());
+    WorkPage* page = document->currentWorkPage();
+    if (page == nullptr)
+        return;
+    // The program's own layout is no change of the user's to save.
+    suspendModified(true);
+    try
+    {
+        DockedWindow* list = dockIntoWorkPage(page, buildDockedView(L"ChannelsView", m_project.get(), page));
+        AppPanel* view = nullptr;
+        DockedWindow* trace =
+            dockIntoWorkPage(page, buildDockedView(L"LogView", m_project.get(), page, {}, &view));
+        if (list != nullptr && trace != nullptr)
+            page->placeSideBySide(*trace, *list);
+        if (auto* logView = dynamic_cast<LogView*>(view))
+            logView->resetLanes();
+    }
+    catch (const std::exception& error)
+    {
+        ryn::logError(std::string("addFirstViews: ") + error.what());
+    }
+    suspendModified(false);
 }
 
 void AppMainFrame::handleEvent(const ryn::events::LogClosed&)

@@ -1,6 +1,7 @@
 #include "shell_mainframe.h"
 
 #include "handler_loggerhandler.h"
+#include "logger_findloggers.h"
 #include "shell_programlog.h"
 #include "shell_setuphooks.h"
 
@@ -109,6 +110,18 @@ ryn::LogFile* AppMainFrame::logAtPath(const ulvo::String& path) const
             return log;
     }
     return nullptr;
+}
+
+std::vector<ulvo::RCPtr<const ryn::LoggerFactory>> AppMainFrame::newSetupLoggers(bool schemaBased)
+{
+    ryn::LoggerFactoryList found;
+    if (!m_loggerHandler)
+        return found;
+    if (schemaBased)
+        ryn::findLoggers(found, true);
+    else
+        ryn::addEthernetFactory(found, false);
+    return found;
 }
 
 bool AppMainFrame::isPathFreeOfLogs(const ulvo::String& path)

@@ -14,8 +14,12 @@
 
 #include "ulvo_gui_wx_resourceicons.h"
 
+#include <algorithm>
+
 namespace
 {
+
+constexpr int kToolViewWidth = 150;
 
 // The pane of a docked singleton as a place to dock beside: only while it is docked in sight.
 DockComponent* dockedPaneOf(wxWindow* panel)
@@ -36,7 +40,7 @@ AppPanel* singletonPanel(const wchar_t* kind, wxWindow* parent)
 } // namespace
 
 void AppMainFrame::showToolView(AppPanel* view, const ulvo::String& title, const wchar_t* icon, int position,
-                                wxWindow* beside)
+                                wxWindow* beside, bool ownWidth)
 {
     MainDockPanelDocking* area = m_dockPanel.get();
     if (!view || !area)
@@ -52,7 +56,7 @@ void AppMainFrame::showToolView(AppPanel* view, const ulvo::String& title, const
     if (!view->project())
         view->setProject(project());
     DockComponentRef pane(new DockedWindow(view, title, ulvo::gui::wx::ThemedPngIcon(icon)));
-    pane->horz().best = 150;
+    pane->horz().best = ownWidth ? std::max(kToolViewWidth, pane->horz().best) : kToolViewWidth;
     pane->vert().best = -1;
     area->add(pane.get(), static_cast<DockPosition>(position), dockedPaneOf(beside));
     area->layout();
@@ -90,8 +94,9 @@ void AppMainFrame::displayChannelsViewDocked()
     MainDockPanelDocking* area = m_dockPanel.get();
     if (!area)
         return;
+    // Names and values cut at the panels' usual width would tell nothing.
     showToolView(singletonPanel(L"ChannelsViewDocked", area->clientWindow()), ulvo::translate(L"Channels"),
-                 L"channels.png", DockPositionRight, nullptr);
+                 L"channels.png", DockPositionRight, nullptr, true);
 }
 
 void AppMainFrame::displayLayersPanel()

@@ -210,7 +210,7 @@ void ActionConfigDialog::buildLayout()
 }
 
 // The longest category, action and shortcut of every category fit their columns, and the dialog
-// opens wide enough to show them.
+// opens wide enough to show them and tall enough to list every category.
 void ActionConfigDialog::fitColumnsToTexts()
 {
     const auto textWidth = [](const wxWindow* grid, const ulvo::String& text)
@@ -241,7 +241,12 @@ void ActionConfigDialog::fitColumnsToTexts()
     m_actionGrid->columnAxis()->setRelativeSizes(widths, 2);
     const int sides =
         m_actionGrid->GetWindowBorderSize().GetWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    m_categoryGrid->SetMinSize(wxSize(category + sides, m_categoryGrid->GetMinSize().GetHeight()));
+    // Every category shows without scrolling: the dialog opens tall enough for them.
+    const uw::GridHeader* header = m_categoryGrid->columnHeader();
+    const int categories = m_categoryGrid->rowAxis()->totalSize() + (header ? header->headerSize().y : 0) +
+                           m_categoryGrid->GetWindowBorderSize().GetHeight() +
+                           wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
+    m_categoryGrid->SetMinSize(wxSize(category + sides, categories));
     m_actionGrid->SetMinSize(wxSize(name + shortcut + sides, m_actionGrid->GetMinSize().GetHeight()));
     m_splitter->setPaneSizes(category + sides, -1);
 }

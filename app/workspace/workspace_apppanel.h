@@ -112,7 +112,11 @@ public:
 
     AppProject* project() const { return m_project; }
     bool acceptsChannelDrops() const { return m_acceptsChannelDrops; }
-    void setBestSize(int width, int height) { m_bestSize = wxSize(width, height); }
+    void setBestSize(int width, int height)
+    {
+        m_bestSize = wxSize(width, height);
+        InvalidateBestSize();
+    }
     int horzPriority() const { return m_horzPriority; }
     int vertPriority() const { return m_vertPriority; }
     void setPriorities(int horz, int vert)

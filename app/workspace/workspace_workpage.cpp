@@ -393,6 +393,17 @@ void WorkPage::placeNewView(wxWindow* window)
     layout();
 }
 
+void WorkPage::placeSideBySide(DockComponent& left, DockComponent& right)
+{
+    const wxSize area = clientRect().GetSize();
+    const DockAxis& axis = right.horz();
+    const int most = std::max(axis.min, area.x - left.horz().min);
+    const int width = std::clamp(axis.best > 0 ? axis.best : axis.min, axis.min, most);
+    right.setRect(area.x - width, 0, width, area.y, 3);
+    left.setRect(0, 0, area.x - width, area.y, 3);
+    layout();
+}
+
 void WorkPage::copySelectedWindows()
 {
     ulvo::ArchiveXml out(ulvo::Archive::kSaving);
@@ -623,6 +634,8 @@ void WorkPage::finishLayout()
 
 bool WorkPage::isEmpty()
 {
+    if (isDeferred() || m_brokenTab)
+        return false;
     DockComponentList list;
     children(list);
     return list.empty();

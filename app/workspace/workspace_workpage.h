@@ -27,6 +27,10 @@ public:
     // Gives a view added by a command the page's room (newViewPlace); the free-space placement
     // where there is none.
     void placeNewView(wxWindow* window);
+    // Shares the page between two of its views at full height: `right` along the right-hand edge
+    // at its preferred width (within its least width and what leaves `left` its own), `left` over
+    // the rest.
+    void placeSideBySide(DockComponent& left, DockComponent& right);
     void copySelectedWindows() override;
     void pasteWindows() override;
     void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu) override;
@@ -44,7 +48,8 @@ public:
     void windowTitles(std::vector<ulvo::String>& titles);
     void finishLayout();
 
-    // True while no view is placed on the page.
+    // True while no view is placed on the page; a page whose kept layout is not built yet, or
+    // could not be read, has its views.
     bool isEmpty();
     // The last failure of building the kept layout; empty after success.
     const ulvo::String& loadError() const { return m_loadError; }

@@ -71,16 +71,28 @@ ulvo::String valueText(const ulvocom::Var& value, int decimals)
         return ulvo::toString(x, 10);
     // A stream per value costs more than the digits: reports format thousands at once.
     char digits[512];
-    const auto written = std::to_chars(digits, digits + sizeof digits - 1, x, std::chars_format::fixed,
-                                       std::min(decimals, 128));
-    if (written.ec != std::errc())
+    const char* const end = fixedDigits(digits, digits + sizeof digits, x, std::min(decimals, 128));
+    if (!end)
     {
         ulvo::String text;
         text.setNum(x, 'f', decimals);
         return text;
     }
-    *written.ptr = '\0';
-    return ulvo::String::FromAscii(digits);
+    return ulvo::String::FromAscii(digits, end - digits);
+}
+
+char* fixedDigits(char* first, char* last, double value, int decimals)
+{
+    const auto written = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc())
+        return nullptr;
+    // A small negative value rounded to zero reads as "-0", as if something were wrong.
+    if (*first == '-' && std::all_of(first + 1, written.ptr, [](char c) { return c == '0' || c == '.'; }))
+    {
+        std::copy(first + 1, written.ptr, first);
+        return written.ptr - 1;
+    }
+    return written.ptr;
 }
 
 ulvo::String signedValueText(const ulvocom::Var& value, int decimals)

@@ -19,6 +19,9 @@ ulvo::String conditionText(const LogChannelInfo* channel, std::int32_t comparato
                            std::uint64_t mask);
 // "invalid", "-∞", "∞" or fixed notation; a negative count gives up to ten trimmed decimals.
 ulvo::String valueText(const ulvocom::Var& value, int decimals);
+// Fixed notation with the decimals into [first, last), without a terminator; a value rounded to
+// zero has no sign. The end of the digits, or null when they do not fit.
+char* fixedDigits(char* first, char* last, double value, int decimals);
 // As valueText with an explicit plus sign.
 ulvo::String signedValueText(const ulvocom::Var& value, int decimals);
 

@@ -137,6 +137,11 @@ bool LoggerComms::downloadCalibration()
     return false;
 }
 
+ulvocom::ICalibration* LoggerComms::calibration() const
+{
+    return nullptr;
+}
+
 bool LoggerComms::downloadEngineHistoryLog(const ulvo::String&)
 {
     return false;

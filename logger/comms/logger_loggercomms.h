@@ -30,7 +30,8 @@
 namespace ulvocom
 {
 class Ecu;
-}
+class ICalibration;
+} // namespace ulvocom
 
 namespace ryn
 {
@@ -78,6 +79,9 @@ public:
     virtual std::unique_ptr<LoggerSetup> takeSetup() = 0;
     // Reads the connected ECU's calibration; only the links that talk to an ECU offer it.
     virtual bool downloadCalibration();
+    // The calibration of the ECU the last operation talked to, held by the link: a caller that
+    // keeps it takes a copy. Null without one.
+    virtual ulvocom::ICalibration* calibration() const;
     virtual bool downloadEngineHistoryLog(const ulvo::String& destination);
     virtual bool writeEngineHistoryLog(const ulvo::String& source, std::uint16_t value);
     virtual bool eraseEnhancedEcuLogSetup();

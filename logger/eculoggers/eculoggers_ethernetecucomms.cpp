@@ -178,6 +178,11 @@ bool EthernetEcuComms::connectEcu()
     return record(ConnectEcu, {});
 }
 
+bool EthernetEcuComms::downloadCalibration()
+{
+    return !isSchemaLogger() && connectEcu();
+}
+
 bool EthernetEcuComms::downloadDescriptor()
 {
     record(DownloadDescriptor, {});
@@ -250,6 +255,12 @@ ulvocom::Ecu* EthernetEcuComms::ecu() const
 ulvo::GuardedPtr<ulvocom::Ecu> EthernetEcuComms::liveEcu() const
 {
     return ulvo::GuardedPtr<ulvocom::Ecu>(m_mediator->ecu());
+}
+
+ulvocom::ICalibration* EthernetEcuComms::calibration() const
+{
+    const ulvocom::Ecu* unit = ecu();
+    return unit ? unit->calibration().get() : nullptr;
 }
 
 void EthernetEcuComms::start()
@@ -877,7 +888,8 @@ void EthernetEcuComms::onOperationComplete(ulvocom::EcuError code)
         return;
     }
     m_stageResult = LoggerResult::Success;
-    if (m_operation == DownloadEngineHistoryLog && !ulvo::fs::moveFile(m_logDataPath, m_argumentPath))
+    if (m_operation == DownloadEngineHistoryLog &&
+        !ulvo::fs::moveFile(m_logDataPath, m_argumentPath, ulvo::fs::kMoveResetPermissions))
         m_stageResult = LoggerResult::Failed;
     if (m_operation == DownloadDescriptor)
         buildBaseSetup();

@@ -43,6 +43,8 @@ public:
     bool uploadFirmware(const ulvo::String& firmwarePath) override;
     bool readLogRunList() override;
     bool connectEcu() override;
+    // The connection's synchronisation reads the calibration; a schema logger keeps none.
+    bool downloadCalibration() override;
     bool downloadDescriptor() override;
     std::unique_ptr<LoggerSetup> takeSetup() override;
     bool downloadEngineHistoryLog(const ulvo::String& destination) override;
@@ -63,6 +65,7 @@ public:
 
     ulvocom::Ecu* ecu() const override;
     ulvo::GuardedPtr<ulvocom::Ecu> liveEcu() const override;
+    ulvocom::ICalibration* calibration() const override;
 
     // Throws "EthernetEcu command not initialized." without a recorded operation.
     void start() override;

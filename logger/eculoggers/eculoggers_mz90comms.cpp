@@ -184,6 +184,12 @@ ulvocom::Ecu* MZ90Comms::ecu() const
     return mediator_->ecu();
 }
 
+ulvocom::ICalibration* MZ90Comms::calibration() const
+{
+    const ulvocom::Ecu* unit = ecu();
+    return unit ? unit->calibration().get() : nullptr;
+}
+
 void MZ90Comms::onStopRequest()
 {
     mediator_->abortActiveTransactions();

@@ -67,6 +67,8 @@ public:
     bool eraseLog() override;
     bool testConnection() override;
     bool connectEcu() override;
+    // The connection's synchronisation reads the calibration.
+    bool downloadCalibration() override { return connectEcu(); }
     bool downloadDescriptor() override;
     std::unique_ptr<LoggerSetup> takeSetup() override;
     // Converts a raw log on disk on the worker, without contacting the ECU; the input is never
@@ -80,6 +82,7 @@ public:
     bool supportsBaseSetup() const override { return true; }
 
     ulvocom::Ecu* ecu() const override;
+    ulvocom::ICalibration* calibration() const override;
     MZ90CommsMediator& mediator() const { return *mediator_; }
 
 protected:

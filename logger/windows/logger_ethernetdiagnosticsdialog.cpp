@@ -5,6 +5,7 @@
 #include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_gui_wx_richtextedit.h"
@@ -16,6 +17,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -86,7 +89,7 @@ void EthernetDiagnosticsDialog::build(LoggerDetector& detector)
     using namespace ulvo::gui::wx;
     m_tabs = new TabControl(this, TabControl::MinimalTabBar);
     const std::pair<wxWindow*, const wchar_t*> pages[] = {{buildIpConfigPage(), L"IP Config"},
-                                                          {buildBroadcastsPage(), L"Broadcasts"}};
+                                                          {buildBroadcastsPage(detector), L"Broadcasts"}};
     for (const auto& [page, title] : pages)
     {
         PageInfo info;
@@ -122,17 +125,38 @@ wxWindow* EthernetDiagnosticsDialog::buildIpConfigPage()
     return page;
 }
 
-wxWindow* EthernetDiagnosticsDialog::buildBroadcastsPage()
+wxWindow* EthernetDiagnosticsDialog::buildBroadcastsPage(LoggerDetector& detector)
 {
     using namespace ulvo::gui::wx;
     auto* page = new Panel(m_tabs, 0L);
-    m_grid = new ModelGridAuto(page);
+    m_noDevices =
+        new Label(page, ulvo::translate(L"No devices seen.") + L"\n" +
+                            ulvo::translate(L"No Ethernet logger or ECU has announced itself on UDP port "
+                                            L"%0 since this window opened. Check that it is switched on "
+                                            L"and on this computer's network, and that no firewall blocks "
+                                            L"the port.")
+                                .arg(detector.listener().announcementPort()));
+    m_noDevices->setAutoWrap(true);
+    // Columns of their own widths, scrolled sideways: shared out over the page, the last one
+    // cut its title short.
+    m_grid = new ModelGrid(page);
+    m_grid->followFontRowHeight();
+    m_grid->enableEllipsis();
+    m_grid->enableToolTips();
     m_grid->setModel(&m_broadcasts);
     const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    m_grid->setDefaultColumnWidth(float(textWidth(m_grid, gui, L"255.255.255.255??")));
+    const int address = textWidth(m_grid, gui, L"255.255.255.255??");
+    m_grid->setDefaultColumnWidth(float(address));
     m_grid->setColWidth(0, float(textWidth(m_grid, gui, L"22:22:22??")));
+    // A header wider than its values keeps its whole title.
+    for (int column = 1; column < m_broadcasts.columnCount(); ++column)
+    {
+        const ulvo::String header = m_broadcasts.traits().column(column)->title + L"??";
+        m_grid->setColWidth(column, float(std::max(address, textWidth(m_grid, gui, header.wc_str()))));
+    }
     AttachHeaderView(*m_grid);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_noDevices, 0, wxEXPAND | wxALL, StandardSpacing());
     sizer->Add(m_grid, 1, wxEXPAND);
     page->SetSizer(sizer);
     return page;
@@ -196,6 +220,11 @@ void EthernetDiagnosticsDialog::onBroadcast(const EthernetBroadcast& broadcast)
 {
     if (!updateRow(broadcast))
         m_broadcasts.append(broadcast);
+    if (m_noDevices->IsShown())
+    {
+        m_noDevices->Hide();
+        m_noDevices->GetParent()->Layout();
+    }
 }
 
 bool EthernetDiagnosticsDialog::updateRow(const EthernetBroadcast& broadcast)

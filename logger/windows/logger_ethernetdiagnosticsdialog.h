@@ -20,7 +20,8 @@ class Process;
 namespace ulvo::gui::wx
 {
 class Button;
-class ModelGridAuto;
+class Label;
+class ModelGrid;
 class RichTextEdit;
 class TabControl;
 } // namespace ulvo::gui::wx
@@ -50,7 +51,8 @@ public:
     const EthernetBroadcastModel& broadcasts() const { return m_broadcasts; }
     ulvo::gui::wx::RichTextEdit& outputText() const { return *m_output; }
     ulvo::gui::wx::Button& refreshButton() const { return *m_refresh; }
-    ulvo::gui::wx::ModelGridAuto& grid() const { return *m_grid; }
+    ulvo::gui::wx::ModelGrid& grid() const { return *m_grid; }
+    ulvo::gui::wx::Label& noDevicesText() const { return *m_noDevices; }
     ulvo::gui::wx::TabControl& tabs() const { return *m_tabs; }
 
     // The tool that prints the IP set-up; the first of /usr/sbin/ip and /sbin/ip that exists.
@@ -61,13 +63,15 @@ public:
 private:
     void build(LoggerDetector& detector);
     wxWindow* buildIpConfigPage();
-    wxWindow* buildBroadcastsPage();
+    wxWindow* buildBroadcastsPage(LoggerDetector& detector);
 
     EthernetBroadcastModel m_broadcasts;
     ulvo::gui::wx::TabControl* m_tabs = nullptr;
     ulvo::gui::wx::RichTextEdit* m_output = nullptr;
     ulvo::gui::wx::Button* m_refresh = nullptr;
-    ulvo::gui::wx::ModelGridAuto* m_grid = nullptr;
+    ulvo::gui::wx::ModelGrid* m_grid = nullptr;
+    // Above the grid until the first broadcast arrives.
+    ulvo::gui::wx::Label* m_noDevices = nullptr;
     ulvo::RCPtr<ulvo::Process> m_process;
     // Bytes of a character the tool has not finished writing.
     std::string m_pendingBytes;

@@ -28,9 +28,11 @@ enum ByteOrderCode : std::int32_t
     kMsbLastMswFirst = 6,
 };
 
+// Hexadecimal digits are ASCII: no text conversion.
 ulvo::String hexWide(std::uint32_t value)
 {
-    return wideText(hexText(value));
+    const std::string text = hexText(value);
+    return ulvo::String(std::wstring(text.begin(), text.end()));
 }
 
 std::uint32_t extensionOf(const A2L::MEASUREMENT& measurement)
@@ -114,14 +116,14 @@ std::uint32_t dataTypeCode(const A2L::DataType& type)
 }
 
 ProjectNode::ProjectNode(A2L::PROJECT& project, const ulvo::String& path)
-    : ModelNode(&project, wideText(project.name.text()), wideText(project.longIdentifier.text()))
+    : ModelNode(&project, wideText(project.name.text()), wideText(project.longIdentifier.text())),
+      m_path(path)
 {
     columnSpan = 2;
     ulvo::String shown = !longIdentifier.empty() ? longIdentifier : identifier;
     if (shown.empty())
         shown = ulvo::String(std::filesystem::path(std::wstring(path)).filename().wstring());
     label = ulvo::translate(L"Project: ") + shown;
-    detail = path;
 }
 
 MeasurementNode::MeasurementNode(A2L::MEASUREMENT& measurement)
@@ -132,11 +134,15 @@ MeasurementNode::MeasurementNode(A2L::MEASUREMENT& measurement)
     if (measurement.displayIdentifier)
         displayIdentifier = wideText(measurement.displayIdentifier->value.text());
     label = displayIdentifier.empty() ? identifier : displayIdentifier;
-    detail = ulvo::String(ulvo::translate(L"%0 \"%1\" (0x%2:%3)"))
-                 .arg(identifier)
-                 .arg(longIdentifier)
-                 .arg(hexWide(address))
-                 .arg(hexWide(extension));
+}
+
+ulvo::String MeasurementNode::detail() const
+{
+    return ulvo::String(ulvo::translate(L"%0 \"%1\" (0x%2:%3)"))
+        .arg(identifier)
+        .arg(longIdentifier)
+        .arg(hexWide(address))
+        .arg(hexWide(extension));
 }
 
 bool MeasurementNode::validate(Model& model)
@@ -221,7 +227,7 @@ std::pair<std::uint32_t, std::uint32_t> MeasurementNode::ecuAddress() const
     return result;
 }
 
-ChannelEntry MeasurementNode::makeSourceChannel(const ImportContext& context) const
+std::pair<std::string, ChannelEntry> MeasurementNode::makeSourceChannel(const ImportContext& context) const
 {
     const ModuleImport& record = *context.record;
     const bool ccp = record.protocol == kCcp;
@@ -247,14 +253,13 @@ ChannelEntry MeasurementNode::makeSourceChannel(const ImportContext& context) co
                                                               .arg(hexWide(ecuAddress))
                                                               .arg(hexWide(ecuExtension))
                                                               .arg(valueSize(code));
-    return ChannelEntry{object, ulvo::toUtf8(channel->name), channel, {}};
+    return {ulvo::toUtf8(channel->name), ChannelEntry{object, channel, {}}};
 }
 
 ChannelEntry* MeasurementNode::addSourceChannel(ImportContext& context) const
 {
-    ChannelEntry entry = makeSourceChannel(context);
-    const std::string key = entry.key;
-    return &context.record->sourceChannels.try_emplace(key, std::move(entry)).first->second;
+    auto [key, entry] = makeSourceChannel(context);
+    return &context.record->sourceChannels.try_emplace(std::move(key), std::move(entry)).first->second;
 }
 
 ChannelEntry* MeasurementNode::findAliasedChannel(ImportContext& context) const
@@ -264,8 +269,9 @@ ChannelEntry* MeasurementNode::findAliasedChannel(ImportContext& context) const
     return found == context.record->namedChannels.end() ? nullptr : &found->second;
 }
 
-ChannelEntry MeasurementNode::makeNamedChannel(const ImportContext& context, const ChannelEntry& base,
-                                               const SensorEntry& sensor) const
+std::pair<std::string, ChannelEntry> MeasurementNode::makeNamedChannel(const ImportContext& context,
+                                                                       const ChannelEntry& base,
+                                                                       const SensorEntry& sensor) const
 {
     A2L::MEASUREMENT& m = measurement();
     auto channel = ryn::LogChannelInfo::createDerived(base.channel);
@@ -286,15 +292,14 @@ ChannelEntry MeasurementNode::makeNamedChannel(const ImportContext& context, con
     if (m.bitOperation)
         applyBitOperation(*channel, *m.bitOperation);
     applyByteOrder(*channel, m, *context.record, channel->rawSize());
-    return ChannelEntry{object, std::string(m.name.text()), channel, {}};
+    return {std::string(m.name.text()), ChannelEntry{object, channel, {}}};
 }
 
 void MeasurementNode::addNamedChannel(ImportContext& context, const ChannelEntry& base,
                                       const SensorEntry& sensor) const
 {
-    ChannelEntry entry = makeNamedChannel(context, base, sensor);
-    const std::string key = entry.key;
-    context.record->namedChannels.try_emplace(key, std::move(entry));
+    auto [key, entry] = makeNamedChannel(context, base, sensor);
+    context.record->namedChannels.try_emplace(std::move(key), std::move(entry));
 }
 
 bool MeasurementNode::bridgeGainAndOffset(BridgeChannel& channel) const

@@ -5,6 +5,7 @@
 #include "a2l_context.h"
 #include "a2l_errors.h"
 
+#include "ulvo_exception.h"
 #include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
@@ -14,6 +15,10 @@ namespace A2LImport
 {
 namespace
 {
+
+// The share of a load that reads the file; building the tree takes the rest.
+constexpr double kReadShare = 0.6;
+constexpr std::size_t kStepsPerProgress = 256;
 
 A2L::File* owningFile(A2L::Object* object)
 {
@@ -90,7 +95,7 @@ ulvo::Variant ModelTraits::cellData(const Node& node, const ulvo::ModelIndex& in
     if (role == ulvo::RoleCheckState)
         return ulvo::Variant(node.value->checkState);
     if (role == ulvo::RoleToolTip)
-        return ulvo::Variant(node.value->detail);
+        return ulvo::Variant(node.value->detail());
     return ulvo::Variant();
 }
 
@@ -138,6 +143,23 @@ Model::~Model()
     clear();
 }
 
+void Model::setProgress(std::function<void(double)> progress)
+{
+    m_progress = std::move(progress);
+    if (!m_progress)
+    {
+        m_file->document.setProgress({});
+        return;
+    }
+    m_file->document.setProgress([this](double fraction) { m_progress(kReadShare * fraction); });
+}
+
+void Model::noteStep(std::size_t done, std::size_t count, double from, double span) const
+{
+    if (m_progress && count != 0 && done % kStepsPerProgress == 0)
+        m_progress(from + span * static_cast<double>(done) / static_cast<double>(count));
+}
+
 bool Model::load(const ulvo::String& path)
 {
     try
@@ -146,6 +168,11 @@ bool Model::load(const ulvo::String& path)
             return false;
         buildTree();
         return true;
+    }
+    catch (const ulvo::OperationAbortedException&)
+    {
+        clear();
+        throw;
     }
     catch (const std::exception& error)
     {
@@ -194,6 +221,10 @@ void Model::buildTree()
 void Model::buildModules(Node& projectNode)
 {
     A2L::PROJECT& project = *m_file->project();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < project.moduleCount(); ++i)
+        count += project.module(i).measurements.size();
+    std::size_t built = 0;
     for (std::size_t i = 0; i < project.moduleCount(); ++i)
     {
         A2L::MODULE& module = project.module(i);
@@ -201,18 +232,32 @@ void Model::buildModules(Node& projectNode)
         if (!node->validate(*this))
             continue;
         Node* moduleNode = appendNode(NodePtr(new Node(node)), &projectNode);
-        buildMeasurements(*moduleNode, module);
+        buildMeasurements(*moduleNode, module, built, count);
     }
 }
 
-void Model::buildMeasurements(Node& moduleNode, A2L::MODULE& module)
+void Model::buildMeasurements(Node& moduleNode, A2L::MODULE& module, std::size_t& built, std::size_t count)
 {
     for (std::size_t i = 0; i < module.measurements.size(); ++i)
     {
+        noteStep(++built, count, kReadShare, 1.0 - kReadShare);
         ModelNodePtr node(new MeasurementNode(module.measurements[i]));
         if (node->validate(*this))
             appendNode(NodePtr(new Node(node)), &moduleNode);
     }
+}
+
+std::size_t Model::checkedRows() const
+{
+    std::size_t count = 0;
+    for (const auto& project : root().children())
+        for (const auto& module : project->children())
+        {
+            count += module->value->checkState != ModelNode::kUnchecked ? 1 : 0;
+            for (const auto& measurement : module->children())
+                count += measurement->value->checkState != ModelNode::kUnchecked ? 1 : 0;
+        }
+    return count;
 }
 
 void Model::setCheckState(Node& node, int state)
@@ -227,6 +272,8 @@ ImportResult Model::import(CanChannelId channelId)
 {
     ImportResult result;
     ImportContext context{this, nullptr, m_file.get(), channelId, &result};
+    m_imported = 0;
+    m_importing = checkedRows();
     for (const auto& child : root().children())
         importNode(*child, context);
     result.errorsSeen = m_reporter.errorsSeen;
@@ -270,7 +317,12 @@ void Model::importChild(Node& child, const ImportContext& context)
     // One bad measurement must not end the import: it is listed and the rest goes on.
     try
     {
+        noteStep(++m_imported, m_importing, 0.0, 1.0);
         importNode(child, context);
+    }
+    catch (const ulvo::OperationAbortedException&)
+    {
+        throw;
     }
     catch (const std::exception& error)
     {

@@ -6,6 +6,7 @@
 
 #include "ulvo_ttreemodel.h"
 
+#include <functional>
 #include <optional>
 
 namespace A2LImport
@@ -39,6 +40,8 @@ public:
     virtual bool importInto(ImportContext& context) = 0;
     // Once, when the tree is built: false leaves the object out.
     virtual bool validate(Model& model) = 0;
+    // Made when asked: a large file's tree holds many rows that are never pointed at.
+    virtual ulvo::String detail() const = 0;
 
     // To the reporter of the file the object belongs to; nothing outside a file.
     static void report(A2L::Object* location, std::int32_t code, const std::string& text);
@@ -52,7 +55,6 @@ public:
     std::uint32_t extension = 0;
     ulvo::String displayIdentifier;
     ulvo::String label;
-    ulvo::String detail;
     int checkState = kChecked;
     // Projects and modules span both columns.
     int columnSpan = 1;
@@ -88,6 +90,11 @@ public:
     explicit Model(IA2LMessageSink* sink);
     ~Model() override;
 
+    // Told now and then while load and import run how far each has got, from 0 to 1; it may throw
+    // ulvo::OperationAbortedException, which passes out of them: a load then leaves no tree, an
+    // import no result. Unset, nothing is told.
+    void setProgress(std::function<void(double)> progress);
+
     bool load(const ulvo::String& path);
     bool parse(const ulvo::String& path);
     void buildTree();
@@ -113,7 +120,11 @@ private:
     };
 
     void buildModules(Node& projectNode);
-    void buildMeasurements(Node& moduleNode, A2L::MODULE& module);
+    void buildMeasurements(Node& moduleNode, A2L::MODULE& module, std::size_t& built, std::size_t count);
+    // Every few hundred steps: tells from + span * done / count.
+    void noteStep(std::size_t done, std::size_t count, double from, double span) const;
+    // The modules and measurements an import walks.
+    std::size_t checkedRows() const;
     void appendValidated(Node* parent, const ModelNodePtr& node);
     void importChild(Node& child, const ImportContext& context);
 
@@ -121,6 +132,10 @@ private:
     std::unique_ptr<A2L::File> m_file;
     ulvo::String m_path;
     const std::uint32_t m_maxValueSize = 2;
+    std::function<void(double)> m_progress;
+    // The rows imported so far, of how many.
+    std::size_t m_imported = 0;
+    std::size_t m_importing = 0;
 };
 
 } // namespace A2LImport

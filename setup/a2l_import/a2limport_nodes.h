@@ -12,6 +12,10 @@ public:
 
     bool importInto(ImportContext&) override { return true; }
     bool validate(Model&) override { return true; }
+    ulvo::String detail() const override { return m_path; }
+
+private:
+    ulvo::String m_path;
 };
 
 class ModuleNode : public ModelNode
@@ -23,6 +27,7 @@ public:
     bool validate(Model& model) override;
     // Makes and fills the module record.
     bool importInto(ImportContext& context) override;
+    ulvo::String detail() const override;
 
     bool detectXcp(ModuleImport& record) const;
     bool detectCcp(ModuleImport& record) const;
@@ -40,12 +45,14 @@ public:
     bool validate(Model& model) override;
     bool hasUnresolvedDependency(const ImportContext& context) const override;
     bool importInto(ImportContext& context) override;
+    ulvo::String detail() const override;
 
-    ChannelEntry makeSourceChannel(const ImportContext& context) const;
+    // The channel and the key it is kept under.
+    std::pair<std::string, ChannelEntry> makeSourceChannel(const ImportContext& context) const;
     ChannelEntry* addSourceChannel(ImportContext& context) const;
     ChannelEntry* findAliasedChannel(ImportContext& context) const;
-    ChannelEntry makeNamedChannel(const ImportContext& context, const ChannelEntry& base,
-                                  const SensorEntry& sensor) const;
+    std::pair<std::string, ChannelEntry>
+    makeNamedChannel(const ImportContext& context, const ChannelEntry& base, const SensorEntry& sensor) const;
     void addNamedChannel(ImportContext& context, const ChannelEntry& base, const SensorEntry& sensor) const;
     bool makeBridgeChannel(ImportContext& context) const;
 

@@ -123,7 +123,11 @@ ModuleNode::ModuleNode(A2L::MODULE& module)
 {
     columnSpan = 2;
     label = ulvo::translate(L"Module: ") + longIdentifier;
-    detail = ulvo::String(ulvo::translate(L"%0 \"%1\"")).arg(identifier).arg(longIdentifier);
+}
+
+ulvo::String ModuleNode::detail() const
+{
+    return ulvo::String(ulvo::translate(L"%0 \"%1\"")).arg(identifier).arg(longIdentifier);
 }
 
 bool ModuleNode::validate(Model&)

@@ -56,7 +56,6 @@ std::string hexText(std::uint32_t value);
 struct ChannelEntry
 {
     A2L::Object* object = nullptr;
-    std::string key;
     ryn::LogChannelInfo::Ptr channel;
     // The setup channel an overwrite gives this definition to; filled by the apply step.
     ryn::LogChannelInfo::Ptr existing;

@@ -16,7 +16,6 @@ namespace ryn
 namespace
 {
 
-constexpr std::uint32_t kExtendedInputId = 1u << 29;
 constexpr std::int32_t kTwoByteVector = 0x8002;
 constexpr std::uint8_t kNoFormat = 10;
 constexpr std::uint32_t kSigned32Value = 132;
@@ -153,13 +152,6 @@ bool runImport(LoggerSetupKvt& setup, const sdb::Database& database, ICanImportQ
 }
 
 } // namespace
-
-std::uint32_t canSetupIdentifier(std::uint32_t databaseId)
-{
-    if (databaseId & sdb::Frame::kExtendedFlag)
-        return (databaseId & 0x1FFFFFFFu) | kExtendedInputId;
-    return databaseId & 0x7FFu;
-}
 
 ulvo::String canWordName(const std::string& frameName, std::size_t word, int port)
 {

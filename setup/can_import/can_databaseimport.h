@@ -3,6 +3,7 @@
 // the raw word outputs its signals need, then a standard output or a maths channel per signal.
 // The setup is saved to a backup first and restored from it when the import does not finish.
 #include "can_importname.h"
+#include "can_signalfields.h"
 #include "can_signalscript.h"
 
 #include "sdb_database.h"
@@ -26,8 +27,6 @@ public:
     virtual void showWarning(const ulvo::String& text) = 0;
 };
 
-// The identifier as the setup's CAN inputs hold it: bit 29 marks an extended identifier.
-std::uint32_t canSetupIdentifier(std::uint32_t databaseId);
 // "%0 W%1", prefixed "CAN%0 " for a port of 0 or more; never translated.
 ulvo::String canWordName(const std::string& frameName, std::size_t word, int port);
 // The question of the standard-output prompt; %1 is the program's display name.

@@ -70,14 +70,21 @@ ulvo::String networkFieldText(const sdb::Network& network, int column)
     return column == 0 ? fromUtf8(network.name()) : ulvo::String();
 }
 
-ulvo::String frameFieldText(const sdb::Frame& frame, int column)
+ulvo::CanId canSetupIdentifier(std::uint32_t databaseId)
+{
+    if (databaseId & sdb::Frame::kExtendedFlag)
+        return (databaseId & ulvo::kExtendedCanIdMask) | ulvo::kCanIdExtendedFlag;
+    return databaseId & ulvo::kStandardCanIdMask;
+}
+
+ulvo::String frameFieldText(const sdb::Frame& frame, int column, ulvo::CanIdStyle style)
 {
     switch (column)
     {
     case 0:
         return fromUtf8(frame.name());
     case 1:
-        return ulvo::String::number(static_cast<unsigned long long>(frame.id()));
+        return ulvo::formatCanId(canSetupIdentifier(frame.id()), style);
     default:
         return {};
     }

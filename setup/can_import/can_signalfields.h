@@ -3,6 +3,7 @@
 // column is sorted.
 #include "sdb_database.h"
 
+#include "ulvo_canid.h"
 #include "ulvo_string.h"
 
 #include <algorithm>
@@ -27,9 +28,12 @@ ulvo::String networkFieldHeader(CanGridWording wording, int column);
 ulvo::String frameFieldHeader(CanGridWording wording, int column);
 ulvo::String signalFieldHeader(int column);
 
+// The identifier as the setup's CAN inputs hold it: bit 29 marks an extended identifier.
+ulvo::CanId canSetupIdentifier(std::uint32_t databaseId);
+
 ulvo::String networkFieldText(const sdb::Network& network, int column);
-// An extended identifier shows with its bit 31, as 2147483648 plus the identifier.
-ulvo::String frameFieldText(const sdb::Frame& frame, int column);
+// The identifier as the program shows CAN identifiers in that style.
+ulvo::String frameFieldText(const sdb::Frame& frame, int column, ulvo::CanIdStyle style);
 ulvo::String signalFieldText(const sdb::Signal& signal, int column);
 
 // The DBC bit number (8 × byte + bit) of the signal's least significant bit.

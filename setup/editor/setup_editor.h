@@ -49,6 +49,11 @@ class LoggerSetupKvt;
 class SetupEditorStatusBar;
 class SetupPage;
 
+namespace NewSetupWizard
+{
+struct LoggerAccess;
+}
+
 class SetupEditor : public ulvo::gui::wx::Frame,
                     public kps::SetupUpdateListener,
                     public ulvo::UndoHandlerListener
@@ -123,8 +128,9 @@ public:
     void importDBC();
     void importCTS();
     // The A2L import of a KVT setup beside the editor, its port choice starting at the channel
-    // (low byte the CAN port index, high byte 1 for the port's XCP/CCP bridge).
-    void importA2L() { importA2LOn(0); }
+    // (low byte the CAN port index, high byte 1 for the port's XCP/CCP bridge); the menu's
+    // command names no port, and the dialog keeps its own first choice.
+    void importA2L() { importA2LOn(0xFF); }
     void importA2LOn(std::uint16_t channel);
 
     // Audit and conversion of a schema-based setup; the converted copy opens in a new editor.
@@ -158,6 +164,8 @@ public:
         A2L,
         CTS,
         DBC,
+        // Into a CAN protocol of a schema-based setup, from its CAN page.
+        SchemaDbc,
     };
     bool raiseImportDialog(ImportKind kind);
     ulvo::String askImportFile(ImportKind kind);
@@ -221,6 +229,8 @@ private:
     bool checkAccess(LoggerSetup& setup, const std::string& right);
     void rememberLastSetup();
     void detachCurrent();
+    // The host's loggers, for the new-setup wizard.
+    NewSetupWizard::LoggerAccess newSetupLoggers() const;
 
     // The page tree.
     SetupTreeNode* addKindNode(SetupTreeNode* parent, const wchar_t* title, const wchar_t* icon,
@@ -289,7 +299,7 @@ private:
     ulvo::gui::wx::AuiToolBar* m_toolBar = nullptr;
     std::map<std::string, std::unique_ptr<ulvo::gui::wx::Action>> m_actions;
     std::array<std::unique_ptr<ulvo::gui::wx::Action>, 10> m_recentActions;
-    std::array<ulvo::GuardedPtr<ulvo::gui::wx::Dialog>, 3> m_importDialogs;
+    std::array<ulvo::GuardedPtr<ulvo::gui::wx::Dialog>, 4> m_importDialogs;
     ulvo::GuardedPtr<ulvo::gui::wx::Dialog> m_testWindow;
 };
 

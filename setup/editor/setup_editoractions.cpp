@@ -48,11 +48,6 @@ void logCommand(const char* name)
         logger->write(ulvo::logging::Level::Info, "SetupEditor: ", name);
 }
 
-// Commands that later work brings; their actions exist and stay disabled until then.
-const char* const kWaitingCommands[] = {
-    "importA2L",
-};
-
 // Commands that need the main window's logger handling.
 const char* const kLoggerCommands[] = {
     "programSetup",
@@ -69,8 +64,7 @@ bool isListed(const std::string& name, const char* const (&list)[N])
 
 bool isAvailable(const std::string& name, SetupEditorHost* host)
 {
-    return !isListed(name, kWaitingCommands) &&
-           (!isListed(name, kLoggerCommands) || (host != nullptr && host->handlesLoggers()));
+    return !isListed(name, kLoggerCommands) || (host != nullptr && host->handlesLoggers());
 }
 
 std::string actionId(const char* name)

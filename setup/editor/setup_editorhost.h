@@ -1,9 +1,13 @@
 #pragma once
 // What a setup editor asks of the main window: the recent setups, the logger and the open logs.
+#include "logger_loggerfactory.h"
+
+#include "ulvo_refcount.h"
 #include "ulvo_string.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ryn
 {
@@ -29,6 +33,12 @@ public:
     // Whether programSetup and makeBaseSetupFromLogger reach a logger at all; the commands that
     // need one stay disabled while it answers false.
     virtual bool handlesLoggers() { return false; }
+    // The loggers a new setup can start from now: those of schema-based setups, or else the ECUs
+    // on Ethernet a calibration can be read from. None while the window reaches no loggers.
+    virtual std::vector<ulvo::RCPtr<const LoggerFactory>> newSetupLoggers([[maybe_unused]] bool schemaBased)
+    {
+        return {};
+    }
     // False only when a loaded log of the main window reads from the path.
     virtual bool isPathFreeOfLogs(const ulvo::String& path) = 0;
     // Closes the loaded log at the path, when there is one.

@@ -36,6 +36,8 @@ const ImportFileKind& importFileKind(SetupEditor::ImportKind kind)
          &UserSettings::setCtsFolder},
         {L"Open Signal Database (DBC)", L"DBC Files *.dbc|*.dbc;*.DBC", &UserSettings::dbcFolder,
          &UserSettings::setDbcFolder},
+        {L"Import CAN", L"Signal Database Files (*.dbc)|*.dbc", &UserSettings::dbcFolder,
+         &UserSettings::setDbcFolder},
     };
     return kinds[static_cast<std::size_t>(kind)];
 }

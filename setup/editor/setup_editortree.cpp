@@ -139,7 +139,8 @@ void SetupEditor::onSelectionChanged(const ulvo::ModelSelection& selection)
 
 void SetupEditor::onTreeContextMenu(const ulvo::ModelIndex& index)
 {
-    SetupTreeNode* node = m_treeModel->nodeOf(m_treeGrid->indexToRoot(index));
+    // The grid hands the index of the tree model itself.
+    SetupTreeNode* node = m_treeModel->nodeOf(index);
     if (node == nullptr || node->value.page == nullptr)
         return;
     if (SetupPage* page = showNodePage(node))

@@ -9,6 +9,7 @@
 #include "log_notes.h"
 #include "settings_usersettings.h"
 
+#include "ulvocom_calibration.h"
 #include "ulvocom_calibrationfile.h"
 
 #include "ulvo_exception.h"
@@ -494,9 +495,16 @@ bool DownloadPage::startDownload()
         m_comms->start();
         return true;
     }
-    appendText(descriptor ? ulvo::translate("Can't download setup descriptor from the selected logger/ECU")
-                          : ulvo::translate("Can't download a calibration from the selected logger/ECU"),
-               m_errorStyle);
+    if (descriptor)
+        appendText(ulvo::translate("Can't download setup descriptor from the selected logger/ECU"),
+                   m_errorStyle);
+    else
+    {
+        appendText(ulvo::translate("Can't download a calibration from the selected logger/ECU"),
+                   m_errorStyle);
+        appendText(ulvo::translate("Go Back and load the calibration from a calibration file (*.cal)."),
+                   m_baseStyle);
+    }
     return false;
 }
 
@@ -570,7 +578,13 @@ bool DownloadPage::canGoNext()
         return false;
     m_comms->stop();
     if (wizard()->selectedLoggerType() != kGenericLoggerType)
+    {
+        // The link holds the calibration it read; the setup keeps a copy of its own.
+        ulvocom::ICalibration* read = m_comms->calibration();
+        const ulvocom::CalibrationPtr copy = read ? ulvocom::Calibration::makeCalibration(*read) : nullptr;
+        wizard()->setCalibration(copy ? ulvocom::OrtPtr(copy->definition()) : ulvocom::OrtPtr(), copy);
         return true;
+    }
     std::unique_ptr<LoggerSetup> setup = m_comms->takeSetup();
     auto* kps = dynamic_cast<LoggerSetupKps*>(setup.get());
     if (kps == nullptr)

@@ -317,8 +317,15 @@ void CollectionEditor::updateButtons()
     if (m_addButton != nullptr)
     {
         const std::vector<AddAction> actions = addActions();
-        m_addButton->SetLabel(actions.size() == 1 ? ulvo::translate("Add %0").arg(actions.front().text)
-                                                  : ulvo::translate("Add..."));
+        const ulvo::String label = actions.size() == 1 ? ulvo::translate("Add %0").arg(actions.front().text)
+                                                       : ulvo::translate("Add...");
+        if (m_addButton->GetLabel() != label)
+        {
+            m_addButton->SetLabel(label);
+            // The button takes the width of its new text.
+            m_addButton->SetInitialSize();
+            m_addButton->GetParent()->Layout();
+        }
         m_addButton->Enable(!actions.empty());
     }
     if (m_removeButton != nullptr)

@@ -197,7 +197,7 @@ bool Cursor::unsigned16(std::uint16_t& out)
     if (!unsignedValue(value))
         return false;
     if (value > 0xFFFFu)
-        throw narrow_cast_error("narrow_cast<uint16_t>(uint32_t) failed");
+        throw narrow_cast_error("narrow_cast<uint16_t>(uint32_t) failed", value);
     out = static_cast<std::uint16_t>(value);
     return true;
 }

@@ -51,12 +51,18 @@ std::string readWholeStream(std::istream& stream)
 
 } // namespace
 
-Parser::Parser(Database& database, std::istream& stream) : m_database(database), m_stream(stream) {}
+Parser::Parser(Database& database, std::istream& stream, ReadFailure* failure)
+    : m_database(database), m_stream(stream), m_failure(failure)
+{
+}
 
 bool Parser::run()
 {
     if (!m_stream || !m_stream.rdbuf())
+    {
+        fail(ReadFailure::Kind::Unreadable);
         return false;
+    }
     // Memory input is read in place; other streams are read once into a buffer. The records
     // hold views of the text until they are resolved.
     std::string buffer;
@@ -81,10 +87,15 @@ bool Parser::readLines(std::string_view text)
             found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
         const std::string_view line = text.substr(position, end - position);
         std::size_t next = end + 1;
+        ++m_line;
         if (dbcLineStartsWith(line, "CM_"))
         {
             if (!readComment(text, position, next))
                 return false;
+            // The further lines the comment went on to: the line ends it used but its last.
+            const char* first = text.data() + position;
+            const auto ends = std::count(first, text.data() + std::min(next, text.size()), '\n');
+            m_line += static_cast<std::size_t>(ends) - (next <= text.size() ? 1 : 0);
         }
         else
             readStatement(line);
@@ -131,7 +142,10 @@ bool Parser::readComment(std::string_view text, std::size_t lineStart, std::size
             break;
     }
     if (i == text.size())
+    {
+        fail(quoted ? ReadFailure::Kind::CommentQuoteOpen : ReadFailure::Kind::CommentNotEnded);
         return false;
+    }
     const void* found = std::memchr(text.data() + i, '\n', text.size() - i);
     const std::size_t end =
         found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
@@ -160,6 +174,33 @@ void Parser::readStatement(std::string_view line)
         readAttributeDefault(line);
     else if (dbcLineStartsWith(line, "BA_DEF_"))
         readAttributeDefinition(line);
+}
+
+void Parser::readField16(Cursor& cursor, std::uint16_t& out, const char* field)
+{
+    try
+    {
+        cursor.unsigned16(out);
+    }
+    catch (const narrow_cast_error& error)
+    {
+        fail(ReadFailure::Kind::NumberTooLarge);
+        if (m_failure)
+        {
+            m_failure->field = field;
+            m_failure->number = error.number();
+        }
+        throw;
+    }
+}
+
+void Parser::fail(ReadFailure::Kind kind)
+{
+    if (!m_failure)
+        return;
+    *m_failure = ReadFailure();
+    m_failure->kind = kind;
+    m_failure->line = m_line;
 }
 
 bool Parser::readName(Cursor& cursor, std::string_view& name)
@@ -229,7 +270,7 @@ void Parser::readFrame(std::string_view line)
     // A blank before the colon still reads the DLC and the transmitter.
     if (cursor.literalAfterBlanks(':'))
     {
-        cursor.unsigned16(dlc);
+        readField16(cursor, dlc, "DLC");
         cursor.identifier(transmitter);
     }
     m_frame = currentNetwork().createFrame();
@@ -267,9 +308,9 @@ void Parser::readSignal(std::string_view line)
     {
         cursor.literal(":");
         cursor.skipBlanks();
-        cursor.unsigned16(spec.startBit);
+        readField16(cursor, spec.startBit, "start bit");
         if (cursor.literal("|"))
-            cursor.unsigned16(spec.bitLength);
+            readField16(cursor, spec.bitLength, "bit length");
         cursor.skipBlanks();
         if (cursor.literal("@"))
         {

@@ -2,6 +2,7 @@
 // One pass of the DBC reader over a text: statements line by line, references resolved at the end.
 #include "dbc_cursor.h"
 #include "sdb_database.h"
+#include "sdb_error.h"
 
 #include <deque>
 #include <istream>
@@ -14,7 +15,8 @@ class NetworkIndex;
 class Parser
 {
 public:
-    Parser(Database& database, std::istream& stream);
+    // A failure, when there is one, is described in `failure` when it is given.
+    Parser(Database& database, std::istream& stream, ReadFailure* failure = nullptr);
 
     // False when the stream cannot be read or a comment is not terminated.
     bool run();
@@ -64,6 +66,9 @@ private:
     // False when the text ends inside the comment; `next` moves past the lines used.
     bool readComment(std::string_view text, std::size_t lineStart, std::size_t& next);
     void readStatement(std::string_view line);
+    // Notes the field and the number before the narrow_cast_error passes on.
+    void readField16(Cursor& cursor, std::uint16_t& out, const char* field);
+    void fail(ReadFailure::Kind kind);
     void readComment(std::string_view statement);
     void readNodeList(std::string_view line);
     void readFrame(std::string_view line);
@@ -87,6 +92,9 @@ private:
 
     Database& m_database;
     std::istream& m_stream;
+    ReadFailure* m_failure;
+    // The first line of the statement being read, counting from 1.
+    std::size_t m_line = 0;
     Network* m_network = nullptr;
     Frame* m_frame = nullptr;
     std::string m_dbName;

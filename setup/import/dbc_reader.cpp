@@ -6,6 +6,7 @@
 #include "ulvo_mappedread.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -122,6 +123,7 @@ struct MappedDbcParse
     Database& database;
     const MappedDbcFile& mapped;
     const std::string& sourceName;
+    ReadFailure* failure;
     bool parsed = false;
     bool result = false;
 
@@ -131,51 +133,76 @@ struct MappedDbcParse
         if (std::memchr(self.mapped.data(), '\r', self.mapped.size()) != nullptr)
             return;
         self.parsed = true;
-        self.result = parse(self.database, self.mapped.data(), self.mapped.size(), self.sourceName);
+        self.result =
+            parse(self.database, self.mapped.data(), self.mapped.size(), self.sourceName, self.failure);
     }
 };
 
-} // namespace
-
-std::unique_ptr<Database> load(const std::filesystem::path& path)
+bool unreadable(ReadFailure* failure, int error)
 {
-    auto database = Database::create();
-    return parseFile(*database, path) ? std::move(database) : nullptr;
+    if (failure)
+    {
+        *failure = ReadFailure();
+        failure->kind = ReadFailure::Kind::Unreadable;
+        failure->error = error;
+    }
+    return false;
 }
 
-bool parseFile(Database& database, const std::filesystem::path& path)
+// The reason a path names no file that can be read, 0 when the system gave none.
+int notAFileError(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error)
+        return error.value();
+    return std::filesystem::is_directory(status) ? EISDIR : 0;
+}
+
+} // namespace
+
+std::unique_ptr<Database> load(const std::filesystem::path& path, ReadFailure* failure)
+{
+    auto database = Database::create();
+    return parseFile(*database, path, failure) ? std::move(database) : nullptr;
+}
+
+bool parseFile(Database& database, const std::filesystem::path& path, ReadFailure* failure)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        return false;
+        return unreadable(failure, notAFileError(path));
     // Text with carriage returns is changed before it is parsed: that is read into a buffer.
     const MappedDbcFile mapped(path);
     if (mapped.data() != nullptr)
     {
         const std::string name = path.string();
-        MappedDbcParse parsing{database, mapped, name};
+        MappedDbcParse parsing{database, mapped, name, failure};
         if (!ulvo::runMappedReadFillingLostPages(mapped.data(), mapped.size(), MappedDbcParse::run, &parsing))
-            return false;
+            return unreadable(failure, EIO);
         if (parsing.parsed)
             return parsing.result;
     }
     std::unique_ptr<char[]> text;
     std::size_t length = 0;
+    errno = 0;
     if (!readDbcFileBytes(path, text, length))
-        return false;
+        return unreadable(failure, errno);
     length = dropDbcCarriageReturns(text.get(), length);
-    return parse(database, text.get(), length, path.string());
+    return parse(database, text.get(), length, path.string(), failure);
 }
 
-bool parse(Database& database, const char* text, std::size_t length, const std::string& sourceName)
+bool parse(Database& database, const char* text, std::size_t length, const std::string& sourceName,
+           ReadFailure* failure)
 {
     imemstream stream(text, length);
-    return parseStream(database, stream, sourceName);
+    return parseStream(database, stream, sourceName, failure);
 }
 
-bool parseStream(Database& database, std::istream& stream, const std::string& /*sourceName*/)
+bool parseStream(Database& database, std::istream& stream, const std::string& /*sourceName*/,
+                 ReadFailure* failure)
 {
-    Parser parser(database, stream);
+    Parser parser(database, stream, failure);
     return parser.run();
 }
 

@@ -1,12 +1,15 @@
 #include "import_a2ldialogs.h"
 
 #include "a2limport_apply.h"
+#include "import_a2lprogress.h"
 #include "import_nameconflictdialog.h"
 
 #include "a2l_source.h"
 #include "settings_usersettings.h"
 #include "vmf_loggersetupkvt.h"
 
+#include "ulvo_exception.h"
+#include "ulvo_fs_path.h"
 #include "ulvo_gui_settingsproperties.h"
 #include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_button.h"
@@ -170,12 +173,32 @@ bool A2LSetupImportDialog::load(const ulvo::String& path)
     return loaded;
 }
 
+bool A2LSetupImportDialog::withProgress(const ulvo::String& message, const std::function<void()>& work)
+{
+    A2LImportProgress progress(this, message);
+    m_model->setProgress([&progress](double fraction) { progress.tell(fraction); });
+    bool finished = true;
+    try
+    {
+        work();
+    }
+    catch (const ulvo::OperationAbortedException&)
+    {
+        finished = false;
+    }
+    m_model->setProgress({});
+    return finished;
+}
+
 bool A2LSetupImportDialog::loadModel(const ulvo::String& path)
 {
     wxBusyCursor busy;
     m_tree->setModel(nullptr);
     m_model = std::make_unique<A2LImport::Model>(m_messages.get());
-    if (!m_model->load(path))
+    bool loaded = false;
+    if (!withProgress(ulvo::String(ulvo::translate(L"Reading %0...")).arg(ulvo::fs::fileName(path)),
+                      [&] { loaded = m_model->load(path); }) ||
+        !loaded)
         return false;
     m_tree->setModel(m_model.get());
     for (int project = 0; project < m_model->rowCount(); ++project)
@@ -207,7 +230,10 @@ void A2LSetupImportDialog::accept()
     if (!m_model)
         return;
     wxBusyCursor busy;
-    A2LImport::ImportResult result = m_model->import(selectedChannel());
+    A2LImport::ImportResult result;
+    // Cancelled, the dialog stays as it was and the setup unchanged.
+    if (!withProgress(ulvo::translate(L"Importing..."), [&] { result = m_model->import(selectedChannel()); }))
+        return;
     if (result.errorsSeen)
     {
         m_okButton->Enable(false);

@@ -12,6 +12,7 @@
 
 #include <wx/weakref.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     A2LMessagesDialog* messagesDialog() const { return m_messagesDialog.get(); }
 
 private:
+    // Runs the model's work under a progress window; false when the user cancelled it.
+    bool withProgress(const ulvo::String& message, const std::function<void()>& work);
+
     ryn::LoggerSetupKvt& m_setup;
     ulvo::RCPtr<A2LMessageModel> m_messages;
     std::unique_ptr<A2LImport::Model> m_model;

@@ -1,9 +1,9 @@
 #include "import_cansetupimportdialog.h"
 
 #include "cts_reader.h"
-#include "dbc_reader.h"
 #include "import_canmessageview.h"
 #include "import_canquestions.h"
+#include "import_dbcfile.h"
 
 #include "settings_usersettings.h"
 
@@ -20,6 +20,7 @@
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_splitter.h"
+#include "ulvo_settings.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/sizer.h>
@@ -76,36 +77,39 @@ bool askNewerCtsVersion()
 
 } // namespace
 
-void CanSetupImportDialog::Models::empty()
+void CanDatabaseImportDialog::Models::empty()
 {
     signals.clear();
     frames.clear();
     networks.clear();
 }
 
-CanSetupImportDialog::CanSetupImportDialog(wxWindow* parent, LoggerSetupKvt& setup, const Wording& wording)
+CanDatabaseImportDialog::CanDatabaseImportDialog(wxWindow* parent, unsigned portCount, const Wording& wording)
     : Dialog(parent, ulvo::translate(wording.title),
              wxRESIZE_BORDER | wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      m_setup(setup), m_models(std::make_unique<Models>(wording.grids)), m_anyPort(wording.anyPort)
+      m_models(std::make_unique<Models>(wording.grids)), m_anyPort(wording.anyPort)
 {
-    buildWindows(wording);
+    buildWindows(wording, portCount);
     layoutWindows(wording);
     SetSize(uw::ScaleSizeForDpi(this, {600, 600}));
     Layout();
     spreadSignalColumns();
     widenForSignalColumns();
     Centre(wxBOTH);
+    showCanIdStyle();
+    uw::SettingsChangedEvent::broadcast().connect(this, [this] { showCanIdStyle(); });
     updateOkButton();
 }
 
-CanSetupImportDialog::~CanSetupImportDialog()
+CanDatabaseImportDialog::~CanDatabaseImportDialog()
 {
+    uw::SettingsChangedEvent::broadcast().disconnectReceiver(this);
     // The grids may outlive the models by a few events of their own.
     for (uw::AbstractModelGrid* grid : {m_signalGrid, m_frameGrid, m_networkGrid})
         grid->setModel(nullptr);
 }
 
-void CanSetupImportDialog::buildWindows(const Wording& wording)
+void CanDatabaseImportDialog::buildWindows(const Wording& wording, unsigned portCount)
 {
     m_outerSplitter = new uw::Splitter(this);
     m_middleSplitter = new uw::Splitter(m_outerSplitter);
@@ -128,19 +132,18 @@ void CanSetupImportDialog::buildWindows(const Wording& wording)
     m_networkGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onNetworkSelected(); });
     m_frameGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onFrameSelected(); });
     m_signalGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onSignalSelected(); });
-    m_models->networks.setChangeCallback(&CanSetupImportDialog::onCheckChanged, this);
-    m_models->frames.setChangeCallback(&CanSetupImportDialog::onCheckChanged, this);
-    m_models->signals.setChangeCallback(&CanSetupImportDialog::onCheckChanged, this);
+    m_models->networks.setChangeCallback(&CanDatabaseImportDialog::onCheckChanged, this);
+    m_models->frames.setChangeCallback(&CanDatabaseImportDialog::onCheckChanged, this);
+    m_models->signals.setChangeCallback(&CanDatabaseImportDialog::onCheckChanged, this);
 
-    const unsigned ports = m_setup.canPortCount();
-    if (ports > 1)
+    if (portCount > 1)
     {
         m_portLabel = new uw::Label(this, ulvo::translate(wording.portLabel));
         m_portChoice = new uw::ComboBoxNative(this);
         std::vector<ulvo::String> entries;
         if (wording.anyPort)
             entries.push_back(ulvo::translate("Any"));
-        for (unsigned port = 1; port <= ports; ++port)
+        for (unsigned port = 1; port <= portCount; ++port)
             entries.push_back(ulvo::translate("CAN %0").arg(port));
         m_portChoice->Append(entries);
         m_portChoice->SetSelection(0);
@@ -149,7 +152,7 @@ void CanSetupImportDialog::buildWindows(const Wording& wording)
     m_cancelButton = uw::CreateCancelButton(this);
 }
 
-void CanSetupImportDialog::layoutWindows(const Wording&)
+void CanDatabaseImportDialog::layoutWindows(const Wording&)
 {
     // The layout pane is 180 wide and high unless its texts need more.
     const int pane = static_cast<int>(uw::ScaleForDpi(this, 180u));
@@ -177,7 +180,7 @@ void CanSetupImportDialog::layoutWindows(const Wording&)
     SetSizer(column);
 }
 
-void CanSetupImportDialog::spreadSignalColumns()
+void CanDatabaseImportDialog::spreadSignalColumns()
 {
     const int width = std::max(550, m_signalGrid->GetClientSize().GetWidth());
     for (int column = 0; column < kSignalFieldCount; ++column)
@@ -186,7 +189,7 @@ void CanSetupImportDialog::spreadSignalColumns()
                                                 signalColumnTextWidth(column))));
 }
 
-void CanSetupImportDialog::widenForSignalColumns()
+void CanDatabaseImportDialog::widenForSignalColumns()
 {
     // The narrowest width at which every column's share is at least what its texts need; each
     // round needs no less than the one before, and the shares add up to the width.
@@ -209,7 +212,7 @@ void CanSetupImportDialog::widenForSignalColumns()
     spreadSignalColumns();
 }
 
-int CanSetupImportDialog::signalColumnTextWidth(int column) const
+int CanDatabaseImportDialog::signalColumnTextWidth(int column) const
 {
     // The header and the fixed texts of the column, with room for the header's sort mark.
     std::vector<ulvo::String> texts{signalFieldHeader(column)};
@@ -223,7 +226,7 @@ int CanSetupImportDialog::signalColumnTextWidth(int column) const
     return widest + static_cast<int>(uw::ScaleForDpi(this, 24u));
 }
 
-ulvo::SettingsProperties CanSetupImportDialog::layoutSettings(const ulvo::String& prefix)
+ulvo::SettingsProperties CanDatabaseImportDialog::layoutSettings(const ulvo::String& prefix)
 {
     return {m_outerSplitter->stateSetting(prefix + "/hsplitter"),
             m_middleSplitter->stateSetting(prefix + "/vsplitter"),
@@ -233,7 +236,7 @@ ulvo::SettingsProperties CanSetupImportDialog::layoutSettings(const ulvo::String
             uw::GridColumnsSetting(*m_signalGrid, prefix + "/grid/signals")};
 }
 
-int CanSetupImportDialog::importPort() const
+int CanDatabaseImportDialog::importPort() const
 {
     if (!m_portChoice)
         return -1;
@@ -241,15 +244,21 @@ int CanSetupImportDialog::importPort() const
     return m_anyPort ? entry - 1 : entry;
 }
 
-void CanSetupImportDialog::accept()
+void CanDatabaseImportDialog::accept()
 {
-    if (!m_models->database)
-        return;
-    if (importCanDatabase(m_setup, *m_models->database, this, importPort()))
+    if (m_models->database && importTicked(*m_models->database))
         Dialog::accept();
 }
 
-void CanSetupImportDialog::showDatabase(std::unique_ptr<sdb::Database> database)
+void CanDatabaseImportDialog::showCanIdStyle()
+{
+    std::uint8_t style = 0;
+    UserSettings::instance().getCanIdFormat(style);
+    m_models->frames.traits().setCanIdStyle(style);
+    notifyAllRows(m_models->frames);
+}
+
+void CanDatabaseImportDialog::showDatabase(std::unique_ptr<sdb::Database> database)
 {
     m_messageView->clear();
     m_models->empty();
@@ -263,7 +272,7 @@ void CanSetupImportDialog::showDatabase(std::unique_ptr<sdb::Database> database)
     updateOkButton();
 }
 
-void CanSetupImportDialog::onNetworkSelected()
+void CanDatabaseImportDialog::onNetworkSelected()
 {
     m_models->signals.clear();
     m_models->frames.clear();
@@ -278,7 +287,7 @@ void CanSetupImportDialog::onNetworkSelected()
     selectFirstRow(*m_frameGrid, m_models->frames);
 }
 
-void CanSetupImportDialog::onFrameSelected()
+void CanDatabaseImportDialog::onFrameSelected()
 {
     m_models->signals.clear();
     m_signalGrid->setSelection(ulvo::ModelSelection());
@@ -295,27 +304,37 @@ void CanSetupImportDialog::onFrameSelected()
     selectFirstRow(*m_signalGrid, m_models->signals);
 }
 
-void CanSetupImportDialog::onSignalSelected()
+void CanDatabaseImportDialog::onSignalSelected()
 {
     int row = 0;
     m_messageView->setSelected(isRow(*m_signalGrid, m_models->signals, row) ? row : -1);
 }
 
-void CanSetupImportDialog::onCheckChanged(void* dialog)
+void CanDatabaseImportDialog::onCheckChanged(void* dialog)
 {
-    auto& self = *static_cast<CanSetupImportDialog*>(dialog);
+    auto& self = *static_cast<CanDatabaseImportDialog*>(dialog);
     notifyAllRows(self.m_models->networks);
     notifyAllRows(self.m_models->frames);
     notifyAllRows(self.m_models->signals);
     self.updateOkButton();
 }
 
-void CanSetupImportDialog::updateOkButton()
+void CanDatabaseImportDialog::updateOkButton()
 {
     bool ticked = false;
     for (int row = 0; row < m_models->networks.count() && !ticked; ++row)
         ticked = m_models->networks.element(row)->checkState() != 0;
     m_okButton->Enable(ticked);
+}
+
+CanSetupImportDialog::CanSetupImportDialog(wxWindow* parent, LoggerSetupKvt& setup, const Wording& wording)
+    : CanDatabaseImportDialog(parent, setup.canPortCount(), wording), m_setup(setup)
+{
+}
+
+bool CanSetupImportDialog::importTicked(const sdb::Database& database)
+{
+    return importCanDatabase(m_setup, database, this, importPort());
 }
 
 DbcSetupImportDialog::DbcSetupImportDialog(wxWindow* parent, LoggerSetupKvt& setup)
@@ -341,15 +360,12 @@ bool DbcSetupImportDialog::load(const ulvo::String& path, ulvo::String& error)
 {
     try
     {
-        std::unique_ptr<sdb::Database> database = sdb::dbc::load(std::filesystem::path(ulvo::toUtf8(path)));
-        if (!database)
-            return false;
-        showDatabase(std::move(database));
+        showDatabase(readDbcFile(path));
         return true;
     }
-    catch (const std::runtime_error& failure)
+    catch (const ulvo::Exception& failure)
     {
-        error = ulvo::fromUtf8(failure.what());
+        error = failure.message();
         return false;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The twin dialogs that bring the signals of a DBC signal database or of a CAN telemetry setup
-// (CTS) into a KVT setup: network, frame and signal grids with check boxes beside the current
-// frame's bit layout, an optional CAN port choice, and OK to import what is ticked.
+// The dialogs that bring the signals of a DBC signal database or of a CAN telemetry setup (CTS)
+// into a setup: network, frame and signal grids with check boxes beside the current frame's bit
+// layout, an optional CAN port choice, and OK to import what is ticked.
 #include "import_databasemodels.h"
 
 #include "sdb_database.h"
@@ -28,7 +28,8 @@ namespace ryn
 
 class CanMessageView;
 
-class CanSetupImportDialog : public ulvo::gui::wx::Dialog
+// The grids, the layout and the buttons; what OK does with the ticks is the kind's own.
+class CanDatabaseImportDialog : public ulvo::gui::wx::Dialog
 {
 public:
     struct Models
@@ -42,7 +43,7 @@ public:
         CanSignalModel signals;
     };
 
-    ~CanSetupImportDialog() override;
+    ~CanDatabaseImportDialog() override;
 
     // Imports what is ticked; the dialog closes only when the import answers true.
     void accept() override;
@@ -53,6 +54,7 @@ public:
     CanMessageView& messageView() const { return *m_messageView; }
     ulvo::gui::wx::ComboBoxNative* portChoice() const { return m_portChoice; }
     wxButton& okButton() const { return *m_okButton; }
+    wxButton& cancelButton() const { return *m_cancelButton; }
     ulvo::gui::wx::AbstractModelGrid& networkGrid() const { return *m_networkGrid; }
     ulvo::gui::wx::AbstractModelGrid& frameGrid() const { return *m_frameGrid; }
     ulvo::gui::wx::AbstractModelGrid& signalGrid() const { return *m_signalGrid; }
@@ -67,8 +69,11 @@ protected:
         bool anyPort;
     };
 
-    CanSetupImportDialog(wxWindow* parent, LoggerSetupKvt& setup, const Wording& wording);
+    // A choice of ports is offered for more than one.
+    CanDatabaseImportDialog(wxWindow* parent, unsigned portCount, const Wording& wording);
 
+    // True when the dialog may close.
+    virtual bool importTicked(const sdb::Database& database) = 0;
     // Takes the new database and shows it from its first network.
     void showDatabase(std::unique_ptr<sdb::Database> database);
     // The dialog's pane sizes and column widths as settings under the key's prefix.
@@ -80,15 +85,16 @@ protected:
     int signalColumnTextWidth(int column) const;
 
 private:
-    void buildWindows(const Wording& wording);
+    void buildWindows(const Wording& wording, unsigned portCount);
     void layoutWindows(const Wording& wording);
+    // Frame identifiers as the user chose to see CAN identifiers.
+    void showCanIdStyle();
     void onNetworkSelected();
     void onFrameSelected();
     void onSignalSelected();
     void updateOkButton();
     static void onCheckChanged(void* dialog);
 
-    LoggerSetupKvt& m_setup;
     std::unique_ptr<Models> m_models;
     bool m_anyPort;
     ulvo::gui::wx::Splitter* m_outerSplitter = nullptr;
@@ -102,6 +108,18 @@ private:
     ulvo::gui::wx::ComboBoxNative* m_portChoice = nullptr;
     wxButton* m_okButton = nullptr;
     wxButton* m_cancelButton = nullptr;
+};
+
+// The imports into a KVT setup, through its CAN inputs, outputs and maths channels.
+class CanSetupImportDialog : public CanDatabaseImportDialog
+{
+protected:
+    CanSetupImportDialog(wxWindow* parent, LoggerSetupKvt& setup, const Wording& wording);
+
+    bool importTicked(const sdb::Database& database) override;
+
+private:
+    LoggerSetupKvt& m_setup;
 };
 
 class DbcSetupImportDialog : public CanSetupImportDialog

@@ -1,5 +1,7 @@
 #include "import_databasemodels.h"
 
+#include <memory>
+
 namespace ryn
 {
 
@@ -13,7 +15,7 @@ struct NetworkColumns
     {
         return networkFieldHeader(wording, column);
     }
-    static ulvo::String text(const sdb::Network& network, int column)
+    static ulvo::String text(const sdb::Network& network, int column, ulvo::CanIdStyle)
     {
         return networkFieldText(network, column);
     }
@@ -27,7 +29,10 @@ struct FrameColumns
     {
         return frameFieldHeader(wording, column);
     }
-    static ulvo::String text(const sdb::Frame& frame, int column) { return frameFieldText(frame, column); }
+    static ulvo::String text(const sdb::Frame& frame, int column, ulvo::CanIdStyle style)
+    {
+        return frameFieldText(frame, column, style);
+    }
     static ulvo::Variant check(const sdb::Frame& frame) { return ulvo::Variant(frame.checkState()); }
 };
 
@@ -35,7 +40,7 @@ struct SignalColumns
 {
     static int count() { return kSignalFieldCount; }
     static ulvo::String header(CanGridWording, int column) { return signalFieldHeader(column); }
-    static ulvo::String text(const sdb::Signal& signal, int column)
+    static ulvo::String text(const sdb::Signal& signal, int column, ulvo::CanIdStyle)
     {
         return signalFieldText(signal, column);
     }
@@ -61,12 +66,14 @@ struct ColumnsOf<sdb::Signal> : SignalColumns
 
 template<typename Element>
 CanDatabaseFields<Element>::CanDatabaseFields(CanGridWording wording)
+    : m_canIdStyle(std::make_shared<ulvo::CanIdStyle>(0))
 {
     using Columns = ColumnsOf<Element>;
     for (int index = 0; index < Columns::count(); ++index)
     {
         auto& column = this->addColumn(Columns::header(wording, index));
-        column.textFunction = [index](Element* const& element) { return Columns::text(*element, index); };
+        column.textFunction = [index, style = m_canIdStyle](Element* const& element)
+        { return Columns::text(*element, index, *style); };
         if (index != 0)
             continue;
         column.extraFlags = ulvo::ItemCheckable;
@@ -78,7 +85,13 @@ CanDatabaseFields<Element>::CanDatabaseFields(CanGridWording wording)
 template<typename Element>
 ulvo::String CanDatabaseFields<Element>::getDisplayText(Element* const& element, int column) const
 {
-    return ColumnsOf<Element>::text(*element, column);
+    return ColumnsOf<Element>::text(*element, column, *m_canIdStyle);
+}
+
+template<typename Element>
+void CanDatabaseFields<Element>::setCanIdStyle(ulvo::CanIdStyle style)
+{
+    *m_canIdStyle = style;
 }
 
 template<typename Element>

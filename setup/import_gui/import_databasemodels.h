@@ -6,6 +6,8 @@
 #include "ulvo_elementmodel.h"
 #include "ulvo_gui_wx_modeltraitsrenderer.h"
 
+#include <memory>
+
 namespace ryn
 {
 
@@ -17,6 +19,11 @@ class CanDatabaseFields : public ulvo::ModelTraits<Element*>
 public:
     explicit CanDatabaseFields(CanGridWording wording = CanGridWording::Dbc);
     ulvo::String getDisplayText(Element* const& element, int column) const override;
+    // How frame identifiers show; copies of the traits share it.
+    void setCanIdStyle(ulvo::CanIdStyle style);
+
+private:
+    std::shared_ptr<ulvo::CanIdStyle> m_canIdStyle;
 };
 
 // Rows point into the dialog's database and are never freed here. Only the check boxes change:

@@ -4,7 +4,9 @@
 #include "kpspages_canmessage.h"
 #include "kpspages_updating.h"
 
+#include "import_kpsdbcdialog.h"
 #include "setup_class.h"
+#include "setup_editor.h"
 #include "setup_item.h"
 #include "setup_loggersetupkps.h"
 #include "setup_loggingconfig.h"
@@ -15,6 +17,7 @@
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_splitterlayout.h"
 #include "ulvo_gui_wx_treegrid.h"
@@ -81,6 +84,7 @@ SetupPageKpsCan::SetupPageKpsCan(SetupEditor* editor) : SetupPageKps(editor)
     ulvo::AssignHelpId("SetupPageKpsCan/removeButton", remove);
     ulvo::AssignHelpId("SetupPageKpsCan/tree", m_collection->grid());
     m_edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { openMessageEditor(); });
+    m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { importDbc(); });
     m_collection->itemActivated.connect([this](BL5_Item) { openMessageEditor(); });
     m_collection->selectionChanged.connect(
         [this]
@@ -145,8 +149,7 @@ BL5_Item SetupPageKpsCan::importProtocol() const
 
 void SetupPageKpsCan::updateButtons()
 {
-    // The import dialog of schema-based setups is not there yet: the button stays off.
-    m_import->Disable();
+    m_import->Enable(importProtocol() != nullptr);
     m_edit->Enable(static_cast<bool>(upTo(kps::Item(m_collection->currentItem()), kpscan::TID_MESSAGE)));
     m_collection->updateButtons();
 }
@@ -187,6 +190,30 @@ void SetupPageKpsCan::openMessageEditor()
     frame->Show();
     frame->SetFocus();
     m_editors.emplace_back(frame);
+}
+
+void SetupPageKpsCan::importDbc()
+{
+    using Kind = SetupEditor::ImportKind;
+    const BL5_Item protocol = importProtocol();
+    if (protocol == nullptr || editor()->raiseImportDialog(Kind::SchemaDbc))
+        return;
+    const ulvo::String path = editor()->askImportFile(Kind::SchemaDbc);
+    if (path.empty())
+        return;
+    auto* dialog = new kps::ImportDbcDialog(editor(), protocol);
+    try
+    {
+        dialog->load(path);
+    }
+    catch (const ulvo::Exception& failure)
+    {
+        ulvo::gui::wx::msgbox::AppMessageBox(failure.message(), wxOK | wxICON_ERROR, dialog);
+        dialog->Destroy();
+        return;
+    }
+    editor()->keepImportDialog(Kind::SchemaDbc, dialog);
+    dialog->Show();
 }
 
 bool SetupPageKpsCan::Show(bool show)

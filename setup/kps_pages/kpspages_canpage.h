@@ -1,7 +1,8 @@
 #pragma once
 // The "CAN" page of a schema-based setup: every CAN bus of the logger with its protocols,
-// messages, multiplexors and signals in one tree, a property form for the selection, and one
-// "Edit CAN Message" frame per message, refreshed with the page and closed when its message goes.
+// messages, multiplexors and signals in one tree, a property form for the selection, one
+// "Edit CAN Message" frame per message, refreshed with the page and closed when its message goes,
+// and the import of a DBC file into a protocol.
 #include "setup_collectioneditor.h"
 #include "setup_itemtreemodels.h"
 #include "setup_page.h"
@@ -43,6 +44,9 @@ public:
     void updateButtons();
     // Raises the open editor of the current item's message, else opens one.
     void openMessageEditor();
+    // Asks for a DBC file and opens the import into the current item's protocol beside the
+    // editor; an import dialog that is still open comes forward instead.
+    void importDbc();
     // Where a DBC import of the current item would go; none when it has no protocol of kind 1.
     BL5_Item importProtocol() const;
 

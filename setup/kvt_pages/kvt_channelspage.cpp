@@ -8,6 +8,7 @@
 #include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_modelproxysort.h"
+#include "ulvo_unitsmodel.h"
 
 namespace ryn
 {
@@ -47,7 +48,8 @@ void SetupChannelTraits::build(SetupChannelsPage* page)
     rate.editorFunction = [this](ChannelRow& row, const ulvo::FieldTraitsEditorParams& params)
     { return createRateEditor(row, params); };
     Column& units = addColumn(ulvo::translate("Units"));
-    units.textFunction = [](const ChannelRow& row) { return row->units.unit; };
+    units.textFunction = [](const ChannelRow& row)
+    { return ulvo::units::predefinedUnits().displayUnit(row->units); };
     units.editorFunction = [this](ChannelRow& row, const ulvo::FieldTraitsEditorParams& params)
     { return createUnitsEditor(row, params); };
     addColumn(ulvo::translate("Type")).textFunction = [](const ChannelRow& row)

@@ -14,6 +14,7 @@
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_fieldeditors.h"
 #include "ulvo_gui_wx_textedit.h"
+#include "ulvo_unitsmodel.h"
 
 #include <wx/dcclient.h>
 
@@ -110,7 +111,9 @@ void SetupOutputTraits::units(Column& column)
     column.tag = kUnitsTag;
     column.alignment = 0;
     setWidth(column, L"Kg.J/s/s");
-    column.textFunction = [](const ChannelRow& row) { return row->units.toString(); };
+    // The symbol, as values show it; never the identifier with its quantity.
+    column.textFunction = [](const ChannelRow& row)
+    { return ulvo::units::predefinedUnits().displayUnit(row->units); };
     column.editorFunction = [this](ChannelRow& row, const ulvo::FieldTraitsEditorParams& params)
     { return createUnitsEditor(row, params); };
 }

@@ -4,8 +4,10 @@
 
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_entrytooltip.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_numberedits.h"
+#include "ulvo_gui_wx_validator.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/panel.h>
@@ -31,6 +33,10 @@ double& limitOf(LegacySetup& setup, SetupPX10Limits::Field field)
         return setup.shiftEnd;
     }
 }
+
+// The gauge and shift light limits in revolutions a minute: beyond 65535 a limit is a slip of the
+// keys, which the field refuses, telling its range.
+constexpr double kRpmLimit = 65535;
 
 } // namespace
 
@@ -76,6 +82,7 @@ void SetupPX10Alarms::rebuildRows()
         for (const LegacySetup::Alarm& alarm : setup->alarms())
         {
             auto* edit = new DoubleEdit(m_content, setup->alarmThreshold(alarm.name));
+            edit->setFormatter(everyDigitText);
             grid->Add(new Label(m_content, alarm.name), 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(new Label(m_content, comparisonSymbol(alarm.comparison)), 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
@@ -113,8 +120,15 @@ SetupPX10Limits::SetupPX10Limits(SetupEditor* editor) : SetupPX10Page(editor)
     using namespace ulvo::gui::wx;
     const int spacing = StandardSpacing();
     const double initial[kFields] = {0, 10000, 0, 4500};
+    const ulvo::String range = ulvo::translate("From 0 to %0 rpm").arg(kRpmLimit);
     for (int field = 0; field < kFields; ++field)
+    {
         m_edits[field] = new DoubleEdit(this, initial[field]);
+        // Every digit the limit holds, so that retyping what is shown keeps it.
+        m_edits[field]->setFormatter(everyDigitText);
+        m_edits[field]->setValidator(new DoubleValidator(0, kRpmLimit));
+        setToolTipOnEntry(m_edits[field], range);
+    }
     m_warning = new CheckBox(this, ulvo::translate("RPM Upper Limit Warning"));
     auto* grid = new wxFlexGridSizer(3, spacing, spacing);
     grid->AddGrowableCol(2);

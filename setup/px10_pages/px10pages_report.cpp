@@ -230,6 +230,20 @@ private:
     const ulvo::String m_no;
 };
 
+// Without a base setup a new setup has no channels at all: say where base setups come from.
+ulvo::String nothingLoggedText(LegacySetup& setup)
+{
+    if (setup.mainSlot().hasDocument())
+        return ulvo::translate("No channels are logged: tick them on the Logged Channels page.");
+    ulvo::String folders;
+    for (const ulvo::String& folder : LegacySetup::mainFragmentFolders())
+        folders += (folders.empty() ? L"" : L", ") + folder;
+    return ulvo::translate("No channels are logged: the setup has no base PX10 setup to take them from. "
+                           "Choose a PX10 Setup on the PX10/Comms page; base setups are the \"*.px10df\" "
+                           "files in %0.")
+        .arg(folders);
+}
+
 } // namespace
 
 ulvo::String px10ConfigurationReport(const std::vector<Px10ChannelInfo>& outputs,
@@ -273,6 +287,8 @@ ulvo::String px10ConfigurationReport(const std::vector<Px10ChannelInfo>& outputs
     }
     if (!internalList.empty())
         writer.internalTable(internalList);
+    if (canList.empty() && serialList.empty() && internalList.empty() && !sources.nothingLogged.empty())
+        html << L"<p>" << escaped(sources.nothingLogged) << L"</p>";
     html << L"</body></html>";
     return text;
 }
@@ -288,7 +304,7 @@ ulvo::String px10ConfigurationReport(LegacySetup& setup, const SetupPX10ChannelM
     const auto reported = [&](const Px10ChannelInfo& output)
     { return listed.contains(view(output.name)) && logged.isChecked(output.name); };
     return px10ConfigurationReport(setup.catalogue(), reported,
-                                   {setup.canSlot().name, setup.serialSlot().name});
+                                   {setup.canSlot().name, setup.serialSlot().name, nothingLoggedText(setup)});
 }
 
 } // namespace ryn

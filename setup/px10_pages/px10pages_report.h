@@ -19,6 +19,8 @@ struct Px10ReportSources
 {
     ulvo::String mainCan;
     ulvo::String serial;
+    // What the report says when it lists no output, so that it is no bare heading.
+    ulvo::String nothingLogged;
 };
 
 // The outputs in list order; `reported` tells which of them are logged.

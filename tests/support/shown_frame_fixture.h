@@ -1,6 +1,7 @@
 #pragma once
 // A shown top-level frame for window tests, with the helpers they share: letting the toolkit
-// settle, running what was posted for later, and reading pixels of a captured window.
+// settle, running what was posted for later, reading pixels of a captured window and keeping a
+// picture of it.
 #include "ulvo_gui_wx_windowcapture.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/utils.h>
+
+#include <cstdlib>
 
 class ShownFrameFixture : public ::testing::Test
 {
@@ -48,6 +52,17 @@ protected:
         wxBitmap bitmap;
         ulvo::gui::wx::captureWindow(window, bitmap);
         return bitmap.ConvertToImage();
+    }
+
+    // Into RYN_SHOT_FOLDER when it is set, for a person to look at.
+    static void saveShot(wxWindow* window, const char* name)
+    {
+        const char* folder = std::getenv("RYN_SHOT_FOLDER");
+        if (!folder)
+            return;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        capture(window).SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG);
     }
 
     static wxColour pixel(const wxImage& image, int x, int y)

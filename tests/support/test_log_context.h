@@ -203,6 +203,19 @@ public:
     {
         return awaitLine("loaded " + file->getDisplayName().utf8_string());
     }
+    // Until every file and the global layer's file have run their passes: the global layer
+    // loads on its own thread and, late under load, announces its laps during a test.
+    bool awaitIdle()
+    {
+        return pumpUntil(
+            [this]
+            {
+                for (const LogFilePtr& file : m_model->getLogFiles())
+                    if (!file->impl().isIdle())
+                        return false;
+                return m_model->getGlobalLayerLogFile()->impl().isIdle();
+            });
+    }
 
     ulvo::testing::ScratchFolder folder;
     ProjectEventLog events;

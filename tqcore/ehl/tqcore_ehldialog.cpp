@@ -81,6 +81,9 @@ EngineHistoryLogDialog::EngineHistoryLogDialog(wxWindow* parent,
 {
     buildWindows();
     delegate_->setDialog(this);
+    // Over the frame it belongs to until the user places it: left to the window manager, it
+    // opened in the corner, over the frame's menu bar.
+    CentreOnParent(wxBOTH);
     ulvo::loadSettingsProperties(windowSettings());
     html_->SetPage(log_.htmlReport());
 }
@@ -430,7 +433,14 @@ void EngineHistoryLogDialog::exportImageAndCalibration()
 {
     ulvocom::Calibration* calibration = log_.container()->calibration().get();
     if (calibration == nullptr)
+    {
+        // The export is the calibration with the raw image: a button that did nothing looked broken.
+        delegate_->showError(hasData() ? translate(L"Nothing to export: this engine history log holds no ECU "
+                                                   L"calibration. A log read from an ECU holds one, and so "
+                                                   L"does its file once saved.")
+                                       : translate(L"No EHL file loaded"));
         return;
+    }
     try
     {
         const ulvo::String path = choosePath(true, translate(L"Generate .cal + .uehlbin|*.*"));

@@ -11,6 +11,7 @@
 #include "ulvocom_archivesignature.h"
 #include "ulvocom_definitionfiles.h"
 #include "ulvocom_ortarchive.h"
+#include "ulvocom_ortexceptions.h"
 #include "ulvocom_zorazahash.h"
 
 #include <algorithm>
@@ -263,6 +264,23 @@ ulvocom::OrtPtr loadExtracted(const ExtractedEntry& entry)
     return loadFrom(archive);
 }
 
+// A failure of the entry names the archive the user chose, not where its entry was put.
+ulvocom::OrtPtr loadExtractedFrom(const ExtractedEntry& entry, const ulvo::String& archivePath)
+{
+    try
+    {
+        return loadExtracted(entry);
+    }
+    catch (const ulvocom::OrtArchiveNotDefinitionException&)
+    {
+        throw ulvocom::OrtArchiveNotDefinitionException(archivePath);
+    }
+    catch (const ulvocom::OrtArchiveSignatureException&)
+    {
+        throw ulvocom::OrtArchiveSignatureException(archivePath);
+    }
+}
+
 } // namespace
 
 int DefinitionKindOf(const ulvocom::EcuIdentity& identity)
@@ -357,7 +375,7 @@ ulvocom::OrtPtr LoadOrtFile(const OrtLoadContext& context, const ulvo::String& p
             const ExtractedEntry entry = ExtractArchiveDefinition(context, path, ZorAzaAccess{});
             if (entry.definitionKind != kOrtKind || (entry.path.empty() && !entry.data))
                 return {};
-            ort = loadExtracted(entry);
+            ort = loadExtractedFrom(entry, path);
         }
         else
         {

@@ -7,6 +7,7 @@
 #include "ulvo_textconv.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -388,6 +389,17 @@ float MetaClipboardData::valueAt(std::size_t row, std::size_t column) const
     return at < m_values.size() ? m_values[at] : 0.0f;
 }
 
+double MetaClipboardData::pastedValueAt(std::size_t row, std::size_t column) const
+{
+    // The shortest text that reads back as the float is the decimal it was made from.
+    const float value = valueAt(row, column);
+    char text[32];
+    const char* const end = std::to_chars(text, text + sizeof text, value).ptr;
+    double widened = value;
+    std::from_chars(text, end, widened);
+    return widened;
+}
+
 float MetaClipboardData::weightAt(std::size_t row, std::size_t column) const
 {
     return m_selection.weight(static_cast<int>(row), static_cast<int>(column));
@@ -408,7 +420,7 @@ void MetaClipboardData::pasteOneToOne(IMetaModel& model, int anchorRow, int anch
             const double w = weightAt(i, j);
             if (!(w > 0.0))
                 continue;
-            double v = valueAt(i, j);
+            double v = pastedValueAt(i, j);
             if (w < 1.0)
             {
                 const double current = model.realValue(cell, nullptr).toDouble();
@@ -468,8 +480,7 @@ void MetaClipboardData::pasteInto(IMetaModel& model, const MetaSelection& target
                 mix([this](std::size_t i, std::size_t j) { return static_cast<double>(weightAt(i, j)); });
             if (!(n > 0.0))
                 continue;
-            double q =
-                mix([this](std::size_t i, std::size_t j) { return static_cast<double>(valueAt(i, j)); });
+            double q = mix([this](std::size_t i, std::size_t j) { return pastedValueAt(i, j); });
             const ulvo::ModelIndex cell(r, c);
             const double current = model.realValue(cell, nullptr).toDouble();
             if (n < 1.0)

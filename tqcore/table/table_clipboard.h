@@ -54,6 +54,8 @@ public:
 private:
     void reset();
     float valueAt(std::size_t row, std::size_t column) const;
+    // The value as the decimal its float stands for, so that a pasted 5.05 reads back as 5.05.
+    double pastedValueAt(std::size_t row, std::size_t column) const;
     float weightAt(std::size_t row, std::size_t column) const;
     void pasteOneToOne(IMetaModel& model, int anchorRow, int anchorColumn, int topRow, int leftColumn) const;
 

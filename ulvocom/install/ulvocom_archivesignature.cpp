@@ -1,5 +1,7 @@
 #include "ulvocom_archivesignature.h"
 
+#include "ulvo_stringarg.h"
+
 #include "os/xdg.h"
 #include "ulvo_digest.h"
 #include "ulvo_filestream.h"
@@ -245,7 +247,8 @@ void requireTrustedArchiveSignature(const ulvo::String& path)
         }
     }
     if (!trusted)
-        throw ulvo::ArchiveException(L"The ECU definition archive signature is not valid.");
+        throw ulvo::ArchiveException(
+            ulvo::translate(L"The signature of the ECU definition archive \"%0\" is not valid.").arg(path));
 }
 
 } // namespace ulvocom

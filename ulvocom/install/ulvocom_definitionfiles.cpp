@@ -333,7 +333,7 @@ OrtPtr loadOrtFile(const ulvo::String& path, int& version)
             ++index;
         if (!definition.readEntry(index, body, ZorAzaAccess{}))
             throw ulvo::ArchiveException(L"Invalid ECU definition file");
-        archive.openMemory(body.data(), static_cast<std::size_t>(body.size()));
+        archive.openMemory(body.data(), static_cast<std::size_t>(body.size()), path);
     }
     else
         archive.open(path, OrtArchive::kReading);

@@ -96,11 +96,11 @@ void OrtArchive::loadFile(const ulvo::String& path)
     m_viewSize = m_size;
 }
 
-void OrtArchive::openMemory(const void* data, std::size_t size)
+void OrtArchive::openMemory(const void* data, std::size_t size, const ulvo::String& source)
 {
     close();
     m_flags = kReading;
-    m_path.clear();
+    m_path = source;
     m_view = static_cast<const std::uint8_t*>(data);
     m_viewSize = size;
 }
@@ -594,6 +594,8 @@ void OrtArchive::readHeader()
     const std::int32_t version = versionFromHeader(header, sizeof header);
     if (version == kOrtVersionBrindle)
         throw OrtArchiveBrindleNotSupportedException();
+    if (version == kOrtVersionUnknown && !isDefinitionHeader(header, sizeof header))
+        throw OrtArchiveNotDefinitionException(m_path);
     if (version == kOrtVersionUnknown)
         throw OrtArchiveVersionNotSupportedException(cleanedHeaderText(header, sizeof header));
     setVersion(version);
@@ -641,7 +643,7 @@ void OrtArchive::checkSignature()
     }
     const std::vector<std::uint8_t> expected = ortSignature(data(), ortSignatureKey());
     if (expected.size() != kSignatureSize || std::memcmp(expected.data(), stored, kSignatureSize) != 0)
-        throw OrtArchiveSignatureException();
+        throw OrtArchiveSignatureException(m_path);
 }
 
 void OrtArchive::writeSignatureField()

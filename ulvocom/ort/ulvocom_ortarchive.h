@@ -49,8 +49,9 @@ public:
     // Reading loads the whole file (the file stream's errors when it cannot be read); writing
     // writes it on close when kWriteOnClose is set.
     void open(const ulvo::String& path, std::uint32_t flags);
-    // Reads the caller's block in place: it must outlive the reading.
-    void openMemory(const void* data, std::size_t size);
+    // Reads the caller's block in place: it must outlive the reading. Failures name the file the
+    // bytes come from, when it is given.
+    void openMemory(const void* data, std::size_t size, const ulvo::String& source = {});
     // Writes the collected bytes when kWriteOnClose is set (through a temporary file in the same
     // folder, so a failed write leaves the old file); then drops them.
     void close();

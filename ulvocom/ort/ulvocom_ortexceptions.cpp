@@ -20,8 +20,17 @@ OrtArchiveBrindleNotSupportedException::OrtArchiveBrindleNotSupportedException()
 {
 }
 
-OrtArchiveSignatureException::OrtArchiveSignatureException()
-    : ArchiveException(ulvo::translate("ORT verification failed"))
+OrtArchiveNotDefinitionException::OrtArchiveNotDefinitionException(const ulvo::String& path)
+    : ArchiveException(path.empty() ? ulvo::translate("Not an ECU definition file.")
+                                    : ulvo::translate("\"%0\" is not an ECU definition file.").arg(path))
+{
+}
+
+OrtArchiveSignatureException::OrtArchiveSignatureException(const ulvo::String& path)
+    : ArchiveException(path.empty() ? ulvo::translate("ORT verification failed")
+                                    : ulvo::translate("ORT verification failed: the signature of \"%0\" does "
+                                                      "not match its contents.")
+                                          .arg(path))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The failures of definition files that callers tell apart: a version without reader or writer,
-// the retired storage form, and a signature that does not match.
+// a file that is none, the retired storage form, and a signature that does not match.
 #include "ulvo_storageerror.h"
 
 #include <cstddef>
@@ -24,10 +24,19 @@ public:
     OrtArchiveBrindleNotSupportedException(const OrtArchiveBrindleNotSupportedException&) = default;
 };
 
+// A header that is no definition file's, with the file when it is known.
+class OrtArchiveNotDefinitionException : public ulvo::ArchiveException
+{
+public:
+    explicit OrtArchiveNotDefinitionException(const ulvo::String& path);
+    OrtArchiveNotDefinitionException(const OrtArchiveNotDefinitionException&) = default;
+};
+
 class OrtArchiveSignatureException : public ulvo::ArchiveException
 {
 public:
-    OrtArchiveSignatureException();
+    // "ORT verification failed", naming the file when it is known.
+    explicit OrtArchiveSignatureException(const ulvo::String& path = {});
     OrtArchiveSignatureException(const OrtArchiveSignatureException&) = default;
 };
 

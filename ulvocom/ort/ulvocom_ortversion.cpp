@@ -54,4 +54,11 @@ std::int32_t versionFromHeader(const std::uint8_t* header, std::size_t size)
     return kOrtVersionUnknown;
 }
 
+bool isDefinitionHeader(const std::uint8_t* header, std::size_t size)
+{
+    constexpr char kCommon[] = "ULVO INI File V";
+    constexpr std::size_t kCommonSize = sizeof kCommon - 1;
+    return size >= kCommonSize && std::memcmp(header, kCommon, kCommonSize) == 0;
+}
+
 } // namespace ulvocom

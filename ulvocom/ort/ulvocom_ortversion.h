@@ -30,5 +30,8 @@ std::int32_t nextVersion(std::int32_t version);
 // -2 for "BRINDLE", the first version whose text equals the first 19 bytes, else -1. Fewer than
 // 19 bytes give -1 (or -2).
 std::int32_t versionFromHeader(const std::uint8_t* header, std::size_t size);
+// Whether the header begins as every version's text does, so that the file is a definition file
+// even when no version has that text.
+bool isDefinitionHeader(const std::uint8_t* header, std::size_t size);
 
 } // namespace ulvocom

@@ -198,7 +198,7 @@ void ChannelPropertiesDialog::summarizeSelection(SelectionSummary& summary) cons
         const LogChannelInfoPtr info = channel->getInfo();
         summary.name = channel->getName();
         summary.samples = ulvo::String("%0").arg(static_cast<std::int64_t>(info->sampleCount()));
-        summary.format = info->formatText;
+        summary.format = info->typeText();
         summary.rate = ulvo::String("%0").arg(info->logRateText());
         summary.type = ulvo::translate(info->flags.adjustment ? "Adjustment"
                                        : info->flags.maths    ? "Math"
@@ -237,7 +237,7 @@ void ChannelPropertiesDialog::summarizeSelection(SelectionSummary& summary) cons
         }
         samplesDiffer = samplesDiffer || info->sampleCount() != reference->sampleCount();
         rateDiffers = rateDiffers || !(info->getDataType() == reference->getDataType());
-        formatDiffers = formatDiffers || info->formatText != reference->formatText;
+        formatDiffers = formatDiffers || info->typeText() != reference->typeText();
         if (choice != summary.interpolationChoice)
             summary.interpolationChoice = -3;
         if (info->interpolation != summary.definitionInterpolation)
@@ -250,7 +250,7 @@ void ChannelPropertiesDialog::summarizeSelection(SelectionSummary& summary) cons
     summary.samples =
         column(samplesDiffer, ulvo::String("%0").arg(static_cast<std::uint64_t>(reference->sampleCount())));
     summary.rate = column(rateDiffers, reference->logRateText());
-    summary.format = column(formatDiffers, reference->formatText);
+    summary.format = column(formatDiffers, reference->typeText());
 }
 
 wxSizer* ChannelPropertiesDialog::buildChannelSection(const SelectionSummary& summary)

@@ -4,9 +4,11 @@
 
 #include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_model.h"
 #include "ulvo_stringarg.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace ryn
@@ -22,15 +24,16 @@ bool unitStartsWithNoCase(const ulvo::String& text, const ulvo::String& prefix)
 
 } // namespace
 
-ulvo::String describeUnit(const ulvo::units::UnitDefinition* unit)
+ulvo::String describeUnit(const ulvo::units::UnitQuantity* quantity, const ulvo::units::UnitDefinition* unit)
 {
     if (!unit)
         return {};
-    return ulvo::String("%0:%1 [%2, %3]")
-        .arg(unit->id.quantity)
-        .arg(unit->id.unit)
-        .arg(unit->displayUnit)
-        .arg(unit->longName);
+    // A quantity of the user's own may have no name but its id.
+    const ulvo::String quantityName = quantity == nullptr      ? ulvo::String()
+                                      : quantity->name.empty() ? quantity->id
+                                                               : quantity->name;
+    return quantityName.empty() ? unit->shownText()
+                                : ulvo::String("%0 (%1)").arg(unit->shownText()).arg(quantityName);
 }
 
 UnitSelector::UnitSelector(wxWindow* parent, long style, const ulvo::units::UnitID& unit)
@@ -48,14 +51,24 @@ UnitSelector::UnitSelector(wxWindow* parent, long style, const ulvo::units::Unit
     m_edit->textEdited.connect(this, [this](const ulvo::String& text) { onTextEdited(text); });
     m_edit->valueChanged.connect(this, [this](const ulvo::String& text) { onCommitted(text); });
     m_edit->Bind(wxEVT_KEY_DOWN, &UnitSelector::onKey, this);
+    Bind(wxEVT_CHAR, &UnitSelector::onCharHandedOn, this);
+    Bind(wxEVT_SIZE, &UnitSelector::onLayout, this);
+    m_topLevel = wxGetTopLevelParent(this);
+    if (m_topLevel)
+        m_topLevel->Bind(wxEVT_SIZE, &UnitSelector::onLayout, this);
     Bind(wxEVT_NAVIGATION_KEY, &UnitSelector::onNavigationKey, this);
     rebuildCompletions();
     showUnit(unit);
-    SetMinSize({static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 200)), -1});
+    // Without a border it stands in a grid cell and takes the cell's width: a wider minimum would
+    // have the window lay itself out again, which closes the list of units.
+    if ((style & wxBORDER_MASK) != wxBORDER_NONE)
+        SetMinSize({static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 200)), -1});
 }
 
 UnitSelector::~UnitSelector()
 {
+    if (m_topLevel)
+        m_topLevel->Unbind(wxEVT_SIZE, &UnitSelector::onLayout, this);
     m_completion->setModel(nullptr);
 }
 
@@ -101,6 +114,7 @@ void UnitSelector::rebuildCompletions()
             m_completions.append(UnitsAutoCompleteModelItem{&quantity, &unit});
     }
     m_completion->setModel(&m_completions);
+    m_completionWidthSet = false;
 }
 
 bool UnitSelector::matches(const ulvo::String& typed, int row) const
@@ -110,9 +124,12 @@ bool UnitSelector::matches(const ulvo::String& typed, int row) const
     const UnitsAutoCompleteModelItem& item = m_completions.element(row);
     if (!item.unit || typed.empty())
         return true;
-    return unitStartsWithNoCase(item.unit->id.unit, typed) ||
-           unitStartsWithNoCase(item.unit->id.quantity, typed) ||
-           unitStartsWithNoCase(item.unit->longName, typed);
+    // What the user sees of a unit, never its identifier.
+    const ulvo::units::UnitDefinition& unit = *item.unit;
+    if (unitStartsWithNoCase(unit.longName, typed) || unitStartsWithNoCase(unit.displayUnit, typed))
+        return true;
+    return std::any_of(unit.aliases.begin(), unit.aliases.end(),
+                       [&](const ulvo::String& alias) { return unitStartsWithNoCase(alias, typed); });
 }
 
 void UnitSelector::setQuantityFilter(const ulvo::String& quantity)
@@ -131,12 +148,15 @@ void UnitSelector::showUnit(const ulvo::units::UnitID& unit)
     const ulvo::units::UnitDefinition* found = shown.isSet() ? m_system.lookupUnit(shown) : nullptr;
     ulvo::String text;
     if (found)
-        text = ulvo::String("%0 [%1]").arg(found->longName).arg(found->displayUnit);
+        text = found->shownText();
     else if (shown.isSet())
         text = shown.toString();
+    m_shownText = text;
     m_edit->setText(text);
     // On the edit itself: a tip the panel already has is only retexted, never handed on.
-    m_edit->SetToolTip(shown.isSet() ? describeUnit(found) : ulvo::translate("No Selection"));
+    m_edit->SetToolTip(shown.isSet()
+                           ? describeUnit(found ? m_system.findQuantity(found->id.quantity) : nullptr, found)
+                           : ulvo::translate("No Selection"));
 }
 
 void UnitSelector::setUnit(const ulvo::units::UnitID& unit)
@@ -149,7 +169,25 @@ void UnitSelector::setUnit(const ulvo::units::UnitID& unit)
 
 void UnitSelector::onTextEdited(const ulvo::String& text)
 {
+    if (!m_completionWidthSet)
+        widenCompletions();
     m_completion->showCompletions(text, GetScreenRect(), m_edit);
+}
+
+// The list is as wide as its widest row, though the selector in a grid cell is narrower.
+void UnitSelector::widenCompletions()
+{
+    ulvo::gui::wx::AbstractModelGrid* grid = m_completion->popupGrid();
+    int widest = 0;
+    for (int row = 0; row < m_completions.count(); ++row)
+    {
+        const UnitsAutoCompleteModelItem& item = m_completions.element(row);
+        widest = std::max(widest, grid->GetTextExtent(describeUnit(item.quantity, item.unit)).GetWidth());
+    }
+    // Room for the cell's margins and the scroll bar.
+    const int margins = static_cast<int>(ulvo::gui::wx::ScaleForDpi(this, 32));
+    m_completion->popupWindow()->SetMinSize({widest + margins, -1});
+    m_completionWidthSet = true;
 }
 
 void UnitSelector::onCompletionChosen(const ulvo::ModelIndex& index)
@@ -193,6 +231,33 @@ void UnitSelector::onKey(wxKeyEvent& event)
         m_completion->onKey(event);
     else
         event.Skip();
+}
+
+// A grid hands the key that opened the cell to the selector itself: it is typed into the edit.
+void UnitSelector::onCharHandedOn(wxKeyEvent& event)
+{
+    const wxChar character = event.GetUnicodeKey();
+    if (character == WXK_NONE || !wxIsprint(character))
+    {
+        event.Skip();
+        return;
+    }
+    m_edit->WriteText(wxString(character));
+}
+
+// Pop-ups close when a window changes its size: a grid places its cell editor after the key that
+// opened it was typed, and the window around it lays itself out again. While the user types a
+// unit, its list follows the selector once the layout is done.
+void UnitSelector::onLayout(wxSizeEvent& event)
+{
+    event.Skip();
+    CallAfter(
+        [this]
+        {
+            const ulvo::String typed = m_edit->text();
+            if (typed != m_shownText && m_edit->HasFocus() && !m_completion->isPopupShown())
+                onTextEdited(typed);
+        });
 }
 
 // GTK's own traversal would only step from the edit to the button; the focus leaves the selector

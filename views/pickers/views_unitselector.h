@@ -34,8 +34,9 @@ struct UnitsAutoCompleteModelItem
     const ulvo::units::UnitDefinition* unit = nullptr;
 };
 
-// "%0:%1 [%2, %3]": quantity, unit key, display text and name; empty without a unit.
-ulvo::String describeUnit(const ulvo::units::UnitDefinition* unit);
+// The unit's name and symbol, then its quantity's name: "Miles / Hour [mph] (Speed)"; empty
+// without a unit.
+ulvo::String describeUnit(const ulvo::units::UnitQuantity* quantity, const ulvo::units::UnitDefinition* unit);
 
 class UnitsAutoCompleteModelTraits : public ulvo::ModelTraits<UnitsAutoCompleteModelItem>
 {
@@ -43,11 +44,11 @@ public:
     UnitsAutoCompleteModelTraits()
     {
         addColumn(ulvo::String()).textFunction = [](const UnitsAutoCompleteModelItem& item)
-        { return describeUnit(item.unit); };
+        { return describeUnit(item.quantity, item.unit); };
     }
     ulvo::String getDisplayText(const UnitsAutoCompleteModelItem& item, int) const override
     {
-        return describeUnit(item.unit);
+        return describeUnit(item.quantity, item.unit);
     }
 };
 
@@ -89,25 +90,33 @@ public:
 
 private:
     void rebuildCompletions();
+    void widenCompletions();
     bool matches(const ulvo::String& typed, int row) const;
     void onTextEdited(const ulvo::String& text);
     void onCompletionChosen(const ulvo::ModelIndex& index);
     void onCommitted(const ulvo::String& text);
     void onKey(wxKeyEvent& event);
+    void onCharHandedOn(wxKeyEvent& event);
+    void onLayout(wxSizeEvent& event);
     void onNavigationKey(wxNavigationKeyEvent& event);
     void takeUnitSystem(const ulvo::units::UnitSystem& system);
 
     ulvo::units::UnitID m_unit;
+    // What showUnit put into the edit; any other text is the user's typing.
+    ulvo::String m_shownText;
     ulvo::units::UnitID m_dialogStart;
     ulvo::String m_dialogTitle;
     ulvo::units::UnitSystem m_system;
     std::shared_ptr<ulvo::units::UnitSystem> m_sharedSystem;
     IUnitSystemProvider* m_provider = nullptr;
     ulvo::gui::wx::Dialog* m_dialog = nullptr;
+    // Its size events are watched while the selector lives.
+    wxWindow* m_topLevel = nullptr;
     UnitsAutoCompleteModel m_completions;
     std::unique_ptr<ulvo::gui::wx::AutoCompleteHandler> m_completion;
     ulvo::String m_quantityFilter;
     bool m_acceptUnlisted = false;
+    bool m_completionWidthSet = false;
 };
 
 } // namespace ryn

@@ -6,12 +6,12 @@
 
 #include "log_channelinfo.h"
 #include "log_channelsmodel.h"
+#include "log_channeltexts.h"
 #include "log_file.h"
 #include "log_logcontext.h"
 #include "log_valuetexts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -218,13 +218,15 @@ private:
 namespace
 {
 
+constexpr int kTimeDecimals = 3;
+
 // Narrow formatting: a report formats tens of thousands of cells at once.
 ulvo::String fixedText(double value, int decimals)
 {
     char text[400];
-    const auto written =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, std::clamp(decimals, 0, 20));
-    const char* const end = written.ec == std::errc() ? written.ptr : text;
+    const char* const written =
+        ryn::fixedDigits(text, text + sizeof text, value, std::clamp(decimals, 0, 20));
+    const char* const end = written ? written : text;
     // Widened here: the toolkit's ASCII conversion costs more than the digits.
     wchar_t wide[sizeof text];
     std::copy(static_cast<const char*>(text), end, wide);
@@ -449,7 +451,9 @@ void ChannelReportModel::formatCell(ChannelReportGridCell& out, int k, const Cha
     case StatTimeDelta:
     case StatTimeAtMin:
     case StatTimeAtMax:
-        out.text = ryn::formatLogTime(ryn::TimeValue(value.signedPayload()), -1);
+        // Lap and segment ends are crossings interpolated to the nanosecond: digits past the
+        // millisecond are noise, as they would be on a lap timer.
+        out.text = ryn::formatLogTime(ryn::TimeValue(value.signedPayload()), kTimeDecimals);
         break;
     default:
         out.text = fixedText(value.toDouble(), 1);

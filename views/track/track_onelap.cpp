@@ -4,7 +4,10 @@
 #include "log_laps.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <optional>
+#include <utility>
 
 namespace ryn
 {
@@ -43,17 +46,12 @@ TrackPoint pointAtDistance(const TrackPoint& a, const TrackPoint& b, double dist
     return point;
 }
 
-} // namespace
-
-double lapLength(const Track& track)
+std::optional<double> fastestLapLength(const Track& track)
 {
-    const double whole = track.length();
     LogFile* source = track.getSourceLogFile();
-    if (track.points.size() < 2 || !source)
-        return whole;
-    const ulvo::RCPtr<LogDataLapInfo> info = source->lapInfo();
+    const ulvo::RCPtr<LogDataLapInfo> info = source ? source->lapInfo() : ulvo::RCPtr<LogDataLapInfo>();
     if (!info || info->laps.size() < 3)
-        return whole;
+        return std::nullopt;
     const std::int64_t first = track.points.front().time.count();
     const std::int64_t last = track.points.back().time.count();
     const LapRecord* fastest = nullptr;
@@ -66,10 +64,96 @@ double lapLength(const Track& track)
             fastest = &record;
     }
     if (!fastest)
-        return whole;
+        return std::nullopt;
     const double length =
         distanceAtTime(track.points, fastest->end) - distanceAtTime(track.points, fastest->start);
-    return length > 0 ? std::min(length, whole) : whole;
+    return length > 0 ? std::optional(length) : std::nullopt;
+}
+
+// Metres the car must get from the start before a return counts, how close it must pass the
+// start again, and how far ahead a direction is taken.
+constexpr double kLeaveRadius = 50.0;
+constexpr double kReturnRadius = 15.0;
+constexpr double kDirectionReach = 5.0;
+
+// The unit vector from the point towards the first one kDirectionReach further along; none at
+// the end of the track.
+std::optional<std::pair<double, double>> directionAt(const std::vector<TrackPoint>& points, std::size_t at)
+{
+    for (std::size_t next = at + 1; next < points.size(); ++next)
+    {
+        if (points[next].distance - points[at].distance < kDirectionReach)
+            continue;
+        const double dx = points[next].x - points[at].x;
+        const double dy = points[next].y - points[at].y;
+        const double length = std::hypot(dx, dy);
+        if (length > 0)
+            return std::pair(dx / length, dy / length);
+    }
+    return std::nullopt;
+}
+
+// A circuit driven round more than once with no laps in its log: the distance at which the
+// track first passes its start again the way it left it (a hairpin near the start passes the
+// other way).
+std::optional<double> returnToStartLength(const std::vector<TrackPoint>& points)
+{
+    const TrackPoint& start = points.front();
+    const auto startDirection = directionAt(points, 0);
+    if (!startDirection)
+        return std::nullopt;
+    const auto gapAt = [&](std::size_t i)
+    { return std::hypot(points[i].x - start.x, points[i].y - start.y); };
+    // The closest point of a pass is taken once the pass is over, or at the track's end.
+    const auto passLength = [&](std::size_t closest) -> std::optional<double>
+    {
+        const auto direction = directionAt(points, closest);
+        if (!direction ||
+            direction->first * startDirection->first + direction->second * startDirection->second <
+                std::cos(std::numbers::pi / 4))
+            return std::nullopt;
+        // Where the pass is level with the start, between two points.
+        return points[closest].distance + (start.x - points[closest].x) * direction->first +
+               (start.y - points[closest].y) * direction->second;
+    };
+    constexpr std::size_t kNoPass = 0;
+    bool left = false;
+    std::size_t closest = kNoPass;
+    for (std::size_t i = 1; i < points.size(); ++i)
+    {
+        const double gap = gapAt(i);
+        if (!left)
+        {
+            left = gap > kLeaveRadius;
+            continue;
+        }
+        if (gap < kReturnRadius)
+        {
+            if (closest == kNoPass || gap < gapAt(closest))
+                closest = i;
+            continue;
+        }
+        if (closest != kNoPass)
+        {
+            if (const std::optional<double> length = passLength(closest))
+                return length;
+            closest = kNoPass;
+        }
+    }
+    return closest != kNoPass ? passLength(closest) : std::nullopt;
+}
+
+} // namespace
+
+double lapLength(const Track& track)
+{
+    const double whole = track.length();
+    if (track.points.size() < 2)
+        return whole;
+    std::optional<double> length = fastestLapLength(track);
+    if (!length)
+        length = returnToStartLength(track.points);
+    return length && *length > 0 ? std::min(*length, whole) : whole;
 }
 
 Track oneLap(const Track& track)

@@ -8,8 +8,8 @@ namespace ryn
 {
 
 // The distance of the fastest lap of the source log that the track's points cover whole, the
-// first and last laps of the log not counted; the track's length when they cover none, or the
-// source is gone.
+// first and last laps of the log not counted; without such a lap, the distance at which the
+// track first passes its start again, heading the way it left it; else the track's length.
 double lapLength(const Track& track);
 
 // A copy of the track whose points end at lapLength, the last one placed on it.

@@ -60,6 +60,7 @@ TrackSegmentGeneratorDialog::TrackSegmentGeneratorDialog(wxWindow* parent)
     buttons->Add(ulvo::gui::wx::CreateOkButton(this));
     buttons->Add(ulvo::gui::wx::CreateCancelButton(this), 0, wxLEFT, spacing);
     column->Add(buttons, 0, wxEXPAND | wxALL, spacing);
+    column->SetMinSize(wxSize(titleBarWidth(), -1));
     SetSizerAndFit(column);
 }
 

@@ -52,6 +52,10 @@ wxPoint dialogPositionBeside(const wxRect& anchor, const wxSize& dialog,
     {
         at.x = width > anchor.width ? (2 * anchor.x - 1 + anchor.width) / 2 - width / 2 : anchor.x;
         at.y = above > below ? anchor.y - height : anchor.y + anchor.height - 1;
+        // Too tall for the room above: over the view from its top, not over the menu and tool
+        // bars of the window above it.
+        if (above > below && at.y < area.y)
+            at.y = anchor.y;
     }
     else
     {

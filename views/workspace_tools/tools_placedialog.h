@@ -1,6 +1,7 @@
 #pragma once
 // Where configuration dialogs of views and gauges open: beside the window they configure, on the
-// side with the most room for the dialog's size, kept inside the display's client area.
+// side with the most room for the dialog's size, kept inside the display's client area; one too
+// tall for the room above a view covers the view from its top rather than the window's menu bar.
 #include <wx/gdicmn.h>
 
 #include <vector>

@@ -46,6 +46,13 @@ TEST(ChannelTexts, ValueTexts)
         {Var::nan(), 2, L"invalid", L"invalid"},
         {Var::fromDouble(std::numeric_limits<double>::infinity()), 2, L"\u221e", L"+\u221e"},
         {Var::fromDouble(-std::numeric_limits<double>::infinity()), 2, L"-\u221e", L"-\u221e"},
+        // Rounded to zero, a negative value has no sign.
+        {Var::fromDouble(-0.4), 0, L"0", L"0"},
+        {Var::fromDouble(-0.004), 2, L"0.00", L"0.00"},
+        {Var::fromDouble(-5.5e-17), 1, L"0.0", L"0.0"},
+        {Var::fromDouble(-0.0), 1, L"0.0", L"+0.0"},
+        {Var::fromDouble(-0.05), 1, L"-0.1", L"-0.1"},
+        {Var::fromDouble(-10.0), 0, L"-10", L"-10"},
     };
     for (const Case& c : cases)
     {

@@ -15,6 +15,7 @@
 #include "console_app.h"
 #include "engine_sim.h"
 #include "kpd_sim_fixture.h"
+#include "scoped_umask.h"
 #include "sim/sim_ecu_services.h"
 #include "sim/sim_udp_ecu.h"
 
@@ -376,8 +377,41 @@ TEST_F(EthernetEcuHistoryTest, TheWrittenLogReachesTheUnitInsideItsEditLock)
     ulvo::fs::deleteFile(source);
 }
 
-TEST_F(EthernetEcuHistoryTest, TheDownloadedLogHoldsWhatTheUnitHeld)
+TEST_F(EthernetEcuHistoryTest, ACalibrationDownloadReadsTheUnitsCalibrationAndASchemaLoggerHasNone)
 {
+    ryn::EthernetEcuComms schema(
+        ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description("3"))));
+    schema.setTarget(description("3"));
+    EXPECT_FALSE(schema.downloadCalibration());
+    EXPECT_EQ(schema.calibration(), nullptr);
+
+    // Bytes that differ from a new calibration's.
+    const Bytes held = pattern(0x40, 5);
+    {
+        const std::lock_guard lock(m_registersLock);
+        m_registers.calibration() = held;
+    }
+    ryn::EthernetEcuComms comms(
+        ulvo::RCPtr<const ryn::LoggerFactory>(new SimulatedFactory(description("2"))));
+    comms.setTarget(description("2"));
+    EthernetOutcome outcome(comms);
+    ASSERT_TRUE(comms.downloadCalibration());
+    comms.start();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.logs);
+    ulvocom::ICalibration* read = comms.calibration();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->definition(), definition.get());
+    Bytes bytes;
+    Bytes flags;
+    ASSERT_TRUE(read->readBytes({0, 0x40, 0}, bytes, flags));
+    EXPECT_EQ(bytes, held);
+}
+
+// Saved as a new file of the user's would be, not with the 0600 of its temporary copy.
+TEST_F(EthernetEcuHistoryTest, TheDownloadedLogHoldsWhatTheUnitHeldWithThePermissionsTheUmaskGives)
+{
+    const ScopedUmask umask(027);
     const Bytes image = pattern(3000, 9);
     offer(kHistoryLogFile, image);
     const ulvo::String destination = ulvo::fs::makeTempFileName(L"ethdestination");
@@ -392,6 +426,7 @@ TEST_F(EthernetEcuHistoryTest, TheDownloadedLogHoldsWhatTheUnitHeld)
     ulvocom::EngineHistoryLog saved;
     saved.load(destination, ulvocom::EngineHistoryLog::kImageOnly);
     EXPECT_EQ(saved.image(), image);
+    EXPECT_EQ(ScopedUmask::modeOf(destination.utf8_string()), 0640u);
     EXPECT_EQ(historyTemporaries(), std::vector<std::string>{});
     ulvo::fs::deleteFile(destination);
 }

@@ -243,16 +243,23 @@ TEST_F(Mz90CommsTest, StartWithoutARequestRefuses)
 
 TEST_F(Mz90CommsTest, ConnectingSynchronisesTheCalibrationOnce)
 {
-    auto comms = makeComms();
-    Outcome outcome(*comms);
-    ASSERT_TRUE(comms->connectEcu());
-    comms->start();
-    ASSERT_TRUE(finish(outcome));
-    EXPECT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
-    EXPECT_EQ(outcome.lines.back(), "Operation succeeded.");
-    // The connection synchronised it: no second synchronisation ran for the request itself.
-    EXPECT_EQ(std::count(outcome.lines.begin(), outcome.lines.end(), "Reading Calibration..."), 1)
-        << ::testing::PrintToString(outcome.lines);
+    // A calibration download is the connection with its synchronisation.
+    for (const bool calibration : {false, true})
+    {
+        auto comms = makeComms();
+        Outcome outcome(*comms);
+        EXPECT_EQ(comms->calibration(), nullptr);
+        ASSERT_TRUE(calibration ? comms->downloadCalibration() : comms->connectEcu());
+        comms->start();
+        ASSERT_TRUE(finish(outcome));
+        EXPECT_EQ(outcome.code, LoggerResult::Success) << ::testing::PrintToString(outcome.lines);
+        EXPECT_EQ(outcome.lines.back(), "Operation succeeded.");
+        // The connection synchronised it: no second synchronisation ran for the request itself.
+        EXPECT_EQ(std::count(outcome.lines.begin(), outcome.lines.end(), "Reading Calibration..."), 1)
+            << ::testing::PrintToString(outcome.lines);
+        ASSERT_NE(comms->calibration(), nullptr);
+        EXPECT_EQ(comms->calibration()->definition(), definition.get());
+    }
 }
 
 TEST_F(Mz90CommsTest, EraseFollowsTheDefinitionsEraseOption)

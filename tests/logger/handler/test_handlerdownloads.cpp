@@ -4,6 +4,7 @@
 
 #include "../../fixtures/fixture_folder.h"
 #include "gui_pump.h"
+#include "scoped_umask.h"
 
 #include "project_appproject.h"
 #include "project_model.h"
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -110,26 +109,16 @@ TEST_F(HandlerDownloadTest, ACsvLogThatCannotBeMovedIsReportedAndTheHandlerIsIdl
 TEST_F(HandlerDownloadTest, SavedDownloadsTakeThePermissionsTheUmaskGives)
 {
     UserSettings::instance().eraseLogMode = EraseLogAlwaysKeep;
-    const auto modeOf = [](const std::string& path) {
-        return static_cast<unsigned>(std::filesystem::status(path).permissions() &
-                                     std::filesystem::perms::all);
-    };
-    struct Umask
-    {
-        explicit Umask(mode_t mask) : previous(::umask(mask)) {}
-        ~Umask() { ::umask(previous); }
-        mode_t previous;
-    };
     for (const mode_t mask : {mode_t(022), mode_t(027)})
     {
-        const Umask scoped(mask);
+        const ScopedUmask scoped(mask);
         const unsigned expected = 0666 & ~mask;
         {
             ModalAnswers answers(savingAnd([](wxDialog*) { return wxID_OK; }));
             handler->downloadLog();
             ASSERT_TRUE(waitIdle());
         }
-        EXPECT_EQ(modeOf(target), expected) << std::oct << mask;
+        EXPECT_EQ(ScopedUmask::modeOf(target), expected) << std::oct << mask;
         std::filesystem::remove(target);
         closeTopWindows();
         runPosted();
@@ -138,11 +127,11 @@ TEST_F(HandlerDownloadTest, SavedDownloadsTakeThePermissionsTheUmaskGives)
     for (int row = 0; row < 200; ++row)
         *script.file += std::to_string(row) + "," + std::to_string(row * 3) + "\n";
     const std::string csv = folder / "run.csv";
-    const Umask scoped(027);
+    const ScopedUmask scoped(027);
     ModalAnswers answers(savingUnder({csv}, [](wxDialog*) { return wxID_OK; }));
     handler->downloadLog();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(modeOf(csv), 0640u);
+    EXPECT_EQ(ScopedUmask::modeOf(csv), 0640u);
     EXPECT_EQ(leftoverTempFiles(), 0);
 }
 

@@ -9,8 +9,13 @@
 
 #include "ulvo_animtimer.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_tabcontrol.h"
+
+#include <wx/dcclient.h>
+#include <wx/settings.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,37 @@ protected:
     std::unique_ptr<LoggerDetector> detector;
     int tools = 0;
 };
+
+// Before any broadcast the page says that none came and what to check; every header shows whole.
+TEST_F(EthernetDiagnosticsTest, AnEmptyListSaysNoDeviceWasSeenAndEveryHeaderFits)
+{
+    EthernetDiagnosticsDialog::setIpToolForTest(tool("exit 0"));
+    auto* dialog = new EthernetDiagnosticsDialog(frame, *detector);
+    dialog->Show();
+    dialog->tabs().selectIndex(1);
+    settle();
+    keepScreenshot(capture(dialog), "ethernet-diagnostics-no-devices");
+    const ulvo::String hint = dialog->noDevicesText().fullText();
+    EXPECT_TRUE(hint.StartsWith(L"No devices seen.")) << hint.utf8_string();
+    EXPECT_NE(
+        hint.Find(ulvo::String::Format(L"UDP port %u", unsigned(detector->listener().announcementPort()))),
+        wxNOT_FOUND)
+        << hint.utf8_string();
+    EXPECT_TRUE(dialog->noDevicesText().IsShownOnScreen());
+    ulvo::gui::wx::ModelGrid& grid = dialog->grid();
+    wxClientDC dc(&grid);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const EthernetBroadcastModel& rows = dialog->broadcasts();
+    for (int column = 0; column < rows.columnCount(); ++column)
+        EXPECT_GT(grid.columnAxis()->itemSize(column),
+                  float(dc.GetTextExtent(rows.traits().column(column)->title).x))
+            << rows.traits().column(column)->title.utf8_string();
+
+    detector->broadcastSignal(broadcast("Dash", "1.0", "10.0.0.2", 5000, 1));
+    settle();
+    EXPECT_FALSE(dialog->noDevicesText().IsShown()) << "the first device takes its place";
+    dialog->Destroy();
+}
 
 TEST_F(EthernetDiagnosticsTest, OneRowPerDeviceAtItsSender)
 {

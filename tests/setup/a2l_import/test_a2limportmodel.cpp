@@ -4,8 +4,11 @@
 #include "a2limport_model.h"
 #include "a2limport_nodes.h"
 
+#include "ulvo_exception.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -46,9 +49,9 @@ TEST_F(ImportModel, TreeShowsSupportedModulesAndMeasurementsOnly)
     EXPECT_EQ(row({0}).value->label, L"Project: Project");
     ASSERT_EQ(row({0}).childCount(), 1) << "the module without XCP or CCP is left out";
     EXPECT_EQ(row({0, 0}).value->label, L"Module: M1 module");
-    EXPECT_EQ(row({0, 0}).value->detail, L"M1 \"M1 module\"");
+    EXPECT_EQ(row({0, 0}).value->detail(), L"M1 \"M1 module\"");
     ASSERT_EQ(row({0, 0}).childCount(), 2) << "SLONG is wider than two bytes";
-    EXPECT_EQ(row({0, 0, 0}).value->detail, L"speed \"speed long\" (0x0001A2B4:00)");
+    EXPECT_EQ(row({0, 0, 0}).value->detail(), L"speed \"speed long\" (0x0001A2B4:00)");
     EXPECT_TRUE(list.has(4004, "Data type: SLONG"));
     EXPECT_TRUE(
         list.has(4004, "Could not detect protocol for module. Expected one of: XCP,XCPplus,ASAP1B_CCP"));
@@ -149,6 +152,65 @@ TEST_F(ImportModel, BadInputInOneModuleIsReportedAndTheRestImported)
     EXPECT_TRUE(result.errorsSeen);
     EXPECT_EQ(result.modules.back().identifier, "Good");
     EXPECT_EQ(result.modules.back().sourceChannels.size(), 2u);
+}
+
+} // namespace
+
+namespace
+{
+
+// A large file tells how its load and its import go, and an abort told by the progress ends either
+// with nothing half made and nothing listed.
+TEST_F(ImportModel, LoadAndImportTellTheirProgressAndAnAbortLeavesNothing)
+{
+    constexpr int kMeasurements = 20000;
+    std::string body;
+    for (int i = 0; i < kMeasurements; ++i)
+        body += measurement("m" + std::to_string(i), "UWORD", "NO_COMPU_METHOD",
+                            "ECU_ADDRESS " + std::to_string(0x1000 + 2 * i));
+    const ulvo::String path = ulvo::fromUtf8(folder.write(file(module("M1", body))).c_str());
+    std::vector<double> told;
+    model.setProgress([&](double fraction) { told.push_back(fraction); });
+    const auto goesUpToTheEnd = [&](const char* what)
+    {
+        ASSERT_GT(told.size(), 20u) << what;
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << what;
+        EXPECT_GE(told.front(), 0.0) << what;
+        EXPECT_GT(told.back(), 0.95) << what;
+        EXPECT_LE(told.back(), 1.0) << what;
+    };
+    ASSERT_TRUE(model.load(path));
+    goesUpToTheEnd("load");
+    told.clear();
+    EXPECT_EQ(model.import(CanChannelId::make(0, 0)).modules.at(0).sourceChannels.size(),
+              std::size_t{kMeasurements});
+    goesUpToTheEnd("import");
+    const std::size_t listed = list.messages.size();
+
+    // While reading the file, parsing it and building the tree.
+    for (const double at : {0.2, 0.45, 0.8})
+    {
+        Model aborted(&list);
+        aborted.setProgress(
+            [at](double fraction)
+            {
+                if (fraction >= at)
+                    throw ulvo::OperationAbortedException();
+            });
+        EXPECT_THROW(aborted.load(path), ulvo::OperationAbortedException) << at;
+        EXPECT_EQ(aborted.rowCount(), 0) << at;
+    }
+    model.setProgress(
+        [](double fraction)
+        {
+            if (fraction >= 0.5)
+                throw ulvo::OperationAbortedException();
+        });
+    EXPECT_THROW(model.import(CanChannelId::make(0, 0)), ulvo::OperationAbortedException);
+    EXPECT_EQ(list.messages.size(), listed);
+    model.setProgress({});
+    EXPECT_EQ(model.import(CanChannelId::make(0, 0)).modules.at(0).sourceChannels.size(),
+              std::size_t{kMeasurements});
 }
 
 } // namespace

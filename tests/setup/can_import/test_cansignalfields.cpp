@@ -75,14 +75,29 @@ TEST_F(SignalFieldsTest, NamesUnitsAndScaleTermsAsAWideStreamWritesThem)
     EXPECT_EQ(ryn::signalFieldText(signal, 8), "");
 }
 
-TEST_F(SignalFieldsTest, FrameIdShowsAnExtendedIdentifierWithItsMarkBit)
+// The identifier alone, as every other CAN identifier of the program shows in the user's style.
+TEST_F(SignalFieldsTest, FrameIdShowsTheIdentifierInTheChosenStyleWithoutTheFileMarkBit)
 {
+    struct Case
+    {
+        std::uint32_t id;
+        ulvo::CanIdStyle style;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0x80000201u, 0, "0x00000201"},
+        {0x80000201u, ulvo::kCanIdDecimal, "513"},
+        {0x7ffu, 0, "0x7FF"},
+        {0x7ffu, ulvo::kCanIdDecimal, "2047"},
+    };
     frame->setName("Engine");
-    frame->setId(0x80000100u);
-    EXPECT_EQ(ryn::frameFieldText(*frame, 0), "Engine");
-    EXPECT_EQ(ryn::frameFieldText(*frame, 1), "2147483904");
-    frame->setId(0x7ff);
-    EXPECT_EQ(ryn::frameFieldText(*frame, 1), "2047");
+    EXPECT_EQ(ryn::frameFieldText(*frame, 0, 0), "Engine");
+    for (const Case& c : cases)
+    {
+        frame->setId(c.id);
+        EXPECT_EQ(ryn::frameFieldText(*frame, 1, c.style), c.text) << c.id << " " << int(c.style);
+    }
+    EXPECT_EQ(ryn::canSetupIdentifier(0x80000201u), 0x20000201u);
     network->setName("Powertrain");
     EXPECT_EQ(ryn::networkFieldText(*network, 0), "Powertrain");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -89,6 +90,52 @@ TEST(DbcReader, SixteenBitOverflowStopsTheParse)
         EXPECT_THROW(sdb::dbc::parse(*database, text, std::strlen(text), ""), sdb::narrow_cast_error) << text;
         EXPECT_TRUE(database->comment().empty());
     }
+}
+
+// What the user is told: the first line of the statement at fault and what it lacked.
+TEST(DbcReader, AFailedReadNamesItsLineAndWhatWasExpected)
+{
+    using Kind = sdb::ReadFailure::Kind;
+    const struct
+    {
+        const char* text;
+        Kind kind;
+        std::size_t line;
+        const char* field;
+        std::uint32_t number;
+    } cases[] = {
+        {"VERSION \"\"\n\nBO_ 1 A: 8 X\nCM_ BO_ 1 \"never closed;\nBO_ 2 B: 8 X\n", Kind::CommentQuoteOpen, 4,
+         "", 0},
+        {"CM_ \"two\nlines\";\nBO_ 1 A: 8 X\nCM_ BO_ 1 \"no end\"\n\n", Kind::CommentNotEnded, 4, "", 0},
+        {"CM_ \"one\"; \nCM_ \"a\nb\nc\";\n\nBO_ 1 A: 65536 X\n", Kind::NumberTooLarge, 6, "DLC", 65536},
+        {"BO_ 1 A: 8 X\n SG_ S : 70000|8@1+ (1,0) [0|1] \"\" X\n", Kind::NumberTooLarge, 2, "start bit",
+         70000},
+        {"BO_ 1 A: 8 X\r\n\r\n SG_ S : 0|65537@1+\r\n", Kind::NumberTooLarge, 3, "bit length", 65537},
+    };
+    const ulvo::testing::ScratchFolder scratch;
+    for (const auto& c : cases)
+    {
+        sdb::ReadFailure failure;
+        const std::string path = scratch.write("case.dbc", c.text);
+        try
+        {
+            EXPECT_EQ(sdb::dbc::load(path, &failure), nullptr) << c.text;
+        }
+        catch (const sdb::narrow_cast_error& error)
+        {
+            EXPECT_EQ(error.number(), c.number) << c.text;
+        }
+        EXPECT_EQ(failure.kind, c.kind) << c.text;
+        EXPECT_EQ(failure.line, c.line) << c.text;
+        EXPECT_STREQ(failure.field, c.field) << c.text;
+        EXPECT_EQ(failure.number, c.number) << c.text;
+    }
+    sdb::ReadFailure missing;
+    EXPECT_EQ(sdb::dbc::load(scratch / "missing.dbc", &missing), nullptr);
+    EXPECT_EQ(missing.kind, Kind::Unreadable);
+    EXPECT_EQ(missing.error, ENOENT);
+    EXPECT_EQ(sdb::dbc::load(scratch.path(), &missing), nullptr);
+    EXPECT_EQ(missing.error, EISDIR);
 }
 
 TEST(DbcReader, CommentsSpanLinesAndMustEnd)

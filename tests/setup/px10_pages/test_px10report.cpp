@@ -106,8 +106,10 @@ TEST(Px10Report, OnlyTheBatteryGivesTheInternalSectionAndTheMainCanLine)
                                  "<b>Logged Internal Channels</b>" + kTable +
                                  "<thead><tr bgcolor=\"#EEEEEE\"><td>Output</td></tr></thead>" +
                                  "<tr><td>Battery (PX10)</td></tr></table>" + kGap + kTail;
-    EXPECT_EQ(report({internal(L"Battery (PX10)")}, {L"Race ECU", L""}), expected);
+    EXPECT_EQ(report({internal(L"Battery (PX10)")}, {L"Race ECU", L"", L"Nothing & none."}), expected);
     EXPECT_EQ(report({}), kHead + kTail);
+    // With nothing to list, the report says why when it is told.
+    EXPECT_EQ(report({}, {L"", L"", L"Nothing & none."}), kHead + "<p>Nothing &amp; none.</p>" + kTail);
 }
 
 TEST(Px10Report, CanFieldsAreGroupedByMessageAndPlacedByByteOrWord)
@@ -196,7 +198,7 @@ TEST(Px10Report, NamesAreEscapedAndExtendedIdentifiersShownWhole)
                                  "<b>Logged Internal Channels</b>" + kTable +
                                  "<thead><tr bgcolor=\"#EEEEEE\"><td>Output</td></tr></thead>" +
                                  "<tr><td>T &lt; 5 (PX10)</td></tr></table>" + kGap + kTail;
-    EXPECT_EQ(report(outputs, {L"<Main>", L"GPS & Co"}), expected);
+    EXPECT_EQ(report(outputs, {L"<Main>", L"GPS & Co", L""}), expected);
 }
 
 } // namespace

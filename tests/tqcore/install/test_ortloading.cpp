@@ -7,6 +7,7 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_memorystream.h"
 #include "ulvo_storageerror.h"
+#include "ulvocom_ortexceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -151,9 +152,30 @@ TEST_F(OrtLoadingTest, UntrustedSignaturesAreRefused)
         {
             message = ulvo::toUtf8(error.message());
         }
-        EXPECT_EQ(message, "The ECU definition archive signature is not valid.") << name;
+        EXPECT_EQ(message, "The signature of the ECU definition archive \"" + s_archives->path(name) +
+                               "\" is not valid.")
+            << name;
     }
     EXPECT_TRUE(stdfs::is_empty(cache()));
+}
+
+// The body of a damaged archive's entry is no definition: the archive the user chose is named,
+// neither the place its entry was put nor the body's first bytes as a version.
+TEST_F(OrtLoadingTest, AnEntryThatIsNoDefinitionNamesItsArchive)
+{
+    for (const char* name : {"v1.zoraza", "v2_plain.zoraza"})
+    {
+        std::string message;
+        try
+        {
+            tqcore::LoadOrtFile(m_context, wide(s_archives->path(name)), nullptr);
+        }
+        catch (const ulvocom::OrtArchiveNotDefinitionException& error)
+        {
+            message = ulvo::toUtf8(error.message());
+        }
+        EXPECT_EQ(message, "\"" + s_archives->path(name) + "\" is not an ECU definition file.") << name;
+    }
 }
 
 TEST_F(OrtLoadingTest, EntryNamesStayInsideTheCache)

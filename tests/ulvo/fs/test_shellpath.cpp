@@ -110,6 +110,16 @@ TEST_F(ShellPathTest, ChildNamesNeverLeaveTheirFolder)
     EXPECT_FALSE(ShellPath::fromPath(file).getChild(L"x").isValid());
 }
 
+TEST_F(ShellPathTest, ChildFoldersComeByNameWhateverTheCase)
+{
+    for (const char* name : {"b", "Delta", "A", "c", ".hidden", "alpha", "B"})
+        stdfs::create_directories(sandbox / ("home/Docs/sub/" + std::string(name)));
+    std::vector<String> listed;
+    for (const ShellNode& child : ShellPath::fromPath(docs + L"/sub").node().childFolders())
+        listed.push_back(child.normalName());
+    EXPECT_EQ(listed, (std::vector<String>{L"A", L"alpha", L"B", L"b", L"c", L"Delta"}));
+}
+
 TEST_F(ShellPathTest, EmptyNodesAndKinds)
 {
     const ShellNode empty;

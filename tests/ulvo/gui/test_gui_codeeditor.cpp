@@ -65,6 +65,21 @@ protected:
     CodeEditor* editor = nullptr;
 };
 
+// Scripts read at the size of the rest of the window: a font made from a pixel size of 7 by 12
+// drew them at two thirds of the labels' height.
+TEST_F(CodeEditorTest, TheScriptFontIsFixedPitchAtTheSizeOfTheWindowsText)
+{
+    const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const wxFont code = editor->StyleGetFont(wxSTC_STYLE_DEFAULT);
+    EXPECT_TRUE(code.IsFixedWidth()) << code.GetFaceName();
+    EXPECT_NEAR(code.GetFractionalPointSize(), gui.GetFractionalPointSize(), 0.5);
+    int labelWidth = 0;
+    int labelHeight = 0;
+    frame->GetTextExtent("'Speed' * 2", &labelWidth, &labelHeight, nullptr, nullptr, &gui);
+    EXPECT_GE(editor->TextWidth(wxSTC_STYLE_DEFAULT, "'Speed' * 2"), labelWidth * 85 / 100)
+        << "as wide as the label's text, near enough";
+}
+
 TEST_F(CodeEditorTest, InsertionHelpersPlaceTextAndCaret)
 {
     const struct

@@ -77,7 +77,7 @@ public:
     bool isCellSelected(int row, int column) const override { return selected.count({row, column}) != 0; }
     ulvo::String cellToolTip(int row, int column) const override
     {
-        return ulvo::String::Format("%d,%d", row, column);
+        return ulvo::String::Format("%d,%d", row, column) + tipSuffix;
     }
     void editCurrentCell(bool focus) override
     {
@@ -94,6 +94,7 @@ public:
     using AbstractGrid::autoScroller;
 
     CellSet selected;
+    ulvo::String tipSuffix;
     std::vector<bool> openedByTyping;
     Cell current{-1, -1};
     Cell anchor{-1, -1};
@@ -379,6 +380,25 @@ TEST_F(GridInputTest, ToolTipChangesOnlyOnEnteringAnotherCell)
     EXPECT_EQ(viewport->GetToolTip(), first);
     mouse(wxEVT_MOTION, inCell(2, 3));
     EXPECT_EQ(viewport->GetToolTip()->GetTip(), "2,3");
+}
+
+// An edit repaints its cell, and the tip under the pointer then tells what the cell holds now.
+TEST_F(GridInputTest, ToolTipFollowsTheCellAfterAnEdit)
+{
+    mouse(wxEVT_MOTION, inCell(1, 1));
+    ASSERT_EQ(viewport->GetToolTipText(), "1,1");
+    mouse(wxEVT_LEFT_DCLICK, inCell(1, 1));
+    ASSERT_NE(grid->editor(), nullptr);
+    grid->tipSuffix = L" edited";
+    grid->closeEditor(CloseEditorAction::Commit);
+    grid->refreshCells(ulvo::ModelSelection(ulvo::ModelIndex(1, 1)));
+    EXPECT_EQ(viewport->GetToolTipText(), "1,1 edited");
+    mouse(wxEVT_MOTION, inCell(1, 1) + wxPoint(5, 2));
+    EXPECT_EQ(viewport->GetToolTipText(), "1,1 edited");
+    // A reset of the whole grid does the same.
+    grid->tipSuffix = L"";
+    grid->refreshAll();
+    EXPECT_EQ(viewport->GetToolTipText(), "1,1");
 }
 
 TEST_F(GridInputTest, TabMovesTheFocusBetweenControls)

@@ -279,15 +279,16 @@ TEST_F(ZorAzaArchiveTest, LoadingRequiresATrustedKeyOnlyForSignedArchives)
     const std::string keys = sandbox / "config/ULVO/Ryndesk/ecu-keys";
     std::filesystem::create_directories(keys);
     std::ofstream(keys + "/project.key") << text("key.hex") << "\n";
-    const std::string refused = "The ECU definition archive signature is not valid.";
+    const auto refused = [&](const char* name)
+    { return "The signature of the ECU definition archive \"" + s_folder->path(name) + "\" is not valid."; };
     for (const char* name : {"signed_p1363.zoraza", "signed_der.zoraza", "v1.zoraza", "v2_plain.zoraza"})
         EXPECT_EQ(exceptionText([&] { ulvocom::requireTrustedArchiveSignature(path(name)); }), "") << name;
     for (const char* name : {"signed_other.zoraza", "signed_flipped.zoraza", "signed_cut.zoraza"})
-        EXPECT_EQ(exceptionText([&] { ulvocom::requireTrustedArchiveSignature(path(name)); }), refused)
+        EXPECT_EQ(exceptionText([&] { ulvocom::requireTrustedArchiveSignature(path(name)); }), refused(name))
             << name;
     std::filesystem::remove(keys + "/project.key");
     EXPECT_EQ(exceptionText([&] { ulvocom::requireTrustedArchiveSignature(path("signed_der.zoraza")); }),
-              refused);
+              refused("signed_der.zoraza"));
 }
 
 } // namespace

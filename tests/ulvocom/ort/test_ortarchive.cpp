@@ -111,9 +111,9 @@ TEST_F(OrtHeaderTest, RefusedHeadersRaiseTheirOwnExceptions)
 {
     EXPECT_THROW(readHeader(bytes("brindle.ort")), ulvocom::OrtArchiveBrindleNotSupportedException);
     EXPECT_THROW(readHeader(bytes("short.ort")), ulvo::ArchiveReadFailException);
+    EXPECT_THROW(readHeader(bytes("control.ort")), ulvocom::OrtArchiveNotDefinitionException);
     for (const auto& [name, quoted] :
-         {std::pair{"control.ort", "XYZ"}, std::pair{"v314.ort", "ULVO INI File V3.14"},
-          std::pair{"v400.ort", "ULVO INI File V4.00"}})
+         {std::pair{"v314.ort", "ULVO INI File V3.14"}, std::pair{"v400.ort", "ULVO INI File V4.00"}})
     {
         try
         {
@@ -123,6 +123,38 @@ TEST_F(OrtHeaderTest, RefusedHeadersRaiseTheirOwnExceptions)
         catch (const ulvocom::OrtArchiveVersionNotSupportedException& e)
         {
             EXPECT_EQ(e.message(), ulvo::String("ORT file version not supported (") + quoted + ")") << name;
+        }
+    }
+}
+
+// A file that is no definition is not called one of another version, and failures name the file.
+TEST_F(OrtHeaderTest, AFileThatIsNoDefinitionAndABadSignatureNameTheFile)
+{
+    // Bytes a damaged file begins with; the message once quoted them as a version.
+    std::vector<std::uint8_t> damaged = {0x2d, 0x00, 0x3b, 0x9c, 0x20, 0x2f, 0x3c, 0x00, 0x30, 0xff};
+    damaged.resize(200, 0x41);
+    s_folder->write("random.ort", damaged);
+    const struct
+    {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"random.ort", "\"" + s_folder->path("random.ort") + "\" is not an ECU definition file."},
+        {"control.ort", "\"" + s_folder->path("control.ort") + "\" is not an ECU definition file."},
+        {"v335_otherkey.ort", "ORT verification failed: the signature of \"" +
+                                  s_folder->path("v335_otherkey.ort") + "\" does not match its contents."},
+    };
+    for (const auto& c : cases)
+    {
+        OrtArchive archive(ulvo::fromUtf8(s_folder->path(c.name).c_str()), OrtArchive::kReading);
+        try
+        {
+            archive.readHeader();
+            ADD_FAILURE() << c.name;
+        }
+        catch (const ulvo::ArchiveException& e)
+        {
+            EXPECT_EQ(e.message().utf8_string(), c.message);
         }
     }
 }

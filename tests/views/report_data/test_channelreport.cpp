@@ -61,18 +61,21 @@ protected:
                                   ryn::testing::fakeFixedRateChannel(L"Distance", kStatPeriod, distance)});
         project.model().getLayers().setMainLayer(main, -1);
         // Shown, the log runs its passes (laps again once the distance is known, channel
-        // refreshes); each would ask for an update were it to land during a test.
-        EXPECT_TRUE(project.pumpUntil([&] { return main->impl().isIdle(); }));
+        // refreshes), and so does the global layer; each would ask for an update were it to land
+        // during a test.
+        EXPECT_TRUE(project.awaitIdle());
         model.setContext(&project);
     }
     void TearDown() override { model.setContext(nullptr); }
 
-    ryn::LogFile* open(const std::string& name, std::vector<ryn::testing::FakeChannelData> channels)
+    ryn::LogFile* open(const std::string& name, std::vector<ryn::testing::FakeChannelData> channels,
+                       std::vector<std::int64_t> laps = {10 * kStatSecond, 20 * kStatSecond, 30 * kStatSecond,
+                                                         40 * kStatSecond})
     {
         TestLog log;
         log.name = name;
         log.duration = 50 * kStatSecond;
-        log.lapMarkers = {10 * kStatSecond, 20 * kStatSecond, 30 * kStatSecond, 40 * kStatSecond};
+        log.lapMarkers = std::move(laps);
         log.splitMarkers = {4 * kStatSecond, 14 * kStatSecond, 24 * kStatSecond, 34 * kStatSecond,
                             44 * kStatSecond};
         log.channels = std::move(channels);
@@ -302,6 +305,36 @@ TEST_F(ChannelReportTest, LayoutByAxesMasksAndHiddenLevels)
     calculate();
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_TRUE(model.text(model.index(0, 0), ulvo::RoleText).empty());
+}
+
+// Lap ends from beacon crossings land on any nanosecond, and a mean of a channel swinging round
+// zero can round to nothing: neither shows as noise.
+TEST_F(ChannelReportTest, TimesReadToTheMillisecondAndValuesRoundedToZeroHaveNoSign)
+{
+    std::vector<double> swing;
+    for (int i = 0; i < 5000; ++i)
+        swing.push_back(i % 2 == 0 ? -0.501 : 0.499);
+    project.model().getLayers().removeLogFile(main);
+    ryn::LogFile* crossings =
+        open("crossings.fake", {ryn::testing::fakeFixedRateChannel(L"Lateral", kStatPeriod, swing)},
+             {10232245396, 20232269212, 30232233142, 40232245396});
+    project.model().getLayers().setMainLayer(crossings, -1);
+    ASSERT_TRUE(project.pumpUntil([&] { return crossings->impl().isIdle(); }));
+    model.setChannels({{L"Lateral", maskOf({StatMean, StatTimeDelta})}});
+    calculate();
+    ASSERT_EQ(model.columnCount(), 2);
+    ASSERT_EQ(model.rowCount(), 3);
+    const std::vector<std::wstring> deltas = {L"00:10.000", L"00:09.999", L"00:10.000"};
+    for (int row = 0; row < 3; ++row)
+    {
+        // A thousandth below zero, shown with fewer decimals.
+        const double mean = model.cellAt(model.index(row, 0))->source->stat(StatMean).toDouble();
+        ASSERT_LT(mean, -0.0004) << row;
+        const std::wstring text = model.text(model.index(row, 0), ulvo::RoleText).ToStdWstring();
+        EXPECT_EQ(text.find_first_not_of(L"0."), std::wstring::npos) << row << " " << text;
+        EXPECT_EQ(model.text(model.index(row, 1), ulvo::RoleText), deltas[static_cast<std::size_t>(row)])
+            << row;
+    }
 }
 
 TEST_F(ChannelReportTest, MinMaxModesAndAlarms)

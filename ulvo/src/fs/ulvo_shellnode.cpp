@@ -269,6 +269,15 @@ std::vector<ShellNode> ShellNode::childFolders(bool includeHidden) const
         const String child = fs::fromNative(it->path().lexically_normal().string());
         out.push_back(item(child, m_route));
     }
+    // The directory lists its entries in no order a reader can follow.
+    std::sort(out.begin(), out.end(),
+              [](const ShellNode& a, const ShellNode& b)
+              {
+                  const String left = fs::fileName(a.m_path);
+                  const String right = fs::fileName(b.m_path);
+                  const int order = left.CmpNoCase(right);
+                  return order != 0 ? order < 0 : left.Cmp(right) < 0;
+              });
     return out;
 }
 

@@ -70,8 +70,8 @@ public:
     bool isTopEntry() const { return m_kind == Kind::Item && m_route && m_path == m_route->path; }
     String anchorPath() const { return m_route ? m_route->path : String(); }
 
-    // The folders directly inside a folder node, the computer's top entries included; dot
-    // folders only with `includeHidden`.
+    // The folders directly inside a folder node, by name whatever the case (the computer's top
+    // entries in their own order); dot folders only with `includeHidden`.
     std::vector<ShellNode> childFolders(bool includeHidden = false) const;
 
 private:

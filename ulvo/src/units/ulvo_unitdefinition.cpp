@@ -34,6 +34,15 @@ void serializeAttributeMap(Archive& archive, std::map<String, String>& attribute
         archive.serializeStringMap(attributes);
 }
 
+String UnitDefinition::shownText() const
+{
+    if (longName.empty() || longName == displayUnit)
+        return displayUnit;
+    if (displayUnit.empty())
+        return longName;
+    return longName + L" [" + displayUnit + L"]";
+}
+
 void UnitDefinition::serialize(Archive& archive)
 {
     if (archive.isLoading())

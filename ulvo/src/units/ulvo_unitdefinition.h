@@ -16,6 +16,9 @@ public:
     // user-defined and leaves an absent scale 0 (unknown) for the unit system to complete; a `rel`
     // qualified with another quantity than the unit's own throws Exception.
     void serialize(Archive& archive);
+    // The unit as users see it, by its name and symbol: "Kilometres / Hour [km/h]"; the one of
+    // the two it has when it lacks the other or they are the same.
+    String shownText() const;
 
     UnitID id;
     String longName;

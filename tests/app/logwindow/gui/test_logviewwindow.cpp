@@ -139,7 +139,7 @@ void clickBox(ulvo::gui::wx::CheckBox* box)
     box->clicked(box->GetValue());
 }
 
-void saveShot(wxWindow* window, const char* name)
+void saveScreenshot(wxWindow* window, const char* name)
 {
     const char* folder = std::getenv("RYN_SCREENSHOT_DIR");
     if (folder == nullptr)
@@ -633,7 +633,7 @@ TEST_F(LogViewPointerTest, HeldRightButtonPansWithoutTheMenu)
     press();
     for (int step = 1; step <= 10; ++step)
         moveTo(start - wxPoint(12 * step, 0));
-    saveShot(frame, "logview_panned.png");
+    saveScreenshot(frame, "logview_panned.png");
     release();
     const ryn::RangeVariant after = view->engine().viewRange();
     EXPECT_GT(after.begin(), before.begin());
@@ -1324,11 +1324,11 @@ TEST_F(LogViewWindowTest, Screenshots)
         }));
     view->refreshTraces();
     settle();
-    saveShot(frame, "logview_window.png");
+    saveScreenshot(frame, "logview_window.png");
 
     view->configure();
     settle();
-    saveShot(view->configDialog(), "logview_configdialog.png");
+    saveScreenshot(view->configDialog(), "logview_configdialog.png");
     // Two lanes and their traces: every merged control shows what the rows share.
     {
         ryn::LogLaneConfigPanel& page = view->configDialog()->lanesPage();
@@ -1343,23 +1343,23 @@ TEST_F(LogViewWindowTest, Screenshots)
         }
         page.setSelection(rows);
         settle();
-        saveShot(view->configDialog(), "logview_configdialog_mixed.png");
+        saveScreenshot(view->configDialog(), "logview_configdialog_mixed.png");
     }
     view->configDialog()->Close();
 
     auto* trace = ryn::openTraceDialog(frame, &view->engine(), 1, 1);
     settle();
-    saveShot(trace, "logview_tracedialog.png");
+    saveScreenshot(trace, "logview_tracedialog.png");
     trace->Destroy();
 
     view->showAllLanesStatistics();
     settle();
-    saveShot(view->statisticsWindow(), "logview_statistics.png");
+    saveScreenshot(view->statisticsWindow(), "logview_statistics.png");
 
     auto* snap = new SnapSetupDialog(frame, &project);
     snap->Show();
     settle();
-    saveShot(snap, "logview_snapsetup.png");
+    saveScreenshot(snap, "logview_snapsetup.png");
     snap->Destroy();
     runPosted();
     ryn::LimitsQueue::instance().shutdown();

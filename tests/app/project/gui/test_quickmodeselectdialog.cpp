@@ -72,4 +72,43 @@ TEST(QuickModeSelect, EscapeKeepsTheCurrentModeAndAnswersTheQuestion)
     settings.quickModeEnabled = false;
 }
 
+// The question is answered from the keyboard as any dialog is: the first choice has the focus,
+// Return and Space press the focused choice and Tab moves to the next.
+TEST(QuickModeSelect, ReturnSpaceAndTabAnswerFromTheKeyboard)
+{
+    testsupport::Sandbox sandbox;
+    ScopedUlvoApp app;
+    app.app().resources().addTable(programImageResources());
+    const ulvo::testing::TestWindowManager windowManager;
+    UserSettings& settings = UserSettings::instance();
+    const struct
+    {
+        std::vector<const char*> keys;
+        int code;
+    } cases[] = {
+        {{"Return"}, QuickModeSelectDialog::kProjectMode},
+        {{"space"}, QuickModeSelectDialog::kProjectMode},
+        {{"Tab", "space"}, QuickModeSelectDialog::kQuickMode},
+        {{"Tab", "Return"}, QuickModeSelectDialog::kQuickMode},
+    };
+    for (const auto& c : cases)
+    {
+        settings.showModeSelectionDialog = true;
+        QuickModeSelectDialog dialog(nullptr, [](bool) {});
+        AnswerHook answer(
+            [&c](wxDialog* shown)
+            {
+                ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*shown));
+                for (const char* key : c.keys)
+                    ulvo::testing::XTestKeyboard::tap(key);
+                // A key that answered nothing leaves the box open: close it so the test ends.
+                ulvo::testing::pumpGuiUntil([shown] { return !shown->IsModal(); });
+                if (shown->IsModal())
+                    shown->EndModal(wxID_CANCEL);
+            });
+        EXPECT_EQ(dialog.ShowModal(), c.code) << c.keys.front() << " " << c.keys.size();
+    }
+    settings.quickModeEnabled = false;
+}
+
 } // namespace

@@ -14,13 +14,17 @@
 #include "shown_frame_fixture.h"
 #include "test_sandbox.h"
 
+#include "os/instance_socket.h"
+
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_programresources.h"
+#include "ulvo_shutdowncheck.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,23 @@ inline void settle()
         wxTheApp->ProcessIdle();
         wxMilliSleep(2);
     }
+}
+
+// Hands the file to the running frame as "ryndesk --reuse PATH" does, from another thread: the
+// answer waits for the GUI thread. False when no frame took it.
+inline bool handOverAsAnotherInstance(const ulvo::String& path)
+{
+    auto sent = std::async(std::launch::async,
+                           [path]
+                           {
+                               std::string error;
+                               return platform::sendToRunningInstance(
+                                   ulvo::toUtf8(ulvo::ShutdownChecker::defaultLockFolder()),
+                                   {{platform::kIpcOpenLogFile, ulvo::toUtf8(path)}}, error);
+                           });
+    return ulvo::testing::pumpGuiUntil(
+               [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }) &&
+           sent.get();
 }
 
 class ShellSandbox

@@ -24,8 +24,11 @@
 
 #include "maths_managerpanel.h"
 
+#include "log_channelinfo.h"
+
 #include "ulvo_gridaxis.h"
 #include "ulvo_gui_wx_geometrysetting.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 
 #include <wx/display.h>
@@ -203,8 +206,8 @@ TEST_F(DialogGeometryTest, DialogsOpenCentredAtTheirBestSizeAndKeepOnlyTheUsersS
     }
 }
 
-// Every action of every category shows its whole name and shortcut, and the maths channel list
-// all its columns, without scrolling sideways.
+// Every category and every action of each shows its whole name and shortcut, and the maths channel list
+// its names and all its columns, without scrolling sideways.
 TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
 {
     auto* shortcuts = new ActionConfigDialog(frame, frame->actions());
@@ -212,6 +215,10 @@ TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
     awaitSettled(shortcuts);
     ulvo::gui::wx::ModelGridAuto& actions = *shortcuts->actionGrid();
     ActionGroupModel& groups = shortcuts->model();
+    // Every category is in sight without scrolling.
+    ulvo::gui::wx::ModelGridAuto& categories = *shortcuts->categoryGrid();
+    EXPECT_EQ(categories.rowAxis()->count(), groups.count());
+    EXPECT_LE(categories.rowAxis()->totalSize(), categories.viewport()->GetClientSize().y);
     for (int row = 0; row < groups.count(); ++row)
     {
         shortcuts->categoryGrid()->setSelection(ulvo::ModelSelection(ulvo::ModelIndex(row, 0)));
@@ -235,6 +242,14 @@ TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
     }
     close(shortcuts);
 
+    // A long maths channel name shows whole, and the other columns stay in sight.
+    const ulvo::String longName = L"Front Left Wheel Speed Filtered And Averaged";
+    auto definition = std::make_shared<ryn::LogChannelInfo>();
+    definition->initMaths();
+    definition->flags.maths = 1;
+    definition->name = longName;
+    definition->script = L"1";
+    project->logFileModel().addGlobalChannel(definition);
     auto* maths = new MathManagerDialog(frame);
     maths->setProject(project);
     maths->Show();
@@ -242,6 +257,7 @@ TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
     ulvo::gui::wx::AbstractModelGrid& channels = maths->panel().channelGrid();
     EXPECT_LE(channels.columnAxis()->totalSize(), channels.GetClientSize().x);
     EXPECT_GE(channels.columnAxis()->itemSize(1), channels.GetTextExtent(L"Channel Name").x);
+    EXPECT_GE(channels.columnAxis()->itemSize(1), channels.GetTextExtent(longName).x);
     close(maths);
 }
 

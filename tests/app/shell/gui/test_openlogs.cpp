@@ -8,10 +8,14 @@
 #include "modal_answer_hook.h"
 
 #include "ulvo_fs_folders.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_taskdialog.h"
 #include "ulvo_shutdowncheck.h"
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +56,7 @@ protected:
     ulvo::String second;
     ulvo::String broken;
 
-private:
+protected:
     ulvo::testing::FixtureFolder m_logs;
 };
 
@@ -111,6 +115,45 @@ TEST_F(OpenLogsTest, TheOpenModeChoiceOffersOnlyWhatItsOptionsName)
               offered);
     // Cancel opens nothing.
     EXPECT_EQ(0u, logCount());
+}
+
+// What another instance hands over is told apart as a command line's files are: an ECU definition
+// archive is offered for installation and a missing file is named, and neither becomes a log.
+TEST_F(OpenLogsTest, AHandedOverFileIsOpenedAsItsKindAsks)
+{
+    const std::string archive = m_logs.path("engine.zoraza");
+    std::ofstream(archive, std::ios::binary) << "EcuArc01";
+    const ulvo::String gone = ulvo::fromUtf8(m_logs.path("gone.wnlog").c_str());
+    struct Case
+    {
+        ulvo::String path;
+        ulvo::String question;
+        ulvo::String message;
+        std::size_t logs;
+    };
+    const Case cases[] = {
+        {ulvo::fromUtf8(archive.c_str()), L"Install ECU definition file?", L"", 0},
+        {gone, L"", L"File not found: " + gone, 0},
+        {first, L"", L"", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path.utf8_string());
+        ulvo::gui::wx::msgbox::SuppressMessageBoxes quiet;
+        ulvo::String asked;
+        AnswerHook hook(
+            [&](wxDialog* dialog)
+            {
+                if (auto* task = dynamic_cast<ulvo::gui::wx::TaskDialog*>(dialog))
+                    asked = task->instructionLabel()->GetLabel();
+                dialog->EndModal(wxID_CANCEL);
+            });
+        ASSERT_TRUE(shelltest::handOverAsAnotherInstance(c.path));
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return asked == c.question; }));
+        settle();
+        EXPECT_EQ(c.message, ulvo::gui::wx::msgbox::pendingMessage());
+        EXPECT_EQ(c.logs, logCount());
+    }
 }
 
 // A log closed wherever its load is shows no box: its close is no failed load, and nothing waits

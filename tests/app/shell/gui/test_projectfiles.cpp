@@ -197,6 +197,13 @@ TEST_F(ProjectFilesTest, TheDockedPanelsAndThePagesViewsComeBackWithTheProject)
     ASSERT_TRUE(m_ok);
     ASSERT_TRUE(frame->openLogFile(wide(log())));
     ASSERT_TRUE(awaitLoaded());
+    // The first log brings its channel list and trace view before the test adds its own.
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            const std::vector<std::string> kinds = kindsBelow(frame->documentPanel());
+            return std::count(kinds.begin(), kinds.end(), "LogView") == 1;
+        }));
     frame->displayProperties();
     ASSERT_NE(addDockedView(L"ChannelsView", frame->project()), nullptr);
     frame->documentPanel()->newUntitledTab();
@@ -204,7 +211,7 @@ TEST_F(ProjectFilesTest, TheDockedPanelsAndThePagesViewsComeBackWithTheProject)
     const std::vector<std::string> panels = kindsBelow(frame->dockPanel());
     const std::vector<std::string> pageViews = kindsBelow(frame->documentPanel());
     ASSERT_EQ(panels, (std::vector<std::string>{"ProjectExplorer", "PropertiesPanel"}));
-    ASSERT_EQ(std::count(pageViews.begin(), pageViews.end(), "ChannelsView"), 1);
+    ASSERT_EQ(std::count(pageViews.begin(), pageViews.end(), "ChannelsView"), 2);
     const int tabs = frame->documentPanel()->pageCount();
     const std::string path = folder() + "/docked.rynp";
     ASSERT_TRUE(frame->saveProject(wide(path)));

@@ -2,6 +2,15 @@
 #include "setup_editor_fixture.h"
 #include "setup_newsetupwizard.h"
 
+#include "vmf_kvt_ortlog.h"
+#include "vmf_loggersetupkvt.h"
+
+#include "ulvocom_calibration.h"
+
+#include "gui_pump.h"
+#include "x_test_keyboard.h"
+#include "x_test_pointer.h"
+
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_filebrowseedit.h"
 #include "ulvo_gui_wx_label.h"
@@ -23,6 +32,8 @@ namespace
 {
 
 using ulvo::testing::pathText;
+using ulvo::testing::XTestKeyboard;
+using ulvo::testing::XTestPointer;
 namespace uw = ulvo::gui::wx;
 namespace nw = NewSetupWizard;
 
@@ -37,6 +48,9 @@ public:
     int runs = 0;
     std::uint16_t type = 0;
     std::string nextLabel;
+    // The rows of the calibration page's and the KPS logger page's logger lists.
+    std::vector<std::string> calibrationLoggers;
+    std::vector<std::string> kpsLoggers;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -46,12 +60,22 @@ protected:
             ++runs;
             type = wizard->selectedLoggerType();
             nextLabel = wizard->nextButton()->GetLabel().utf8_string();
+            calibrationLoggers = rows(wizard->calibrationPage()->loggerList());
+            kpsLoggers = rows(wizard->kpsLoggerPage()->loggerList());
         }
         return m_answer;
     }
     void Exit(wxDialog*) override {}
 
 private:
+    static std::vector<std::string> rows(wxListBox* list)
+    {
+        std::vector<std::string> texts;
+        for (const wxString& text : list->GetStrings())
+            texts.push_back(text.utf8_string());
+        return texts;
+    }
+
     int m_answer;
 };
 
@@ -345,12 +369,13 @@ struct FakeFactory : LoggerFactory
     LoggerIconName icon() const override { return {}; }
 };
 
-// A link whose signals the test emits itself; its worker has nothing to do.
+// A link whose signals the test emits itself; its worker has nothing to do. It reads a
+// calibration only when it holds one.
 class FakeComms : public LoggerComms
 {
 public:
-    FakeComms(ulvo::RCPtr<const LoggerFactory> factory, bool offersDescriptor)
-        : LoggerComms(33, std::move(factory)), m_offers(offersDescriptor)
+    FakeComms(ulvo::RCPtr<const LoggerFactory> factory, bool offersDescriptor, ulvocom::CalibrationPtr held)
+        : LoggerComms(33, std::move(factory)), held(std::move(held)), m_offers(offersDescriptor)
     {
     }
     ~FakeComms() override { endWorker(); }
@@ -359,9 +384,16 @@ public:
         requested = true;
         return m_offers;
     }
+    bool downloadCalibration() override
+    {
+        requested = true;
+        return bool(held);
+    }
+    ulvocom::ICalibration* calibration() const override { return held.get(); }
     std::unique_ptr<LoggerSetup> takeSetup() override { return kpsSetup(); }
 
     bool requested = false;
+    ulvocom::CalibrationPtr held;
 
 protected:
     void run() override {}
@@ -369,6 +401,46 @@ protected:
 private:
     bool m_offers;
 };
+
+struct NamedFactory : LoggerFactory
+{
+    explicit NamedFactory(const wchar_t* name) : LoggerFactory(name, L"named", name) {}
+    std::unique_ptr<LoggerComms> createComms() const override { return nullptr; }
+    LoggerIconName icon() const override { return {}; }
+};
+
+// The main window's loggers: Ethernet ECUs for a calibration, schema loggers for a descriptor.
+struct LoggersHost : RecordingHost
+{
+    std::vector<ulvo::RCPtr<const LoggerFactory>> newSetupLoggers(bool schemaBased) override
+    {
+        return {ulvo::RCPtr<const LoggerFactory>(
+            new NamedFactory(schemaBased ? L"KPD drive" : L"ECU on Ethernet"))};
+    }
+};
+
+TEST_F(NewSetupWizardTest, ThePagesListTheLoggersTheMainWindowReaches)
+{
+    LoggersHost loggers;
+    const struct
+    {
+        SetupEditorHost* host;
+        std::vector<std::string> calibration;
+        std::vector<std::string> kps;
+    } cases[] = {
+        {&loggers, {"ECU on Ethernet"}, {"KPD drive"}},
+        {&host, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        auto* editor = new SetupEditor(frame, c.host);
+        editors.emplace_back(editor);
+        WizardProbe probe(wxID_CANCEL);
+        EXPECT_FALSE(editor->showNewSetupWizard());
+        EXPECT_EQ(probe.calibrationLoggers, c.calibration);
+        EXPECT_EQ(probe.kpsLoggers, c.kps);
+    }
+}
 
 class DownloadPageTest : public NewSetupWizardTest
 {
@@ -381,7 +453,7 @@ protected:
         {
             if (!makesComms)
                 return nullptr;
-            auto comms = std::make_unique<FakeComms>(factory, offersDescriptor);
+            auto comms = std::make_unique<FakeComms>(factory, offersDescriptor, ecuCalibration);
             made.emplace_back(comms.get());
             return comms;
         };
@@ -406,6 +478,7 @@ protected:
     ulvo::RCPtr<const LoggerFactory> factory{new FakeFactory};
     bool makesComms = true;
     bool offersDescriptor = true;
+    ulvocom::CalibrationPtr ecuCalibration;
     std::vector<ulvo::GuardedPtr<LoggerComms>> made;
 };
 
@@ -502,7 +575,9 @@ TEST_F(DownloadPageTest, RefusedOrMissingLinksSayWhyInRed)
     } cases[] = {
         {33, false, true, "Invalid logger"},
         {33, true, false, "Can't download setup descriptor from the selected logger/ECU"},
-        {32, true, true, "Can't download a calibration from the selected logger/ECU"},
+        {32, true, true,
+         "Can't download a calibration from the selected logger/ECU\n"
+         "Go Back and load the calibration from a calibration file (*.cal)."},
     };
     for (const auto& c : cases)
     {
@@ -515,9 +590,60 @@ TEST_F(DownloadPageTest, RefusedOrMissingLinksSayWhyInRed)
         EXPECT_EQ(page.progressBar()->state(), uw::ProgressBar::Error);
         wizard->updateButtons();
         EXPECT_FALSE(wizard->nextButton()->IsEnabled());
+        if (c.type == 32)
+            saveShot(wizard.get(), "newsetup_no_calibration.png");
         wizard->Destroy();
         runPosted();
     }
+}
+
+// An ECU logger's calibration read from the ECU, as a user gets it with Return on the type and on
+// the logger: the new setup keeps a copy of what the link read, with its definition.
+TEST_F(DownloadPageTest, ACalibrationReadFromTheEcuGoesIntoTheNewSetup)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    const ulvocom::OrtPtr definition(new ulvocom::Ort);
+    definition->setTypeText(L"TESTECU8");
+    ecuCalibration = new ulvocom::Calibration(definition);
+    wizard = new nw::Wizard(frame, access());
+    wizard->accepted.connect([this] { outcome = "accepted"; });
+    wizard->Show();
+    wizard->showFirstPage();
+    wizard->typePage()->selectType(32);
+    wizard->Raise();
+    const wxPoint inside = wizard->GetScreenRect().GetTopLeft() + wxPoint(40, 60);
+    XTestPointer::moveTo(inside.x, inside.y);
+    // The keys follow the pointer on a display without a window manager: it leaves for the
+    // next test's windows.
+    const std::unique_ptr<void, void (*)(void*)> parked(
+        this, [](void*) { XTestPointer::moveTo(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1); });
+    settle();
+    // The list of each page has the keys, as after a click on its row.
+    const auto returnOn = [](wxListBox* list)
+    {
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return list->IsShownOnScreen(); }));
+        list->SetFocus();
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == list; }));
+        XTestKeyboard::tap("Return");
+    };
+    returnOn(wizard->typePage()->list());
+    returnOn(wizard->calibrationPage()->loggerList());
+    nw::DownloadPage& page = *wizard->downloadPage();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wizard->currentPage() == &page; }));
+    ASSERT_NE(comms(), nullptr);
+    EXPECT_TRUE(comms()->requested);
+    comms()->resultSignal(LoggerResult(LoggerResult::Success));
+    EXPECT_EQ(outcome, "accepted");
+    const std::unique_ptr<LoggerSetup> setup = wizard->takeSetup();
+    auto* kvt = dynamic_cast<LoggerSetupKvt*>(setup.get());
+    ASSERT_NE(kvt, nullptr);
+    EXPECT_EQ(kvt->loggerType(), 32);
+    auto* stored = dynamic_cast<OrtLogCalibration*>(kvt->ecuCalibration().get());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->calibration());
+    EXPECT_NE(stored->calibration().get(), ecuCalibration.get()) << "a copy of its own";
+    ASSERT_NE(stored->calibration()->definition(), nullptr);
+    EXPECT_EQ(stored->calibration()->definition()->ecuType(), L"TESTECU8");
 }
 
 TEST_F(DownloadPageTest, MessageColoursFollowTheTheme)

@@ -298,5 +298,51 @@ TEST_F(SetupEditorTest, ImportDbcOpensTheChosenFileAndASecondImportAsksAboutTheN
     EXPECT_EQ(editor.importDialog(SetupEditor::ImportKind::DBC), nullptr) << "a finished import closes";
 }
 
+// The message says which file, which line and what was expected there, and so does the log.
+TEST_F(SetupEditorTest, ABrokenDbcIsNamedWithItsLineAndWhatWasExpected)
+{
+    SetupEditor& editor = shown(kvtSetup(28));
+    const std::filesystem::path folder = std::filesystem::path(sandbox / "dbc");
+    std::filesystem::create_directories(folder);
+    const struct
+    {
+        const char* name;
+        const char* text;
+        std::string problem;
+    } cases[] = {
+        {"quote.dbc", "BO_ 1 A: 8 X\nCM_ BO_ 1 \"open;\n",
+         "line 2: expected the closing quote (\") of the comment (CM_) that starts on this line, but the "
+         "file "
+         "ends first."},
+        {"semicolon.dbc", "BO_ 1 A: 8 X\n\nCM_ BO_ 1 \"text\"\n",
+         "line 3: expected \";\" at the end of the comment (CM_) that starts on this line, but the file ends "
+         "first."},
+        {"dlc.dbc", "VERSION \"\"\nBO_ 1 A: 99999 X\n",
+         "line 2: expected a DLC from 0 to 65535, found 99999."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dbc = folder / c.name;
+        std::ofstream(dbc) << c.text;
+        FolderAnswers files(dbc);
+        ScriptedAnswers answers({wxID_OK});
+        uw::ActionEventArgs args(*editor.action("importDBC"));
+        editor.action("importDBC")->trigger(args);
+        EXPECT_EQ(answers.messages, std::vector<std::string>{"There was a problem loading the DBC:\n\n\"" +
+                                                             dbc.string() + "\", " + c.problem});
+        EXPECT_EQ(editor.importDialog(SetupEditor::ImportKind::DBC), nullptr);
+    }
+    const std::filesystem::path empty = folder / "empty.dbc";
+    std::ofstream(empty) << "VERSION \"\"\nNS_ :\n";
+    FolderAnswers files(empty);
+    ScriptedAnswers answers({wxID_OK});
+    uw::ActionEventArgs args(*editor.action("importDBC"));
+    editor.action("importDBC")->trigger(args);
+    EXPECT_EQ(answers.messages,
+              std::vector<std::string>{"There was a problem loading the DBC:\n\n\"" + empty.string() +
+                                       "\" holds no CAN frames: no line starts with \"BO_\"."});
+}
+
 } // namespace
 } // namespace ryn::testing

@@ -167,15 +167,14 @@ TEST_F(SetupEditorTest, CopyAndPasteFollowTheCurrentPage)
     EXPECT_TRUE(editor.action("paste")->isEnabled());
 }
 
-TEST_F(SetupEditorTest, CommandsOfLaterWorkStayDisabled)
+TEST_F(SetupEditorTest, CommandsThatNeedTheLoggersStayDisabledWithoutThem)
 {
     SetupEditor& editor = shown(kvtSetup(30));
-    for (const char* name :
-         {"importA2L", "programSetup", "makeBaseSetup", "convertSetupToLogger", "testSetup"})
+    for (const char* name : {"programSetup", "makeBaseSetup", "convertSetupToLogger", "testSetup"})
         EXPECT_FALSE(editor.action(name)->isEnabled()) << name;
-    for (const char* name :
-         {"openSetup", "saveSetup", "saveSetupAs", "extractSetup", "hexCanIds", "undoHistory", "audit",
-          "convertSetupToDescriptor", "editBrindle", "newSetup", "generateBinary", "importDBC", "importCTS"})
+    for (const char* name : {"openSetup", "saveSetup", "saveSetupAs", "extractSetup", "hexCanIds",
+                             "undoHistory", "audit", "convertSetupToDescriptor", "editBrindle", "newSetup",
+                             "generateBinary", "importDBC", "importCTS", "importA2L"})
         EXPECT_TRUE(editor.action(name)->isEnabled()) << name;
     EXPECT_EQ(editor.action("undo")->label(), "&Undo\tCtrl-Z");
     EXPECT_EQ(editor.action("saveSetup")->description(), "Save the setup.");

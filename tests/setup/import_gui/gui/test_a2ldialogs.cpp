@@ -1,6 +1,7 @@
 // The A2L import dialogs under Xvfb: the port choice, loading with the messages dialog popping
 // up, OK applying to the setup, and a message opening the A2L text at its line and column.
 #include "import_a2ldialogs.h"
+#include "import_a2lprogress.h"
 
 #include "vmf_loggersetupkvt.h"
 
@@ -11,16 +12,29 @@
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_treegrid.h"
 
+#include "gui_pump.h"
 #include "scoped_settings_app.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
+#include "x_test_keyboard.h"
+#include "x_test_pointer.h"
+
+#include "ulvo_exception.h"
+#include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_label.h"
+#include "ulvo_gui_wx_progressdialog.h"
 
 #include <wx/button.h>
 
+#include <wx/menuitem.h>
+
+#include <algorithm>
 #include <fstream>
 
 namespace
 {
+
+namespace uw = ulvo::gui::wx;
 
 constexpr const char* kGoodA2l = R"(ASAP2_VERSION 1 61
 /begin PROJECT P "Engine project"
@@ -179,6 +193,129 @@ TEST_F(A2lDialogsTest, MessageOpensTheTextAtItsLineAndColumn)
     list->onActivated(0);
     A2LScriptDialog* again = A2LScriptDialog::show(frame, wide(good));
     EXPECT_EQ(again->editor().GetCurrentLine(), 11);
+}
+
+// Notes what each progress window showed; when asked, cancels it with the real pointer or the
+// Escape key as soon as it is up.
+class ProgressWatch : public wxEventFilter
+{
+public:
+    enum class Cancel
+    {
+        No,
+        Button,
+        Escape,
+    };
+
+    explicit ProgressWatch(Cancel how) : m_how(how) { wxEvtHandler::AddFilter(this); }
+    ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
+    ProgressWatch(const ProgressWatch&) = delete;
+    ProgressWatch& operator=(const ProgressWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        auto* window = dynamic_cast<uw::ProgressDialog*>(event.GetEventObject());
+        if (event.GetEventType() != wxEVT_SHOW || !window || !static_cast<wxShowEvent&>(event).IsShown())
+            return Event_Skip;
+        shown.push_back({window->GetTitle().utf8_string(), window->messageLabel()->GetLabel().utf8_string(),
+                         wxMenuItem::GetLabelText(window->abortButton()->GetLabel()).utf8_string()});
+        if (m_how != Cancel::No)
+            wxTheApp->CallAfter([this, button = ulvo::GuardedPtr<uw::Button>(window->abortButton())]
+                                { cancelAt(button); });
+        return Event_Skip;
+    }
+    static bool anyLeft()
+    {
+        return std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                           [](wxWindow* window)
+                           { return dynamic_cast<uw::ProgressDialog*>(window) != nullptr; });
+    }
+
+    std::vector<std::vector<std::string>> shown;
+
+private:
+    void cancelAt(const ulvo::GuardedPtr<uw::Button>& button) const
+    {
+        if (!button)
+            return;
+        // The keys follow the pointer on a display without a window manager.
+        const wxPoint at = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+        ulvo::testing::XTestPointer::moveTo(at.x, at.y);
+        if (m_how == Cancel::Escape)
+        {
+            ulvo::testing::XTestKeyboard::tap("Escape");
+            return;
+        }
+        ulvo::testing::XTestPointer::press(1);
+        ulvo::testing::XTestPointer::release(1);
+    }
+
+    Cancel m_how;
+};
+
+// Work of small steps, as the import model tells it, until it ends or the window stops it.
+bool workUntilCancelled(A2LImportProgress& progress, std::chrono::milliseconds lasting)
+{
+    const auto end = std::chrono::steady_clock::now() + lasting;
+    for (double fraction = 0; std::chrono::steady_clock::now() < end;
+         fraction = std::min(1.0, fraction + 1e-4))
+    {
+        try
+        {
+            progress.tell(fraction);
+        }
+        catch (const ulvo::OperationAbortedException&)
+        {
+            return true;
+        }
+        wxMilliSleep(1);
+    }
+    return false;
+}
+
+TEST_F(A2lDialogsTest, LongWorkShowsItsProgressAndItsCancelEndsIt)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    A2LSetupImportDialog& dialog = open();
+    settle();
+    for (const auto how : {ProgressWatch::Cancel::Button, ProgressWatch::Cancel::Escape})
+    {
+        ProgressWatch watch(how);
+        {
+            A2LImportProgress progress(&dialog, L"Reading large.a2l...");
+            EXPECT_TRUE(workUntilCancelled(progress, std::chrono::seconds(20)));
+            ASSERT_EQ(watch.shown, (std::vector<std::vector<std::string>>{
+                                       {"Import A2L", "Reading large.a2l...", "Cancel"}}));
+            EXPECT_FALSE(dialog.IsEnabled()) << "the other windows wait";
+            EXPECT_THROW(progress.tell(1.0), ulvo::OperationAbortedException) << "and stays cancelled";
+        }
+        runPosted();
+        EXPECT_FALSE(ProgressWatch::anyLeft());
+        EXPECT_TRUE(dialog.IsEnabled());
+    }
+}
+
+TEST_F(A2lDialogsTest, ProgressOfWorkThatEndsSoonShowsNoWindowAndALongerOneGoesToTheEnd)
+{
+    A2LSetupImportDialog& dialog = open();
+    ProgressWatch watch(ProgressWatch::Cancel::No);
+    {
+        A2LImportProgress progress(&dialog, L"Importing...");
+        for (int step = 0; step <= 100; ++step)
+            progress.tell(step / 100.0);
+        EXPECT_EQ(progress.window(), nullptr);
+    }
+    EXPECT_TRUE(watch.shown.empty());
+    {
+        A2LImportProgress progress(&dialog, L"Importing...");
+        EXPECT_FALSE(workUntilCancelled(progress, A2LImportProgress::kShowAfter * 3));
+        ASSERT_NE(progress.window(), nullptr);
+        EXPECT_GT(progress.window()->barValue(), 0);
+        saveShot(progress.window(), "a2l_import_progress.png");
+    }
+    runPosted();
+    EXPECT_EQ(watch.shown.size(), 1u);
+    EXPECT_FALSE(ProgressWatch::anyLeft());
 }
 
 } // namespace

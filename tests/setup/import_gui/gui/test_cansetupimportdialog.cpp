@@ -1,11 +1,13 @@
 #include "import_cansetupimportdialog.h"
 
 #include "import_canmessageview.h"
+#include "settings_usersettings.h"
 
 #include "ulvo_gui_wx_comboboxnative.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_programresources.h"
 
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "scoped_settings_app.h"
 #include "scratch_folder.h"
@@ -160,6 +162,30 @@ TEST_F(CanSetupImportDialogTest, SecondImportAsksAboutTheTakenNames)
     EXPECT_EQ(conflicts, 1);
     EXPECT_TRUE(again.IsShown()) << "a cancelled import keeps the dialog open";
     EXPECT_EQ(setup.outputCount(), outputs);
+}
+
+// The ID column shows identifiers as every CAN identifier of the program shows, and follows the
+// user's choice while the dialog is open; a file without "DBName" names its network.
+TEST_F(CanSetupImportDialogTest, FrameIdsFollowTheHexadecimalChoiceAndTheNetworkIsNamed)
+{
+    std::ofstream(path) << kDbc
+                        << "\nBO_ 2147484161 Body: 8 ECU\n SG_ Door : 0|1@1+ (1,0) [0|1] \"\" Vector__XXX\n";
+    UserSettings::instance().setHexCanIds(true);
+    auto& dialog = loaded(28);
+    const auto& networks = dialog.models().networks;
+    EXPECT_EQ(networks.text(networks.index(0, 0, {}), ulvo::RoleText), "engine");
+    const auto& frames = dialog.models().frames;
+    const auto idText = [&](int row)
+    { return frames.text(frames.index(row, 1, {}), ulvo::RoleText).utf8_string(); };
+    ASSERT_EQ(frames.count(), 3);
+    EXPECT_EQ(idText(0), "0x100");
+    EXPECT_EQ(idText(2), "0x00000201");
+
+    UserSettings::instance().setHexCanIds(false);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return idText(2) == "513"; })) << idText(2);
+    EXPECT_EQ(idText(0), "256");
+    UserSettings::instance().setHexCanIds(true);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return idText(2) == "0x00000201"; })) << idText(2);
 }
 
 TEST_F(CanSetupImportDialogTest, DbcDialogRestoresItsPanesAndColumns)

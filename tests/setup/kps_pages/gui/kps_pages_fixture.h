@@ -56,7 +56,10 @@ inline void installKpsPageHelpIds()
                            "SetupPageKpsCanMessage/messageView",
                            "SetupPageKpsCanMessage/multiplexorLabel",
                            "SetupPageKpsCanMessage/multiplexorSelector",
-                           "SetupPageKpsCanMessage/signals"})
+                           "SetupPageKpsCanMessage/signals",
+                           "KPS/ImportDbcDialog/tree",
+                           "KPS/ImportDbcDialog/ok",
+                           "KPS/ImportDbcDialog/cancel"})
         ulvo::helpIdData(id);
 }
 

@@ -69,7 +69,7 @@ TEST_F(CanPagesTest, TheFirstRefreshExpandsEverythingAndLaterOnesKeepTheUsersExp
     EXPECT_EQ(can.collection().selectedItems(), std::vector<BL5_Item>{item(editor, "Throttle")});
 }
 
-TEST_F(CanPagesTest, ImportsGoToTheProtocolOfKindOneAndTheButtonWaitsForItsDialog)
+TEST_F(CanPagesTest, ImportsGoToTheProtocolOfKindOne)
 {
     SetupEditor& editor = fixtureEditor();
     SetupPageKpsCan& can = canPage(editor);
@@ -80,12 +80,31 @@ TEST_F(CanPagesTest, ImportsGoToTheProtocolOfKindOneAndTheButtonWaitsForItsDialo
     {
         select(can, can.collection(), {item(editor, current)});
         EXPECT_EQ(can.importProtocol(), protocol) << current;
-        EXPECT_FALSE(can.importButton()->IsEnabled());
+        EXPECT_EQ(can.importButton()->IsEnabled(), protocol != nullptr) << current;
     }
     select(can, can.collection(), {item(editor, "Oil")});
     EXPECT_TRUE(can.editButton()->IsEnabled());
     select(can, can.collection(), {raw});
     EXPECT_FALSE(can.editButton()->IsEnabled());
+}
+
+// The add button is named after what it adds, and its new name is never cut.
+TEST_F(CanPagesTest, TheAddButtonGrowsWithTheNameOfWhatItAdds)
+{
+    SetupEditor& editor = fixtureEditor();
+    SetupPageKpsCan& can = canPage(editor);
+    ulvo::gui::wx::Button* add = can.collection().addButton();
+    for (const char* current : {"CAN 1", "Raw", "Engine"})
+    {
+        select(can, can.collection(), {item(editor, current)});
+        settle();
+        // What the icon and the text need.
+        add->InvalidateBestSize();
+        EXPECT_GE(add->GetSize().GetWidth(), add->GetBestSize().GetWidth())
+            << current << ": " << add->GetLabel();
+    }
+    select(can, can.collection(), {item(editor, "Raw")});
+    EXPECT_EQ(add->GetLabel(), "Add CAN Message");
 }
 
 TEST_F(CanPagesTest, OneEditorPerMessageThatGoesWithItsMessageAndHidesWithThePage)

@@ -113,16 +113,6 @@ protected:
             selection.add(ulvo::ModelIndex(row, -1));
         grid.setSelection(selection);
     }
-    // Into RYN_SHOT_FOLDER when it is set, for a person to look at.
-    static void saveShot(wxWindow* window, const char* name)
-    {
-        const char* folder = std::getenv("RYN_SHOT_FOLDER");
-        if (!folder)
-            return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        capture(window).SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG);
-    }
 };
 
 } // namespace ryn::testing

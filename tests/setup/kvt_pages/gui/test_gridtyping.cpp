@@ -5,14 +5,18 @@
 
 #include "kvt_outputspage.h"
 #include "setup_bitstringeditor.h"
+#include "views_unitselector.h"
 
 #include "gui_pump.h"
 #include "x_test_keyboard.h"
 #include "x_test_pointer.h"
 
+#include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_genericmodeleditor.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_textedit.h"
+
+#include <algorithm>
 
 namespace ryn::testing
 {
@@ -107,6 +111,45 @@ TEST_F(SetupGridTyping, ControlCAndControlVOfTheCellMenuWorkFromTheKeys)
     XTestKeyboard::tapWith("Control_L", "v");
     ASSERT_TRUE(pumpGuiUntil([&] { return cell(dialog.rows(), 1, 2) == "Top"; })) << cell(dialog.rows(), 1, 2);
     dialog.Hide();
+}
+
+// A unit is typed by its name and chosen from the pop-up as a user does; the cell then shows its
+// symbol, never the identifier with its quantity.
+TEST_F(SetupGridTyping, AUnitIsTypedByItsNameAndShownByItsSymbol)
+{
+    SetupOutputsPage& page = this->page<SetupOutputsPage>(25);
+    page.addOutput()->name = L"oil temperature";
+    page.updateFromSetup();
+    settle();
+    ulvo::gui::wx::AbstractModelGrid& grid = *page.grid();
+    ulvo::Model& shown = *grid.model();
+    const std::vector<std::string> headers = titles(shown);
+    const int units = static_cast<int>(std::find(headers.begin(), headers.end(), "Units") - headers.begin());
+    ASSERT_LT(units, shown.columnCount());
+    const int row = shown.rowCount() - 1;
+    clickCell(grid, row, units);
+
+    // Typed at once, as a user types: the first key opens the cell, the others follow it.
+    type("cel");
+    ASSERT_TRUE(pumpGuiUntil([&] { return dynamic_cast<UnitSelector*>(grid.editor()) != nullptr; }));
+    auto* selector = static_cast<UnitSelector*>(grid.editor());
+    ASSERT_TRUE(pumpGuiUntil([&] { return selector->edit()->GetValue() == "cel"; }))
+        << selector->edit()->GetValue().utf8_string();
+    ASSERT_TRUE(pumpGuiUntil([&] { return selector->completionHandler().isPopupShown(); }));
+    ulvo::gui::wx::AbstractModelGrid* offered = selector->completionHandler().popupGrid();
+    std::vector<std::string> rows;
+    for (int at = 0; at < offered->model()->rowCount(); ++at)
+        rows.push_back(offered->cellText(at, 0).utf8_string());
+    EXPECT_EQ(rows, (std::vector<std::string>{"", "Celsius [°C] (Temperature)",
+                                              "Celsius [Δ°C] (Temperature Difference)"}));
+    EXPECT_GT(selector->completionHandler().popupWindow()->GetSize().GetWidth(),
+              offered->GetTextExtent(wxString::FromUTF8(rows.back())).GetWidth())
+        << "the list is cut to the cell's width";
+    saveShot(selector->completionHandler().popupWindow(), "unit_completions.png");
+    XTestKeyboard::tap("Return");
+    ASSERT_TRUE(pumpGuiUntil([&] { return cell(shown, row, units) == "°C"; })) << cell(shown, row, units);
+    saveShot(&page, "unit_cell.png");
+    EXPECT_EQ(page.editor()->kvtSetup()->findOutput(L"oil temperature")->units.toString(), "temperature:C");
 }
 
 } // namespace

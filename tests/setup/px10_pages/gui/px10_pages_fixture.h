@@ -12,9 +12,6 @@
 
 #include "px10_legacysetup.h"
 
-#include <wx/imagpng.h>
-
-#include <cstdlib>
 #include <functional>
 
 namespace ryn::testing
@@ -104,17 +101,6 @@ protected:
         setup.selectAuxFragment(0, {L"Aux A", auxAPath});
         setup.selectAuxFragment(1, {L"Aux B", auxBPath});
         setup.rebuildChannels();
-    }
-
-    // Into RYN_SHOT_FOLDER when it is set, for a person to look at.
-    static void saveShot(wxWindow* window, const char* name)
-    {
-        const char* folder = std::getenv("RYN_SHOT_FOLDER");
-        if (!folder)
-            return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        capture(window).SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG);
     }
 
     std::optional<px10test::Sandbox> px10;

@@ -2,6 +2,11 @@
 
 #include "px10pages_channelpages.h"
 
+#include "active_window.h"
+#include "gui_pump.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
+
 #include "ulvo_gridaxis.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_gridaxisgridadapter.h"
@@ -13,6 +18,8 @@ namespace ryn::testing
 {
 namespace
 {
+
+using ulvo::testing::XTestKeyboard;
 
 std::vector<std::string> columnTitles(ulvo::Model& model)
 {
@@ -121,6 +128,36 @@ TEST_F(Px10PageTest, InfoOpensTheReportOfTheLoggedChannels)
     settle();
     saveShot(report, "px10-report.png");
     report->Destroy();
+}
+
+// A setup with no base setup has no channels: its report says so and where base setups come from,
+// instead of standing as a bare heading, and Escape puts the report away.
+TEST_F(Px10PageTest, TheReportOfASetupWithoutABaseSaysWhyItListsNothingAndEscapeClosesIt)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    SetupPX10Channels& logged =
+        page<SetupPX10Channels>([](LegacySetup& setup) { setup.selectMainFragment({}); });
+    logged.infoButton()->clicked();
+    settle();
+    wxWeakRef<ulvo::gui::wx::HtmlPrintFrame> report;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<ulvo::gui::wx::HtmlPrintFrame*>(window))
+            report = frame;
+    ASSERT_TRUE(report);
+    const std::string html = report->source().utf8_string();
+    EXPECT_NE(html.find("<p>No channels are logged: the setup has no base PX10 setup to take them from. "
+                        "Choose a PX10 Setup on the PX10/Comms page; base setups are the \"*.px10df\" files "
+                        "in " +
+                        px10->path("setup/px10frags/px10")),
+              std::string::npos)
+        << html;
+    saveShot(report, "px10-report-no-base.png");
+    report->Raise();
+    report->closeButton()->SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(report); }));
+    XTestKeyboard::tap("Escape");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !report; }));
 }
 
 } // namespace

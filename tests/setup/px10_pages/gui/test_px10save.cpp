@@ -53,6 +53,8 @@ TEST_F(Px10PageTest, ANewSensorHubSetupSavesWithoutABaseAndNamesTheMissingFile)
 {
     ASSERT_TRUE(XTestKeyboard::available());
     std::filesystem::remove(px10->path("setup/px10frags/px10/Standard.px10df"));
+    // The window manager gives the editor the keyboard, as on a desktop.
+    const ulvo::testing::TestWindowManager windowManager;
     SetupEditor& editor = shown(kvtSetup(25));
     editor.SetSize(wxSize(1100, 700));
     {
@@ -68,8 +70,6 @@ TEST_F(Px10PageTest, ANewSensorHubSetupSavesWithoutABaseAndNamesTheMissingFile)
     auto* limits = dynamic_cast<SetupPX10Limits*>(editor.showNodePage(nodes[4].get()));
     ASSERT_NE(limits, nullptr);
     settle();
-    // The window manager gives the editor the keyboard, as on a desktop.
-    const ulvo::testing::TestWindowManager windowManager;
     editor.Raise();
     limits->edit(SetupPX10Limits::RpmMax)->SetFocus();
     ASSERT_TRUE(pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(&editor); }));

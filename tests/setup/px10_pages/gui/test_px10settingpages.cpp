@@ -7,6 +7,11 @@
 #include "px10pages_screenspage.h"
 #include "px10pages_sensorspage.h"
 
+#include "active_window.h"
+#include "gui_pump.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
+
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_numberedits.h"
 
@@ -16,6 +21,8 @@ namespace ryn::testing
 {
 namespace
 {
+
+using ulvo::testing::XTestKeyboard;
 
 void pickMode(wxRadioButton& button)
 {
@@ -138,6 +145,51 @@ TEST_F(Px10PageTest, LimitsWriteTheChangedFieldOnly)
     click(*limits.upperLimitWarning(), true);
     EXPECT_TRUE(setup.rpmWarning);
     EXPECT_TRUE(modified(limits));
+}
+
+// Typed as a user types: a limit no engine reaches is refused at the key that passes the range the
+// field gives, and a threshold shows every digit it holds, so that retyping it keeps it.
+TEST_F(Px10PageTest, LimitsRefuseWhatPassesTheirRangeAndThresholdsShowEveryDigit)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    // The window manager gives the editor the keyboard, as on a desktop.
+    const ulvo::testing::TestWindowManager windowManager;
+    SetupPX10Limits& limits = page<SetupPX10Limits>([](LegacySetup& setup) { setup.rpmMax = 9000.25; });
+    SetupEditor& editor = *limits.editor();
+    editor.Raise();
+    ulvo::gui::wx::DoubleEdit& rpmMax = *limits.edit(SetupPX10Limits::RpmMax);
+    EXPECT_EQ(rpmMax.text(), L"9000.25");
+    rpmMax.SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(&editor); }));
+    XTestKeyboard::tapWith("Control_L", "a");
+    for (int key = 0; key < 8; ++key)
+        XTestKeyboard::tap("9");
+    XTestKeyboard::tap("Tab");
+    LegacySetup& setup = legacyOf(limits);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return setup.rpmMax == 9999; })) << setup.rpmMax;
+    EXPECT_EQ(rpmMax.text(), L"9999") << "99999 passes 65535";
+    wxMouseEvent entered(wxEVT_ENTER_WINDOW);
+    entered.SetEventObject(&rpmMax);
+    rpmMax.ProcessWindowEvent(entered);
+    EXPECT_EQ(rpmMax.GetToolTipText(), "From 0 to 65535 rpm");
+
+    setup.setAlarmThreshold(L"Oil", 123456789);
+    auto* alarms = new SetupPX10Alarms(&editor);
+    alarms->SetSize(wxSize(900, 600));
+    alarms->Show();
+    alarms->updateFromSetup();
+    settle();
+    ulvo::gui::wx::DoubleEdit& oil = *alarms->rows()[0].edit;
+    EXPECT_EQ(oil.text(), L"123456789") << "not 1.23457e+08";
+    oil.SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == &oil; }));
+    XTestKeyboard::tapWith("Control_L", "a");
+    for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "period", "5", "Tab"})
+        XTestKeyboard::tap(key);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return setup.alarmThreshold(L"Oil") == 123456789.5; }))
+        << setup.alarmThreshold(L"Oil");
+    alarms->updateFromSetup();
+    EXPECT_EQ(alarms->rows()[0].edit->text(), L"123456789.5");
 }
 
 TEST_F(Px10PageTest, SensorCalibrationShowsTheDefaultsAndKeepsOtherFieldsOnAChange)

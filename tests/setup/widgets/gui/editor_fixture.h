@@ -6,9 +6,6 @@
 #include "scoped_settings_app.h"
 #include "shown_frame_fixture.h"
 
-#include <wx/imagpng.h>
-
-#include <cstdlib>
 #include <optional>
 
 namespace ryn::testing
@@ -33,17 +30,6 @@ public:
 class EditorFixture : public ShownFrameFixture
 {
 protected:
-    // Into RYN_SHOT_FOLDER when it is set, for a person to look at.
-    static void saveShot(wxWindow* window, const char* name)
-    {
-        const char* folder = std::getenv("RYN_SHOT_FOLDER");
-        if (!folder)
-            return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        capture(window).SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG);
-    }
-
     ScopedSettingsApp app;
     FakeClipboard clipboard;
 };

@@ -11,6 +11,7 @@
 #include "ulvo_propertymodel.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/html/htmlwin.h>
 
 #include <cstdlib>
@@ -68,6 +69,18 @@ public:
 protected:
     ulvo::String askPassCode(wxWindow*) override { return passCodeAnswer; }
 };
+
+wxWindow* buttonLabelled(wxWindow* parent, const wxString& label)
+{
+    for (wxWindow* child : parent->GetChildren())
+    {
+        if (dynamic_cast<wxButton*>(child) && child->GetLabel() == label)
+            return child;
+        if (wxWindow* found = buttonLabelled(child, label))
+            return found;
+    }
+    return nullptr;
+}
 
 class EhlDialogTest : public ShownFrameFixture
 {
@@ -217,6 +230,44 @@ TEST_F(EhlDialogTest, BadFilesAreShownAndLeaveNoCharts)
     EXPECT_TRUE(dialog->views().empty());
     EXPECT_FALSE(dialog->saveFileTo(path("nothing.uehl")));
     EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(), "Can't save - No data is loaded.");
+}
+
+// Opened before the user placed it, the window stands over the middle of its frame, not in the
+// corner over the frame's menu bar.
+TEST_F(EhlDialogTest, ANewWindowOpensOverTheMiddleOfItsFrame)
+{
+    frame->SetSize(100, 80, 1000, 700);
+    dialog->Destroy();
+    dialog = new EngineHistoryLogDialog(frame, delegate);
+    dialog->Show();
+    settle();
+    const wxRect outer = frame->GetScreenRect();
+    const wxRect shown = dialog->GetScreenRect();
+    EXPECT_NEAR(shown.x + shown.width / 2, outer.x + outer.width / 2, 2) << shown.x;
+    EXPECT_NEAR(shown.y + shown.height / 2, outer.y + outer.height / 2, 2) << shown.y;
+}
+
+// The export writes the log's calibration beside its image: without one it says so instead of
+// doing nothing, and asks for no file.
+TEST_F(EhlDialogTest, ExportWithoutACalibrationSaysThereIsNothingToExport)
+{
+    ASSERT_TRUE(dialog->showFile(path("v2.uehl")));
+    ASSERT_EQ(dialog->log().container()->calibration().get(), nullptr);
+    wxWindow* exportButton = buttonLabelled(dialog, "Export");
+    ASSERT_NE(exportButton, nullptr);
+    int fileDialogs = 0;
+    AnswerHook cancelAny(
+        [&fileDialogs](wxDialog* modal)
+        {
+            ++fileDialogs;
+            modal->EndModal(wxID_CANCEL);
+        });
+    click(exportButton);
+    settle();
+    EXPECT_EQ(fileDialogs, 0);
+    EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(),
+              "Nothing to export: this engine history log holds no ECU calibration. A log read from an ECU "
+              "holds one, and so does its file once saved.");
 }
 
 } // namespace

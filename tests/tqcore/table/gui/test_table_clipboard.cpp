@@ -86,6 +86,30 @@ TEST(MetaClipboardData, PastesTextOneToOneAtTheSelectedCell)
     EXPECT_TRUE(words.selection().cells().isEmpty());
 }
 
+// The clipboard holds floats, the lookup tables doubles: a value comes back as the decimal it was,
+// not as its float's 5.0500001907, whether typed elsewhere, copied here, or stretched.
+TEST(MetaClipboardData, DecimalsComeBackAsTheyWereInATableOfDoubles)
+{
+    LutTable table(2, 3);
+    table.fill(std::vector<double>(6, 0.0));
+    pasted("5.05\t1.1\t-0.3\r\n").pasteInto(table.model, weightedSelection(cellsOf({{1, 0}}), 3, 2, 0.0));
+    EXPECT_EQ(table.at(1, 0), 5.05);
+    EXPECT_EQ(table.at(1, 1), 1.1);
+    EXPECT_EQ(table.at(1, 2), -0.3);
+
+    const MetaClipboardData copied(table.model, weightedSelection(cellsOf({{1, 0}, {1, 1}}), 3, 2, 0.0));
+    LutTable same(2, 3);
+    fromPrivate(copied.privateBytes()).pasteInto(same.model, weightedSelection(cellsOf({{0, 0}}), 3, 2, 0.0));
+    EXPECT_EQ(same.at(0, 0), 5.05);
+    EXPECT_EQ(same.at(0, 1), 1.1);
+
+    ulvo::ModelSelection row;
+    row.selectRange(ulvo::ModelIndex(0, 0), ulvo::ModelIndex(0, 2));
+    copied.pasteInto(same.model, weightedSelection(row, 3, 2, 0.0));
+    EXPECT_EQ(same.at(0, 0), 5.05);
+    EXPECT_EQ(same.at(0, 2), 1.1);
+}
+
 TEST(MetaClipboardData, StretchesABlockOverALargerSelection)
 {
     LutTable source(2, 2);

@@ -1031,6 +1031,32 @@ TEST_F(TableEditorKeys, EscapeInTheGridSelectsNoneAndTheTypedPastedAndSteppedVal
     EXPECT_DOUBLE_EQ(delivered.lookupTable->cell(typed, 2), stepped);
 }
 
+// A pasted 5.05 is 5.05 to the cell's editor, and the reopened table's narrow numbers fit its
+// window as before: the float noise of the clipboard no longer widens every column.
+TEST_F(TableEditorKeys, PastedDecimalsStayAsTypedAndTheReopenedTableFitsItsWindow)
+{
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("5.05\t1.1\r\n"));
+    wxTheClipboard->Close();
+    const auto lastColumnFits = [&]
+    { return grid().cellRect(0, kSize - 1).GetRight() < grid().viewport()->GetClientSize().x; };
+    ASSERT_TRUE(lastColumnFits());
+    selectGrid(0, 0, 0, 0);
+    XTestKeyboard::tapWith("Control_L", "v");
+    ASSERT_TRUE(pumpGuiUntil([&] { return cellValue(editor(), 0, 1) != 1.0; }));
+    EXPECT_EQ(cellValue(editor(), 0, 0), 5.05);
+    EXPECT_EQ(cellValue(editor(), 0, 1), 1.1);
+    // What the in-cell editor starts from.
+    EXPECT_EQ(grid().metaModel()->text(grid().proxy()->mapToSource(grid().proxy()->index(0, 0)), 5), "5.05");
+
+    editor().apply();
+    ASSERT_EQ(applications, 1);
+    const ryn::MathFunction reopened = delivered;
+    dialog->load(reopened, library);
+    waitForIdle();
+    EXPECT_TRUE(pumpGuiUntil(lastColumnFits)) << grid().cellRect(0, kSize - 1).GetRight();
+}
+
 TEST_F(TableEditorKeys, EscapeOutsideTheGridAsksBeforeEditsAreLost)
 {
     selectGrid(1, 1, 1, 1);

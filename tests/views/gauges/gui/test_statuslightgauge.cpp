@@ -36,7 +36,7 @@ using ryn::StatusLightView;
 using ulvo::String;
 using ulvo::gui::wx::SmartColour;
 
-void saveShot(const wxImage& image, const char* variable)
+void saveImage(const wxImage& image, const char* variable)
 {
     if (const char* path = std::getenv(variable))
     {
@@ -377,7 +377,7 @@ TEST_F(StatusLightViewTest, TheLampShowsTheStateOfTheChannelsValue)
         << "filled although the background is transparent";
     lamp.setMaxThresholdEnabled(true);
     const wxImage high = painted(*view);
-    saveShot(high, "RYN_STATUS_LIGHT_PNG");
+    saveImage(high, "RYN_STATUS_LIGHT_PNG");
     EXPECT_EQ(pixel(high, 2, 2), wxColour(0x00, 0xA0, 0x00)) << value;
     EXPECT_EQ(pixel(high, size.x - 3, size.y - 3), wxColour(0x00, 0xA0, 0x00));
     EXPECT_EQ(view->gauge().rect(), wxRect(size)) << "the lamp fills the view";
@@ -488,7 +488,7 @@ TEST_F(StatusLightViewTest, TheDialogOpenedFromTheViewGoesWithIt)
     settle();
     EXPECT_EQ(dialog->titleEdit().text(), L"Index");
     if (std::getenv("RYN_STATUS_LIGHT_DIALOG_PNG"))
-        saveShot(capture(dialog.get()), "RYN_STATUS_LIGHT_DIALOG_PNG");
+        saveImage(capture(dialog.get()), "RYN_STATUS_LIGHT_DIALOG_PNG");
     pane->close(pane->infos().active());
     runPosted();
     EXPECT_FALSE(dialog);

@@ -6,7 +6,6 @@
 #include "log_palette.h"
 #include "settings_usersettings.h"
 
-#include "ulvo_gui_colours.h"
 #include "ulvo_gui_helpids.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_colourpicker.h"
@@ -18,12 +17,10 @@
 #include "ulvo_gui_wx_spinbox.h"
 
 #include "gui_pump.h"
+#include "scoped_program_colours.h"
 #include "scoped_ulvo_app.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
-
-#include "theme_palettedefaults.h"
-#include "theme_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +46,6 @@ std::string paletteFileBytes(const std::string& path)
     bytes << in.rdbuf();
     return bytes.str();
 }
-
-// The program's themes, made once, so the grid takes the graph colours the program shows.
-struct PaletteProgramColours
-{
-    PaletteProgramColours()
-    {
-        static ryn::ThemeArray themes;
-        if (themes.built())
-            return;
-        ulvo::gui::wx::installToolkitSystemColours();
-        ryn::constructThemes(themes);
-        ryn::setInstalledThemes(themes.data());
-        ryn::setPaletteDefaults([] { return ryn::defaultPaletteColours(false); });
-    }
-};
 
 class PaletteDialogTest : public ShownFrameFixture
 {
@@ -96,7 +78,7 @@ protected:
     ulvo::ModelIndex cell(int row, int column) { return palette->index(row, column); }
     Colour colourAt(int row, int column) { return palette->getColour(row, column).colour(); }
 
-    PaletteProgramColours colours;
+    ScopedProgramColours colours;
     ScopedUlvoApp app;
     std::unique_ptr<ryn::Palette> palette;
     ulvo::GuardedPtr<ryn::PaletteDialog> dialog;

@@ -174,6 +174,30 @@ TEST_F(ChannelPropertiesTest, TheSummaryNamesTheKindAndTheMathsStatus)
     EXPECT_FALSE(bad.mathsStatusText.empty());
 }
 
+// The format column names the logged data type, not the user's display format.
+TEST_F(ChannelPropertiesTest, RateAndFormatDescribeTheLoggedData)
+{
+    const struct
+    {
+        std::vector<ulvo::String> names;
+        const char* rate;
+        const char* format;
+    } rows[] = {
+        {{"Speed"}, "1 s", "f64"},
+        {{"U8"}, "1 s", "u8"},
+        {{"Speed", "RPM"}, "1 s [on all]", "f64 [on all]"},
+        {{"Speed", "U8"}, "1 s [on all]", "Mixed"},
+    };
+    for (const auto& row : rows)
+    {
+        ChannelPropertiesDialog* dialog = open(row.names);
+        SCOPED_TRACE(row.names.back().utf8_string());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->valueLabel(1).GetLabel(), row.rate);
+        EXPECT_EQ(dialog->valueLabel(3).GetLabel(), row.format);
+    }
+}
+
 TEST_F(ChannelPropertiesTest, SeveralChannelsShowWhatTheyShareAndStartUndetermined)
 {
     ChannelPropertiesDialog* same = open({"Speed", "RPM"});

@@ -104,7 +104,7 @@ TEST_F(UnitSelectorTest, EmptyUnitShowsNothingAndSaysNoSelection)
     EXPECT_EQ(selector->edit()->GetToolTipText(), wxString(L"No Selection"));
     selector->setUnit(UnitID(L"mph", L"Speed"));
     EXPECT_EQ(selector->edit()->GetValue(), wxString(L"Miles per hour [mph]"));
-    EXPECT_EQ(selector->edit()->GetToolTipText(), wxString(L"Speed:mph [mph, Miles per hour]"));
+    EXPECT_EQ(selector->edit()->GetToolTipText(), wxString(L"Miles per hour [mph] (Speed)"));
     // An identifier the system does not know shows its text form without a tip.
     selector->showUnit(UnitID(L"furlong", L"Distance"));
     EXPECT_EQ(selector->edit()->GetValue(), wxString(L"Distance:furlong"));
@@ -124,20 +124,20 @@ TEST_F(UnitSelectorTest, CompletionsListTheNoUnitRowFirstAndMatchPrefixesWithout
         const wchar_t* typed;
         std::vector<std::string> rows;
     } cases[] = {
-        // By key, quantity or name; the no-unit row always stays.
-        {L"KP", {"", "Speed:kph [km/h, Kilometres per hour]"}},
-        {L"dist", {"", "Distance:km [km, Kilometres]", "Distance:m [m, Metres]"}},
-        {L"metres", {"", "Distance:m [m, Metres]", "Speed:ms [m/s, Metres per second]"}},
-        // Display texts and aliases are for committing, not for completing.
-        {L"km/h", {""}},
-        {L"kmh", {""}},
+        // By what the user sees: name, symbol or alias; the no-unit row always stays.
+        {L"metres", {"", "Metres [m] (Distance)", "Metres per second [m/s] (Speed)"}},
+        {L"km", {"", "Kilometres [km] (Distance)", "Kilometres per hour [km/h] (Speed)"}},
+        {L"KMH", {"", "Kilometres per hour [km/h] (Speed)"}},
+        // Never by the identifiers of units and quantities.
+        {L"kph", {""}},
+        {L"dist", {""}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(offered(c.typed), c.rows) << ulvo::String(c.typed);
 
     selector->setQuantityFilter(L"Distance");
     EXPECT_EQ(selector->completions().count(), 3);
-    EXPECT_EQ(offered(L"m"), (std::vector<std::string>{"", "Distance:m [m, Metres]"}));
+    EXPECT_EQ(offered(L"m"), (std::vector<std::string>{"", "Metres [m] (Distance)"}));
 }
 
 TEST_F(UnitSelectorTest, CommittedTextIsLookedUpWithCase)
@@ -169,8 +169,9 @@ TEST_F(UnitSelectorTest, CommittedTextIsLookedUpWithCase)
     // "KPH" without unlisted units changed nothing, so it announced nothing either.
     EXPECT_EQ(announced, (std::vector<ulvo::String>{L"Speed:kph", L"Speed:ms", L"Distance:m", L"Speed:kph",
                                                     L"KPH", L""}));
-    // While the pop-up offers kph for the same text.
-    EXPECT_EQ(offered(L"KPH"), (std::vector<std::string>{"", "Speed:kph [km/h, Kilometres per hour]"}));
+    // The pop-up offers units by what the user sees of them, not by their keys.
+    EXPECT_EQ(offered(L"KPH"), std::vector<std::string>{""});
+    EXPECT_EQ(offered(L"km/"), (std::vector<std::string>{"", "Kilometres per hour [km/h] (Speed)"}));
 }
 
 TEST_F(UnitSelectorTest, TheSameUnitAnnouncesOnce)

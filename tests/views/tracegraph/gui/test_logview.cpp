@@ -8,15 +8,12 @@
 #include "ruler_segmentstrip.h"
 
 #include "console_app.h"
+#include "scoped_program_colours.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "test_log_context.h"
 
-#include "theme_palettedefaults.h"
-#include "theme_settings.h"
-
 #include "ulvo_archivexml.h"
-#include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_programresources.h"
@@ -95,29 +92,9 @@ TestLog carLog(double seconds)
     return log;
 }
 
-// The program's themes and palette, made once: the view is looked at in its own colours.
-struct ProgramColours
-{
-    ProgramColours()
-    {
-        static ryn::ThemeArray themes;
-        if (themes.built())
-            return;
-        ulvo::gui::wx::installToolkitSystemColours();
-        ryn::constructThemes(themes);
-        ryn::setInstalledThemes(themes.data());
-        ryn::setPaletteDefaults([] { return ryn::defaultPaletteColours(false); });
-    }
-};
-
 class LogViewTest : public ShownFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        ShownFrameFixture::SetUp();
-        ulvo::gui::wx::installToolkitSystemColours();
-    }
     void TearDown() override
     {
         view.reset();
@@ -227,7 +204,7 @@ protected:
         return count;
     }
 
-    ProgramColours colours;
+    ScopedProgramColours colours;
     TestLogContext context;
     ryn::LogFile* file = nullptr;
     wxPanel* host = nullptr;

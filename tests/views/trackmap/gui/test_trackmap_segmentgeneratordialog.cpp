@@ -42,6 +42,13 @@ TEST_F(SegmentGeneratorDialogTest, DefaultsAndSplitMarkersDisableTheSettings)
     }
     EXPECT_EQ(dialog->GetTitle(), "Generate Track Segments");
     EXPECT_TRUE(dialog->HasFlag(wxRESIZE_BORDER));
+    // Its controls are narrower than its title: the window manager's bar, with its icon and
+    // three buttons, still shows the whole title ("Generate T...k Segments" before).
+    const wxFont bold = dialog->GetFont().Bold();
+    int titleWidth = 0;
+    int lineHeight = 0;
+    dialog->GetTextExtent(dialog->GetTitle(), &titleWidth, &lineHeight, nullptr, nullptr, &bold);
+    EXPECT_GE(dialog->GetSize().x, titleWidth + 4 * lineHeight);
     EXPECT_EQ(dialog->minimumSegmentSize(), 50);
     EXPECT_EQ(dialog->maximumTurnRadius(), 300);
     EXPECT_EQ(dialog->windowSize(), 20);

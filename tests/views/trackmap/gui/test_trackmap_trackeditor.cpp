@@ -7,6 +7,7 @@
 #include "trackmap_trackeditor.h"
 
 #include "track_creation.h"
+#include "track_onelap.h"
 
 #include "log_datasource.h"
 #include "log_file.h"
@@ -833,13 +834,18 @@ TEST_F(TrackSegmentEditorTest, CancelAsksOnlyAfterChangesAndRestoresTheOpeningLi
 class TrackEditorCircuitTest : public TrackEditorProjectTest
 {
 protected:
-    TrackEditorCircuitTest() : TrackEditorProjectTest("circuit") {}
+    explicit TrackEditorCircuitTest(bool markLaps = true)
+        : TrackEditorProjectTest("circuit"), m_markLaps(markLaps)
+    {
+    }
     void SetUp() override
     {
         TrackEditorProjectTest::SetUp();
         std::ifstream in(fixtures.path("circuit.lap"));
         std::int64_t lapTime = 0;
         ASSERT_TRUE(in >> lap >> lapTime);
+        if (!m_markLaps)
+            return;
         ryn::LogFile* file = project->getMainLogFile();
         std::deque<ryn::Marker> markers;
         for (std::int64_t k = 1; k <= 3; ++k)
@@ -857,7 +863,76 @@ protected:
             }));
     }
     double lap = 0.0;
+
+private:
+    bool m_markLaps;
 };
+
+// The same car with no lap marker in its log.
+class TrackEditorLaplessCircuitTest : public TrackEditorCircuitTest
+{
+protected:
+    TrackEditorLaplessCircuitTest() : TrackEditorCircuitTest(false) {}
+};
+
+// With no laps to go by, the track's own return past its start tells one lap.
+TEST_F(TrackEditorLaplessCircuitTest, TheSegmentsOfATrackOverTheWholeLogLieWithinItsFirstReturnToTheStart)
+{
+    editor->setProject(project.get());
+    editor->Show();
+    refresh();
+    ASSERT_EQ(editor->track()->params.lapOrMode, -1);
+    ASSERT_NEAR(editor->track()->length(), 3.25 * lap, 0.01 * lap);
+    EXPECT_NEAR(ryn::lapLength(*editor->track()), lap, 1.0);
+    editor->onEditSegments();
+    ryn::TrackSegmentEditor* segments = editor->segmentEditor();
+    ASSERT_NE(segments, nullptr);
+    segments->generate();
+    settle();
+    std::vector<ulvo::String> names;
+    for (const ryn::TrackSegment& row : segments->rows())
+    {
+        names.push_back(row.name);
+        EXPECT_LT(row.startDistance, lap) << row.name.utf8_string();
+    }
+    EXPECT_EQ(names, (std::vector<ulvo::String>{L"Straight 1", L"Turn 1", L"Straight 2", L"Turn 2"}));
+}
+
+// A road that comes back past its start the other way, as from a hairpin, and an open stage,
+// are no laps.
+TEST(TrackLapLengthTest, OnlyAPassTheWayTheTrackLeftItsStartEndsALap)
+{
+    const auto trackOf = [](const std::vector<std::pair<double, double>>& corners)
+    {
+        ryn::Track track;
+        double distance = 0;
+        for (std::size_t c = 0; c + 1 < corners.size(); ++c)
+        {
+            const auto [x0, y0] = corners[c];
+            const auto [x1, y1] = corners[c + 1];
+            const double length = std::hypot(x1 - x0, y1 - y0);
+            for (double s = 0; s < length; s += 2.0)
+            {
+                ryn::TrackPoint point;
+                point.x = x0 + (x1 - x0) * s / length;
+                point.y = y0 + (y1 - y0) * s / length;
+                point.distance = distance + s;
+                track.points.push_back(point);
+            }
+            distance += length;
+        }
+        track.updateBounds();
+        return track;
+    };
+    // Out 300 m east, 5 m north, back west past the start and on.
+    const ryn::Track hairpin = trackOf({{0, 0}, {300, 0}, {300, 5}, {-200, 5}});
+    EXPECT_DOUBLE_EQ(ryn::lapLength(hairpin), hairpin.length());
+    const ryn::Track stage = trackOf({{0, 0}, {400, 0}, {400, 300}});
+    EXPECT_DOUBLE_EQ(ryn::lapLength(stage), stage.length());
+    // A square of 200 m driven one and a half times, 4 m off the first time round.
+    const ryn::Track square = trackOf({{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 4}, {200, 4}, {200, 200}});
+    EXPECT_NEAR(ryn::lapLength(square), 796.0, 2.5);
+}
 
 // Segments lie along one lap, whether the track is built over the whole log or over a lap.
 TEST_F(TrackEditorCircuitTest, TheSegmentsOfATrackOverSeveralLapsLieWithinOneLap)

@@ -33,6 +33,9 @@ TEST(PlaceDialogBeside, PositionsByRoomAndClampsAtEveryEdge)
         // Above a wide view at the bottom keeps its left; above a narrow one it is centred.
         {wxRect(0, 900, 1800, 170), wxSize(400, 300), wxPoint(0, 600)},
         {wxRect(800, 900, 100, 170), wxSize(400, 300), wxPoint(649, 600)},
+        // A view filling the window under its menu bar, too little room above and less below:
+        // over the view from its top, the menu bar left clear.
+        {wxRect(0, 110, 1920, 930), wxSize(432, 624), wxPoint(0, 110)},
         // A dialog larger than the area is pushed back to the top-left edge limits.
         {wxRect(10, 10, 20, 20), wxSize(3000, 2000), wxPoint(1920 - 1 - 3000, 1080 - 1 - 2000)},
         // Zero sizes count as one pixel.

@@ -5,12 +5,12 @@
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_calltippanel.h"
-#include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_scrollbaroverride.h"
 #include "ulvo_gui_wx_textkeys.h"
 #include "ulvo_gui_wx_themedborder.h"
 #include "ulvo_gui_wx_transientwindow.h"
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 namespace ulvo::gui::wx
@@ -116,10 +116,12 @@ CodeEditor::~CodeEditor()
 
 void CodeEditor::setUpFont()
 {
-    wxFont font(ScaleSizeForDpi(this, wxSize(7, 12)), wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL,
-                wxFONTWEIGHT_NORMAL, false, "DejaVu Sans Mono");
+    // At the point size of the window's own text: a font made from a pixel size (7 by 12, a
+    // small fixed-pitch cell elsewhere) comes out at 7 points here and draws scripts tiny.
+    const double size = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFractionalPointSize();
+    wxFont font(wxFontInfo(size).Family(wxFONTFAMILY_TELETYPE).FaceName("DejaVu Sans Mono"));
     if (!font.IsOk())
-        font = wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+        font = wxFont(wxFontInfo(size).Family(wxFONTFAMILY_TELETYPE));
     for (int style = 0; style < 32; ++style)
         StyleSetFont(style, font);
     StyleSetFont(wxSTC_STYLE_DEFAULT, font);

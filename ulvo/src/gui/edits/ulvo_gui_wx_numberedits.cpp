@@ -1,5 +1,6 @@
 #include "ulvo_gui_wx_numberedits.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -22,6 +23,16 @@ long long buddyValueToInt64(double value)
 }
 
 } // namespace
+
+String everyDigitText(double value)
+{
+    if (!std::isfinite(value))
+        return toString(value);
+    // The longest shortest text, of the smallest double with its sign, has 327 characters.
+    char digits[400];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    return String::FromAscii(digits, written.ptr - digits);
+}
 
 unsigned long long buddyValueToUInt64(double value)
 {

@@ -124,6 +124,10 @@ private:
     double m_maximum = 1.7976931348623157e308;
 };
 
+// Fixed notation with every digit the number holds and no more, so that typing the shown text
+// again gives the same number (123456789, not 1.23457e+08); NaN and infinities as toString.
+String everyDigitText(double value);
+
 // A Buddyable value as the unsigned 64-bit number it stands for: negatives and NaN give 0, values
 // beyond the type its largest number.
 unsigned long long buddyValueToUInt64(double value);

@@ -6,6 +6,8 @@
 #include "ulvo_gui_wx_geometrysetting.h"
 #include "ulvo_gui_wx_textkeys.h"
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/textentry.h>
 
 namespace ulvo::gui::wx
@@ -16,6 +18,29 @@ namespace
 
 constexpr long popupFrameStyle =
     wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE;
+
+// Under a window manager that tells frame extents, the toolkit realizes a new top-level window
+// before its first show with a two by one pixel allocation, so that realizing lays nothing out,
+// and then shows it at that size until the window manager answers: a menu bar cannot be laid out
+// in two pixels (a Gtk-CRITICAL from gtk_distribute_natural_allocation). Realized at its own
+// size, the window is laid out at that size from the start, and realizing still lays nothing out.
+void realizeAtOwnSize(GtkWidget* widget)
+{
+    if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_widget_get_realized(widget))
+        return;
+    GdkScreen* screen = gtk_widget_get_screen(widget);
+    if (screen == nullptr || !GDK_IS_X11_SCREEN(screen) ||
+        !gdk_x11_screen_supports_net_wm_hint(screen,
+                                             gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+        return;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    if (allocation.width != 1 || allocation.height != 1)
+        return;
+    gtk_window_get_size(GTK_WINDOW(widget), &allocation.width, &allocation.height);
+    if (allocation.width > 1 || allocation.height > 1)
+        gtk_widget_set_allocation(widget, &allocation);
+}
 
 } // namespace
 
@@ -43,6 +68,13 @@ void Frame::initialise()
     SetBackgroundColour(SystemColour(wxSYS_COLOUR_BTNFACE));
     SetForegroundColour(SystemColour(wxSYS_COLOUR_BTNTEXT));
     Bind(wxEVT_CHAR_HOOK, &Frame::onCharHook, this);
+}
+
+bool Frame::Show(bool show)
+{
+    if (show && !IsShown())
+        realizeAtOwnSize(GetHandle());
+    return wxFrame::Show(show);
 }
 
 String Frame::geometrySettingKey() const

@@ -21,6 +21,9 @@ public:
     Frame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size,
           const wxString& name);
 
+    // The first show lays the window out at its own size, also under a window manager.
+    bool Show(bool show = true) override;
+
     void setSettingsKey(const String& key) { m_settingsKey = key; }
     const String& settingsKey() const { return m_settingsKey; }
     // Throws InternalException without a settings key.

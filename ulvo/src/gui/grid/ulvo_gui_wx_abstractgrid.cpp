@@ -987,6 +987,7 @@ void AbstractGrid::refreshAll()
     Refresh(true);
     if (m_viewport)
         m_viewport->Refresh(false);
+    refreshToolTip();
 }
 
 void AbstractGrid::updateLayout()
@@ -1010,6 +1011,19 @@ void AbstractGrid::refreshCells(const ModelSelection& cells)
     }
     invalidateCells(cells);
     m_viewport->Refresh(false);
+    refreshToolTip();
+}
+
+void AbstractGrid::refreshToolTip()
+{
+    if (!m_toolTips || !m_viewport || m_toolTipRow < 0 || m_toolTipColumn < 0)
+        return;
+    const bool inside = m_toolTipRow < rowCount() && m_toolTipColumn < columnCount();
+    const String tip = inside ? cellToolTip(m_toolTipRow, m_toolTipColumn) : String();
+    if (tip == m_viewport->GetToolTipText())
+        return;
+    m_viewport->UnsetToolTip();
+    m_viewport->SetToolTip(tip);
 }
 
 void AbstractGrid::invalidateCells(const ModelSelection& cells)

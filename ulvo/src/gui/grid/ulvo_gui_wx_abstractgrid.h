@@ -257,6 +257,8 @@ public:
     virtual void refreshAll();
     virtual void updateLayout();
     virtual void refreshCells(const ModelSelection& cells);
+    // The tip under the pointer follows what its cell now holds, as after an edit.
+    void refreshToolTip();
     virtual void invalidateCells(const ModelSelection& cells);
     virtual void fitStretchColumn(int column);
     virtual void setSelectionUnit(int unit);

@@ -1,7 +1,7 @@
 #pragma once
-// A small tool frame showing an HTML report with page set-up, preview, print and close buttons,
-// and a context menu to copy the text or the HTML and to save the HTML. All print frames share
-// one printing object, so page settings carry over from one report to the next.
+// A small tool frame showing an HTML report with page set-up, preview, print and close buttons
+// (Escape closes it too), and a context menu to copy the text or the HTML and to save the HTML. All print
+// frames share one printing object, so page settings carry over from one report to the next.
 #include "ulvo_gui_wx_frame.h"
 #include "ulvo_string.h"
 

@@ -8,6 +8,9 @@ namespace ulvo::gui::wx
 ImageWidget::ImageWidget(wxWindow* parent, const Icon& icon, long style)
     : Panel(parent, style, wxS("ulvopanel")), m_icon(icon)
 {
+    // A picture takes no input: as a childless panel it would take a dialog's first focus, and
+    // Return and Space would reach no button.
+    setFocusMode(1);
     Bind(wxEVT_SIZE, &ImageWidget::onSize, this);
     updateBitmap();
 }

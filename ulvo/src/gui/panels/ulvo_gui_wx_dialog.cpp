@@ -275,6 +275,18 @@ void Dialog::recentreAroundFrame()
         DoCentre(m_centreDirection);
 }
 
+int Dialog::titleBarWidth() const
+{
+    // Title bars draw in bold, with an icon and three buttons of about a line's height each
+    // and room between them.
+    const wxFont bold = GetFont().Bold();
+    int width = 0;
+    int height = 0;
+    GetTextExtent(GetTitle(), &width, &height, nullptr, nullptr, &bold);
+    constexpr int kDecorations = 6;
+    return width + kDecorations * height;
+}
+
 void Dialog::refit()
 {
     wxSize size = GetSize();

@@ -41,6 +41,9 @@ public:
     // has without it, and stays centred.
     void restoreUserSize(const wxSize& size);
     int rejectCode() const { return m_rejectCode; }
+    // The width a window manager's title bar needs to show the whole title beside its icon and
+    // buttons; a dialog whose controls are narrower cuts its title short.
+    int titleBarWidth() const;
 
     Signal0 accepted;
     // Also when the window closes before a result was given.

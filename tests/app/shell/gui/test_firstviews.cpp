@@ -1,0 +1,210 @@
+// The first log into an empty workspace, by every road a log comes in, in project and in quick
+// mode: a channel list along the page's right-hand edge and a trace view over the rest, both the
+// page's full height; the next log adds no views.
+#include "shell_frame_fixture.h"
+
+#include "channels_view.h"
+#include "logwindow_view.h"
+#include "workspace_workpage.h"
+
+#include "dock_dockedwindow.h"
+#include "dock_dockedwindowpanel.h"
+#include "project_appproject.h"
+
+#include "log_file.h"
+
+#include "modal_answer_hook.h"
+
+#include "ulvo_gui_wx_modelgrid.h"
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+struct Road
+{
+    const char* name;
+    bool quick;
+    // Opens the log into a frame whose start-up has not run yet.
+    void (*open)(AppMainFrame& frame, const ulvo::String& path);
+    // The files named to start with, and the views added for them, are no change to save.
+    bool unmodified = false;
+};
+
+void PrintTo(const Road& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+void fromCommandLine(AppMainFrame& frame, const ulvo::String& path)
+{
+    frame.startup({path});
+}
+
+void dropped(AppMainFrame& frame, const ulvo::String& path)
+{
+    frame.startup();
+    frame.loadDroppedLogFile(path);
+}
+
+void added(AppMainFrame& frame, const ulvo::String& path)
+{
+    frame.startup();
+    frame.openLogFiles({path});
+}
+
+void replacing(AppMainFrame& frame, const ulvo::String& path)
+{
+    frame.startup();
+    frame.openLogFileReplaceF(path);
+}
+
+void fromRecentList(AppMainFrame& frame, const ulvo::String& path)
+{
+    frame.startup();
+    UserSettings::instance().recentLogs().add(path);
+    frame.onRecent(RecentList::Logs, 0);
+}
+
+void handedOver(AppMainFrame& frame, const ulvo::String& path)
+{
+    frame.startup();
+    EXPECT_TRUE(shelltest::handOverAsAnotherInstance(path));
+}
+
+const Road kRoads[] = {
+    {"CommandLine", false, fromCommandLine, true},
+    {"CommandLineQuick", true, fromCommandLine, true},
+    {"Drop", false, dropped},
+    {"DropQuick", true, dropped},
+    {"OpenAdd", false, added},
+    {"OpenReplaceQuick", true, replacing},
+    {"RecentList", false, fromRecentList},
+    {"RecentListQuick", true, fromRecentList},
+    {"Reuse", false, handedOver},
+    {"ReuseQuick", true, handedOver},
+};
+
+class FirstViewsTest : public shelltest::MainFrameFixture, public ::testing::WithParamInterface<Road>
+{
+protected:
+    FirstViewsTest()
+    {
+        ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+        if (m_logs.generate("sized", {"400", "1000"}, "make_wnlog.py"))
+        {
+            std::filesystem::copy_file(m_logs.path("sized.wnlog"), m_logs.path("second.wnlog"));
+            first = ulvo::fromUtf8(m_logs.path("sized.wnlog").c_str());
+            second = ulvo::fromUtf8(m_logs.path("second.wnlog").c_str());
+        }
+        UserSettings::instance().quickModeEnabled = GetParam().quick;
+        // Earlier tests' logs stay in the process's recent list, which quick mode would reopen.
+        UserSettings::instance().openLastFileAtStartup = false;
+    }
+
+    bool awaitLoaded(unsigned count)
+    {
+        return ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                AppProject* project = frame->project();
+                unsigned loaded = 0;
+                for (unsigned i = 0; project != nullptr && i < project->logFileCount(); ++i)
+                    loaded += project->logFileAt(i)->isLoaded() ? 1 : 0;
+                return loaded >= count;
+            });
+    }
+
+    // The page's panes by the kind of their view; null where there is none.
+    template<class View>
+    DockedWindow* paneOf(WorkPage& page)
+    {
+        for (const DockComponentRef& component : page.components())
+            if (DockedWindow* pane = component ? component->asDockedWindow() : nullptr)
+                for (const DockedWindowInfoRef& info : pane->infos().infos())
+                    if (dynamic_cast<View*>(info->window()) != nullptr)
+                        return pane;
+        return nullptr;
+    }
+
+    ulvo::String first;
+    ulvo::String second;
+
+private:
+    ulvo::testing::FixtureFolder m_logs;
+    // The recent list's question is answered "Add to Current Project"; nothing else may ask.
+    AnswerHook m_answer{[](wxDialog* dialog)
+                        {
+                            const bool choice = dialog->FindWindow(ChoiceAdd) != nullptr;
+                            if (!choice)
+                                ADD_FAILURE() << "asked: " << dialog->GetTitle();
+                            dialog->EndModal(choice ? int(ChoiceAdd) : int(wxID_CANCEL));
+                        }};
+};
+
+TEST_P(FirstViewsTest, AChannelListAtTheRightAndATraceViewFillingTheRest)
+{
+    ASSERT_FALSE(first.empty());
+    GetParam().open(*frame, first);
+    ASSERT_TRUE(awaitLoaded(1));
+    settle();
+
+    WorkPage* page = frame->currentWorkPage();
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(2u, page->components().size());
+    DockedWindow* list = paneOf<ChannelsView>(*page);
+    DockedWindow* trace = paneOf<LogView>(*page);
+    ASSERT_NE(nullptr, list);
+    ASSERT_NE(nullptr, trace);
+    const wxSize area = page->clientRect().GetSize();
+    const wxRect listRect = list->rect();
+    const wxRect traceRect = trace->rect();
+    EXPECT_EQ(wxRect(area.x - listRect.width, 0, listRect.width, area.y), listRect);
+    EXPECT_EQ(wxRect(0, 0, area.x - listRect.width, area.y), traceRect);
+    EXPECT_GE(listRect.width, list->horz().min);
+    EXPECT_GE(traceRect.width, trace->horz().min);
+    // The panes are laid out where they were placed.
+    EXPECT_EQ(page->layoutToClient(listRect).GetPosition(), list->panel()->GetPosition());
+    EXPECT_EQ(3u, dynamic_cast<LogView&>(*trace->infos().active()->window()).laneCount());
+    if (GetParam().unmodified)
+    {
+        EXPECT_FALSE(frame->isModified());
+    }
+
+    frame->openLogFiles({second});
+    ASSERT_TRUE(awaitLoaded(2));
+    settle();
+    EXPECT_EQ(2u, frame->currentWorkPage()->components().size());
+}
+
+// The docked channel list opens as wide as its names and values need, wider than other panels.
+class DockedChannelListTest : public shelltest::MainFrameFixture
+{
+};
+
+TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
+{
+    ulvo::testing::FixtureFolder logs;
+    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
+    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
+    ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
+    frame->actions()[FrameAction::ViewChannels].trigger(args);
+    shelltest::settle();
+
+    ChannelsViewDocked* docked = ChannelsViewDocked::instance();
+    ASSERT_NE(nullptr, docked);
+    ulvo::gui::wx::ModelGrid& grid = *docked->grid();
+    ASSERT_GE(grid.columnAxis()->count(), 2);
+    EXPECT_GT(docked->GetSize().x, 150);
+    EXPECT_LE(grid.columnAxis()->totalSize(), grid.GetClientSize().x);
+    EXPECT_GE(grid.columnAxis()->itemSize(0), grid.GetTextExtent(L"Calculated Distance [m]").x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FirstViewsTest, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return info.param.name; });
+
+} // namespace
