@@ -367,7 +367,10 @@ void BM_LogResidentGrowth(benchmark::State& state)
         const ryn::LogDataSourcePtr source = openLogRead(format);
         const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
         const auto raw = static_cast<double>(logReadRawBytes(channels));
-        const auto growth = [&] { return static_cast<double>(logReadResidentBytes() - before) / raw; };
+        // Signed: the open may hand back pages an earlier round left resident.
+        const auto growth = [&] {
+            return (static_cast<double>(logReadResidentBytes()) - static_cast<double>(before)) / raw;
+        };
         growths = {growth()};
         logReadEveryChannel(channels);
         growths.push_back(growth());
