@@ -135,7 +135,8 @@ TEST(ProgressKeys, ReturnClosesAFinishedDialogAndLeavesARunningOneAlone)
     dialog->setMessage("Operation failed.", ulvo::logging::Level::Error);
     dialog->complete();
     ulvo::testing::XTestKeyboard::tap("Return");
-    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; })) << "Return left the finished dialog open";
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; }))
+        << "Return left the finished dialog open";
     EXPECT_EQ(aborts, 0);
     if (alive)
         dialog->Destroy();
