@@ -124,12 +124,7 @@ TEST(DialogActivation, AModelessDialogClosedByEscapeHandsTheKeyboardBackToItsPar
         new uw::Frame(main, "Editor", wxSize(400, 300),
                       wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT, "editor");
     auto* dialog = new uw::Dialog(editor, "Test");
-    for (wxWindow* window : {static_cast<wxWindow*>(editor), static_cast<wxWindow*>(dialog)})
-    {
-        window->SetSizer(new wxBoxSizer(wxVERTICAL));
-        window->GetSizer()->Add(new wxTextCtrl(window, wxID_ANY), 1, wxEXPAND);
-        window->Layout();
-    }
+    new wxTextCtrl(dialog, wxID_ANY);
     const auto activeWithFocus = [](wxTopLevelWindow* window)
     {
         return ulvo::testing::pumpGuiUntil(
@@ -142,6 +137,7 @@ TEST(DialogActivation, AModelessDialogClosedByEscapeHandsTheKeyboardBackToItsPar
     main->Show();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*main));
     editor->Show();
+    new wxTextCtrl(editor, wxID_ANY);
     ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*editor));
     dialog->Show();
     ASSERT_TRUE(activeWithFocus(dialog));
