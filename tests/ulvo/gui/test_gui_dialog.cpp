@@ -3,15 +3,10 @@
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
-#include "test_window_manager.h"
-#include "x_test_keyboard.h"
-
-#include "ulvo_gui_wx_frame.h"
 
 #include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <functional>
@@ -112,42 +107,6 @@ TEST_F(DialogTest, ClosingAModelessDialogRejectsAndHidesItForAnotherRound)
     EXPECT_EQ(rejected, 1);
     EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
     dialog->Destroy();
-}
-
-// A tool window floating on the main frame opens a modeless dialog: when the dialog goes, the keys
-// go back to the tool window, not to the main frame behind it, where the window manager sent them.
-TEST(DialogActivation, AModelessDialogClosedByEscapeHandsTheKeyboardBackToItsParent)
-{
-    const ulvo::testing::TestWindowManager windowManager;
-    auto* main = new uw::Frame(nullptr, "Main", wxSize(700, 500), wxDEFAULT_FRAME_STYLE, "main");
-    auto* editor =
-        new uw::Frame(main, "Editor", wxSize(400, 300),
-                      wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT, "editor");
-    auto* dialog = new uw::Dialog(editor, "Test");
-    new wxTextCtrl(dialog, wxID_ANY);
-    const auto activeWithFocus = [](wxTopLevelWindow* window)
-    {
-        return ulvo::testing::pumpGuiUntil(
-            [window]
-            {
-                wxWindow* focus = wxWindow::FindFocus();
-                return window->IsActive() && focus != nullptr && wxGetTopLevelParent(focus) == window;
-            });
-    };
-    main->Show();
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*main));
-    editor->Show();
-    new wxTextCtrl(editor, wxID_ANY);
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*editor));
-    dialog->Show();
-    ASSERT_TRUE(activeWithFocus(dialog));
-    ulvo::testing::XTestKeyboard::tap("Escape");
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !dialog->IsShown(); }));
-    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return editor->IsActive(); }))
-        << (main->IsActive() ? "the main frame took the keyboard" : "no window took the keyboard");
-    main->Destroy();
-    const wxWeakRef<wxWindow> gone(main);
-    ulvo::testing::pumpGuiUntil([&] { return !gone; });
 }
 
 TEST_F(DialogTest, AModelessDialogThatDestroysOnCloseIsGoneAfterItsResult)

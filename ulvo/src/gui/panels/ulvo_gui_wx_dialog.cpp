@@ -130,22 +130,11 @@ bool Dialog::Show(bool show)
     }
     m_openArea.reset();
     const bool closeAfterwards = !IsModal() && m_destroyOnClose && IsShown();
-    // The window manager may hand the keyboard to the main frame rather than to the window the
-    // dialog was opened from.
-    wxTopLevelWindow* owner = IsModal() || !IsActive() ? nullptr : ownerWindow();
     const GuardedPtr<Dialog> self(this);
     const bool changed = wxDialog::Show(false);
-    if (owner != nullptr)
-        owner->Raise();
     if (closeAfterwards && self)
         Close(false);
     return changed;
-}
-
-wxTopLevelWindow* Dialog::ownerWindow() const
-{
-    auto* owner = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(GetParent()));
-    return owner != nullptr && owner->IsShown() && !owner->IsIconized() ? owner : nullptr;
 }
 
 // A dialog that only made its buttons answers Return with its affirmative one, or with Close.

@@ -66,8 +66,6 @@ protected:
 private:
     void onButton(wxCommandEvent& event);
     void emitOutcome(int code);
-    // The shown window the dialog was opened from, to take the keyboard back; none when hidden.
-    wxTopLevelWindow* ownerWindow() const;
     void openAtContentsSize();
     void chooseDefaultButton();
     void focusFirstControl();
