@@ -18,6 +18,7 @@
 //     eight readers against one.
 // The logs are written into a private temporary folder and removed at exit; with less than 4 GiB
 // free there, every benchmark is skipped.
+#include "bench_catreference.h"
 #include "bench_largelogs.h"
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
@@ -41,11 +42,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <linux/magic.h>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
@@ -75,15 +73,6 @@ constexpr const char* kLogReadFolderVariable = "RYN_BENCH_LOGREAD_FOLDER";
 // ...and writes its figures to this file.
 constexpr const char* kLogReadResultVariable = "RYN_BENCH_LOGREAD_RESULT";
 
-bool logReadOnDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 // The temporary folder, made once; empty when there is too little room for the logs or it is
 // not on a disk file system (where users keep logs, and where reads from the page cache cost
 // what they cost them).
@@ -98,7 +87,8 @@ const std::filesystem::path& logReadFolder()
         const std::filesystem::path made = ryn::bench::makeTempFolder("ryn-bench-logread");
         // The limits jobs keep their caches in here too, not in the user's cache folder.
         ::setenv("XDG_CACHE_HOME", (made / "cache").c_str(), 1);
-        if (std::filesystem::space(made).available < kLogReadFreeNeeded || !logReadOnDisk(made))
+        if (std::filesystem::space(made).available < kLogReadFreeNeeded ||
+            !ryn::bench::onDiskFileSystem(made))
             return std::filesystem::path();
         return made;
     }();
@@ -247,9 +237,7 @@ double logReadSeconds(const std::function<void()>& work)
 
 double logReadCpuSeconds()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    return ryn::bench::cpuMilliseconds() * 1e-3;
 }
 
 struct LogReadCat
@@ -261,23 +249,8 @@ struct LogReadCat
 // `cat FILE >/dev/null`, its wall time and the CPU time it used.
 LogReadCat logReadCat(const std::string& path)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
-    LogReadCat result;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (::posix_spawnp(&child, "cat", &actions, nullptr, argv.data(), environ) != 0)
-        std::abort();
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
+    const ryn::bench::Elapsed spent = ryn::bench::catToNull(path);
+    return {spent.wallMs * 1e-3, spent.cpuMs * 1e-3};
 }
 
 std::uint64_t logReadResidentBytes()
@@ -394,7 +367,10 @@ void BM_LogResidentGrowth(benchmark::State& state)
         const ryn::LogDataSourcePtr source = openLogRead(format);
         const std::vector<ryn::LogChannelPtr> channels = logReadChannels(*source, format);
         const auto raw = static_cast<double>(logReadRawBytes(channels));
-        const auto growth = [&] { return static_cast<double>(logReadResidentBytes() - before) / raw; };
+        // Signed: the open may hand back pages an earlier round left resident.
+        const auto growth = [&] {
+            return (static_cast<double>(logReadResidentBytes()) - static_cast<double>(before)) / raw;
+        };
         growths = {growth()};
         logReadEveryChannel(channels);
         growths.push_back(growth());

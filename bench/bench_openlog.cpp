@@ -19,7 +19,9 @@
 // load. With a log's file name as its argument (bench.wnlog, bench.kpo, bench.ulvolog,
 // bench-dense.kpo, bench-dense-4g.kpo, bench-dense.wnlog) it times that log alone.
 // Needs an X display of at least 2000 x 1300 (xvfb-run -s "-screen 0 2560x1600x24").
+#include "bench_catreference.h"
 #include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "bench_largelogs.h"
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
@@ -55,18 +57,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/magic.h>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/statfs.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -133,38 +128,7 @@ void writeLog(std::size_t format, const std::string& path)
     ryn::bench::settleFile(path);
 }
 
-double cpuMs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
 using Spent = ryn::bench::Elapsed;
-
-// `cat FILE >/dev/null`, its wall time and the CPU time it used.
-Spent catOf(const std::string& path)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (::posix_spawnp(&child, "cat", &actions, nullptr, argv.data(), environ) != 0)
-        std::abort();
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    Spent spent;
-    spent.wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    spent.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
-    return spent;
-}
 
 void startToolkit()
 {
@@ -364,7 +328,7 @@ Spent awaitIdle(ryn::LogFile& log, std::chrono::steady_clock::time_point start, 
         }
         if (source && source->isBusy())
             samples.clear();
-        samples.emplace_back(now, cpuMs());
+        samples.emplace_back(now, ryn::bench::cpuMilliseconds());
         while (samples.size() > 1 && now - samples[1].first >= kQuiet)
             samples.pop_front();
         if (now - samples.front().first >= kQuiet &&
@@ -399,11 +363,12 @@ Spent loggedChannelsPass(const std::string& path)
     const std::atomic<std::int32_t> cancelled{0};
     const ryn::LimitsJobControl control(running, cancelled);
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = cpuMs();
+    const double cpuStart = ryn::bench::cpuMilliseconds();
     for (const ryn::LogChannelPtr& channel : channels)
         if (dynamic_cast<ryn::LogDataChannel*>(channel.get()) && !ryn::hasDataLimits(*channel->getInfo()))
             ryn::ChannelLimitsJob(channel).compute(control);
-    const Spent spent{msSince(start, std::chrono::steady_clock::now()), cpuMs() - cpuStart};
+    const Spent spent{msSince(start, std::chrono::steady_clock::now()),
+                      ryn::bench::cpuMilliseconds() - cpuStart};
     source->close();
     return spent;
 }
@@ -416,14 +381,14 @@ void runFreshRound()
     const bool second = std::getenv(kSecondVariable) != nullptr;
     startToolkit();
     ryn::LimitsQueue::instance().start();
-    catOf(path);
-    const Spent cat = catOf(path);
+    ryn::bench::catToNull(path);
+    const Spent cat = ryn::bench::catToNull(path);
     {
         AppProject project;
         LoadWatch watch;
         project.addEventHandler(&watch);
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuMs();
+        const double cpuStart = ryn::bench::cpuMilliseconds();
         if (!project.openLogFile(ulvo::fromUtf8(path.c_str())))
             std::abort();
         pumpUntil([&] { return watch.loaded; });
@@ -462,7 +427,7 @@ void runFreshRound()
         }
         const double wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        const double spentCpu = cpuMs() - cpuStart;
+        const double spentCpu = ryn::bench::cpuMilliseconds() - cpuStart;
         const Spent idle = awaitIdle(*log, start, cpuStart);
         const char* open = second ? "second" : "first";
         ryn::bench::printFreshFigure((std::string(open) + "_idle_wall_ms").c_str(), idle.wallMs);
@@ -487,30 +452,10 @@ void runFreshRound()
     ryn::LimitsQueue::instance().shutdown();
 }
 
-bool onDisk(const std::filesystem::path& folder)
-{
-    struct statfs about
-    {
-    };
-    return ::statfs(folder.c_str(), &about) == 0 && about.f_type != TMPFS_MAGIC &&
-           about.f_type != RAMFS_MAGIC;
-}
-
 double loadAverage()
 {
     double load[1] = {0};
     return ::getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double worst(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 void printRow(const char* title, const char* against, const std::vector<double>& ratios,
@@ -518,10 +463,12 @@ void printRow(const char* title, const char* against, const std::vector<double>&
               const std::vector<double>& cpu, const std::vector<double>& reference, double goal)
 {
     std::printf("  %-34s vs %-10s median %6.2f  worst %6.2f  (goal <= %.1f)  cpu ratio median %6.2f\n", title,
-                against, median(ratios), worst(ratios), goal, median(cpuRatios));
+                against, ryn::bench::median(ratios), ryn::bench::worst(ratios), goal,
+                ryn::bench::median(cpuRatios));
     std::printf("  %-34s wall ms median %8.1f worst %8.1f  cpu ms median %8.1f  cores %.2f  "
                 "reference ms median %8.1f\n",
-                "", median(wall), worst(wall), median(cpu), median(cpu) / median(wall), median(reference));
+                "", ryn::bench::median(wall), ryn::bench::worst(wall), ryn::bench::median(cpu),
+                ryn::bench::median(cpu) / ryn::bench::median(wall), ryn::bench::median(reference));
 }
 
 std::map<std::string, std::vector<double>> freshProcess(std::size_t format, const std::string& path,
@@ -592,17 +539,19 @@ void runFormat(std::size_t format, const std::filesystem::path& folder)
     printRow("first open", "warm cat", firstRatio, firstCpuRatio, firstWall, firstCpu, cat, 1.5);
     printRow("second open, limits cache present", "first open", secondRatio, secondCpuRatio, secondWall,
              secondCpu, firstWall, 0.5);
-    std::printf("  %-34s log loaded ms median %8.1f\n", "", median(loaded));
+    std::printf("  %-34s log loaded ms median %8.1f\n", "", ryn::bench::median(loaded));
     std::printf("  %-34s vs %-10s median %6.2f  worst %6.2f  (goal <= 2.0)\n", "first open, Open to idle",
-                "frame", median(idleRatio), worst(idleRatio));
+                "frame", ryn::bench::median(idleRatio), ryn::bench::worst(idleRatio));
     std::printf("  %-34s vs %-10s median %6.2f  worst %6.2f  (goal <= 1.3)\n", "CPU from Open to idle",
-                "pass CPU", median(idleCpuRatio), worst(idleCpuRatio));
+                "pass CPU", ryn::bench::median(idleCpuRatio), ryn::bench::worst(idleCpuRatio));
     std::printf("  %-34s idle ms median %8.1f worst %8.1f  cpu ms median %8.1f worst %8.1f\n", "",
-                median(idleWall), worst(idleWall), median(idleCpu), worst(idleCpu));
+                ryn::bench::median(idleWall), ryn::bench::worst(idleWall), ryn::bench::median(idleCpu),
+                ryn::bench::worst(idleCpu));
     std::printf("  %-34s logged channels' pass wall ms median %8.1f  cpu ms median %8.1f  cores %.2f\n", "",
-                median(passWall), median(passCpu), median(passCpu) / median(passWall));
-    std::printf("  %-34s second open, Open to idle ms median %8.1f worst %8.1f\n", "", median(secondIdle),
-                worst(secondIdle));
+                ryn::bench::median(passWall), ryn::bench::median(passCpu),
+                ryn::bench::median(passCpu) / ryn::bench::median(passWall));
+    std::printf("  %-34s second open, Open to idle ms median %8.1f worst %8.1f\n", "",
+                ryn::bench::median(secondIdle), ryn::bench::worst(secondIdle));
     std::fflush(stdout);
 }
 
@@ -618,7 +567,7 @@ int main(int argc, char** argv)
     if (!std::getenv("TMPDIR"))
         ::setenv("TMPDIR", "/var/tmp", 1);
     const std::filesystem::path folder = ryn::bench::makeTempFolder("ryn-bench-openlog");
-    if (std::filesystem::space(folder).available < kFreeNeeded || !onDisk(folder))
+    if (std::filesystem::space(folder).available < kFreeNeeded || !ryn::bench::onDiskFileSystem(folder))
     {
         std::printf("bench_openlog: less than 5 GiB free in %s, or not on a disk file system\n",
                     folder.c_str());

@@ -278,7 +278,7 @@ bool LogDataSourceKpo::readsSensorColumn(std::uint64_t channelIndex, const RawSa
 }
 
 std::uint64_t LogDataSourceKpo::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
-                                                std::uint64_t count)
+                                                std::uint64_t count, ColumnReadHelpers)
 {
     if (!m_readerOpen)
         return 0;
@@ -554,6 +554,13 @@ LogChannelInfoPtr LogDataSourceKpo::getChannelInfo(std::uint64_t index)
 LogChannelInfoPtr LogDataSourceKpo::getMathsInfo(std::uint64_t)
 {
     return nullptr;
+}
+
+bool LogDataSourceKpo::keepsOpenedBytes(ulvo::FileLook look)
+{
+    // Reads that do not go through the mapping cannot tell so cheaply.
+    std::lock_guard<std::mutex> guard(m_mappingLock);
+    return m_readerOpen && m_mapping && m_mapping->keepsMappedBytes(look);
 }
 
 } // namespace ryn

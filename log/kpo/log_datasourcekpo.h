@@ -41,7 +41,8 @@ public:
                            const LogSensorInfo& sensor) override;
     // Each stream asked for is read once a block, whichever of its outputs the columns name.
     std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
-                                  std::uint64_t count) override;
+                                  std::uint64_t count, ColumnReadHelpers helpers) override;
+    bool keepsOpenedBytes(ulvo::FileLook look) override;
     bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override;
     std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) override;
     bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) override;

@@ -153,7 +153,8 @@ std::shared_ptr<const KpoFileMapping> KpoFileMapping::of(int handle)
 }
 
 KpoFileMapping::KpoFileMapping(const std::uint8_t* bytes, std::uint64_t size, int handle)
-    : m_bytes(bytes), m_size(size), m_handle(handle), m_pagesAhead([this] { mapPagesAhead(); })
+    : m_bytes(bytes), m_size(size), m_handle(handle), m_changeWatch(bytes, size, handle),
+      m_pagesAhead([this] { mapPagesAhead(); })
 {
 }
 

@@ -7,6 +7,7 @@
 #include "log_kpoheader.h"
 
 #include "ulvo_compoundstreamreader.h"
+#include "ulvo_filechangewatch.h"
 #include "ulvo_mappedread.h"
 
 #include <atomic>
@@ -47,6 +48,8 @@ public:
     bool copy(std::uint64_t offset, void* out, std::uint64_t length) const;
     // Asks the core for the mapped bytes [offset, offset + length), as far as they are mapped.
     void fetch(std::uint64_t offset, std::uint64_t length) const;
+    // Whether the file is as it was when mapped, as far as `look` tells.
+    bool keepsMappedBytes(ulvo::FileLook look) const { return m_changeWatch.unchanged(look); }
     // Runs `use(bytes)` on the mapped bytes [offset, offset + length) where they lie; false when
     // they pass the mapped size or a page of them is gone, which leaves `use` part way: it must
     // own nothing with a destructor.
@@ -103,6 +106,7 @@ private:
     std::uint64_t m_size;
     // A handle of its own, open as long as the mapping.
     int m_handle;
+    ulvo::FileChangeWatch m_changeWatch;
     std::atomic<bool> m_stop{false};
     // Set once the pages are to be mapped ahead (or the mapping goes); a word the thread waits on.
     // Beside the fields every read loads: once set, a read looks at no other line.

@@ -9,6 +9,16 @@ namespace ryn
 class LogSensorInfo;
 struct RawSampleLayout;
 
+// Whether a read of columns may share its work with threads of the source's own.
+enum class ColumnReadHelpers : std::uint8_t
+{
+    // As the source sees fit.
+    Allowed,
+    // On the calling thread only: the read is one of several made side by side on threads of
+    // the reader's own.
+    None,
+};
+
 struct RealColumn
 {
     std::uint64_t channelIndex = 0;

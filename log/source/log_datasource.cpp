@@ -223,12 +223,18 @@ std::optional<std::uint64_t> LogDataSource::fixedSampleEnd(std::uint64_t)
     return std::nullopt;
 }
 
-std::uint64_t LogDataSource::readRealColumns(std::span<const RealColumn>, std::uint64_t, std::uint64_t)
+std::uint64_t LogDataSource::readRealColumns(std::span<const RealColumn>, std::uint64_t, std::uint64_t,
+                                             ColumnReadHelpers)
 {
     return 0;
 }
 
 bool LogDataSource::readsSensorColumn(std::uint64_t, const RawSampleLayout&, const LogSensorInfo&)
+{
+    return false;
+}
+
+bool LogDataSource::keepsOpenedBytes(ulvo::FileLook)
 {
     return false;
 }

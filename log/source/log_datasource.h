@@ -24,6 +24,7 @@
 #include "log_sourcelink.h"
 
 #include "ulvo_datetime.h"
+#include "ulvo_filechangewatch.h"
 #include "ulvo_refcount.h"
 #include "ulvo_rwmutex.h"
 #include "ulvo_string.h"
@@ -147,12 +148,17 @@ public:
     // for all of them: the number read, the same for every column. Only for channels that
     // readsRealColumn accepts; the caller holds the read lock.
     virtual std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
-                                          std::uint64_t count);
+                                          std::uint64_t count, ColumnReadHelpers helpers);
     // Whether readRealColumns reads the logged channel `channelIndex` under `layout` and then
     // through `sensor`, giving the doubles that LogSensorInfo::convertRawSamples leaves in a
     // block of reals of its raw samples. None by default.
     virtual bool readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
                                    const LogSensorInfo& sensor);
+    // Whether the log's file is as it was when opened, as far as `look` tells: false once it was
+    // cut (a quick look), or cut, grown or written since (a full look: a log recorded live), so
+    // that nothing read of it before is taken for what it holds now. Sources that cannot tell
+    // answer false, and no column reader reads ahead of them. False by default.
+    virtual bool keepsOpenedBytes(ulvo::FileLook look);
     virtual bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) = 0;
     virtual std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) = 0;
     virtual bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) = 0;

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 #include <xxhash.h>
 
@@ -55,14 +57,20 @@ std::shared_ptr<const UlvoLogFileMapping> ulvoLogMapFile(int descriptor)
     if (std::shared_ptr<const UlvoLogFileMapping> known = mappings[key].lock())
         return known;
     const auto size = static_cast<std::size_t>(info.st_size);
+    // A handle of the mapping's own, for its watch to look at: the storage's may close first.
+    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return nullptr;
     void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor, 0);
     if (bytes == MAP_FAILED)
     {
+        ::close(own);
         mappings.erase(key);
         return nullptr;
     }
     std::erase_if(mappings, [](const auto& entry) { return entry.second.expired(); });
-    auto made = std::make_shared<const UlvoLogFileMapping>(static_cast<const std::uint8_t*>(bytes), size);
+    auto made =
+        std::make_shared<const UlvoLogFileMapping>(static_cast<const std::uint8_t*>(bytes), size, own);
     mappings[key] = made;
     return made;
 }
@@ -72,6 +80,7 @@ std::shared_ptr<const UlvoLogFileMapping> ulvoLogMapFile(int descriptor)
 UlvoLogFileMapping::~UlvoLogFileMapping()
 {
     ulvo::unmapApart(bytes, size);
+    ::close(handle);
 }
 
 UlvoLogDataBlock::UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize) : m_elementSize(elementSize)
@@ -402,6 +411,21 @@ void UlvoLogDataBlock::copyMapped(std::uint64_t offset, std::uint64_t size, void
     auto copy = [&] { std::memcpy(destination, from, size); };
     ulvo::readMapped(from, size, copy);
     fetchAfter(offset + size, size);
+}
+
+void UlvoLogDataBlock::fetchPageStarts(std::uint64_t first, std::uint64_t count) const
+{
+    if (!m_mapped || first >= m_elementCount)
+        return;
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::uintptr_t kLinesAtStart = 4;
+    const auto from = reinterpret_cast<std::uintptr_t>(m_mapped + first * m_elementSize);
+    const auto to = reinterpret_cast<std::uintptr_t>(
+        m_mapped + std::min<std::uint64_t>(m_elementCount, first + count) * m_elementSize);
+    for (std::uintptr_t start = from; start < to; start = (start + kPage) & ~(kPage - 1))
+        for (std::uintptr_t line = start & ~std::uintptr_t(63), k = 0; k < kLinesAtStart && line < to;
+             ++k, line += 64)
+            _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
 }
 
 void UlvoLogDataBlock::fetchAfter(std::uint64_t offset, std::uint64_t size) const

@@ -3,6 +3,7 @@
 #include "ulvolog_window.h"
 
 #include "brindle5/brindle5.h"
+#include "ulvo_filechangewatch.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -70,13 +71,19 @@ private:
 // A file mapped read-only, whole, shared by the data blocks of every open of it.
 struct UlvoLogFileMapping
 {
-    UlvoLogFileMapping(const std::uint8_t* bytes, std::uint64_t size) : bytes(bytes), size(size) {}
+    // `handle` is the mapping's own, closed with it.
+    UlvoLogFileMapping(const std::uint8_t* bytes, std::uint64_t size, int handle)
+        : bytes(bytes), size(size), handle(handle), changeWatch(bytes, size, handle)
+    {
+    }
     ~UlvoLogFileMapping();
     UlvoLogFileMapping(const UlvoLogFileMapping&) = delete;
     UlvoLogFileMapping& operator=(const UlvoLogFileMapping&) = delete;
 
     const std::uint8_t* const bytes;
     const std::uint64_t size;
+    const int handle;
+    const ulvo::FileChangeWatch changeWatch;
 };
 
 class UlvoLogDataBlock
@@ -101,10 +108,20 @@ public:
     std::span<const std::uint8_t> view(std::uint64_t first, std::uint64_t count) const;
     // Whether the data lies in the mapped file, so that decodeMapped can take it in place.
     bool isMapped() const { return m_mapped != nullptr; }
+    // Whether the mapped file is as it was when mapped, as far as `look` tells; false for data
+    // that is not mapped.
+    bool fileKeepsMappedBytes(ulvo::FileLook look) const
+    {
+        return m_file && m_file->changeWatch.unchanged(look);
+    }
     // Runs decode(bytes, count) once over the stored elements first to first + count - 1 in the
     // mapped file, without a copy, once the data's check has passed. Errors as for read.
     void decodeMapped(std::uint64_t first, std::uint64_t count,
                       const std::function<void(const std::uint8_t*, std::uint64_t)>& decode) const;
+    // Asks the core for the first lines of each page of the mapped elements first to
+    // first + count - 1, ahead of a decodeMapped of them: the core's own fetching starts again
+    // at every page, and a read of many streams meets a page of each at once.
+    void fetchPageStarts(std::uint64_t first, std::uint64_t count) const;
     // Whether a view of the elements would read the storage first.
     bool needsRead(std::uint64_t first, std::uint64_t count) const;
     // Reads the window for a view of the elements ahead of it; false, with nothing kept, when the

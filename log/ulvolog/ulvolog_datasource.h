@@ -62,7 +62,8 @@ public:
     bool readsSensorColumn(std::uint64_t channelIndex, const RawSampleLayout& layout,
                            const LogSensorInfo& sensor) override;
     std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
-                                  std::uint64_t count) override;
+                                  std::uint64_t count, ColumnReadHelpers helpers) override;
+    bool keepsOpenedBytes(ulvo::FileLook look) override;
     bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override;
     std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) override;
     bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) override;

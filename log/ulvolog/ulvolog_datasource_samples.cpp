@@ -204,7 +204,7 @@ std::uint64_t ulvoSamplesWalkSlot(const UlvoLogChannelSlot& slot, std::uint64_t 
 } // namespace
 
 std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
-                                                    std::uint64_t count)
+                                                    std::uint64_t count, ColumnReadHelpers helpers)
 {
     // Only what readsSensorColumn accepted; a closed source has no slots.
     for (const RealColumn& column : columns)
@@ -213,22 +213,31 @@ std::uint64_t LogDataSourceUlvoLog::readRealColumns(std::span<const RealColumn> 
     const ReaderLease lease(m_readers);
     UlvoLogReader& reader = *lease;
     const UlvoSamplesColumnRead under(m_columnReads);
+    const bool alone = under.alone() && helpers == ColumnReadHelpers::Allowed;
     // The columns' streams are all read soon, beside other column reads too (the pieces of one
     // limits pass): their checks go ahead of the reads that need them.
     postChecksAhead(reader, columns);
     // Beside other column reads the processors are busy already: helpers of this read's own,
     // reading apart or ahead, would only take turns with them.
-    if (under.alone() && columns.size() > 1 && count >= kUlvoSamplesColumnsApart)
+    if (alone && columns.size() > 1 && count >= kUlvoSamplesColumnsApart)
         return readColumnsApart(reader, columns, first, count);
-    if (under.alone())
+    if (alone)
     {
         readColumnWindowsAhead(reader, columns, first, count);
         postWindowsAhead(reader, columns, first, count);
     }
+    if (!alone)
+        for (const RealColumn& column : columns)
+            ulvoSamplesWalkSlot(
+                m_slots[column.channelIndex], first, count,
+                [](const UlvoLogDataBlock& data, std::uint64_t position, std::uint64_t n, std::uint64_t)
+                {
+                    data.fetchPageStarts(position, n);
+                    return n;
+                });
     std::uint64_t most = 0;
     for (const RealColumn& column : columns)
-        most = std::max(most,
-                        readSlotColumn(m_slots[column.channelIndex], column, first, count, !under.alone()));
+        most = std::max(most, readSlotColumn(m_slots[column.channelIndex], column, first, count, !alone));
     return most;
 }
 
@@ -472,6 +481,17 @@ std::int64_t LogDataSourceUlvoLog::getSampleTime(std::uint64_t channelIndex, std
         return segment->runStart;
     // A stream without a time answers 0, so the run start; past the end, its last time.
     return segment->entry->timeOfIndex(sampleIndex - segment->firstIndex).second + segment->runStart;
+}
+
+bool LogDataSourceUlvoLog::keepsOpenedBytes(ulvo::FileLook look)
+{
+    // Every stream's data lies in the one mapping of the file; data read through the storage
+    // cannot tell so cheaply.
+    for (const UlvoLogChannelSlot& slot : m_slots)
+        for (const UlvoLogSegment& segment : slot.segments)
+            if (segment.entry)
+                return segment.entry->stream().data().fileKeepsMappedBytes(look);
+    return false;
 }
 
 } // namespace ryn

@@ -92,14 +92,14 @@ bool LogDataSourceWNLog::readsRealColumn(std::uint64_t channelIndex, const RawSa
 }
 
 std::uint64_t LogDataSourceWNLog::readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
-                                                  std::uint64_t count)
+                                                  std::uint64_t count, ColumnReadHelpers helpers)
 {
     if (!m_file.isOpen())
         return 0;
     WnlogCursorLease cursor(m_pool);
     cursor->bind(m_file);
     cursor->standAt(first);
-    return cursor->readColumns(columns, count);
+    return cursor->readColumns(columns, count, helpers);
 }
 
 bool LogDataSourceWNLog::findSampleIndex(std::uint64_t, std::int64_t time, std::uint64_t* index)
@@ -225,6 +225,11 @@ LogChannelInfoPtr LogDataSourceWNLog::getChannelInfo(std::uint64_t index)
 LogChannelInfoPtr LogDataSourceWNLog::getMathsInfo(std::uint64_t)
 {
     return nullptr;
+}
+
+bool LogDataSourceWNLog::keepsOpenedBytes(ulvo::FileLook look)
+{
+    return m_file.keepsOpenedBytes(look);
 }
 
 } // namespace ryn

@@ -31,7 +31,8 @@ public:
     // Channels of float words and of plain unsigned words.
     bool readsRealColumn(std::uint64_t channelIndex, const RawSampleLayout& layout) override;
     std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
-                                  std::uint64_t count) override;
+                                  std::uint64_t count, ColumnReadHelpers helpers) override;
+    bool keepsOpenedBytes(ulvo::FileLook look) override;
     // The last record not after the time; the last record for times after the end.
     bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override;
     // The end time for indexes past the end.

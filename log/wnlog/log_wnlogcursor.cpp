@@ -939,7 +939,8 @@ bool WnlogCursor::keepWordsAhead(std::uint64_t& records)
     return true;
 }
 
-std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std::uint64_t count)
+std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std::uint64_t count,
+                                       ColumnReadHelpers helpers)
 {
     if (!m_file || m_index >= m_file->recordCount())
         return 0;
@@ -970,7 +971,7 @@ std::uint64_t WnlogCursor::readColumns(std::span<const RealColumn> columns, std:
                              m_columnFloats.data(),
                              m_columnOuts.data(),
                              columns.size()};
-        const std::uint64_t n = left * size >= kBufferedRead ? streamRecords(offset, left, copy)
+        const std::uint64_t n = left * size >= kBufferedRead ? streamRecords(offset, left, copy, helpers)
                                                              : copyRecords(offset, left, copy);
         done += n;
         m_index += n;
@@ -1016,7 +1017,8 @@ std::uint64_t WnlogCursor::copyRecords(std::uint64_t offset, std::uint64_t recor
     return copy.count;
 }
 
-std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy)
+std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy,
+                                         ColumnReadHelpers helpers)
 {
     // Every column of a record is wanted, so copying the records costs less than mapping their
     // pages and giving them back, and the copy leaves them in the cache for the columns. From
@@ -1024,8 +1026,8 @@ std::uint64_t WnlogCursor::streamRecords(std::uint64_t offset, std::uint64_t rec
     const std::uint32_t size = m_file->recordSize();
     const std::uint64_t n = std::min(records, std::max<std::uint64_t>(1, kStreamBytes / size));
     // Cursors reading side by side already keep the cores busy: a helper would only be woken.
-    const bool shared =
-        n * size >= 2 * kBufferedRead && m_file->streamingCursors().load(std::memory_order_relaxed) == 1;
+    const bool shared = helpers == ColumnReadHelpers::Allowed && n * size >= 2 * kBufferedRead &&
+                        m_file->streamingCursors().load(std::memory_order_relaxed) == 1;
     if (shared && !m_helpers && m_streamEnd == offset && offset != 0)
         m_helpers = std::make_unique<WnlogReadHelpers>(kStreamHelpers);
     m_streams.resize(m_helpers ? m_helpers->helperCount() + 1 : 1);

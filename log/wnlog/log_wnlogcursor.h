@@ -69,8 +69,10 @@ public:
     // Up to `count` records from the current one on, every column's channel as doubles (of the
     // floats, or of the unsigned words of columns with a raw type), in one pass over the records:
     // the number read. None for a channel past the
-    // record's words. The cursor then stands before the next unread record.
-    std::uint64_t readColumns(std::span<const RealColumn> columns, std::uint64_t count);
+    // record's words. The cursor then stands before the next unread record. Long reads share
+    // their records with the cursor's helpers where `helpers` allows.
+    std::uint64_t readColumns(std::span<const RealColumn> columns, std::uint64_t count,
+                              ColumnReadHelpers helpers);
     // To the last record not after `time`, the first of the searched range when all are after it.
     void findTime(std::int64_t time);
     void lowerBound(std::int64_t time, std::uint64_t first, std::uint64_t last);
@@ -96,7 +98,8 @@ private:
     std::uint64_t copyRecords(std::uint64_t offset, std::uint64_t records, Copy& copy);
     // Runs `copy` over up to `records` records from file offset `offset` read into memory of the
     // cursor's own: the number copied. EReadError when the file no longer holds them.
-    std::uint64_t streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy);
+    std::uint64_t streamRecords(std::uint64_t offset, std::uint64_t records, WnlogColumnCopy& copy,
+                                ColumnReadHelpers helpers);
     // Copies `copy`'s channel from the words kept of every channel, first taking them out of up
     // to `records` records when the caller reads another channel of the records the last long
     // read started at: the number copied, 0 when the kept words do not hold the current record.

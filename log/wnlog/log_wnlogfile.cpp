@@ -115,6 +115,7 @@ void WnlogFile::close()
     {
         const std::unique_lock readers(m_viewReaders);
         ulvo::RecursiveLock::ScopedLock guard(m_mapLock);
+        m_changeWatch.reset();
         m_mapped.close();
         m_wholeView = nullptr;
         m_viewSpans.reset(nullptr, 0);
@@ -230,6 +231,7 @@ void WnlogFile::mapWhole()
     // One view for all readers: unmapping per window costs every reading thread a TLB flush.
     m_wholeView = static_cast<const std::uint8_t*>(m_mapped.map(0, m_fileSize, false));
     m_viewSpans.reset(m_wholeView, m_fileSize);
+    m_changeWatch.emplace(m_wholeView, m_fileSize, m_handle);
 }
 
 std::int64_t WnlogFile::timeOfTicks(std::uint64_t ticks) const

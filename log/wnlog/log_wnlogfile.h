@@ -9,6 +9,7 @@
 #include "log_wnlognotedtimes.h"
 #include "log_wnlogviewspans.h"
 
+#include "ulvo_filechangewatch.h"
 #include "ulvo_lock.h"
 #include "ulvo_mappedfile.h"
 #include "ulvo_string.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <sys/types.h>
 #include <vector>
@@ -73,6 +75,12 @@ public:
     // The whole file mapped once at open, shared by every cursor until close; null when the
     // system refused it, and the cursors then map windows of their own.
     const std::uint8_t* wholeView() const { return m_wholeView; }
+    // Whether the file is as it was when mapped whole, as far as `look` tells; false when closed
+    // or not mapped whole.
+    bool keepsOpenedBytes(ulvo::FileLook look) const
+    {
+        return m_changeWatch && m_changeWatch->unchanged(look);
+    }
     // Who reads which spans of the whole view, so that their pages are mapped and given back once.
     const WnlogViewSpans& viewSpans() const { return m_viewSpans; }
     // Cursors stepping through the channels of the records now, each with a thread of its own
@@ -171,6 +179,7 @@ private:
     std::atomic<std::uint32_t> m_steppingCursors{0};
     std::atomic<std::uint32_t> m_streamingCursors{0};
     const std::uint8_t* m_wholeView = nullptr;
+    std::optional<ulvo::FileChangeWatch> m_changeWatch;
     WnlogViewSpans m_viewSpans;
     std::uint64_t m_granularity;
     WnlogHeader m_header;

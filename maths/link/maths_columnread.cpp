@@ -94,7 +94,7 @@ void MathColumnRead::readFromSource(LogDataSource& source, std::uint64_t first, 
     std::uint64_t n = 0;
     {
         SourceReadLock guard(source);
-        n = std::min(source.readRealColumns(m_columns, first, count), count);
+        n = std::min(source.readRealColumns(m_columns, first, count, ColumnReadHelpers::Allowed), count);
     }
     m_columnsRead += m_batch.size();
     for (const std::size_t k : m_batch)

@@ -161,7 +161,7 @@ public:
     }
 
     std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
-                                  std::uint64_t count) override
+                                  std::uint64_t count, ColumnReadHelpers) override
     {
         ++columnReads;
         for (const RealColumn& column : columns)

@@ -25,17 +25,22 @@
 
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace ryn::testing
 {
@@ -227,6 +232,106 @@ std::string writeAwkwardWnlog(const std::filesystem::path& folder, bool bigEndia
     const std::filesystem::path path = folder / (bigEndian ? "big.wnlog" : "little.wnlog");
     std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
     return path.string();
+}
+
+// A WNLOG log of kAheadRecords records of kAheadValues value channels, its times set long ago so
+// that a change shows however soon after the open it comes, and a column reader of them that
+// has stepped through a few blocks and left its helpers time to read far ahead.
+constexpr std::uint64_t kAheadRecords = 400000;
+constexpr std::uint64_t kAheadValues = 3;
+constexpr std::uint64_t kAheadBlock = 2048;
+constexpr std::uint64_t kAheadRecordSize = 4 * (2 + kAheadValues);
+
+struct ReadAheadLog
+{
+    explicit ReadAheadLog(ulvo::testing::FixtureFolder& folder)
+    {
+        EXPECT_TRUE(folder.generate("wide", {std::to_string(kAheadRecords), std::to_string(kAheadValues)},
+                                    "make_wnlog.py"));
+        path = folder.path("wide.wnlog");
+        const timespec old[2] = {{1000, 0}, {1000, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        source = openColumnSource(path);
+        std::vector<LogChannelPtr> channels;
+        for (std::uint64_t k = 0; k < kAheadValues; ++k)
+            channels.push_back(source->findChannel(("Value" + std::to_string(k)).c_str()));
+        columns.emplace(channels, kAheadBlock);
+        for (; next < 6 * kAheadBlock; next += kAheadBlock)
+            EXPECT_TRUE(columns->read(next));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        dataStart = static_cast<LogDataSourceWNLog*>(source.get())->file().dataStart();
+    }
+
+    // Steps on to the end: the samples that are not `logged(k, record)`.
+    template<class Logged>
+    std::uint64_t stepToTheEnd(const Logged& logged)
+    {
+        std::uint64_t wrong = 0;
+        for (; next < kAheadRecords; next += kAheadBlock)
+        {
+            if (!columns->read(next))
+                return wrong + 1;
+            for (std::uint64_t k = 0; k < kAheadValues; ++k)
+            {
+                const std::span<const double> column = columns->column(k);
+                wrong += column.size() == std::min(kAheadBlock, kAheadRecords - next) ? 0 : 1;
+                for (std::uint64_t s = 0; s < column.size(); ++s)
+                    wrong += column[s] == logged(k, next + s) ? 0 : 1;
+            }
+        }
+        return wrong;
+    }
+
+    std::string path;
+    LogDataSourcePtr source;
+    std::optional<ChannelColumnReader> columns;
+    std::uint64_t next = 0;
+    std::uint64_t dataStart = 0;
+};
+
+double aheadLogged(std::uint64_t k, std::uint64_t record)
+{
+    return double(record * (k + 1) + k);
+}
+
+// The log written in place past the blocks of the helpers' read the reader is in: each block of
+// a helper's read that the reader first takes after the write holds what the file holds now.
+TEST(ChannelColumns, BlocksReadAheadOfAFileWrittenSinceAreNotHandedOut)
+{
+    ulvo::testing::FixtureFolder folder;
+    ReadAheadLog log(folder);
+    constexpr std::uint64_t kWrittenFrom = 40 * kAheadBlock;
+    {
+        std::fstream file(log.path, std::ios::binary | std::ios::in | std::ios::out);
+        const char zeros[4] = {};
+        for (std::uint64_t record = kWrittenFrom; record < kAheadRecords; ++record)
+        {
+            file.seekp(static_cast<std::streamoff>(log.dataStart + record * kAheadRecordSize + 8));
+            file.write(zeros, sizeof zeros);
+        }
+        ASSERT_TRUE(file.good());
+    }
+    EXPECT_EQ(log.stepToTheEnd([](std::uint64_t k, std::uint64_t record)
+                               { return k == 0 && record >= kWrittenFrom ? 0.0 : aheadLogged(k, record); }),
+              0u);
+}
+
+// The log cut under the reader, far ahead of it or by a few bytes of its last record: no block
+// after holds a sample past the cut, each holds the logged values or the read raises the error.
+TEST(ChannelColumns, BlocksReadAheadOfAFileCutSinceAreNotHandedOut)
+{
+    for (const std::uint64_t kept : {kAheadRecords / 2, kAheadRecords - 1})
+    {
+        SCOPED_TRACE(kept);
+        ulvo::testing::FixtureFolder folder;
+        ReadAheadLog log(folder);
+        ASSERT_EQ(
+            ::truncate(log.path.c_str(), static_cast<off_t>(log.dataStart + kept * kAheadRecordSize + 5)), 0);
+        std::uint64_t wrong = 0;
+        EXPECT_THROW(wrong = log.stepToTheEnd(aheadLogged), ulvo::EReadError);
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_LE(log.next, kept);
+    }
 }
 
 TEST(ChannelColumns, SignedZerosNaNPayloadsInfinitiesAndDenormalsKeepTheirBits)

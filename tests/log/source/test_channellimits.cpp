@@ -75,11 +75,11 @@ public:
         return FakeLogSource::readSamples(channelIndex, block, nextIndex);
     }
     std::uint64_t readRealColumns(std::span<const ryn::RealColumn> columns, std::uint64_t first,
-                                  std::uint64_t count) override
+                                  std::uint64_t count, ryn::ColumnReadHelpers helpers) override
     {
         if (slow.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(columnReadMs.load()));
-        return FakeLogSource::readRealColumns(columns, first, count);
+        return FakeLogSource::readRealColumns(columns, first, count, helpers);
     }
     // The channel whose reads are refused, as those of a protected log.
     std::atomic<int> refused{-1};

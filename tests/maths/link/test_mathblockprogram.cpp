@@ -332,9 +332,9 @@ class ShortColumnSource : public ryn::testing::FakeLogSource
 {
 public:
     std::uint64_t readRealColumns(std::span<const ryn::RealColumn> columns, std::uint64_t first,
-                                  std::uint64_t count) override
+                                  std::uint64_t count, ryn::ColumnReadHelpers helpers) override
     {
-        return FakeLogSource::readRealColumns(columns, first, std::min<std::uint64_t>(count, 100));
+        return FakeLogSource::readRealColumns(columns, first, std::min<std::uint64_t>(count, 100), helpers);
     }
 };
 
