@@ -3,6 +3,7 @@
 #include "shell_framehooks.h"
 
 #include "explorer_projectexplorer.h"
+#include "explorer_projecttreegrid.h"
 #include "handler_loggerhandler.h"
 #include "logger_loggerfactory.h"
 #include "logger_ethernetdiagnosticsdialog.h"
@@ -28,11 +29,13 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_filedialog.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_hyperlink.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_toolbarart.h"
 
+#include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 
@@ -284,6 +287,41 @@ TEST_F(FrameCommandsTest, TheExplorerDocksAboveTheDockedPropertiesButAtTheLeftEd
     EXPECT_LE(alone.GetRight(), document.GetLeft());
     EXPECT_GT(alone.height, document.height * 8 / 10);
     EXPECT_EQ(dockComponentOfWindow(explorer)->state(), DockState::Docked);
+}
+
+TEST_F(FrameCommandsTest, AltAndAMenuLetterOpenItsMenuWhileTheProjectExplorerHasTheKeys)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    frame->displayProjectExplorer();
+    settle();
+    auto* explorer = dynamic_cast<ProjectExplorer*>(ProjectExplorer::instance());
+    ASSERT_NE(explorer, nullptr);
+    // Without a window manager the keyboard goes to the window under the pointer.
+    frame->Raise();
+    const wxRect area = frame->GetScreenRect();
+    const wxPoint centre = area.GetPosition() + area.GetSize() / 2;
+    ulvo::testing::XTestPointer::moveTo(centre.x, centre.y);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == centre; }));
+    wxWindow* keys = explorer->treeGrid()->viewport();
+    keys->SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == keys; }));
+    wxMenu* opened = nullptr;
+    frame->Bind(wxEVT_MENU_OPEN,
+                [&opened](wxMenuEvent& event)
+                {
+                    event.Skip();
+                    if (opened == nullptr && event.GetMenu() != nullptr)
+                    {
+                        opened = event.GetMenu();
+                        GtkWidget* shown = opened->m_menu;
+                        wxTheApp->CallAfter([shown] { gtk_menu_popdown(GTK_MENU(shown)); });
+                    }
+                });
+    ulvo::testing::XTestKeyboard::tapWith("Alt_L", "f");
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&opened] { return opened != nullptr; }))
+        << "the explorer's type-to-find kept Alt+F from the menu bar";
+    EXPECT_EQ(opened, frame->GetMenuBar()->GetMenu(0));
+    settle();
 }
 
 TEST_F(FrameCommandsTest, PlaybackRatesAndRanges)

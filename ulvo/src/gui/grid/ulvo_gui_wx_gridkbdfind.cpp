@@ -36,8 +36,9 @@ void GridKbdFindController::onChar(wxKeyEvent& event)
     if (now < m_lastTime)
         m_lastTime = now;
     // Characters of every script count, not only those of one code page.
+    // Alt and Control letters are the window's menus and shortcuts, not a search.
     const wxChar typed = event.GetUnicodeKey();
-    if (typed == WXK_NONE || !IsPrint(typed))
+    if (typed == WXK_NONE || !IsPrint(typed) || event.HasAnyModifiers())
     {
         event.Skip();
         return;
