@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -145,7 +146,7 @@ std::set<CheckedValue> decodeChecked(const std::string& text, const UlvoLogFileS
 
 } // namespace
 
-std::optional<UlvoLogFileState> UlvoLogCheckedValues::stateOf(int descriptor)
+std::optional<UlvoLogFileState> UlvoLogCheckedValues::stateOf(int descriptor) noexcept
 {
     struct stat info
     {
@@ -156,7 +157,7 @@ std::optional<UlvoLogFileState> UlvoLogCheckedValues::stateOf(int descriptor)
 }
 
 bool UlvoLogCheckedValues::passed(int descriptor, std::uint64_t offset, std::uint64_t size,
-                                  std::uint64_t hash)
+                                  std::uint64_t hash) noexcept
 {
     const std::optional<UlvoLogFileState> state = stateOf(descriptor);
     if (!state)
@@ -168,15 +169,22 @@ bool UlvoLogCheckedValues::passed(int descriptor, std::uint64_t offset, std::uin
 }
 
 void UlvoLogCheckedValues::remember(int descriptor, std::uint64_t offset, std::uint64_t size,
-                                    std::uint64_t hash)
+                                    std::uint64_t hash) noexcept
 {
     const std::optional<UlvoLogFileState> state = stateOf(descriptor);
     if (!state || !fileStateSettled(*state))
         return;
     CheckedRegistry& registry = checkedRegistry();
     const std::lock_guard lock(registry.mutex);
-    KnownFile& known = registry.fileFor(*state);
-    known.unsaved = known.values.emplace(offset, size, hash).second || known.unsaved;
+    try
+    {
+        KnownFile& known = registry.fileFor(*state);
+        known.unsaved = known.values.emplace(offset, size, hash).second || known.unsaved;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A check not kept is hashed again next time.
+    }
 }
 
 void UlvoLogCheckedValues::load(const ulvo::String& logPath)

@@ -26,13 +26,14 @@ class UlvoLogCheckedValues
 {
 public:
     // The file open as `descriptor` as it is now; none when it cannot be looked at.
-    static std::optional<UlvoLogFileState> stateOf(int descriptor);
+    static std::optional<UlvoLogFileState> stateOf(int descriptor) noexcept;
     // Whether the value of `size` bytes at `offset` of the file, saved with `hash`, passed its
     // check while the file was as it is now.
-    static bool passed(int descriptor, std::uint64_t offset, std::uint64_t size, std::uint64_t hash);
+    static bool passed(int descriptor, std::uint64_t offset, std::uint64_t size, std::uint64_t hash) noexcept;
     // The value's bytes matched `hash` while the file was as it is now; not kept for a file
     // written so lately that a write now might leave its times as they are.
-    static void remember(int descriptor, std::uint64_t offset, std::uint64_t size, std::uint64_t hash);
+    static void remember(int descriptor, std::uint64_t offset, std::uint64_t size,
+                         std::uint64_t hash) noexcept;
     // Takes in what the log's cache folder holds for the file as it is now.
     static void load(const ulvo::String& logPath);
     // Writes to the log's limits cache folder, where there is one, what is remembered of the file

@@ -164,13 +164,15 @@ TEST_F(UlvoLogCheckedValuesTest, DamagedCacheOrLogIsHashedAgain)
     }
     ::close(descriptor);
 
+    // The checks of the file before the write below, in memory and in the cache.
     std::ofstream(cachePath, std::ios::binary | std::ios::trunc) << saved;
+    UlvoLogCheckedValues::forget();
+    UlvoLogCheckedValues::load(logPath());
     {
         std::fstream file(m_path, std::ios::binary | std::ios::in | std::ios::out);
         file.seekp(static_cast<std::streamoff>(dataOffset() + 30000));
         file.put('\x5A');
     }
-    // The checks kept in memory are of the file before the write too.
     UlvoLogCheckedValues::load(logPath());
     try
     {
