@@ -19,6 +19,7 @@
 // The logs are written into a private temporary folder and removed at exit; with less than 4 GiB
 // free there, every benchmark is skipped.
 #include "bench_catreference.h"
+#include "bench_interleavedpasses.h"
 #include "bench_largelogs.h"
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
@@ -786,12 +787,6 @@ LogReadFigures logReadFreshProcess(LogReadRow row, LogReadFormat format)
     return figures;
 }
 
-double logReadMedian(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // ratio = ours / reference of each process: for the open and read the worst is the largest, for
 // the readers (a speedup) the smallest.
 void logReadRowAcrossProcesses(benchmark::State& state, LogReadRow row)
@@ -821,16 +816,16 @@ void logReadRowAcrossProcesses(benchmark::State& state, LogReadRow row)
     const std::string against = speedup                                    ? "speedup"
                                 : row == kLogReadRowColumnsAgainstChannels ? "vs_channels"
                                                                            : "vs_cat";
-    state.counters[against + "_median"] = logReadMedian(ratios);
+    state.counters[against + "_median"] = ryn::bench::median(ratios);
     state.counters[against + "_worst"] = speedup ? *std::min_element(ratios.begin(), ratios.end())
-                                                 : *std::max_element(ratios.begin(), ratios.end());
-    state.counters["cpu_" + against + "_median"] = logReadMedian(cpuRatios);
-    state.counters["wall_ms_median"] = logReadMedian(ours);
-    state.counters["cpu_ms_median"] = logReadMedian(oursCpu);
-    state.counters["cores"] = logReadMedian(oursCpu) / logReadMedian(ours);
+                                                 : ryn::bench::worst(ratios);
+    state.counters["cpu_" + against + "_median"] = ryn::bench::median(cpuRatios);
+    state.counters["wall_ms_median"] = ryn::bench::median(ours);
+    state.counters["cpu_ms_median"] = ryn::bench::median(oursCpu);
+    state.counters["cores"] = ryn::bench::median(oursCpu) / ryn::bench::median(ours);
     state.counters[speedup                                    ? "one_reader_x8_ms_median"
                    : row == kLogReadRowColumnsAgainstChannels ? "channel_read_ms_median"
-                                                              : "cat_ms_median"] = logReadMedian(references);
+                                                              : "cat_ms_median"] = ryn::bench::median(references);
 }
 
 // Open + read of every channel against a warm `cat` of the file: vs_cat = ours / cat (goals
