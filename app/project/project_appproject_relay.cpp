@@ -63,7 +63,8 @@ void AppProject::handleEvent(const ryn::events::LogLoaded& event)
     }
     if (AppMainFrameServices* frame = AppMainFrameServices::instance())
         frame->postLogHintUpdate();
-    if (logFile && logFile->getFileName() == m_pendingPrimaryPath)
+    // A file that did not load has no length: the view stays on what the user was looking at.
+    if (event.success && logFile && logFile->getFileName() == m_pendingPrimaryPath)
     {
         const ryn::TimeRange range = logFile->fullTimeRange();
         setViewTimeRange({ryn::TimeValue(range.first), ryn::TimeValue(range.second)});

@@ -1,8 +1,9 @@
 #include "log_columnreadahead.h"
 
+#include "log_spinwait.h"
+
 #include <algorithm>
 #include <chrono>
-#include <emmintrin.h>
 #include <utility>
 
 namespace ryn
@@ -30,21 +31,6 @@ constexpr std::chrono::nanoseconds kLeastWait{2000};
 // Blocks a reader takes one after another in a run begun by a jump before the helpers go on
 // ahead of it again: a reader that jumps about would have them read blocks nobody takes.
 constexpr std::uint64_t kStepsBeforeAhead = 4;
-
-template<class Done>
-bool spinUntil(std::chrono::nanoseconds spin, const Done& done)
-{
-    // The clock is read every few pauses: a pause lasts from a few cycles to over a hundred.
-    const auto until = std::chrono::steady_clock::now() + spin;
-    for (int round = 0;; ++round)
-    {
-        if (done())
-            return true;
-        _mm_pause();
-        if (round % 64 == 63 && std::chrono::steady_clock::now() >= until)
-            return done();
-    }
-}
 
 std::uint64_t stretchBlocks(std::size_t lanes, std::uint64_t blockSize)
 {

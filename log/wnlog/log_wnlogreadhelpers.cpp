@@ -1,6 +1,7 @@
 #include "log_wnlogreadhelpers.h"
 
-#include <emmintrin.h>
+#include "log_spinwait.h"
+
 #include <utility>
 
 namespace ryn
@@ -33,16 +34,8 @@ WnlogReadHelpers::~WnlogReadHelpers()
 
 void WnlogReadHelpers::waitFor(const std::function<bool()>& done, std::chrono::microseconds spin)
 {
-    // The clock is read every few pauses: a pause lasts from a few cycles to over a hundred.
-    const auto until = std::chrono::steady_clock::now() + spin;
-    for (int round = 0;; ++round)
-    {
-        if (done())
-            return;
-        _mm_pause();
-        if (round % 64 == 63 && std::chrono::steady_clock::now() >= until)
-            break;
-    }
+    if (spinUntil(spin, done))
+        return;
     std::unique_lock<std::mutex> guard(m_mutex);
     m_sleepers.fetch_add(1);
     m_woken.wait(guard, done);

@@ -1,9 +1,10 @@
 #include "log_wnlogwordsahead.h"
 
+#include "log_spinwait.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <emmintrin.h>
 #include <new>
 #include <sys/mman.h>
 
@@ -21,21 +22,6 @@ constexpr std::uint64_t kHugePage = 2ull << 20;
 constexpr std::chrono::microseconds kHelperSpin{1000};
 // The cursor waits this long for a chunk a helper is taking out, about twice what one takes.
 constexpr std::chrono::microseconds kCursorWait{10};
-
-template<class Done>
-bool spinUntil(std::chrono::microseconds spin, const Done& done)
-{
-    // The clock is read every few pauses: a pause lasts from a few cycles to over a hundred.
-    const auto until = std::chrono::steady_clock::now() + spin;
-    for (int round = 0;; ++round)
-    {
-        if (done())
-            return true;
-        _mm_pause();
-        if (round % 64 == 63 && std::chrono::steady_clock::now() >= until)
-            return done();
-    }
-}
 
 // Pauses a waiter for the lock spins through before it asks the system to put it to sleep.
 constexpr int kLockSpins = 4096;

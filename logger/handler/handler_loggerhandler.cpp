@@ -44,6 +44,16 @@ void writeLog(ulvo::logging::Level level, const ulvo::String& text)
         log->write(level, ulvo::toUtf8(text));
 }
 
+// The logger used last while it is still found, else the first one found: the list never opens
+// with nothing to take when there is a logger in it.
+void preselect(LoggerSelectDialog& dialog, const LoggerFactoryList& found,
+               const ulvo::RCPtr<const LoggerFactory>& used)
+{
+    dialog.selectFactory(used);
+    if (!dialog.hasValidSelection())
+        dialog.selectFactory(found.front());
+}
+
 } // namespace
 
 LoggerHandler::LoggerHandler(AppMainFrameServices& frame) : m_frame(frame)
@@ -137,7 +147,7 @@ int LoggerHandler::chooseLogger()
         return wxID_OK;
     }
     LoggerSelectDialog dialog(m_frame.frameWindow(), found);
-    dialog.selectFactory(m_selected);
+    preselect(dialog, found, m_selected);
     m_selected = nullptr;
     if (dialog.ShowModal() == wxID_OK)
         m_selected = dialog.selectedFactory();
@@ -154,7 +164,7 @@ bool LoggerHandler::selectLogger()
         return false;
     }
     LoggerSelectDialog dialog(m_frame.frameWindow(), found);
-    dialog.selectFactory(m_selected);
+    preselect(dialog, found, m_selected);
     m_selected = nullptr;
     if (dialog.ShowModal() == wxID_OK)
         m_selected = dialog.selectedFactory();

@@ -1,6 +1,8 @@
 #pragma once
 // A headless toolkit application for tests that need the GUI thread's event loop: started once
 // per process on the calling (main) thread, plus a way to run its event loop for a while.
+#include "ulvo_guithreadgate.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -84,8 +86,14 @@ inline void runEventLoopFor(std::chrono::milliseconds span)
 class WithoutApplication
 {
 public:
-    WithoutApplication() : app_(wxAppConsole::GetInstance()) { wxAppConsole::SetInstance(nullptr); }
-    ~WithoutApplication() { wxAppConsole::SetInstance(app_); }
+    WithoutApplication() : app_(wxAppConsole::GetInstance())
+    {
+        GuiThreadGate::replaceApplication([] { wxAppConsole::SetInstance(nullptr); });
+    }
+    ~WithoutApplication()
+    {
+        GuiThreadGate::replaceApplication([this] { wxAppConsole::SetInstance(app_); });
+    }
     WithoutApplication(const WithoutApplication&) = delete;
     WithoutApplication& operator=(const WithoutApplication&) = delete;
 

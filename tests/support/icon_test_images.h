@@ -1,6 +1,7 @@
 #pragma once
 // Pictures for icon tests: PNG bytes made in memory, ICO files put together from them, and an
 // application whose resource catalogue holds such PNGs.
+#include "app_beside_suite.h"
 #include "ulvo_gui_app.h"
 
 #include <gtest/gtest.h>
@@ -72,17 +73,7 @@ inline IconBytes icoFileOf(const std::vector<IconBytes>& images, int type = 1)
 class IconAppTest : public ::testing::Test
 {
 protected:
-    IconAppTest() : m_suiteApp(wxAppConsole::GetInstance())
-    {
-        m_app = std::make_unique<gui::wx::App>();
-        wxAppConsole::SetInstance(m_suiteApp);
-    }
-    ~IconAppTest() override
-    {
-        gui::wx::App::setThemeMode(0);
-        m_app.reset();
-        wxAppConsole::SetInstance(m_suiteApp);
-    }
+    ~IconAppTest() override { gui::wx::App::setThemeMode(0); }
 
     // A picture of `pixels` square under the catalogue name (the file name without ".png").
     void addPng(const std::string& name, int scale, int pixels, const wxColour& colour = *wxRED)
@@ -100,8 +91,7 @@ protected:
     gui::wx::App& app() { return *m_app; }
 
 private:
-    wxAppConsole* m_suiteApp;
-    std::unique_ptr<gui::wx::App> m_app;
+    AppBesideSuite<gui::wx::App> m_app;
     std::list<IconBytes> m_pngs;
 };
 

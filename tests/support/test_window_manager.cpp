@@ -76,6 +76,23 @@ TestWindowManager::~TestWindowManager()
     while (waitpid(m_process, &status, 0) < 0 && errno == EINTR)
     {
     }
+    // Until the toolkit has seen it go, a frame shown next waits for it and appears a second late,
+    // where the next window manager gives it the keyboard.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (toolkitSeesOne() && std::chrono::steady_clock::now() < until)
+    {
+        while (g_main_context_iteration(nullptr, FALSE))
+        {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool TestWindowManager::toolkitSeesOne()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen && gdk_x11_screen_supports_net_wm_hint(
+                         screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS"));
 }
 
 } // namespace ulvo::testing

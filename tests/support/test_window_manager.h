@@ -16,6 +16,10 @@ public:
     TestWindowManager& operator=(const TestWindowManager&) = delete;
     ~TestWindowManager();
 
+    // Whether the toolkit takes a window manager to run; while it does, it holds a new frame back
+    // until the window manager tells it the size of the frame's border.
+    static bool toolkitSeesOne();
+
 private:
     pid_t m_process = -1;
 };

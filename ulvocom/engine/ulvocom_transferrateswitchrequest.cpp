@@ -21,8 +21,11 @@ std::uint32_t TransferRateSwitchRequest::passRate() const
 
 bool TransferRateSwitchRequest::fillOperationOnCommsThread(Operation& op)
 {
-    if (isDone() || m_switched.load() || m_failed.load())
+    // One write at a time: a second one queued behind it would go out after the switch and move
+    // the port on again.
+    if (isDone() || m_switched.load() || m_failed.load() || m_writing)
         return false;
+    m_writing = true;
     op.type = optype::kWrite;
     op.ref = m_ref;
     op.ref.byteCount = m_encoded.count;
@@ -31,6 +34,12 @@ bool TransferRateSwitchRequest::fillOperationOnCommsThread(Operation& op)
 }
 
 void TransferRateSwitchRequest::afterSend(Operation& op, bool& resend, bool& dropRest)
+{
+    advance(op, resend, dropRest);
+    m_writing = resend;
+}
+
+void TransferRateSwitchRequest::advance(const Operation& op, bool& resend, bool& dropRest)
 {
     const std::uint32_t attempt = m_attempt++;
     if (attempt == 0)

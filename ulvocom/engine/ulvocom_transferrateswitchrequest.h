@@ -33,6 +33,7 @@ public:
 
 private:
     std::uint32_t passRate() const;
+    void advance(const Operation& op, bool& resend, bool& dropRest);
 
     EcuDataRef m_ref;
     EcuRaw m_encoded;
@@ -40,6 +41,8 @@ private:
     std::uint32_t m_storedRate;
     std::uint32_t m_attempt = 0;
     std::uint32_t m_pass = 0;
+    // The comms thread's own: its write is out and not yet answered.
+    bool m_writing = false;
     std::atomic<bool> m_switched{false};
     std::atomic<bool> m_failed{false};
 };

@@ -144,8 +144,7 @@ protected:
     std::unique_ptr<ryn::MZ90Comms> makeComms()
     {
         auto comms = std::make_unique<ryn::MZ90Comms>();
-        comms->mediator().setCommsFactory(
-            std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false));
+        comms->mediator().setCommsFactory(std::make_shared<enginetest::SimSerialFactory>(line.peer, false));
         return comms;
     }
     void addEraseOption(std::uint8_t value)

@@ -11,6 +11,9 @@
 #include "workspace_statusbar.h"
 
 #include "gui_pump.h"
+#include "modal_answer_hook.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "ulvo_gui_wx_taskdialog.h"
 
@@ -111,6 +114,59 @@ TEST_F(LoggerHandlerTest, CancelledSelectionLeavesNoLogger)
     ModalAnswers answers([](wxDialog*) { return wxID_CANCEL; });
     EXPECT_FALSE(handler->selectLogger());
     EXPECT_EQ(handler->selectedLogger().get(), nullptr);
+}
+
+// With no logger chosen before, or the one chosen gone, the list opens on the first logger found:
+// Return takes it, where an empty selection left OK disabled and the key did nothing.
+TEST_F(LoggerHandlerTest, SelectLoggerOpensOnTheFirstLoggerFoundUnlessTheChosenOneIsThere)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    const ulvo::RCPtr<FakeFactory> other(new FakeFactory(L"Other", script));
+    const ulvo::RCPtr<FakeFactory> gone(new FakeFactory(L"Gone", script));
+    const struct
+    {
+        const char* name;
+        ulvo::RCPtr<FakeFactory> chosenBefore;
+        ulvo::RCPtr<FakeFactory> taken;
+    } cases[] = {
+        {"none chosen before", nullptr, logger},
+        {"the chosen one unplugged", gone, logger},
+        {"the chosen one still there", other, other},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        found = {logger, other, gone};
+        {
+            ModalAnswers chose(
+                [&c](wxDialog* dialog)
+                {
+                    static_cast<ryn::LoggerSelectDialog*>(dialog)->selectFactory(c.chosenBefore);
+                    return c.chosenBefore ? wxID_OK : wxID_CANCEL;
+                });
+            ASSERT_EQ(handler->selectLogger(), c.chosenBefore != nullptr);
+        }
+        found = {logger, other};
+        AnswerHook answer(
+            [](wxDialog* dialog)
+            {
+                ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+                    [dialog]
+                    {
+                        const wxWindow* focus = wxWindow::FindFocus();
+                        return dialog->IsActive() && focus != nullptr &&
+                               wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == dialog;
+                    }));
+                ulvo::testing::XTestKeyboard::tap("Return");
+                if (!ulvo::testing::pumpGuiUntil([dialog] { return !dialog->IsModal(); }))
+                {
+                    ADD_FAILURE() << "Return left the dialog open";
+                    dialog->EndModal(wxID_CANCEL);
+                }
+            });
+        ASSERT_TRUE(handler->selectLogger());
+        EXPECT_EQ(handler->selectedLogger().get(), c.taken.get());
+    }
 }
 
 TEST_F(LoggerHandlerTest, CommandWhileBusyWarnsAndLeavesTheOperationAlone)

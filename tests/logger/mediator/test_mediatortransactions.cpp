@@ -155,7 +155,7 @@ TEST_F(MediatorTransactionsTest, SerialMediatorsConnectAndReadTheCalibration)
         // Its FTDI adapter has no stand-in here: the owner fixes the port, as MZ90 links do.
         SCOPED_TRACE("MZ90");
         ulvo::RefCountedGuardedPtr<ryn::MZ90CommsMediator> mz90(new ryn::MZ90CommsMediator);
-        mz90->setCommsFactory(std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false));
+        mz90->setCommsFactory(std::make_shared<enginetest::SimSerialFactory>(line.peer, false));
         readCalibrationThrough(*mz90, [this] { return lineBytes(); });
     }
 }

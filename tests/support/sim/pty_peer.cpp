@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,6 +66,15 @@ void PtyPeer::send(const Bytes& bytes)
     std::lock_guard<std::mutex> guard(m_masterLock);
     if (m_master >= 0)
         ptyPeerWriteAll(m_master, bytes);
+}
+
+void PtyPeer::waitUntilRead(std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int unread = 0;
+    while (::ioctl(m_master, FIONREAD, &unread) == 0 && unread > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 PtyPeer::Bytes PtyPeer::receive(std::size_t count, std::chrono::milliseconds timeout)

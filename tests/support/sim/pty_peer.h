@@ -31,6 +31,8 @@ public:
     int masterFd() const { return m_master; }
     // The rate the port last set on the line, in bits per second (0 when unknown).
     std::uint32_t lineRate() const;
+    // Returns once this end has read all the port wrote, or after `timeout`.
+    void waitUntilRead(std::chrono::milliseconds timeout) const;
 
     // Sends bytes to the port at once.
     void send(const Bytes& bytes);

@@ -3,6 +3,7 @@
 #include "ulvo_exception.h"
 #include "ulvo_gui_settingsproperties.h"
 
+#include "app_beside_suite.h"
 #include "memory_log.h"
 #include "memory_settings.h"
 #include "modal_answer_hook.h"
@@ -36,10 +37,8 @@ using ulvo::gui::wx::App;
 class AppTest : public ::testing::Test
 {
 protected:
-    AppTest() : m_suiteApp(wxAppConsole::GetInstance())
+    AppTest()
     {
-        m_app = std::make_unique<App>();
-        wxAppConsole::SetInstance(m_suiteApp);
         m_frame = new wxFrame(nullptr, wxID_ANY, "app test");
         m_first = new wxWindow(m_frame, wxID_ANY);
         m_second = new wxWindow(m_frame, wxID_ANY);
@@ -50,7 +49,6 @@ protected:
     {
         m_frame->Destroy();
         m_app.reset();
-        wxAppConsole::SetInstance(m_suiteApp);
     }
 
     int filter(wxEvent& event) { return m_app->FilterEvent(event); }
@@ -62,7 +60,7 @@ protected:
     {
         for (int i = 0; i < 100 && g_main_context_pending(nullptr); ++i)
             g_main_context_iteration(nullptr, FALSE);
-        wxAppConsole::SetInstance(m_app.get());
+        m_app.makeCurrent();
     }
 
     static wxFocusEvent focusEvent(wxEventType type, wxWindow* window, wxWindow* other)
@@ -73,8 +71,7 @@ protected:
         return event;
     }
 
-    wxAppConsole* m_suiteApp;
-    std::unique_ptr<App> m_app;
+    AppBesideSuite<App> m_app;
     wxFrame* m_frame;
     wxWindow* m_first;
     wxWindow* m_second;
@@ -117,7 +114,7 @@ TEST_F(AppTest, FocusMovesAreTrackedAndPublishedOnce)
 
 TEST_F(AppTest, FiltersAreAskedNewestFirstAndTheFirstAnswerEndsTheEvent)
 {
-    wxAppConsole::SetInstance(m_app.get());
+    m_app.makeCurrent();
     std::vector<int> calls;
     AppTestFilter passes{-1, &calls, 1};
     AppTestFilter ignores{0, &calls, 2};
@@ -144,7 +141,7 @@ TEST_F(AppTest, FiltersAreAskedNewestFirstAndTheFirstAnswerEndsTheEvent)
 TEST_F(AppTest, AnExceptionEscapingAHandlerIsLoggedAndTheLoopGoesOn)
 {
     ulvo::testing::InstalledMemoryLog log;
-    wxAppConsole::SetInstance(m_app.get());
+    m_app.makeCurrent();
     wxEvtHandler handler;
     int handled = 0;
     handler.Bind(wxEVT_COMMAND_BUTTON_CLICKED,
@@ -232,11 +229,9 @@ TEST(AppSettings, WindowPropertiesGoThroughTheApplicationsStore)
         ulvo::ISettings* settings() override { return &store; }
         ulvo::testing::MemorySettingsStore store;
     };
-    wxAppConsole* suiteApp = wxAppConsole::GetInstance();
     EXPECT_THROW(ulvo::loadSettingsProperties({}), ulvo::InternalException);
     {
-        StoreApp app;
-        wxAppConsole::SetInstance(suiteApp);
+        AppBesideSuite<StoreApp> app;
         int width = 120;
         ulvo::SettingsProperties list;
         ulvo::makeLambdaSettingsProperty(
@@ -250,7 +245,6 @@ TEST(AppSettings, WindowPropertiesGoThroughTheApplicationsStore)
         ulvo::loadSettingsProperties(list);
         EXPECT_EQ(120, width);
     }
-    wxAppConsole::SetInstance(suiteApp);
 }
 
 TEST_F(AppTest, ResourcesAreFoundAtTheNextLargerScaleElseTheLargest)
@@ -278,7 +272,6 @@ TEST(AppVersions, TheVersionThatRanIsKeptUnderTheVendorAndProgramNames)
 {
     testsupport::Sandbox sandbox;
     sandbox.environment().set("RYN_DATA_DIR", sandbox / "appdata");
-    wxAppConsole* suiteApp = wxAppConsole::GetInstance();
     const auto named = [](App& app)
     {
         app.SetVendorName("ULVO");
@@ -287,30 +280,32 @@ TEST(AppVersions, TheVersionThatRanIsKeptUnderTheVendorAndProgramNames)
     };
     String current;
     {
-        App app;
-        current = app.currentVersion();
+        AppBesideSuite<App> app;
+        app.makeCurrent();
+        current = app->currentVersion();
         EXPECT_FALSE(current.empty());
-        EXPECT_TRUE(app.lastRunVersion().empty());
+        EXPECT_TRUE(app->lastRunVersion().empty());
         // Without a vendor name no key is used: nothing is written.
     }
     EXPECT_FALSE(std::filesystem::exists(sandbox / "appdata/registry.txt"));
     {
-        App app;
-        named(app);
-        EXPECT_TRUE(app.lastRunVersion().empty());
+        AppBesideSuite<App> app;
+        app.makeCurrent();
+        named(*app);
+        EXPECT_TRUE(app->lastRunVersion().empty());
     }
     {
-        App app;
-        named(app);
-        EXPECT_EQ(current, app.lastRunVersion());
+        AppBesideSuite<App> app;
+        app.makeCurrent();
+        named(*app);
+        EXPECT_EQ(current, app->lastRunVersion());
     }
-    wxAppConsole::SetInstance(suiteApp);
 }
 
 TEST_F(AppTest, StartupInfoDescribesTheProgramAndTheSystem)
 {
     ulvo::testing::InstalledMemoryLog log;
-    wxAppConsole::SetInstance(m_app.get());
+    m_app.makeCurrent();
     m_app->SetAppDisplayName("Ryndesk");
     ulvo::gui::wx::logStartupInfo();
     const std::vector<std::string> texts = log.texts();
@@ -382,7 +377,7 @@ TEST_F(AppTest, WithAnApplicationTheStartUpErrorIsShownAndRetryClosesTheTopWindo
     ASSERT_EQ(3u, captions.size());
     EXPECT_NE(std::string::npos, captions[0].find("Error"));
     EXPECT_NE(std::string::npos, captions[1].find("Unhandled exception"));
-    wxAppConsole::SetInstance(m_suiteApp);
+    m_app.makeSuiteCurrent();
 }
 
 TEST(AppRestart, ArgumentsReachTheRelaunchedProgramIntact)
@@ -404,7 +399,7 @@ TEST(AppRestart, ArgumentsReachTheRelaunchedProgramIntact)
 
 TEST_F(AppTest, ARestartWaitsForTheTopWindowToClose)
 {
-    wxAppConsole::SetInstance(m_app.get());
+    m_app.makeCurrent();
     m_app->SetTopWindow(m_frame);
     m_frame->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) { event.Veto(); });
     m_app->restartApplication();

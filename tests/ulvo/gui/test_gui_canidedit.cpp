@@ -6,6 +6,7 @@
 #include "ulvo_settings.h"
 #include "ulvo_valueproperty.h"
 
+#include "app_beside_suite.h"
 #include "memory_settings.h"
 #include "shown_frame_fixture.h"
 
@@ -144,10 +145,8 @@ public:
 TEST_F(CanIdEditTest, UserSettingPicksTheStyle)
 {
     EXPECT_THROW(uw::CanIdEdit::hexCanIdsSetting(), ulvo::InternalException);
-    wxAppConsole* suite = wxAppConsole::GetInstance();
     {
-        auto app = std::make_unique<SettingsApp>();
-        wxAppConsole::SetInstance(suite);
+        AppBesideSuite<SettingsApp> app;
         auto* edit = make(0x10, kHex | kRegister);
         EXPECT_TRUE(uw::CanIdEdit::hexCanIdsSetting());
 
@@ -164,7 +163,6 @@ TEST_F(CanIdEditTest, UserSettingPicksTheStyle)
         edit->Destroy();
         runPosted();
     }
-    wxAppConsole::SetInstance(suite);
 }
 
 // A property as the delegates see it.

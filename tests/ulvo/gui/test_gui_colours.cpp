@@ -4,6 +4,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_smartcolour.h"
 
+#include "app_beside_suite.h"
 #include "colour_printer.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +66,8 @@ TEST(SmartColourToolkit, FixedFromAndToTheToolkitsColour)
 // change, from the top window only.
 TEST(SmartColourToolkit, SystemColoursComeFromTheToolkitAndChangesFromTheTopWindow)
 {
-    wxAppConsole* suiteApp = wxAppConsole::GetInstance();
-    auto app = std::make_unique<ulvo::gui::wx::App>();
-    wxAppConsole::SetInstance(app.get());
+    AppBesideSuite<ulvo::gui::wx::App> app;
+    app.makeCurrent();
     EXPECT_EQ(ulvo::gui::wx::fromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)),
               SmartColour(wxSYS_COLOUR_HIGHLIGHT).colour());
     EXPECT_EQ(Colour(), ulvo::gui::wx::toolkitSystemColour(wxSYS_COLOUR_MAX));
@@ -88,7 +88,6 @@ TEST(SmartColourToolkit, SystemColoursComeFromTheToolkitAndChangesFromTheTopWind
     ulvo::gui::wx::systemColoursChanged.disconnectReceiver(&receiver);
     frame->Destroy();
     app.reset();
-    wxAppConsole::SetInstance(suiteApp);
     // Without an application the colour system falls back to black.
     EXPECT_EQ(Colour(), SmartColour(wxSYS_COLOUR_HIGHLIGHT).colour());
 }

@@ -169,6 +169,22 @@ TEST_F(DragDriverTest, PressAndReleaseIsAClick)
     EXPECT_EQ(m_frame->GetEventHandler(), m_frame);
 }
 
+// On a busy machine the release is queued before the capture is taken and goes to the pressed
+// window: it ends the press all the same, and that window still hears it.
+TEST_F(DragDriverTest, AReleaseThePressedWindowGetsEndsThePress)
+{
+    RecordingDragHandler& handler = newHandler();
+    press(handler);
+    int heard = 0;
+    m_left->Bind(wxEVT_LEFT_UP, [&](wxMouseEvent&) { ++heard; });
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    release.SetEventObject(m_left);
+    m_left->GetEventHandler()->ProcessEvent(release);
+    EXPECT_EQ(handler.calls, (Calls{"clicked", "finished nothing"}));
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    EXPECT_EQ(heard, 1);
+}
+
 TEST_F(DragDriverTest, MotionStartsTheDragOnlyPastTimeAndDistance)
 {
     const struct

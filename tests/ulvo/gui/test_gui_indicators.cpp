@@ -4,12 +4,14 @@
 #include "ulvo_gui_wx_splashframe.h"
 #include "ulvo_gui_wx_throbber.h"
 
+#include "app_beside_suite.h"
 #include "shown_frame_fixture.h"
 
 #include <wx/dcmemory.h>
 #include <wx/weakref.h>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -117,19 +119,15 @@ protected:
     void SetUp() override
     {
         ShownFrameFixture::SetUp();
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        app = std::make_unique<uw::App>();
-        wxAppConsole::SetInstance(suite);
+        app.emplace();
     }
     void TearDown() override
     {
         runPosted();
         ShownFrameFixture::TearDown();
-        wxAppConsole* suite = wxAppConsole::GetInstance();
         app.reset();
-        wxAppConsole::SetInstance(suite);
     }
-    std::unique_ptr<uw::App> app;
+    std::optional<AppBesideSuite<uw::App>> app;
 };
 
 TEST_F(BalloonTest, SitsUnderItsTargetAndGoesWhenTheProgramIsDeactivated)
@@ -143,9 +141,9 @@ TEST_F(BalloonTest, SitsUnderItsTargetAndGoesWhenTheProgramIsDeactivated)
     EXPECT_EQ(tip->titleLabel()->GetLabel(), "Notes Modified");
     EXPECT_EQ(tip->GetPosition(),
               uw::balloonPosition(wxRect(target->GetScreenPosition(), target->GetSize()), wxPoint(5, 0)));
-    app->activeChanged(true);
+    (*app)->activeChanged(true);
     EXPECT_TRUE(tip);
-    app->activeChanged(false);
+    (*app)->activeChanged(false);
     runPosted();
     EXPECT_FALSE(tip);
 }

@@ -5,6 +5,7 @@
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_gui_wx_themedborder.h"
 
+#include "app_beside_suite.h"
 #include "shown_frame_fixture.h"
 
 #include <wx/dcmemory.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -58,17 +60,13 @@ protected:
     // An application object beside the suite's own, so panels hear focus changes.
     void SetUp() override
     {
-        wxAppConsole* suiteApp = wxAppConsole::GetInstance();
-        app = std::make_unique<uw::App>();
-        wxAppConsole::SetInstance(suiteApp);
+        app.emplace();
         ShownFrameFixture::SetUp();
     }
     void TearDown() override
     {
         ShownFrameFixture::TearDown();
-        wxAppConsole* suiteApp = wxAppConsole::GetInstance();
         app.reset();
-        wxAppConsole::SetInstance(suiteApp);
     }
 
     // The frame drawn into a white picture of the panel's size.
@@ -84,7 +82,7 @@ protected:
         return bitmap.ConvertToImage();
     }
 
-    std::unique_ptr<uw::App> app;
+    std::optional<AppBesideSuite<uw::App>> app;
 };
 
 TEST_F(PanelTest, FocusModeOverridesTheContainer)
@@ -180,13 +178,13 @@ TEST_F(PanelTest, FrameRedrawsWhenFocusEntersOrLeavesItsChildren)
     settle();
     if (wxWindow::FindFocus() != inside)
         GTEST_SKIP() << "the X server gives no keyboard focus";
-    app->focusChanged(outside, inside);
+    (*app)->focusChanged(outside, inside);
     EXPECT_TRUE(panel->HasFocus());
     EXPECT_TRUE(panel->border().lastFocusState);
 
     outside->SetFocus();
     settle();
-    app->focusChanged(inside, outside);
+    (*app)->focusChanged(inside, outside);
     EXPECT_FALSE(panel->HasFocus());
     EXPECT_FALSE(panel->border().lastFocusState);
 }

@@ -6,9 +6,12 @@
 #include "ulvo_gui_wx_shadowpainter.h"
 #include "ulvo_gui_wx_toaster.h"
 
+#include "app_beside_suite.h"
 #include "shown_frame_fixture.h"
 
 #include <wx/html/htmlwin.h>
+
+#include <optional>
 
 namespace
 {
@@ -193,9 +196,7 @@ protected:
     {
         ShownFrameFixture::SetUp();
         // Icons come from the application's pictures.
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        app = std::make_unique<uw::App>();
-        wxAppConsole::SetInstance(suite);
+        app.emplace();
         controller().reset();
         controller().setClock(clock);
         controller().setMainWindow(frame);
@@ -205,9 +206,7 @@ protected:
         controller().reset();
         runPosted();
         ShownFrameFixture::TearDown();
-        wxAppConsole* suite = wxAppConsole::GetInstance();
         app.reset();
-        wxAppConsole::SetInstance(suite);
     }
     static uw::NotificationController& controller() { return uw::NotificationController::instance(); }
     static uw::NotificationPanel* panelOf(const std::shared_ptr<uw::Notification>& n)
@@ -222,7 +221,7 @@ protected:
     }
 
     SteppedClock clock;
-    std::unique_ptr<uw::App> app;
+    std::optional<AppBesideSuite<uw::App>> app;
 };
 
 TEST_F(NotificationTest, PopupsStackBottomUpInOrderOfAddition)

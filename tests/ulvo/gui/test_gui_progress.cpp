@@ -5,8 +5,11 @@
 #include "ulvo_gui_wx_progressdialog.h"
 #include "ulvo_gui_wx_richtextedit.h"
 
+#include "gui_pump.h"
 #include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include <cmath>
 #include <limits>
@@ -95,6 +98,48 @@ TEST_F(ProgressTest, AbortWhileRunningIsAnnounced)
     EXPECT_EQ(aborts, 1);
     EXPECT_EQ(rejected, 1);
     dialog->Destroy();
+}
+
+// The caret sits in the log, which takes Return for itself: a finished dialog hands its button the
+// focus, so Return closes it as it would any dialog, while a running one is never aborted by it.
+TEST(ProgressKeys, ReturnClosesAFinishedDialogAndLeavesARunningOneAlone)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    auto* dialog = new uw::ProgressDialog(nullptr, "Download Log", uw::ProgressDialog::LogMode);
+    const wxWeakRef<wxWindow> alive(dialog);
+    int aborts = 0;
+    dialog->aborted.connect([&aborts] { ++aborts; });
+    dialog->setMessage("Processing Setup...", ulvo::logging::Level::Info);
+    dialog->Show();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            const wxWindow* focus = wxWindow::FindFocus();
+            return dialog->IsActive() && focus != nullptr &&
+                   wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == dialog;
+        }));
+    int returns = 0;
+    dialog->Bind(wxEVT_CHAR_HOOK,
+                 [&returns](wxKeyEvent& event)
+                 {
+                     returns += event.GetKeyCode() == WXK_RETURN ? 1 : 0;
+                     event.Skip();
+                 });
+    ulvo::testing::XTestKeyboard::tap("Return");
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return returns == 1; }));
+    int turns = 0;
+    ulvo::testing::pumpGuiUntil([&] { return ++turns > 10; });
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(aborts, 0);
+
+    dialog->setMessage("Operation failed.", ulvo::logging::Level::Error);
+    dialog->complete();
+    ulvo::testing::XTestKeyboard::tap("Return");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; }))
+        << "Return left the finished dialog open";
+    EXPECT_EQ(aborts, 0);
+    if (alive)
+        dialog->Destroy();
 }
 
 TEST_F(ProgressTest, LogLinesCarryTheColourOfTheirLevel)

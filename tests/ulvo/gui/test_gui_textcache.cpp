@@ -3,6 +3,7 @@
 #include "ulvo_colourgroups.h"
 #include "ulvo_gui_app.h"
 
+#include "app_beside_suite.h"
 #include "same_pixels.h"
 
 #include <gtest/gtest.h>
@@ -259,9 +260,8 @@ TEST(TextCacheTest, ACycleOfLargeTextsThatFitsKeepsHitting)
 // A theme switch and a DPI change empty the shared cache, so every text is laid out again.
 TEST(TextCacheTest, TheSharedCacheEmptiesOnAThemeOrDpiChange)
 {
-    wxAppConsole* suiteApp = wxAppConsole::GetInstance();
-    auto app = std::make_unique<ulvo::gui::wx::App>();
-    wxAppConsole::SetInstance(app.get());
+    AppBesideSuite<ulvo::gui::wx::App> app;
+    app.makeCurrent();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "texts");
     app->SetTopWindow(frame);
     TextCache& cache = TextCache::shared();
@@ -300,7 +300,6 @@ TEST(TextCacheTest, TheSharedCacheEmptiesOnAThemeOrDpiChange)
     }
     frame->Destroy();
     app.reset();
-    wxAppConsole::SetInstance(suiteApp);
     cache.clear();
 }
 

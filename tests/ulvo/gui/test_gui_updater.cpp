@@ -10,6 +10,7 @@
 #include "ulvo_gui_wx_taskdialog.h"
 #include "ulvo_gui_wx_toaster.h"
 
+#include "app_beside_suite.h"
 #include "loopback_http_server.h"
 #include "memory_settings.h"
 #include "modal_answer_hook.h"
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -87,9 +89,7 @@ protected:
     void SetUp() override
     {
         ShownFrameFixture::SetUp();
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        app = std::make_unique<SettingsApp>();
-        wxAppConsole::SetInstance(suite);
+        app.emplace();
         top = new CountedTop;
         wxTheApp->SetTopWindow(top);
         uw::NotificationController::instance().reset();
@@ -108,9 +108,7 @@ protected:
         top->Destroy();
         runPosted();
         ShownFrameFixture::TearDown();
-        wxAppConsole* suite = wxAppConsole::GetInstance();
         app.reset();
-        wxAppConsole::SetInstance(suite);
     }
 
     static AppUpdateInfo result(const char* version, bool manual, const char* error = "")
@@ -122,7 +120,7 @@ protected:
         return {{item}, manual};
     }
 
-    std::unique_ptr<SettingsApp> app;
+    std::optional<AppBesideSuite<SettingsApp>> app;
     CountedTop* top = nullptr;
     std::vector<std::vector<std::string>> launched;
     ulvo::InstallerLauncher previousLauncher;
@@ -204,7 +202,7 @@ TEST_F(UpdaterTest, ManualDialogStoresTheCheckBoxEvenWhenCancelled)
         });
     updater.onCheckResult(result("3.2", true));
     EXPECT_EQ(instruction, "Update Ryndesk?");
-    EXPECT_FALSE(app->store.valueForKey("updates/enabled", ulvo::Variant(true)).toBool());
+    EXPECT_FALSE((*app)->store.valueForKey("updates/enabled", ulvo::Variant(true)).toBool());
     EXPECT_EQ(updater.progressDialog(), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "ulvo_guiqueue.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_messagedelegateserver.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -366,6 +368,33 @@ TEST_F(MessageDelegateTest, WithoutAnApplicationNothingCanBeDeliveredAndThatIsRe
     EXPECT_FALSE(posted);
     EXPECT_FALSE(sent);
     EXPECT_EQ(*live, 0);
+}
+
+// The application object is destroyed after the exit's close: a worker that still posts or sends
+// must not reach it, and its delegates are freed unrun. The close is for good, so it runs in a
+// child process of its own.
+TEST_F(MessageDelegateTest, AfterTheCloseForExitDelegatesAreRefusedAndFreed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ulvo::testing::ensureConsoleApp();
+            auto live = std::make_shared<int>(0);
+            ulvo::gui::wx::GuiThreadQueue::closeForExit();
+            bool posted = true;
+            bool sent = true;
+            std::thread worker(
+                [&]
+                {
+                    posted = server.post(new ulvo::MessageDelegate0([tracked = Tracked(live)] {}));
+                    sent = server.send(new ulvo::MessageDelegate0([tracked = Tracked(live)] {}));
+                });
+            worker.join();
+            const bool quiet =
+                !posted && !sent && *live == 0 && !wxAppConsole::GetInstance()->HasPendingEvents();
+            std::exit(quiet ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

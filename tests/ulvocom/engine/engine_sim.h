@@ -113,6 +113,8 @@ private:
             pollfd p{peer.masterFd(), POLLIN, 0};
             if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
                 continue;
+            // Taken before the read: the port changes rate only once all it wrote before is read.
+            const std::uint32_t rate = peer.lineRate();
             std::uint8_t chunk[512];
             const ssize_t got = ::read(peer.masterFd(), chunk, sizeof chunk);
             if (got <= 0)
@@ -122,7 +124,7 @@ private:
             {
                 const std::lock_guard lock(m_mutex);
                 std::size_t commands = 0;
-                ecu.setLineRate(peer.lineRate());
+                ecu.setLineRate(rate);
                 const auto now = std::chrono::steady_clock::now();
                 ecu.advanceClock(std::uint32_t(
                     std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastTick).count()));
@@ -224,11 +226,28 @@ public:
 };
 
 // A serial link that also takes batched commands, as a block link would.
-class BatchingSerialAdapter : public ulvocom::comms::PortAdapterSerial
+// A serial port on the simulated line. With the line's far end known, a rate change waits until
+// that end has read what was written before it, as a UART still sends its buffered bytes at the
+// old rate: the simulated ECU then judges every command at the rate it went out at.
+class SimSerialAdapter : public ulvocom::comms::PortAdapterSerial
 {
 public:
-    using PortAdapterSerial::PortAdapterSerial;
-    bool canBatch() const override { return true; }
+    SimSerialAdapter(const ulvo::String& device, const ulvo::SerialSettings& settings, bool batching,
+                     const ryn::sim::PtyPeer* peer)
+        : PortAdapterSerial(device, settings), m_batching(batching), m_peer(peer)
+    {
+    }
+    bool canBatch() const override { return m_batching; }
+    void setBaudRate(std::uint32_t rate) override
+    {
+        if (m_peer)
+            m_peer->waitUntilRead(std::chrono::seconds(2));
+        PortAdapterSerial::setBaudRate(rate);
+    }
+
+private:
+    bool m_batching;
+    const ryn::sim::PtyPeer* m_peer;
 };
 
 inline ulvo::SerialSettings simSerialSettings()
@@ -246,17 +265,22 @@ public:
           m_device(device), m_batching(batching)
     {
     }
+    // On the peer's line, whose rate changes wait for the peer to read what went before.
+    SimSerialFactory(const ryn::sim::PtyPeer& peer, bool batching)
+        : SimSerialFactory(peer.devicePath(), batching)
+    {
+        m_peer = &peer;
+    }
     std::unique_ptr<ulvocom::comms::Port> createPort() override
     {
-        if (m_batching)
-            return std::make_unique<BatchingSerialAdapter>(ulvo::String(m_device), simSerialSettings());
-        return std::make_unique<ulvocom::comms::PortAdapterSerial>(ulvo::String(m_device),
-                                                                   simSerialSettings());
+        return std::make_unique<SimSerialAdapter>(ulvo::String(m_device), simSerialSettings(), m_batching,
+                                                  m_peer);
     }
 
 private:
     std::string m_device;
     bool m_batching;
+    const ryn::sim::PtyPeer* m_peer = nullptr;
 };
 
 // Reads two bytes at each address (one operation each) and completes once all answered. The

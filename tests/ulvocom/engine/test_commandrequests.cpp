@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 
 using enginetest::MediatorEvent;
@@ -378,16 +379,22 @@ TEST_F(CommandRequestTest, UnsecuredPagesAreReadIntoTheCalibrationAndUnreadableO
               16);
 }
 
-// Polls the request as the comms thread does; the ECU takes the write only at `answersAt`.
+// Polls the request as the comms thread does: each round fills the engine's window with what the
+// request gives and sends the oldest write, answered by the ECU only at `answersAt`, to its end.
 std::vector<std::uint32_t> runRateSwitch(TransferRateSwitchRequest& request, UlvoComms& engine,
                                          std::uint32_t answersAt)
 {
     std::vector<std::uint32_t> rates;
-    for (int guard = 0; guard < 100 && !request.isDone(); ++guard)
+    std::deque<Operation> window;
+    for (int guard = 0; guard < 100 && !(request.isDone() && window.empty()); ++guard)
     {
-        Operation op;
-        if (!request.fillOperationOnCommsThread(op))
+        for (Operation op; window.size() < UlvoComms::kWindow && request.fillOperationOnCommsThread(op);
+             op = Operation())
+            window.push_back(op);
+        if (window.empty())
             continue;
+        Operation op = window.front();
+        window.pop_front();
         for (bool resend = true; resend;)
         {
             resend = false;

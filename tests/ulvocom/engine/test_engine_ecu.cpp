@@ -53,7 +53,7 @@ public:
             define(*definition);
         if (observe)
             observe(mediator);
-        factory = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        factory = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
         ulvocom::CommsConstruction record;
         record.mediator = &mediator;
         record.monitor = mediator.commsMonitor();

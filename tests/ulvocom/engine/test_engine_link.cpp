@@ -297,7 +297,7 @@ TEST_F(EngineLinkTest, ABlockedGuiThreadThrottlesListenedReadsAndGetsThemAfterwa
     entry.address = 0x100;
     entry.length = 2;
     table.add(entry);
-    factory = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+    factory = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
     ulvocom::CommsConstruction record;
     record.mediator = &mediator;
     record.dataListeners = &table;

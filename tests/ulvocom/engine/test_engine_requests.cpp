@@ -35,7 +35,7 @@ protected:
                     ecu.memory()[a] = std::uint8_t(a * 7 + 3);
                 return 0;
             });
-        factory = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        factory = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
         ulvocom::CommsConstruction record;
         record.mediator = &mediator;
         engine = std::make_unique<UlvoComms>(record, factory);

@@ -24,7 +24,7 @@ class WriteCacheEngineTest : public ulvo::testing::ConsoleAppTest
 protected:
     void SetUp() override
     {
-        factory = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        factory = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
         ulvocom::CommsConstruction record;
         record.mediator = &mediator;
         engine = std::make_unique<ulvocom::comms::UlvoComms>(record, factory);

@@ -243,7 +243,7 @@ TEST_F(ConnectedEcuTest, ACalibrationOfAnotherEcuTypeIsRefusedForWriting)
     const ulvocom::ICalibrationPtr foreign{new ulvocom::Calibration(other)};
     enginetest::SimLine line;
     enginetest::RecordingMediator mediator;
-    auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+    auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
     ASSERT_EQ(ecu->connect(&mediator, port, nullptr), 0);
     EXPECT_THROW(ecu->createCalibrationWriteRequest(foreign, false), ulvo::Exception);
     EXPECT_EQ(ecu->calibration().get(), bound.get());
@@ -259,7 +259,7 @@ protected:
         ecu->setOrt(definition);
         ecu->createCalibration();
         ecu->setSerialNumber({1, 2});
-        auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
         information->portKind = 3;
         ASSERT_EQ(ecu->connect(&mediator, port, information), 0);
     }

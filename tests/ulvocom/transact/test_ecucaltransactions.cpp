@@ -463,7 +463,7 @@ protected:
                 return 0;
             });
         mediator.ecuObject->setOrt(definition);
-        auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
         ASSERT_EQ(mediator.ecuObject->connect(&mediator, port, nullptr), 0);
     }
     void TearDown() override { mediator.ecuObject->comms().disconnect(); }

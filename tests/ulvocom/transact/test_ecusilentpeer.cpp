@@ -68,7 +68,7 @@ protected:
         mediator.ecuObject->setOrt(definition);
         mediator.ecuObject->createCalibration();
         mediator.ecuObject->setCalibrationSynchronized(true);
-        auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        auto port = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
         ASSERT_EQ(mediator.ecuObject->connect(&mediator, port,
                                               std::make_shared<ulvocom::ConnectionDescription>(
                                                   ulvocom::ConnectionDescription{{}, 0, 0, 0, 115200})),

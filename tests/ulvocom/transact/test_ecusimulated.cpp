@@ -80,7 +80,7 @@ protected:
                 ecu.setProgramControl(kPctl, kPack, 50);
                 return 0;
             });
-        port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        port = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
     }
     void TearDown() override { mediator.ecuObject->comms().disconnect(); }
 

@@ -76,7 +76,7 @@ protected:
         settings.setSavingEnabled(false);
         settings.setValueForKey(L"allow_ecu_stress_test", ulvo::Variant(true));
         ulvocom::setEcuFirmwareSettingsSource(&settings);
-        port = std::make_shared<enginetest::SimSerialFactory>(line.peer.devicePath(), false);
+        port = std::make_shared<enginetest::SimSerialFactory>(line.peer, false);
         mediator.ecuObject->setOrt(definition);
         ASSERT_EQ(mediator.ecuObject->connect(&mediator, port, nullptr), 0);
     }

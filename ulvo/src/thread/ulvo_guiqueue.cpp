@@ -1,11 +1,12 @@
 #include "ulvo_guiqueue.h"
 
+#include "ulvo_guithreadgate.h"
+
 #include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
 
-#include <wx/app.h>
 #include <wx/event.h>
 #include <wx/thread.h>
 
@@ -85,12 +86,6 @@ public:
         m_afterRun.emplace_back(signal.impl());
     }
 
-    void closeForExit()
-    {
-        std::lock_guard lock(m_wakeMutex);
-        m_closed = true;
-    }
-
 private:
     PostedSignalQueue()
     {
@@ -148,16 +143,15 @@ private:
         return false;
     }
 
-    // One event per wake-up, however many posts follow before the GUI thread runs. The lock makes
-    // the check for the application and the queueing one step against closeForExit.
+    // One event per wake-up, however many posts follow before the GUI thread runs.
     bool wake()
     {
-        std::lock_guard lock(m_wakeMutex);
-        if (m_closed || !wxAppConsole::GetInstance())
-            return false;
-        if (!m_woken.exchange(true))
-            wxQueueEvent(this, new wxThreadEvent());
-        return true;
+        return GuiThreadGate::pass(
+            [this]
+            {
+                if (!m_woken.exchange(true))
+                    wxQueueEvent(this, new wxThreadEvent());
+            });
     }
 
     // Emissions not yet made when a slot threw go first in the next run, so none is lost.
@@ -174,8 +168,6 @@ private:
     }
 
     std::mutex m_mutex;
-    std::mutex m_wakeMutex;
-    bool m_closed = false;
     std::deque<SignalRef> m_pending;
     std::atomic<bool> m_posted{false};
     // Set while a wake-up event is on its way.
@@ -209,7 +201,7 @@ void GuiThreadQueue::emitAfterRun(const Signal0& signal)
 
 void GuiThreadQueue::closeForExit()
 {
-    PostedSignalQueue::instance().closeForExit();
+    GuiThreadGate::closeForExit();
 }
 
 } // namespace ulvo::gui::wx

@@ -23,8 +23,9 @@ public:
     // asked for until then: work that many signals of one run each start is done once for all of
     // them. Outside a run, and on other threads, it is emitted at once.
     static void emitAfterRun(const Signal0& signal);
-    // From the application's exit on, posts are queued without waking it, so that no thread is
-    // inside the toolkit's event queue while the application object is destroyed.
+    // From the application's exit on, posts are queued without waking it and message delegates
+    // are refused, so that no thread is inside the toolkit's event queue while the application
+    // object is destroyed.
     static void closeForExit();
 };
 

@@ -1,12 +1,12 @@
 #include "ulvo_messagedelegateserver.h"
 
+#include "ulvo_guithreadgate.h"
 #include "ulvo_stringarg.h"
 
 #include <condition_variable>
 #include <exception>
 #include <memory>
 
-#include <wx/app.h>
 #include <wx/thread.h>
 
 namespace ulvo
@@ -74,31 +74,28 @@ std::uint64_t MessageDelegateServer::enter(MessageDelegate* delegate, Waiter* wa
     return ticket;
 }
 
-namespace
+// Through the gate, and with no lock of ours held while the toolkit queues the event: a sent
+// delegate may then run before its sender waits, and the wait finds it done.
+bool MessageDelegateServer::queue(MessageDelegate* delegate, Waiter* waiter)
 {
-
-// The toolkit drops events queued while no application exists.
-bool canQueue()
-{
-    return wxAppConsole::GetInstance() != nullptr;
+    return GuiThreadGate::pass(
+        [&]
+        {
+            std::uint64_t ticket = 0;
+            {
+                std::lock_guard lock(mutex_);
+                ticket = enter(delegate, waiter);
+            }
+            QueueEvent(new MsgDelegateEvent(delegate, waiter, ticket));
+        });
 }
-
-} // namespace
 
 bool MessageDelegateServer::post(MessageDelegate* delegate)
 {
-    if (!canQueue())
-    {
-        delete delegate;
-        return false;
-    }
-    std::uint64_t ticket = 0;
-    {
-        std::lock_guard lock(mutex_);
-        ticket = enter(delegate, nullptr);
-    }
-    QueueEvent(new MsgDelegateEvent(delegate, nullptr, ticket));
-    return true;
+    if (queue(delegate, nullptr))
+        return true;
+    delete delegate;
+    return false;
 }
 
 bool MessageDelegateServer::send(MessageDelegate* delegate, std::chrono::milliseconds timeout)
@@ -115,16 +112,14 @@ bool MessageDelegateServer::send(MessageDelegate* delegate, std::chrono::millise
         return true;
     }
 
-    if (!canQueue())
+    Waiter waiter;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!queue(delegate, &waiter))
     {
         delete delegate;
         return false;
     }
-    Waiter waiter;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);
-    // The GUI thread needs the lock to take the delegate, so it cannot start before we wait.
-    QueueEvent(new MsgDelegateEvent(delegate, &waiter, enter(delegate, &waiter)));
     if (!waiter.wake.wait_until(lock, deadline, [&waiter] { return waiter.state != Waiter::State::Queued; }))
     {
         // Withdrawn while still queued: the event finds nothing, and the delegate never runs

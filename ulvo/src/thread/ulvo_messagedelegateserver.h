@@ -28,11 +28,11 @@ public:
     static MessageDelegateServer& instance();
 
     // Takes the delegate and queues it for the GUI thread. False, the delegate deleted unrun,
-    // when no application exists to deliver it. Throws MessageDelegateServerCorruptedException
-    // for a delegate that is already queued.
+    // when no application exists to deliver it or the program is exiting (GuiThreadGate).
+    // Throws MessageDelegateServerCorruptedException for a delegate that is already queued.
     bool post(MessageDelegate* delegate);
     // Takes the delegate and runs it on the GUI thread, waiting for it. From a worker: false when
-    // no application exists, or when the GUI thread did not start it within `timeout`; the
+    // it cannot be posted, or when the GUI thread did not start it within `timeout`; the
     // delegate is then withdrawn, never to run. An exception thrown by the delegate is rethrown
     // here, on the sender's thread.
     bool send(MessageDelegate* delegate, std::chrono::milliseconds timeout = sendDelegateTimeout);
@@ -52,6 +52,8 @@ private:
     MessageDelegateServer() = default;
     // Under the lock; the ticket tells a stale event from a later delegate at the same address.
     std::uint64_t enter(MessageDelegate* delegate, Waiter* waiter);
+    // False when the delegate could not be handed over; it is then not entered.
+    bool queue(MessageDelegate* delegate, Waiter* waiter);
     void runEvent(wxEvent& event);
 
     std::mutex mutex_;

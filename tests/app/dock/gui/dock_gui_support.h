@@ -7,6 +7,7 @@
 #include "dock_maindockpanel.h"
 #include "dock_windowtarget.h"
 
+#include "app_beside_suite.h"
 #include "shown_frame_fixture.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_programresources.h"
@@ -110,24 +111,10 @@ inline void archiveTestViews(ulvo::Archive& archive, wxWindow*& window)
 class ProgramApp
 {
 public:
-    ProgramApp()
-    {
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        m_app = std::make_unique<ulvo::gui::wx::App>();
-        wxAppConsole::SetInstance(suite);
-        m_app->resources().addTable(programImageResources());
-    }
-    ~ProgramApp()
-    {
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        m_app.reset();
-        wxAppConsole::SetInstance(suite);
-    }
-    ProgramApp(const ProgramApp&) = delete;
-    ProgramApp& operator=(const ProgramApp&) = delete;
+    ProgramApp() { m_app->resources().addTable(programImageResources()); }
 
 private:
-    std::unique_ptr<ulvo::gui::wx::App> m_app;
+    AppBesideSuite<ulvo::gui::wx::App> m_app;
 };
 
 class DockWindowFixture : public ShownFrameFixture

@@ -3,6 +3,7 @@
 #include "dock_caption.h"
 #include "dock_drag.h"
 
+#include "app_beside_suite.h"
 #include "shown_frame_fixture.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_dpi.h"
@@ -261,9 +262,7 @@ TEST_F(DockCaptionTest, ActiveWhileTheFocusIsInsideItsParent)
 
 TEST_F(DockCaptionTest, FollowsTheApplicationsFocusChangesButNotAFocusGoingNowhere)
 {
-    wxAppConsole* suite = wxAppConsole::GetInstance();
-    auto app = std::make_unique<ulvo::gui::wx::App>();
-    wxAppConsole::SetInstance(suite);
+    AppBesideSuite<ulvo::gui::wx::App> app;
     auto* host = new wxWindow(frame, wxID_ANY);
     auto* other = new wxWindow(frame, wxID_ANY);
     auto* view = new wxWindow(host, wxID_ANY);
@@ -277,8 +276,6 @@ TEST_F(DockCaptionTest, FollowsTheApplicationsFocusChangesButNotAFocusGoingNowhe
     caption->Destroy();
     // Gone captions hear nothing more.
     app->focusChanged(other, view);
-    app.reset();
-    wxAppConsole::SetInstance(suite);
 }
 
 TEST(DockButtonTest, TogglesWithoutAToggledIconKeepTheNormalOne)

@@ -4,10 +4,12 @@
 #include "dock_hintgeometry.h"
 #include "dock_hints.h"
 
+#include "app_beside_suite.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_programresources.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -55,19 +57,15 @@ protected:
         DockWindowFixture::SetUp();
         forceDockOverlayCompositing(false);
         // The site pictures come from the program's catalogue.
-        wxAppConsole* suite = wxAppConsole::GetInstance();
-        app = std::make_unique<ulvo::gui::wx::App>();
-        wxAppConsole::SetInstance(suite);
-        app->resources().addTable(programImageResources());
+        app.emplace();
+        (*app)->resources().addTable(programImageResources());
     }
     void TearDown() override
     {
         tracker.reset();
         forceDockOverlayCompositing(std::nullopt);
         DockWindowFixture::TearDown();
-        wxAppConsole* suite = wxAppConsole::GetInstance();
         app.reset();
-        wxAppConsole::SetInstance(suite);
     }
     // The pane fills the panel's client area.
     HintPane* place(docktest::TestMainDockPanel* panel, HintPane* pane)
@@ -102,7 +100,7 @@ protected:
         return window->GetScreenRect().GetPosition() + wxPoint(8, 8);
     }
 
-    std::unique_ptr<ulvo::gui::wx::App> app;
+    std::optional<AppBesideSuite<ulvo::gui::wx::App>> app;
     FakeSource source;
     ulvo::gui::wx::DragInfo drag;
     DockComponentList panes;

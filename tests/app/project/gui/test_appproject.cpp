@@ -96,6 +96,23 @@ TEST_F(ProjectLogTest, AnOpenedLogLoadsIntoTheTreeWithItsLapsAndSetsTheView)
     EXPECT_EQ(view.end.count(), whole.second);
 }
 
+// A log that does not load has no length to show: the view stays on the log that did.
+TEST_F(ProjectLogTest, ALogThatFailsToLoadLeavesTheViewOnTheLoadedOne)
+{
+    ASSERT_TRUE(logs_.ok());
+    ASSERT_TRUE(project_.openLogFile(text(logs_.sized())));
+    ASSERT_TRUE(awaitLoads(1));
+    const ryn::RangeVariant before = project_.ranges().getView(0);
+    ASSERT_GT(std::get<0>(before).end.count(), 0);
+
+    const std::string garbage = logs_.path("garbage.wnlog");
+    std::ofstream(garbage) << "this is not a log\n";
+    ASSERT_TRUE(project_.openLogFile(text(garbage)));
+    ASSERT_TRUE(awaitLoads(2));
+    EXPECT_EQ(failed_, 1);
+    EXPECT_TRUE(project_.ranges().getView(0) == before);
+}
+
 // The GUI thread stays away from its event loop, as while it builds the log's windows: the
 // loader gets on without it.
 TEST_F(ProjectLogTest, ALogLoadsWhileTheGuiThreadIsBusyElsewhere)

@@ -31,6 +31,7 @@
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 
+#include <gtk/gtk.h>
 #include <wx/display.h>
 #include <wx/weakref.h>
 
@@ -259,6 +260,22 @@ TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
     EXPECT_GE(channels.columnAxis()->itemSize(1), channels.GetTextExtent(L"Channel Name").x);
     EXPECT_GE(channels.columnAxis()->itemSize(1), channels.GetTextExtent(longName).x);
     close(maths);
+}
+
+// Window tests start and stop window managers in one process: once one stopped, a frame shown
+// next must not wait for it, to appear a second late under the next one, which hands it the keys.
+TEST(DialogGeometryAfterAWindowManager, TheToolkitSeesItGoneOnceItStopped)
+{
+    {
+        const ulvo::testing::TestWindowManager windowManager;
+        auto* dialog = new wxDialog(nullptr, wxID_ANY, "shown");
+        dialog->Show();
+        const bool shown =
+            ulvo::testing::pumpGuiUntil([&] { return gtk_widget_get_mapped(dialog->GetHandle()) != 0; });
+        dialog->Destroy();
+        ASSERT_TRUE(shown);
+    }
+    EXPECT_FALSE(ulvo::testing::TestWindowManager::toolkitSeesOne());
 }
 
 } // namespace

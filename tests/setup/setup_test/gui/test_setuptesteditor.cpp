@@ -18,6 +18,7 @@ protected:
         SetupEditorTest::SetUp();
         ryn::registerSetupTestDialog();
     }
+    // The registered calibration sync would connect the next test's dialog to a real port.
     void TearDown() override
     {
         // The registration's calibration synchronisation would connect later tests' dialogs to

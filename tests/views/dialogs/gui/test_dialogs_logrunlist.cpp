@@ -1,5 +1,6 @@
 #include "dialogs_logrunlist.h"
 
+#include "app_beside_suite.h"
 #include "memory_settings.h"
 #include "shown_frame_fixture.h"
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -61,16 +63,13 @@ protected:
     void SetUp() override
     {
         ShownFrameFixture::SetUp();
-        m_suiteApp = wxAppConsole::GetInstance();
-        app = std::make_unique<RunListTestApp>();
-        wxAppConsole::SetInstance(m_suiteApp);
+        app.emplace();
         dialog = new LogRunListDialog(frame, "Select Log Run to Download");
     }
     void TearDown() override
     {
         closeDialog();
         app.reset();
-        wxAppConsole::SetInstance(m_suiteApp);
         ShownFrameFixture::TearDown();
     }
 
@@ -154,11 +153,8 @@ protected:
         return result;
     }
 
-    std::unique_ptr<RunListTestApp> app;
+    std::optional<AppBesideSuite<RunListTestApp>> app;
     LogRunListDialog* dialog = nullptr;
-
-private:
-    wxAppConsole* m_suiteApp = nullptr;
 };
 
 TEST_F(LogRunListDialogTest, CellsShowNumbersDatesLengthsAndBeacons)
@@ -378,7 +374,7 @@ TEST_F(LogRunListDialogTest, EraseAndPlacementAreKept)
     EXPECT_FALSE(dialog->eraseAfterDownload());
     dialog->eraseBox()->SetValue(true);
     closeDialog();
-    EXPECT_EQ(app->store.values.count("LogRunListDialog/geometry"), 1u);
+    EXPECT_EQ((*app)->store.values.count("LogRunListDialog/geometry"), 1u);
     dialog = new LogRunListDialog(frame, "again");
     EXPECT_TRUE(dialog->eraseAfterDownload());
 }

@@ -69,9 +69,6 @@ int sendDragEventAt(const wxPoint& point, wxEventType type, DragInfo& info)
 // clang-format off
 wxBEGIN_EVENT_TABLE(DragEventHandler, wxEvtHandler)
     EVT_MOTION(DragEventHandler::onMotion)
-    EVT_LEFT_UP(DragEventHandler::onButtonUp)
-    EVT_MIDDLE_UP(DragEventHandler::onButtonUp)
-    EVT_RIGHT_UP(DragEventHandler::onButtonUp)
     EVT_MOUSE_CAPTURE_LOST(DragEventHandler::onCaptureLost)
     EVT_KEY_UP(DragEventHandler::onKeyUp)
 wxEND_EVENT_TABLE()
@@ -86,12 +83,23 @@ wxEND_EVENT_TABLE()
 DragEventHandler::DragEventHandler() : m_timer(this)
 {
     Bind(wxEVT_TIMER, &DragEventHandler::onTimer, this, m_timer.GetId());
+    // For good: taken out while the toolkit walks its filters, it would cut off the ones after it.
+    wxEvtHandler::AddFilter(&m_releaseWatch);
 }
 
 DragEventHandler::~DragEventHandler()
 {
+    wxEvtHandler::RemoveFilter(&m_releaseWatch);
     m_timer.Stop();
     m_captureWindow.Release();
+}
+
+int DragEventHandler::ReleaseWatch::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (m_driver.m_handler && (type == wxEVT_LEFT_UP || type == wxEVT_MIDDLE_UP || type == wxEVT_RIGHT_UP))
+        m_driver.onButtonUp(static_cast<const wxMouseEvent&>(event));
+    return Event_Skip;
 }
 
 void DragEventHandler::setTimeSource(TimeSource source)
@@ -266,7 +274,7 @@ void DragEventHandler::onMotion(wxMouseEvent& event)
         setHover(wxFindWindowAtPoint(m_info.current), m_info);
 }
 
-void DragEventHandler::onButtonUp(wxMouseEvent& event)
+void DragEventHandler::onButtonUp(const wxMouseEvent& event)
 {
     if (m_info.button == 0 || m_info.button == event.GetButton())
         finish(false);

@@ -56,6 +56,18 @@ public:
     static constexpr int kTimerMs = 50;
 
 private:
+    // Sees a release wherever it lands: one the toolkit queued before the capture was taken goes
+    // to the pressed window, and the capture would otherwise outlive the press.
+    class ReleaseWatch : public wxEventFilter
+    {
+    public:
+        explicit ReleaseWatch(DragEventHandler& driver) : m_driver(driver) {}
+        int FilterEvent(wxEvent& event) override;
+
+    private:
+        DragEventHandler& m_driver;
+    };
+
     DragEventHandler();
 
     static wxWindow* captureWindowFor(wxWindow* origin);
@@ -68,7 +80,7 @@ private:
     void setHover(wxWindow* window, DragInfo& info);
 
     void onMotion(wxMouseEvent& event);
-    void onButtonUp(wxMouseEvent& event);
+    void onButtonUp(const wxMouseEvent& event);
     void onKeyUp(wxKeyEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     void onTimer(wxTimerEvent& event);
@@ -84,6 +96,7 @@ private:
     wxWindow* m_hover = nullptr;
     TimeSource m_time;
     PointerSource m_pointer;
+    ReleaseWatch m_releaseWatch{*this};
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -136,6 +136,8 @@ void ProgressDialog::complete()
     m_completed = true;
     m_button->SetLabel(translate("&OK"));
     setProgress(1.0);
+    // The log keeps Return for its caret; once finished, the one button takes the keys.
+    m_button->SetFocus();
 }
 
 void ProgressDialog::abort()
