@@ -19,6 +19,8 @@
 // The logs are written into a private temporary folder and removed at exit; with less than 4 GiB
 // free there, every benchmark is skipped.
 #include "bench_catreference.h"
+#include "bench_freshprocesses.h"
+#include "bench_interleavedpasses.h"
 #include "bench_largelogs.h"
 #include "bench_paths.h"
 #include "bench_tempfolder.h"
@@ -38,19 +40,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <spawn.h>
+#include <map>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -70,8 +67,8 @@ enum LogReadFormat
 
 // A process of the row benchmarks reads the logs of the one that started it from this folder.
 constexpr const char* kLogReadFolderVariable = "RYN_BENCH_LOGREAD_FOLDER";
-// ...and writes its figures to this file.
-constexpr const char* kLogReadResultVariable = "RYN_BENCH_LOGREAD_RESULT";
+// ...and runs the rounds of this row and format ("ROW FORMAT").
+constexpr const char* kLogReadRowVariable = "RYN_BENCH_LOGREAD_ROW";
 
 // The temporary folder, made once; empty when there is too little room for the logs or it is
 // not on a disk file system (where users keep logs, and where reads from the page cache cost
@@ -730,66 +727,33 @@ LogReadFigures logReadRowRounds(LogReadRow row, LogReadFormat format)
     }
 }
 
-// Run in a process of a row only: the row's rounds, their figures into the result file.
-void BM_LogReadRowProcess(benchmark::State& state)
+// A fresh process of a row: the row's rounds, their figures in milliseconds (nanoseconds kept).
+void logReadFreshRound()
 {
-    const char* result = std::getenv(kLogReadResultVariable);
-    if (!result)
-    {
-        state.SkipWithError("runs in the processes of the row benchmarks only");
-        return;
-    }
-    const auto format = static_cast<LogReadFormat>(state.range(1));
-    if (!logReadReady(state, format))
-        return;
-    LogReadFigures figures;
-    for (auto _ : state)
-        figures = logReadRowRounds(static_cast<LogReadRow>(state.range(0)), format);
-    std::FILE* out = std::fopen(result, "w");
-    if (!out)
+    int row = 0;
+    int format = 0;
+    const char* given = std::getenv(kLogReadRowVariable);
+    if (!given || std::sscanf(given, "%d %d", &row, &format) != 2 ||
+        logReadPath(static_cast<LogReadFormat>(format)).empty())
         std::abort();
-    std::fprintf(out, "%.9f %.9f %.9f %.9f\n", figures.ours, figures.oursCpu, figures.reference,
-                 figures.referenceCpu);
-    std::fclose(out);
+    const LogReadFigures figures = logReadRowRounds(static_cast<LogReadRow>(row), static_cast<LogReadFormat>(format));
+    ryn::bench::printFreshFigure("ours_ms", figures.ours * 1000);
+    ryn::bench::printFreshFigure("ours_cpu_ms", figures.oursCpu * 1000);
+    ryn::bench::printFreshFigure("reference_ms", figures.reference * 1000);
+    ryn::bench::printFreshFigure("reference_cpu_ms", figures.referenceCpu * 1000);
 }
-BENCHMARK(BM_LogReadRowProcess)
-    ->ArgsProduct({{kLogReadRowOpenAndRead, kLogReadRowEightReaders, kLogReadRowColumnsAgainstCat,
-                    kLogReadRowColumnsAgainstChannels},
-                   {kLogReadWnlog, kLogReadKpo, kLogReadUlvo}})
-    ->Iterations(1);
 
 LogReadFigures logReadFreshProcess(LogReadRow row, LogReadFormat format)
 {
-    const std::filesystem::path result = logReadFolder() / "row.figures";
-    std::filesystem::remove(result);
-    const std::string filter = "--benchmark_filter=^BM_LogReadRowProcess/" + std::to_string(row) + "/" +
-                               std::to_string(format) + "/";
-    std::vector<char*> argv{const_cast<char*>("bench_logread"), const_cast<char*>(filter.c_str()), nullptr};
     ::setenv(kLogReadFolderVariable, logReadFolder().c_str(), 1);
-    ::setenv(kLogReadResultVariable, result.c_str(), 1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    ::setenv(kLogReadRowVariable, (std::to_string(row) + " " + std::to_string(format)).c_str(), 1);
+    std::map<std::string, std::vector<double>> figures = ryn::bench::runFreshProcesses(1);
     ::unsetenv(kLogReadFolderVariable);
-    ::unsetenv(kLogReadResultVariable);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+    ::unsetenv(kLogReadRowVariable);
+    if (figures.size() != 4)
         std::abort();
-    LogReadFigures figures;
-    std::ifstream in(result);
-    if (!(in >> figures.ours >> figures.oursCpu >> figures.reference >> figures.referenceCpu))
-        std::abort();
-    return figures;
-}
-
-double logReadMedian(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return {figures["ours_ms"][0] / 1000, figures["ours_cpu_ms"][0] / 1000, figures["reference_ms"][0] / 1000,
+            figures["reference_cpu_ms"][0] / 1000};
 }
 
 // ratio = ours / reference of each process: for the open and read the worst is the largest, for
@@ -821,16 +785,16 @@ void logReadRowAcrossProcesses(benchmark::State& state, LogReadRow row)
     const std::string against = speedup                                    ? "speedup"
                                 : row == kLogReadRowColumnsAgainstChannels ? "vs_channels"
                                                                            : "vs_cat";
-    state.counters[against + "_median"] = logReadMedian(ratios);
+    state.counters[against + "_median"] = ryn::bench::median(ratios);
     state.counters[against + "_worst"] = speedup ? *std::min_element(ratios.begin(), ratios.end())
-                                                 : *std::max_element(ratios.begin(), ratios.end());
-    state.counters["cpu_" + against + "_median"] = logReadMedian(cpuRatios);
-    state.counters["wall_ms_median"] = logReadMedian(ours);
-    state.counters["cpu_ms_median"] = logReadMedian(oursCpu);
-    state.counters["cores"] = logReadMedian(oursCpu) / logReadMedian(ours);
+                                                 : ryn::bench::worst(ratios);
+    state.counters["cpu_" + against + "_median"] = ryn::bench::median(cpuRatios);
+    state.counters["wall_ms_median"] = ryn::bench::median(ours);
+    state.counters["cpu_ms_median"] = ryn::bench::median(oursCpu);
+    state.counters["cores"] = ryn::bench::median(oursCpu) / ryn::bench::median(ours);
     state.counters[speedup                                    ? "one_reader_x8_ms_median"
                    : row == kLogReadRowColumnsAgainstChannels ? "channel_read_ms_median"
-                                                              : "cat_ms_median"] = logReadMedian(references);
+                                                              : "cat_ms_median"] = ryn::bench::median(references);
 }
 
 // Open + read of every channel against a warm `cat` of the file: vs_cat = ours / cat (goals
@@ -888,3 +852,14 @@ BENCHMARK(BM_LogReadRowEightReadersAgainstOne)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    ryn::bench::exitAfterFreshRound(argc, argv, logReadFreshRound);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -286,13 +286,18 @@ LimitsCacheLoad LimitsCacheFile::decode(const std::vector<std::uint8_t>& bytes, 
 
 bool LimitsCacheFile::write(const ulvo::String& path, const LimitsCacheRecord& record)
 {
+    const std::vector<std::uint8_t> bytes = encode(record);
+    return writeBytes(path, bytes.data(), bytes.size());
+}
+
+bool LimitsCacheFile::writeBytes(const ulvo::String& path, const void* bytes, std::size_t count)
+{
     try
     {
         const std::filesystem::path target(ulvo::toUtf8(path));
         if (path.empty() || !makeLimitsCacheFolders(target.parent_path()))
             return false;
-        const std::vector<std::uint8_t> bytes = encode(record);
-        ulvo::fs::writeFile(path, bytes.data(), bytes.size());
+        ulvo::fs::writeFile(path, bytes, count);
         return true;
     }
     catch (const std::exception&)

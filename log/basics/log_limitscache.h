@@ -7,6 +7,7 @@
 
 #include "ulvo_string.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ public:
     // Writes through a temporary file in the same folder (created private to the user) renamed
     // into place; false when that failed.
     static bool write(const ulvo::String& path, const LimitsCacheRecord& record);
+    // As write, for other files kept in a log's cache folder.
+    static bool writeBytes(const ulvo::String& path, const void* bytes, std::size_t count);
     // Reads and decodes the file, deleting an obsolete one and touching a used one.
     static LimitsCacheLoad read(const ulvo::String& path, std::uint64_t stamp, const std::string& signature,
                                 LimitsCacheRecord& out);

@@ -1,5 +1,7 @@
 #include "ulvolog_datablock.h"
 
+#include "ulvolog_checkedvalues.h"
+
 #include "setup_item.h"
 
 #include "ulvo_exception.h"
@@ -103,6 +105,7 @@ UlvoLogDataBlock::UlvoLogDataBlock(BL5_Item dataItem, std::uint32_t elementSize)
     if (m_file && at <= m_file->size && m_byteSize <= m_file->size - at)
     {
         m_mapped = m_file->bytes + at;
+        m_fileOffset = at;
         m_hashesMapped = ownCheck != 0;
     }
     else
@@ -121,7 +124,7 @@ UlvoLogDataBlock::UlvoLogDataBlock(UlvoLogDataBlock&& other) noexcept
     : m_session(other.m_session), m_data(other.m_data), m_byteSize(other.m_byteSize),
       m_elementCount(other.m_elementCount), m_elementSize(other.m_elementSize), m_own(std::move(other.m_own)),
       m_checkTaken(other.m_checkTaken.load()), m_file(std::move(other.m_file)), m_mapped(other.m_mapped),
-      m_hashesMapped(other.m_hashesMapped), m_checkState(other.m_checkState.load())
+      m_fileOffset(other.m_fileOffset), m_hashesMapped(other.m_hashesMapped), m_checkState(other.m_checkState.load())
 {
 }
 
@@ -136,6 +139,7 @@ UlvoLogDataBlock& UlvoLogDataBlock::operator=(UlvoLogDataBlock&& other) noexcept
     m_checkTaken = other.m_checkTaken.load();
     m_file = std::move(other.m_file);
     m_mapped = other.m_mapped;
+    m_fileOffset = other.m_fileOffset;
     m_hashesMapped = other.m_hashesMapped;
     m_checkState = other.m_checkState.load();
     return *this;
@@ -256,12 +260,21 @@ bool UlvoLogDataBlock::takeCheck() const
 
 bool UlvoLogDataBlock::hashMapped() const noexcept
 {
+    // Bytes that passed while the file was as it is now pass again without hashing them.
+    std::uint64_t saved = 0;
+    const bool savedKnown = BL5_getValueCheckHash(m_session, m_data, &saved) == BL5_OK;
+    if (savedKnown && UlvoLogCheckedValues::passed(m_file->handle, m_fileOffset, m_byteSize, saved))
+        return BL5_settleValueCheck(m_session, m_data, saved) == BL5_OK;
     std::uint64_t hash = 0;
     auto digest = [&] { hash = XXH64(m_mapped, m_byteSize, 0); };
-    return ulvo::runMappedRead(
-               m_mapped, m_byteSize, [](void* context) { (*static_cast<decltype(digest)*>(context))(); },
-               &digest) &&
-           BL5_settleValueCheck(m_session, m_data, hash) == BL5_OK;
+    const bool passed =
+        ulvo::runMappedRead(
+            m_mapped, m_byteSize, [](void* context) { (*static_cast<decltype(digest)*>(context))(); },
+            &digest) &&
+        BL5_settleValueCheck(m_session, m_data, hash) == BL5_OK;
+    if (passed && savedKnown)
+        UlvoLogCheckedValues::remember(m_file->handle, m_fileOffset, m_byteSize, saved);
+    return passed;
 }
 
 bool UlvoLogDataBlock::takeHashing() const noexcept

@@ -180,6 +180,8 @@ private:
     // other threads share the page cache's bytes instead of each reading its own.
     std::shared_ptr<const UlvoLogFileMapping> m_file;
     const std::uint8_t* m_mapped = nullptr;
+    // Where the mapped data starts in the file.
+    std::uint64_t m_fileOffset = 0;
     // The storage's check covers exactly the data: hashed here from the mapping.
     bool m_hashesMapped = false;
     enum CheckState : int

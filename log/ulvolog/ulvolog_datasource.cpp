@@ -1,5 +1,7 @@
 #include "ulvolog_datasource.h"
 
+#include "ulvolog_checkedvalues.h"
+
 #include "setup_loggersetupkps.h"
 
 #include "ulvo_brindleitem.h"
@@ -150,6 +152,7 @@ bool LogDataSourceUlvoLog::openImpl(const ulvo::String& path, ulvo::String& erro
         error = m_session.errorText();
         return false;
     }
+    UlvoLogCheckedValues::load(path);
     if (m_session.runs().empty())
     {
         error = ulvo::translate("File does not contain any log runs.");
@@ -258,7 +261,10 @@ void LogDataSourceUlvoLog::closeImpl()
     // freed streams.
     m_slots.clear();
     m_selectedRuns.clear();
+    const ulvo::String path = m_session.path();
     m_session.close();
+    if (!path.empty())
+        UlvoLogCheckedValues::save(path);
 }
 
 void LogDataSourceUlvoLog::getInfo(LogDataSourceInfo& info)

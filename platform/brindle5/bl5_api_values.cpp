@@ -390,4 +390,18 @@ extern "C"
         return result == BL5_OK ? BL5_OK : bl5Result(node, result);
     }
 
+    int BL5_getValueCheckHash(BL5_Session session, BL5_Value handle, uint64_t* hash)
+    {
+        bl5::Item* node = nullptr;
+        int error = 0;
+        const bl5::Value* value = bl5HandleValue(session, handle, node, error);
+        if (!value)
+            return node && !node->deleted ? bl5Result(node, error) : error;
+        if (!hash || !value->onDisk() || !value->disk->check ||
+            !value->disk->check->isExactly(value->disk->offset, value->disk->size))
+            return bl5Result(node, BL5_ERR_INVALID_ARGUMENT);
+        *hash = value->disk->check->savedHash();
+        return BL5_OK;
+    }
+
 } // extern "C"

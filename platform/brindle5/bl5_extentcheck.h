@@ -31,6 +31,8 @@ public:
         return offset == m_offset && size == m_size;
     }
     int settle(std::uint64_t hash) const;
+    // The XXH64 the trailer gives.
+    std::uint64_t savedHash() const { return m_hash; }
 
 private:
     enum State : int

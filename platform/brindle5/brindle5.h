@@ -308,6 +308,9 @@ extern "C"
     // For such a reader that hashed the data's bytes (XXH64, seed 0): decides its own check as a
     // read would, BL5_ERR_BAD_TRAILER when they differ from the saved ones.
     int BL5_settleValueCheck(BL5_Session session, BL5_Value value, uint64_t hash);
+    // The hash such a check compares with, as the file saved it; BL5_ERR_INVALID_ARGUMENT as for
+    // BL5_settleValueCheck.
+    int BL5_getValueCheckHash(BL5_Session session, BL5_Value value, uint64_t* hash);
 
     // Bookmarks live while the session is open.
     int32_t BL5_createBookmark(BL5_Item item);
