@@ -165,6 +165,38 @@ TEST_F(NewSetupWizardTest, TheOpenSetupsTypeIsPreselected)
     }
 }
 
+// As a user opens it from the editor's menu and picks a type with the arrow keys.
+TEST_F(NewSetupWizardTest, ArrowKeysInTheWizardTheEditorOpensMoveItsTypeChoice)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    SetupEditor& editor = shown(kvtSetup(30));
+    int before = -1;
+    int after = -1;
+    AnswerHook answer(
+        [&](wxDialog* dialog)
+        {
+            auto* opened = dynamic_cast<nw::Wizard*>(dialog);
+            ASSERT_NE(opened, nullptr);
+            wxListBox* list = opened->typePage()->list();
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return list->IsShownOnScreen(); }));
+            // The keys follow the pointer on a display without a window manager.
+            const wxPoint inside = opened->GetScreenRect().GetTopLeft() + wxPoint(40, 60);
+            XTestPointer::moveTo(inside.x, inside.y);
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == inside; }));
+            list->SetFocus();
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == list; }));
+            before = list->GetSelection();
+            XTestKeyboard::tap("Down");
+            ulvo::testing::pumpGuiUntil([&] { return list->GetSelection() != before; });
+            after = list->GetSelection();
+            opened->EndModal(wxID_CANCEL);
+        });
+    EXPECT_FALSE(editor.showNewSetupWizard());
+    XTestPointer::moveTo(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+    EXPECT_GE(before, 0);
+    EXPECT_EQ(after, before + 1);
+}
+
 TEST_F(NewSetupWizardTest, FinishGivesTheEditorAnEmptySetupOfThePreselectedType)
 {
     SetupEditor& editor = make();

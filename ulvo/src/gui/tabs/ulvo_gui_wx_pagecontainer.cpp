@@ -3,6 +3,7 @@
 #include "ulvo_messagedelegateserver.h"
 
 #include <algorithm>
+#include <gtk/gtk.h>
 
 namespace ulvo::gui::wx
 {
@@ -28,6 +29,10 @@ void PageContainer::addPage(wxWindow* page)
         if (wxSizer* holder = page->GetContainingSizer())
             holder->Detach(page);
         page->Reparent(this);
+        // The toolkit keeps a window moved into a shown parent hidden until the next idle time;
+        // a dialog shown before then gives the keyboard to a control nobody can see or type into.
+        if (page->IsShown())
+            gtk_widget_show(page->GetHandle());
     }
     m_pages.push_back(page);
     if (m_current)
