@@ -159,18 +159,7 @@ double runRound(BenchTimes& ours, BenchTimes& reference, bool oursFirst)
 
 void BM_SchemaLoadAndClassOf(benchmark::State& state)
 {
-    BenchTimes ours;
-    BenchTimes reference;
-    std::int64_t rounds = 0;
-    for (auto _ : state)
-        runRound(ours, reference, rounds++ % 2 == 0);
-    const double n = static_cast<double>(rounds);
-    state.counters["ours_ms"] = ours.wall / n / 1e6;
-    state.counters["ref_ms"] = reference.wall / n / 1e6;
-    state.counters["ours_cpu_ms"] = ours.cpu / n / 1e6;
-    state.counters["ref_cpu_ms"] = reference.cpu / n / 1e6;
-    state.counters["ratio"] = ours.wall / reference.wall;
-    state.counters["cpu_ratio"] = ours.cpu / reference.cpu;
+    runPairedRounds(state, runRound);
 }
 BENCHMARK(BM_SchemaLoadAndClassOf)->Unit(benchmark::kMillisecond)->Iterations(6);
 
