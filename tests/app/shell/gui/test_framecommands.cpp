@@ -35,7 +35,6 @@
 #include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_toolbarart.h"
 
-#include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 
@@ -306,21 +305,32 @@ TEST_F(FrameCommandsTest, AltAndAMenuLetterOpenItsMenuWhileTheProjectExplorerHas
     keys->SetFocus();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == keys; }));
     wxMenu* opened = nullptr;
-    frame->Bind(wxEVT_MENU_OPEN,
-                [&opened](wxMenuEvent& event)
-                {
-                    event.Skip();
-                    if (opened == nullptr && event.GetMenu() != nullptr)
-                    {
-                        opened = event.GetMenu();
-                        GtkWidget* shown = opened->m_menu;
-                        wxTheApp->CallAfter([shown] { gtk_menu_popdown(GTK_MENU(shown)); });
-                    }
-                });
+    bool closed = false;
+    const auto onOpen = [&opened](wxMenuEvent& event)
+    {
+        event.Skip();
+        if (opened == nullptr)
+            opened = event.GetMenu();
+    };
+    const auto onClose = [&closed](wxMenuEvent& event)
+    {
+        event.Skip();
+        closed = true;
+    };
+    frame->Bind(wxEVT_MENU_OPEN, onOpen);
+    frame->Bind(wxEVT_MENU_CLOSE, onClose);
     ulvo::testing::XTestKeyboard::tapWith("Alt_L", "f");
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&opened] { return opened != nullptr; }))
-        << "the explorer's type-to-find kept Alt+F from the menu bar";
-    EXPECT_EQ(opened, frame->GetMenuBar()->GetMenu(0));
+    const bool shown = ulvo::testing::pumpGuiUntil([&opened] { return opened != nullptr; });
+    EXPECT_TRUE(shown) << "the explorer's type-to-find kept Alt+F from the menu bar";
+    if (shown)
+    {
+        EXPECT_EQ(opened, frame->GetMenuBar()->GetMenu(0));
+        // Closed by the keyboard too, as the user would: the toolkit ends its own menu.
+        ulvo::testing::XTestKeyboard::tap("Escape");
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&closed] { return closed; }));
+    }
+    frame->Unbind(wxEVT_MENU_OPEN, onOpen);
+    frame->Unbind(wxEVT_MENU_CLOSE, onClose);
     settle();
 }
 
