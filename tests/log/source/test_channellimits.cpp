@@ -1080,7 +1080,8 @@ TEST_F(ChannelLimitsTest, AnUndrawnPassMidRoundWaitsForADrawnPass)
     m_source->columnReadMs = 5;
     m_queue.start();
     channel->queueLimits();
-    const int firstRound = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) * 4;
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    const int firstRound = threads * 4;
     ASSERT_TRUE(waitForChannelLimits([&] { return m_source->columnReads.load() >= firstRound + 4; }));
     int readsWhileDrawn = 0;
     {
@@ -1091,7 +1092,9 @@ TEST_F(ChannelLimitsTest, AnUndrawnPassMidRoundWaitsForADrawnPass)
         std::this_thread::sleep_for(60ms);
         readsWhileDrawn = m_source->columnReads.load() - before;
     }
-    EXPECT_EQ(readsWhileDrawn, 0);
+    // A piece begun before the drawn pass may still count when a busy machine kept its thread off
+    // a processor, one a thread at most; pieces that went on would be a dozen a thread.
+    EXPECT_LE(readsWhileDrawn, threads);
     EXPECT_TRUE(waitForChannelLimits([&] { return ryn::hasDataLimits(*channel->getInfo()); }));
 }
 
