@@ -49,28 +49,17 @@ void CardComms::run()
 {
     nameWorker(texts_.family);
     std::optional<ulvo::String> failure;
-    try
-    {
-        // A drive that went is never made again: nothing may be written outside a card.
-        if (!ulvo::fs::directoryExists(driveRoot_))
-            result_ = LoggerResult::Failed;
-        else
-            work();
-    }
-    catch (const ulvo::Exception& error)
-    {
-        failure = error.message();
-    }
-    catch (const std::exception& error)
-    {
-        failure = ulvo::fromUtf8(error.what());
-    }
-    catch (...)
-    {
-        // Whatever ended the work, the caller still waits for a result.
-        result_ = LoggerResult::Failed;
-    }
-    if (failure)
+    const bool finished = runWork(
+        [this]
+        {
+            // A drive that went is never made again: nothing may be written outside a card.
+            if (!ulvo::fs::directoryExists(driveRoot_))
+                result_ = LoggerResult::Failed;
+            else
+                work();
+        },
+        failure);
+    if (!finished)
         result_ = LoggerResult::Failed;
     // A stopped or failed conversion leaves nothing the user could take for a whole log.
     if (writesArgument() && result_ != LoggerResult::Success && ulvo::fs::exists(argument_))

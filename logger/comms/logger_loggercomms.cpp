@@ -321,6 +321,28 @@ void LoggerComms::finishOperation(LoggerResult::Code code, const std::optional<u
     postResult(code);
 }
 
+bool LoggerComms::runWork(const std::function<void()>& work, std::optional<ulvo::String>& failure)
+{
+    try
+    {
+        work();
+        return true;
+    }
+    catch (const ulvo::Exception& error)
+    {
+        failure = error.message();
+    }
+    catch (const std::exception& error)
+    {
+        failure = ulvo::fromUtf8(error.what());
+    }
+    catch (...)
+    {
+        // Whatever ended the work, the caller still waits for a result.
+    }
+    return false;
+}
+
 void LoggerComms::endWorker() noexcept
 {
     stop();

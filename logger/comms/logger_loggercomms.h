@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -134,6 +135,9 @@ protected:
     // The end of every run: the status text of the code (or of the exception that ended the
     // work), delivered with the progress ahead of the log line and the result.
     void finishOperation(LoggerResult::Code code, const std::optional<ulvo::String>& failure = std::nullopt);
+    // Runs an operation's work on the worker; false when an exception ended it, with the
+    // exception's text in `failure` when it had one.
+    static bool runWork(const std::function<void()>& work, std::optional<ulvo::String>& failure);
     // Stops and joins the worker; the destructor of each class that defines work calls it, so that
     // the worker never runs in a half-destroyed object.
     void endWorker() noexcept;

@@ -173,30 +173,18 @@ void DisplayLoggerLink::run()
     result_ = LoggerResult::Failed;
     possibleCorruption_ = false;
     std::optional<ulvo::String> failure;
-    try
-    {
-        if (openDevice())
+    const bool finished = runWork(
+        [this]
         {
+            if (!openDevice())
+                return;
             if (!runningFlag().load())
                 result_ = LoggerResult::Aborted;
             else
                 dispatch();
-        }
-    }
-    catch (const ulvo::Exception& error)
-    {
-        failure = error.message();
-    }
-    catch (const std::exception& error)
-    {
-        failure = ulvo::fromUtf8(error.what());
-    }
-    catch (...)
-    {
-        // Whatever ended the work, the caller still waits for a result.
-        result_ = LoggerResult::Failed;
-    }
-    if (failure)
+        },
+        failure);
+    if (!finished)
         result_ = LoggerResult::Failed;
     closePort();
     if (!runningFlag().load())

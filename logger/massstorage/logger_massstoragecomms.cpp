@@ -274,32 +274,21 @@ void MassStorageLoggerComms::run()
 {
     nameWorker(kWorkerFamily);
     std::optional<ulvo::String> failure;
-    try
-    {
-        // A drive that went is never made again: nothing may be written outside a drive.
-        if (!ulvo::fs::directoryExists(driveRoot_) || !listing_.read(driveRoot_, &runningFlag()))
-            result_ = LoggerResult::Failed;
-        else
+    const bool finished = runWork(
+        [this]
         {
+            // A drive that went is never made again: nothing may be written outside a drive.
+            if (!ulvo::fs::directoryExists(driveRoot_) || !listing_.read(driveRoot_, &runningFlag()))
+            {
+                result_ = LoggerResult::Failed;
+                return;
+            }
             resolvePaths(listing_);
             perform();
             writeClockFile();
-        }
-    }
-    catch (const ulvo::Exception& error)
-    {
-        failure = error.message();
-    }
-    catch (const std::exception& error)
-    {
-        failure = ulvo::fromUtf8(error.what());
-    }
-    catch (...)
-    {
-        // Whatever ended the work, the caller still waits for a result.
-        result_ = LoggerResult::Failed;
-    }
-    if (failure)
+        },
+        failure);
+    if (!finished)
         result_ = LoggerResult::Failed;
     if (operation_ == DownloadLogOperation || operation_ == DownloadSetupOperation)
         dropFailedOutput(argument_);
