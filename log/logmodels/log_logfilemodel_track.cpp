@@ -68,7 +68,7 @@ void LogFileModelImpl::trackSourceClosed(LogFile* logFile)
 
 void LogFileModelImpl::trackFinished()
 {
-    if (!trackCreator)
+    if (!trackCreator || trackCreator->overtaken())
         return;
     const TrackPtr result = trackCreator->result();
     if (!result)
@@ -77,11 +77,16 @@ void LogFileModelImpl::trackFinished()
             track->statusText = ulvo::translate(L"Failed to create track");
         return;
     }
-    // The computation knows only the parameters: the name stays the user's.
+    // The computation knows only the parameters it was asked with: the name and the GPS beacons
+    // and waypoints, which it does not read, stay as the user has them now.
     if (result != track)
     {
         if (track)
+        {
             result->name = track->name;
+            result->params.gpsLapBeacons = track->params.gpsLapBeacons;
+            result->params.gpsWaypoints = track->params.gpsWaypoints;
+        }
         track = result;
     }
     model.handLapBeacons(track->lapBeacons);

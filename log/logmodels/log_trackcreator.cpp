@@ -35,6 +35,12 @@ TrackPtr TrackCreator::result() const
     return m_result;
 }
 
+bool TrackCreator::overtaken() const
+{
+    const std::lock_guard<std::mutex> held(m_mutex);
+    return m_answered != m_requests;
+}
+
 void TrackCreator::onStopRequest()
 {
     {
@@ -83,6 +89,7 @@ void TrackCreator::run()
             if (!isRunning() || m_requests != number)
                 continue;
             m_result = std::move(track);
+            m_answered = number;
         }
         ulvo::gui::wx::GuiThreadQueue::post(m_finished);
     }

@@ -44,6 +44,9 @@ public:
     void submit(const TrackParams& params, const LogFilePtr& logFile) { request(params, logFile); }
     // The last calculation that stood, or null.
     TrackPtr result() const;
+    // True while a request newer than the last calculation that stood waits or runs: a
+    // `finished` raised before it was made is stale, and its null result is no failure.
+    bool overtaken() const;
     ulvo::Signal<>& finished() { return m_finished; }
 
 protected:
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<Job> m_pending;
     // Counts requests, so that a calculation knows when it has been overtaken.
     std::uint64_t m_requests = 0;
+    std::uint64_t m_answered = 0;
     TrackPtr m_result;
     ulvo::Signal<> m_finished;
 };

@@ -54,6 +54,8 @@ struct TrackRenderRequest
     double panY = 0.0;
     // Layer 0 and layer 1; null for a layer without the channel.
     std::vector<TrackColourChannelPtr> layerChannels;
+    // Handed back with the image, so that the caller knows which request it shows.
+    std::uint64_t serial = 0;
 };
 
 } // namespace ryn

@@ -106,6 +106,7 @@ void TrackRenderThread::plot()
             image = TrackImage();
         }
     }
+    image.serial = m_state.request.serial;
     m_state.request.layerChannels.clear();
     m_handler(std::move(image));
 }

@@ -25,6 +25,8 @@ struct TrackImage
     std::vector<unsigned char> pixels;
     // Normalised track positions to the image's pixels, as the image was drawn.
     agg::trans_affine transform;
+    // The serial of the request drawn.
+    std::uint64_t serial = 0;
 };
 
 class TrackRenderThread : public ulvo::Thread, private ITrackPlotControl

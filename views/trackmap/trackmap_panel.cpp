@@ -237,6 +237,8 @@ void TrackPanel::startTrackCreation()
 
 void TrackPanel::onTrackCreated()
 {
+    if (m_creator->overtaken())
+        return;
     const TrackPtr result = m_creator->result();
     m_track = result;
     m_statusText =
@@ -533,6 +535,7 @@ void TrackPanel::render()
 {
     const wxRect area = drawingArea();
     TrackRenderRequest request = renderRequest(area.width, area.height, false);
+    request.serial = ++m_renderSerial;
     request.oneShotFlag = m_colourChannelChanged ? 1 : 0;
     m_colourChannelChanged = false;
     TrackPtr track;
@@ -608,6 +611,7 @@ void TrackPanel::takeImage()
         return;
     putImage(m_image, *image);
     m_renderTransform = image->transform;
+    m_imageSerial = image->serial;
     Refresh();
 }
 

@@ -108,7 +108,8 @@ public:
     // Where a driver marker at that distance stands, in pixels; false without a track length.
     bool markerAt(double distance, wxRealPoint& pixel, double& heading) const;
     // Whether the last finished image is on screen.
-    bool hasImage() const { return m_image.IsOk(); }
+    // An image of the panel as it now is: the last render asked for has been drawn.
+    bool hasImage() const { return m_image.IsOk() && !m_renderQueued && m_imageSerial == m_renderSerial; }
     const wxString& statusText() const { return m_statusText; }
     // The image of the panel as it paints, for prints and pictures.
     wxBitmap paintToBitmap();
@@ -222,6 +223,9 @@ private:
     wxPoint m_lastDragPoint;
 
     bool m_renderQueued = false;
+    // Counts renders asked for; the image shows the one numbered m_imageSerial.
+    std::uint64_t m_renderSerial = 0;
+    std::uint64_t m_imageSerial = 0;
     std::unique_ptr<TrackRenderThread> m_renderer;
     std::mutex m_imageMutex;
     std::optional<TrackImage> m_pendingImage;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -183,6 +186,47 @@ TEST_F(LogFileModelTrackTest, ARenamedSourceIsFoundWhenATrackStillNamesTheOldPat
     model.setTrack(stale);
     EXPECT_EQ(model.getTrack()->getSourceLogFile(), a);
     EXPECT_EQ(model.getTrack()->params.source, a->getFileName());
+}
+
+// A calculation answers the parameters it was asked with: beacons added while it runs stay, and a
+// calculation overtaken by a newer request is not reported as a failure.
+TEST_F(LogFileModelTrackTest, BeaconsAddedWhileTheTrackIsCalculatedStayAndAnOvertakenOneIsNoFailure)
+{
+    std::promise<void> release;
+    const std::shared_future<void> gate = release.get_future().share();
+    model.setTrackComputation(
+        [this, gate](const ryn::TrackCreator::Job& job)
+        {
+            if (++calculations > 1)
+                gate.wait();
+            TrackPtr track(new Track(job.params));
+            track->points = {{0, 0}, {10, 0}, {10, 10}};
+            return track;
+        });
+    LogFile* a = load("a.fake");
+    Track generated;
+    generated.name = L"Club";
+    generated.setSourceLogFile(a);
+    model.setTrack(generated);
+    const TrackPtr held = model.getTrack();
+    model.recalculateTrack();
+    // The first answer is posted, and a second request overtakes it before it is delivered.
+    while (calculations.load() < 1)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    model.recalculateTrack();
+    ryn::GpsLapBeacons beacons;
+    beacons.beacons.push_back(ryn::GpsLapBeacon{});
+    model.setGpsLapBeacons(beacons);
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(model.getTrack().get(), held.get());
+    EXPECT_EQ(held->statusText, ulvo::translate(L"Calculating Track..."));
+
+    release.set_value();
+    ASSERT_TRUE(project.pumpUntil([&] { return model.getTrack()->hasPoints(); }));
+    EXPECT_EQ(model.getTrack()->params.gpsLapBeacons, beacons);
+    EXPECT_EQ(model.getTrack()->name, L"Club");
+    EXPECT_EQ(model.getTrack()->statusText, L"");
 }
 
 } // namespace

@@ -594,10 +594,13 @@ TEST_F(GpsOnlyTrackViewTest, ALapBeaconAddedOnTheMapCutsALapAPassAndTheProjectKe
     project->logFileModel().setTrack(track);
     project->logFileModel().recalculateTrack();
     ryn::TrackPanel& panel = view->panel();
+    // The log's distance may arrive after the first calculation and ask for another.
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
-        [&] { return panel.track() && panel.track()->hasPoints() && panel.hasImage(); }))
-        << (panel.track() ? panel.track()->statusText.utf8_string() : "no track");
-    EXPECT_TRUE(panel.statusText().empty()) << panel.statusText().utf8_string();
+        [&] {
+            return panel.track() && panel.track()->hasPoints() && panel.hasImage() &&
+                   panel.statusText().empty();
+        }))
+        << panel.statusText().utf8_string();
 
     const ryn::TrackPoint& start = panel.track()->points.front();
     const wxPoint at = pixelNearest({start.longitude, start.latitude, 0.0});
