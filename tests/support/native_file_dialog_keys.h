@@ -75,6 +75,27 @@ public:
             return true;
         };
     }
+    // Waits for the question GTK asks over the dialog itself, such as whether to replace a file,
+    // and gives it the answer (a GTK response, GTK_RESPONSE_ACCEPT for its affirmative button).
+    static Step gtkQuestionAnswered(int response)
+    {
+        return [response](wxFileDialog& dialog)
+        {
+            GList* windows = gtk_window_list_toplevels();
+            GtkWidget* question = nullptr;
+            for (GList* node = windows; node != nullptr; node = node->next)
+            {
+                auto* window = GTK_WINDOW(node->data);
+                if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+                    gtk_window_get_transient_for(window) == GTK_WINDOW(dialog.GetHandle()))
+                    question = GTK_WIDGET(window);
+            }
+            g_list_free(windows);
+            if (question != nullptr)
+                gtk_dialog_response(GTK_DIALOG(question), response);
+            return question != nullptr;
+        };
+    }
     // Waits until the dialog lets its Open or Save button be pressed.
     static Step acceptEnabled()
     {

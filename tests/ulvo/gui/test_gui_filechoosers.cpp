@@ -293,6 +293,26 @@ TEST_F(FileChooserTest, ACompletedNameOfAnExistingFileIsAskedAbout)
     }
 }
 
+// GTK asks itself about a typed name of an existing file; the program does not ask again.
+TEST_F(FileChooserTest, AFileGtkAskedAboutIsNotAskedAboutAgain)
+{
+    ScratchFolder scratch;
+    scratch.write("setups/hub.kvt", "old");
+    const String folder = String(scratch / "setups");
+    uw::FileDialogSettings record;
+    record.directory = folder;
+    record.wildcard = "Setups (*.kvt)|*.kvt";
+    record.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    const NativeFileDialogKeys keys({NativeFileDialogKeys::typed("hub.kvt"),
+                                     NativeFileDialogKeys::acceptEnabled(),
+                                     NativeFileDialogKeys::pressed("Return"),
+                                     NativeFileDialogKeys::gtkQuestionAnswered(GTK_RESPONSE_ACCEPT)},
+                                    [](const std::string&) { return wxID_NO; });
+    EXPECT_TRUE(record.show(frame));
+    EXPECT_TRUE(keys.others.empty());
+    EXPECT_EQ(record.path.utf8_string(), (folder + "/hub.kvt").utf8_string());
+}
+
 class FileBrowseEditTest : public FileChooserTest
 {
 protected:

@@ -115,6 +115,15 @@ extern "C" gboolean enableAcceptBeforeReturn(GtkWidget* dialog, GdkEventKey* key
     return FALSE;
 }
 
+// Keeps the path GTK asks the user about replacing.
+extern "C" GtkFileChooserConfirmation noteConfirmedPath(GtkFileChooser* chooser, gpointer confirmed)
+{
+    gchar* path = gtk_file_chooser_get_filename(chooser);
+    *static_cast<String*>(confirmed) = path != nullptr ? fs::fromNative(path) : String();
+    g_free(path);
+    return GTK_FILE_CHOOSER_CONFIRMATION_CONFIRM;
+}
+
 } // namespace
 
 FileDialog::FileDialog(wxWindow* parent, const String& message, const String& directory, const String& file,
@@ -124,6 +133,7 @@ FileDialog::FileDialog(wxWindow* parent, const String& message, const String& di
                    wxS("filedlg"))
 {
     g_signal_connect(GetHandle(), "key-press-event", G_CALLBACK(enableAcceptBeforeReturn), nullptr);
+    g_signal_connect(GetHandle(), "confirm-overwrite", G_CALLBACK(noteConfirmedPath), &m_confirmedPath);
 }
 
 int FileDialog::ShowModal()
@@ -133,27 +143,30 @@ int FileDialog::ShowModal()
     for (;;)
     {
         m_completedPath.clear();
+        m_confirmedPath.clear();
         const int result = wxFileDialog::ShowModal();
         if (result != wxID_OK || !HasFlag(wxFD_SAVE) || completeSavedName())
             return result;
     }
 }
 
-// False when the completed name is a file the user does not want to replace.
+// False when the chosen file is one the user does not want to replace.
 bool FileDialog::completeSavedName()
 {
     const String chosen = GetPath();
     const String wildcard = GetWildcard();
     const String patterns = wildcard.Contains(L"|") ? filterPatternAt(wildcard, GetFilterIndex()) : wildcard;
     const String completed = withFilterExtension(chosen, patterns);
-    if (completed == chosen)
-        return true;
-    // GTK takes a new folder only later: the dialog keeps the completed path itself, and shows it
-    // when it opens again.
-    m_completedPath = completed;
-    SetPath(completed);
-    // GTK asked about the name as typed, not about the completed one.
-    if (!HasFlag(wxFD_OVERWRITE_PROMPT) || !fs::exists(completed))
+    if (completed != chosen)
+    {
+        // GTK takes a new folder only later: the dialog keeps the completed path itself, and
+        // shows it when it opens again.
+        m_completedPath = completed;
+        SetPath(completed);
+    }
+    // GTK asked about the name it checked, if any: not about a completed one, nor about the one its
+    // own completion of the typed name may have put in the field after the check.
+    if (!HasFlag(wxFD_OVERWRITE_PROMPT) || completed == m_confirmedPath || !fs::exists(completed))
         return true;
     return msgbox::AppMessageBox(
                translate(L"\"%1\" already exists.  Overwrite?").arg(fs::fileName(completed)),

@@ -21,8 +21,9 @@ public:
                const String& wildcard, long style);
 
     // Every other top-level window but the parent's is disabled while the dialog runs. A saved
-    // name without an extension the selected filter accepts gets the filter's own; when that
-    // names a file the user will not overwrite, the dialog opens again on the completed name.
+    // name without an extension the selected filter accepts gets the filter's own; when the
+    // saved file exists and GTK did not ask about it, the user is asked, and No opens the dialog
+    // again on that name.
     int ShowModal() override;
     wxString GetPath() const override;
 
@@ -31,6 +32,8 @@ private:
 
     // The saved name as completed; empty while the dialog's own stands.
     String m_completedPath;
+    // The file GTK asked about replacing in this run; empty when it asked about none.
+    String m_confirmedPath;
 };
 
 // The wildcard as GTK needs it: "*.*" would hide files without a dot, so it becomes "*"; and GTK
