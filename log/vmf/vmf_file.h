@@ -295,6 +295,7 @@ private:
     void attachTimeSource(Source& source);
     TimeSourcePtr readTimeSource(BL5_Item item);
 
+    std::map<const LogChannelInfo*, LogRate> setupSourceRates() const;
     void writeSources();
     void writeRateItem(Source& source, const LogRate& rate);
     bool sharesRateItem(const Source& source, BL5_Item rateItem) const;

@@ -492,9 +492,30 @@ LogChannelInfo::Ptr File::outputByName(const ulvo::String& name) const
     return nullptr;
 }
 
+// A setup logs a source as fast as the fastest output that reads it; an output logged Off counts,
+// so a source read only by such outputs is Off, as a new setup holds it.
+std::map<const LogChannelInfo*, LogRate> File::setupSourceRates() const
+{
+    std::map<const LogChannelInfo*, LogRate> rates;
+    for (const OutputPtr& output : m_outputs)
+    {
+        const LogChannelInfo& info = *output->info;
+        if (info.flags.maths)
+            continue;
+        if (const LogChannelInfo::Ptr base = info.getBase())
+        {
+            const auto [entry, added] = rates.try_emplace(base.get(), LogRate::Kind::Undefined);
+            entry->second = LogRate::faster(entry->second, info.logRate);
+        }
+    }
+    return rates;
+}
+
 void File::writeSources()
 {
     BL5_Session session = m_session.handle();
+    const std::map<const LogChannelInfo*, LogRate> setupRates =
+        m_hasChannelData ? std::map<const LogChannelInfo*, LogRate>() : setupSourceRates();
     for (const SourcePtr& source : m_sources)
     {
         BL5_Item item = bookmarked(session, source->info->storageBookmark);
@@ -519,11 +540,8 @@ void File::writeSources()
         LogRate rate = info.logRate;
         if (!m_hasChannelData)
         {
-            rate = LogRate(LogRate::Kind::Undefined);
-            // Outputs logged Off say nothing about the source's rate.
-            for (const LogChannelInfo::Ptr& derived : info.derived())
-                if (derived && !derived->flags.maths && derived->logRate.kind() != LogRate::Kind::Off)
-                    rate = LogRate::faster(rate, derived->logRate);
+            const auto found = setupRates.find(&info);
+            rate = found == setupRates.end() ? LogRate(LogRate::Kind::Undefined) : found->second;
         }
         writeRateItem(*source, rate);
     }

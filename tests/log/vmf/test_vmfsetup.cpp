@@ -133,6 +133,7 @@ TEST_F(VmfSetup, ChannelsAddMoveAndRemove)
     file.addSource(b);
     LogChannelInfo::Ptr outA = LogChannelInfo::createDerived(a);
     outA->name = L"Out A";
+    outA->logRate = ryn::LogRate::fromMilliseconds(10);
     LogChannelInfo::Ptr outB = LogChannelInfo::createDerived(b);
     outB->name = L"Out B";
     file.addOutput(outA);
@@ -162,6 +163,7 @@ TEST_F(VmfSetup, ChannelsAddMoveAndRemove)
     EXPECT_EQ(back.mathChannelAt(0)->script, L"'Out A'+1");
     BL5_Item logger = back.loggerItem();
     EXPECT_EQ(BL5_getItemCount(logger, 133), 1) << "a setup stores the rate of the source an output uses";
+    EXPECT_EQ(back.sourceAt(0)->info->logRate, ryn::LogRate::fromMilliseconds(10));
 }
 
 } // namespace

@@ -317,6 +317,22 @@ TEST_F(OutputsPageTest, SystemClipboardCarriesTheCopiedTextAsUnicode)
     EXPECT_EQ(page.rows().element(before - 1)->name, ulvo::String(L"Öldruck"));
 }
 
+// The rates the Rate column shows are the rates the setup's file keeps: a new RK3 setup reads the
+// same before it is saved and once it is opened again.
+TEST_F(OutputsPageTest, ANewRk3SetupShowsTheRatesItShowsWhenReopened)
+{
+    SetupOutputsPage& page = outputs(30);
+    const std::vector<std::string> made = column(page.rows(), 0);
+    EXPECT_EQ(made, (std::vector<std::string>{"OFF", "OFF"}));
+    SetupEditor& editor = *page.editor();
+    const ulvo::String path = ulvo::testing::pathText(sandbox / "rates.rk3");
+    ASSERT_TRUE(editor.saveSetupTo(path));
+    ASSERT_TRUE(editor.loadSetup(path));
+    page.updateFromSetup();
+    EXPECT_EQ(rowNames(page), (std::vector<std::string>{"Battery", "CJT"}));
+    EXPECT_EQ(column(page.rows(), 0), made);
+}
+
 TEST_F(OutputsPageTest, Screenshot)
 {
     SetupOutputsPage& page = outputs(30, {L"RPM", L"Throttle", L"Oil & Water"});
