@@ -484,6 +484,43 @@ void File::orderOutputs()
     m_outputs = std::move(ordered);
 }
 
+// The setup pages change what an output reads on its definition alone: its channel follows the
+// definition before the setup is written.
+void File::followOutputBases()
+{
+    bool changed = false;
+    for (const OutputPtr& output : m_outputs)
+    {
+        const LogChannelInfo& info = *output->info;
+        const LogChannelInfo::Ptr base = info.getBase();
+        if (info.flags.maths || output->standalone || (output->base ? output->base->info == base : !base))
+            continue;
+        output->base = channelOf(base.get());
+        changed = true;
+        if (BL5_Item item = output->base ? nullptr : output->item(m_session.handle()))
+        {
+            BL5_removeReference(item, kRefBase);
+            BL5_removeReference(item, kRefRate);
+        }
+    }
+    // An output read through another one reaches its data through the new chain.
+    if (changed)
+        for (const OutputPtr& output : m_outputs)
+            output->forgetDataSource();
+}
+
+std::shared_ptr<Channel> File::channelOf(const LogChannelInfo* definition)
+{
+    if (!definition)
+        return nullptr;
+    if (const std::vector<SourcePtr>* sources = sourcesOf(definition); sources && !sources->empty())
+        return sources->front();
+    const auto found =
+        std::find_if(m_outputs.begin(), m_outputs.end(),
+                     [definition](const OutputPtr& output) { return output->info.get() == definition; });
+    return found == m_outputs.end() ? nullptr : *found;
+}
+
 LogChannelInfo::Ptr File::outputByName(const ulvo::String& name) const
 {
     for (const OutputPtr& output : m_outputs)
