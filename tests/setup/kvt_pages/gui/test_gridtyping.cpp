@@ -200,6 +200,8 @@ TEST_F(SetupGridTyping, ReturnInAUnitsCellWritesItsRowOnlyAndAnExactNameWins)
         ASSERT_TRUE(pumpGuiUntil([&] { return selector->completionHandler().isPopupShown(); }));
         if (c.listOpen)
         {
+            saveShot(selector->completionHandler().popupWindow(),
+                     (std::string("unit_named_") + c.typed + ".png").c_str());
             // The list takes the first Return: the unit it highlights.
             XTestKeyboard::tap("Return");
             ASSERT_TRUE(pumpGuiUntil([&] { return !selector->completionHandler().isPopupShown(); }));
