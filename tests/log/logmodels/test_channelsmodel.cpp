@@ -225,6 +225,24 @@ TEST_F(ChannelsModelTest, NewNamesTakeThePaletteInTurnAndKeepTheirPropertiesWhil
     EXPECT_EQ(channels->getDecimalPlacesSetting(L"Speed"), 3);
 }
 
+// The empty name is no channel (a trace being read from a project has none yet): looking it up
+// keeps no record and takes no palette colour, so a project saved again holds what it held.
+TEST_F(ChannelsModelTest, TheEmptyNameKeepsNoRecordAndTakesNoColour)
+{
+    channels->getChannelColour(L"").decimalPlaces = 4;
+    channels->getViewRange(L"", nullptr, nullptr);
+    EXPECT_EQ(channels->getDecimalPlacesSetting(L""), -1);
+    EXPECT_EQ(channels->getChannelColour(L"A").colour.colour(), paletteColour(1));
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"channels");
+    channels->serialize(out);
+    out.leaveChild();
+    ulvo::String xml;
+    out.toString(xml, false);
+    EXPECT_EQ(xml.Find(L"<key name=\"\"/>"), wxNOT_FOUND) << xml.utf8_string();
+    EXPECT_NE(xml.Find(L"<key name=\"A\"/>"), wxNOT_FOUND) << xml.utf8_string();
+}
+
 TEST_F(ChannelsModelTest, SettingTheSameValueAgainChangesNothing)
 {
     int displayChanges = 0;
