@@ -88,7 +88,7 @@ public:
     {
         m_values[channel] = value;
     }
-    bool hasMediator() const override { return false; }
+    bool isConnected() const override { return false; }
 
 private:
     std::map<ulvo::Uuid, ulvocom::Var> m_values;

@@ -89,21 +89,27 @@ void MathManagerDialog::defineActions()
         {m_actions.remove, "delete.png", L"Delete selection", L"&Delete\tDel", nullptr},
         {m_actions.selectAll, "select-all.png", L"Select All", L"Select &All\tCtrl-A",
          &MathManagerPanel::selectAll},
-        {m_actions.selectNone, "select-none.png", L"Select None", L"Select &None\tESC",
-         &MathManagerPanel::selectNone},
+        {m_actions.selectNone, "select-none.png", L"Select None", L"Select &None\tESC", nullptr},
     };
+    MathManagerPanel* panel = m_panel;
     for (const Definition& definition : definitions)
     {
         definition.action.define(this, ulvo::translate(definition.label), ulvo::translate(definition.help),
                                  ulvo::gui::wx::FindPngIcon(std::string(definition.icon)));
         definition.action.setShortHelp(ulvo::translate(definition.help));
-        MathManagerPanel* panel = m_panel;
-        auto run = definition.run;
-        if (run)
+        if (auto run = definition.run)
             definition.action.activated.connect(this, [panel, run] { (panel->*run)(); });
-        else
-            definition.action.activated.connect(this, [panel] { panel->deleteSelected(); });
     }
+    m_actions.remove.activated.connect(this, [panel] { panel->deleteSelected(); });
+    // Escape with no rows to unselect is left to the dialog, which puts itself away as others do.
+    const auto selectNone = [panel](bool, ulvo::gui::wx::ActionEventArgs& args)
+    {
+        if (panel->canSelectNone() && !panel->channelGrid().selection().isEmpty())
+            panel->selectNone();
+        else
+            args.handled = false;
+    };
+    m_actions.selectNone.activated.connect(this, selectNone);
 }
 
 MathManagerDialog* MathManagerDialog::instance()

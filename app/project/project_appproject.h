@@ -341,6 +341,9 @@ private:
     // The saved track replaces the model's; one calculated from the log is calculated again.
     void readTrack(ulvo::Archive& archive);
     void finishRead(const ryn::TRange<ryn::TimeValue>& selection, const ryn::TRange<ryn::TimeValue>& view);
+    // Whether the track differs from the one seen last, which it then becomes: a calculation that
+    // gives back the track the project stores changes nothing to save.
+    bool takeTrackChange();
     void reapplyFirstSelection();
     void emitViewChanged();
     void emitChannelPropertiesChanged();
@@ -365,6 +368,7 @@ private:
     wxWeakRef<wxWindow> m_paletteDialog;
     ulvo::Signal<> m_mathsChanged;
     ulvo::String m_pendingPrimaryPath;
+    ryn::TrackPtr m_seenTrack;
     // A track this program cannot read yet, written back as it came.
     int m_offsetDragLayer = -1;
 };

@@ -197,14 +197,31 @@ void AppProject::handleEvent(const ryn::events::TrackChanged& event)
 {
     trackChanged();
     dispatch(event);
-    setModified();
+    if (takeTrackChange())
+        setModified();
 }
 
 void AppProject::handleEvent(const ryn::events::GpsLapBeaconsChanged& event)
 {
     gpsLapBeaconsChanged();
     dispatch(event);
+    takeTrackChange();
     setModified();
+}
+
+bool AppProject::takeTrackChange()
+{
+    const ryn::TrackPtr track = m_logFileModel->getTrack();
+    if (!track)
+    {
+        const bool had = bool(m_seenTrack);
+        m_seenTrack = ryn::TrackPtr();
+        return had;
+    }
+    if (m_seenTrack && *m_seenTrack == *track)
+        return false;
+    m_seenTrack = ryn::TrackPtr(new ryn::Track(*track));
+    return true;
 }
 
 void AppProject::handleEvent(const ryn::events::LayersChanged& event)

@@ -6,6 +6,7 @@
 #include "workspace_maindocumentpanel.h"
 #include "workspace_workpage.h"
 
+#include "channels_view.h"
 #include "dock_dockedwindow.h"
 #include "logwindow_view.h"
 
@@ -411,14 +412,17 @@ void AppMainFrame::addFirstViews()
     suspendModified(true);
     try
     {
-        DockedWindow* list = dockIntoWorkPage(page, buildDockedView(L"ChannelsView", m_project.get(), page));
+        AppPanel* listView = nullptr;
+        DockedWindow* list =
+            dockIntoWorkPage(page, buildDockedView(L"ChannelsView", m_project.get(), page, {}, &listView));
         AppPanel* view = nullptr;
         DockedWindow* trace =
             dockIntoWorkPage(page, buildDockedView(L"LogView", m_project.get(), page, {}, &view));
         if (list != nullptr && trace != nullptr)
             page->placeSideBySide(*trace, *list);
-        if (auto* logView = dynamic_cast<LogView*>(view))
-            logView->resetLanes();
+        auto* logView = dynamic_cast<LogView*>(view);
+        if (auto* channels = dynamic_cast<ChannelsView*>(listView); logView != nullptr && channels != nullptr)
+            logView->buildDefaultLanes(channels->model().shownChannelNames());
     }
     catch (const std::exception& error)
     {

@@ -127,6 +127,7 @@ void StatusBar::setProject(AppProject* project)
         m_project->viewChanged.disconnectReceiver(this);
         m_project->selectionTimeChanged.disconnectReceiver(this);
         m_project->selectionDistanceChanged.disconnectReceiver(this);
+        m_project->logClosed.disconnectReceiver(this);
     }
     m_project = project;
     if (m_project == nullptr)
@@ -141,6 +142,7 @@ void StatusBar::setProject(AppProject* project)
     m_project->viewChanged.connect(this, [this] { update(); });
     m_project->selectionTimeChanged.connect(this, [this] { update(); });
     m_project->selectionDistanceChanged.connect(this, [this] { update(); });
+    m_project->logClosed.connect(this, [this](ryn::LogFile*) { update(); });
 }
 
 ulvo::String StatusBar::deltaTimeText(ryn::TimeValue length)
@@ -169,6 +171,16 @@ void StatusBar::update()
 {
     if (m_project == nullptr)
         return;
+    m_modeLabel->SetLabel(UserSettings::instance().quickModeEnabled ? ulvo::translate(L"Quick Mode")
+                                                                    : ulvo::translate(L"Project Mode"));
+    // Without a log there is nothing to measure: the figures of a closed one would stay.
+    if (m_project->logFileCount() == 0)
+    {
+        for (ulvo::gui::wx::Label* label :
+             {m_deltaTimeLabel, m_deltaDistanceLabel, m_cursorTimeLabel, m_cursorDistanceLabel})
+            label->SetLabel(ulvo::String());
+        return;
+    }
     ulvo::String unit = m_project->distanceUnitName();
     if (unit.empty())
         unit = L"m";
@@ -187,8 +199,6 @@ void StatusBar::update()
         distance = ranges.getViewDistance();
     m_deltaDistanceLabel->SetLabel(
         deltaDistanceText(m_project->toDistanceUnits(distance.end - distance.start), unit));
-    m_modeLabel->SetLabel(UserSettings::instance().quickModeEnabled ? ulvo::translate(L"Quick Mode")
-                                                                    : ulvo::translate(L"Project Mode"));
 }
 
 void StatusBar::setProgress(double fraction)

@@ -35,7 +35,7 @@ public:
 
     void setProject(AppProject* project);
     AppProject* project() const { return m_project; }
-    // Fields 2 to 6 from the project; nothing without one.
+    // Fields 2 to 6 from the project, 2 to 5 empty while it has no log; nothing without a project.
     void update();
     // Shown while 0 <= fraction < 1, as a percentage; its field has no width while it is hidden.
     void setProgress(double fraction);

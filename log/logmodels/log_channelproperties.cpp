@@ -393,19 +393,16 @@ void roundRangeOutward(double& lo, double& hi)
 {
     if (lo > hi)
         std::swap(lo, hi);
-    // Steps of a tenth of the extent: a step of the whole span left up to three quarters of an
-    // axis empty (50 to 230 km/h rounded to 0 to 400).
-    constexpr double kStepsPerExtent = 10;
     double stepLo = 0;
     double stepHi = 0;
     if (lo < 0 && hi > 0)
     {
-        stepLo = rangeStep(-lo / kStepsPerExtent);
-        stepHi = rangeStep(hi / kStepsPerExtent);
+        stepLo = rangeStep(-lo);
+        stepHi = rangeStep(hi);
     }
     else
     {
-        stepLo = stepHi = rangeStep((hi - lo) / kStepsPerExtent);
+        stepLo = stepHi = rangeStep(hi - lo);
     }
     // Ends next to the largest double would round past it: they stay as they are.
     if (const double rounded = std::floor(lo / stepLo) * stepLo; std::isfinite(rounded))

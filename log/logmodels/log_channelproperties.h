@@ -84,8 +84,8 @@ void serializeChannelProperties(ulvo::Archive& archive, ChannelPropertiesMap& ma
 // The smallest 1, 2 or 5 times a power of ten not below |span|, with its sign; 1 for 0 and for a
 // span that is not finite (a channel without data has no range to round).
 double rangeStep(double span);
-// Widens (lo, hi), ordered first, outward to multiples of the step of a tenth of its span; a
-// range across zero rounds each side by the step of a tenth of that side.
+// Widens (lo, hi), ordered first, outward to multiples of the step; a range across zero rounds
+// each side by its own step.
 void roundRangeOutward(double& lo, double& hi);
 
 // Adds one channel definition of the record's name to its automatic range and view range; ends

@@ -97,7 +97,8 @@ public:
     void refreshCursorValues();
 
     // Colours.
-    // The name's record, made on first use with the palette's next channel colour.
+    // The name's record, made on first use with the palette's next channel colour; the empty
+    // name is given a blank one that is not kept.
     ChannelProperties& getChannelColour(const ChannelName& name);
     ulvo::gui::wx::SmartColour& setChannelColour(const ChannelName& name,
                                                  const ulvo::gui::wx::SmartColour& colour);
@@ -303,6 +304,8 @@ private:
     ByName<ChannelProperties*> m_records;
     // The same records in a list, for the passes over all of them.
     std::vector<ChannelProperties*> m_recordList;
+    // What the empty name, which is no channel, is given: blank, and neither kept nor saved.
+    ChannelProperties m_noChannel;
     // Per file and channel of the last rebuild, the record of the definition's name (null for a
     // hidden one): the same definition has the same name, so it costs no lookup.
     struct RecordTarget

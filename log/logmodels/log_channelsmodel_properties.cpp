@@ -12,6 +12,11 @@ ChannelProperties& ChannelsModel::getChannelColour(const ChannelName& name)
 {
     if (const auto indexed = m_records.find(name); indexed != m_records.end())
         return *indexed->second;
+    if (name.empty())
+    {
+        m_noChannel = ChannelProperties();
+        return m_noChannel;
+    }
     const auto [found, added] = m_properties.try_emplace(name);
     if (m_records.emplace(name, &found->second).second)
         m_recordList.push_back(&found->second);

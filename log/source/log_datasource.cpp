@@ -239,6 +239,11 @@ bool LogDataSource::keepsOpenedBytes(ulvo::FileLook)
     return false;
 }
 
+bool LogDataSource::isTimeChannel(const LogChannelInfo&)
+{
+    return false;
+}
+
 bool LogDataSource::needsLimits()
 {
     const StateConstPtr state = loadChannelsState();

@@ -159,6 +159,9 @@ public:
     // that nothing read of it before is taken for what it holds now. Sources that cannot tell
     // answer false, and no column reader reads ahead of them. False by default.
     virtual bool keepsOpenedBytes(ulvo::FileLook look);
+    // Whether the channel of that definition holds the log's own time words rather than a
+    // measured value. None by default.
+    virtual bool isTimeChannel(const LogChannelInfo& definition);
     virtual bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) = 0;
     virtual std::int64_t getSampleTime(std::uint64_t channelIndex, std::uint64_t sampleIndex) = 0;
     virtual bool getStoredRange(LogChannel& channel, std::uint64_t* first, std::uint64_t* second) = 0;

@@ -437,6 +437,7 @@ void File::commit()
                     ? BL5_getBookmark(m_session.handle(), static_cast<std::int32_t>(sensor->bookmark))
                     : nullptr)
             sensor->writeBrindle(item);
+    followOutputBases();
     writeSources();
     writeOutputs();
     writeMathChannels();

@@ -295,6 +295,9 @@ private:
     void attachTimeSource(Source& source);
     TimeSourcePtr readTimeSource(BL5_Item item);
 
+    void followOutputBases();
+    std::shared_ptr<Channel> channelOf(const LogChannelInfo* definition);
+    std::map<const LogChannelInfo*, LogRate> setupSourceRates() const;
     void writeSources();
     void writeRateItem(Source& source, const LogRate& rate);
     bool sharesRateItem(const Source& source, BL5_Item rateItem) const;

@@ -484,6 +484,43 @@ void File::orderOutputs()
     m_outputs = std::move(ordered);
 }
 
+// The setup pages change what an output reads on its definition alone: its channel follows the
+// definition before the setup is written.
+void File::followOutputBases()
+{
+    bool changed = false;
+    for (const OutputPtr& output : m_outputs)
+    {
+        const LogChannelInfo& info = *output->info;
+        const LogChannelInfo::Ptr base = info.getBase();
+        if (info.flags.maths || output->standalone || (output->base ? output->base->info == base : !base))
+            continue;
+        output->base = channelOf(base.get());
+        changed = true;
+        if (BL5_Item item = output->base ? nullptr : output->item(m_session.handle()))
+        {
+            BL5_removeReference(item, kRefBase);
+            BL5_removeReference(item, kRefRate);
+        }
+    }
+    // An output read through another one reaches its data through the new chain.
+    if (changed)
+        for (const OutputPtr& output : m_outputs)
+            output->forgetDataSource();
+}
+
+std::shared_ptr<Channel> File::channelOf(const LogChannelInfo* definition)
+{
+    if (!definition)
+        return nullptr;
+    if (const std::vector<SourcePtr>* sources = sourcesOf(definition); sources && !sources->empty())
+        return sources->front();
+    const auto found =
+        std::find_if(m_outputs.begin(), m_outputs.end(),
+                     [definition](const OutputPtr& output) { return output->info.get() == definition; });
+    return found == m_outputs.end() ? nullptr : *found;
+}
+
 LogChannelInfo::Ptr File::outputByName(const ulvo::String& name) const
 {
     for (const OutputPtr& output : m_outputs)
@@ -492,9 +529,30 @@ LogChannelInfo::Ptr File::outputByName(const ulvo::String& name) const
     return nullptr;
 }
 
+// A setup logs a source as fast as the fastest output that reads it; an output logged Off counts,
+// so a source read only by such outputs is Off, as a new setup holds it.
+std::map<const LogChannelInfo*, LogRate> File::setupSourceRates() const
+{
+    std::map<const LogChannelInfo*, LogRate> rates;
+    for (const OutputPtr& output : m_outputs)
+    {
+        const LogChannelInfo& info = *output->info;
+        if (info.flags.maths)
+            continue;
+        if (const LogChannelInfo::Ptr base = info.getBase())
+        {
+            const auto [entry, added] = rates.try_emplace(base.get(), LogRate::Kind::Undefined);
+            entry->second = LogRate::faster(entry->second, info.logRate);
+        }
+    }
+    return rates;
+}
+
 void File::writeSources()
 {
     BL5_Session session = m_session.handle();
+    const std::map<const LogChannelInfo*, LogRate> setupRates =
+        m_hasChannelData ? std::map<const LogChannelInfo*, LogRate>() : setupSourceRates();
     for (const SourcePtr& source : m_sources)
     {
         BL5_Item item = bookmarked(session, source->info->storageBookmark);
@@ -519,11 +577,8 @@ void File::writeSources()
         LogRate rate = info.logRate;
         if (!m_hasChannelData)
         {
-            rate = LogRate(LogRate::Kind::Undefined);
-            // Outputs logged Off say nothing about the source's rate.
-            for (const LogChannelInfo::Ptr& derived : info.derived())
-                if (derived && !derived->flags.maths && derived->logRate.kind() != LogRate::Kind::Off)
-                    rate = LogRate::faster(rate, derived->logRate);
+            const auto found = setupRates.find(&info);
+            rate = found == setupRates.end() ? LogRate(LogRate::Kind::Undefined) : found->second;
         }
         writeRateItem(*source, rate);
     }

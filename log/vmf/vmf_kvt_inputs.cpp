@@ -143,6 +143,12 @@ std::int32_t LoggerSetupKvt::newCanInputKind(int port) const
     return type == kPx10Alias ? 3 : 0;
 }
 
+int LoggerSetupKvt::canInputPort(int port) const
+{
+    const bool none = port < 0 || port == 0xFF;
+    return none && canPortCount() == 1 ? 0 : port;
+}
+
 unsigned LoggerSetupKvt::canPortCount() const
 {
     const std::uint16_t type = loggerType();

@@ -390,9 +390,12 @@ void LoggerSetupKvt::placeInput(const LogChannelInfo::Ptr& input)
     }
     else if (isCanInput(info))
     {
+        // Earlier imports filed the inputs of a one-port setup under no port: they are on its port.
+        input->sourceInt = canInputPort(input->sourceInt);
         m_canInputs.append(input);
-        if (port < m_canPorts.size())
-            m_canPorts[port]->inputs.append(input);
+        const auto canPort = static_cast<std::size_t>(xcpfields::port(info));
+        if (canPort < m_canPorts.size())
+            m_canPorts[canPort]->inputs.append(input);
     }
     else if (isAnalogueInput(info))
         m_analogueInputs.append(input);

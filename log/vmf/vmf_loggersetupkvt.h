@@ -151,6 +151,9 @@ public:
     bool isSerialInput(const LogChannelInfo& input) const;
     ulvo::String inputTypeName(const LogChannelInfo& input) const;
     std::int32_t newCanInputKind(int port) const;
+    // The port of a CAN input made for a port index: on a logger with one CAN port, no port in
+    // particular (-1, or 255 as a port byte) is that port.
+    int canInputPort(int port) const;
 
     // Capabilities.
     unsigned canPortCount() const;

@@ -1,5 +1,6 @@
 #include "log_datasourcewnlog.h"
 
+#include "log_channelinfo.h"
 #include "log_sampleblock.h"
 
 #include "ulvo_fs_path.h"
@@ -230,6 +231,13 @@ LogChannelInfoPtr LogDataSourceWNLog::getMathsInfo(std::uint64_t)
 bool LogDataSourceWNLog::keepsOpenedBytes(ulvo::FileLook look)
 {
     return m_file.keepsOpenedBytes(look);
+}
+
+bool LogDataSourceWNLog::isTimeChannel(const LogChannelInfo& definition)
+{
+    const WnlogHeader& header = m_file.header();
+    return m_file.isOpen() && (definition.channelIndex == header.timeHighIndex ||
+                               definition.channelIndex == header.timeLowIndex);
 }
 
 } // namespace ryn

@@ -33,6 +33,8 @@ public:
     std::uint64_t readRealColumns(std::span<const RealColumn> columns, std::uint64_t first,
                                   std::uint64_t count, ColumnReadHelpers helpers) override;
     bool keepsOpenedBytes(ulvo::FileLook look) override;
+    // "TimeHigh" and "TimeLow".
+    bool isTimeChannel(const LogChannelInfo& definition) override;
     // The last record not after the time; the last record for times after the end.
     bool findSampleIndex(std::uint64_t channelIndex, std::int64_t time, std::uint64_t* index) override;
     // The end time for indexes past the end.

@@ -6,6 +6,7 @@
 #include "ulvocom_ecuconnect.h"
 #include "ulvocom_ecuinstall.h"
 #include "ulvocom_errortext.h"
+#include "ulvocom_identifyrequest.h"
 
 #include "ulvo_logging.h"
 #include "ulvo_messagedelegate.h"
@@ -203,8 +204,23 @@ void BasicEcuMediator::transactionFinished(ulvocom::EcuTransaction* transaction,
     const bool mustClose = result != 0 && transaction && transaction->closeConnectionOnError();
     // No port was chosen: the connect has said so already.
     if (result != 0 && dynamic_cast<ulvocom::EcuConnect*>(transaction) && m_commsFactory)
-        reportError(ulvo::translate(L"Failed to connect: %0").arg(ulvocom::errorText(result)));
+        reportError(connectFailureText(result));
     transactionComplete(transaction, mustClose);
+}
+
+// The receive timeout of an identification that heard nothing at any rate is said in words.
+ulvo::String BasicEcuMediator::connectFailureText(ulvocom::EcuError result) const
+{
+    if (result == ulvocom::comms::IdentifyRequest::kNoAnswer)
+        return ulvo::translate(L"Failed to connect.") + L" " + nothingAnsweredText(m_commsFactory->name());
+    return ulvo::translate(L"Failed to connect: %0").arg(ulvocom::errorText(result));
+}
+
+ulvo::String BasicEcuMediator::nothingAnsweredText(const ulvo::String& port)
+{
+    return ulvo::translate(
+               L"Nothing has answered on %0: check that the logger is powered and connected to this port.")
+        .arg(port);
 }
 
 void BasicEcuMediator::requestMessage(std::uint32_t id, const ulvo::String& text, int level)

@@ -125,6 +125,8 @@ public:
     ulvocom::Ort* ort() const;
     // The chosen entry: the only one without asking, none for an empty list or no choice.
     static std::optional<ulvocom::PortDescriptor> choosePort(const ulvocom::PortList& ports);
+    // What is said of a port on which no logger answers.
+    static ulvo::String nothingAnsweredText(const ulvo::String& port);
 
     // The owner's signals; message, progress and status are emitted on the reporting thread.
     ulvocom::EcuOperationSignals operationSignals;
@@ -161,6 +163,7 @@ private:
     void holdSelf();
     bool linkConnected() const;
     bool start(const ulvocom::EcuTransactionPtr& transaction, const ulvocom::EcuOperationSignals& signals);
+    ulvo::String connectFailureText(ulvocom::EcuError result) const;
 
     std::atomic<std::uint32_t> m_requestCounter{0};
     ulvo::RefCountedGuardedPtr<ulvocom::Ecu> m_ecu;

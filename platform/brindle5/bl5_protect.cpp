@@ -141,12 +141,14 @@ int unsealImage(const unsigned char* data, std::uint64_t size, const BL5_Options
         return BL5_ERR_SIZE_PAST_END;
     if (envelopeEnd != size)
     {
-        const unsigned char* trailer = data + envelopeEnd;
-        if (size - envelopeEnd != WholeTrailerSize ||
-            std::memcmp(trailer,
-                        makeWholeTrailer(XXH64(data, static_cast<std::size_t>(envelopeEnd), 0)).data(),
-                        WholeTrailerSize) != 0)
+        const std::string expected = makeWholeTrailer(XXH64(data, static_cast<std::size_t>(envelopeEnd), 0));
+        const std::uint64_t present = size - envelopeEnd;
+        if (present > WholeTrailerSize ||
+            std::memcmp(data + envelopeEnd, expected.data(), static_cast<std::size_t>(present)) != 0)
             return BL5_ERR_BAD_TRAILER;
+        // The trailer's own bytes, as far as they go: the file stops inside it.
+        if (present < WholeTrailerSize)
+            return BL5_ERR_TRUNCATED;
     }
     unsigned char mac[digestSize];
     hmacOf(salt, head, static_cast<std::size_t>(envelopeEnd - MagicSize - digestSize), mac);

@@ -39,6 +39,7 @@ private:
     int readValue(ReaderFrame& frame, std::uint16_t vid, std::uint32_t& pending, bool& hasPending);
     int readChild(ReaderFrame& frame, std::vector<ReaderFrame>& stack);
     int checkTrailer();
+    int checkTrailerLength(std::uint64_t rest) const;
     int checkWholeTrailer(std::uint64_t imageEnd, std::uint64_t imageHash);
     int checkPayloadTrailer();
 
@@ -183,6 +184,15 @@ int ImageReader::readChild(ReaderFrame& frame, std::vector<ReaderFrame>& stack)
     return result;
 }
 
+// A trailer that stops before its own length is a file cut short; one that goes on is damaged.
+int ImageReader::checkTrailerLength(std::uint64_t rest) const
+{
+    const std::uint64_t left = m_input.size() - m_input.position();
+    if (left < rest)
+        return BL5_ERR_TRUNCATED;
+    return left == rest ? BL5_OK : BL5_ERR_BAD_TRAILER;
+}
+
 int ImageReader::checkTrailer()
 {
     const std::uint64_t imageEnd = m_input.position();
@@ -190,9 +200,13 @@ int ImageReader::checkTrailer()
         return BL5_OK;
     const std::uint64_t imageHash = m_input.structureHash();
     unsigned char head[8];
-    if (m_input.size() - imageEnd < sizeof head || !m_input.read(head, sizeof head) ||
-        std::memcmp(head, TrailerTag, sizeof TrailerTag) != 0)
+    const auto present =
+        static_cast<std::size_t>(std::min<std::uint64_t>(m_input.size() - imageEnd, sizeof head));
+    if (!m_input.read(head, present) ||
+        std::memcmp(head, TrailerTag, std::min(present, sizeof TrailerTag)) != 0)
         return BL5_ERR_BAD_TRAILER;
+    if (present < sizeof head)
+        return BL5_ERR_TRUNCATED;
     switch (getU32(head + 4))
     {
     case WholeTrailerVersion:
@@ -209,8 +223,9 @@ int ImageReader::checkTrailer()
 int ImageReader::checkWholeTrailer(std::uint64_t imageEnd, std::uint64_t imageHash)
 {
     unsigned char hashes[16];
-    if (m_input.size() - m_input.position() != sizeof hashes || !m_input.read(hashes, sizeof hashes) ||
-        getU64(hashes + 8) != imageHash)
+    if (const int length = checkTrailerLength(sizeof hashes); length != BL5_OK)
+        return length;
+    if (!m_input.read(hashes, sizeof hashes) || getU64(hashes + 8) != imageHash)
         return BL5_ERR_BAD_TRAILER;
     const std::uint64_t full = getU64(hashes);
     if (!m_input.isFile())
@@ -227,11 +242,15 @@ int ImageReader::checkWholeTrailer(std::uint64_t imageEnd, std::uint64_t imageHa
 int ImageReader::checkPayloadTrailer()
 {
     unsigned char bytes[8];
-    if (m_input.size() - m_input.position() < 8 || !m_input.read(bytes, 8) || getU32(bytes + 4) != 0)
+    if (m_input.size() - m_input.position() < 8)
+        return BL5_ERR_TRUNCATED;
+    if (!m_input.read(bytes, 8) || getU32(bytes + 4) != 0)
         return BL5_ERR_BAD_TRAILER;
     const std::uint64_t count = getU32(bytes);
-    if (count != m_data.size() || m_input.size() - m_input.position() != 8 * count + 8)
+    if (count != m_data.size())
         return BL5_ERR_BAD_TRAILER;
+    if (const int length = checkTrailerLength(8 * count + 8); length != BL5_OK)
+        return length;
     std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count));
     for (std::uint64_t& hash : hashes)
     {

@@ -30,6 +30,7 @@ namespace A2LImport
 {
 
 inline constexpr std::int32_t kErrorInternal = 1;
+inline constexpr std::int32_t kErrorNotA2l = 2000;
 inline constexpr std::int32_t kErrorExpectedProject = 2001;
 inline constexpr std::int32_t kErrorUndeclared = 2005;
 inline constexpr std::int32_t kErrorExpectedTag = 3005;

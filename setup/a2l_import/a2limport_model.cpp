@@ -1,11 +1,13 @@
 #include "a2limport_model.h"
 
 #include "a2limport_nodes.h"
+#include "a2limport_readcheck.h"
 
 #include "a2l_context.h"
 #include "a2l_errors.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_fs_path.h"
 #include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
@@ -121,6 +123,8 @@ int ModelTraits::cellColumnSpan(const Node& node, const ulvo::ModelIndex& index)
 
 void Model::Reporter::report(const A2L::Diagnostic& diagnostic)
 {
+    if (reading && sink && diagnostic.code < kWarningGeneral)
+        screenReadError(diagnostic);
     if (sink)
         sink->addMessage({diagnostic.code, diagnostic.location.file, diagnostic.location.line,
                       diagnostic.location.column, diagnostic.message});
@@ -129,6 +133,34 @@ void Model::Reporter::report(const A2L::Diagnostic& diagnostic)
         errorsSeen = true;
     if (error && throwOnError && !sink)
         throw A2L::ReporterError(diagnostic);
+}
+
+void Model::Reporter::screenReadError(const A2L::Diagnostic& diagnostic)
+{
+    const A2L::Source* root = reading->size() != 0 ? &(*reading)[0] : nullptr;
+    if (readErrors++ == 0 && root && diagnostic.location.file == root->name())
+    {
+        const std::string_view text(root->begin(), static_cast<std::size_t>(root->end() - root->begin()));
+        if (!isA2lText(text, static_cast<std::size_t>(diagnostic.location.offset)))
+            stopReading({kErrorNotA2l, root->name(), 1, 1,
+                         ulvo::toUtf8(ulvo::String(ulvo::translate(L"\"%0\" is not an A2L file: its first "
+                                                                   L"line reads \"%1\"."))
+                                          .arg(ulvo::fs::fileName(ulvo::fromUtf8(root->name().c_str())))
+                                          .arg(ulvo::fromUtf8(firstLineOf(text).c_str())))});
+    }
+    if (readErrors > kListedReadErrors)
+        stopReading({kWarningGeneral, diagnostic.location.file, diagnostic.location.line,
+                     diagnostic.location.column,
+                     ulvo::toUtf8(ulvo::String(ulvo::translate(L"Reading stopped here after %0 errors; the "
+                                                               L"rest of the file is not read."))
+                                      .arg(kListedReadErrors))});
+}
+
+void Model::Reporter::stopReading(const A2LMessage& message)
+{
+    sink->addMessage(message);
+    errorsSeen = true;
+    throw ReadingStopped();
 }
 
 Model::Model(IA2LMessageSink* sink) : ModelTreeTemplate(this), m_file(std::make_unique<A2L::File>())
@@ -193,8 +225,22 @@ bool Model::parse(const ulvo::String& path)
     } scope{m_reporter.throwOnError, m_reporter.throwOnError};
     m_reporter.throwOnError = true;
     m_reporter.errorsSeen = false;
+    m_reporter.readErrors = 0;
     m_path = path;
-    m_file->load(ulvo::toUtf8(path));
+    struct ReadingScope
+    {
+        Reporter& reporter;
+        ~ReadingScope() { reporter.reading = nullptr; }
+    } reading{m_reporter};
+    m_reporter.reading = &m_file->document.sources();
+    try
+    {
+        m_file->load(ulvo::toUtf8(path));
+    }
+    catch (const ReadingStopped&)
+    {
+        return false;
+    }
     return !m_reporter.errorsSeen;
 }
 

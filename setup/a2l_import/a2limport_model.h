@@ -115,8 +115,21 @@ private:
         void report(const A2L::Diagnostic& diagnostic) override;
 
         IA2LMessageSink* sink = nullptr;
+        // The sources of the read under way, null outside one; its errors are screened.
+        const A2L::SourceSet* reading = nullptr;
+        int readErrors = 0;
         bool throwOnError = false;
         bool errorsSeen = false;
+
+    private:
+        // Lists why the read ends instead of the error, and ends it, for the first error of a file
+        // that is no A2L file and for the first error past a screenful.
+        void screenReadError(const A2L::Diagnostic& diagnostic);
+        [[noreturn]] void stopReading(const A2LMessage& message);
+    };
+    // Ends a read whose further errors are not listed.
+    struct ReadingStopped
+    {
     };
 
     void buildModules(Node& projectNode);

@@ -257,7 +257,7 @@ bool CanFrameKvtImport::acquireInputs()
     {
         LogChannelInfo::Ptr input = LogChannelInfo::create();
         input->flags.rootFlag9 = 1;
-        input->sourceInt = static_cast<std::uint8_t>(m_options.port);
+        input->sourceInt = static_cast<std::uint8_t>(m_setup.canInputPort(m_options.port));
         input->sourceWord = static_cast<std::int16_t>(word);
         input->sourceKind = m_setup.newCanInputKind(m_options.port);
         m_inputs[word] = std::move(input);

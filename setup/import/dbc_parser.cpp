@@ -265,14 +265,12 @@ void Parser::readFrame(std::string_view line)
     cursor.unsignedValue(id);
     std::string name;
     cursor.identifier(name);
+    // The colon after the name may be missing or have blanks before it.
+    cursor.literalAfterBlanks(':');
     std::uint16_t dlc = 0;
+    readField16(cursor, dlc, "DLC");
     std::string transmitter;
-    // A blank before the colon still reads the DLC and the transmitter.
-    if (cursor.literalAfterBlanks(':'))
-    {
-        readField16(cursor, dlc, "DLC");
-        cursor.identifier(transmitter);
-    }
+    cursor.identifier(transmitter);
     m_frame = currentNetwork().createFrame();
     m_frame->setName(name);
     m_frame->setId(id);

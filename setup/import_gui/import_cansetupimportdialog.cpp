@@ -16,6 +16,7 @@
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_geometrysetting.h"
 #include "ulvo_gui_wx_gridcolumnssetting.h"
+#include "ulvo_gui_wx_gridheader.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -41,6 +42,11 @@ constexpr int kSignalRatioTotal = 620;
 constexpr int kSignalEndianColumn = 3;
 constexpr int kSignalTypeColumn = 4;
 constexpr const char* kDbcSettings = "DbcSetupImportDialog/geometry";
+
+int signalPaneHeight(wxWindow& dialog)
+{
+    return static_cast<int>(uw::ScaleForDpi(&dialog, 200u));
+}
 
 template<class Model>
 bool isRow(uw::AbstractModelGrid& grid, const Model& model, int& row)
@@ -95,6 +101,7 @@ CanDatabaseImportDialog::CanDatabaseImportDialog(wxWindow* parent, unsigned port
     Layout();
     spreadSignalColumns();
     widenForSignalColumns();
+    heightenForPanes();
     Centre(wxBOTH);
     showCanIdStyle();
     uw::SettingsChangedEvent::broadcast().connect(this, [this] { showCanIdStyle(); });
@@ -157,12 +164,14 @@ void CanDatabaseImportDialog::layoutWindows(const Wording&)
     // The layout pane is 180 wide and high unless its texts need more.
     const int pane = static_cast<int>(uw::ScaleForDpi(this, 180u));
     const wxSize view = m_messageView->GetMinSize();
+    // The layout view takes what its texts need; the network list keeps whole rows above it.
+    m_networkGrid->SetMinSize(wxSize(-1, networkListHeight()));
     m_innerSplitter->split(m_networkGrid, m_messageView, false);
     m_innerSplitter->setPaneSizes(-1, std::max(pane, view.GetHeight()));
     m_middleSplitter->split(m_innerSplitter, m_frameGrid, true);
     m_middleSplitter->setPaneSizes(std::max(pane, view.GetWidth()), -1);
     m_outerSplitter->split(m_middleSplitter, m_signalGrid, false);
-    m_outerSplitter->setPaneSizes(-1, static_cast<int>(uw::ScaleForDpi(this, 200u)));
+    m_outerSplitter->setPaneSizes(-1, signalPaneHeight(*this));
 
     const int spacing = uw::StandardSpacing();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -210,6 +219,26 @@ void CanDatabaseImportDialog::widenForSignalColumns()
     SetSize(GetSize() + wxSize(width - client, 0));
     Layout();
     spreadSignalColumns();
+}
+
+int CanDatabaseImportDialog::networkListHeight() const
+{
+    const uw::GridHeader* header = m_networkGrid->columnHeader();
+    const int headerHeight = header && header->window() ? header->window()->GetBestSize().GetHeight() : 0;
+    const auto rows = static_cast<int>(2 * m_networkGrid->rowAxis()->defaultSize());
+    return headerHeight + rows + m_networkGrid->GetWindowBorderSize().GetHeight();
+}
+
+void CanDatabaseImportDialog::heightenForPanes()
+{
+    // The outer splitter's least height holds the signal grid's own minimum, not its share.
+    const int needed = m_outerSplitter->GetMinSize().GetHeight() - m_signalGrid->GetMinSize().GetHeight() +
+                       signalPaneHeight(*this);
+    const int shortfall = needed - m_outerSplitter->GetSize().GetHeight();
+    if (shortfall <= 0)
+        return;
+    SetSize(GetSize() + wxSize(0, shortfall));
+    Layout();
 }
 
 int CanDatabaseImportDialog::signalColumnTextWidth(int column) const

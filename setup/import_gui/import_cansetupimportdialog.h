@@ -83,6 +83,11 @@ protected:
     void widenForSignalColumns();
     // What the column needs for its header and its fixed texts.
     int signalColumnTextWidth(int column) const;
+    // The network list's header and two rows.
+    int networkListHeight() const;
+    // A dialog too low for the network list and the layout view above the signal grid's share
+    // grows to hold them.
+    void heightenForPanes();
 
 private:
     void buildWindows(const Wording& wording, unsigned portCount);

@@ -499,6 +499,8 @@ void SetupTestDialog::connectLogger()
     if (!m_setup)
         return;
     dropMediator();
+    // The names lose the marks of the link just closed.
+    m_page->refreshAll();
     if (isRk99Setup())
         m_mediator = EcuMediatorPtr(new RK99EcuMediator);
     else
@@ -530,9 +532,8 @@ void SetupTestDialog::onAnswerWatch()
     const auto port = m_mediator ? m_mediator->heldFactory() : nullptr;
     if (!port || m_answered || (m_commsStatus & kOnline))
         return;
-    onCommsMessage(ulvo::translate(L"Nothing has answered on %0: check that the logger is powered and "
-                                   L"connected to this port. Still trying...")
-                       .arg(port->name()),
+    onCommsMessage(BasicEcuMediator::nothingAnsweredText(port->name()) + L" " +
+                       ulvo::translate(L"Still trying..."),
                    ulvocom::CommsMsgWarning);
 }
 
@@ -563,6 +564,7 @@ void SetupTestDialog::dropMediator()
     m_mediator->closeConnectionAndWait();
     m_mediator = EcuMediatorPtr();
     m_calibration = ulvocom::EcuTransactionPtr();
+    m_commsStatus = 0;
 }
 
 void SetupTestDialog::postToSelf(std::function<void(SetupTestDialog&)> work)
@@ -582,8 +584,17 @@ void SetupTestDialog::onCommsMessage(const ulvo::String& text, int)
 
 void SetupTestDialog::onCommsStatus(std::uint32_t status)
 {
+    const bool wasConnected = isConnected();
     m_commsStatus = status;
     updateStatus();
+    // A closed link, a failed connect's too, polls nothing: its names carry no activity marks.
+    if (isConnected() != wasConnected)
+        m_page->refreshAll();
+}
+
+bool SetupTestDialog::isConnected() const
+{
+    return m_mediator && (m_commsStatus & kConnected);
 }
 
 void SetupTestDialog::setLoggerStatusWord(std::uint32_t word)

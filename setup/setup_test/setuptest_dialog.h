@@ -76,7 +76,9 @@ public:
     ulvocom::Var currentValue(const ulvo::Uuid& channel) const override;
     bool isActive(const ulvo::Uuid& channel) const override;
     void setValue(const ulvo::Uuid& channel, const ulvocom::Var& value) override;
-    bool hasMediator() const override { return m_mediator.get() != nullptr; }
+    bool hasMediator() const { return m_mediator.get() != nullptr; }
+    // A mediator whose link is connected, "Connecting... " included.
+    bool isConnected() const override;
 
     void bindSetup(const ulvo::GuardedPtr<LoggerSetup>& setup) override { setSetup(setup); }
     void setupModified() override { rebuildDataListeners(); }

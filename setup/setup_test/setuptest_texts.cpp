@@ -50,7 +50,7 @@ ulvocom::Var setupTestParseRawValue(const ulvo::String& text)
 ulvo::String setupTestNameText(const ISetupTestValues& values, const LogChannelInfo& channel,
                                const LogChannelInfo* marked)
 {
-    if (!values.hasMediator() || !marked)
+    if (!values.isConnected() || !marked)
         return channel.name;
     return (values.isActive(marked->guid) ? L"\\ " : L"/ ") + channel.name;
 }

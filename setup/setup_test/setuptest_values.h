@@ -1,6 +1,6 @@
 #pragma once
 // What the setup test grids read from and write to their dialog: the last raw value of each
-// channel, whether its latest sample flipped its activity mark, and whether a device is attached.
+// channel, whether its latest sample flipped its activity mark, and whether the link is open.
 #include "ulvo_uuid.h"
 #include "ulvocom_var.h"
 
@@ -18,7 +18,9 @@ public:
     virtual bool isActive(const ulvo::Uuid& channel) const = 0;
     // A typed value: it stays in the table and never reaches the device.
     virtual void setValue(const ulvo::Uuid& channel, const ulvocom::Var& value) = 0;
-    virtual bool hasMediator() const = 0;
+    // The link to the device is open, connecting included: only then do the names carry their
+    // activity marks.
+    virtual bool isConnected() const = 0;
 };
 
 } // namespace ryn

@@ -300,8 +300,11 @@ int printMark(Display* display)
     return found ? 0 : 1;
 }
 
-int hold(double seconds)
+int hold(Display* display, double seconds)
 {
+    // A connection made as the server resets is dropped with the reset: held is only what the
+    // server has answered since.
+    XSync(display, False);
     std::printf("held\n");
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -353,7 +356,7 @@ int main(int argc, char** argv)
         result = 0;
     }
     else if (command == "hold")
-        result = hold(std::atof(argv[2]));
+        result = hold(display, std::atof(argv[2]));
     XCloseDisplay(display);
     return result;
 }

@@ -14,15 +14,6 @@ MetaObject::~MetaObject() = default;
 
 Var MetaObject::step(const Var& raw, int n, const MetaSite&)
 {
-    // A step is a percentage of the value, which would leave a zero cell (every cell of a new
-    // table) at zero for ever: there it is a percentage of one.
-    const bool real = raw.type() == Var::kDouble || raw.type() == Var::kFloat;
-    if (real && raw.toDouble() == 0.0 && n != 0)
-    {
-        const double stepped = static_cast<double>(n) / 100.0;
-        return raw.type() == Var::kDouble ? Var::fromDouble(stepped)
-                                          : Var::fromFloat(static_cast<float>(stepped));
-    }
     return raw.adjustBy(n);
 }
 

@@ -46,6 +46,8 @@ UnitSelector::UnitSelector(wxWindow* parent, long style, const ulvo::units::Unit
     m_completion->setMatchMode(ulvo::CompletionList::kContainingOrAll);
     m_completion->setMatchFunction([this](const ulvo::String& typed, const ulvo::ModelIndex& item)
                                    { return matches(typed, item.row()); });
+    m_completion->setExactFunction([this](const ulvo::String& typed, const ulvo::ModelIndex& item)
+                                   { return isNamedBy(typed, item.row()); });
     m_completion->completionChosen.connect(this,
                                            [this](ulvo::ModelIndex index) { onCompletionChosen(index); });
     m_edit->textEdited.connect(this, [this](const ulvo::String& text) { onTextEdited(text); });
@@ -132,6 +134,19 @@ bool UnitSelector::matches(const ulvo::String& typed, int row) const
                        [&](const ulvo::String& alias) { return unitStartsWithNoCase(alias, typed); });
 }
 
+// The unit that committing the text chooses: its symbol, an alias, its name or its long name.
+const ulvo::units::UnitDefinition* UnitSelector::unitNamedBy(const ulvo::String& text) const
+{
+    return text.empty() ? nullptr : m_system.lookupUnit(ulvo::units::UnitID(text));
+}
+
+bool UnitSelector::isNamedBy(const ulvo::String& typed, int row) const
+{
+    const ulvo::units::UnitDefinition* named = unitNamedBy(typed);
+    return named && row >= 0 && row < m_completions.count() && m_completions.element(row).unit &&
+           m_completions.element(row).unit->id == named->id;
+}
+
 void UnitSelector::setQuantityFilter(const ulvo::String& quantity)
 {
     if (quantity == m_quantityFilter)
@@ -205,11 +220,10 @@ void UnitSelector::onCommitted(const ulvo::String& text)
         setUnit({});
         return;
     }
-    const ulvo::units::UnitID typed(text);
-    if (const ulvo::units::UnitDefinition* found = m_system.lookupUnit(typed))
+    if (const ulvo::units::UnitDefinition* found = unitNamedBy(text))
         setUnit(found->id);
     else if (m_acceptUnlisted)
-        setUnit(typed);
+        setUnit(ulvo::units::UnitID(text));
     else
         setUnit(m_unit);
 }

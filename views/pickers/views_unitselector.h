@@ -92,6 +92,8 @@ private:
     void rebuildCompletions();
     void widenCompletions();
     bool matches(const ulvo::String& typed, int row) const;
+    const ulvo::units::UnitDefinition* unitNamedBy(const ulvo::String& text) const;
+    bool isNamedBy(const ulvo::String& typed, int row) const;
     void onTextEdited(const ulvo::String& text);
     void onCompletionChosen(const ulvo::ModelIndex& index);
     void onCommitted(const ulvo::String& text);

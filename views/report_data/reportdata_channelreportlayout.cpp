@@ -218,8 +218,6 @@ private:
 namespace
 {
 
-constexpr int kTimeDecimals = 3;
-
 // Narrow formatting: a report formats tens of thousands of cells at once.
 ulvo::String fixedText(double value, int decimals)
 {
@@ -451,9 +449,7 @@ void ChannelReportModel::formatCell(ChannelReportGridCell& out, int k, const Cha
     case StatTimeDelta:
     case StatTimeAtMin:
     case StatTimeAtMax:
-        // Lap and segment ends are crossings interpolated to the nanosecond: digits past the
-        // millisecond are noise, as they would be on a lap timer.
-        out.text = ryn::formatLogTime(ryn::TimeValue(value.signedPayload()), kTimeDecimals);
+        out.text = ryn::formatLogTime(ryn::TimeValue(value.signedPayload()), -1);
         break;
     default:
         out.text = fixedText(value.toDouble(), 1);

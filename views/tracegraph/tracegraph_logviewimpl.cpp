@@ -2,7 +2,10 @@
 
 #include "tracegraph_viewmath.h"
 
+#include "log_channelinfo.h"
 #include "log_channelsmodel.h"
+#include "log_datasource.h"
+#include "log_file.h"
 #include "log_layer.h"
 #include "ruler_ruler.h"
 #include "ruler_segmentstrip.h"
@@ -25,6 +28,18 @@ namespace
 {
 
 constexpr std::int64_t kMicrometresPerMetre = 1000000;
+constexpr std::size_t kDefaultLaneCount = 3;
+
+// A channel the logger measured: no maths, distance or internal channel, nor one of the log's
+// own time words, which plot as counters.
+bool isMeasuredChannel(const LogChannelPtr& channel)
+{
+    const LogChannelInfoPtr info = channel ? channel->getInfo() : nullptr;
+    if (!info || info->kind() != LogChannelInfo::kKindLogged)
+        return false;
+    const LogDataSourcePtr source = channel->getSource();
+    return !source || !source->isTimeChannel(*info);
+}
 
 int defaultMargin()
 {
@@ -894,18 +909,33 @@ void LogViewImpl::applyLaneConfig(const std::vector<LaneConfig>& configuration)
 void LogViewImpl::resetLanes()
 {
     m_panel->clearLanes();
-    for (int i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < kDefaultLaneCount; ++i)
         m_panel->addLane();
-    if (!m_context)
-        return;
-    LogFile* file = mainLogFile();
-    if (!file && m_context->getLogFileCount() > 0)
-        file = m_context->getLogFile(0);
-    if (file && file->isLoaded())
+    if (loadedLogFile())
     {
         m_viewRange = sourceRange();
         applyViewRange();
     }
+}
+
+void LogViewImpl::buildDefaultLanes(const std::vector<ulvo::String>& channelOrder)
+{
+    LogFile* file = loadedLogFile();
+    if (!file)
+        return;
+    std::vector<ulvo::String> names;
+    for (const ulvo::String& name : channelOrder)
+        if (names.size() < kDefaultLaneCount && isMeasuredChannel(file->findChannel(name)))
+            names.push_back(name);
+    m_panel->clearLanes();
+    for (const ulvo::String& name : names)
+        m_panel->addLane()->addChannel(name);
+    // A log without such channels still gets a lane to drop channels on.
+    if (names.empty())
+        m_panel->addLane();
+    m_viewRange = sourceRange();
+    applyViewRange();
+    lanesChanged();
 }
 
 // ---- Markers -----------------------------------------------------------------------------
@@ -1005,6 +1035,16 @@ LogFile* LogViewImpl::mainLogFile() const
 {
     Layer* layer = mainLayer();
     return layer ? layer->getLogFile() : nullptr;
+}
+
+LogFile* LogViewImpl::loadedLogFile() const
+{
+    if (!m_context)
+        return nullptr;
+    LogFile* file = mainLogFile();
+    if (!file && m_context->getLogFileCount() > 0)
+        file = m_context->getLogFile(0);
+    return file && file->isLoaded() ? file : nullptr;
 }
 
 Palette& LogViewImpl::palette() const

@@ -212,6 +212,9 @@ public:
         applyLaneConfig(configuration);
     }
     void resetLanes();
+    // One lane for each of the loaded log's first measured channels among `channelOrder`, the
+    // names as the channel list shows them; nothing while no log is loaded.
+    void buildDefaultLanes(const std::vector<ulvo::String>& channelOrder);
     bool lanesLoaded() const { return m_lanesLoaded; }
 
     // Markers. The panel's passes draw those `markers` gives them.
@@ -226,6 +229,8 @@ public:
     Layers* layers() const;
     Layer* mainLayer() const;
     LogFile* mainLogFile() const;
+    // The main log file, else the first one, while it holds loaded data; null otherwise.
+    LogFile* loadedLogFile() const;
     Palette& palette() const;
     ChannelsModel* channelsModel() const;
     // The channel list's entry of that name; an empty entry without a project.

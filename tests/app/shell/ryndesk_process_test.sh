@@ -13,6 +13,8 @@
 #   crash: the program log fills while the program runs, and a crash by signal leaves a report
 #          whose copy of the log holds the start-up records.
 #   shortcuts: a stored shortcut replaces the action's own at the start.
+#   nodisplay: a start on a display no server answers, or without any, ends at once and says on
+#          standard error which display it could not open.
 #   tacho: the user's tacho defaults in the settings file are read at the start and written back
 #          at the end; a key that is no tacho setting is not.
 #   theme: Configure > Toggle Dark Theme, answered Yes, stores the other theme, ends the program
@@ -21,7 +23,7 @@
 #   maths: Data > Edit Maths... twice shows one maths manager window
 #   dialogs: View > Task Monitor (Ctrl+T) and Configure > Layer Appearance... each open one
 #          window; running the command again raises it instead of opening another.
-# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|tacho|theme|dialogs|maths|shortcuts PROGRAM PROBE MAKE_WNLOG
+# Usage: ryndesk_process_test.sh smoke|reuse|files|runsh|crash|tacho|theme|dialogs|maths|shortcuts|nodisplay PROGRAM PROBE MAKE_WNLOG
 set -euo pipefail
 mode=$1 program=$2 probe=$3 make_wnlog=$4
 repo=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -88,11 +90,31 @@ close_and_expect_exit_0() {
   pid=
   [[ $status == 0 ]] || fail "exit status $status"
 }
+# A desktop keeps clients of its own on the display. Without one the server resets whenever its
+# last client leaves and drops a client that connects meanwhile: a program started as the previous
+# test's last window goes, or restarted as its old process leaves, could not open the display. One
+# client stays on it while the test runs; one that a reset dropped is replaced.
+hold_display() {
+  local attempt deadline
+  for attempt in 1 2 3; do
+    "$probe" hold 600 >"$root/held.txt" &
+    holder=$!
+    deadline=$((SECONDS + 30))
+    until grep -qx held "$root/held.txt" || ! kill -0 "$holder" 2>/dev/null; do
+      ((SECONDS < deadline)) || fail "the display has no client to keep it"
+      sleep 0.1
+    done
+    grep -qx held "$root/held.txt" && return 0
+  done
+  fail "the display has no client to keep it"
+}
 # A first start asks for the mode; its close box applies nothing, so every start asks again.
 close_mode_question() {
   "$probe" wait "Select Mode - Ulvo Ryndesk" 30 "$1" >/dev/null || fail "no mode question at the first start"
   "$probe" close "Select Mode - Ulvo Ryndesk" "$1" || fail "mode question gone before close"
 }
+
+[[ $mode == nodisplay ]] || hold_display
 
 if [[ $mode == smoke ]]; then
   cd "$root/logs"
@@ -225,15 +247,6 @@ elif [[ $mode == theme ]]; then
     done
     return 1
   }
-  # A desktop keeps clients of its own on the display. Without one the server resets when the old
-  # process, its last client, leaves, and drops the restarted one if it connects meanwhile.
-  "$probe" hold 170 >"$root/held.txt" &
-  holder=$!
-  deadline=$((SECONDS + 30))
-  until grep -qx held "$root/held.txt"; do
-    ((SECONDS < deadline)) && kill -0 "$holder" 2>/dev/null || fail "the display has no client to keep it"
-    sleep 0.1
-  done
   # Gone after a reset: what shows that the display stayed while the program restarted.
   "$probe" mark "$root" || fail "cannot mark the display"
   "$program" >"$root/out.txt" 2>&1 &
@@ -314,6 +327,16 @@ XML
   kill "$pid"
   wait "$pid" || true
   pid=
+elif [[ $mode == nodisplay ]]; then
+  number=1000
+  while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
+  for display in ":$number" ""; do
+    status=0
+    DISPLAY=$display timeout 30 "$program" "$root/logs/sized.wnlog" >"$root/out.txt" 2>&1 || status=$?
+    [[ $status == 255 ]] || fail "a start on display \"$display\" ended with status $status"
+    expected="cannot open display ${display:-(DISPLAY is not set)}"
+    grep -qxF "$expected" "$root/out.txt" || fail "a start on display \"$display\" does not say \"$expected\""
+  done
 else
   echo "unknown mode $mode" >&2
   exit 2

@@ -87,24 +87,17 @@ TEST(ChannelLimitPairTest, ArchiveRoundTripAndAMissingEndIsKept)
     EXPECT_EQ(kept, limits(true, 4, true, 99));
 }
 
-TEST(RangeRoundingTest, RoundsOutwardToATenthOfTheSpanOrOfEachSideAcrossZero)
+TEST(RangeRoundingTest, RoundsOutwardWithOneStepOrOnePerSideAcrossZero)
 {
     struct Case
     {
         double lo, hi, expectedLo, expectedHi;
     };
     const Case cases[] = {
-        // Speed of a lap: not 0 to 400, most of it empty.
-        {50, 230, 40, 240},
-        {3, 101, 0, 110},
-        {0, 80, 0, 80},
-        {-1.83, 1.62, -2, 1.8},
-        {-3.2, 71, -3.5, 80},
-        {7, -3.2, -3.5, 7},
-        {0.011, 0.043, 0.01, 0.045},
-        {5, 5, 5, 5},
-        {-78, -13, -80, -10},
-        {1e308, 1.7e308, 1e308, 1.7e308},
+        // A lap's speed: the step of the whole span 180 is 200.
+        {50, 230, 0, 400}, {0, 80, 0, 100},     {0, 120, 0, 200},
+        {-3, 7, -5, 10},   {7, -3, -5, 10},     {0.01, 0.04, 0, 0.05},
+        {5, 5, 5, 5},      {-80, -10, -100, 0}, {1e308, 1.7e308, 1e308, 1.7e308},
     };
     for (const Case& c : cases)
     {
@@ -134,51 +127,50 @@ TEST(ChannelRangeMergeTest, UnitesTheRoundedAutomaticRangesOfEveryFile)
 {
     ryn::ChannelProperties record;
     ryn::clearComputedRanges(record);
-    ryn::mergeChannelRange(record, *definitionWithAutoRange(3, 78));
-    EXPECT_EQ(record.autoRange, limits(true, 0, true, 80));
-    EXPECT_EQ(record.viewRange, limits(true, 0, true, 80));
-    // The union 3 to 121 is rounded, not the first file's rounded range.
-    ryn::mergeChannelRange(record, *definitionWithAutoRange(10, 121));
-    EXPECT_EQ(record.autoRange, limits(true, 0, true, 140));
-    EXPECT_EQ(record.viewRange, limits(true, 0, true, 140));
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(0, 80));
+    EXPECT_EQ(record.autoRange, limits(true, 0, true, 100));
+    EXPECT_EQ(record.viewRange, limits(true, 0, true, 100));
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(10, 120));
+    EXPECT_EQ(record.autoRange, limits(true, 0, true, 200));
+    EXPECT_EQ(record.viewRange, limits(true, 0, true, 200));
 
     // A typed minimum replaces the computed one; the styles follow the setting once united.
     record.limits.min = ChannelLimit{true, -10, 3};
     ryn::clearComputedRanges(record);
-    ryn::mergeChannelRange(record, *definitionWithAutoRange(3, 78));
-    ryn::mergeChannelRange(record, *definitionWithAutoRange(10, 121));
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(0, 80));
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(10, 120));
     EXPECT_DOUBLE_EQ(record.viewRange.min.value, -10);
-    EXPECT_DOUBLE_EQ(record.viewRange.max.value, 140);
+    EXPECT_DOUBLE_EQ(record.viewRange.max.value, 200);
     EXPECT_EQ(record.viewRange.min.style, 3);
 }
 
 // A channel is listed under its name and its identity name, so every recompute merges it twice;
-// the rounded range must not be rounded once more (0 to 110 would become 0 to 120).
+// the rounded range must not be rounded once more (0 to 400 would become 0 to 500).
 TEST(ChannelRangeMergeTest, MergingTheSameRangeAgainChangesNothing)
 {
     ryn::ChannelProperties record;
     ryn::clearComputedRanges(record);
-    const ryn::LogChannelInfoPtr speed = definitionWithAutoRange(3, 101);
+    const ryn::LogChannelInfoPtr speed = definitionWithAutoRange(70, 250);
     for (int merge = 1; merge <= 3; ++merge)
     {
         ryn::mergeChannelRange(record, *speed);
-        EXPECT_EQ(record.autoRange, limits(true, 0, true, 110)) << merge;
-        EXPECT_EQ(record.viewRange, limits(true, 0, true, 110)) << merge;
+        EXPECT_EQ(record.autoRange, limits(true, 0, true, 400)) << merge;
+        EXPECT_EQ(record.viewRange, limits(true, 0, true, 400)) << merge;
     }
     ryn::clearComputedRanges(record);
     ryn::mergeChannelRange(record, *speed);
-    EXPECT_EQ(record.viewRange, limits(true, 0, true, 110));
+    EXPECT_EQ(record.viewRange, limits(true, 0, true, 400));
 }
 
 TEST(ChannelRangeMergeTest, EndsWithoutDataStayOutOfTheUnion)
 {
     ryn::ChannelProperties record;
     ryn::clearComputedRanges(record);
-    ryn::mergeChannelRange(record, *definitionWithAutoRange(-3.2, 7));
-    EXPECT_EQ(record.viewRange, limits(true, -3.5, true, 7));
+    ryn::mergeChannelRange(record, *definitionWithAutoRange(-3, 7));
+    EXPECT_EQ(record.viewRange, limits(true, -5, true, 10));
     ryn::mergeChannelRange(record, *definitionWithAutoRange(0, kInf));
-    EXPECT_EQ(record.autoRange, limits(true, -3.5, true, 7));
-    EXPECT_EQ(record.viewRange, limits(true, -3.5, true, 7));
+    EXPECT_EQ(record.autoRange, limits(true, -5, true, 10));
+    EXPECT_EQ(record.viewRange, limits(true, -5, true, 10));
 
     ryn::ChannelProperties empty;
     ryn::LogChannelInfoPtr noData = definitionWithAutoRange(0, 0);

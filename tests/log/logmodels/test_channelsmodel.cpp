@@ -225,6 +225,24 @@ TEST_F(ChannelsModelTest, NewNamesTakeThePaletteInTurnAndKeepTheirPropertiesWhil
     EXPECT_EQ(channels->getDecimalPlacesSetting(L"Speed"), 3);
 }
 
+// The empty name is no channel (a trace being read from a project has none yet): looking it up
+// keeps no record and takes no palette colour, so a project saved again holds what it held.
+TEST_F(ChannelsModelTest, TheEmptyNameKeepsNoRecordAndTakesNoColour)
+{
+    channels->getChannelColour(L"").decimalPlaces = 4;
+    channels->getViewRange(L"", nullptr, nullptr);
+    EXPECT_EQ(channels->getDecimalPlacesSetting(L""), -1);
+    EXPECT_EQ(channels->getChannelColour(L"A").colour.colour(), paletteColour(1));
+    ulvo::ArchiveXml out(ulvo::Archive::kSaving);
+    out.enterChild(L"channels");
+    channels->serialize(out);
+    out.leaveChild();
+    ulvo::String xml;
+    out.toString(xml, false);
+    EXPECT_EQ(xml.Find(L"<key name=\"\"/>"), wxNOT_FOUND) << xml.utf8_string();
+    EXPECT_NE(xml.Find(L"<key name=\"A\"/>"), wxNOT_FOUND) << xml.utf8_string();
+}
+
 TEST_F(ChannelsModelTest, SettingTheSameValueAgainChangesNothing)
 {
     int displayChanges = 0;
@@ -265,21 +283,21 @@ TEST_F(ChannelsModelTest, OpeningALogAnnouncesNoChangeOfChannelsTheModelFindsAtI
 
 TEST_F(ChannelsModelTest, ViewRangesUniteTheFilesAutomaticRanges)
 {
-    ryn::LogFile* first = openLog({{L"Speed", {3, 78}}});
+    ryn::LogFile* first = openLog({{L"Speed", {0, 80}}});
     context.getLayers().addLayer(first, -1);
     // As the limits job publishes its final result.
-    first->findChannel(L"Speed")->setLimits({3, 78}, 40, 1, 0, true);
-    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return channels->viewRangeMax(L"Speed") == 80; }));
+    first->findChannel(L"Speed")->setLimits({0, 80}, 40, 1, 0, true);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return channels->viewRangeMax(L"Speed") == 100; }));
     EXPECT_EQ(channels->viewRangeMin(L"Speed"), 0);
-    openLog({{L"Speed", {10, 121}}})->findChannel(L"Speed")->setLimits({10, 121}, 60, 1, 0, true);
-    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return channels->viewRangeMax(L"Speed") == 140; }));
+    openLog({{L"Speed", {10, 120}}})->findChannel(L"Speed")->setLimits({10, 120}, 60, 1, 0, true);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return channels->viewRangeMax(L"Speed") == 200; }));
 
     channels->setLimits(L"Speed", ryn::ChannelLimits{{true, -10, 3}, {false, 0, 0}});
     double min = 0;
     double max = 0;
     channels->getViewRange(L"Speed", &min, &max);
     EXPECT_EQ(min, -10);
-    EXPECT_EQ(max, 140);
+    EXPECT_EQ(max, 200);
 
     // Typed ends the wrong way round: the context answers them low first.
     channels->setLimits(L"Speed", ryn::ChannelLimits{{true, 300, 3}, {true, 100, 3}});

@@ -74,6 +74,44 @@ TEST(KvtTables, InputsArePlacedInExactlyTheirTables)
     EXPECT_EQ(setup.canPort(1).ccpGroups.element(0)->channels().count(), 0) << "the empty group stays";
 }
 
+// Earlier imports saved the CAN inputs of one-port setups with the port byte 255.
+TEST(KvtTables, CanInputsSavedUnderNoPortAreOnTheOnlyPortOfAOnePortLogger)
+{
+    ulvo::testing::FixtureFolder folder;
+    const ulvo::String path = ulvo::String::FromUTF8(folder.path("unported.vmf").c_str());
+    const struct
+    {
+        std::uint16_t loggerType;
+        int portByte;
+        bool onPortZero;
+    } cases[] = {
+        {25, 0, true},
+        {30, 255, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.loggerType);
+        LoggerSetupKvt setup;
+        setup.newSetup(c.loggerType);
+        auto input = LogChannelInfo::create();
+        input->name = L"Engine W1";
+        input->flags.rootFlag9 = true;
+        input->address = 0x300;
+        setup.addInput(input);
+        input->sourceInt = 255;
+        ASSERT_TRUE(setup.save(path)) << setup.file().lastError();
+
+        LoggerSetupKvt loaded;
+        ASSERT_TRUE(loaded.load(path));
+        const auto reopened = loaded.findInput(L"Engine W1");
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->sourceInt, c.portByte);
+        EXPECT_TRUE(holds(loaded.canInputs(), reopened));
+        EXPECT_EQ(holds(loaded.canPort(0).inputs, reopened), c.onPortZero);
+        EXPECT_FALSE(holds(loaded.canPort(1).inputs, reopened));
+    }
+}
+
 TEST(KvtTables, CopiesHaveTheSameRowsButTheirOwn)
 {
     LoggerSetupKvt setup;

@@ -133,6 +133,7 @@ TEST_F(VmfSetup, ChannelsAddMoveAndRemove)
     file.addSource(b);
     LogChannelInfo::Ptr outA = LogChannelInfo::createDerived(a);
     outA->name = L"Out A";
+    outA->logRate = ryn::LogRate::fromMilliseconds(10);
     LogChannelInfo::Ptr outB = LogChannelInfo::createDerived(b);
     outB->name = L"Out B";
     file.addOutput(outA);
@@ -162,6 +163,50 @@ TEST_F(VmfSetup, ChannelsAddMoveAndRemove)
     EXPECT_EQ(back.mathChannelAt(0)->script, L"'Out A'+1");
     BL5_Item logger = back.loggerItem();
     EXPECT_EQ(BL5_getItemCount(logger, 133), 1) << "a setup stores the rate of the source an output uses";
+    EXPECT_EQ(back.sourceAt(0)->info->logRate, ryn::LogRate::fromMilliseconds(10));
+}
+
+// The setup pages change what an output reads on its definition alone: the saved setup keeps it.
+TEST_F(VmfSetup, AnOutputKeepsTheSourceItWasGivenAfterItWasAdded)
+{
+    ryn::vmf::File file;
+    file.setLoggerType(30);
+    const auto a = sourceDefinition(L"A", 0, 1);
+    const auto b = sourceDefinition(L"B", 0, 2);
+    file.addSource(a);
+    file.addSource(b);
+    const struct
+    {
+        const wchar_t* name;
+        LogChannelInfo::Ptr added;
+        LogChannelInfo::Ptr given;
+        const wchar_t* reads;
+    } cases[] = {
+        {L"moved", a, b, L"B"},
+        {L"given one", nullptr, a, L"A"},
+        {L"cleared", b, nullptr, L""},
+    };
+    for (const auto& c : cases)
+    {
+        LogChannelInfo::Ptr output =
+            c.added ? LogChannelInfo::createDerived(c.added) : LogChannelInfo::create();
+        output->name = c.name;
+        file.addOutput(output);
+        if (c.given)
+            output->setBase(c.given);
+        else
+            output->detachFromBase();
+    }
+    ryn::vmf::File back;
+    reopen(file, back);
+    ASSERT_EQ(back.outputCount(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const LogChannelInfo::Ptr base = back.outputAt(i)->info->getBase();
+        EXPECT_EQ((base ? base->name : ulvo::String()).utf8_string(),
+                  ulvo::String(cases[i].reads).utf8_string())
+            << ulvo::String(cases[i].name).utf8_string();
+    }
 }
 
 } // namespace

@@ -349,12 +349,13 @@ TEST_F(MediatorTransactionsTest, ABadEthernetDeviceTextEndsTheConnectWithoutAPor
 }
 
 // An ECU that is off, or a wrong port or cable: the peer reads every command and answers none.
-// The connect ends at its bound, at once after it, with the timeout's own text.
+// The connect ends at its bound, at once after it, and says that nothing answered.
 TEST_F(MediatorTransactionsTest, AConnectToASilentPeerEndsAtItsBoundAndSaysWhy)
 {
     constexpr std::uint32_t kSpeedUp = 10;
     const std::string said =
-        "Failed to connect: " + ulvocom::errorText(ulvocom::comms::IdentifyRequest::kNoAnswer).utf8_string();
+        "Failed to connect. Nothing has answered on Silent ECU: check that the logger is "
+        "powered and connected to this port.";
     ryn::sim::SimUdpEcu udp;
     udp.setSilent(true);
     line.silent = true;

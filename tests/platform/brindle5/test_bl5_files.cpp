@@ -404,14 +404,19 @@ TEST_P(Bl5Damage, EveryFlippedByteAndEveryCutIsRefused)
             << where << " from memory";
     }
     // Cut at the end of the image, the file is a complete image without a trailer, as memory
-    // saves write; every other cut is damage.
+    // saves write; every other cut is damage, and one inside the trailer says it is cut short.
     for (size_t size = 0; size < log.file.size(); ++size)
     {
         if (size == log.imageSize)
             continue;
         std::ofstream(damaged, std::ios::binary | std::ios::trunc) << log.file.substr(0, size);
         ScopedSession session;
-        EXPECT_NE(bl5test::openPath(session.get(), damaged), BL5_OK) << "cut at " << size;
+        const int opened = bl5test::openPath(session.get(), damaged);
+        EXPECT_NE(opened, BL5_OK) << "cut at " << size;
+        if (size > log.imageSize)
+        {
+            EXPECT_EQ(opened, BL5_ERR_TRUNCATED) << "cut at " << size;
+        }
     }
 }
 
@@ -451,6 +456,15 @@ TEST_F(Bl5Files, ProtectedDocumentsAreUnreadableAndCheckTheirKey)
     tampered[tampered.size() / 2] ^= 0x10;
     ScopedSession damaged;
     EXPECT_EQ(bl5test::openMemory(damaged.get(), tampered), BL5_ERR_CORRUPT);
+
+    // A file save closes with a trailer of 24 bytes: a cut inside it leaves the file short.
+    for (const size_t cut : {1, 8, 23})
+    {
+        const std::vector<unsigned char> cutShort(bytes.begin(),
+                                                  bytes.end() - static_cast<std::ptrdiff_t>(cut));
+        ScopedSession session;
+        EXPECT_EQ(bl5test::openMemory(session.get(), cutShort, &options), BL5_ERR_TRUNCATED) << cut;
+    }
 }
 
 // Readers of data values on eight threads while the owner walks the tree.

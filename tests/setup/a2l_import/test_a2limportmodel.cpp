@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace
@@ -131,6 +132,77 @@ TEST_F(ImportModel, LoadFailuresAreListedAsErrors)
     // A good file afterwards loads, and the list keeps what came before.
     EXPECT_TRUE(load(module("M", kTwoMeasurements)));
     EXPECT_TRUE(list.has(2001, "No MODULEs present in the project."));
+}
+
+// Bytes that are no A2L file get one line that names the file and quotes its first line, instead
+// of an error for every stretch of them.
+TEST_F(ImportModel, AFileThatIsNoA2LFileIsSaidToBeNone)
+{
+    std::mt19937 random(193);
+    std::string noise(64 * 1024, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string longLine = "  " + std::string(100, 'A') + "$\n";
+    const struct
+    {
+        std::string name, text, firstLine;
+    } cases[] = {
+        {"picture.a2l", std::string("\x89PNG\r\n\x1a\n", 8) + noise, "\uFFFDPNG"},
+        // Binary bytes before the first error, whatever keywords the strings further on hold.
+        {"program.a2l", std::string("\177ELF\2\1\1\n\0\0", 10) + noise + " ASAP2_VERSION /begin PROJECT",
+         "\uFFFDELF\uFFFD\uFFFD\uFFFD"},
+        {"notes.a2l", "\n\n  Shopping list\r\nmilk$ eggs\n", "Shopping list"},
+        {"wide.a2l", longLine, std::string(60, 'A') + "\u2026"},
+    };
+    for (const auto& c : cases)
+    {
+        list.messages.clear();
+        const std::string path = folder.write(c.text, c.name);
+        EXPECT_FALSE(model.load(ulvo::fromUtf8(path.c_str()))) << c.name;
+        EXPECT_TRUE(model.errorsSeen()) << c.name;
+        EXPECT_EQ(model.rowCount(), 0) << c.name;
+        ASSERT_EQ(list.messages.size(), 1u) << c.name << ": " << list.messages.back().text;
+        const A2LMessage& said = list.messages.front();
+        EXPECT_EQ(said.code, 2000) << c.name;
+        EXPECT_TRUE(said.isError()) << c.name;
+        EXPECT_EQ(said.text,
+                  "\"" + c.name + "\" is not an A2L file: its first line reads \"" + c.firstLine + "\".");
+        EXPECT_EQ(said.file, path) << c.name;
+        EXPECT_EQ(said.line, 1) << c.name;
+    }
+}
+
+// A file that reads as A2L text lists its own errors, also those before its first keyword, up to
+// a screenful, and then where reading stopped.
+TEST_F(ImportModel, AnA2LFileWithErrorsListsThemUpToAScreenful)
+{
+    const std::string twoErrors = "/* written by hand */\nspe$ed\n" +
+                                  file(module("M", measurement("sp$eed", "UWORD", "NO_COMPU_METHOD")));
+    EXPECT_FALSE(model.load(ulvo::fromUtf8(folder.write(twoErrors).c_str())));
+    ASSERT_EQ(list.messages.size(), 2u);
+    EXPECT_EQ(list.messages[0].code, 3011);
+    EXPECT_EQ(list.messages[0].line, 2);
+    EXPECT_EQ(list.messages[1].code, 3011);
+    EXPECT_GT(list.messages[1].line, 5);
+
+    list.messages.clear();
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += measurement("m" + std::to_string(i) + "$", "UWORD", "NO_COMPU_METHOD");
+    EXPECT_FALSE(model.load(ulvo::fromUtf8(folder.write(file(module("M", many))).c_str())));
+    EXPECT_TRUE(model.errorsSeen());
+    ASSERT_EQ(list.messages.size(), 21u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(list.messages[static_cast<std::size_t>(i)].code, 3011) << i;
+    const A2LMessage& stop = list.messages.back();
+    EXPECT_EQ(stop.code, 4000);
+    EXPECT_EQ(stop.text, "Reading stopped here after 20 errors; the rest of the file is not read.");
+    EXPECT_GT(stop.line, list.messages[19].line);
+
+    // The next load lists its errors afresh.
+    list.messages.clear();
+    EXPECT_FALSE(model.load(ulvo::fromUtf8(folder.write(twoErrors).c_str())));
+    EXPECT_EQ(list.messages.size(), 2u);
 }
 
 TEST(ImportModelWithoutList, FirstParseErrorThrowsInsideLoad)

@@ -214,12 +214,37 @@ TEST_F(CanDatabaseImportTest, StandardOutputsPickTheirBitsFromOneWord)
     EXPECT_EQ(setup.findOutput("CAN1 Misc W1 raw")->getBase()->address, (0x1ABCDEFu | (1u << 29)));
 }
 
-TEST_F(CanDatabaseImportTest, WithoutAPortTheWordsHaveNoPrefix)
+TEST_F(CanDatabaseImportTest, WithoutAPortTheWordsHaveNoPrefixAndAOnePortLoggerFilesThemOnItsPort)
 {
     add(frame("Engine", 256), signalSpec("RPM", 0, 16));
-    ASSERT_TRUE(import(-1));
-    EXPECT_TRUE(setup.findOutput("Engine W1 raw"));
-    EXPECT_TRUE(setup.findInput("Engine W4"));
+    const struct
+    {
+        std::uint16_t loggerType;
+        int port;
+        const char* prefix;
+        int portByte;
+    } cases[] = {
+        {28, -1, "", 255},
+        {28, 1, "CAN2 ", 1},
+        {25, -1, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.loggerType) + " port " + std::to_string(c.port));
+        setup.newSetup(c.loggerType);
+        ASSERT_TRUE(import(c.port));
+        EXPECT_TRUE(setup.findOutput(std::string(c.prefix) + "Engine W1 raw"));
+        const auto input = setup.findInput(std::string(c.prefix) + "Engine W4");
+        ASSERT_TRUE(input);
+        EXPECT_EQ(input->sourceInt, c.portByte);
+        for (std::size_t port = 0; port < setup.canPortTableCount(); ++port)
+        {
+            const auto& rows = setup.canPort(port).inputs.elements();
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), input),
+                      static_cast<int>(port) == c.portByte ? 1 : 0)
+                << "port " << port;
+        }
+    }
 }
 
 TEST_F(CanDatabaseImportTest, SecondImportAsksAndOverwriteForAllMakesNothingNew)

@@ -96,7 +96,7 @@ std::vector<std::string> dumpDbcNetwork(const sdb::Network& network)
     return lines;
 }
 
-std::vector<std::string> readDbcDumpLines(const std::string& path)
+std::vector<std::string> readLines(const std::string& path)
 {
     std::vector<std::string> lines;
     std::ifstream stream(path);
@@ -105,41 +105,91 @@ std::vector<std::string> readDbcDumpLines(const std::string& path)
     return lines;
 }
 
+// A generated file of the seed, and what canmatrix reads from it.
+struct GeneratedDbc
+{
+    std::string dbc;
+    std::vector<std::string> theirs;
+};
+
+GeneratedDbc generatedDbc(const ulvo::testing::ScratchFolder& scratch, int seed)
+{
+    GeneratedDbc made;
+    made.dbc = scratch / ("g" + std::to_string(seed) + ".dbc");
+    const std::string theirs = scratch / ("g" + std::to_string(seed) + ".txt");
+    const std::string make = "python3 " + dbcFixturePath("make_dbc.py") + " " + made.dbc + " --seed " +
+                             std::to_string(seed) + " --frames " + std::to_string(10 * seed) + " --signals " +
+                             std::to_string(60 * seed);
+    EXPECT_EQ(std::system(make.c_str()), 0) << make;
+    const std::string dump = "/usr/bin/python3 " + dbcFixturePath("dbc_canmatrix_dump.py") + " " + made.dbc +
+                             " >" + theirs + " 2>/dev/null";
+    EXPECT_EQ(std::system(dump.c_str()), 0) << dump;
+    made.theirs = readLines(theirs);
+    return made;
+}
+
+void expectCanmatrixReading(const std::string& dbc, std::vector<std::string> expected, int seed)
+{
+    const auto database = sdb::dbc::load(dbc);
+    ASSERT_NE(database, nullptr);
+    auto ours = dumpDbcNetwork(*database->network(0));
+    std::sort(ours.begin(), ours.end());
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> onlyOurs, onlyTheirs;
+    std::set_difference(ours.begin(), ours.end(), expected.begin(), expected.end(),
+                        std::back_inserter(onlyOurs));
+    std::set_difference(expected.begin(), expected.end(), ours.begin(), ours.end(),
+                        std::back_inserter(onlyTheirs));
+    EXPECT_GT(ours.size(), 100u);
+    for (std::size_t i = 0; i < std::min<std::size_t>(onlyOurs.size(), 10); ++i)
+        ADD_FAILURE() << "seed " << seed << " ours only: " << onlyOurs[i];
+    for (std::size_t i = 0; i < std::min<std::size_t>(onlyTheirs.size(), 10); ++i)
+        ADD_FAILURE() << "seed " << seed << " canmatrix only: " << onlyTheirs[i];
+}
+
+void requireCanmatrix()
+{
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import canmatrix' >/dev/null 2>&1"), 0)
+        << "python3-canmatrix is not installed (scripts/install-deps.sh installs it)";
+}
+
 } // namespace
 
 TEST(DbcDifferential, AgreesWithCanmatrixOnGeneratedFiles)
 {
-    const std::string dump = dbcFixturePath("dbc_canmatrix_dump.py");
-    ASSERT_EQ(std::system(("/usr/bin/python3 -c 'import canmatrix' >/dev/null 2>&1")), 0)
-        << "python3-canmatrix is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_NO_FATAL_FAILURE(requireCanmatrix());
     const ulvo::testing::ScratchFolder scratch;
     for (int seed = 1; seed <= 4; ++seed)
     {
-        const std::string dbc = scratch / ("g" + std::to_string(seed) + ".dbc");
-        const std::string theirs = scratch / ("g" + std::to_string(seed) + ".txt");
-        const std::string make = "python3 " + dbcFixturePath("make_dbc.py") + " " + dbc + " --seed " +
-                                 std::to_string(seed) + " --frames " + std::to_string(10 * seed) +
-                                 " --signals " + std::to_string(60 * seed);
-        ASSERT_EQ(std::system(make.c_str()), 0) << make;
-        ASSERT_EQ(
-            std::system(("/usr/bin/python3 " + dump + " " + dbc + " >" + theirs + " 2>/dev/null").c_str()),
-            0);
+        const GeneratedDbc made = generatedDbc(scratch, seed);
+        expectCanmatrixReading(made.dbc, made.theirs, seed);
+    }
+}
 
-        const auto database = sdb::dbc::load(dbc);
-        ASSERT_NE(database, nullptr);
-        auto ours = dumpDbcNetwork(*database->network(0));
-        auto expected = readDbcDumpLines(theirs);
-        std::sort(ours.begin(), ours.end());
-        std::sort(expected.begin(), expected.end());
-        std::vector<std::string> onlyOurs, onlyTheirs;
-        std::set_difference(ours.begin(), ours.end(), expected.begin(), expected.end(),
-                            std::back_inserter(onlyOurs));
-        std::set_difference(expected.begin(), expected.end(), ours.begin(), ours.end(),
-                            std::back_inserter(onlyTheirs));
-        EXPECT_GT(ours.size(), 100u);
-        for (std::size_t i = 0; i < std::min<std::size_t>(onlyOurs.size(), 10); ++i)
-            ADD_FAILURE() << "seed " << seed << " ours only: " << onlyOurs[i];
-        for (std::size_t i = 0; i < std::min<std::size_t>(onlyTheirs.size(), 10); ++i)
-            ADD_FAILURE() << "seed " << seed << " canmatrix only: " << onlyTheirs[i];
+// canmatrix refuses a frame line without the colon after its name; we read it as the same line
+// with its colon.
+TEST(DbcDifferential, FrameLinesWithoutTheirColonReadAsCanmatrixReadsThemWithIt)
+{
+    ASSERT_NO_FATAL_FAILURE(requireCanmatrix());
+    const ulvo::testing::ScratchFolder scratch;
+    for (int seed = 1; seed <= 2; ++seed)
+    {
+        const GeneratedDbc made = generatedDbc(scratch, seed);
+        const std::string bare = scratch / ("bare" + std::to_string(seed) + ".dbc");
+        std::ofstream out(bare);
+        std::size_t frames = 0;
+        for (std::string line : readLines(made.dbc))
+        {
+            const std::size_t colon = line.find(": ");
+            if (line.rfind("BO_ ", 0) == 0 && colon != std::string::npos)
+            {
+                line.replace(colon, 2, " ");
+                ++frames;
+            }
+            out << line << '\n';
+        }
+        out.close();
+        EXPECT_EQ(frames, static_cast<std::size_t>(10 * seed));
+        expectCanmatrixReading(bare, made.theirs, seed);
     }
 }

@@ -289,6 +289,31 @@ TEST(DbcReader, ToleratedLayouts)
     EXPECT_EQ(frame.signal(0)->spec().name, "S");
 }
 
+TEST(DbcReader, AFrameLineWithoutItsColonKeepsItsDlcAndTransmitter)
+{
+    const struct
+    {
+        const char* line;
+        int dlc;
+        const char* transmitter;
+    } cases[] = {
+        {"BO_ 256 EngineData 8 ECU", 8, "ECU"},
+        {"BO_ 256 EngineData 6", 6, ""},
+        {"BO_ 256 EngineData", 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        const auto database = parseDbcText(std::string(c.line) + "\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" N\n");
+        const sdb::Frame& frame = onlyDbcFrame(*database);
+        EXPECT_EQ(frame.id(), 256u);
+        EXPECT_EQ(frame.name(), "EngineData");
+        EXPECT_EQ(frame.dlc(), c.dlc);
+        EXPECT_EQ(frame.transmitter(), c.transmitter);
+        EXPECT_EQ(frame.signalCount(), 1u);
+    }
+}
+
 TEST(DbcReader, IgnoredAndDroppedStatements)
 {
     const auto database = parseDbcText("BA_DEF_ BO_ \"Cycle\" INT 0 100;\n"

@@ -195,18 +195,12 @@ TEST(MetaModel, StepsMoveRealsByPercentAndBlendPartialWeights)
     other.fill({10, 10, -50});
     other.model.stepValues(cellsOf({{0, 2}}), -2);
     EXPECT_EQ(other.values(), (std::vector<double>{10, 10, -49}));
-}
-
-// A percentage of zero is zero: the cells of a new table would never move.
-TEST(MetaModel, StepsMoveAZeroCellByAPercentOfOne)
-{
-    LutTable table(1, 3);
-    table.fill({0, 0, 0});
-    table.model.stepSelection(weightedSelection(cellsOf({{0, 0}}), 3, 1, 0.0), 1);
-    table.model.stepValues(cellsOf({{0, 1}}), -2);
-    EXPECT_DOUBLE_EQ(table.at(0, 0), 0.01);
-    EXPECT_DOUBLE_EQ(table.at(0, 1), -0.02);
-    EXPECT_EQ(table.at(0, 2), 0.0);
+    // A percent of zero is zero, up or down.
+    LutTable zeros(1, 3);
+    zeros.fill({0, 0, 5});
+    zeros.model.stepSelection(weightedSelection(cellsOf({{0, 0}}), 3, 1, 0.0), 3);
+    zeros.model.stepValues(cellsOf({{0, 1}}), -2);
+    EXPECT_EQ(zeros.values(), (std::vector<double>{0, 0, 5}));
 }
 
 TEST(MetaModel, InterpolationMatchesNumpyInterp)

@@ -307,9 +307,10 @@ TEST_F(ChannelReportTest, LayoutByAxesMasksAndHiddenLevels)
     EXPECT_TRUE(model.text(model.index(0, 0), ulvo::RoleText).empty());
 }
 
-// Lap ends from beacon crossings land on any nanosecond, and a mean of a channel swinging round
-// zero can round to nothing: neither shows as noise.
-TEST_F(ChannelReportTest, TimesReadToTheMillisecondAndValuesRoundedToZeroHaveNoSign)
+// Lap ends from beacon crossings land on any nanosecond: the times keep their digits down to the
+// last one that is not zero, at least three. A mean of a channel swinging round zero can round to
+// nothing, and then shows no sign.
+TEST_F(ChannelReportTest, TimesTakeAutomaticDecimalsAndValuesRoundedToZeroHaveNoSign)
 {
     std::vector<double> swing;
     for (int i = 0; i < 5000; ++i)
@@ -317,14 +318,18 @@ TEST_F(ChannelReportTest, TimesReadToTheMillisecondAndValuesRoundedToZeroHaveNoS
     project.model().getLayers().removeLogFile(main);
     ryn::LogFile* crossings =
         open("crossings.fake", {ryn::testing::fakeFixedRateChannel(L"Lateral", kStatPeriod, swing)},
-             {10232245396, 20232269212, 30232233142, 40232245396});
+             {10 * kStatSecond, 20232269212, 30232233142, 40232245396});
     project.model().getLayers().setMainLayer(crossings, -1);
     ASSERT_TRUE(project.pumpUntil([&] { return crossings->impl().isIdle(); }));
-    model.setChannels({{L"Lateral", maskOf({StatMean, StatTimeDelta})}});
+    model.setChannels({{L"Lateral", maskOf({StatMean, StatTimeStart, StatTimeDelta})}});
     calculate();
-    ASSERT_EQ(model.columnCount(), 2);
+    ASSERT_EQ(model.columnCount(), 3);
     ASSERT_EQ(model.rowCount(), 3);
-    const std::vector<std::wstring> deltas = {L"00:10.000", L"00:09.999", L"00:10.000"};
+    const std::vector<std::pair<std::wstring, std::wstring>> times = {
+        {L"00:10.000", L"00:10.232269212"},
+        {L"00:20.232269212", L"00:09.99996393"},
+        {L"00:30.232233142", L"00:10.000012254"},
+    };
     for (int row = 0; row < 3; ++row)
     {
         // A thousandth below zero, shown with fewer decimals.
@@ -332,8 +337,9 @@ TEST_F(ChannelReportTest, TimesReadToTheMillisecondAndValuesRoundedToZeroHaveNoS
         ASSERT_LT(mean, -0.0004) << row;
         const std::wstring text = model.text(model.index(row, 0), ulvo::RoleText).ToStdWstring();
         EXPECT_EQ(text.find_first_not_of(L"0."), std::wstring::npos) << row << " " << text;
-        EXPECT_EQ(model.text(model.index(row, 1), ulvo::RoleText), deltas[static_cast<std::size_t>(row)])
-            << row;
+        const auto& [start, delta] = times[static_cast<std::size_t>(row)];
+        EXPECT_EQ(model.text(model.index(row, 1), ulvo::RoleText), start) << row;
+        EXPECT_EQ(model.text(model.index(row, 2), ulvo::RoleText), delta) << row;
     }
 }
 

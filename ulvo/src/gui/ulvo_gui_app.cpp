@@ -46,6 +46,15 @@ std::atomic<bool> g_restartRequested{false};
 // A slot that processes events itself must not start a nested emission.
 bool g_handlingEvent = false;
 
+// The toolkit's own complaint when it cannot start names no display: which one failed is what a
+// user (or a script that chose it) needs to know.
+void reportUnopenedDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "cannot open display %s\n",
+                 display != nullptr && *display != '\0' ? display : "(DISPLAY is not set)");
+}
+
 // The toolkit loads its theme when it makes its settings and again at every change of this
 // property: with the wanted variant as the default while they are made, a start in dark mode
 // parses one stylesheet instead of the light one and then the dark one.
@@ -153,7 +162,10 @@ App::~App()
 bool App::Initialize(int& argc, wxChar** argv)
 {
     if (!wxApp::Initialize(argc, argv))
+    {
+        reportUnopenedDisplay();
         return false;
+    }
     skipUnansweredFrameSync();
     return true;
 }

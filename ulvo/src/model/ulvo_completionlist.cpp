@@ -214,6 +214,10 @@ ModelIndex CompletionList::itemAt(int orderedRow) const
 
 int CompletionList::bestRow(const String& text, int currentRow) const
 {
+    if (m_exact)
+        for (int row = 0; row < matchCount(); ++row)
+            if (m_exact(text, itemAt(row)))
+                return row;
     const std::wstring query = foldCompletionText(text);
     const FoldedTextOfRow folded = [this](int row) -> const std::wstring& { return candidateAt(row).folded; };
     if (m_selectMode == kLongestPrefix)

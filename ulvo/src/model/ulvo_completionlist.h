@@ -53,6 +53,8 @@ public:
     using ExcludeFunction = std::function<bool(const ModelIndex& item)>;
     // Replaces the text match.
     using MatchFunction = std::function<bool(const String& typed, const ModelIndex& item)>;
+    // True when the typed text names the item exactly: the first such match is highlighted.
+    using ExactFunction = std::function<bool(const String& typed, const ModelIndex& item)>;
 
     CompletionList();
     ~CompletionList() override;
@@ -69,6 +71,7 @@ public:
     int selectMode() const { return m_selectMode; }
     void setExcludeFunction(ExcludeFunction exclude) { m_exclude = std::move(exclude); }
     void setMatchFunction(MatchFunction match) { m_match = std::move(match); }
+    void setExactFunction(ExactFunction exact) { m_exact = std::move(exact); }
 
     // Whether the text lists anything at all (an empty text in the containing mode does not);
     // when it does, the matches are rebuilt and their views told.
@@ -76,7 +79,8 @@ public:
     int matchCount() const;
     // The matches in listing order: by their text, ascending.
     Model& ordered() { return m_order; }
-    // The row of `ordered` to highlight for the text, -1 for none.
+    // The row of `ordered` to highlight for the text, -1 for none: the first the text names exactly,
+    // else the one the select mode chooses.
     int bestRow(const String& text, int currentRow) const;
     // The completion model's item shown in a row of `ordered`.
     ModelIndex itemAt(int orderedRow) const;
@@ -103,6 +107,7 @@ private:
     int m_selectMode = kLongestPrefix;
     ExcludeFunction m_exclude;
     MatchFunction m_match;
+    ExactFunction m_exact;
     // Ascending by folded text, depth-first among equals.
     std::vector<Candidate> m_sortedCandidates;
     bool m_candidatesValid = false;

@@ -689,7 +689,7 @@ TEST_F(MathManagerTest, TheEditChannelWindowOpenedByADoubleClickTakesTheKeysAndE
 }
 
 // The channel grid's menu lists Ctrl+C, Ctrl+V and Escape: the keys do what the menu does, and
-// Escape leaves the manager open.
+// Escape that unselects rows leaves the manager open.
 TEST_F(MathManagerTest, TheChannelGridsMenuShortcutsWorkFromTheKeyboard)
 {
     ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
@@ -722,6 +722,40 @@ TEST_F(MathManagerTest, TheChannelGridsMenuShortcutsWorkFromTheKeyboard)
     dialog->setProject(nullptr);
     dialog->Destroy();
     settle();
+}
+
+// Escape with no rows to unselect puts the manager away as Ok does, from its channel grid or its
+// group tree: hidden beside the main window, not closed.
+TEST_F(MathManagerTest, EscapeWithNothingToUnselectPutsTheManagerAway)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    using Focus = wxWindow* (*)(MathManagerPanel&);
+    const std::vector<std::pair<const char*, Focus>> cases = {
+        {"channel grid", [](MathManagerPanel& shown) -> wxWindow* { return shown.channelGrid().viewport(); }},
+        {"group tree", [](MathManagerPanel& shown) -> wxWindow* { return shown.groupsTree().viewport(); }},
+    };
+    for (const auto& [name, focusOf] : cases)
+    {
+        SCOPED_TRACE(name);
+        // A new window each time: one shown again may still read as active from its last showing.
+        auto* dialog = new MathManagerDialog(frame);
+        const ulvo::GuardedPtr<MathManagerDialog> manager(dialog);
+        dialog->setProject(&project);
+        dialog->Show();
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+        EXPECT_FALSE(dialog->IsModal());
+        wxWindow* focus = focusOf(dialog->panel());
+        focus->SetFocus();
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == focus; }));
+        dialog->panel().channelGrid().setSelection(ulvo::ModelSelection());
+        ulvo::testing::XTestKeyboard::tap("Escape");
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !manager || !dialog->IsShown(); }));
+        ASSERT_TRUE(manager) << "put away, not closed";
+        dialog->setProject(nullptr);
+        dialog->Destroy();
+        settle();
+    }
 }
 
 // Its place is stored when it is put away or closed, while the application keeps the settings; a

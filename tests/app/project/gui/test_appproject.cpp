@@ -654,6 +654,10 @@ TEST(ProjectRelay, EventsThatChangeTheProjectMarkItModified)
 {
     RecordingFrame frame;
     AppProject project;
+    ryn::Track track;
+    track.name = L"Club";
+    project.logFileModel().setTrack(track);
+    // A calculation's news of the same track again changes nothing to save.
     project.handleEvent(ryn::events::TrackChanged{});
     project.handleEvent(ryn::events::GpsLapBeaconsChanged{});
     project.handleEvent(ryn::events::PlotModeChanged{1});

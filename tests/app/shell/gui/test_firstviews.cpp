@@ -1,6 +1,6 @@
 // The first log into an empty workspace, by every road a log comes in, in project and in quick
 // mode: a channel list along the page's right-hand edge and a trace view over the rest, both the
-// page's full height; the next log adds no views.
+// page's full height, the trace view with lanes of the log's channels; the next log adds no views.
 #include "shell_frame_fixture.h"
 
 #include "channels_view.h"
@@ -19,9 +19,39 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
+
+// The channels of each lane's traces, lane by lane.
+using Lanes = std::vector<std::vector<std::string>>;
+
+Lanes lanesOf(const LogView& view)
+{
+    Lanes lanes;
+    for (std::size_t i = 0; i < view.laneCount(); ++i)
+    {
+        std::vector<ulvo::String> names;
+        view.lane(i)->channelNames(names);
+        std::vector<std::string>& lane = lanes.emplace_back();
+        for (const ulvo::String& name : names)
+            lane.push_back(ulvo::toUtf8(name));
+    }
+    return lanes;
+}
+
+// The page's panes by the kind of their view; null where there is none.
+template<class View>
+DockedWindow* paneOf(WorkPage& page)
+{
+    for (const DockComponentRef& component : page.components())
+        if (DockedWindow* pane = component ? component->asDockedWindow() : nullptr)
+            for (const DockedWindowInfoRef& info : pane->infos().infos())
+                if (dynamic_cast<View*>(info->window()) != nullptr)
+                    return pane;
+    return nullptr;
+}
 
 struct Road
 {
@@ -117,18 +147,6 @@ protected:
             });
     }
 
-    // The page's panes by the kind of their view; null where there is none.
-    template<class View>
-    DockedWindow* paneOf(WorkPage& page)
-    {
-        for (const DockComponentRef& component : page.components())
-            if (DockedWindow* pane = component ? component->asDockedWindow() : nullptr)
-                for (const DockedWindowInfoRef& info : pane->infos().infos())
-                    if (dynamic_cast<View*>(info->window()) != nullptr)
-                        return pane;
-        return nullptr;
-    }
-
     ulvo::String first;
     ulvo::String second;
 
@@ -167,7 +185,8 @@ TEST_P(FirstViewsTest, AChannelListAtTheRightAndATraceViewFillingTheRest)
     EXPECT_GE(traceRect.width, trace->horz().min);
     // The panes are laid out where they were placed.
     EXPECT_EQ(page->layoutToClient(listRect).GetPosition(), list->panel()->GetPosition());
-    EXPECT_EQ(3u, dynamic_cast<LogView&>(*trace->infos().active()->window()).laneCount());
+    // The log's one channel, in a lane of its own.
+    EXPECT_EQ(Lanes{{"Index"}}, lanesOf(dynamic_cast<LogView&>(*trace->infos().active()->window())));
     if (GetParam().unmodified)
     {
         EXPECT_FALSE(frame->isModified());
@@ -203,6 +222,74 @@ TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
     EXPECT_LE(grid.columnAxis()->totalSize(), grid.GetClientSize().x);
     EXPECT_GE(grid.columnAxis()->itemSize(0), grid.GetTextExtent(L"Calculated Distance [m]").x);
 }
+
+// The first log's trace view shows that log: a lane for each of its first three measured
+// channels in the order of the channel list beside it, leaving out the log's time words and the
+// channels the logger did not record.
+struct FirstLanes
+{
+    const char* name;
+    bool (*make)(const ulvo::testing::FixtureFolder& folder);
+    const char* file;
+    Lanes lanes;
+};
+
+void PrintTo(const FirstLanes& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const FirstLanes kFirstLanes[] = {
+    // The list puts "Gear" before "GPS Latitude", the file after it; the calculated distance
+    // and the fourth channel stay out.
+    {"ListOrder",
+     [](const auto& folder) { return folder.generate("drive", {}, "make_wnlog.py"); },
+     "drive.wnlog",
+     {{"Gear"}, {"GPS Latitude"}, {"GPS Longitude"}}},
+    // "TimeHigh" and "TimeLow" come before the values in the list.
+    {"TimeWordsLeftOut",
+     [](const auto& folder) {
+         return folder.generate("wide", {"40", "5"}, "make_wnlog.py");
+     },
+     "wide.wnlog",
+     {{"Value0"}, {"Value1"}, {"Value2"}}},
+    {"OneChannel",
+     [](const auto& folder) { return folder.generate("wnlog", {}, "make_wnlog.py"); },
+     "tiny.wnlog",
+     {{"Speed"}}},
+    // Time words alone: one lane to drop channels on.
+    {"OnlyTimeWords",
+     [](const auto& folder) {
+         return folder.generate("wide", {"40", "0"}, "make_wnlog.py");
+     },
+     "wide.wnlog",
+     {{}}},
+};
+
+class FirstLanesTest : public shelltest::MainFrameFixture, public ::testing::WithParamInterface<FirstLanes>
+{
+};
+
+TEST_P(FirstLanesTest, EachLaneHoldsOneOfTheFirstMeasuredChannelsOfTheList)
+{
+    ulvo::testing::FixtureFolder logs;
+    ASSERT_TRUE(GetParam().make(logs));
+    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+    UserSettings::instance().openLastFileAtStartup = false;
+    frame->startup({ulvo::fromUtf8(logs.path(GetParam().file).c_str())});
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return frame->project()->logFileCount() == 1 && frame->project()->logFileAt(0)->isLoaded(); }));
+    settle();
+
+    WorkPage* page = frame->currentWorkPage();
+    ASSERT_NE(nullptr, page);
+    DockedWindow* trace = paneOf<LogView>(*page);
+    ASSERT_NE(nullptr, trace);
+    EXPECT_EQ(GetParam().lanes, lanesOf(dynamic_cast<LogView&>(*trace->infos().active()->window())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, FirstLanesTest, ::testing::ValuesIn(kFirstLanes),
+                         [](const ::testing::TestParamInfo<FirstLanes>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Roads, FirstViewsTest, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return info.param.name; });

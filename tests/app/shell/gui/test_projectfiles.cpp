@@ -16,16 +16,25 @@
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_shutdowncheck.h"
 
+#include "log_channelinfo.h"
 #include "log_file.h"
+#include "log_logfilemodel.h"
+#include "log_track.h"
+#include "log_trackcreator.h"
+#include "maths_function.h"
+#include "maths_lookuptable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -113,6 +122,11 @@ protected:
     }
     std::string folder() const { return stdfs::path(m_logs.path("sized.wnlog")).parent_path().string(); }
     std::string log() const { return m_logs.path("sized.wnlog"); }
+    // A car round a circle, with GPS positions and speed: empty when it could not be written.
+    std::string gpsLog() const
+    {
+        return m_logs.generate("gps", {}, "make_wnlog.py") ? m_logs.path("gps.wnlog") : std::string();
+    }
     bool awaitLoaded()
     {
         return ulvo::testing::pumpGuiUntil(
@@ -486,6 +500,97 @@ TEST_F(ProjectFilesTest, AProjectJustOpenedStaysUnmodifiedOnceItsLogsHaveLoaded)
             }));
         frame->setModified(false);
     }
+}
+
+// What a project holds besides its views is read back as it was written: a track built again
+// from its log on the track worker, its GPS lap beacons, a lookup table and a maths channel. The
+// track's computation is held until the user has begun, as a long log's would take that long.
+TEST_F(ProjectFilesTest, AProjectWithATrackBeaconsAndMathsOpensUnmodifiedAndAChangeStillCounts)
+{
+    const std::string gps = gpsLog();
+    ASSERT_FALSE(gps.empty());
+    // Projects made from here on calculate through it; they may outlive the test's body.
+    struct HeldComputation
+    {
+        HeldComputation() : compute(AppProject::hooks().trackComputation)
+        {
+            AppProject::hooks().trackComputation =
+                [held = held, compute = compute](const ryn::TrackCreator::Job& job)
+            {
+                while (*held && !job.isCancelled())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return compute(job);
+            };
+        }
+        ~HeldComputation() { AppProject::hooks().trackComputation = compute; }
+        const ryn::TrackCreator::Computation compute;
+        const std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(false);
+    } computation;
+    ASSERT_TRUE(frame->openLogFile(wide(gps)));
+    ASSERT_TRUE(awaitLoaded());
+    AppProject& project = *frame->project();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.getMainLogFile() != nullptr; }));
+    ryn::LogFile* log = project.getMainLogFile();
+    ryn::Track track;
+    track.name = L"Circle";
+    track.params.applyDefaults(log);
+    track.params.useGpsTrackMapping = true;
+    track.params.lapOrMode = -1;
+    ryn::GpsLapBeacon lap;
+    lap.geo = {0.1, 0.9 + 150 / 6371072.0, 0};
+    track.params.gpsLapBeacons.beacons = {lap};
+    track.params.gpsLapBeacons.rangeMetres = 20;
+    track.setSourceLogFile(log);
+    project.setTrack(track);
+    project.logFileModel().recalculateTrack();
+    const auto built = [&]
+    {
+        const ryn::TrackPtr now = frame->project()->getTrack();
+        return now && now->hasPoints() && now->statusText.empty();
+    };
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(built));
+    auto channel = std::make_shared<ryn::LogChannelInfo>();
+    channel->initMaths();
+    channel->flags.maths = 1;
+    channel->name = L"Speed x2";
+    channel->script = L"Speed * 2";
+    project.logFileModel().addGlobalChannel(channel);
+    ulvo::RCPtr<ryn::MathLookupTable> table(new ryn::MathLookupTable);
+    table->setAxisCount(1);
+    table->setAxisLength(0, 2);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        table->setAxisValue(0, i, 100.0 * static_cast<double>(i));
+        table->setCell(&i, 1, static_cast<double>(i));
+    }
+    ryn::MathFunction function(L"gain", table, L"User Lookup Table");
+    function.uuid = ulvo::Uuid(true);
+    function.enabled = true;
+    project.logFileModel().addGlobalFunction(function);
+    ASSERT_NE(addDockedView(L"TrackView", frame->project()), nullptr);
+    const std::string path = folder() + "/journey.rynp";
+    ASSERT_TRUE(frame->saveProject(wide(path)));
+    ASSERT_TRUE(frame->closeProject());
+    settle();
+
+    *computation.held = true;
+    ASSERT_TRUE(frame->openProjectFile(wide(path), true, false));
+    ASSERT_TRUE(awaitLoaded());
+    settle();
+    frame->onUserInput();
+    *computation.held = false;
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(built));
+    settle();
+    EXPECT_FALSE(frame->isModified());
+    EXPECT_EQ(frame->GetTitle().Find(L"[Modified]"), wxNOT_FOUND) << frame->GetTitle();
+    frame->project()->logFileModel().setGpsLapBeacons({});
+    EXPECT_TRUE(frame->isModified()) << "the beacons are the user's";
+    frame->setModified(false);
+    ryn::Track renamed(*frame->project()->getTrack());
+    renamed.name = L"Ring";
+    frame->project()->logFileModel().setTrack(renamed);
+    EXPECT_TRUE(frame->isModified()) << "a track loaded in its place";
+    frame->setModified(false);
 }
 
 TEST_F(ProjectFilesTest, ADamagedProjectLeavesTheOpenOneAndItsTitle)

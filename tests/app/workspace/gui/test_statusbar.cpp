@@ -82,6 +82,33 @@ TEST_F(StatusBarTest, AnEmptySelectionShowsTheViewInTheDefaultUnit)
     }
 }
 
+// The figures belong to the open logs: closing the last one empties them, opening one brings them.
+TEST_F(StatusBarTest, TheFiguresAreEmptyWhileNoLogIsOpen)
+{
+    projecttest::LogFolder logs;
+    bar->setProject(&project);
+    bar->update();
+    const auto figures = [&]
+    {
+        std::vector<std::string> texts;
+        for (int i = 2; i <= 5; ++i)
+            texts.push_back(field(i).utf8_string());
+        return texts;
+    };
+    const std::vector<std::string> empty(4);
+    EXPECT_EQ(figures(), empty) << "a project without logs";
+    ASSERT_TRUE(openLog(project, logs));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return field(2) != ulvo::String(); }));
+    EXPECT_EQ(field(4), StatusBar::cursorTimeText(project.logFileModel().getCursor().time));
+
+    project.closeAllLogFiles();
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.logFileCount() == 0; }));
+    EXPECT_EQ(figures(), empty);
+    project.setViewTimeRange({TimeValue(0), TimeValue(104857000000)});
+    EXPECT_EQ(figures(), empty) << "the view left behind measures nothing";
+    EXPECT_EQ(field(6), L"Project Mode");
+}
+
 TEST_F(StatusBarTest, EveryFieldHoldsItsWidestTextInAnEightHundredPixelFrame)
 {
     frame->SetSize(800, 600);

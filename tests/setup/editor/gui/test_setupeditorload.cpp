@@ -89,6 +89,13 @@ TEST_F(SetupEditorTest, ADamagedSetupSaysWhatIsWrongWithIt)
         {"short.kvt", bytes.substr(0, bytes.size() / 2),
          "It is cut short at byte " + std::to_string(bytes.size() / 2) + "."},
         {"header.kvt", bytes.substr(0, 10), "It is cut short at byte 10."},
+        // Into the checksum that closes the file, down to its last byte.
+        {"last.kvt", bytes.substr(0, bytes.size() - 1),
+         "It is cut short at byte " + std::to_string(bytes.size() - 1) + "."},
+        {"checksum8.kvt", bytes.substr(0, bytes.size() - 8),
+         "It is cut short at byte " + std::to_string(bytes.size() - 8) + "."},
+        {"checksum9.kvt", bytes.substr(0, bytes.size() - 9),
+         "It is cut short at byte " + std::to_string(bytes.size() - 9) + "."},
         {"checksum.kvt", badChecksum, "Its checksum does not match its contents: the file is damaged."},
         {"version.kvt", otherVersion,
          "It was written in format version 2.00, which this program does not read."},

@@ -4,6 +4,7 @@
 #include "settings_usersettings.h"
 
 #include "ulvo_gui_wx_comboboxnative.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_programresources.h"
 
@@ -12,6 +13,7 @@
 #include "scoped_settings_app.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
 
 #include <wx/button.h>
 
@@ -227,6 +229,26 @@ TEST_F(CanSetupImportDialogTest, LayoutCellsAndSignalHeadersHoldTheirTexts)
                       dialog.signalGrid().GetTextExtent(header).GetWidth())
                 << ulvo::toUtf8(header);
         }
+    }
+}
+
+// Under a window manager, whose caption takes its share of the dialog's height, the network list
+// keeps its header and two whole rows above the layout view.
+TEST_F(CanSetupImportDialogTest, TheNetworkListShowsWholeRowsAboveTheLayoutView)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    for (const bool cts : {false, true})
+    {
+        SCOPED_TRACE(cts);
+        ryn::CanSetupImportDialog& dialog =
+            cts ? static_cast<ryn::CanSetupImportDialog&>(open<CtsSetupImportDialog>(25)) : loaded(25);
+        dialog.Show();
+        settle();
+        ulvo::gui::wx::AbstractModelGrid& networks = dialog.networkGrid();
+        const int rows = networks.viewport()->GetClientSize().GetHeight();
+        EXPECT_GE(rows, static_cast<int>(2 * networks.rowAxis()->defaultSize()));
+        EXPECT_GE(dialog.messageView().GetSize().GetHeight(), dialog.messageView().GetMinSize().GetHeight())
+            << "nor is the layout view cut";
     }
 }
 

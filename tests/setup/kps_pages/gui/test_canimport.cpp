@@ -34,11 +34,12 @@ using ulvo::testing::pumpGuiUntil;
 using ulvo::testing::XTestPointer;
 namespace uw = ulvo::gui::wx;
 
+// Chassis is written without the colon after its name, as some tools write it.
 constexpr const char* kDbc = R"(VERSION ""
 
 BU_: ECU
 
-BO_ 2147484161 Chassis: 8 ECU
+BO_ 2147484161 Chassis 8 ECU
  SG_ Speed : 0|16@1+ (0.01,0) [0|655.35] "km/h" Vector__XXX
  SG_ Accel : 23|12@0- (0.1,-40) [-40|200] "g" Vector__XXX
 

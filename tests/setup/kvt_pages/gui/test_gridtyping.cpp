@@ -17,6 +17,7 @@
 #include "ulvo_gui_wx_textedit.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace ryn::testing
 {
@@ -53,7 +54,13 @@ protected:
     static void type(const std::string& keys)
     {
         for (const char key : keys)
-            XTestKeyboard::tap(std::string(1, key).c_str());
+        {
+            const std::string lower(1, static_cast<char>(std::tolower(static_cast<unsigned char>(key))));
+            if (std::isupper(static_cast<unsigned char>(key)))
+                XTestKeyboard::tapWith("Shift_L", lower.c_str());
+            else
+                XTestKeyboard::tap(lower.c_str());
+        }
     }
     static ulvo::String editorText(ulvo::gui::wx::AbstractModelGrid& grid)
     {
@@ -150,6 +157,72 @@ TEST_F(SetupGridTyping, AUnitIsTypedByItsNameAndShownByItsSymbol)
     ASSERT_TRUE(pumpGuiUntil([&] { return cell(shown, row, units) == "°C"; })) << cell(shown, row, units);
     saveShot(&page, "unit_cell.png");
     EXPECT_EQ(page.editor()->kvtSetup()->findOutput(L"oil temperature")->units.toString(), "temperature:C");
+}
+
+// Return in a Units cell writes that row alone, whether the list of units is open or not, and a
+// typed text that names a unit exactly is that unit, though other units begin with it.
+TEST_F(SetupGridTyping, ReturnInAUnitsCellWritesItsRowOnlyAndAnExactNameWins)
+{
+    const struct
+    {
+        const char* typed;
+        bool listOpen;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {"C", false, "°C", "temperature:C"},
+        {"C", true, "°C", "temperature:C"},
+        {"bar", true, "bar", "pressure:bar"},
+    };
+    // Two rows a case, the second below the one typed into.
+    SetupOutputsPage& page = this->page<SetupOutputsPage>(25);
+    for (std::size_t i = 0; i < 2 * std::size(cases); ++i)
+        page.addOutput();
+    page.updateFromSetup();
+    settle();
+    ulvo::gui::wx::AbstractModelGrid& grid = *page.grid();
+    ulvo::Model& shown = *grid.model();
+    const std::vector<std::string> headers = titles(shown);
+    const int units = static_cast<int>(std::find(headers.begin(), headers.end(), "Units") - headers.begin());
+    ASSERT_LT(units, shown.columnCount());
+    int row = shown.rowCount() - 2 * static_cast<int>(std::size(cases));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.typed) + (c.listOpen ? ", list open" : ", list closed"));
+        const LogChannelInfo& typedInto = *page.rows().element(row);
+        const LogChannelInfo& below = *page.rows().element(row + 1);
+        clickCell(grid, row, units);
+        type(c.typed);
+        ASSERT_TRUE(pumpGuiUntil([&] { return dynamic_cast<UnitSelector*>(grid.editor()) != nullptr; }));
+        auto* selector = static_cast<UnitSelector*>(grid.editor());
+        ASSERT_TRUE(pumpGuiUntil([&] { return selector->edit()->GetValue() == c.typed; }))
+            << selector->edit()->GetValue().utf8_string();
+        ASSERT_TRUE(pumpGuiUntil([&] { return selector->completionHandler().isPopupShown(); }));
+        if (c.listOpen)
+        {
+            saveShot(selector->completionHandler().popupWindow(),
+                     (std::string("unit_named_") + c.typed + ".png").c_str());
+            // The list takes the first Return: the unit it highlights.
+            XTestKeyboard::tap("Return");
+            ASSERT_TRUE(pumpGuiUntil([&] { return !selector->completionHandler().isPopupShown(); }));
+            EXPECT_EQ(cell(shown, row, units), c.shown);
+        }
+        else
+        {
+            // As the window's layout closes it while the grid places its editor: Return then
+            // reaches the edit with the text as typed.
+            selector->completionHandler().dismiss();
+        }
+        XTestKeyboard::tap("Return");
+        ASSERT_TRUE(
+            pumpGuiUntil([&] { return grid.editor() == nullptr && grid.isCellSelected(row + 1, units); }));
+        settle();
+        EXPECT_EQ(cell(shown, row, units), c.shown);
+        EXPECT_EQ(typedInto.units.toString(), c.stored);
+        EXPECT_EQ(cell(shown, row + 1, units), "") << "the row below is written too";
+        EXPECT_FALSE(below.units.isSet());
+        row += 2;
+    }
 }
 
 } // namespace

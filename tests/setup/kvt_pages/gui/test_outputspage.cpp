@@ -317,6 +317,26 @@ TEST_F(OutputsPageTest, SystemClipboardCarriesTheCopiedTextAsUnicode)
     EXPECT_EQ(page.rows().element(before - 1)->name, ulvo::String(L"Öldruck"));
 }
 
+// The rates and sources the page shows are those the setup's file keeps: a new RK3 setup reads
+// the same before it is saved and once it is opened again.
+TEST_F(OutputsPageTest, ANewRk3SetupShowsTheRatesAndSourcesItShowsWhenReopened)
+{
+    SetupOutputsPage& page = outputs(30, {L"Serial out"});
+    page.setSource(page.itemCount() - 1, page.kvtSetup()->findInput(L"Serial 1"));
+    const std::vector<std::string> rates = column(page.rows(), 0);
+    const std::vector<std::string> sources = column(page.rows(), 3);
+    EXPECT_EQ(rates, (std::vector<std::string>{"OFF", "OFF", "OFF"}));
+    EXPECT_EQ(sources, (std::vector<std::string>{"Internal Vbatt", "Internal Temp", "Serial 1"}));
+    SetupEditor& editor = *page.editor();
+    const ulvo::String path = ulvo::testing::pathText(sandbox / "rates.rk3");
+    ASSERT_TRUE(editor.saveSetupTo(path));
+    ASSERT_TRUE(editor.loadSetup(path));
+    page.updateFromSetup();
+    EXPECT_EQ(rowNames(page), (std::vector<std::string>{"Battery", "CJT", "Serial out"}));
+    EXPECT_EQ(column(page.rows(), 0), rates);
+    EXPECT_EQ(column(page.rows(), 3), sources) << "a source picked on the page is saved";
+}
+
 TEST_F(OutputsPageTest, Screenshot)
 {
     SetupOutputsPage& page = outputs(30, {L"RPM", L"Throttle", L"Oil & Water"});

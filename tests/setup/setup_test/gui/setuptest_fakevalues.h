@@ -21,11 +21,11 @@ public:
         return it != active.end() && it->second;
     }
     void setValue(const ulvo::Uuid& channel, const ulvocom::Var& value) override { values[channel] = value; }
-    bool hasMediator() const override { return mediator; }
+    bool isConnected() const override { return connected; }
 
     std::map<ulvo::Uuid, ulvocom::Var> values;
     std::map<ulvo::Uuid, bool> active;
-    bool mediator = false;
+    bool connected = false;
 };
 
 } // namespace ryn::testing

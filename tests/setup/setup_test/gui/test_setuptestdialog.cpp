@@ -1,6 +1,7 @@
 #include "setuptest_dialog.h"
 #include "setuptest_page_fixture.h"
 
+#include "fast_ticks.h"
 #include "gui_pump.h"
 #include "mediator_serialmediators.h"
 #include "pty_peer.h"
@@ -10,7 +11,9 @@
 #include "ulvocom_ecucalxfer.h"
 #include "ulvocom_portlist.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "ulvo_gui_wx_button.h"
@@ -164,32 +167,54 @@ private:
     ulvocom::PortList::Lister m_previous;
 };
 
-// Connect Logger pressed with nothing on the only port: a terminal that reads and never answers.
-// The log says so within seconds while the connection goes on trying.
+// The display's own pointer presses the button.
+void pressWithPointer(wxWindow* button)
+{
+    const wxRect area = button->GetScreenRect();
+    const wxPoint centre = area.GetPosition() + area.GetSize() / 2;
+    ulvo::testing::XTestPointer::moveTo(centre.x, centre.y);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == centre; }));
+    ulvo::testing::XTestPointer::press(1);
+    ulvo::testing::XTestPointer::release(1);
+}
+
+// The only port is a terminal that reads and never answers.
+class SilentPort
+{
+public:
+    SilentPort()
+    {
+        ulvocom::PortDescriptor entry;
+        entry.type = ulvocom::kPortKindCom;
+        entry.name = L"ttyTEST";
+        entry.dev = ulvo::String(m_peer.devicePath());
+        m_serial.emplace(ulvocom::kPortKindCom, std::vector<ulvocom::PortDescriptor>{entry});
+        SetupTestDialog::setTransactionFactory(
+            [] { return ulvocom::EcuTransactionPtr(new ulvocom::EcuSynchronizeCal(0)); });
+    }
+    ~SilentPort() { SetupTestDialog::setTransactionFactory({}); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+private:
+    ryn::sim::PtyPeer m_peer;
+    std::optional<ListedPorts> m_serial;
+    ListedPorts m_ftdi{ulvocom::kPortKindFtdi, {}};
+};
+
+// Connect Logger pressed with nothing on the only port: the log says so within seconds while the
+// connection goes on trying.
 TEST_F(SetupTestDialogThreads, ConnectingToAPortWhereNothingAnswersSaysSoWithinSeconds)
 {
     ASSERT_TRUE(ulvo::testing::XTestPointer::available());
-    ryn::sim::PtyPeer silent;
-    ulvocom::PortDescriptor entry;
-    entry.type = ulvocom::kPortKindCom;
-    entry.name = L"ttyTEST";
-    entry.dev = ulvo::String(silent.devicePath());
-    const ListedPorts serial(ulvocom::kPortKindCom, {entry});
-    const ListedPorts ftdi(ulvocom::kPortKindFtdi, {});
-    SetupTestDialog::setTransactionFactory(
-        [] { return ulvocom::EcuTransactionPtr(new ulvocom::EcuSynchronizeCal(0)); });
+    const SilentPort silent;
     guarded = dialog;
     dialog->setSetup(ulvo::GuardedPtr<ryn::LoggerSetup>(&kvt));
     dialog->Show();
     dialog->Raise();
     settle();
-    const wxRect button = dialog->connectButton()->GetScreenRect();
-    const wxPoint centre = button.GetPosition() + button.GetSize() / 2;
-    ulvo::testing::XTestPointer::moveTo(centre.x, centre.y);
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == centre; }));
     const auto pressed = std::chrono::steady_clock::now();
-    ulvo::testing::XTestPointer::press(1);
-    ulvo::testing::XTestPointer::release(1);
+    pressWithPointer(dialog->connectButton());
     const auto said = [this]
     {
         return dialog->messageLog()->GetValue().Contains(
@@ -201,7 +226,65 @@ TEST_F(SetupTestDialogThreads, ConnectingToAPortWhereNothingAnswersSaysSoWithinS
     dialog->Close(true);
     settle();
     EXPECT_FALSE(guarded);
-    SetupTestDialog::setTransactionFactory({});
+}
+
+// A connect that nothing answered says so in words when it gives up, and its closed link leaves
+// the names without activity marks, however often the dialog is shown again.
+TEST_F(SetupTestDialogThreads, AConnectNothingAnsweredSaysSoAndMarksNoNames)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    // Made before the comms thread reads the tick: the identification's bound of 30 s passes in 3.
+    const ulvo::testing::FastTicks ticks(10);
+    const SilentPort silent;
+    ryn::LoggerSetupKvt rk3;
+    rk3.newSetup(30);
+    guarded = dialog;
+    const auto showAgain = [&]
+    {
+        // As the setup editor's Test Setup does.
+        dialog->setSetup(ulvo::GuardedPtr<ryn::LoggerSetup>(&rk3));
+        dialog->Show();
+        dialog->Raise();
+        settle();
+    };
+    showAgain();
+    ryn::SetupTestPage& page = *dialog->page();
+    page.tabs()->selectIndex(ryn::SetupTestPage::kOutputs);
+    settle();
+    const auto names = [&]
+    {
+        std::vector<std::string> shown;
+        ulvo::Model& outputs = *page.grid(ryn::SetupTestPage::kOutputs)->model();
+        for (int row = 0; row < outputs.rowCount(); ++row)
+            shown.push_back(outputs.text(outputs.index(row, 0), ulvo::RoleText).utf8_string());
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    const std::vector<std::string> unmarked{"Battery", "CJT"};
+    ASSERT_EQ(names(), unmarked);
+    pressWithPointer(dialog->connectButton());
+    // While the port is open the outputs' inputs are polled: no sample has come yet.
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] {
+            return names() == std::vector<std::string>{"/ Battery", "/ CJT"};
+        }))
+        << names().front();
+    const wxString said = L"Failed to connect. Nothing has answered on ttyTEST: check that the logger is "
+                          L"powered and connected to "
+                          L"this port.";
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->messageLog()->GetValue().Contains(said); }))
+        << dialog->messageLog()->GetValue();
+    EXPECT_FALSE(dialog->messageLog()->GetValue().Contains(L"RX: Timeout"));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return names() == unmarked; })) << names().front();
+    EXPECT_EQ(dialog->statusLabel()->GetLabel().utf8_string(), "Disconnected. ");
+
+    pressWithPointer(dialog->FindWindow(wxID_OK));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !dialog->IsShown(); }));
+    showAgain();
+    EXPECT_TRUE(dialog->hasMediator());
+    EXPECT_EQ(names(), unmarked);
+    dialog->Close(true);
+    settle();
 }
 
 } // namespace

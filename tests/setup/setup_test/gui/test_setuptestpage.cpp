@@ -32,7 +32,7 @@ TEST_F(SetupTestPageTest, AbsentValuesAndMarkersOnlyWithADevice)
     EXPECT_EQ(cell(SetupTestPage::kAllInputs, 0, 0), "Oil");
     EXPECT_EQ(cell(SetupTestPage::kAllInputs, 0, 1), "0x0000");
     EXPECT_EQ(cell(SetupTestPage::kAllInputs, 1, 1), "0x0");
-    values.mediator = true;
+    values.connected = true;
     values.active[oil->guid] = true;
     EXPECT_EQ(cell(SetupTestPage::kAllInputs, 0, 0), "\\ Oil");
     EXPECT_EQ(cell(SetupTestPage::kAllInputs, 1, 0), "/ Fuel");

@@ -80,7 +80,7 @@ TEST(SetupTestTexts, MarkerFollowsActivityOnlyWithADevice)
     const auto input = inputOfSize(2);
     values.values[input->guid] = Var(5, Var::kU16);
     EXPECT_EQ(ryn::setupTestNameText(values, *input, input.get()), L"Oil");
-    values.mediator = true;
+    values.connected = true;
     EXPECT_EQ(ryn::setupTestNameText(values, *input, input.get()), L"/ Oil");
     values.active[input->guid] = true;
     EXPECT_EQ(ryn::setupTestNameText(values, *input, input.get()), L"\\ Oil");

@@ -1057,6 +1057,19 @@ TEST_F(TableEditorKeys, PastedDecimalsStayAsTypedAndTheReopenedTableFitsItsWindo
     EXPECT_TRUE(pumpGuiUntil(lastColumnFits)) << grid().cellRect(0, kSize - 1).GetRight();
 }
 
+// + and = step each selected cell by a percent of its value for each press: a zero cell stays zero.
+TEST_F(TableEditorKeys, PlusAndEqualStepByAPercentOfTheValueSoAZeroCellStays)
+{
+    ASSERT_EQ(cellValue(editor(), 0, 0), 0.0);
+    selectGrid(0, 0, 1, 1);
+    XTestKeyboard::tap("equal");
+    XTestKeyboard::tap("KP_Add");
+    ASSERT_TRUE(pumpGuiUntil([&] { return std::abs(cellValue(editor(), 1, 1) - 17.0 * 1.01 * 1.01) < 1e-9; }))
+        << cellValue(editor(), 1, 1);
+    EXPECT_NEAR(cellValue(editor(), 0, 1), 1.01 * 1.01, 1e-9);
+    EXPECT_EQ(cellValue(editor(), 0, 0), 0.0);
+}
+
 TEST_F(TableEditorKeys, EscapeOutsideTheGridAsksBeforeEditsAreLost)
 {
     selectGrid(1, 1, 1, 1);

@@ -4,13 +4,17 @@
 #include "views_channelselectiondialog.h"
 
 #include "fake_log_source.h"
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "pickers_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "log_channelsmodel.h"
 
 #include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_placement.h"
 #include "ulvo_gui_wx_textedit.h"
@@ -123,6 +127,51 @@ TEST_F(ChannelPickersTest, SelectionDialogRowsAreSortedAndActivationKeepsOneRow)
     EXPECT_EQ(result, wxID_OK);
     multiple.selectedChannels(names);
     EXPECT_EQ(utf8(names), std::vector<std::string>{"RPM"});
+}
+
+// Typing in the list finds a row without regard to case, a capital typed with Shift as its small
+// letter, and Return takes the row found.
+TEST_F(ChannelPickersTest, TypingInTheSelectionListFindsRowsWithoutRegardToCase)
+{
+    using ulvo::testing::XTestKeyboard;
+    ASSERT_TRUE(XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    struct Case
+    {
+        const char* typed;
+        std::vector<std::pair<bool, const char*>> keys;
+        std::string found;
+    };
+    const std::vector<Case> cases = {
+        {"Thr", {{true, "t"}, {false, "h"}, {false, "r"}}, "Throttle"},
+        {"S", {{true, "s"}}, "Speed"},
+        {"s", {{false, "s"}}, "Speed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        auto* dialog = new ChannelSelectionDialog(frame, &project, 0);
+        dialog->Show();
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+        ASSERT_TRUE(
+            ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == dialog->grid().viewport(); }));
+        bool accepted = false;
+        dialog->accepted.connect(dialog, [&] { accepted = true; });
+        for (const auto& [shifted, key] : c.keys)
+            shifted ? XTestKeyboard::tapWith("Shift_L", key) : XTestKeyboard::tap(key);
+        std::vector<ulvo::String> names;
+        const auto chosen = [&]
+        {
+            dialog->selectedChannels(names);
+            return names.size() == 1 ? names.front().utf8_string() : std::string();
+        };
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return chosen() == c.found; })) << chosen();
+        XTestKeyboard::tap("Return");
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return accepted; }));
+        EXPECT_EQ(chosen(), c.found);
+        dialog->Destroy();
+        settle();
+    }
 }
 
 TEST_F(ChannelPickersTest, PickerEmitsOncePerNewName)

@@ -202,6 +202,8 @@ public:
     void selectAndEditCell(int row, int column);
     void closeEditor(CloseEditorAction action) override;
     void commitEditorOnReturn() override;
+    // The move down of a Return that ended an edit, when it is still to come.
+    void finishReturnMove();
 
     // Column widths as a variant map: "cols" lists one float per column.
     Variant columnWidthsVariant() const;
@@ -377,6 +379,7 @@ protected:
     int m_lastScrollX = 0;
     int m_lastScrollY = 0;
     wxWindow* m_editor = nullptr;
+    bool m_moveAfterReturn = false;
     int m_editRow = -1;
     int m_editColumn = -1;
     int m_toolTipRow = -1;

@@ -8,6 +8,8 @@
 #include <wx/dcscreen.h>
 #include <wx/weakref.h>
 
+#include <utility>
+
 namespace ulvo::gui::wx
 {
 
@@ -164,12 +166,23 @@ void AbstractGrid::closeEditor(CloseEditorAction action)
         Refresh();
 }
 
-// As a spreadsheet does, so that values go in one a row without the mouse.
+// As a spreadsheet does, so that values go in one a row without the mouse. An edit announces its
+// value after the Return that ends it: the current cell moves once that is done, and at the latest
+// before the grid takes its next key or click, so that the value lands on the rows selected while
+// it was typed.
 void AbstractGrid::commitEditorOnReturn()
 {
     const GuardedPtr<AbstractGrid> self(this);
     closeEditor(CloseEditorAction::Commit);
-    if (self && !m_editor)
+    if (!self || m_editor)
+        return;
+    m_moveAfterReturn = true;
+    CallAfter([this] { finishReturnMove(); });
+}
+
+void AbstractGrid::finishReturnMove()
+{
+    if (std::exchange(m_moveAfterReturn, false) && !m_editor)
         moveCurrent(0, 1);
 }
 

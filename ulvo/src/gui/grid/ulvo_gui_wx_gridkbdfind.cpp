@@ -36,9 +36,10 @@ void GridKbdFindController::onChar(wxKeyEvent& event)
     if (now < m_lastTime)
         m_lastTime = now;
     // Characters of every script count, not only those of one code page.
-    // Alt and Control letters are the window's menus and shortcuts, not a search.
+    // Alt and Control letters are the window's menus and shortcuts, not a search; Shift only
+    // types a capital, which finds as its small letter does.
     const wxChar typed = event.GetUnicodeKey();
-    if (typed == WXK_NONE || !IsPrint(typed) || event.HasAnyModifiers())
+    if (typed == WXK_NONE || !IsPrint(typed) || event.HasModifiers())
     {
         event.Skip();
         return;

@@ -44,6 +44,8 @@ void GridViewport::onPaint(wxPaintEvent&)
 
 void GridViewport::onMouse(wxMouseEvent& event)
 {
+    if (event.ButtonDown() || event.ButtonDClick())
+        m_grid->finishReturnMove();
     const GuardedPtr<AbstractGrid> grid(m_grid);
     m_grid->onViewportMouse(event);
     // The viewport has no scroll helper of its own: the grid's scrolls for the wheel.
@@ -59,6 +61,7 @@ void GridViewport::onCaptureLost(wxMouseCaptureLostEvent& event)
 
 void GridViewport::onCharHook(wxKeyEvent& event)
 {
+    m_grid->finishReturnMove();
     m_grid->onViewportCharHook(event);
 }
 

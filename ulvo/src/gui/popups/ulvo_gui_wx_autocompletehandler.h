@@ -40,6 +40,7 @@ public:
         m_list.setExcludeFunction(std::move(exclude));
     }
     void setMatchFunction(CompletionList::MatchFunction match) { m_list.setMatchFunction(std::move(match)); }
+    void setExactFunction(CompletionList::ExactFunction exact) { m_list.setExactFunction(std::move(exact)); }
     // Hides the pop-up.
     void setCellRenderer(RCPtr<IGridCellRenderer> renderer);
     int maxVisibleRows() const { return m_maxVisibleRows; }
