@@ -327,7 +327,8 @@ void LoggerHandler::openSavedLog(const ulvo::String& path, bool reopen)
         m_frame.openLogFile(path);
     else
         m_frame.openLogFileAsked(path);
-    if (m_progress)
+    // A closed dialog is only hidden, and raising it would show it again.
+    if (m_progress && m_progress->IsShown())
         m_progress->Raise();
 }
 

@@ -39,6 +39,40 @@ bool windowManagerRuns(Display* display)
     return found;
 }
 
+// Openbox names its check window before it takes the windows already shown and starts answering
+// requests: a window shown meanwhile is framed later, which unmaps it and loses it the keyboard it
+// was given. A window it frames shows that it answers; a request it missed while starting is made
+// again.
+bool framesNewWindows(Display* toolkitDisplay, std::chrono::steady_clock::time_point until)
+{
+    // A connection of its own, whose requests wait for nothing of the toolkit's.
+    Display* display = XOpenDisplay(DisplayString(toolkitDisplay));
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    bool framed = false;
+    for (int turn = 0; !framed && std::chrono::steady_clock::now() < until; ++turn)
+    {
+        if (turn % 10 == 0)
+            XMapWindow(display, probe);
+        XSync(display, False);
+        Window treeRoot = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, probe, &treeRoot, &parent, &children, &count) != 0)
+            framed = parent != root;
+        if (children)
+            XFree(children);
+        if (!framed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return framed;
+}
+
 } // namespace
 
 TestWindowManager::TestWindowManager()
@@ -67,6 +101,8 @@ TestWindowManager::TestWindowManager()
             throw std::runtime_error("openbox did not start managing windows");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (!framesNewWindows(display, until))
+        throw std::runtime_error("openbox did not start managing windows");
 }
 
 TestWindowManager::~TestWindowManager()

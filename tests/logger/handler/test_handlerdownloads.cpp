@@ -210,6 +210,7 @@ TEST_F(HandlerDownloadTest, TheErasedNotificationGivesTheQuestionBack)
     EXPECT_EQ(UserSettings::instance().eraseLogMode, EraseLogAlwaysAsk);
 }
 
+// A successful download's dialog is closed before the save and stays away once the log opens.
 TEST_F(HandlerDownloadTest, APossiblyCorruptDownloadKeepsItsProgressDialogWhileItIsSaved)
 {
     UserSettings::instance().eraseLogMode = EraseLogAlwaysKeep;
@@ -228,6 +229,11 @@ TEST_F(HandlerDownloadTest, APossiblyCorruptDownloadKeepsItsProgressDialogWhileI
         handler->downloadLog();
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(shownWhileSaving, code == ryn::LoggerResult::PossibleCorruption) << code;
+        // The toolkit learns of a window shown by the window system when it maps.
+        int turns = 0;
+        ulvo::testing::pumpGuiUntil([&] { return ++turns > 50; });
+        const ryn::LoggerProgressDialog* progress = handler->currentProgressDialog();
+        EXPECT_EQ(progress && progress->IsShown(), code == ryn::LoggerResult::PossibleCorruption) << code;
         EXPECT_TRUE(wxFileExists(target));
         std::filesystem::remove(target);
         closeTopWindows();

@@ -1,4 +1,5 @@
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_hyperlink.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_progressbar.h"
@@ -6,6 +7,7 @@
 #include "ulvo_gui_wx_richtextedit.h"
 
 #include "gui_pump.h"
+#include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
 #include "test_window_manager.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -100,46 +103,146 @@ TEST_F(ProgressTest, AbortWhileRunningIsAnnounced)
     dialog->Destroy();
 }
 
-// The caret sits in the log, which takes Return for itself: a finished dialog hands its button the
-// focus, so Return closes it as it would any dialog, while a running one is never aborted by it.
-TEST(ProgressKeys, ReturnClosesAFinishedDialogAndLeavesARunningOneAlone)
+// A shown dialog under the window manager, once it has the keyboard.
+bool holdsTheKeyboard(uw::ProgressDialog& dialog)
 {
-    const ulvo::testing::TestWindowManager windowManager;
-    auto* dialog = new uw::ProgressDialog(nullptr, "Download Log", uw::ProgressDialog::LogMode);
-    const wxWeakRef<wxWindow> alive(dialog);
-    int aborts = 0;
-    dialog->aborted.connect([&aborts] { ++aborts; });
-    dialog->setMessage("Processing Setup...", ulvo::logging::Level::Info);
-    dialog->Show();
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
-        [&]
-        {
-            const wxWindow* focus = wxWindow::FindFocus();
-            return dialog->IsActive() && focus != nullptr &&
-                   wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == dialog;
-        }));
+    return ulvo::testing::pumpGuiUntilActive(dialog) &&
+           ulvo::testing::pumpGuiUntil(
+               [&]
+               {
+                   const wxWindow* focus = wxWindow::FindFocus();
+                   return dialog.IsActive() && focus != nullptr &&
+                          wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == &dialog;
+               });
+}
+
+// Taps Return and lets the dialog see it.
+void tapReturn(uw::ProgressDialog& dialog)
+{
     int returns = 0;
-    dialog->Bind(wxEVT_CHAR_HOOK,
-                 [&returns](wxKeyEvent& event)
-                 {
-                     returns += event.GetKeyCode() == WXK_RETURN ? 1 : 0;
-                     event.Skip();
-                 });
+    dialog.Bind(wxEVT_CHAR_HOOK,
+                [&returns](wxKeyEvent& event)
+                {
+                    returns += event.GetKeyCode() == WXK_RETURN ? 1 : 0;
+                    event.Skip();
+                });
     ulvo::testing::XTestKeyboard::tap("Return");
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return returns == 1; }));
+}
+
+void letItWork()
+{
     int turns = 0;
     ulvo::testing::pumpGuiUntil([&] { return ++turns > 10; });
-    ASSERT_TRUE(alive);
-    EXPECT_EQ(aborts, 0);
+}
 
-    dialog->setMessage("Operation failed.", ulvo::logging::Level::Error);
-    dialog->complete();
-    ulvo::testing::XTestKeyboard::tap("Return");
-    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; }))
-        << "Return left the finished dialog open";
-    EXPECT_EQ(aborts, 0);
-    if (alive)
+constexpr struct
+{
+    int flags;
+    const char* name;
+} kLayouts[] = {{uw::ProgressDialog::LogMode, "log"}, {uw::ProgressDialog::NoHeading, "message line"}};
+
+// The caret of the log or the Abort button may hold the focus while the work runs; Return is
+// never taken for Abort.
+TEST(ProgressKeys, ReturnNeverAbortsARunningDialog)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    for (const auto& layout : kLayouts)
+    {
+        auto* dialog = new uw::ProgressDialog(nullptr, "Download Log", layout.flags);
+        const wxWeakRef<wxWindow> alive(dialog);
+        int aborts = 0;
+        dialog->aborted.connect([&aborts] { ++aborts; });
+        dialog->setMessage("Processing Setup...", ulvo::logging::Level::Info);
+        dialog->Show();
+        ASSERT_TRUE(holdsTheKeyboard(*dialog)) << layout.name;
+        tapReturn(*dialog);
+        letItWork();
+        ASSERT_TRUE(alive) << layout.name;
+        EXPECT_TRUE(dialog->IsShown()) << layout.name;
+        EXPECT_EQ(aborts, 0) << layout.name;
         dialog->Destroy();
+        letItWork();
+    }
+}
+
+// However the finished dialog comes back to the user (its focus in the log or nowhere), Return
+// presses its OK: a modeless one goes away.
+TEST(ProgressKeys, ReturnPressesTheOkOfAFinishedDialog)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    const struct
+    {
+        void (*comeBack)(uw::ProgressDialog&);
+        const char* name;
+    } ways[] = {
+        {[](uw::ProgressDialog&) {}, "at once"},
+        {[](uw::ProgressDialog& dialog)
+         {
+             // As the owner's next question does while the dialog stays up.
+             AnswerHook answer(
+                 [](wxDialog* box)
+                 {
+                     ulvo::testing::pumpGuiUntilActive(*box);
+                     box->EndModal(wxID_OK);
+                 });
+             uw::Dialog box(&dialog, "Save Log");
+             uw::CreateOkButton(&box);
+             box.ShowModal();
+         },
+         "after a modal box"},
+        {[](uw::ProgressDialog& dialog)
+         {
+             dialog.Close(true);
+             letItWork();
+             dialog.Show();
+         },
+         "hidden and shown again"},
+    };
+    for (const auto& layout : kLayouts)
+    {
+        for (const auto& way : ways)
+        {
+            const std::string name = std::string(layout.name) + ", " + way.name;
+            auto* dialog = new uw::ProgressDialog(nullptr, "Download Log", layout.flags);
+            const wxWeakRef<wxWindow> alive(dialog);
+            int aborts = 0;
+            dialog->aborted.connect([&aborts] { ++aborts; });
+            dialog->setMessage("Operation succeeded.", ulvo::logging::Level::Info);
+            dialog->Show();
+            ASSERT_TRUE(holdsTheKeyboard(*dialog)) << name;
+            dialog->complete();
+            way.comeBack(*dialog);
+            ASSERT_TRUE(holdsTheKeyboard(*dialog)) << name;
+            tapReturn(*dialog);
+            EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; }))
+                << name << ": Return left the finished dialog open";
+            EXPECT_EQ(aborts, 0) << name;
+            if (alive)
+                dialog->Destroy();
+            letItWork();
+        }
+    }
+}
+
+TEST(ProgressKeys, ReturnEndsAFinishedModalDialogWithTheAcceptCode)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    uw::ProgressDialog dialog(nullptr, "Process Simulated Log", uw::ProgressDialog::LogMode);
+    int aborts = 0;
+    dialog.aborted.connect([&aborts] { ++aborts; });
+    AnswerHook answer(
+        [&dialog](wxDialog*)
+        {
+            ASSERT_TRUE(holdsTheKeyboard(dialog));
+            dialog.setMessage("Operation succeeded.", ulvo::logging::Level::Info);
+            dialog.complete();
+            tapReturn(dialog);
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !dialog.IsModal(); }))
+                << "Return left the finished dialog open";
+        });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(aborts, 0);
 }
 
 TEST_F(ProgressTest, LogLinesCarryTheColourOfTheirLevel)

@@ -19,6 +19,8 @@ ProgressBar::ProgressBar(wxWindow* parent, int id, int range)
     : Panel(parent, wxBORDER_NONE, "gauge"), m_range(std::max(range, 1)), m_pulseTimer(this)
 {
     SetId(id);
+    // Only a display: the first control to focus in a dialog is never the bar.
+    setFocusMode(1);
     setPaintHandler([this](wxDC& dc) { paint(dc); });
     Bind(wxEVT_TIMER, &ProgressBar::onPulseTimer, this);
 }

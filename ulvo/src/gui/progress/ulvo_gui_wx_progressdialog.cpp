@@ -136,8 +136,44 @@ void ProgressDialog::complete()
     m_completed = true;
     m_button->SetLabel(translate("&OK"));
     setProgress(1.0);
-    // The log keeps Return for its caret; once finished, the one button takes the keys.
-    m_button->SetFocus();
+    // OK is what Return presses now; the caret of the log has no use for the keys.
+    m_button->SetDefault();
+    if (focusInLogOrNowhere())
+        m_button->SetFocus();
+}
+
+void ProgressDialog::onCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers())
+    {
+        // A Return meant for something else must not stop the work.
+        if (!m_completed && wxWindow::FindFocus() == m_button)
+            return;
+        // The read-only log would swallow it, and the toolkit gives the log the focus again when
+        // the dialog comes back after being hidden or disabled.
+        if (m_completed && focusInLogOrNowhere())
+        {
+            onButton();
+            return;
+        }
+    }
+    Dialog::onCharHook(event);
+}
+
+bool ProgressDialog::focusInLogOrNowhere() const
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (focus == nullptr || wxGetTopLevelParent(const_cast<wxWindow*>(focus)) != this)
+        return true;
+    if (m_log == nullptr)
+        return false;
+    for (; focus != nullptr; focus = focus->GetParent())
+    {
+        if (focus == m_log)
+            return true;
+    }
+    return false;
 }
 
 void ProgressDialog::abort()

@@ -1,7 +1,8 @@
 #pragma once
 // The progress of a long operation: a heading, a message line or a coloured log, a detail line,
-// the bar and an Abort button that becomes OK once the operation completed. Driven from outside
-// on the GUI thread.
+// the bar and an Abort button that becomes OK once the operation completed. Return never aborts;
+// once completed it presses OK unless a control of a caller's takes it. Driven from outside on
+// the GUI thread.
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_icon.h"
 #include "ulvo_logging.h"
@@ -57,9 +58,13 @@ public:
 
     Signal0 aborted;
 
+protected:
+    void onCharHook(wxKeyEvent& event) override;
+
 private:
     void appendToLog(const String& text, const wxRichTextAttr& style);
     void onButton();
+    bool focusInLogOrNowhere() const;
 
     wxBoxSizer* m_topExtension = nullptr;
     RichTextEdit* m_log = nullptr;
