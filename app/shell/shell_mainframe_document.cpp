@@ -22,10 +22,10 @@
 #include "ulvo_fs_folders.h"
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
+#include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_taskdialogbutton.h"
 
-#include <wx/filedlg.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
@@ -402,9 +402,9 @@ bool AppMainFrame::saveProjectTemplateF(const ulvo::String& path)
 void AppMainFrame::loadProjectTemplate()
 {
     ryn::logInfo("loadProjectTemplate");
-    wxFileDialog dialog(this, ulvo::translate(L"Open Project Template"),
-                        ulvo::fs::userFolderPath(L"templates", true), {}, ulvo::translate(kTemplateFilter),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    ulvo::gui::wx::FileDialog dialog(this, ulvo::translate(L"Open Project Template"),
+                                     ulvo::fs::userFolderPath(L"templates", true), {},
+                                     ulvo::translate(kTemplateFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         loadProjectTemplateF(dialog.GetPath());
 }
@@ -414,9 +414,9 @@ void AppMainFrame::saveProjectTemplate()
     ryn::logInfo("saveProjectTemplate");
     if (!m_project)
         return;
-    wxFileDialog dialog(this, ulvo::translate(L"Save Project Template"),
-                        ulvo::fs::userFolderPath(L"templates", true), {}, ulvo::translate(kTemplateFilter),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    ulvo::gui::wx::FileDialog dialog(this, ulvo::translate(L"Save Project Template"),
+                                     ulvo::fs::userFolderPath(L"templates", true), {},
+                                     ulvo::translate(kTemplateFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
         saveProjectTemplateF(dialog.GetPath());
 }

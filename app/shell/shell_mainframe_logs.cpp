@@ -20,12 +20,12 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
 #include "ulvo_stringarg.h"
 
-#include <wx/filedlg.h>
 #include <wx/utils.h>
 
 namespace
@@ -449,10 +449,10 @@ bool AppMainFrame::saveLogFileAs(ryn::LogFile& log, wxWindow* parent)
 {
     const ulvo::String current = log.getFileName();
     const ulvo::String extension = log.isLoaded() ? log.getFileExtension() : ulvo::String();
-    wxFileDialog dialog(parent != nullptr ? parent : this, ulvo::translate(L"Save Log File"),
-                        ulvo::fs::parentPath(current), ulvo::fs::fileName(current),
-                        ulvo::String(ulvo::translate(L"Log File (*%0)|*%0")).arg(extension).toString(),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, L"filedlg");
+    ulvo::gui::wx::FileDialog dialog(
+        parent != nullptr ? parent : this, ulvo::translate(L"Save Log File"), ulvo::fs::parentPath(current),
+        current, ulvo::String(ulvo::translate(L"Log File (*%0)|*%0")).arg(extension).toString(),
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     wxBusyCursor busy;

@@ -16,12 +16,12 @@
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_dragdriver.h"
+#include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_treegrid.h"
 #include "ulvo_stringarg.h"
 
-#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/scrolwin.h>
@@ -38,9 +38,9 @@ namespace
 // The chosen file, or empty after Cancel; the chosen folder becomes the collections' folder.
 ulvo::String askUserViewFile(wxWindow* parent, const wchar_t* title, long style)
 {
-    wxFileDialog dialog(parent, ulvo::translate(title), UserSettings::instance().userViewsFolder(),
-                        wxEmptyString, ulvo::translate(L"User View Config Files *.rynuvc|*.rynuvc"), style,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    ulvo::gui::wx::FileDialog dialog(parent, ulvo::translate(title),
+                                     UserSettings::instance().userViewsFolder(), ulvo::String(),
+                                     ulvo::translate(L"User View Config Files *.rynuvc|*.rynuvc"), style);
     if (dialog.ShowModal() != wxID_OK)
         return {};
     UserSettings::instance().setUserViewsFolder(ulvo::fs::parentPath(ulvo::String(dialog.GetPath())));
@@ -241,9 +241,10 @@ void UserViewConfigDialog::onSetIcon()
     const ulvo::ModelIndex chosen = selection();
     if (!chosen.isValid() || model().isGroup(chosen))
         return;
-    wxFileDialog dialog(this, ulvo::translate(L"Load icon"), UserSettings::instance().iconsFolder(),
-                        wxEmptyString, ulvo::translate(L"Supported Image Formats (*.bmp;*.png)|*.bmp;*.png"),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+    ulvo::gui::wx::FileDialog dialog(this, ulvo::translate(L"Load icon"),
+                                     UserSettings::instance().iconsFolder(), ulvo::String(),
+                                     ulvo::translate(L"Supported Image Formats (*.bmp;*.png)|*.bmp;*.png"),
+                                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
     UserSettings::instance().setIconsFolder(ulvo::fs::parentPath(ulvo::String(dialog.GetPath())));

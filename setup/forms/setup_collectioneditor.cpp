@@ -12,6 +12,7 @@
 #include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_bitmapgridcellrenderer.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_clipboardoffers.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridcolumnssetting.h"
 #include "ulvo_gui_wx_modelgrid.h"
@@ -20,7 +21,6 @@
 #include "ulvo_scopedconnection.h"
 #include "ulvo_stringarg.h"
 
-#include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
@@ -272,7 +272,7 @@ void CollectionEditor::removeSelected()
 
 bool CollectionEditor::canPaste() const
 {
-    return !selectedItems().empty() && wxTheClipboard->IsSupported(itemsFormat());
+    return !selectedItems().empty() && ulvo::gui::wx::clipboardOffers(itemsFormat());
 }
 
 void CollectionEditor::copy()

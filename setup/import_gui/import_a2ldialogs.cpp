@@ -278,8 +278,10 @@ A2LMessagesDialog::A2LMessagesDialog(wxWindow* parent, const ulvo::RCPtr<A2LMess
     m_editor.setCellRenderer(m_messages->renderer);
     m_editor.setModel(m_messages.get());
     grid.setSelectionMode(1);
-    // The description takes what the file name and the line leave.
-    grid.setColWidth(0, static_cast<float>(uw::ScaleForDpi(this, 380u)));
+    // The description takes what the file name and the line leave; a longer one ends in an
+    // ellipsis, its whole text in the cell's tool tip.
+    grid.setStretchColumn(0);
+    grid.enableEllipsis();
     grid.setColWidth(1, static_cast<float>(uw::ScaleForDpi(this, 200u)));
     for (int index = 0; index < m_messages->columnCount(); ++index)
         if (m_messages->columnHeaderText(index) == ulvo::translate(L"Line"))

@@ -136,6 +136,9 @@ void CanDatabaseImportDialog::buildWindows(const Wording& wording, unsigned port
     prepare(*m_networkGrid, m_models->networks, m_models->networks.renderer());
     prepare(*m_frameGrid, m_models->frames, m_models->frames.renderer());
     prepare(*m_signalGrid, m_models->signals, m_models->signals.renderer());
+    // The last column gives up what a vertical scroll bar takes, so that the spread columns never
+    // need a horizontal one.
+    m_signalGrid->stretchLastColumn();
     m_networkGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onNetworkSelected(); });
     m_frameGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onFrameSelected(); });
     m_signalGrid->selectionChanged.connect(this, [this](ulvo::ModelSelection&) { onSignalSelected(); });

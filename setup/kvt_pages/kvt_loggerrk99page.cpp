@@ -10,6 +10,7 @@
 #include "ulvo_gui_wx_numberedits.h"
 #include "ulvo_gui_wx_textedit.h"
 
+#include <wx/gbsizer.h>
 #include <wx/sizer.h>
 
 namespace ryn
@@ -83,28 +84,30 @@ void SetupLoggerRK99Page::buildCanGroup(wxSizer* row, int index)
     const int gap = FromDIP(kRk99Gap);
     CanPort& port = m_ports[static_cast<std::size_t>(index)];
     auto* group = new DivBoxSizer(this, ulvo::translate(index == 0 ? "CAN 1" : "CAN 2"));
-    auto* grid = new wxFlexGridSizer(2, gap, gap);
+    // The check boxes start under the labels, as the page's others do: beneath the edits the two
+    // groups side by side would be wider than the editor's page.
+    auto* grid = new wxGridBagSizer(gap, gap);
+    int line = 0;
     const auto addRow = [&](Label* label, wxWindow* control)
     {
-        if (label)
-            grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
-        else
-            grid->AddSpacer(0);
-        grid->Add(control, 0, wxEXPAND);
+        grid->Add(label, wxGBPosition(line, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        grid->Add(control, wxGBPosition(line++, 1), wxDefaultSpan, wxEXPAND);
     };
+    const auto addBox = [&](CheckBox* box) { grid->Add(box, wxGBPosition(line++, 0), wxGBSpan(1, 2)); };
     port.speed = new DataBoundComboBox<std::uint16_t>(this);
     addRow(new Label(this, ulvo::translate("Speed")), port.speed);
     port.userCodeLabel = new Label(this, ulvo::translate("User Code (hex)"));
     port.userCode = new UIntEdit(this, 0, 16);
     addRow(port.userCodeLabel, port.userCode);
     port.transmitAnalogues = new CheckBox(this, ulvo::translate("Transmit Analogues"));
-    addRow(nullptr, port.transmitAnalogues);
+    addBox(port.transmitAnalogues);
     port.baseIdLabel = new Label(this, ulvo::translate("Base ID (hex)"));
     port.baseId = new UIntEdit(this, 0, 16);
     addRow(port.baseIdLabel, port.baseId);
     port.relay =
         new CheckBox(this, ulvo::translate(index == 0 ? "Transmit CAN2 on CAN1" : "Transmit CAN1 on CAN2"));
-    addRow(nullptr, port.relay);
+    addBox(port.relay);
+    grid->AddGrowableCol(1);
     group->Add(grid, 0, wxEXPAND);
     row->Add(group, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, gap);
 }

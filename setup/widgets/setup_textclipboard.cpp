@@ -1,5 +1,7 @@
 #include "setup_textclipboard.h"
 
+#include "ulvo_gui_wx_clipboardoffers.h"
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
@@ -32,14 +34,7 @@ public:
         return ulvo::String(data.GetText());
     }
 
-    bool hasText() override
-    {
-        wxClipboardLocker open;
-        if (!open)
-            return false;
-        wxTheClipboard->UsePrimarySelection(false);
-        return wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
-    }
+    bool hasText() override { return ulvo::gui::wx::clipboardOffers(wxDF_UNICODETEXT); }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The real keyboard of the X server the toolkit draws on, typed through the XTest extension: the
 // key reaches the focused window as a user's key would, through the toolkit's own input path.
+#include <string>
 
 namespace ulvo::testing
 {
@@ -14,6 +15,9 @@ public:
     static void tap(const char* keysym);
     // The same with a modifier key held down ("Control_L").
     static void tapWith(const char* modifier, const char* keysym);
+    // Types the letters, digits and path characters ("/", ".", "-", "_", " ", "~") of the text as
+    // a user would, with Shift where the character needs it.
+    static void type(const std::string& text);
 };
 
 } // namespace ulvo::testing

@@ -10,6 +10,7 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_settingsproperties.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_geometrysetting.h"
 #include "ulvo_gui_wx_htmlview.h"
 #include "ulvo_gui_wx_label.h"
@@ -23,7 +24,6 @@
 #include "ulvo_settings.h"
 #include "ulvo_stringarg.h"
 
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
 
@@ -266,9 +266,8 @@ ulvo::String EngineHistoryLogDialog::defaultFolder() const
 ulvo::String EngineHistoryLogDialog::choosePath(bool save, const ulvo::String& wildcard)
 {
     const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    wxFileDialog dialog(this, translate(L"Engine History Logs"), defaultFolder(),
-                        wxFileName(currentFile_).GetFullName(), wildcard, style, wxDefaultPosition,
-                        wxDefaultSize, L"filedlg");
+    ulvo::gui::wx::FileDialog dialog(this, translate(L"Engine History Logs"), defaultFolder(),
+                                     ulvo::String(wxFileName(currentFile_).GetFullName()), wildcard, style);
     return dialog.ShowModal() == wxID_OK ? ulvo::String(dialog.GetPath()) : ulvo::String();
 }
 

@@ -8,11 +8,11 @@
 #include "ulvo_fs_scan.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_uuid.h"
 
-#include <wx/filedlg.h>
 #include <wx/imaglist.h>
 #include <wx/imagpng.h>
 #include <wx/listctrl.h>
@@ -383,9 +383,9 @@ void IconDialog::updateDeleteButton()
 
 void IconDialog::installIcon()
 {
-    wxFileDialog dialog(this, ulvo::translate(L"Select Custom Icon"), iconStartFolder(), wxEmptyString,
-                        ulvo::translate(L"Image Files *.png|*.png;*.PNG"), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    ulvo::gui::wx::FileDialog dialog(this, ulvo::translate(L"Select Custom Icon"), iconStartFolder(),
+                                     ulvo::String(), ulvo::translate(L"Image Files *.png|*.png;*.PNG"),
+                                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
     UserSettings& settings = UserSettings::instance();

@@ -2,11 +2,10 @@
 #include "ulvo_gui_wx_offscreenbitmap.h"
 
 #include "jobs_on_threads.h"
+#include "on_screen_image.h"
 #include "shown_frame_fixture.h"
 
 #include <wx/dcmemory.h>
-
-#include <gdk/gdk.h>
 
 #include <functional>
 #include <memory>
@@ -506,25 +505,10 @@ TEST_F(CanvasTest, ThePaintEventShowsTheBaseWithTheOverlayOverItsExtent)
     EXPECT_EQ(firstDifference(capture(window).GetSubImage(wxRect(0, 0, 40, 20)), expected), "");
 }
 
-// What the display shows of the window's client area, read back from the X server: a capture
-// draws the window again into an image and never sees the copy a paint puts on the screen.
+// What the display shows of the window's client area.
 wxImage onScreen(wxWindow* window, wxSize size)
 {
-    GdkPixbuf* shown = gdk_pixbuf_get_from_window(window->GTKGetDrawingWindow(), 0, 0, size.x, size.y);
-    wxImage image(size);
-    if (!shown)
-        return image;
-    const int channels = gdk_pixbuf_get_n_channels(shown);
-    const int stride = gdk_pixbuf_get_rowstride(shown);
-    const guchar* rows = gdk_pixbuf_get_pixels(shown);
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x)
-        {
-            const guchar* at = rows + y * stride + x * channels;
-            image.SetRGB(x, y, at[0], at[1], at[2]);
-        }
-    g_object_unref(shown);
-    return image;
+    return ulvo::testing::onScreen(window->GTKGetDrawingWindow(), size);
 }
 
 // Paints reach the screen as the images hold them: whole, in a piece over the frame already

@@ -1,6 +1,7 @@
 #include "ulvo_colourgroups.h"
 #include "ulvo_coloursources.h"
 #include "ulvo_gradientgroups.h"
+#include "ulvo_gui_wx_autocompletehandler.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_colourpicker.h"
 #include "ulvo_gui_wx_colourpickerdialog.h"

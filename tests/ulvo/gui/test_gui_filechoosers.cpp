@@ -5,6 +5,7 @@
 #include "ulvo_settingsproperty.h"
 
 #include "modal_answer_hook.h"
+#include "native_file_dialog_keys.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
 
@@ -62,6 +63,34 @@ TEST(FileDialogFilters, NativeWildcardShowsFilesWithoutDotAndIgnoresCase)
               "All (*.*)|*|Logs (*.vmf)|*.[vV][mM][fF];*");
     // Save dialogs take the extension from the pattern, which must stay as written.
     EXPECT_EQ(uw::nativeFileWildcard("Tracks|*.ryntrk", wxFD_SAVE), "Tracks|*.ryntrk");
+}
+
+TEST(FileDialogFilters, SavedNamesTakeTheFiltersExtensionUnlessTheyHaveOneItAccepts)
+{
+    struct Case
+    {
+        String path;
+        String patterns;
+        String completed;
+    };
+    const Case cases[] = {
+        {"/s/hub", "*.kvt", "/s/hub.kvt"},
+        {"/s/hub.kvt", "*.kvt", "/s/hub.kvt"},
+        {"/s/hub.KVT", "*.kvt", "/s/hub.KVT"},
+        {"/s/hub.txt", "*.kvt", "/s/hub.txt.kvt"},
+        {"/s/v1.2", "*.kvt", "/s/v1.2.kvt"},
+        {"/s/hub.", "*.kvt", "/s/hub.kvt"},
+        {"/s/hub", "*.kvt;*.rk3", "/s/hub.kvt"},
+        {"/s/hub.rk3", "*.kvt;*.rk3", "/s/hub.rk3"},
+        // No plain extension to give: the name stays as typed.
+        {"/s/hub", "*", "/s/hub"},
+        {"/s/hub", "*.*", "/s/hub"},
+        {"/s/hub", "*.kv?", "/s/hub"},
+        {"/s/hub", "", "/s/hub"},
+        {"/s/", "*.kvt", "/s/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uw::withFilterExtension(c.path, c.patterns), c.completed) << c.path << " " << c.patterns;
 }
 
 class FileChooserTest : public ShownFrameFixture
@@ -166,6 +195,122 @@ TEST_F(FileChooserTest, OtherWindowsAreDisabledWhileTheDialogRuns)
     EXPECT_FALSE(floatingEnabled);
     EXPECT_TRUE(floating->IsEnabled());
     floating->Destroy();
+}
+
+// GTK enables Open and Save only a moment after the typed name changed: a Return typed at once
+// still accepts the name.
+TEST_F(FileChooserTest, ReturnRightAfterTypingAPathAcceptsIt)
+{
+    ScratchFolder scratch;
+    wxMkdir(String(scratch / "empty"));
+    scratch.write("cans/engine.dbc", "VERSION \"\"\n");
+    const String existing = String(scratch / "cans/engine.dbc");
+    struct Case
+    {
+        const char* what;
+        int style;
+        String typed;
+        String chosen;
+    };
+    const Case cases[] = {
+        {"open", wxFD_OPEN | wxFD_FILE_MUST_EXIST, existing, existing},
+        {"save", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, "hub.dbc", String(scratch / "empty/hub.dbc")},
+    };
+    for (const Case& c : cases)
+    {
+        uw::FileDialogSettings record;
+        record.directory = String(scratch / "empty");
+        record.wildcard = "DBC Files *.dbc|*.dbc";
+        record.style = c.style;
+        const NativeFileDialogKeys keys({NativeFileDialogKeys::typedAndEntered(c.typed.utf8_string())});
+        EXPECT_TRUE(record.show(frame)) << c.what;
+        EXPECT_EQ(record.path, c.chosen) << c.what;
+    }
+}
+
+TEST_F(FileChooserTest, ASavedNameWithoutExtensionTakesTheSelectedFilters)
+{
+    ScratchFolder scratch;
+    const String folder = String(scratch / "setups");
+    wxMkdir(folder);
+    struct Case
+    {
+        String filter;
+        std::string typed;
+        String chosen;
+    };
+    const Case cases[] = {
+        {"*.kvt", "hub", folder + "/hub.kvt"},
+        {"*.rk3", "hub", folder + "/hub.rk3"},
+        {"*.kvt", "hub.kvt", folder + "/hub.kvt"},
+        {"*.kvt", scratch / "elsewhere", String(scratch / "elsewhere.kvt")},
+    };
+    for (const Case& c : cases)
+    {
+        uw::FileDialogSettings record;
+        record.directory = folder;
+        record.wildcard = "Setups (*.kvt)|*.kvt|Old Setups (*.rk3)|*.rk3";
+        record.filter = c.filter;
+        record.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+        const NativeFileDialogKeys keys({NativeFileDialogKeys::typed(c.typed),
+                                         NativeFileDialogKeys::acceptEnabled(),
+                                         NativeFileDialogKeys::pressed("Return")});
+        EXPECT_TRUE(record.show(frame)) << c.typed;
+        EXPECT_EQ(record.path.utf8_string(), c.chosen.utf8_string());
+    }
+}
+
+// GTK asked about the name as typed: the completed one is asked about before it is replaced, and
+// No leads back to the dialog.
+TEST_F(FileChooserTest, ACompletedNameOfAnExistingFileIsAskedAbout)
+{
+    ScratchFolder scratch;
+    scratch.write("setups/hub.kvt", "old");
+    const String folder = String(scratch / "setups");
+    for (const int answer : {wxID_NO, wxID_YES})
+    {
+        uw::FileDialogSettings record;
+        record.directory = folder;
+        record.wildcard = "Setups (*.kvt)|*.kvt";
+        record.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+        std::string reopenedWith;
+        NativeFileDialogKeys keys([answer](const std::string&) { return answer; });
+        keys.take({NativeFileDialogKeys::typed("hub"), NativeFileDialogKeys::acceptEnabled(),
+                   NativeFileDialogKeys::pressed("Return"), keys.inRun(2),
+                   [&](wxFileDialog& dialog)
+                   {
+                       reopenedWith = NativeFileDialogKeys::shownName(dialog);
+                       return true;
+                   },
+                   NativeFileDialogKeys::pressed("Escape")});
+        EXPECT_EQ(record.show(frame), answer == wxID_YES);
+        EXPECT_EQ(keys.others, std::vector<std::string>{"\"hub.kvt\" already exists.  Overwrite?"});
+        EXPECT_EQ(keys.runs, answer == wxID_YES ? 1 : 2);
+        if (answer == wxID_NO)
+            EXPECT_EQ(reopenedWith, "hub.kvt");
+        else
+            EXPECT_EQ(record.path.utf8_string(), (folder + "/hub.kvt").utf8_string());
+    }
+}
+
+// GTK asks itself about a typed name of an existing file; the program does not ask again.
+TEST_F(FileChooserTest, AFileGtkAskedAboutIsNotAskedAboutAgain)
+{
+    ScratchFolder scratch;
+    scratch.write("setups/hub.kvt", "old");
+    const String folder = String(scratch / "setups");
+    uw::FileDialogSettings record;
+    record.directory = folder;
+    record.wildcard = "Setups (*.kvt)|*.kvt";
+    record.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    const NativeFileDialogKeys keys({NativeFileDialogKeys::typed("hub.kvt"),
+                                     NativeFileDialogKeys::acceptEnabled(),
+                                     NativeFileDialogKeys::pressed("Return"),
+                                     NativeFileDialogKeys::gtkQuestionAnswered(GTK_RESPONSE_ACCEPT)},
+                                    [](const std::string&) { return wxID_NO; });
+    EXPECT_TRUE(record.show(frame));
+    EXPECT_TRUE(keys.others.empty());
+    EXPECT_EQ(record.path.utf8_string(), (folder + "/hub.kvt").utf8_string());
 }
 
 class FileBrowseEditTest : public FileChooserTest

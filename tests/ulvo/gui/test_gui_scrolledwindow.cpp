@@ -2,12 +2,17 @@
 
 #include "ulvo_gui_wx_windowcapture.h"
 
+#include "gui_pump.h"
 #include "scoped_theme_mode.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
+
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -48,6 +53,13 @@ protected:
 
     int barWidth() const { return m_window->verticalBar()->GetSize().x; }
     int barHeight() const { return m_window->horizontalBar()->GetSize().y; }
+    // The size the toolkit laid the window out at; 1 x 1 until it has.
+    static wxSize allocatedSize(wxWindow* window)
+    {
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(window->GetHandle(), &allocation);
+        return wxSize(allocation.width, allocation.height);
+    }
 
     wxImage picture() const
     {
@@ -242,6 +254,20 @@ TEST_F(ScrolledWindowTest, WithoutOwnBarsNothingIsShown)
     EXPECT_EQ(m_window->GetScrollPos(wxVERTICAL), 0);
 }
 
+// Changes the scrolled window's bars inside the first layout pass of the parent it is connected to.
+struct ChangeInLayout
+{
+    std::function<void()> change;
+    bool done = false;
+};
+
+void changeInLayout(GtkWidget*, GdkRectangle*, gpointer data)
+{
+    auto* change = static_cast<ChangeInLayout*>(data);
+    if (!std::exchange(change->done, true))
+        change->change();
+}
+
 class NativeScrolledWindowTest : public ScrolledWindowTest
 {
 protected:
@@ -287,6 +313,43 @@ TEST_F(NativeScrolledWindowTest, ANativeBarLongerThanItsWindowWaitsHidden)
     m_window->SetSize(least, 150);
     EXPECT_TRUE(m_window->horizontalBar()->IsShown());
     EXPECT_EQ(m_window->horizontalBar()->GetSize().x, least);
+}
+
+// GTK drops the resize a native bar asks for when its values change while the toolkit lays out
+// the window's parent, and later resizes beneath the bar's window stop at the marks it left: a
+// window placed in the scrolled window afterwards is still laid out.
+TEST_F(NativeScrolledWindowTest, ABarChangedWhileItsParentIsLaidOutLeavesTheWindowToLayOutLater)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(ScrolledWindow&)> change;
+    } cases[] = {
+        {"new contents", [](ScrolledWindow& window) { window.SetVirtualSize(600, 700); }},
+        {"scrolled", [](ScrolledWindow& window) { window.Scroll(0, 12); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        make(wxHSCROLL | wxVSCROLL);
+        m_window->SetVirtualSize(400, 400);
+        ASSERT_NE(m_window->verticalBar(), nullptr);
+        ASSERT_FALSE(m_window->verticalBar()->isSkinned());
+        ASSERT_TRUE(
+            ulvo::testing::pumpGuiUntil([this] { return allocatedSize(m_window) == m_window->GetSize(); }));
+        ScrolledWindow& window = *m_window;
+        ChangeInLayout change{[&] { c.change(window); }};
+        const gulong handler =
+            g_signal_connect(m_parent->GetHandle(), "size-allocate", G_CALLBACK(changeInLayout), &change);
+        m_frame->SetSize(m_frame->GetSize() + wxSize(20, 20));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return change.done; }));
+        g_signal_handler_disconnect(m_parent->GetHandle(), handler);
+
+        auto* late = new wxPanel(m_window, wxID_ANY, wxPoint(5, 5), wxSize(50, 40));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([late] { return allocatedSize(late) == wxSize(50, 40); }))
+            << allocatedSize(late).x << "x" << allocatedSize(late).y;
+        m_window->Destroy();
+    }
 }
 
 } // namespace

@@ -197,6 +197,52 @@ TEST_F(NewSetupWizardTest, ArrowKeysInTheWizardTheEditorOpensMoveItsTypeChoice)
     EXPECT_EQ(after, before + 1);
 }
 
+// As a user goes on from the type list with Return, comes back with a click on Back and goes on
+// again with Return.
+TEST_F(NewSetupWizardTest, ReturnOnTheTypeListGoesOnAgainAfterBack)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    SetupEditor& editor = shown(kpsSetup());
+    std::vector<std::string> pages;
+    AnswerHook answer(
+        [&](wxDialog* dialog)
+        {
+            auto* opened = dynamic_cast<nw::Wizard*>(dialog);
+            ASSERT_NE(opened, nullptr);
+            const auto pageName = [opened] {
+                return opened->currentPage() == opened->typePage() ? std::string("type")
+                                                                   : std::string("logger");
+            };
+            wxListBox* list = opened->typePage()->list();
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return list->IsShownOnScreen(); }));
+            const wxPoint inside = opened->GetScreenRect().GetTopLeft() + wxPoint(40, 60);
+            XTestPointer::moveTo(inside.x, inside.y);
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == inside; }));
+            list->SetFocus();
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == list; }));
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                XTestKeyboard::tap("Return");
+                ulvo::testing::pumpGuiUntil([&] { return opened->currentPage() != opened->typePage(); });
+                pages.push_back(pageName());
+                if (pass == 1)
+                    break;
+                const wxRect back = opened->backButton()->GetScreenRect();
+                const wxPoint onBack(back.x + back.width / 2, back.y + back.height / 2);
+                XTestPointer::moveTo(onBack.x, onBack.y);
+                ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == onBack; }));
+                XTestPointer::press(1);
+                XTestPointer::release(1);
+                ulvo::testing::pumpGuiUntil([&] { return opened->currentPage() == opened->typePage(); });
+                pages.push_back(pageName());
+            }
+            opened->EndModal(wxID_CANCEL);
+        });
+    EXPECT_FALSE(editor.showNewSetupWizard());
+    XTestPointer::moveTo(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+    EXPECT_EQ(pages, (std::vector<std::string>{"logger", "type", "logger"}));
+}
+
 TEST_F(NewSetupWizardTest, FinishGivesTheEditorAnEmptySetupOfThePreselectedType)
 {
     SetupEditor& editor = make();

@@ -9,6 +9,8 @@
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_filedialog.h"
 
+#include "native_file_dialog_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/toplevel.h>
@@ -296,6 +298,23 @@ TEST_F(SetupEditorTest, ImportDbcOpensTheChosenFileAndASecondImportAsksAboutTheN
     EXPECT_EQ(setup.outputCount(), outputs);
     EXPECT_EQ(setup.mathsCount(), maths);
     EXPECT_EQ(editor.importDialog(SetupEditor::ImportKind::DBC), nullptr) << "a finished import closes";
+}
+
+// As a user types the path of a DBC kept elsewhere into the toolkit's Open dialog, which starts in
+// an empty DBC folder, and presses Return at once.
+TEST_F(SetupEditorTest, ReturnRightAfterTypingTheDbcPathOpensItsImport)
+{
+    SetupEditor& editor = shown(kvtSetup(28));
+    std::filesystem::create_directories(UserSettings::instance().dbcFolder().utf8_string());
+    const std::filesystem::path dbc = std::filesystem::path(sandbox / "cans") / "engine.dbc";
+    std::filesystem::create_directories(dbc.parent_path());
+    std::ofstream(dbc) << "VERSION \"\"\n\nBU_: ECU\n\nBO_ 256 Engine: 8 ECU\n"
+                          " SG_ RPM : 0|16@1+ (0.25,0) [0|16383] \"rpm\" Vector__XXX\n";
+    const NativeFileDialogKeys keys({NativeFileDialogKeys::typedAndEntered(dbc.string())});
+    editor.importDBC();
+    auto* dialog = dynamic_cast<DbcSetupImportDialog*>(editor.importDialog(SetupEditor::ImportKind::DBC));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->models().signals.count(), 1);
 }
 
 // The message says which file, which line and what was expected there, and so does the log.

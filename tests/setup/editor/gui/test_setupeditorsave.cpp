@@ -5,6 +5,8 @@
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_msgbox.h"
 
+#include "native_file_dialog_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -78,6 +80,21 @@ TEST_F(SetupEditorTest, ASavedSetupTellsTheHostAndTheSignal)
     EXPECT_EQ(editor.path(), second);
     EXPECT_FALSE(editor.isModified());
     EXPECT_EQ(UserSettings::instance().lastSetup, second);
+}
+
+// As a user types a name into the toolkit's dialog and presses Return at once: the file has the
+// extension the dialog's filter shows, so that the Open dialog lists it.
+TEST_F(SetupEditorTest, SaveAsOfANameTypedWithoutExtensionWritesASetupFile)
+{
+    SetupEditor& editor = shown(kvtSetup(25));
+    const ulvo::String folder = UserSettings::instance().setupsFolder();
+    std::filesystem::create_directories(folder.utf8_string());
+    const NativeFileDialogKeys keys({NativeFileDialogKeys::typedAndEntered("hub")});
+    EXPECT_TRUE(editor.saveSetupAs());
+    const ulvo::String saved = folder + "/hub.kvt";
+    EXPECT_EQ(editor.path().utf8_string(), saved.utf8_string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(saved.utf8_string()));
+    EXPECT_FALSE(std::filesystem::exists((folder + "/hub").utf8_string()));
 }
 
 TEST_F(SetupEditorTest, AReadOnlyTargetIsRefusedBeforeAnyQuestionAboutLogs)

@@ -8,6 +8,7 @@
 #include "ulvo_gridaxis.h"
 #include "ulvo_gui_wx_codeeditor.h"
 #include "ulvo_gui_wx_comboboxnative.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_treegrid.h"
@@ -16,6 +17,7 @@
 #include "scoped_settings_app.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
 #include "x_test_keyboard.h"
 #include "x_test_pointer.h"
 
@@ -150,6 +152,36 @@ TEST_F(A2lDialogsTest, TheMessagesGridKeepsItsStateAcrossDialogs)
     auto* again = new A2LMessagesDialog(frame, messages);
     EXPECT_EQ(again->grid().columnAxis()->itemSize(2), 123.0f);
     EXPECT_NE(again->grid().columnHeader(), nullptr);
+}
+
+// Under a window manager the description takes what the file and the line leave, at the
+// dialog's own size and wider, so that the grid never scrolls sideways; a longer text is whole in
+// its tool tip.
+TEST_F(A2lDialogsTest, TheDescriptionTakesTheWidthTheFileAndLineLeave)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    const std::string text =
+        "\"noise.a2l\" is not an A2L file: its first line reads \"" + std::string(60, 'x') + "\".";
+    auto messages = ulvo::RCPtr<A2LMessageModel>(new A2LMessageModel);
+    messages->addMessage({2000, good, 1, 1, text});
+    auto* list = new A2LMessagesDialog(frame, messages);
+    list->Show();
+    uw::AbstractModelGrid& grid = list->grid();
+    const auto filled = [&]
+    {
+        const int width = grid.viewport()->GetClientSize().GetWidth();
+        const int total = grid.columnAxis()->totalSize();
+        return total <= width && total + 3 >= width;
+    };
+    for (const int wider : {0, 200})
+    {
+        list->SetSize(list->GetSize() + wxSize(wider, 0));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(filled))
+            << wider << ": " << grid.columnAxis()->totalSize() << " of "
+            << grid.viewport()->GetClientSize().GetWidth();
+    }
+    EXPECT_EQ(grid.cellToolTip(0, 0).utf8_string(), "Expected ASAP2_VERSION: " + text);
+    list->Destroy();
 }
 
 TEST_F(A2lDialogsTest, OkAppliesTheCheckedMeasurements)

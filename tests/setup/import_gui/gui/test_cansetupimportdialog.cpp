@@ -252,4 +252,32 @@ TEST_F(CanSetupImportDialogTest, TheNetworkListShowsWholeRowsAboveTheLayoutView)
     }
 }
 
+// Under a window manager the signal columns fill the grid without a horizontal scroll bar, also
+// once a frame of many signals brings the vertical one.
+TEST_F(CanSetupImportDialogTest, TheSignalColumnsFitTheGridBesideItsVerticalScrollBar)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    std::ofstream many(path, std::ios::app);
+    many << "\nBO_ 768 Switches: 8 ECU\n";
+    for (int bit = 0; bit < 64; bit += 2)
+        many << " SG_ Switch" << bit / 2 << " : " << bit << "|2@1+ (1,0) [0|3] \"\" Vector__XXX\n";
+    many.close();
+    auto& dialog = loaded(25);
+    ulvo::gui::wx::AbstractModelGrid& signals = dialog.signalGrid();
+    const auto fits = [&]
+    { return signals.columnAxis()->totalSize() <= signals.viewport()->GetClientSize().GetWidth(); };
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(fits)) << signals.columnAxis()->totalSize();
+    ulvo::gui::wx::AbstractModelGrid& frames = dialog.frameGrid();
+    frames.setSelection(ulvo::ModelSelection(frames.model()->index(2, 0, {})));
+    ASSERT_EQ(signals.rowCount(), 32);
+    settle();
+    EXPECT_GT(static_cast<int>(32 * signals.rowAxis()->defaultSize()),
+              signals.viewport()->GetClientSize().GetHeight())
+        << "the rows scroll";
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(fits)) << signals.columnAxis()->totalSize();
+    const int units = 7;
+    EXPECT_GT(signals.columnAxis()->itemSize(units),
+              signals.GetTextExtent(ryn::signalFieldHeader(units)).GetWidth());
+}
+
 } // namespace

@@ -641,6 +641,28 @@ TEST_F(LoggerPages, TheEditorTreeMakesTheLoggerPagesOfEachType)
     }
 }
 
+TEST_F(LoggerPages, TheRk99PageShowsEveryTextWholeAtTheEditorsOwnSize)
+{
+    registerKvtLoggerPages();
+    for (const std::uint16_t type : {3, 12})
+    {
+        SetupEditor& editor = shown(kvtSetup(type));
+        SetupPage* rk99 = editor.showNodePage(nodeTitled(editor, "RK99 Setup"));
+        ASSERT_NE(rk99, nullptr) << type;
+        settle();
+        const int right = rk99->GetClientSize().GetWidth();
+        for (wxWindow* child : rk99->GetChildren())
+        {
+            if (dynamic_cast<ulvo::gui::wx::CheckBox*>(child) == nullptr &&
+                dynamic_cast<ulvo::gui::wx::Label*>(child) == nullptr)
+                continue;
+            const std::string text = child->GetLabel().utf8_string();
+            EXPECT_GE(child->GetSize().GetWidth(), child->GetBestSize().GetWidth()) << type << " " << text;
+            EXPECT_LE(child->GetRect().GetRight(), right) << type << " " << text;
+        }
+    }
+}
+
 class NotesPageTest : public KvtPageTest
 {
 protected:

@@ -7,6 +7,8 @@
 #include "kvt_outputspage.h"
 #include "kvt_serialinputspage.h"
 
+#include <gtk/gtk.h>
+
 namespace ryn::testing
 {
 namespace
@@ -55,6 +57,50 @@ TEST_F(PageTreeTest, TheTreeNodesOpenTheRegisteredPages)
         editor.Layout();
         settle();
         saveShot(&editor, c.shot);
+    }
+}
+
+// Counts the answers the process gets from the owners of selections: each question about what
+// the clipboard offers brings one.
+class OwnerAnswers
+{
+public:
+    OwnerAnswers()
+        : m_signal(g_signal_lookup("selection-received", GTK_TYPE_WIDGET)),
+          m_hook(g_signal_add_emission_hook(m_signal, 0, &OwnerAnswers::count, &m_count, nullptr))
+    {
+    }
+    ~OwnerAnswers() { g_signal_remove_emission_hook(m_signal, m_hook); }
+    OwnerAnswers(const OwnerAnswers&) = delete;
+    OwnerAnswers& operator=(const OwnerAnswers&) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    static gboolean count(GSignalInvocationHint*, guint, const GValue*, gpointer answers)
+    {
+        ++*static_cast<int*>(answers);
+        return TRUE;
+    }
+
+    guint m_signal;
+    int m_count = 0;
+    gulong m_hook;
+};
+
+// The editor asks on every update pass whether the clipboard offers text to paste; the owner is
+// asked once, not on each pass of each window, so that an editor left alone rests.
+TEST_F(PageTreeTest, AnEditorOnThePastingPagesAsksTheClipboardsOwnerOnce)
+{
+    registerKvtChannelPages();
+    SetupEditor& editor = shown(kvtSetup(30));
+    for (const wchar_t* title : {L"Outputs", L"Maths"})
+    {
+        editor.showNodePage(findNode(editor.treeModel().root(), title));
+        settle();
+        const OwnerAnswers answers;
+        settle();
+        EXPECT_EQ(answers.count(), 0) << ulvo::String(title).utf8_string();
     }
 }
 

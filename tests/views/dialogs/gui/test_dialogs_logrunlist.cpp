@@ -2,7 +2,10 @@
 
 #include "app_beside_suite.h"
 #include "memory_settings.h"
+#include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
+#include "x_test_keyboard.h"
+#include "x_test_pointer.h"
 
 #include "ulvo_exception.h"
 #include "ulvo_gui_app.h"
@@ -17,6 +20,7 @@
 #include <wx/dcscreen.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <array>
 #include <cstdlib>
@@ -151,6 +155,36 @@ protected:
         for (int row = 0; row < 4; ++row)
             result[static_cast<std::size_t>(row)] = dialog->rows().element(row).download;
         return result;
+    }
+
+    // Runs the dialog modally and taps the key once it is shown with the pointer, and so the keys,
+    // over it; then gives the dialog a moment to end before it is cancelled.
+    int tapWhileShown(const char* key, const std::function<void()>& before)
+    {
+        const AnsweredByTest answering;
+        wxTimer timer;
+        int ticks = 0;
+        timer.Bind(wxEVT_TIMER,
+                   [&](wxTimerEvent&)
+                   {
+                       if (!dialog->IsModal() || !dialog->IsShownOnScreen())
+                           return;
+                       ++ticks;
+                       if (ticks == 1)
+                       {
+                           const wxRect area = dialog->GetScreenRect();
+                           ulvo::testing::XTestPointer::moveTo(area.x + area.width / 2, area.y + 10);
+                       }
+                       else if (ticks == 10)
+                       {
+                           before();
+                           ulvo::testing::XTestKeyboard::tap(key);
+                       }
+                       else if (ticks == 60)
+                           dialog->EndModal(wxID_CANCEL);
+                   });
+        timer.Start(20);
+        return dialog->ShowModal();
     }
 
     std::optional<AppBesideSuite<RunListTestApp>> app;
@@ -293,6 +327,44 @@ TEST_F(LogRunListDialogTest, SpaceReturnAndActivationToggleTheSelectionByItsFirs
     selectShown({});
     pressKey(WXK_SPACE);
     EXPECT_EQ(marks(), (std::array<bool, 4>{false, false, false, true}));
+}
+
+// As in every dialog Return presses OK, unless the grid has selected rows for it to mark.
+TEST_F(LogRunListDialogTest, ReturnFromTheKeyboardPressesOkUnlessRowsAreSelected)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(LogRunListDialog&)> before;
+        int result;
+        std::array<bool, 4> marks;
+    } cases[] = {
+        {"the grid without a selection",
+         [](LogRunListDialog& shown) { shown.grid()->viewport()->SetFocus(); },
+         wxID_OK,
+         {true, true, true, true}},
+        {"the erase check box",
+         [](LogRunListDialog& shown) { shown.eraseBox()->SetFocus(); },
+         wxID_OK,
+         {true, true, true, true}},
+        {"the grid with two rows selected",
+         [](LogRunListDialog& shown)
+         {
+             shown.grid()->viewport()->SetFocus();
+             ulvo::ModelSelection rows;
+             rows.add(shown.grid()->model()->index(0, 0));
+             rows.add(shown.grid()->model()->index(1, 0));
+             shown.grid()->setSelection(rows);
+         },
+         wxID_CANCEL,
+         {false, false, true, true}},
+    };
+    for (const auto& c : cases)
+    {
+        dialog->setLogRuns(fourRuns());
+        EXPECT_EQ(tapWhileShown("Return", [&] { c.before(*dialog); }), c.result) << c.what;
+        EXPECT_EQ(marks(), c.marks) << c.what;
+    }
 }
 
 TEST_F(LogRunListDialogTest, TheContextMenuMarksTheSelection)

@@ -1,8 +1,13 @@
 #include "ulvo_gui_wx_filedialog.h"
 
 #include "ulvo_fs_path.h"
+#include "ulvo_fs_query.h"
+#include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_stringarg.h"
 
+#include <gtk/gtk.h>
 #include <wx/arrstr.h>
+#include <wx/filefn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -89,6 +94,36 @@ std::vector<String> toStrings(const wxArrayString& array)
     return std::vector<String>(array.begin(), array.end());
 }
 
+// "kvt" of "*.kvt"; empty for a pattern that leaves the extension open.
+String plainExtension(const String& pattern)
+{
+    if (!pattern.StartsWith(L"*.") || pattern.length() == 2)
+        return String();
+    const String extension = pattern.Mid(2);
+    return extension.find_first_of(L"*?[") == String::npos ? extension : String();
+}
+
+// GTK enables the accept button only a moment after the typed name changed; a Return within that
+// moment found no button to press and was lost. The dialog's own check still judges the name.
+extern "C" gboolean enableAcceptBeforeReturn(GtkWidget* dialog, GdkEventKey* key, gpointer)
+{
+    const bool enter =
+        key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter || key->keyval == GDK_KEY_ISO_Enter;
+    if (enter)
+        if (GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT))
+            gtk_widget_set_sensitive(accept, TRUE);
+    return FALSE;
+}
+
+// Keeps the path GTK asks the user about replacing.
+extern "C" GtkFileChooserConfirmation noteConfirmedPath(GtkFileChooser* chooser, gpointer confirmed)
+{
+    gchar* path = gtk_file_chooser_get_filename(chooser);
+    *static_cast<String*>(confirmed) = path != nullptr ? fs::fromNative(path) : String();
+    g_free(path);
+    return GTK_FILE_CHOOSER_CONFIRMATION_CONFIRM;
+}
+
 } // namespace
 
 FileDialog::FileDialog(wxWindow* parent, const String& message, const String& directory, const String& file,
@@ -97,13 +132,66 @@ FileDialog::FileDialog(wxWindow* parent, const String& message, const String& di
                    nativeFileWildcard(wildcard, style), style, wxDefaultPosition, wxDefaultSize,
                    wxS("filedlg"))
 {
+    g_signal_connect(GetHandle(), "key-press-event", G_CALLBACK(enableAcceptBeforeReturn), nullptr);
+    g_signal_connect(GetHandle(), "confirm-overwrite", G_CALLBACK(noteConfirmedPath), &m_confirmedPath);
 }
 
 int FileDialog::ShowModal()
 {
     wxWindow* parent = GetParent();
     const wxWindowDisabler disabler(parent ? wxGetTopLevelParent(parent) : nullptr);
-    return wxFileDialog::ShowModal();
+    for (;;)
+    {
+        m_completedPath.clear();
+        m_confirmedPath.clear();
+        const int result = wxFileDialog::ShowModal();
+        if (result != wxID_OK || !HasFlag(wxFD_SAVE) || completeSavedName())
+            return result;
+    }
+}
+
+// False when the chosen file is one the user does not want to replace.
+bool FileDialog::completeSavedName()
+{
+    const String chosen = GetPath();
+    const String wildcard = GetWildcard();
+    const String patterns = wildcard.Contains(L"|") ? filterPatternAt(wildcard, GetFilterIndex()) : wildcard;
+    const String completed = withFilterExtension(chosen, patterns);
+    if (completed != chosen)
+    {
+        // GTK takes a new folder only later: the dialog keeps the completed path itself, and
+        // shows it when it opens again.
+        m_completedPath = completed;
+        SetPath(completed);
+    }
+    // GTK asked about the name it checked, if any: not about a completed one, nor about the one its
+    // own completion of the typed name may have put in the field after the check.
+    if (!HasFlag(wxFD_OVERWRITE_PROMPT) || completed == m_confirmedPath || !fs::exists(completed))
+        return true;
+    return msgbox::AppMessageBox(
+               translate(L"\"%1\" already exists.  Overwrite?").arg(fs::fileName(completed)),
+               wxYES_NO | wxICON_QUESTION, GetParent()) == wxID_YES;
+}
+
+wxString FileDialog::GetPath() const
+{
+    return m_completedPath.empty() ? wxFileDialog::GetPath() : wxString(m_completedPath);
+}
+
+String withFilterExtension(const String& path, const String& patterns)
+{
+    const String name = fs::fileName(path).Lower();
+    String extension;
+    for (const String& pattern : splitAt(patterns, L';'))
+    {
+        if (wxMatchWild(pattern.Lower(), name, false))
+            return path;
+        if (extension.empty())
+            extension = plainExtension(pattern);
+    }
+    if (extension.empty() || name.empty())
+        return path;
+    return path.EndsWith(L".") ? path + extension : path + L"." + extension;
 }
 
 String nativeFileWildcard(const String& wildcard, long style)

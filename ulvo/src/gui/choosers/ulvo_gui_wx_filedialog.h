@@ -20,13 +20,29 @@ public:
     FileDialog(wxWindow* parent, const String& message, const String& directory, const String& file,
                const String& wildcard, long style);
 
-    // Every other top-level window but the parent's is disabled while the dialog runs.
+    // Every other top-level window but the parent's is disabled while the dialog runs. A saved
+    // name without an extension the selected filter accepts gets the filter's own; when the
+    // saved file exists and GTK did not ask about it, the user is asked, and No opens the dialog
+    // again on that name.
     int ShowModal() override;
+    wxString GetPath() const override;
+
+private:
+    bool completeSavedName();
+
+    // The saved name as completed; empty while the dialog's own stands.
+    String m_completedPath;
+    // The file GTK asked about replacing in this run; empty when it asked about none.
+    String m_confirmedPath;
 };
 
 // The wildcard as GTK needs it: "*.*" would hide files without a dot, so it becomes "*"; and GTK
 // compares patterns by case, so the letters of open-dialog patterns match either case.
 String nativeFileWildcard(const String& wildcard, long style);
+
+// The path with the extension of the first of the patterns ("*.kvt;*.rk3") that names one, when its
+// file name matches none of them, ignoring case; else the path unchanged.
+String withFilterExtension(const String& path, const String& patterns);
 
 // The index of the filter whose whole pattern is `pattern`; 0 when none is.
 int filterIndexOf(const String& wildcard, const String& pattern);

@@ -6,6 +6,7 @@
 #include "ulvo_gui_wx_pagecontainer.h"
 #include "ulvo_stringarg.h"
 
+#include <wx/containr.h>
 #include <wx/sizer.h>
 #include <wx/textwrapper.h>
 
@@ -166,9 +167,29 @@ void Wizard::setPage(WizardPage* page)
         return;
     page->onPageEntered(old);
     updateButtons();
+    // The page's controls take the focus only once they are realized, after the key that may have
+    // turned the page.
+    CallAfter(
+        [self = GuardedPtr<Wizard>(this), page]
+        {
+            if (self && self->currentPage() == page)
+                self->keepFocusOn(page);
+        });
     page->Refresh();
     Refresh();
     Update();
+}
+
+// The focus left on the page that went, or on the Back button the first page disabled, would leave
+// the keys nowhere: the page's first control takes it.
+void Wizard::keepFocusOn(WizardPage* page)
+{
+    const wxWindow* focus = FindFocus();
+    if (focus != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == this && focus->IsEnabled() &&
+        focus->IsShownOnScreen())
+        return;
+    wxWindow* remembered = nullptr;
+    wxSetFocusToChild(page, &remembered);
 }
 
 WizardPage* Wizard::getNextPage() const

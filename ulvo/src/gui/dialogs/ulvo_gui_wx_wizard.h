@@ -96,6 +96,7 @@ private:
     friend class WizardPage;
 
     void createButtons();
+    void keepFocusOn(WizardPage* page);
     // The page validates its controls and hands their values over.
     static bool pageValidates(WizardPage* page);
 

@@ -231,11 +231,14 @@ void AbstractModelGrid::toggleCheck(const ModelIndex& index)
 bool AbstractModelGrid::takesReturn() const
 {
     // An open editor's Return commits it, never the window's default button.
-    if (editor() || activated.hasConnections())
+    if (editor())
         return true;
     const Model* model = liveModel();
     if (!model || m_selection.isEmpty())
         return false;
+    // Return activates the selection; without one it is the window's.
+    if (activated.hasConnections())
+        return true;
     const ModelIndex& index = m_selection.first();
     if (m_toggleCheckOnKey && isCheckable(index))
         return true;

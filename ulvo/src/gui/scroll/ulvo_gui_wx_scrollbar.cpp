@@ -2,6 +2,7 @@
 
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_bufferedpaintdc.h"
+#include "ulvo_gui_wx_relayout.h"
 
 #include <wx/settings.h>
 
@@ -173,6 +174,7 @@ void ScrollBar::SetThumbPosition(int position)
     if (!m_impl)
     {
         wxScrollBar::SetThumbPosition(position);
+        relayoutAfterPass(*this);
         return;
     }
     if (setPosition(position))
@@ -184,6 +186,7 @@ void ScrollBar::SetScrollbar(int position, int thumbSize, int range, int pageSiz
     if (!m_impl)
     {
         wxScrollBar::SetScrollbar(position, thumbSize, range, pageSize, refresh);
+        relayoutAfterPass(*this);
         return;
     }
     const bool changed = position != GetThumbPosition() || thumbSize != m_thumbSize || range != m_range ||
