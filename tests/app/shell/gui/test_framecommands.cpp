@@ -25,6 +25,8 @@
 #include "x_test_keyboard.h"
 #include "x_test_pointer.h"
 
+#include "os/drives.h"
+
 #include "ulvo_fs_file.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_actionhandler.h"
@@ -565,6 +567,12 @@ TEST_F(FrameCommandsTest, TrackSetupOpensOneTrackEditorForTheProject)
 
 TEST_F(FrameCommandsTest, AnEngineHistoryLogDownloadAsksTheLoggerHandlerForItsLogger)
 {
+    // The machine's own drives stay out: a logger drive mounted here would be found.
+    struct NoDrives
+    {
+        NoDrives() { platform::setDriveRootsForTest(std::vector<std::string>{}); }
+        ~NoDrives() { platform::setDriveRootsForTest(std::nullopt); }
+    } noDrives;
     frameHooks().engineHistoryLog = openEngineHistoryLog;
     std::vector<std::string> said;
     AnswerWith answer(
