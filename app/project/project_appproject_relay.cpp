@@ -83,8 +83,8 @@ void AppProject::handleEvent(const ryn::events::LogClosed& event)
 
 void AppProject::handleEvent(const ryn::events::DistanceScaleChanged& event)
 {
-    // Rebuilding every channel record changes what views show along the distance axis.
-    m_channelsModel->notifyContextChanged();
+    // Distances worked out again from the log, which the project does not store: views follow
+    // them, and the project stays as it was.
     m_logFileModel->updateDistance();
     m_logFileModel->refreshChannelDefinitions();
     emitViewChanged();

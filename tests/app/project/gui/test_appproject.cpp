@@ -665,6 +665,20 @@ TEST(ProjectRelay, EventsThatChangeTheProjectMarkItModified)
     EXPECT_EQ(frame.count("modified"), 3u);
 }
 
+// What the logs work out by themselves, however late it comes in, is nothing a save would write.
+TEST(ProjectRelay, ResultsOfTheLogsOwnWorkLeaveItUnmodified)
+{
+    RecordingFrame frame;
+    AppProject project;
+    project.handleEvent(ryn::events::DistanceScaleChanged{});
+    project.handleEvent(ryn::events::LimitsChanged{});
+    project.handleEvent(ryn::events::LapDataChanged{});
+    project.handleEvent(ryn::events::ChannelsChanged{});
+    project.handleEvent(ryn::events::PeakDataChanged{});
+    project.handleEvent(ryn::events::CursorData{});
+    EXPECT_EQ(frame.count("modified"), 0u);
+}
+
 TEST(ProjectPaths, LogPathsAreRelativeToTheLogsFolderByWholeComponents)
 {
     RecordingFrame frame;

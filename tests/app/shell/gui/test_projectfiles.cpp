@@ -1,3 +1,4 @@
+#include "held_log_loads.h"
 #include "shell_frame_fixture.h"
 
 #include "workspace_addview.h"
@@ -18,6 +19,7 @@
 
 #include "log_channelinfo.h"
 #include "log_file.h"
+#include "log_fileimpl.h"
 #include "log_logfilemodel.h"
 #include "log_track.h"
 #include "log_trackcreator.h"
@@ -73,6 +75,20 @@ std::string firstDifference(const std::string& a, const std::string& b)
 ulvo::String wide(const std::string& utf8)
 {
     return ulvo::fromUtf8(utf8.c_str());
+}
+
+// Until every log and the global layer have run their passes and their answers are in.
+bool awaitLogWork(AppProject& project)
+{
+    return ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            ryn::LogFileModel& model = project.logFileModel();
+            for (const ryn::LogFilePtr& file : model.getLogFiles())
+                if (!file->impl().isIdle())
+                    return false;
+            return model.getGlobalLayerLogFile()->impl().isIdle();
+        });
 }
 
 // The registered kinds of the windows below the root, in window order; the document panel's
@@ -504,7 +520,9 @@ TEST_F(ProjectFilesTest, AProjectJustOpenedStaysUnmodifiedOnceItsLogsHaveLoaded)
 
 // What a project holds besides its views is read back as it was written: a track built again
 // from its log on the track worker, its GPS lap beacons, a lookup table and a maths channel. The
-// track's computation is held until the user has begun, as a long log's would take that long.
+// log's load and the track's computation are held until the user has begun, as a long log's
+// would take that long: the distances, laps, limits and maths the load brings, and the track,
+// come in after the open has stopped keeping the project unmodified.
 TEST_F(ProjectFilesTest, AProjectWithATrackBeaconsAndMathsOpensUnmodifiedAndAChangeStillCounts)
 {
     const std::string gps = gpsLog();
@@ -574,12 +592,15 @@ TEST_F(ProjectFilesTest, AProjectWithATrackBeaconsAndMathsOpensUnmodifiedAndACha
     settle();
 
     *computation.held = true;
+    HeldLogLoads loads(*frame);
     ASSERT_TRUE(frame->openProjectFile(wide(path), true, false));
-    ASSERT_TRUE(awaitLoaded());
     settle();
     frame->onUserInput();
+    loads.release();
+    ASSERT_TRUE(awaitLoaded());
     *computation.held = false;
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil(built));
+    ASSERT_TRUE(awaitLogWork(*frame->project()));
     settle();
     EXPECT_FALSE(frame->isModified());
     EXPECT_EQ(frame->GetTitle().Find(L"[Modified]"), wxNOT_FOUND) << frame->GetTitle();
@@ -832,5 +853,69 @@ TEST_F(ProjectFilesTest, APagesViewsStayWhereTheyWereThroughSaveAndReopenAtEvery
         frame->setModified(false);
     }
 }
+
+// A log named on the command line, in project and in quick mode, whose user begins the moment it
+// has come in and its first views stand: what its load works out afterwards (its distances and
+// their extent, its laps and limits) is no change to save; a change of the user's still is.
+class CommandLineLogTest : public shelltest::MainFrameFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    CommandLineLogTest()
+    {
+        ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+        UserSettings::instance().quickModeEnabled = GetParam();
+        // Earlier tests' logs stay in the process's recent list, which quick mode would reopen.
+        UserSettings::instance().openLastFileAtStartup = false;
+        // Nor is there a last project to offer the log to, as on a first start.
+        const std::string none = logs.path("recent_projects.xml");
+        std::ofstream(none) << "<recent_files><files/></recent_files>";
+        UserSettings::instance().recentProjects().load(wide(none));
+    }
+
+    ulvo::testing::FixtureFolder logs;
+};
+
+// Begins as a user does once a log has come in, after the frame has placed the views for it.
+class UserBeginsOnLoad : public ulvo::GuardedObject, public ulvo::EventHandler<ryn::events::LogLoaded>
+{
+public:
+    explicit UserBeginsOnLoad(AppMainFrame& frame) : m_frame(frame)
+    {
+        frame.project()->addEventHandler(this);
+    }
+    void handleEvent(const ryn::events::LogLoaded&) override { m_frame.onUserInput(); }
+
+private:
+    AppMainFrame& m_frame;
+};
+
+TEST_P(CommandLineLogTest, AGpsLogStaysUnmodifiedWhileItsDistancesComeInAndAChangeStillCounts)
+{
+    ASSERT_TRUE(logs.generate("gps", {}, "make_wnlog.py"));
+    HeldLogLoads loads(*frame);
+    frame->startup({wide(logs.path("gps.wnlog"))});
+    ASSERT_NE(frame->project(), nullptr);
+    UserBeginsOnLoad user(*frame);
+    settle();
+    loads.release();
+    AppProject& project = *frame->project();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return project.logFileCount() == 1 && project.logFileAt(0)->isLoaded(); }));
+    ASSERT_TRUE(awaitLogWork(project));
+    settle();
+    EXPECT_GT(project.logFileModel().getDistanceExtent().end, 1000.0) << "five laps of a 150 m circle";
+    EXPECT_FALSE(frame->isModified());
+    EXPECT_EQ(frame->GetTitle().Find(L"[Modified]"), wxNOT_FOUND) << frame->GetTitle();
+
+    ryn::DistanceChannelSettings distance = project.logFileModel().getDistanceSettings();
+    distance.useGps = !distance.useGps;
+    project.setDistanceConfig(distance);
+    EXPECT_TRUE(frame->isModified());
+    frame->setModified(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CommandLineLogTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "QuickMode" : "ProjectMode"; });
 
 } // namespace
