@@ -19,6 +19,7 @@
 #include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_tempfile.h"
 
@@ -416,7 +417,7 @@ void LoggerHandler::onLogEraseComplete(const LoggerResult& result)
 {
     checkResult(result);
     closeProgressDialog();
-    wxSafeYield(nullptr, true);
+    ulvo::gui::wx::safeYield(nullptr);
     endOperation();
     auto& controller = ulvo::gui::wx::NotificationController::instance();
     controller.closeByKey("LogErased");

@@ -13,6 +13,7 @@
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_resourceicons.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 #include "ulvo_logging.h"
 
 #include <wx/app.h>
@@ -31,11 +32,6 @@ const wchar_t* const kCaption = L"Ulvo Ryndesk";
 ulvo::gui::wx::Icon bitmapIcon(const wchar_t* name)
 {
     return ulvo::gui::wx::ThemedPngIcon(name);
-}
-
-void yieldSafely()
-{
-    wxSafeYield(nullptr, true);
 }
 
 void writeLog(ulvo::logging::Level level, const ulvo::String& text)
@@ -390,7 +386,7 @@ bool LoggerHandler::checkResult(const LoggerResult& result)
 
 void LoggerHandler::onOperationComplete(const LoggerResult& result)
 {
-    yieldSafely();
+    ulvo::gui::wx::safeYield(nullptr);
     checkResult(result);
     closeProgressDialog();
     endOperation();

@@ -12,12 +12,12 @@
 #include "ulvo_gui_wx_notification.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 #include "ulvo_tempfile.h"
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/utils.h>
 
 namespace ryn
 {
@@ -165,7 +165,7 @@ void LoggerHandler::uploadFirmware()
 void LoggerHandler::onFirmwareUploadComplete(const LoggerResult& result)
 {
     checkResult(result);
-    wxSafeYield(nullptr, true);
+    ulvo::gui::wx::safeYield(nullptr);
     endOperation();
     if (result.code() == LoggerResult::Success)
         showSuccessNotification(ulvo::translate(L"Firmware upload succeeded"), ulvo::String());
@@ -297,7 +297,7 @@ bool LoggerHandler::eraseEnhancedEcuLogSetup()
 void LoggerHandler::onEnhancedEcuLogSetupErased(const LoggerResult& result)
 {
     checkResult(result);
-    wxSafeYield(nullptr, true);
+    ulvo::gui::wx::safeYield(nullptr);
     endOperation();
     if (result.code() != LoggerResult::Success)
         return;

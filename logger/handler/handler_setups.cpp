@@ -24,12 +24,12 @@
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_notification.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 #include "ulvo_logging.h"
 #include "ulvo_tempfile.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 namespace ryn
 {
@@ -303,7 +303,7 @@ bool LoggerHandler::convertSetupForLogger(LoggerSetupKps& base, LoggerSetupKps& 
 void LoggerHandler::onSetupUploadComplete(const LoggerResult& result)
 {
     checkResult(result);
-    wxSafeYield(nullptr, true);
+    ulvo::gui::wx::safeYield(nullptr);
     endOperation();
     if (result.code() == LoggerResult::Success)
         showSuccessNotification(ulvo::translate(L"Setup upload succeeded"), ulvo::String());
@@ -325,7 +325,7 @@ void LoggerHandler::downloadSetup()
 
 void LoggerHandler::onSetupDownloadComplete(const LoggerResult& result)
 {
-    wxSafeYield(nullptr, true);
+    ulvo::gui::wx::safeYield(nullptr);
     try
     {
         if (!checkResult(result))

@@ -2,9 +2,9 @@
 
 #include "ulvo_exception.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 
 #include <wx/app.h>
-#include <wx/utils.h>
 
 namespace uw = ulvo::gui::wx;
 
@@ -53,6 +53,6 @@ void A2LImportProgress::show()
     // The button, Escape and the close box all end the work.
     window->rejected.connect([this] { m_cancelled = true; });
     window->Show();
-    m_others = std::make_unique<wxWindowDisabler>(window);
+    m_others = std::make_unique<uw::WindowDisabler>(window);
     window->Update();
 }

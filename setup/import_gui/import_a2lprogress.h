@@ -9,7 +9,11 @@
 #include <memory>
 
 class wxWindow;
-class wxWindowDisabler;
+
+namespace ulvo::gui::wx
+{
+class WindowDisabler;
+}
 
 class A2LImportProgress
 {
@@ -40,6 +44,6 @@ private:
     Clock::time_point m_started = Clock::now();
     Clock::time_point m_next = m_started;
     ulvo::GuardedPtr<ulvo::gui::wx::ProgressDialog> m_window;
-    std::unique_ptr<wxWindowDisabler> m_others;
+    std::unique_ptr<ulvo::gui::wx::WindowDisabler> m_others;
     bool m_cancelled = false;
 };

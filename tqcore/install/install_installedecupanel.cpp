@@ -21,6 +21,7 @@
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_splitter.h"
 #include "ulvo_gui_wx_taskdialog.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 #include "ulvo_messagedelegate.h"
 #include "ulvo_storageerror.h"
 #include "ulvo_stringarg.h"
@@ -419,7 +420,7 @@ bool InstalledEcuPanel::getAllOrtFiles(wxWindow* parent, NameMap& result)
         std::async(std::launch::async, [&cancelled, &progress] { return scanStore(cancelled, progress); });
     dialog->Show();
     while (task.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        wxSafeYield(dialog, true);
+        ulvo::gui::wx::safeYield(dialog);
     std::vector<ulvocom::InstalledEcu> rows = task.get();
     dialog->Destroy();
     if (!watched)

@@ -13,6 +13,7 @@
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_taskdialog.h"
 #include "ulvo_gui_wx_toaster.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 #include "ulvo_stringarg.h"
 #include "ulvocom_ecuinstall.h"
 
@@ -21,7 +22,6 @@
 #include <memory>
 
 #include <wx/app.h>
-#include <wx/utils.h>
 
 namespace tqcore
 {
@@ -120,7 +120,7 @@ bool InstallEcuWithProgress(wxWindow* parent, const ulvo::String& path, ulvocom:
     // Only the progress dialog takes events while the store works.
     while (task.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         if (dialog)
-            wxSafeYield(dialog.get(), true);
+            ulvo::gui::wx::safeYield(dialog.get());
     task.get();
     if (error.empty() && out)
         *out = record;

@@ -5,6 +5,7 @@
 #include "ulvo_fs_file.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_focusreturn.h"
 #include "ulvo_gui_wx_framesync.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_pixelpool.h"
@@ -144,7 +145,7 @@ struct HandlingEventFlag
 
 } // namespace
 
-App::App()
+App::App() : m_modalFocusReturn(std::make_unique<ModalFocusReturn>())
 {
     g_currentApp = this;
     installToolkitSystemColours();

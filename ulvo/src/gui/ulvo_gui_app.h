@@ -1,7 +1,8 @@
 #pragma once
 // The application object every window stands on: it hands work to the GUI thread, lets pop-ups
 // filter every event first, publishes focus and activation changes, keeps the theme mode and the
-// version that ran last, and survives an exception escaping a handler.
+// version that ran last, gives the keyboard back to the window a modal dialog opened from, and
+// survives an exception escaping a handler.
 #include "ulvo_guiqueue.h"
 #include "ulvo_imageresources.h"
 #include "ulvo_signal.h"
@@ -21,6 +22,8 @@ class ISettings;
 
 namespace ulvo::gui::wx
 {
+
+class ModalFocusReturn;
 
 class App : public wxApp
 {
@@ -120,6 +123,7 @@ private:
     String m_currentVersion;
     int m_themeMode = 0;
     std::shared_ptr<ImageResourceCatalogue> m_resources = std::make_shared<ImageResourceCatalogue>();
+    std::unique_ptr<ModalFocusReturn> m_modalFocusReturn;
 };
 
 inline long adjustPanelStyle(long style)

@@ -9,6 +9,7 @@
 #include "workspace_maindocumentpanel.h"
 
 #include "../../project/gui/project_test_frame.h"
+#include "key_for_next_box.h"
 #include "modal_answer_hook.h"
 #include "test_window_manager.h"
 #include "x_test_keyboard.h"
@@ -42,7 +43,6 @@
 
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <chrono>
@@ -323,57 +323,6 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterAModalDialogEnds)
         settle();
     }
 }
-
-// Taps the key once a window other than `owner` is the active one with a focused widget (the
-// toolkit's own message box is no window of the program's), and ends a box the key left open.
-class KeyForNextBox : public wxTimer
-{
-public:
-    KeyForNextBox(wxWindow* owner, const char* key) : m_owner(owner), m_key(key) { Start(50); }
-    void Notify() override
-    {
-        GtkWindow* box = activeBox();
-        if (box == nullptr)
-            return;
-        if (!m_tapped)
-        {
-            m_tapped = true;
-            m_tappedAt = wxGetLocalTimeMillis();
-            XTestKeyboard::tap(m_key);
-            return;
-        }
-        if (wxGetLocalTimeMillis() - m_tappedAt < 3000)
-            return;
-        Stop();
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
-                dialog->EndModal(wxID_ABORT);
-        if (GTK_IS_DIALOG(box))
-            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_HELP);
-    }
-
-private:
-    GtkWindow* activeBox() const
-    {
-        GtkWindow* found = nullptr;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item != nullptr; item = item->next)
-        {
-            auto* window = GTK_WINDOW(item->data);
-            if (GTK_WIDGET(window) != m_owner->GetHandle() && gtk_window_is_active(window) &&
-                gtk_window_get_focus(window) != nullptr)
-                found = window;
-        }
-        g_list_free(windows);
-        return found;
-    }
-
-    wxWindow* m_owner;
-    const char* m_key;
-    bool m_tapped = false;
-    wxLongLong m_tappedAt;
-    const AnsweredByTest m_answering;
-};
 
 TEST_F(DialogKeysTest, AMessageBoxAnswersReturnWithItsFirstButtonAndEscapeWithCancel)
 {

@@ -14,10 +14,16 @@
 
 #include "../../../fixtures/fixture_folder.h"
 #include "active_window.h"
+#include "key_for_next_box.h"
 #include "modal_answer_hook.h"
+#include "native_file_dialog_keys.h"
 #include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
+#include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_filedialog.h"
+#include "ulvo_gui_wx_msgbox.h"
 
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
@@ -263,6 +269,130 @@ TEST_F(SetupEditorSeamsTest, AnEditorOpenedFromTheMenuIsActiveWithTheFocus)
     ryn::SetupEditor* editor = shownEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(ulvo::testing::pumpGuiUntil([editor] { return ulvo::testing::isActiveWithFocus(editor); }));
+    closeEditors();
+}
+
+// What keeps the window from typing on: empty when it is the active one with the focus inside and
+// the next key typed reaches it.
+std::string whyNotTypingIn(wxTopLevelWindow* window)
+{
+    if (!ulvo::testing::pumpGuiUntil([window] { return ulvo::testing::isActiveWithFocus(window); }))
+    {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return std::string("active on the display ") +
+               (ulvo::testing::isActiveOnDisplay(window) ? "yes" : "no") + ", to the toolkit " +
+               (window->IsActive() ? "yes" : "no") + ", focus in " +
+               (focus != nullptr ? wxGetTopLevelParent(const_cast<wxWindow*>(focus))->GetLabel().utf8_string()
+                                 : std::string("nothing"));
+    }
+    bool reached = false;
+    const auto keep = [&reached](wxKeyEvent& event) { reached = reached || event.GetKeyCode() == 'X'; };
+    window->Bind(wxEVT_CHAR_HOOK, keep);
+    ulvo::testing::XTestKeyboard::tap("x");
+    ulvo::testing::pumpGuiUntil([&reached] { return reached; });
+    window->Unbind(wxEVT_CHAR_HOOK, keep);
+    return reached ? std::string() : "a typed key did not reach it";
+}
+
+// Under a window manager that gives the keyboard, when a window goes, to one of its own choice, every
+// dialog gives it back to the window it was opened from, the editor's as the main window's, however
+// it closes: the user types on where they were.
+TEST_F(SetupEditorSeamsTest, EveryDialogGivesTheKeyboardBackToTheWindowItWasOpenedFrom)
+{
+    namespace mb = uw::msgbox;
+    using Keys = NativeFileDialogKeys;
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const std::filesystem::path dbc = folder() / "engine.dbc";
+    std::ofstream(dbc) << "VERSION \"\"\n\nBU_: ECU\n\nBO_ 256 Engine: 8 ECU\n"
+                          " SG_ RPM : 0|16@1+ (0.25,0) [0|16383] \"rpm\" Vector__XXX\n";
+    std::filesystem::create_directories(UserSettings::instance().setupsFolder().utf8_string());
+    std::filesystem::create_directories(UserSettings::instance().tracksFolder().utf8_string());
+    const ulvo::testing::TestWindowManager windowManager;
+    {
+        const AnswerFileDialogs answer(text(setup));
+        run(FrameAction::LoggerSetupOpen);
+    }
+    ryn::SetupEditor* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    // The DBC file through the file dialog, and the import dialog it opens closed by `close`.
+    const auto importThen = [&](const std::function<void(uw::Dialog*)>& close)
+    {
+        {
+            const Keys keys({Keys::typedAndEntered(dbc.string())});
+            editor->importDBC();
+        }
+        uw::Dialog* import = editor->importDialog(ryn::SetupEditor::ImportKind::DBC);
+        ASSERT_NE(import, nullptr);
+        ASSERT_TRUE(
+            ulvo::testing::pumpGuiUntil([import] { return ulvo::testing::isActiveWithFocus(import); }));
+        const wxWeakRef<wxWindow> alive(import);
+        close(import);
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive || !alive->IsShown(); }));
+    };
+    const auto box = [editor](int theme, wxWindow* parent)
+    {
+        uw::App::setThemeMode(theme);
+        const KeyForNextBox key(editor, "Return");
+        EXPECT_EQ(mb::AppMessageBox(L"Setup checked.", wxOK | wxICON_INFORMATION, parent), wxID_OK);
+        uw::App::setThemeMode(0);
+    };
+    const struct
+    {
+        const char* name;
+        wxTopLevelWindow* from;
+        std::function<void()> open;
+    } cases[] = {
+        {"Save As", editor,
+         [&]
+         {
+             const Keys keys({Keys::typedAndEntered("hub")});
+             EXPECT_TRUE(editor->saveSetupAs());
+             EXPECT_TRUE(editor->path().EndsWith(L"/hub.kvt"));
+         }},
+        {"Open", editor,
+         [&]
+         {
+             const Keys keys({Keys::typedAndEntered(setup.string())});
+             EXPECT_TRUE(editor->openSetupDialog());
+             EXPECT_EQ(editor->path(), text(setup));
+         }},
+        {"Import DBC, then Escape in its dialog", editor,
+         [&] { importThen([](uw::Dialog*) { ulvo::testing::XTestKeyboard::tap("Escape"); }); }},
+        {"Import DBC, then OK in its dialog and its question", editor,
+         [&]
+         {
+             importThen(
+                 [](uw::Dialog* import)
+                 {
+                     const KeyForNextBox answer(import, "Return");
+                     click(import->FindWindow(wxID_OK));
+                 });
+         }},
+        {"the toolkit's message box", editor, [&] { box(0, editor); }},
+        {"the dark theme's message box", editor, [&] { box(1, editor); }},
+        {"a box over the main window", editor, [&] { box(0, frame); }},
+        {"Save Track", frame,
+         [&]
+         {
+             const Keys keys({Keys::typedAndEntered("oval")});
+             run(FrameAction::DataTrackSave);
+         }},
+        {"the project's Save As", frame,
+         [&]
+         {
+             const KeyForNextBox keys(frame, "Return", "journey");
+             EXPECT_TRUE(frame->saveProjectAs());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*c.from));
+        c.open();
+        settle();
+        EXPECT_EQ(whyNotTypingIn(c.from), "");
+    }
     closeEditors();
 }
 

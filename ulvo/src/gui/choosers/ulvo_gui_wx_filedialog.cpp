@@ -3,13 +3,13 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_fs_query.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 #include "ulvo_stringarg.h"
 
 #include <gtk/gtk.h>
 #include <wx/arrstr.h>
 #include <wx/filefn.h>
 #include <wx/toplevel.h>
-#include <wx/utils.h>
 
 #include <cwctype>
 #include <utility>
@@ -139,7 +139,7 @@ FileDialog::FileDialog(wxWindow* parent, const String& message, const String& di
 int FileDialog::ShowModal()
 {
     wxWindow* parent = GetParent();
-    const wxWindowDisabler disabler(parent ? wxGetTopLevelParent(parent) : nullptr);
+    const WindowDisabler disabler(parent ? wxGetTopLevelParent(parent) : nullptr);
     for (;;)
     {
         m_completedPath.clear();

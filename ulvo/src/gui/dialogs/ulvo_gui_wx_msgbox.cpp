@@ -10,12 +10,12 @@
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_textedit.h"
+#include "ulvo_gui_wx_windowdisabler.h"
 #include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/msgdlg.h>
 #include <wx/stockitem.h>
-#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <mutex>
@@ -214,7 +214,7 @@ int AppMessageBox(const String& message, const String& caption, long style, wxWi
     const wxWeakRef<wxMessageDialog> held(dialog);
     int result = wxID_CANCEL;
     {
-        const wxWindowDisabler disabler(owner);
+        const WindowDisabler disabler(owner);
         result = dialog->ShowModal();
     }
     if (held)

@@ -50,6 +50,14 @@ wxPoint centredOver(const wxSize& size, const wxWindow* other)
     return placedOnDisplay(size, centre, wxDisplay(static_cast<unsigned>(display)).GetClientArea());
 }
 
+// A pop-up without a caption stands for the window it pops up from.
+wxWindow* standingFor(wxWindow* top)
+{
+    while (top != nullptr && !top->HasFlag(wxCAPTION) && top->GetParent() != nullptr)
+        top = wxGetTopLevelParent(top->GetParent());
+    return top;
+}
+
 } // namespace
 
 void centreOver(wxWindow* window, const wxWindow* other)
@@ -119,15 +127,24 @@ void growToContentsOnDisplay(wxTopLevelWindow* window, const wxRect& area)
 
 wxWindow* windowInUse()
 {
-    wxWindow* top = wxGetTopLevelParent(wxWindow::FindFocus());
-    while (top != nullptr && !top->HasFlag(wxCAPTION) && top->GetParent() != nullptr)
-        top = wxGetTopLevelParent(top->GetParent());
+    wxWindow* top = standingFor(wxGetTopLevelParent(wxWindow::FindFocus()));
     // A window on its way out would take the box with it.
     const bool leaving = top == nullptr || top->IsBeingDeleted() ||
                          (wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(top));
     if (!leaving && top->IsShown())
         return top;
     return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+wxTopLevelWindow* activeWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (top != nullptr && top->IsShown() && top->IsActive())
+            return dynamic_cast<wxTopLevelWindow*>(standingFor(window));
+    }
+    return nullptr;
 }
 
 } // namespace ulvo::gui::wx

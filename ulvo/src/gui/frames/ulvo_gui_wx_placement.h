@@ -31,5 +31,8 @@ void growToContentsOnDisplay(wxTopLevelWindow* window, const wxRect& area);
 // caption stands for the window it pops up from), else the application's top window. A box
 // or dialog over it stays above it, where over the top window it could go behind.
 wxWindow* windowInUse();
+// The shown window the window manager made the active one, a pop-up without a caption standing
+// for the window it pops up from; null while none of the program's is.
+wxTopLevelWindow* activeWindow();
 
 } // namespace ulvo::gui::wx

@@ -125,13 +125,19 @@ bool Dialog::Show(bool show)
             m_openSize = GetSize();
             chooseDefaultButton();
             focusFirstControl();
+            m_focusReturn.emplace(this);
         }
         return wxDialog::Show(true);
     }
     m_openArea.reset();
     const bool closeAfterwards = !IsModal() && m_destroyOnClose && IsShown();
+    // The end of a modal run gives the keyboard back itself; the toolkit still holds it modal.
+    const bool giveKeyboardBack = IsShown() && (IsActive() || FocusReturn::isComingBackTo(this)) &&
+                                  !gtk_window_get_modal(GTK_WINDOW(GetHandle()));
     const GuardedPtr<Dialog> self(this);
     const bool changed = wxDialog::Show(false);
+    if (giveKeyboardBack && m_focusReturn)
+        m_focusReturn->giveBack();
     if (closeAfterwards && self)
         Close(false);
     return changed;

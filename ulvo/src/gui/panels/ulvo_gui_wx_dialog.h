@@ -6,8 +6,10 @@
 // button (the affirmative one, or Close, when none was chosen) unless the focused window takes
 // Enter itself; Close ends the dialog as Cancel does. A dialog opens at least at its contents'
 // size, inside its display, and one that was only centred is centred again when it opens, over
-// its parent as the parent then stands. Of its size only what the user gave is worth storing.
+// its parent as the parent then stands. Of its size only what the user gave is worth storing. A
+// dialog that closes holding the keyboard gives it back to the window it was opened from.
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_focusreturn.h"
 #include "ulvo_signal.h"
 
 #include <wx/dialog.h>
@@ -84,6 +86,8 @@ private:
     // The display's client area, asked for once when the dialog opens and kept while it is shown.
     std::optional<wxRect> m_openArea;
     std::optional<wxSize> m_userSize;
+    // Where the keyboard goes back when the dialog closes without a modal run.
+    std::optional<FocusReturn> m_focusReturn;
     // What the program last asked for, and the size the dialog opened at.
     int m_sizing = 0;
     wxSize m_askedSize;
