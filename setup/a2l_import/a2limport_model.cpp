@@ -127,7 +127,7 @@ void Model::Reporter::report(const A2L::Diagnostic& diagnostic)
         screenReadError(diagnostic);
     if (sink)
         sink->addMessage({diagnostic.code, diagnostic.location.file, diagnostic.location.line,
-                      diagnostic.location.column, diagnostic.message});
+                          diagnostic.location.column, diagnostic.message});
     const bool error = diagnostic.code < kWarningGeneral;
     if (error)
         errorsSeen = true;
@@ -239,6 +239,14 @@ bool Model::parse(const ulvo::String& path)
     }
     catch (const ReadingStopped&)
     {
+        return false;
+    }
+    catch (const A2L::EncodingError& error)
+    {
+        // No reporter hears of it: without this line the list would not say why nothing loaded.
+        if (m_reporter.sink)
+            m_reporter.sink->addMessage({error.code, ulvo::toUtf8(path), 0, 0, error.what()});
+        m_reporter.errorsSeen = true;
         return false;
     }
     return !m_reporter.errorsSeen;

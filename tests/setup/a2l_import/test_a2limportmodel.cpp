@@ -172,6 +172,21 @@ TEST_F(ImportModel, AFileThatIsNoA2LFileIsSaidToBeNone)
     }
 }
 
+// A UTF-16 file its decoding fails on says why nothing loaded, naming the file.
+TEST_F(ImportModel, AFileThatCannotBeDecodedIsListedWithTheReason)
+{
+    // A byte order mark, "A", then a low surrogate without its high one.
+    const std::string bytes = {'\xFF', '\xFE', 'A', '\0', '\x00', '\xDC'};
+    const std::string path = folder.write(bytes, "wide.a2l");
+    EXPECT_FALSE(model.load(ulvo::fromUtf8(path.c_str())));
+    EXPECT_TRUE(model.errorsSeen());
+    ASSERT_EQ(list.messages.size(), 1u);
+    const A2LMessage& said = list.messages.front();
+    EXPECT_EQ(said.code, 1002);
+    EXPECT_EQ(said.file, path);
+    EXPECT_EQ(said.text, "EncodingError: Can't UTF8 encode a UTF16 surrogate character");
+}
+
 // A file that reads as A2L text lists its own errors, also those before its first keyword, up to
 // a screenful, and then where reading stopped.
 TEST_F(ImportModel, AnA2LFileWithErrorsListsThemUpToAScreenful)
