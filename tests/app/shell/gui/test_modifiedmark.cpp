@@ -1,6 +1,8 @@
 // A saved project's modified mark and the save question that guards it: a log opened into it by
-// each road, with the question at exit and at the restart the theme switch asks for.
+// each road and a new tab, with the question at exit and at the restart the theme switch asks for.
 #include "shell_frame_fixture.h"
+
+#include "workspace_maindocumentpanel.h"
 
 #include "browse_logfiledialog.h"
 #include "filebrowser_panel.h"
@@ -9,7 +11,10 @@
 
 #include "log_file.h"
 
+#include "active_window.h"
 #include "modal_answer_hook.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_app.h"
@@ -29,6 +34,7 @@ namespace modifiedmark
 
 namespace stdfs = std::filesystem;
 using ulvo::testing::pumpGuiUntil;
+using ulvo::testing::XTestKeyboard;
 
 ulvo::String wide(const std::string& utf8)
 {
@@ -268,6 +274,66 @@ TEST_F(ModifiedMarkTest, ALogOpenedIntoTheSavedProjectByEachRoadMarksItAndExitAs
         EXPECT_TRUE(exitAsksToSave());
         frame->setModified(false);
     }
+}
+
+// Layout > New Tab... by its Ctrl+B, a name and Return: the tab is a change to save, Exit asks,
+// and saved there it is back when the project opens again.
+TEST_F(ModifiedMarkTest, ANewTabMarksTheSavedProjectAndExitSavesIt)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    ASSERT_NO_FATAL_FAILURE(openSavedProject());
+    const int tabs = frame->documentPanel()->pageCount();
+    frame->Raise();
+    ASSERT_TRUE(pumpGuiUntil([this] { return ulvo::testing::isActiveOnDisplay(frame); }));
+    {
+        AnswerHook answer(
+            [](wxDialog* dialog)
+            {
+                // Typed once the dialog has the keyboard, as a user would.
+                if (!pumpGuiUntil([dialog] { return ulvo::testing::isActiveWithFocus(dialog); }))
+                {
+                    dialog->EndModal(wxID_CANCEL);
+                    return;
+                }
+                XTestKeyboard::type("laps");
+                XTestKeyboard::tap("Return");
+            });
+        XTestKeyboard::tapWith("Control_L", "b");
+        ASSERT_TRUE(pumpGuiUntil([&] { return frame->documentPanel()->pageCount() == tabs + 1; }));
+        settle();
+    }
+    MainDocumentPanel& panel = *frame->documentPanel();
+    EXPECT_EQ(panel.tabTitle(panel.currentPage()), L"laps");
+    ASSERT_TRUE(frame->isModified());
+    EXPECT_TRUE(titleModified()) << frame->GetTitle();
+
+    int asked = 0;
+    {
+        AnswerHook answer(
+            [&](wxDialog* dialog)
+            {
+                asked += isSaveQuestion(dialog) ? 1 : 0;
+                dialog->EndModal(isSaveQuestion(dialog) ? 5103 : int(ChoiceCancel));
+            });
+        const wxWeakRef<wxWindow> alive(frame);
+        run(FrameAction::FileExit);
+        settle();
+        ASSERT_EQ(alive.get(), nullptr) << "saved, the frame closes";
+    }
+    frame = nullptr;
+    EXPECT_EQ(asked, 1);
+    frame = new AppMainFrame;
+    frame->Show();
+    settle();
+    ASSERT_TRUE(frame->openProjectFile(wide(projectPath()), true, false));
+    settle();
+    std::vector<ulvo::String> titles;
+    for (int i = 0; i < frame->documentPanel()->pageCount(); ++i)
+        titles.push_back(frame->documentPanel()->tabTitle(frame->documentPanel()->pageAt(i)));
+    EXPECT_EQ(titles.size(), std::size_t(tabs + 1));
+    EXPECT_EQ(titles.back(), L"laps");
 }
 
 } // namespace modifiedmark
