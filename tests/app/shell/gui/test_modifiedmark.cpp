@@ -1,23 +1,31 @@
 // A saved project's modified mark and the save question that guards it: a log opened into it by
-// each road and a new tab, with the question at exit and at the restart the theme switch asks for.
+// each road, a new tab and a track edit cancelled, with the question at exit and at the restart
+// the theme switch asks for.
 #include "shell_frame_fixture.h"
 
+#include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
 
 #include "browse_logfiledialog.h"
 #include "filebrowser_panel.h"
 #include "project_appproject.h"
 #include "project_droptarget.h"
+#include "trackmap_view.h"
+#include "trackmap_viewconfigdialog.h"
 
 #include "log_file.h"
+#include "log_logfilemodel.h"
+#include "log_track.h"
 
 #include "active_window.h"
 #include "modal_answer_hook.h"
 #include "test_window_manager.h"
 #include "x_test_keyboard.h"
+#include "x_test_pointer.h"
 
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_shutdowncheck.h"
 
@@ -35,6 +43,7 @@ namespace modifiedmark
 namespace stdfs = std::filesystem;
 using ulvo::testing::pumpGuiUntil;
 using ulvo::testing::XTestKeyboard;
+using ulvo::testing::XTestPointer;
 
 ulvo::String wide(const std::string& utf8)
 {
@@ -44,6 +53,16 @@ ulvo::String wide(const std::string& utf8)
 bool isSaveQuestion(wxDialog* dialog)
 {
     return dialogText(dialog).find("The project has changed.  Save changes?") != std::string::npos;
+}
+
+void clickOn(wxWindow* window)
+{
+    const wxRect rect = window->GetScreenRect();
+    const wxPoint centre = rect.GetPosition() + rect.GetSize() / 2;
+    XTestPointer::moveTo(centre.x, centre.y);
+    pumpGuiUntil([&] { return wxGetMousePosition() == centre; });
+    XTestPointer::press(1);
+    XTestPointer::release(1);
 }
 
 class ModifiedMarkTest : public shelltest::MainFrameFixture
@@ -334,6 +353,78 @@ TEST_F(ModifiedMarkTest, ANewTabMarksTheSavedProjectAndExitSavesIt)
         titles.push_back(frame->documentPanel()->tabTitle(frame->documentPanel()->pageAt(i)));
     EXPECT_EQ(titles.size(), std::size_t(tabs + 1));
     EXPECT_EQ(titles.back(), L"laps");
+}
+
+// Ctrl+Q on a track view, Edit... in its configuration and Escape in the track editor, nothing
+// changed: the saved project stays unmodified, with a track and without one.
+TEST_F(ModifiedMarkTest, EscapeInTheTrackEditorWithNothingChangedLeavesTheProjectUnmodified)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(XTestKeyboard::available() && XTestPointer::available());
+    ASSERT_TRUE(m_logs.generate("gps", {}, "make_wnlog.py"));
+    const ulvo::testing::TestWindowManager windowManager;
+    for (const bool withTrack : {true, false})
+    {
+        SCOPED_TRACE(withTrack ? "with a track" : "without a track");
+        ASSERT_TRUE(frame->newProject());
+        ASSERT_TRUE(frame->openLogFile(wide(m_logs.path("gps.wnlog"))));
+        ASSERT_TRUE(awaitLoaded(1));
+        AppProject& project = *frame->project();
+        ASSERT_TRUE(pumpGuiUntil([&] { return project.getMainLogFile() != nullptr; }));
+        if (withTrack)
+        {
+            ryn::Track track;
+            track.name = L"Circle";
+            track.params.applyDefaults(project.getMainLogFile());
+            track.params.useGpsTrackMapping = true;
+            track.params.lapOrMode = -1;
+            track.setSourceLogFile(project.getMainLogFile());
+            project.setTrack(track);
+            project.logFileModel().recalculateTrack();
+            ASSERT_TRUE(pumpGuiUntil(
+                [&]
+                {
+                    const ryn::TrackPtr now = project.getTrack();
+                    return now && now->hasPoints();
+                }));
+        }
+        auto* view = dynamic_cast<ryn::TrackView*>(addDockedView(L"TrackView", &project));
+        ASSERT_NE(view, nullptr);
+        settleLong();
+        ASSERT_TRUE(frame->saveProject(wide(projectPath())));
+        settleLong();
+        ASSERT_FALSE(frame->isModified());
+
+        frame->Raise();
+        ASSERT_TRUE(pumpGuiUntil([this] { return ulvo::testing::isActiveOnDisplay(frame); }));
+        clickOn(view);
+        ASSERT_TRUE(pumpGuiUntil([view] { return AppPanel::fromFocus() == view; }));
+        XTestKeyboard::tapWith("Control_L", "q");
+        ASSERT_TRUE(pumpGuiUntil(
+            [view] {
+                return view->configDialog() != nullptr &&
+                       ulvo::testing::isActiveWithFocus(view->configDialog());
+            }));
+        ryn::TrackViewConfigDialog* configuration = view->configDialog();
+        clickOn(&configuration->editButton());
+        wxWindow* editor = nullptr;
+        ASSERT_TRUE(pumpGuiUntil(
+            [&]
+            {
+                editor = frame->toolWindow("configureTrack");
+                auto* top = dynamic_cast<wxTopLevelWindow*>(editor);
+                return top != nullptr && ulvo::testing::isActiveWithFocus(top);
+            }));
+        const wxWeakRef<wxWindow> alive(editor);
+        XTestKeyboard::tap("Escape");
+        ASSERT_TRUE(pumpGuiUntil([&] { return alive.get() == nullptr; }));
+        settleLong();
+        EXPECT_FALSE(frame->isModified());
+        EXPECT_FALSE(titleModified()) << frame->GetTitle();
+        configuration->Close();
+        settle();
+        frame->setModified(false);
+    }
 }
 
 } // namespace modifiedmark
