@@ -85,19 +85,6 @@ protected:
     std::string folder() const { return stdfs::path(log()).parent_path().string(); }
     std::string projectPath() const { return folder() + "/run.rynp"; }
     bool titleModified() const { return frame->GetTitle().Contains(L"[Modified]"); }
-
-    bool awaitLoaded(unsigned count)
-    {
-        return pumpGuiUntil(
-            [&]
-            {
-                AppProject* project = frame->project();
-                unsigned loaded = 0;
-                for (unsigned i = 0; project != nullptr && i < project->logFileCount(); ++i)
-                    loaded += project->logFileAt(i)->isLoaded() ? 1 : 0;
-                return loaded >= count;
-            });
-    }
     // Long enough for the passes after a load to have run: a mark then is the program's own.
     static void settleLong()
     {
