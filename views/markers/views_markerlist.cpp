@@ -454,8 +454,6 @@ void MarkerConfigDialog::saveLog()
 
 int MarkerConfigDialog::shownRowAbove(int modelRow) const
 {
-    if (!m_proxy.isActive())
-        return modelRow - 1;
     const int shown = m_proxy.proxyRowOfSourceRow(modelRow);
     return shown > 0 ? m_proxy.sourceRow(shown - 1) : -1;
 }
