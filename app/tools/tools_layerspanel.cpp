@@ -129,18 +129,32 @@ void LayersPanel::setProject(AppProject* newProject)
     ryn::Layers* bound = layers();
     if (!bound)
         return;
-    ryn::LayerSetListModel& sets = bound->getLayerSetModel();
-    m_combo->setModel(&sets);
-    const int current = [&]
-    {
-        for (int row = 0; row < sets.count(); ++row)
-            if (sets.element(row).get() == bound->getCurrentSet())
-                return row;
-        return -1;
-    }();
-    if (current >= 0)
-        m_combo->setSelection(sets.index(current, 0, ulvo::ModelIndex::invalid));
+    m_combo->setModel(&bound->getLayerSetModel());
+    selectCurrentSetInCombo();
     newProject->addEventHandler(this);
+    bindGrid();
+}
+
+void LayersPanel::selectCurrentSetInCombo()
+{
+    ryn::Layers* bound = layers();
+    if (!bound)
+        return;
+    ryn::LayerSetListModel& sets = bound->getLayerSetModel();
+    for (int row = 0; row < sets.count(); ++row)
+        if (sets.element(row).get() == bound->getCurrentSet())
+        {
+            m_combo->setSelection(sets.index(row, 0, ulvo::ModelIndex::invalid));
+            return;
+        }
+}
+
+void LayersPanel::followCurrentSet()
+{
+    ryn::LayerSet* set = currentSet();
+    if (!set || m_grid->model() == &set->layers())
+        return;
+    selectCurrentSetInCombo();
     bindGrid();
 }
 
@@ -409,7 +423,11 @@ void LayersPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle 
     AppPanel::addContextMenuItems(menu, style, event);
 }
 
-void LayersPanel::handleEvent(const ryn::events::LayersChanged&) {}
+// Reading a project replaces its sets after the panel was bound: only the new layers tell.
+void LayersPanel::handleEvent(const ryn::events::LayersChanged&)
+{
+    followCurrentSet();
+}
 
 void LayersPanel::handleEvent(const ryn::events::OffsetsChanged&)
 {

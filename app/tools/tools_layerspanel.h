@@ -85,6 +85,9 @@ private:
     void buildStrip(wxSizer* column);
     void bindGrid();
     void unbindGrid();
+    void selectCurrentSetInCombo();
+    // Binds combo and grid again when the current set is no longer the one shown.
+    void followCurrentSet();
     void selectRow(int row);
     void onCellMouseDown(ulvo::gui::wx::GridCellEvent& event);
     void onCellDoubleClick(ulvo::gui::wx::GridCellEvent& event);
@@ -95,5 +98,4 @@ private:
     ulvo::gui::wx::ModelGrid* m_grid = nullptr;
     ulvo::gui::wx::Button* m_buttons[CommandCount] = {};
     ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer> m_renderer;
-    bool m_followingCombo = false;
 };
