@@ -70,6 +70,8 @@ public:
     ryn::Layer* selectedLayer() const;
     // The check box of a column-0 cell, in the grid's content coordinates.
     wxRect checkBoxRect(const wxRect& cell) const;
+    // Where column 0's text starts in its cell, after the swatch and the check box.
+    int textIndent() const;
     int swatchSize() const;
 
     ulvo::gui::wx::ModelGrid* grid() const { return m_grid; }
@@ -88,6 +90,7 @@ private:
     void selectCurrentSetInCombo();
     // Binds combo and grid again when the current set is no longer the one shown.
     void followCurrentSet();
+    void fitColumnsToTexts();
     void selectRow(int row);
     void onCellMouseDown(ulvo::gui::wx::GridCellEvent& event);
     void onCellDoubleClick(ulvo::gui::wx::GridCellEvent& event);

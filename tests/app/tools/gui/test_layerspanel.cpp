@@ -324,6 +324,45 @@ TEST_F(LayersPanelTest, MovesPastTheEndsAndClearingNoOffsetsChangeNothing)
     EXPECT_NE(rows.element(0).get(), second);
 }
 
+// The offsets keep their room; names show whole while the panel is wide enough for them, and
+// shortened, whole in their tool tips, when it is not.
+TEST_F(LayersPanelTest, LayerNamesFitTheirColumnOrShowWholeInTheirToolTips)
+{
+    openLog();
+    selectRow(0);
+    panel->cloneLayer();
+    ulvo::gui::wx::ModelGrid& grid = *panel->grid();
+    ryn::LayerListModel& rows = layers().getCurrentSetLayers();
+    const auto widest = [&](int column)
+    {
+        int width = 0;
+        for (int row = 0; row < rows.count(); ++row)
+            width = std::max(width, grid.GetTextExtent(grid.cellText(row, column)).x);
+        return static_cast<float>(width);
+    };
+    const float indent = static_cast<float>(panel->checkBoxRect(wxRect()).GetRight() + 1);
+    frame->SetClientSize(wxSize(260, 300));
+    settle();
+    EXPECT_GE(grid.columnAxis()->itemSize(0), indent + widest(0));
+    EXPECT_GE(grid.columnAxis()->itemSize(1), widest(1));
+
+    frame->SetClientSize(wxSize(160, 300));
+    settle();
+    EXPECT_GE(grid.columnAxis()->itemSize(1), widest(1));
+    EXPECT_LT(grid.columnAxis()->itemSize(0), indent + widest(0));
+    saveShot(frame, "layers_panel_narrow.png");
+    // The pointer resting on a shortened name shows it whole.
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    frame->Raise();
+    settle();
+    const wxRect cell = grid.cellRect(0, 0);
+    ulvo::testing::pointerTo(
+        grid.viewport()->ClientToScreen(cell.GetBottomRight() - grid.scrollPosition() - wxPoint(4, 4)));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !grid.viewport()->GetToolTipText().empty(); }));
+    EXPECT_EQ(grid.viewport()->GetToolTipText(), grid.cellText(0, 0));
+    EXPECT_TRUE(grid.ellipsize());
+}
+
 TEST_F(LayersPanelTest, ContextMenuFollowsTheSetAndTheSelection)
 {
     openLog();
