@@ -90,6 +90,14 @@ LayersPanel::LayersPanel(wxWindow* parent) : AppPanel(parent)
     column->Add(m_grid, 1, wxEXPAND | wxTOP, ulvo::gui::wx::StandardSpacing());
     SetSizer(column);
     SetMinSize(wxSize(100, 100));
+    // The wrapped buttons learn their rows while the column lays them out, too late to get their
+    // height from it: the default layout after this one gives it.
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             Layout();
+             event.Skip();
+         });
     m_grid->cellMouseDown.connect(this,
                                   [this](ulvo::gui::wx::GridCellEvent& event) { onCellMouseDown(event); });
     m_grid->cellDoubleClicked.connect(this, [this](ulvo::gui::wx::GridCellEvent& event)

@@ -363,6 +363,25 @@ TEST_F(LayersPanelTest, LayerNamesFitTheirColumnOrShowWholeInTheirToolTips)
     EXPECT_TRUE(grid.ellipsize());
 }
 
+TEST_F(LayersPanelTest, ANarrowPanelWrapsItsButtonsAboveTheGrid)
+{
+    for (const int width : {260, 160, 500, 100})
+    {
+        SCOPED_TRACE(width);
+        frame->SetClientSize(wxSize(width, 300));
+        settle();
+        const wxRect inside(panel->GetClientSize());
+        const int full = panel->button(LayersPanel::NewLayerSet)->GetBestSize().y;
+        for (int command = 0; command < LayersPanel::CommandCount; ++command)
+        {
+            const wxRect button = panel->button(static_cast<LayersPanel::Command>(command))->GetRect();
+            EXPECT_EQ(button.height, full) << command;
+            EXPECT_TRUE(inside.Contains(button)) << command;
+            EXPECT_LE(button.GetBottom(), panel->grid()->GetPosition().y) << command;
+        }
+    }
+}
+
 TEST_F(LayersPanelTest, ContextMenuFollowsTheSetAndTheSelection)
 {
     openLog();
