@@ -184,7 +184,8 @@ void StatusBar::update()
     ulvo::String unit = m_project->distanceUnitName();
     if (unit.empty())
         unit = L"m";
-    const ryn::LogCursor& cursor = m_project->logFileModel().getCursor();
+    // As the main log has worked it out: the cursor measured along that log.
+    const ryn::CursorData& cursor = m_project->logFileModel().getMainCursorData();
     m_cursorTimeLabel->SetLabel(cursorTimeText(cursor.time));
     m_cursorDistanceLabel->SetLabel(cursorDistanceText(m_project->toDistanceUnits(cursor.distance), unit));
 
