@@ -405,7 +405,8 @@ void UserViewConfigDialog::finished(bool nothingDropped, ulvo::gui::wx::DragInfo
     m_grid->viewport()->SetCursor(wxCursor(wxCURSOR_ARROW));
     SetCursor(wxCursor(wxCURSOR_ARROW));
     m_cursor = wxCURSOR_ARROW;
-    if (nothingDropped)
+    // A click drags nothing: the row its press selected stays selected.
+    if (nothingDropped && m_dragged.isValid())
         select(m_dragged);
     m_dragged = ulvo::ModelIndex();
 }
