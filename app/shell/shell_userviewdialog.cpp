@@ -19,6 +19,7 @@
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_stackedchildren.h"
 #include "ulvo_gui_wx_treegrid.h"
 #include "ulvo_stringarg.h"
 
@@ -319,7 +320,7 @@ WorkPage* UserViewConfigDialog::freePageAreaAt(const wxPoint& screen) const
     if (page == nullptr || frame->project() == nullptr)
         return nullptr;
     // The area itself, not a view placed on it.
-    return wxFindWindowAtPoint(screen) == page->clientWindow() ? page : nullptr;
+    return ulvo::gui::wx::findWindowAtPoint(screen) == page->clientWindow() ? page : nullptr;
 }
 
 AppProject* UserViewConfigDialog::project() const
