@@ -360,11 +360,15 @@ void ChannelReportModel::buildGrid()
             if (found == formats.end())
                 found = formats.emplace(key, cellFormat(entry, channel.name)).first;
             formatCell(cell, leaf.statistic, source, found->second);
-            cell.flags = ChannelReportGridCell::HasValue;
-            if (statMaskTest(source.minMask, leaf.statistic))
-                cell.flags |= ChannelReportGridCell::ReportMin;
-            if (statMaskTest(source.maxMask, leaf.statistic))
-                cell.flags |= ChannelReportGridCell::ReportMax;
+            // A "-" has no value to highlight or to go to.
+            if (source.hasValue(leaf.statistic))
+            {
+                cell.flags = ChannelReportGridCell::HasValue;
+                if (statMaskTest(source.minMask, leaf.statistic))
+                    cell.flags |= ChannelReportGridCell::ReportMin;
+                if (statMaskTest(source.maxMask, leaf.statistic))
+                    cell.flags |= ChannelReportGridCell::ReportMax;
+            }
             cell.rowRange = orderedRange(row->start, row->end);
             cell.groupRange = groupSpan(*group);
             cell.layerRange = layerSpan(entry);
@@ -420,6 +424,12 @@ void ChannelReportModel::markGridExtremes()
 void ChannelReportModel::formatCell(ChannelReportGridCell& out, int k, const ChannelReportCell& cell,
                                     const CellFormat& format) const
 {
+    if (!cell.hasValue(k))
+    {
+        out.text = ryn::noValueText();
+        out.alarm = 0;
+        return;
+    }
     const ulvocom::Var value = cell.stat(k);
     const int decimals = format.decimals;
     const auto alarmOf = [&](const ulvocom::Var& v)
