@@ -6,6 +6,7 @@
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_tabcontrol.h"
@@ -136,7 +137,7 @@ void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, Menu
             const ulvo::gui::wx::TabGroup* tabGroup = m_tabControl->groupAt(i);
             const ulvo::Uuid id = tabGroup->id;
             wxWeakRef<wxWindow> target(current);
-            groups->Append(tabGroup->name,
+            groups->Append(ulvo::gui::wx::escapeMnemonics(tabGroup->name),
                            [this, target, id]
                            {
                                if (target)
