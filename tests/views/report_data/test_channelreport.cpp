@@ -396,7 +396,7 @@ TEST_F(ChannelReportTest, MinMaxModesAndAlarms)
 
 // A channel that is not in a layer's log shows "-" in every statistic, one without samples in the
 // row's range in the statistics of the samples; a difference needs both sides. A zero there would
-// read as measured, and a "-" is neither highlighted nor an extreme.
+// read as measured, and a "-" is no extreme of the report, its rows or its columns.
 TEST_F(ChannelReportTest, StatisticsWithoutAChannelOrSamplesShowADash)
 {
     model.setChannels({{L"Speed", 0xFFFFFFFFu}, {L"Missing", 0xFFFFFFFFu}});
@@ -413,7 +413,8 @@ TEST_F(ChannelReportTest, StatisticsWithoutAChannelOrSamplesShowADash)
             EXPECT_NE(model.text(speed, ulvo::RoleText), L"-") << row << " " << k;
             EXPECT_TRUE(model.cellAt(speed)->flags & ChannelReportGridCell::HasValue) << row << " " << k;
             EXPECT_EQ(model.text(missing, ulvo::RoleText), L"-") << row << " " << k;
-            EXPECT_EQ(model.cellAt(missing)->flags, 0u) << row << " " << k;
+            EXPECT_EQ(model.cellAt(missing)->flags, ChannelReportGridCell::HasValue)
+                << "a double-click still acts on the row, but nothing is highlighted: " << row << " " << k;
         }
 
     // Overlays, both at lap 1: the second log's "Speed" ends after 3 s and it has no "Gear".
