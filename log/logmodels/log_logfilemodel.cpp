@@ -225,11 +225,13 @@ LogFile* LogFileModel::findLogFile(const ulvo::String& name)
         return nullptr;
     };
     // A log found again elsewhere when its project was read is still named by its old path in the
-    // rest of that project (its layers).
+    // rest of that project (its layers), while nothing else is at that path.
     const auto identifyOrRenamed = [this, &identify](const ulvo::String& path) -> LogFile*
     {
         if (LogFile* found = identify(path))
             return found;
+        if (ulvo::fs::exists(path))
+            return nullptr;
         const auto renamed = m_impl->renameMap.find(path);
         return renamed == m_impl->renameMap.end() ? nullptr : identify(renamed->second);
     };

@@ -144,7 +144,7 @@ TEST_F(LogFileModelTest, StoredNamesFindTheFileByIdentity)
 }
 
 // A log found again elsewhere is renamed there: the rest of its project still names it by the
-// path it had, relative or not, until another open file is that path.
+// path it had, relative or not, while nothing is at that path. A file there is another log.
 TEST_F(LogFileModelTest, ALogFoundAgainElsewhereAnswersToItsOldName)
 {
     const std::string moved = project.folder.write("moved/a.fake", "fake log");
@@ -155,6 +155,8 @@ TEST_F(LogFileModelTest, ALogFoundAgainElsewhereAnswersToItsOldName)
         EXPECT_EQ(model.findLogFile(stored), found) << stored;
     EXPECT_EQ(model.findLogFile(L"b.fake"), nullptr);
 
+    project.folder.write("a.fake", "fake log");
+    EXPECT_EQ(model.findLogFile(old), nullptr);
     LogFile* back = load("a.fake");
     EXPECT_EQ(model.findLogFile(old), back);
     EXPECT_EQ(model.findLogFile(ulvo::String::FromUTF8(moved)), found);
