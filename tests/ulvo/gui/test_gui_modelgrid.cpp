@@ -2,10 +2,12 @@
 
 #include "gui_pump.h"
 #include "memory_log.h"
+#include "pointer_clicks.h"
 #include "proxy_test_models.h"
 #include "shown_frame_fixture.h"
 #include "test_models.h"
 #include "test_window_manager.h"
+#include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_guiqueue.h"
 #include "ulvo_modelproxysort.h"
@@ -721,6 +723,62 @@ TEST_F(GridToolTipTest, ACellsTipStaysAwayWhileItsContextMenuIsOpen)
     EXPECT_EQ(tipsOverTheMenu, 0);
     // Once the menu is gone, the cells tip again.
     EXPECT_TRUE(hoverUntilTheTipShows(3));
+}
+
+// A click beside the grid as the hand makes it on a busy machine, under a window manager.
+class GridBesideAButtonTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        grid = new ModelGrid(frame);
+        grid->SetSize(0, 0, 300, 250);
+        grid->setModel(&model);
+        button = new ulvo::gui::wx::Button(frame, "Edit");
+        button->SetSize(310, 10, 80, 30);
+        button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++clicks; });
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*frame));
+        settle();
+    }
+    void TearDown() override
+    {
+        ulvo::testing::XTestPointer::moveTo(0, 0);
+        settle();
+        ShownFrameFixture::TearDown();
+    }
+
+    const ulvo::testing::TestWindowManager windowManager;
+    ulvo::testing::TableModel model{5, 2};
+    ModelGrid* grid = nullptr;
+    ulvo::gui::wx::Button* button = nullptr;
+    int clicks = 0;
+};
+
+// The row's release is still unread, the grid holding the mouse for the press, when the hand
+// clicks the button: the button takes that click, not the grid.
+TEST_F(GridBesideAButtonTest, AClickBeforeTheGridReadTheRowsReleaseGoesToTheButton)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    // As a busy program, slow to take the release once it reads it.
+    grid->viewport()->Bind(wxEVT_LEFT_UP,
+                           [](wxMouseEvent& event)
+                           {
+                               wxMilliSleep(300);
+                               event.Skip();
+                           });
+    const wxPoint row =
+        grid->viewport()->ClientToScreen(grid->viewCellRect(2, 0).GetPosition() + wxPoint(6, 4));
+    ASSERT_TRUE(ulvo::testing::movePointerTo(row));
+    ASSERT_TRUE(ulvo::testing::play({{1, true, 0}}));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid->viewport()->HasCapture(); }));
+    {
+        const ulvo::testing::XTestPointerHand letGo({{1, false, 0}});
+    }
+    ASSERT_TRUE(ulvo::testing::clickAt(ulvo::testing::centreOf(button->GetScreenRect())));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return clicks == 1; }));
+    EXPECT_EQ(rowsOf(grid->selection()), std::vector<int>{2});
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
 }
 
 } // namespace
