@@ -32,6 +32,8 @@ wxWeakRef<wxWindow>& comingBack()
 
 wxWindow* windowOpening(const wxTopLevelWindow* opened)
 {
+    if (wxWindow* back = comingBack().get(); back != nullptr && back != opened)
+        return back;
     if (wxWindow* active = activeWindow(); active != nullptr && active != opened)
         return active;
     return wxGetTopLevelParent(opened->GetParent());
@@ -59,6 +61,11 @@ void FocusReturn::giveBack() const
 bool FocusReturn::isComingBackTo(const wxWindow* window)
 {
     return window != nullptr && comingBack() == window;
+}
+
+wxWindow* FocusReturn::windowComingBack()
+{
+    return comingBack().get();
 }
 
 ModalFocusReturn::ModalFocusReturn()

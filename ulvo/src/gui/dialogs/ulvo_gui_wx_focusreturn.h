@@ -14,8 +14,9 @@ class wxWindow;
 namespace ulvo::gui::wx
 {
 
-// The window a dialog is opened from, taken as it opens: the active one; while none is, as when
-// the keyboard is still with a dialog that closed just before, the window of the dialog's parent.
+// The window a dialog is opened from, taken as it opens: the window the keyboard is on its way
+// back to, as when a dialog that closed just before gave it back, else the active one; while
+// none is, the window of the dialog's parent.
 class FocusReturn
 {
 public:
@@ -28,6 +29,8 @@ public:
     // is handled: a dialog that asked a question before closing holds it though the window
     // manager has yet to say so.
     static bool isComingBackTo(const wxWindow* window);
+    // That window, or null.
+    static wxWindow* windowComingBack();
 
 private:
     wxWeakRef<wxWindow> m_origin;
