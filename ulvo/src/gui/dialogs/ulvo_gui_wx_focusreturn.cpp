@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -66,6 +67,11 @@ bool FocusReturn::isComingBackTo(const wxWindow* window)
 wxWindow* FocusReturn::windowComingBack()
 {
     return comingBack().get();
+}
+
+bool FocusReturn::heldBy(wxTopLevelWindow* window)
+{
+    return window->IsShown() && (window->IsActive() || isComingBackTo(window));
 }
 
 ModalFocusReturn::ModalFocusReturn()

@@ -31,6 +31,8 @@ public:
     static bool isComingBackTo(const wxWindow* window);
     // That window, or null.
     static wxWindow* windowComingBack();
+    // Whether the shown window holds the keyboard, or has it on its way back.
+    static bool heldBy(wxTopLevelWindow* window);
 
 private:
     wxWeakRef<wxWindow> m_origin;

@@ -132,8 +132,7 @@ bool Dialog::Show(bool show)
     m_openArea.reset();
     const bool closeAfterwards = !IsModal() && m_destroyOnClose && IsShown();
     // The end of a modal run gives the keyboard back itself; the toolkit still holds it modal.
-    const bool giveKeyboardBack = IsShown() && (IsActive() || FocusReturn::isComingBackTo(this)) &&
-                                  !gtk_window_get_modal(GTK_WINDOW(GetHandle()));
+    const bool giveKeyboardBack = FocusReturn::heldBy(this) && !gtk_window_get_modal(GTK_WINDOW(GetHandle()));
     const GuardedPtr<Dialog> self(this);
     const bool changed = wxDialog::Show(false);
     if (giveKeyboardBack && m_focusReturn)
