@@ -42,8 +42,8 @@ wxWindow* windowOpening(const wxTopLevelWindow* opened)
 
 } // namespace
 
-FocusReturn::FocusReturn(const wxTopLevelWindow* opened)
-    : m_origin(windowOpening(opened)), m_shown(shownWithCaption())
+FocusReturn::FocusReturn(const wxTopLevelWindow* opened, wxWindow* first)
+    : m_first(first), m_origin(windowOpening(opened)), m_shown(shownWithCaption())
 {
 }
 
@@ -53,9 +53,10 @@ void FocusReturn::giveBack() const
     for (const wxWindow* window : shownWithCaption())
         if (std::find(m_shown.begin(), m_shown.end(), window) == m_shown.end())
             return;
-    if (!activateAgain(m_origin) || wxTheApp == nullptr)
+    wxWindow* origin = m_first && m_first->IsShown() ? m_first.get() : m_origin.get();
+    if (!activateAgain(origin) || wxTheApp == nullptr)
         return;
-    comingBack() = m_origin.get();
+    comingBack() = origin;
     wxTheApp->CallAfter([] { comingBack() = nullptr; });
 }
 

@@ -20,7 +20,8 @@ namespace ulvo::gui::wx
 class FocusReturn
 {
 public:
-    explicit FocusReturn(const wxTopLevelWindow* opened);
+    // `first`, when given, is the window to go back to while it is still shown.
+    explicit FocusReturn(const wxTopLevelWindow* opened, wxWindow* first = nullptr);
 
     // Once the dialog has gone: makes that window the active one again, if it is still shown,
     // unless a window shown meanwhile is to take the keyboard.
@@ -35,6 +36,7 @@ public:
     static bool heldBy(wxTopLevelWindow* window);
 
 private:
+    wxWeakRef<wxWindow> m_first;
     wxWeakRef<wxWindow> m_origin;
     // The windows with a caption shown when the dialog opened; compared, never dereferenced.
     std::vector<const wxWindow*> m_shown;

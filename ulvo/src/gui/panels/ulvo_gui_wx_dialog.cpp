@@ -125,7 +125,7 @@ bool Dialog::Show(bool show)
             m_openSize = GetSize();
             chooseDefaultButton();
             focusFirstControl();
-            m_focusReturn.emplace(this);
+            m_focusReturn.emplace(this, m_keyboardBackTo.get());
         }
         return wxDialog::Show(true);
     }

@@ -15,6 +15,7 @@
 #include <wx/dialog.h>
 
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
 
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     bool Show(bool show = true) override;
 
     void setDestroyOnClose(bool destroy) { m_destroyOnClose = destroy; }
+    // The window the keyboard goes back to, while it is shown, when the dialog closes: one it
+    // belongs to though it has another parent.
+    void giveKeyboardBackTo(wxWindow* window) { m_keyboardBackTo = window; }
     int acceptCode() const { return m_acceptCode; }
     // The whole window's size the user gave by resizing, now or at an earlier opening.
     const std::optional<wxSize>& userSize() const { return m_userSize; }
@@ -88,6 +92,7 @@ private:
     std::optional<wxSize> m_userSize;
     // Where the keyboard goes back when the dialog closes without a modal run.
     std::optional<FocusReturn> m_focusReturn;
+    wxWeakRef<wxWindow> m_keyboardBackTo;
     // What the program last asked for, and the size the dialog opened at.
     int m_sizing = 0;
     wxSize m_askedSize;
