@@ -39,6 +39,25 @@ bool focusTakesEnter()
     return dynamic_cast<wxButton*>(focus) != nullptr && dynamic_cast<ButtonBase*>(focus) == nullptr;
 }
 
+// The field the user types into: the first single-line text field that takes the keyboard, in
+// the order the controls were made.
+wxWindow* firstTypingField(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
+            continue;
+        const auto* entry = dynamic_cast<wxTextEntry*>(child);
+        const auto* text = dynamic_cast<wxTextCtrl*>(child);
+        if (entry != nullptr && entry->IsEditable() && (text == nullptr || !text->IsMultiLine()) &&
+            child->CanAcceptFocusFromKeyboard())
+            return child;
+        if (wxWindow* inner = firstTypingField(child))
+            return inner;
+    }
+    return nullptr;
+}
+
 using FrameExtents = wxTopLevelWindowGTK::DecorSize;
 
 bool isEmpty(const FrameExtents& extents)
@@ -158,11 +177,17 @@ void Dialog::chooseDefaultButton()
 }
 
 // Left to itself the toolkit focuses the first control by position when the window maps, before
-// the sizers have placed them: the focus could land anywhere. A focus the dialog chose stays.
+// the sizers have placed them: the focus could land anywhere. The keys go to the field the user
+// types into, else to the first control. A focus the dialog chose stays.
 void Dialog::focusFirstControl()
 {
     if (gtk_window_get_focus(GTK_WINDOW(GetHandle())) != nullptr)
         return;
+    if (wxWindow* field = firstTypingField(this))
+    {
+        field->SetFocus();
+        return;
+    }
     wxWindow* remembered = nullptr;
     wxSetFocusToChild(this, &remembered);
 }
