@@ -19,8 +19,10 @@ namespace
 {
 
 // Windows that take Enter for themselves: multi-line text, text that reports Enter, native
-// buttons, grids that use it and other windows asking for every key.
-bool focusTakesEnter()
+// buttons, grids that use it and other windows asking for every key. A grid that the keys are on
+// since the dialog opened leaves Enter to the dialog until the user types, clicks in it or moves
+// its selection.
+bool focusTakesEnter(bool fresh)
 {
     wxWindow* focus = wxWindow::FindFocus();
     if (!focus)
@@ -28,7 +30,7 @@ bool focusTakesEnter()
     for (wxWindow* window = focus; window != nullptr && !window->IsTopLevel(); window = window->GetParent())
     {
         if (const auto* grid = dynamic_cast<AbstractModelGrid*>(window))
-            return grid->takesReturn();
+            return (!fresh || grid->movedInSinceFocus() || grid->editor() != nullptr) && grid->takesReturn();
     }
     if (focus->HasFlag(wxWANTS_CHARS))
         return true;
@@ -144,6 +146,7 @@ bool Dialog::Show(bool show)
             m_openSize = GetSize();
             chooseDefaultButton();
             focusFirstControl();
+            m_fresh = true;
             m_focusReturn.emplace(this, m_keyboardBackTo.get());
         }
         return wxDialog::Show(true);
@@ -384,10 +387,12 @@ void Dialog::onCharHook(wxKeyEvent& event)
         return;
     if (key == WXK_ESCAPE && onEscape())
         return;
+    const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
     // The program's buttons are generic controls that GTK does not activate as the default.
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() && !focusTakesEnter() &&
-        clickDefaultButton(this))
+    if (enter && !event.HasAnyModifiers() && !focusTakesEnter(m_fresh) && clickDefaultButton(this))
         return;
+    if (!enter && key != WXK_SHIFT && key != WXK_CONTROL && key != WXK_ALT)
+        m_fresh = false;
     event.Skip();
 }
 

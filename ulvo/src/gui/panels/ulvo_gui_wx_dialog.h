@@ -4,7 +4,8 @@
 // reported as signals so modeless dialogs are handled like modal ones. The shortcuts of actions
 // of windows inside run as in a frame, before Escape ends the dialog. Enter presses the default
 // button (the affirmative one, or Close, when none was chosen) unless the focused window takes
-// Enter itself; Close ends the dialog as Cancel does. A dialog opens at least at its contents'
+// Enter itself (a grid the dialog opened on only once the user clicked in it or typed); Close ends
+// the dialog as Cancel does. A dialog opens at least at its contents'
 // size, inside its display, and one that was only centred is centred again when it opens, over
 // its parent as the parent then stands. Of its size only what the user gave is worth storing. A
 // dialog that closes holding the keyboard gives it back to the window it was opened from.
@@ -84,6 +85,8 @@ private:
 
     bool m_resultGiven = false;
     bool m_finishing = false;
+    // Opened, and not a key typed since but Enter.
+    bool m_fresh = false;
     // The direction of a centring still to be redone when the dialog opens; 0 once placed.
     int m_centreDirection = 0;
     bool m_centring = false;
