@@ -9,6 +9,7 @@
 #include "workspace_maindocumentpanel.h"
 
 #include "../../project/gui/project_test_frame.h"
+#include "active_window.h"
 #include "key_for_next_box.h"
 #include "modal_answer_hook.h"
 #include "pointer_clicks.h"
@@ -197,6 +198,8 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeCloses)
             }
             else
                 EXPECT_FALSE(defaultPressed || accepted) << "focus in " << focus;
+            EXPECT_TRUE(pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(frame); }))
+                << "the keys go back to the main window";
             if (alive)
                 window->Destroy();
             settle();
