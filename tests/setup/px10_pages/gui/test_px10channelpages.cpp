@@ -161,8 +161,8 @@ TEST_F(Px10PageTest, TheReportOfASetupWithoutABaseSaysWhyItListsNothingAndHasThe
                         px10->path("setup/px10frags/px10")),
               std::string::npos)
         << html;
-    saveShot(report, "px10-report-no-base.png");
     ASSERT_TRUE(pumpGuiUntil([&] { return isActiveWithFocus(report); })) << "the report opens with the keys";
+    saveShot(report, "px10-report-no-base.png");
     XTestKeyboard::tap("Escape");
     EXPECT_TRUE(pumpGuiUntil([&] { return !report; }));
     EXPECT_TRUE(pumpGuiUntil([&] { return isActiveWithFocus(editor); })) << "the keys are the editor's again";
