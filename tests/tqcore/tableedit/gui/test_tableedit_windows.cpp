@@ -1102,12 +1102,12 @@ TEST_F(TableEditorKeys, AShiftClickAndADragSelectABlock)
     waitForIdle();
 
     // Each step of the drag is seen by the grid, as a hand's would be.
-    ulvo::testing::pointAt(cellCentre(grid(), 5, 5));
+    ulvo::testing::movePointerTo(cellCentre(grid(), 5, 5));
     XTestPointer::press(1);
     ASSERT_TRUE(blockIs(1, 1));
     for (int step = 1; step <= 4; ++step)
     {
-        ulvo::testing::pointAt(cellCentre(grid(), 5 + step / 2, 5 + step));
+        ulvo::testing::movePointerTo(cellCentre(grid(), 5 + step / 2, 5 + step));
         ASSERT_TRUE(pumpGuiUntil([&] { return grid().isCellSelected(5 + step / 2, 5 + step); })) << step;
     }
     XTestPointer::release(1);

@@ -281,7 +281,7 @@ TEST_F(ReportViewsTest, CtrlCInTheReportCopiesTheTableAsItsMenuDoes)
         wxTheClipboard->SetData(new wxTextDataObject("before"));
     }
     wxWindow& cells = *view.grid().viewport();
-    ulvo::testing::pointAt(ulvo::testing::screenCentreOf(cells));
+    ulvo::testing::movePointerTo(ulvo::testing::screenCentreOf(cells));
     cells.SetFocus();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == &cells; }));
     ulvo::testing::XTestKeyboard::tapWith("Control_L", "c");
