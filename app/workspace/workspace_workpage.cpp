@@ -3,6 +3,7 @@
 #include "workspace_readfailurewatch.h"
 
 #include "dock_dockedwindow.h"
+#include "dock_windowinfo.h"
 #include "project_appproject.h"
 #include "project_droptarget.h"
 #include "project_mainframeservices.h"
@@ -285,6 +286,22 @@ std::pair<wxRect, wxRect> halvesOf(const wxRect& pane)
 
 } // namespace
 
+namespace
+{
+
+// A view handed its channels after its pane was made may need other room for its texts now.
+void takeViewsBestSize(DockComponent& component)
+{
+    DockedWindow* pane = component.asDockedWindow();
+    DockedWindowInfo* info = pane != nullptr ? pane->infos().active() : nullptr;
+    if (info == nullptr || info->window() == nullptr)
+        return;
+    info->setBestSize(info->window()->GetBestSize());
+    pane->updateSizeLimits();
+}
+
+} // namespace
+
 NewViewPlace newViewPlace(const wxSize& area, const std::vector<PagePane>& panes, const wxSize& least)
 {
     NewViewPlace place;
@@ -317,7 +334,8 @@ NewViewPlace newViewPlace(const wxSize& area, const std::vector<PagePane>& panes
     return place;
 }
 
-wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size)
+wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size,
+                          const wxPoint& fallback)
 {
     if (taken.empty())
         return wxPoint(0, 0);
@@ -333,7 +351,7 @@ wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, 
         return exact->GetPosition();
     const auto fits = std::find_if(free.begin(), free.end(),
                                    [&](const wxRect& r) { return r.width + 1 >= w && r.height + 1 >= h; });
-    return fits != free.end() ? fits->GetPosition() : wxPoint(20, 20);
+    return fits != free.end() ? fits->GetPosition() : fallback;
 }
 
 void WorkPage::placeInFreeSpace(wxWindow* window)
@@ -356,7 +374,12 @@ void WorkPage::placeInFreeSpace(wxWindow* window)
             taken.push_back(other->rect());
     }
     const wxRect own = placed->rect();
-    const wxPoint position = freeSpacePosition(clientRect().GetSize(), taken, own.GetSize());
+    const wxSize area = clientRect().GetSize();
+    // Without free room a window takes the cascade's place the page gave it, moved back inside
+    // the page: one added after another lands staggered from the last.
+    const wxPoint staggered(std::clamp(dropPosition().x, 0, std::max(0, area.x - own.width)),
+                            std::clamp(dropPosition().y, 0, std::max(0, area.y - own.height)));
+    const wxPoint position = freeSpacePosition(area, taken, own.GetSize(), staggered);
     placed->setRect(position.x, position.y, own.width, own.height, 3);
     layout();
 }
@@ -380,10 +403,17 @@ void WorkPage::placeNewView(wxWindow* window)
     }
     if (placed == nullptr)
         return;
-    const NewViewPlace place =
-        newViewPlace(clientRect().GetSize(), panes, wxSize(placed->horz().min, placed->vert().min));
+    takeViewsBestSize(*placed);
+    const wxSize area = clientRect().GetSize();
+    const wxSize own = placedSize(*placed);
+    // A view that likes much room still shares the page; a smaller one gets all it likes.
+    wxSize need(std::min(own.x, area.x / 2), std::min(own.y, area.y / 2));
+    need.IncTo(wxSize(placed->horz().min, placed->vert().min));
+    const NewViewPlace place = newViewPlace(area, panes, need);
     if (place.rect.IsEmpty())
     {
+        const wxRect at = placed->rect();
+        placed->setRect(at.x, at.y, std::min(own.x, area.x), std::min(own.y, area.y), 3);
         placeInFreeSpace(window);
         return;
     }

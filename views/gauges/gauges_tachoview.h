@@ -38,6 +38,10 @@ public:
     // Null until the first configure.
     TachoConfigDialog* configDialog() const { return m_dialog.get(); }
 
+protected:
+    // The default size, or larger where the scale's numbers would run into each other.
+    wxSize DoGetBestSize() const override;
+
 private:
     void onRendererChanged();
 

@@ -33,9 +33,17 @@ FFTView::FFTView(wxWindow* parent) : AppPanel(parent, 0, "AppPanel")
     bindDragEvents(m_panel);
     m_panel->onChannelChanged = [this]
     {
+        InvalidateBestSize();
         reloadDialog();
         notifyPropertiesPanel(this);
     };
+}
+
+wxSize FFTView::DoGetBestSize() const
+{
+    wxSize best = AppPanel::DoGetBestSize();
+    best.IncTo(m_panel->legibleSize());
+    return best;
 }
 
 FFTView::~FFTView()

@@ -46,6 +46,10 @@ public:
     FFTViewPanel& panel() { return *m_panel; }
     FFTViewConfigDialog* configDialog() const { return m_dialog.get(); }
 
+protected:
+    // The default size, or wider where the channel's label would run into the axis title.
+    wxSize DoGetBestSize() const override;
+
 private:
     void reloadDialog();
 

@@ -30,9 +30,17 @@ HistogramView::HistogramView(wxWindow* parent) : AppPanel(parent)
     bindDragEvents(m_panel);
     m_panel->onChanged = [this]
     {
+        InvalidateBestSize();
         refreshConfigDialog();
         notifyPropertiesPanel(this);
     };
+}
+
+wxSize HistogramView::DoGetBestSize() const
+{
+    wxSize best = AppPanel::DoGetBestSize();
+    best.IncTo(m_panel->legibleSize());
+    return best;
 }
 
 HistogramView::~HistogramView()

@@ -38,6 +38,10 @@ public:
     ChannelName xChannel() const;
     void setXChannel(const ChannelName& name);
 
+protected:
+    // The default size, or larger where the axes would show too few of their numbers.
+    wxSize DoGetBestSize() const override;
+
 private:
     HistogramPanel* m_panel = nullptr;
     ulvo::GuardedPtr<HistogramConfigDialog> m_dialog;

@@ -79,28 +79,6 @@ protected:
         return found;
     }
 
-    // Opens a menu with the pointer at `at` and clicks its entry `entry`; false when the entry
-    // was not there or disabled.
-    bool chooseFromMenuAt(const std::function<void()>& open, const std::string& entry)
-    {
-        ulvo::testing::MenuWalk walk({entry}, false);
-        frame->Raise();
-        settle();
-        open();
-        if (!ulvo::testing::pumpGuiUntil([&] { return walk.enabled.size() == 1; }))
-            return false;
-        settle();
-        return walk.enabled.front();
-    }
-
-    bool chooseFromMenuBar(const wxString& title, const std::string& entry)
-    {
-        wxMenuBar* bar = frame->GetMenuBar();
-        wxMenu* menu = bar->GetMenu(bar->FindMenu(title));
-        return chooseFromMenuAt(
-            [menu] { ulvo::testing::clickAt(ulvo::testing::screenCentre(menu->m_owner)); }, entry);
-    }
-
     projecttest::LogFolder logs;
 };
 
@@ -181,8 +159,8 @@ TEST_F(LogViewInFrameTest, AnOverviewChartFromTheAddMenuShowsTheWholeLogAndKeeps
     ASSERT_FALSE(zoomed == trace->engine().fullRange());
 
     const std::size_t before = charts().size();
-    ASSERT_TRUE(chooseFromMenuBar(L"Add", "Overview Chart"));
-    ASSERT_EQ(charts().size(), before + 1);
+    ASSERT_TRUE(ulvo::testing::chooseFromMenuBar(*frame, L"Add", "Overview Chart"));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return charts().size() == before + 1; }));
     LogView* overview = charts().back();
     EXPECT_FALSE(overview->engine().trackGlobalViewRange());
     EXPECT_TRUE(overview->engine().viewRange() == overview->engine().fullRange());
@@ -211,11 +189,12 @@ TEST_F(LogViewInFrameTest, TheLogsMenuInTheExplorerAddsALineAndAnOverviewChart)
         ulvo::testing::XTestPointer::release(3);
     };
     const std::size_t before = charts().size();
-    ASSERT_TRUE(chooseFromMenuAt(rightClickTheLog, "Add Line Chart"));
-    ASSERT_EQ(charts().size(), before + 1);
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::chooseFromMenu(rightClickTheLog, "Add Line Chart"));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return charts().size() == before + 1; }));
     EXPECT_TRUE(charts().back()->engine().trackGlobalViewRange());
-    ASSERT_TRUE(chooseFromMenuAt(rightClickTheLog, "Add Overview Chart"));
-    ASSERT_EQ(charts().size(), before + 2);
+    ASSERT_TRUE(ulvo::testing::chooseFromMenu(rightClickTheLog, "Add Overview Chart"));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return charts().size() == before + 2; }));
     EXPECT_FALSE(charts().back()->engine().trackGlobalViewRange());
 }
 
