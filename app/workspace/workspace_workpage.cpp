@@ -1,5 +1,6 @@
 #include "workspace_workpage.h"
 
+#include "workspace_apppanel.h"
 #include "workspace_readfailurewatch.h"
 
 #include "dock_dockedwindow.h"
@@ -300,6 +301,17 @@ void takeViewsBestSize(DockComponent& component)
     pane->updateSizeLimits();
 }
 
+// The room a view keeps when the page is shared out: enough for its texts, never below its minimum.
+wxSize roomToKeep(DockComponent& component)
+{
+    wxSize room(component.horz().min, component.vert().min);
+    DockedWindow* pane = component.asDockedWindow();
+    DockedWindowInfo* info = pane != nullptr ? pane->infos().active() : nullptr;
+    if (const auto* view = info != nullptr ? dynamic_cast<AppPanel*>(info->window()) : nullptr)
+        room.IncTo(pane->paneSize(view->legibleSize()));
+    return room;
+}
+
 } // namespace
 
 NewViewPlace newViewPlace(const wxSize& area, const std::vector<PagePane>& panes, const wxSize& least)
@@ -386,6 +398,7 @@ void WorkPage::placeInFreeSpace(wxWindow* window)
 
 void WorkPage::placeNewView(wxWindow* window)
 {
+    const wxSize area = clientRect().GetSize();
     DockComponent* placed = dockComponentOfWindow(window);
     std::vector<DockComponent*> others;
     std::vector<PagePane> panes;
@@ -398,18 +411,14 @@ void WorkPage::placeNewView(wxWindow* window)
         else
         {
             others.push_back(component.get());
-            panes.push_back({component->rect(), wxSize(component->horz().min, component->vert().min)});
+            panes.push_back({component->rect(), roomToKeep(*component)});
         }
     }
     if (placed == nullptr)
         return;
     takeViewsBestSize(*placed);
-    const wxSize area = clientRect().GetSize();
     const wxSize own = placedSize(*placed);
-    // A view that likes much room still shares the page; a smaller one gets all it likes.
-    wxSize need(std::min(own.x, area.x / 2), std::min(own.y, area.y / 2));
-    need.IncTo(wxSize(placed->horz().min, placed->vert().min));
-    const NewViewPlace place = newViewPlace(area, panes, need);
+    const NewViewPlace place = newViewPlace(area, panes, roomToKeep(*placed));
     if (place.rect.IsEmpty())
     {
         const wxRect at = placed->rect();

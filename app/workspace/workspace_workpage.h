@@ -24,9 +24,9 @@ public:
     void placeInFreeSpace(wxWindow* window) override;
     // Older name of the same placement.
     void placeNewWindow(wxWindow* window) { placeInFreeSpace(window); }
-    // Gives a view added by a command the page's room (newViewPlace) at least at the size it
-    // likes, or half the page where that is less; where there is none, the free-space placement
-    // at that size.
+    // Gives a view added by a command the page's room (newViewPlace), where it and a view it
+    // shares with each keep room for their texts; where there is none, the free-space placement
+    // at the size it likes.
     void placeNewView(wxWindow* window);
     // Shares the page between two of its views at full height: `right` along the right-hand edge
     // at its preferred width (within its least width and what leaves `left` its own), `left` over

@@ -17,7 +17,7 @@ namespace
 
 constexpr int kTachoViewMinimumSide = 40;
 // A scale that needs more has too many numbers to read at any size.
-constexpr int kTachoViewLargestBestSide = 800;
+constexpr int kTachoViewLargestLegibleSide = 800;
 
 } // namespace
 
@@ -43,13 +43,13 @@ TachoView::~TachoView()
     delete m_dialog.get();
 }
 
-wxSize TachoView::DoGetBestSize() const
+wxSize TachoView::legibleSize() const
 {
-    wxSize best = GaugeView::DoGetBestSize();
-    while (std::max(best.x, best.y) < kTachoViewLargestBestSide &&
-           !m_gauge.renderer().tickLabelsApart(wxRect(best)))
-        best += best / 10;
-    return best;
+    wxSize size = GetMinSize();
+    while (std::max(size.x, size.y) < kTachoViewLargestLegibleSide &&
+           !m_gauge.renderer().tickLabelsApart(wxRect(size)))
+        size += size / 10;
+    return size;
 }
 
 void TachoView::onRendererChanged()

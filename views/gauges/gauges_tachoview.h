@@ -23,6 +23,8 @@ public:
     void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
                              wxContextMenuEvent* event) override;
     void configure() override;
+    // Where the scale's numbers keep apart.
+    wxSize legibleSize() const override;
 
     void bindDefaultChannel() override;
     ValueSource* valueSource() override { return &m_gauge.valueSource(); }
@@ -37,10 +39,6 @@ public:
     TachoGauge& gauge() { return m_gauge; }
     // Null until the first configure.
     TachoConfigDialog* configDialog() const { return m_dialog.get(); }
-
-protected:
-    // The default size, or larger where the scale's numbers would run into each other.
-    wxSize DoGetBestSize() const override;
 
 private:
     void onRendererChanged();

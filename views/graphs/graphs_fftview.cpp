@@ -39,11 +39,9 @@ FFTView::FFTView(wxWindow* parent) : AppPanel(parent, 0, "AppPanel")
     };
 }
 
-wxSize FFTView::DoGetBestSize() const
+wxSize FFTView::legibleSize() const
 {
-    wxSize best = AppPanel::DoGetBestSize();
-    best.IncTo(m_panel->legibleSize());
-    return best;
+    return m_panel->legibleSize();
 }
 
 FFTView::~FFTView()

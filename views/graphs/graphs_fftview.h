@@ -41,14 +41,12 @@ public:
     int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
                      int proposed) override;
     void configure() override;
+    // Where the channel's whole label ends before the axis title.
+    wxSize legibleSize() const override;
     void onSettingsChanged() override;
 
     FFTViewPanel& panel() { return *m_panel; }
     FFTViewConfigDialog* configDialog() const { return m_dialog.get(); }
-
-protected:
-    // The default size, or wider where the channel's label would run into the axis title.
-    wxSize DoGetBestSize() const override;
 
 private:
     void reloadDialog();

@@ -36,11 +36,9 @@ HistogramView::HistogramView(wxWindow* parent) : AppPanel(parent)
     };
 }
 
-wxSize HistogramView::DoGetBestSize() const
+wxSize HistogramView::legibleSize() const
 {
-    wxSize best = AppPanel::DoGetBestSize();
-    best.IncTo(m_panel->legibleSize());
-    return best;
+    return m_panel->legibleSize();
 }
 
 HistogramView::~HistogramView()

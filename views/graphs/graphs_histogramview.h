@@ -29,6 +29,8 @@ public:
     int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
                      int proposed) override;
     void configure() override;
+    // Where each axis with a range shows at least three of its numbers.
+    wxSize legibleSize() const override;
     void onSettingsChanged() override;
     // Every page of an open dialog and its title again.
     void refreshConfigDialog();
@@ -37,10 +39,6 @@ public:
     HistogramConfigDialog* configDialog() const { return m_dialog.get(); }
     ChannelName xChannel() const;
     void setXChannel(const ChannelName& name);
-
-protected:
-    // The default size, or larger where the axes would show too few of their numbers.
-    wxSize DoGetBestSize() const override;
 
 private:
     HistogramPanel* m_panel = nullptr;

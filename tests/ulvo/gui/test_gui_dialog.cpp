@@ -186,6 +186,14 @@ wxPoint centreOf(const wxRect& rect)
     return {rect.x + rect.width / 2, rect.y + rect.height / 2};
 }
 
+// As a window manager under load reports a title bar only after the dialog is shown.
+void tellATitleBarLate(uw::Dialog& dialog)
+{
+    auto extents = dialog.m_decorSize;
+    extents.top += 24;
+    dialog.GTKUpdateDecorSize(extents);
+}
+
 TEST_F(DialogTest, ADialogOpensAtLeastAtItsContentsSizeAndInsideItsDisplay)
 {
     const wxRect area = wxDisplay(0u).GetClientArea();
@@ -264,10 +272,7 @@ TEST_F(DialogTest, ACentredDialogStaysCentredWhenItsFrameExtentsArriveLate)
     dialog->Show();
     settle();
     const wxSize client = dialog->GetClientSize();
-    // As a window manager under load reports a title bar only after the dialog is shown.
-    auto extents = dialog->m_decorSize;
-    extents.top += 24;
-    dialog->GTKUpdateDecorSize(extents);
+    tellATitleBarLate(*dialog);
     settle();
     ASSERT_EQ(dialog->GetClientSize(), client);
     const wxPoint over = centreOf(frame->GetScreenRect());
@@ -318,9 +323,7 @@ TEST_F(DialogTest, ADialogKeepsItsWholeFrameInsideTheWorkAreaWhenItsFrameExtents
         dialog->Show();
         settle();
         const wxSize client = dialog->GetClientSize();
-        auto extents = dialog->m_decorSize;
-        extents.top += 24;
-        dialog->GTKUpdateDecorSize(extents);
+        tellATitleBarLate(*dialog);
         settle();
         const wxRect opened = dialog->GetScreenRect();
         EXPECT_TRUE(area.Contains(opened))

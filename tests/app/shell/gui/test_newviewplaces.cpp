@@ -108,7 +108,7 @@ TEST_F(NewViewPlacesTest, ViewsAddedToAFullPageTakeTheirOwnStaggeredPlacesAtTheS
     for (AppPanel* view : {static_cast<AppPanel*>(histogram), static_cast<AppPanel*>(tacho)})
     {
         const wxSize shown = view->GetClientSize();
-        const wxSize needed = view->GetBestSize();
+        const wxSize needed = view->legibleSize();
         EXPECT_TRUE(shown.x >= needed.x && shown.y >= needed.y)
             << view->GetName() << " shown " << shown.x << "x" << shown.y << ", needs " << needed.x << "x"
             << needed.y;

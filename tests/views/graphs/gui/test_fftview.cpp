@@ -2,7 +2,6 @@
 #include "graphs_fftview.h"
 #include "graphs_registration.h"
 
-#include "log_channelinfo.h"
 #include "log_channelsmodel.h"
 
 #include "../../../fixtures/fixture_folder.h"
@@ -71,12 +70,7 @@ TEST_F(FFTViewTest, ANewViewStartsLogarithmicWithWindowAndOverlapAndEvenStampsGi
 TEST_F(FFTViewTest, TheChannelsLabelKeepsOffTheAxisTitleAndTheViewsOwnSizeShowsItWhole)
 {
     const ulvo::String name = L"Front Left Wheel Speed Filtered";
-    auto definition = std::make_shared<ryn::LogChannelInfo>();
-    definition->initMaths();
-    definition->flags.maths = 1;
-    definition->name = name;
-    definition->script = L"1";
-    project.logFileModel().addGlobalChannel(definition);
+    projecttest::addMathsChannel(project, name);
     panel().setChannel(name);
     const int whole =
         panel().GetTextExtent(project.getChannelsModel()->getLabelWithUnits(ryn::ChannelName(name))).x;
