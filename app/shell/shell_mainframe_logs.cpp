@@ -335,9 +335,16 @@ void AppMainFrame::loadDroppedLogFiles(const std::vector<ulvo::String>& paths)
     default:
         return;
     }
+    // Files named to start with do not make a new project one to save; into the last or an
+    // existing project they are a change like any other.
+    const bool holdMark = !m_startupFinished && (!ask || answer == DropNewProject);
+    if (holdMark)
+        suspendModified(true);
     setPrimaryViewDeferred(paths.front());
     for (const ulvo::String& path : paths)
         openOrReloadDroppedLog(path);
+    if (holdMark)
+        suspendModified(false);
 }
 
 void AppMainFrame::openOrReloadDroppedLog(const ulvo::String& path)

@@ -134,19 +134,6 @@ protected:
         UserSettings::instance().openLastFileAtStartup = false;
     }
 
-    bool awaitLoaded(unsigned count)
-    {
-        return ulvo::testing::pumpGuiUntil(
-            [&]
-            {
-                AppProject* project = frame->project();
-                unsigned loaded = 0;
-                for (unsigned i = 0; project != nullptr && i < project->logFileCount(); ++i)
-                    loaded += project->logFileAt(i)->isLoaded() ? 1 : 0;
-                return loaded >= count;
-            });
-    }
-
     ulvo::String first;
     ulvo::String second;
 
