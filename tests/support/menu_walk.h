@@ -73,11 +73,17 @@ public:
         const bool byKeys = m_byKeys;
         // An entry with a sub-menu opens it under the pointer.
         const bool hover = chosen != nullptr && chosen->IsSubMenu();
-        // The menu takes the pointer and keys once it is mapped and holds the grab.
+        // The menu takes the pointer and keys once it is mapped and holds the grab, and a click
+        // on it once the press that opened it has been let go of.
         wxTheApp->CallAfter(
             [shown, entry, pick, byKeys, hover]
             {
-                pumpGuiUntil([shown] { return gtk_widget_get_mapped(shown) != 0; });
+                pumpGuiUntil(
+                    [shown]
+                    {
+                        return gtk_widget_get_mapped(shown) != 0 &&
+                               !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
+                    });
                 if (!pick)
                     for (int level = 0; level < 3; ++level)
                         XTestKeyboard::tap("Escape");
