@@ -174,8 +174,16 @@ void Context::reportAt(const Token* token, std::int32_t code, std::string messag
     Reporter* reporter = document->reporter();
     if (!reporter)
         return;
-    const Location location = token ? document->sources().locate(token->rawFirst()) : Location();
+    const Location location = token ? document->sources().locate(token->rawFirst()) : endOfText();
     reporter->report(makeDiagnostic(code, location, std::move(message)));
+}
+
+Location Context::endOfText() const
+{
+    for (const Token* token = document->tail(); token; token = token->prev())
+        if (token->rawFirst() && token->rawLast() != token->rawFirst())
+            return document->sources().locate(token->rawLast() - 1);
+    return Location();
 }
 
 std::int64_t Context::parseInteger(std::string_view text, int base)

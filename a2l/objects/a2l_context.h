@@ -81,6 +81,9 @@ private:
     // Passes the next significant token when it is an ident with this text; else inserts one.
     void passOrInsertIdent(std::string_view text, std::int32_t separatorAfter);
     void reportAt(const Token* token, std::int32_t code, std::string message);
+    // Where the text read ends: the last byte of the last token read, so that a report at the
+    // end of the list names the file and the line the text stopped in.
+    Location endOfText() const;
 };
 
 } // namespace A2L

@@ -92,12 +92,19 @@ void a2lReportUndeclaredCompuMethod(MODULE& module, std::string_view name, Token
     Object* root = &module;
     while (root && (root->type & 0xFFFF) != File::kTypeCode)
         root = root->parent;
-    if (auto* file = static_cast<File*>(root); file && file->document.reporter())
+    auto* file = static_cast<File*>(root);
+    if (!file || !file->document.reporter())
+        return;
+    // A name given by a caller stands nowhere in the text; a context without a cursor would
+    // place it at the end of the text.
+    if (!at)
     {
-        Context context(file->document);
-        context.cursor = at;
-        context.report(2005, std::string(name));
+        file->document.reporter()->report(makeDiagnostic(2005, Location(), std::string(name)));
+        return;
     }
+    Context context(file->document);
+    context.cursor = at;
+    context.report(2005, std::string(name));
 }
 
 COMPU_METHOD* a2lLookUpCompuMethod(MODULE& module, std::string_view name, Token* at)

@@ -11,6 +11,7 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_stackedchildren.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/region.h>
@@ -79,6 +80,8 @@ wxRect inclusiveRect(const wxPoint& first, const wxPoint& last)
 MainDockPanelPlaced::MainDockPanelPlaced(wxWindow* parent) : MainDockPanel(parent, Placed)
 {
     m_canvas = new MainDockPanelPlacedInternal(this);
+    // Panes overlap, and the active one is raised over the others.
+    ulvo::gui::wx::drawChildrenAsStacked(*m_canvas);
     // The canvas, not a sizer adapter, is the layout area.
     dropSizerAdapter();
     auto* sizer = new wxBoxSizer(wxVERTICAL);

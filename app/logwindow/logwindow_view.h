@@ -113,10 +113,7 @@ public:
     ryn::LogCursor cursor() const { return m_engine->cursor(); }
     void applyTraceViewDefaults() { m_engine->applyTraceViewDefaults(); }
     void resetLanes() { m_engine->resetLanes(); }
-    void buildDefaultLanes(const std::vector<ulvo::String>& channelOrder)
-    {
-        m_engine->buildDefaultLanes(channelOrder);
-    }
+    void buildDefaultLanes() { m_engine->buildDefaultLanes(); }
     void refreshTraces();
     void verticalExpandLane(ryn::LogLane* lane);
     void unexpandLane(ryn::LogLane* lane);

@@ -191,7 +191,9 @@ void AppProject::showPaletteDialog()
 
 bool AppProject::openLogFile(const ulvo::String& path)
 {
-    setModified();
+    // A log the user opens is a change to save, also into a project just read.
+    if (AppMainFrameServices* frame = AppMainFrameServices::instance())
+        frame->markRequestedChange();
     if (ryn::LogFile* open = m_projectModel->findLogFile(path))
     {
         // The same file is read again from disk rather than opened twice.

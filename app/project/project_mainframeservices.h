@@ -37,6 +37,9 @@ public:
     virtual wxWindow* currentWorkPageWindow() = 0;
     virtual void setModified(bool modified) = 0;
     virtual void forceModified() = 0;
+    // A change the user asked for, such as a log opened: marked also while what a load does by
+    // itself is held back; only a suspension keeps it unmarked.
+    virtual void markRequestedChange() { setModified(true); }
     virtual void postLogHintUpdate() = 0;
     virtual void updateLogCommands() = 0;
     virtual void updateToggles() = 0;

@@ -351,10 +351,7 @@ void AppMainFrame::openCommandLineFiles(const std::vector<ulvo::String>& argumen
         files.Add(file);
     }
     m_filesFromCommandLine = true;
-    // Files the user named to start with do not make the new project one to save.
-    suspendModified(true);
     AppDropTarget::handleCommandLineFiles(*this, files);
-    suspendModified(false);
 }
 
 void AppMainFrame::raiseFrame()

@@ -339,6 +339,7 @@ public:
     wxWindow* currentWorkPageWindow() override;
     void setModified(bool modified) override;
     void forceModified() override { markModified(); }
+    void markRequestedChange() override;
     void postLogHintUpdate() override {}
     void updateLogCommands() override { updateLogFileMenus(); }
     void updateToggles() override { updateViewModeActions(); }

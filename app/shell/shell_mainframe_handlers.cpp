@@ -203,7 +203,7 @@ void AppMainFrame::toggleDarkTheme()
         return;
     UserSettings::setDarkThemePreference(ulvo::gui::wx::App::themeKind() != 1);
     UserSettings::instance().save();
-    if (auto* app = dynamic_cast<ulvo::gui::wx::App*>(wxTheApp))
+    if (ulvo::gui::wx::App* app = ulvo::gui::wx::App::current())
         app->restartApplication();
 }
 

@@ -6,7 +6,6 @@
 #include "workspace_maindocumentpanel.h"
 #include "workspace_workpage.h"
 
-#include "channels_view.h"
 #include "dock_dockedwindow.h"
 #include "logwindow_view.h"
 
@@ -336,9 +335,16 @@ void AppMainFrame::loadDroppedLogFiles(const std::vector<ulvo::String>& paths)
     default:
         return;
     }
+    // Files named to start with do not make a new project one to save; into the last or an
+    // existing project they are a change like any other.
+    const bool holdMark = !m_startupFinished && (!ask || answer == DropNewProject);
+    if (holdMark)
+        suspendModified(true);
     setPrimaryViewDeferred(paths.front());
     for (const ulvo::String& path : paths)
         openOrReloadDroppedLog(path);
+    if (holdMark)
+        suspendModified(false);
 }
 
 void AppMainFrame::openOrReloadDroppedLog(const ulvo::String& path)
@@ -412,17 +418,14 @@ void AppMainFrame::addFirstViews()
     suspendModified(true);
     try
     {
-        AppPanel* listView = nullptr;
-        DockedWindow* list =
-            dockIntoWorkPage(page, buildDockedView(L"ChannelsView", m_project.get(), page, {}, &listView));
+        DockedWindow* list = dockIntoWorkPage(page, buildDockedView(L"ChannelsView", m_project.get(), page));
         AppPanel* view = nullptr;
         DockedWindow* trace =
             dockIntoWorkPage(page, buildDockedView(L"LogView", m_project.get(), page, {}, &view));
         if (list != nullptr && trace != nullptr)
             page->placeSideBySide(*trace, *list);
-        auto* logView = dynamic_cast<LogView*>(view);
-        if (auto* channels = dynamic_cast<ChannelsView*>(listView); logView != nullptr && channels != nullptr)
-            logView->buildDefaultLanes(channels->model().shownChannelNames());
+        if (auto* logView = dynamic_cast<LogView*>(view))
+            logView->buildDefaultLanes();
     }
     catch (const std::exception& error)
     {

@@ -207,6 +207,12 @@ void AppMainFrame::markModified()
     updateTitleDeferred();
 }
 
+void AppMainFrame::markRequestedChange()
+{
+    if (m_modifiedSuspend == 0)
+        markModified();
+}
+
 void AppMainFrame::awaitProjectLogs()
 {
     m_loadingLogs.clear();

@@ -9,6 +9,7 @@
 #include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_celldrawing.h"
+#include "ulvo_gui_wx_columnfit.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_menu.h"
@@ -23,6 +24,10 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/wrapsizer.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -74,10 +79,25 @@ LayersPanel::LayersPanel(wxWindow* parent) : AppPanel(parent)
     m_renderer = new Renderer(*this);
     m_grid->setCellRenderer(m_renderer);
     m_grid->applyRendererRowHeight();
+    m_grid->enableEllipsis();
     ulvo::gui::wx::AttachHeaderView(*m_grid);
+    m_grid->viewport()->Bind(wxEVT_SIZE,
+                             [this](wxSizeEvent& event)
+                             {
+                                 event.Skip();
+                                 fitColumnsToTexts();
+                             });
     column->Add(m_grid, 1, wxEXPAND | wxTOP, ulvo::gui::wx::StandardSpacing());
     SetSizer(column);
     SetMinSize(wxSize(100, 100));
+    // The wrapped buttons learn their rows while the column lays them out, too late to get their
+    // height from it: the default layout after this one gives it.
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             Layout();
+             event.Skip();
+         });
     m_grid->cellMouseDown.connect(this,
                                   [this](ulvo::gui::wx::GridCellEvent& event) { onCellMouseDown(event); });
     m_grid->cellDoubleClicked.connect(this, [this](ulvo::gui::wx::GridCellEvent& event)
@@ -129,18 +149,32 @@ void LayersPanel::setProject(AppProject* newProject)
     ryn::Layers* bound = layers();
     if (!bound)
         return;
-    ryn::LayerSetListModel& sets = bound->getLayerSetModel();
-    m_combo->setModel(&sets);
-    const int current = [&]
-    {
-        for (int row = 0; row < sets.count(); ++row)
-            if (sets.element(row).get() == bound->getCurrentSet())
-                return row;
-        return -1;
-    }();
-    if (current >= 0)
-        m_combo->setSelection(sets.index(current, 0, ulvo::ModelIndex::invalid));
+    m_combo->setModel(&bound->getLayerSetModel());
+    selectCurrentSetInCombo();
     newProject->addEventHandler(this);
+    bindGrid();
+}
+
+void LayersPanel::selectCurrentSetInCombo()
+{
+    ryn::Layers* bound = layers();
+    if (!bound)
+        return;
+    ryn::LayerSetListModel& sets = bound->getLayerSetModel();
+    for (int row = 0; row < sets.count(); ++row)
+        if (sets.element(row).get() == bound->getCurrentSet())
+        {
+            m_combo->setSelection(sets.index(row, 0, ulvo::ModelIndex::invalid));
+            return;
+        }
+}
+
+void LayersPanel::followCurrentSet()
+{
+    ryn::LayerSet* set = currentSet();
+    if (!set || m_grid->model() == &set->layers())
+        return;
+    selectCurrentSetInCombo();
     bindGrid();
 }
 
@@ -174,13 +208,49 @@ ryn::Layer* LayersPanel::selectedLayer() const
 
 void LayersPanel::bindGrid()
 {
+    unbindGrid();
     ryn::LayerSet* set = currentSet();
-    m_grid->setModel(set != nullptr ? &set->layers() : nullptr);
+    if (!set)
+        return;
+    ryn::LayerListModel& shown = set->layers();
+    m_grid->setModel(&shown);
+    // Names and offsets change with the rows and with every offset.
+    shown.rowsInsertedSignal().connect(this,
+                                       [this](const ulvo::ModelIndex&, int, int) { fitColumnsToTexts(); });
+    shown.rowsRemovedSignal().connect(this,
+                                      [this](const ulvo::ModelIndex&, int, int) { fitColumnsToTexts(); });
+    shown.changedSignal().connect(this, [this](const ulvo::ModelSelection&, const ulvo::Model*)
+                                  { fitColumnsToTexts(); });
+    fitColumnsToTexts();
 }
 
 void LayersPanel::unbindGrid()
 {
+    if (ulvo::Model* shown = m_grid->model())
+    {
+        shown->rowsInsertedSignal().disconnectReceiver(this);
+        shown->rowsRemovedSignal().disconnectReceiver(this);
+        shown->changedSignal().disconnectReceiver(this);
+    }
     m_grid->setModel(nullptr);
+}
+
+// The offsets keep the room their texts need; short of room the layer names give way, shortened
+// and shown whole in their tool tips.
+void LayersPanel::fitColumnsToTexts()
+{
+    const ulvo::Model* shown = m_grid->model();
+    if (!shown || shown->columnCount() == 0)
+        return;
+    const float margins =
+        static_cast<float>(2 * static_cast<const Renderer&>(*m_renderer).policy().horizontalMargin);
+    std::vector<float> needs = ulvo::gui::wx::columnTextWidths(*m_grid, *shown);
+    for (float& need : needs)
+        need += margins;
+    needs[0] += static_cast<float>(textIndent());
+    const float header = static_cast<float>(m_grid->GetTextExtent(shown->columnHeaderText(0)).x) + margins;
+    ulvo::gui::wx::shareColumnsByNeeds(*m_grid, std::move(needs),
+                                       static_cast<float>(m_grid->viewport()->GetClientSize().x), 0, header);
 }
 
 void LayersPanel::selectRow(int row)
@@ -409,7 +479,11 @@ void LayersPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle 
     AppPanel::addContextMenuItems(menu, style, event);
 }
 
-void LayersPanel::handleEvent(const ryn::events::LayersChanged&) {}
+// Reading a project replaces its sets after the panel was bound: only the new layers tell.
+void LayersPanel::handleEvent(const ryn::events::LayersChanged&)
+{
+    followCurrentSet();
+}
 
 void LayersPanel::handleEvent(const ryn::events::OffsetsChanged&)
 {
@@ -421,6 +495,12 @@ int LayersPanel::swatchSize() const
 {
     const int dpi = GetDPI().y > 0 ? GetDPI().y : 96;
     return 16 * (dpi * 100 / 96) / 100;
+}
+
+int LayersPanel::textIndent() const
+{
+    const int margin = static_cast<const Renderer&>(*m_renderer).policy().horizontalMargin;
+    return checkBoxRect(wxRect()).GetRight() + 1 + margin;
 }
 
 wxRect LayersPanel::checkBoxRect(const wxRect& cell) const
@@ -488,7 +568,6 @@ void LayersPanel::drawCell(ulvo::gui::wx::GridCellRenderInfo& info)
         if (picture.IsOk())
             info.dc.DrawBitmap(picture, info.contentRect.x, info.contentRect.y - 1, true);
     }
-    info.contentRect.x += policy.horizontalMargin;
     const wxRect box = checkBoxRect(info.cellRect);
     const ryn::Layer* layer =
         info.row < set->layers().count() ? set->layers().element(info.row).get() : nullptr;
@@ -498,8 +577,8 @@ void LayersPanel::drawCell(ulvo::gui::wx::GridCellRenderInfo& info)
     if (info.state & ulvo::gui::wx::kCellHot)
         flags |= wxCONTROL_CURRENT;
     wxRendererNative::Get().DrawCheckBox(m_grid->viewport(), info.dc, box, flags);
-    const int textLeft = box.GetRight() + 1 + policy.horizontalMargin;
-    info.contentRect.width -= textLeft - info.contentRect.x;
+    const int textLeft = info.cellRect.x + textIndent();
+    info.contentRect.width = info.contentRect.GetRight() + 1 - textLeft;
     info.contentRect.x = textLeft;
     policy.drawCellText(info);
 }

@@ -70,6 +70,8 @@ public:
     ryn::Layer* selectedLayer() const;
     // The check box of a column-0 cell, in the grid's content coordinates.
     wxRect checkBoxRect(const wxRect& cell) const;
+    // Where column 0's text starts in its cell, after the swatch and the check box.
+    int textIndent() const;
     int swatchSize() const;
 
     ulvo::gui::wx::ModelGrid* grid() const { return m_grid; }
@@ -85,6 +87,10 @@ private:
     void buildStrip(wxSizer* column);
     void bindGrid();
     void unbindGrid();
+    void selectCurrentSetInCombo();
+    // Binds combo and grid again when the current set is no longer the one shown.
+    void followCurrentSet();
+    void fitColumnsToTexts();
     void selectRow(int row);
     void onCellMouseDown(ulvo::gui::wx::GridCellEvent& event);
     void onCellDoubleClick(ulvo::gui::wx::GridCellEvent& event);
@@ -95,5 +101,4 @@ private:
     ulvo::gui::wx::ModelGrid* m_grid = nullptr;
     ulvo::gui::wx::Button* m_buttons[CommandCount] = {};
     ulvo::RCPtr<ulvo::gui::wx::IGridCellRenderer> m_renderer;
-    bool m_followingCombo = false;
 };

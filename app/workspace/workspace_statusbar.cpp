@@ -33,6 +33,15 @@ ulvo::String fixed(double value, int decimals)
     return ulvo::String::Format(L"%.*f", decimals, value);
 }
 
+// A log still loading, or one that failed to, has nothing to measure yet.
+bool anyLogLoaded(const AppProject& project)
+{
+    for (unsigned i = 0; i < project.logFileCount(); ++i)
+        if (project.logFileAt(i)->isLoaded())
+            return true;
+    return false;
+}
+
 } // namespace
 
 StatusBar::StatusBar(wxWindow* parent)
@@ -127,6 +136,8 @@ void StatusBar::setProject(AppProject* project)
         m_project->viewChanged.disconnectReceiver(this);
         m_project->selectionTimeChanged.disconnectReceiver(this);
         m_project->selectionDistanceChanged.disconnectReceiver(this);
+        m_project->viewTimeChanged.disconnectReceiver(this);
+        m_project->viewDistanceChanged.disconnectReceiver(this);
         m_project->logClosed.disconnectReceiver(this);
     }
     m_project = project;
@@ -140,6 +151,9 @@ void StatusBar::setProject(AppProject* project)
                                                  update();
                                          });
     m_project->viewChanged.connect(this, [this] { update(); });
+    // The view's ranges arrive on their own, as when a project's log has loaded.
+    m_project->viewTimeChanged.connect(this, [this] { update(); });
+    m_project->viewDistanceChanged.connect(this, [this] { update(); });
     m_project->selectionTimeChanged.connect(this, [this] { update(); });
     m_project->selectionDistanceChanged.connect(this, [this] { update(); });
     m_project->logClosed.connect(this, [this](ryn::LogFile*) { update(); });
@@ -174,7 +188,7 @@ void StatusBar::update()
     m_modeLabel->SetLabel(UserSettings::instance().quickModeEnabled ? ulvo::translate(L"Quick Mode")
                                                                     : ulvo::translate(L"Project Mode"));
     // Without a log there is nothing to measure: the figures of a closed one would stay.
-    if (m_project->logFileCount() == 0)
+    if (!anyLogLoaded(*m_project))
     {
         for (ulvo::gui::wx::Label* label :
              {m_deltaTimeLabel, m_deltaDistanceLabel, m_cursorTimeLabel, m_cursorDistanceLabel})
@@ -184,7 +198,8 @@ void StatusBar::update()
     ulvo::String unit = m_project->distanceUnitName();
     if (unit.empty())
         unit = L"m";
-    const ryn::LogCursor& cursor = m_project->logFileModel().getCursor();
+    // As the main log has worked it out: the cursor measured along that log.
+    const ryn::CursorData& cursor = m_project->logFileModel().getMainCursorData();
     m_cursorTimeLabel->SetLabel(cursorTimeText(cursor.time));
     m_cursorDistanceLabel->SetLabel(cursorDistanceText(m_project->toDistanceUnits(cursor.distance), unit));
 

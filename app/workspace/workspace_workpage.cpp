@@ -560,29 +560,31 @@ void WorkPage::destroyComponents()
     }
 }
 
-int WorkPage::ensureLoaded()
+void WorkPage::ensureLoaded()
 {
+    // A layout that failed once stays as it was read, for saving, and is not read again. With
+    // nothing to build nothing is held back: the change that showed the page still counts.
+    if (!m_pendingSnapshot || !m_loadError.empty())
+        return;
+    // Building the views the page kept is no change to save.
     AppMainFrameServices* frame = AppMainFrameServices::instance();
     if (frame != nullptr)
         frame->suppressModified(true);
-    // A layout that failed once stays as it was read, for saving, and is not read again.
-    if (m_pendingSnapshot && m_loadError.empty())
+    wxBusyCursor busy;
+    try
     {
-        wxBusyCursor busy;
-        try
-        {
-            readSnapshot();
-            m_pendingSnapshot = nullptr;
-            finishLayout();
-        }
-        catch (const ulvo::Exception& error)
-        {
-            destroyComponents();
-            m_loadError = error.message();
-            canvas()->Refresh();
-        }
+        readSnapshot();
+        m_pendingSnapshot = nullptr;
+        finishLayout();
     }
-    return frame != nullptr ? frame->suppressModified(false) : 0;
+    catch (const ulvo::Exception& error)
+    {
+        destroyComponents();
+        m_loadError = error.message();
+        canvas()->Refresh();
+    }
+    if (frame != nullptr)
+        frame->suppressModified(false);
 }
 
 void WorkPage::windowTitles(std::vector<ulvo::String>& titles)

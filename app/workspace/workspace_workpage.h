@@ -41,8 +41,8 @@ public:
 
     // Keeps the current element for reading when the page is first shown.
     void loadDeferred(ulvo::Archive& archive);
-    // Builds the views of a deferred page; answers the frame's modification-suppression count.
-    int ensureLoaded();
+    // Builds the views of a deferred page.
+    void ensureLoaded();
     bool isDeferred() const { return m_pendingSnapshot != nullptr; }
     // The titles of the page's views, read from the kept layout without building them.
     void windowTitles(std::vector<ulvo::String>& titles);

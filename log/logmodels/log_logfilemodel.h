@@ -229,6 +229,8 @@ private:
 
     // Takes the file out of the list; -1 when it is not there.
     int removeFromList(const LogFile* logFile);
+    // Brings the cursor within a main log that has just loaded or become the main one.
+    void keepCursorOnMainLog(LogFile* main);
 
     // Before the implementation: the global layer's file connects to it as it is made.
     ulvo::Signal<> m_mathInfoChanged;

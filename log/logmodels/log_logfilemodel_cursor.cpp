@@ -154,6 +154,25 @@ void LogFileModel::recomputeDistanceExtent()
     // The channel's samples are read on the file's loader, not here.
     m_impl->requestDistanceExtent(main, channel);
     recomputeDistanceScale();
+    keepCursorOnMainLog(main);
+}
+
+void LogFileModel::keepCursorOnMainLog(LogFile* main)
+{
+    LogFileModelImpl& impl = *m_impl;
+    if (!impl.isLoadedWithSource(main) || impl.cursorMainLog.get() == main)
+        return;
+    impl.cursorMainLog = main;
+    // A log that takes the place of a longer one: the cursor comes back to its end.
+    const TRange<TimeValue> extent = getTimeExtent();
+    const TimeValue time = std::clamp(impl.cursor.time, extent.start, extent.end);
+    if (time == impl.cursor.time)
+        return;
+    LogCursor cursor;
+    cursor.timeLeads = true;
+    cursor.flags = kTimeValid;
+    cursor.time = time;
+    setCursor(cursor, true);
 }
 
 void LogFileModel::recomputeDistanceScale()

@@ -3,6 +3,7 @@
 #include "log_logfilemodel.h"
 #include "log_logfilemodelimpl.h"
 
+#include "ulvo_fs_path.h"
 #include "ulvo_stringarg.h"
 
 namespace ryn
@@ -13,8 +14,7 @@ bool LogFileModelImpl::trackFollowsLoadedFile(LogFile* logFile)
     if (!track)
         return false;
     bool recalculate = false;
-    // A drawn or imported track keeps its points.
-    if (!track->customData || !track->hasPoints())
+    if (trackIsCalculated())
     {
         if (track->getSourceLogFile() == logFile)
             recalculate = true;
@@ -73,8 +73,12 @@ void LogFileModelImpl::trackFinished()
     const TrackPtr result = trackCreator->result();
     if (!result)
     {
+        // The views still show the calculation: they hear of its end too.
         if (track)
-            track->statusText = ulvo::translate(L"Failed to create track");
+        {
+            track->statusText = trackFailure();
+            send(events::TrackChanged{false});
+        }
         return;
     }
     // The computation knows only the parameters it was asked with: the name and the GPS beacons
@@ -91,6 +95,17 @@ void LogFileModelImpl::trackFinished()
     }
     model.handLapBeacons(track->lapBeacons);
     send(events::TrackChanged{false});
+}
+
+ulvo::String LogFileModelImpl::trackFailure() const
+{
+    // A calculation answers nothing only when it had no log to read.
+    const ulvo::String& source = track->params.source;
+    if (source.empty())
+        return ulvo::translate(L"Failed to create track: no log file is chosen to make it from");
+    return ulvo::translate(L"Failed to create track: %0 is not open")
+        .arg(ulvo::fs::fileName(source))
+        .toString();
 }
 
 TrackPtr LogFileModel::getTrack() const

@@ -152,7 +152,8 @@ void LogFileModelImpl::forgetClosedFile(LogFile* logFile)
     trackSourceClosed(logFile);
     if (!pendingPrimaryPath.empty() && logFile->getFileName() == pendingPrimaryPath)
         pendingPrimaryPath.clear();
-    model.recalculateTrack();
+    if (trackIsCalculated())
+        model.recalculateTrack();
     send(events::LogClosed{logFile});
 }
 

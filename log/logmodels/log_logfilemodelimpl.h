@@ -50,9 +50,13 @@ public:
     LogFile* localLibraryOwner(const MathLibrary* library) const;
     // A track made from a log; none, or a drawn one, is not recalculated on data changes.
     bool trackIsGenerated() const { return track && !track->customData; }
+    // A track whose points come from a log: a drawn or imported one keeps the points it has.
+    bool trackIsCalculated() const { return track && (!track->customData || !track->hasPoints()); }
     // True when the loaded file is the track's source and the track needs calculating.
     bool trackFollowsLoadedFile(LogFile* logFile);
     void trackFinished();
+    // Why a calculation made no track, for its status.
+    ulvo::String trackFailure() const;
     void trackSourceClosed(LogFile* logFile);
     // A generated track whose log is no longer open takes a loaded log in its place (the main
     // layer's, or any while there is none), with that log's time range for its lap or the whole
@@ -78,6 +82,8 @@ public:
     ulvo::String pendingPrimaryPath;
     CursorData mainCursorData;
     LogCursor cursor;
+    // The main log the cursor was last kept within.
+    ulvo::GuardedPtr<LogFile> cursorMainLog;
     ChannelValueMapper distanceMapper;
     double mainCursorDistance = 0.0;
     ulvo::units::LinearMap distanceScale;

@@ -193,14 +193,9 @@ void EcuLogSetupBuilder::addVariable(LoggerSetupKvt& setup, bool containerOnly, 
     setup.addOutput(channel);
 }
 
-LoggedCanIdCounter::LoggedCanIdCounter(const LoggerSetupKvt& setup) : m_logged(setup.loggedInputs(m_scratch))
+CanIdCounter::CanIdCounter(const LoggerSetupKvt& setup, bool loggedOnly)
+    : m_logged(loggedOnly ? &setup.loggedInputs(m_scratch) : nullptr)
 {
-}
-
-void LoggedCanIdCounter::addIfLogged(const LogChannelInfo::Ptr& input)
-{
-    if (m_logged.count(input.get()))
-        m_codes.insert(input->address);
 }
 
 } // namespace ryn

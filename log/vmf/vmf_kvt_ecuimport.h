@@ -100,25 +100,26 @@ private:
     std::vector<LogCode> m_codes;
 };
 
-// The distinct source addresses of the logged inputs of one or more input tables.
-class LoggedCanIdCounter
+// The distinct source addresses of the inputs of one or more input tables: of every input, or of
+// the logged ones only.
+class CanIdCounter
 {
 public:
     // Which inputs are logged is settled once, from the setup as it is now.
-    explicit LoggedCanIdCounter(const LoggerSetupKvt& setup);
+    CanIdCounter(const LoggerSetupKvt& setup, bool loggedOnly);
     template<class Table>
     void add(const Table& table)
     {
         for (const LogChannelInfo::Ptr& row : table.elements())
-            addIfLogged(row);
+            if (!m_logged || m_logged->count(row.get()))
+                m_codes.insert(row->address);
     }
     unsigned count() const { return static_cast<unsigned>(m_codes.size()); }
 
 private:
-    void addIfLogged(const LogChannelInfo::Ptr& input);
-
     KvtLookupCache::ChannelSet m_scratch;
-    const KvtLookupCache::ChannelSet& m_logged;
+    // None when every input counts.
+    const KvtLookupCache::ChannelSet* m_logged;
     std::set<std::uint32_t> m_codes;
 };
 

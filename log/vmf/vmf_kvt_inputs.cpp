@@ -475,14 +475,9 @@ bool LoggerSetupKvt::canMessage(unsigned index, Inputs& out, int port) const
     return true;
 }
 
-unsigned LoggerSetupKvt::messageCount(int port) const
-{
-    return port < 0 ? loggedCanCodeCount() : loggedCanCodeCount(port);
-}
-
 std::size_t LoggerSetupKvt::searchedMessages(int port, const InputTable*& table) const
 {
-    const unsigned count = messageCount(port);
+    const unsigned count = canIdCount(port);
     table = messageTable(port);
     return table ? std::min<std::size_t>(count, table->elements().size() / 4) : 0;
 }
@@ -540,51 +535,58 @@ void LoggerSetupKvt::setCanInputAddress(LogChannelInfo& input, std::uint32_t add
 
 unsigned LoggerSetupKvt::loggedCanCodeCount() const
 {
-    if (!m_lookups)
-    {
-        LoggedCanIdCounter counter(*this);
-        counter.add(m_canInputs);
-        counter.add(m_ccpInputs);
-        return counter.count();
-    }
-    batchUsage();
-    if (const unsigned* kept = m_lookups->canCodeCount(-1))
-        return *kept;
-    m_lookups->startCanCodeCount(-1);
-    for (const InputTable* table : {&m_canInputs, &m_ccpInputs})
-        for (const LogChannelInfo::Ptr& row : table->elements())
-            m_lookups->noteCanCodeMember(-1, *row);
-    return *m_lookups->canCodeCount(-1);
+    return canCodeCount(-1, true);
 }
 
 unsigned LoggerSetupKvt::loggedCanCodeCount(int port) const
 {
-    if (port < 0 || static_cast<std::size_t>(port) >= m_canPorts.size())
+    return port < 0 ? 0 : canCodeCount(port, true);
+}
+
+unsigned LoggerSetupKvt::canIdCount(int port) const
+{
+    return canCodeCount(port, false);
+}
+
+unsigned LoggerSetupKvt::canCodeCount(int port, bool loggedOnly) const
+{
+    if (port >= 0 && static_cast<std::size_t>(port) >= m_canPorts.size())
         return 0;
-    CanPortTables& tables = *m_canPorts[static_cast<std::size_t>(port)];
     if (!m_lookups)
     {
-        LoggedCanIdCounter counter(*this);
-        counter.add(tables.inputs);
-        const auto addGroups = [&counter](LogChannelList& channels) { counter.add(channels); };
-        tables.ccpGroups.forEachGroupChannels(addGroups);
-        tables.xcpGroups.forEachGroupChannels(addGroups);
+        CanIdCounter counter(*this, loggedOnly);
+        forEachCanCodeTable(port, [&counter](const InputTable& rows) { counter.add(rows); });
         return counter.count();
     }
     batchUsage();
-    if (const unsigned* kept = m_lookups->canCodeCount(port))
-        return *kept;
-    m_lookups->startCanCodeCount(port);
-    const auto note = [this, port](const auto& rows)
+    const KvtLookupCache::CanCodeCounts* kept = m_lookups->canCodeCounts(port);
+    if (!kept)
     {
-        for (const LogChannelInfo::Ptr& row : rows.elements())
-            m_lookups->noteCanCodeMember(port, *row);
-    };
-    note(tables.inputs);
-    const auto noteGroups = [&note](LogChannelList& channels) { note(channels); };
-    tables.ccpGroups.forEachGroupChannels(noteGroups);
-    tables.xcpGroups.forEachGroupChannels(noteGroups);
-    return *m_lookups->canCodeCount(port);
+        m_lookups->startCanCodeCount(port);
+        forEachCanCodeTable(port,
+                            [this, port](const InputTable& rows)
+                            {
+                                for (const LogChannelInfo::Ptr& row : rows.elements())
+                                    m_lookups->noteCanCodeMember(port, *row);
+                            });
+        kept = m_lookups->canCodeCounts(port);
+    }
+    return loggedOnly ? kept->logged : kept->identifiers;
+}
+
+void LoggerSetupKvt::forEachCanCodeTable(int port, const std::function<void(const InputTable&)>& visit) const
+{
+    if (port < 0)
+    {
+        visit(m_canInputs);
+        visit(m_ccpInputs);
+        return;
+    }
+    CanPortTables& tables = *m_canPorts[static_cast<std::size_t>(port)];
+    visit(tables.inputs);
+    const auto visitGroup = [&visit](LogChannelList& channels) { visit(channels); };
+    tables.ccpGroups.forEachGroupChannels(visitGroup);
+    tables.xcpGroups.forEachGroupChannels(visitGroup);
 }
 
 unsigned LoggerSetupKvt::maxLoggedCanCodes() const

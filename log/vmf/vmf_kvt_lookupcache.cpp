@@ -16,6 +16,23 @@ std::wstring foldedName(const ulvo::String& name)
     return key;
 }
 
+void addCode(std::unordered_map<std::uint32_t, unsigned>& inputsPerCode, std::uint32_t code, unsigned& count)
+{
+    if (++inputsPerCode[code] == 1)
+        ++count;
+}
+
+void removeCode(std::unordered_map<std::uint32_t, unsigned>& inputsPerCode, std::uint32_t code,
+                unsigned& count)
+{
+    const auto found = inputsPerCode.find(code);
+    if (--found->second == 0)
+    {
+        inputsPerCode.erase(found);
+        --count;
+    }
+}
+
 } // namespace
 
 void KvtLookupCache::noteRow(const LogChannelInfo& row, Table table)
@@ -44,24 +61,22 @@ void KvtLookupCache::setLogged(const LogChannelInfo* input, bool logged)
 
 void KvtLookupCache::CanCodeTally::recount(const LogChannelInfo& input, bool logged)
 {
-    if (const auto old = counted.find(&input); old != counted.end())
+    const auto [member, fresh] = members.emplace(&input, input.address);
+    if (!fresh)
     {
-        const auto code = inputsPerCode.find(old->second);
-        if (--code->second == 0)
-        {
-            inputsPerCode.erase(code);
-            --count;
-        }
-        counted.erase(old);
+        if (loggedMembers.erase(&input) > 0)
+            removeCode(loggedPerCode, member->second, counts.logged);
+        removeCode(membersPerCode, member->second, counts.identifiers);
+        member->second = input.address;
     }
+    addCode(membersPerCode, input.address, counts.identifiers);
     if (!logged)
         return;
-    counted.emplace(&input, input.address);
-    if (++inputsPerCode[input.address] == 1)
-        ++count;
+    loggedMembers.insert(&input);
+    addCode(loggedPerCode, input.address, counts.logged);
 }
 
-const unsigned* KvtLookupCache::canCodeCount(int port)
+const KvtLookupCache::CanCodeCounts* KvtLookupCache::canCodeCounts(int port)
 {
     const auto found = m_canCodeCounts.find(port);
     if (found == m_canCodeCounts.end())
@@ -74,13 +89,13 @@ const unsigned* KvtLookupCache::canCodeCount(int port)
                     tally.recount(*input, m_usage->logged.count(input) > 0);
         m_changedInputs.clear();
     }
-    return &found->second.count;
+    return &found->second.counts;
 }
 
 void KvtLookupCache::noteCanCodeMember(int port, const LogChannelInfo& input)
 {
     const auto found = m_canCodeCounts.find(port);
-    if (found == m_canCodeCounts.end() || !found->second.members.insert(&input).second)
+    if (found == m_canCodeCounts.end() || found->second.members.count(&input))
         return;
     found->second.recount(input, m_usage && m_usage->logged.count(&input));
 }

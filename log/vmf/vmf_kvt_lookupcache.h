@@ -38,10 +38,16 @@ public:
         dropCanCodeCounts();
     }
 
-    // Logged CAN codes by port (-1 for all ports): the distinct addresses of the logged inputs of
-    // the port's tables. A count starts empty and is told every input of those tables; after that
-    // rows noted, inputs appended and addresses changed keep it up to date.
-    const unsigned* canCodeCount(int port);
+    // CAN codes by port (-1 for all ports): the distinct addresses of the inputs of the port's
+    // tables, of every input and of the logged ones. A count starts empty and is told every input
+    // of those tables; after that rows noted, inputs appended and addresses changed keep it up to
+    // date.
+    struct CanCodeCounts
+    {
+        unsigned identifiers = 0;
+        unsigned logged = 0;
+    };
+    const CanCodeCounts* canCodeCounts(int port);
     void startCanCodeCount(int port) { m_canCodeCounts[port] = CanCodeTally(); }
     void noteCanCodeMember(int port, const LogChannelInfo& input);
     // The input's address or logged state may have changed.
@@ -84,11 +90,12 @@ private:
     };
     struct CanCodeTally
     {
-        ChannelSet members;
-        // The logged members, by the address they are counted under.
-        std::unordered_map<const LogChannelInfo*, std::uint32_t> counted;
-        std::unordered_map<std::uint32_t, unsigned> inputsPerCode;
-        unsigned count = 0;
+        // Every member by the address it is counted under.
+        std::unordered_map<const LogChannelInfo*, std::uint32_t> members;
+        ChannelSet loggedMembers;
+        std::unordered_map<std::uint32_t, unsigned> membersPerCode;
+        std::unordered_map<std::uint32_t, unsigned> loggedPerCode;
+        CanCodeCounts counts;
 
         void recount(const LogChannelInfo& input, bool logged);
     };

@@ -13,6 +13,7 @@
 #include "ulvo_signal.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -212,6 +213,10 @@ public:
     void setCanInputAddress(LogChannelInfo& input, std::uint32_t address);
     unsigned loggedCanCodeCount() const;
     unsigned loggedCanCodeCount(int port) const;
+    // The distinct identifiers of every CAN input, CCP and XCP channel of a port, logged or not; of
+    // the setup's CAN input and CCP lists for a negative port. CAN messages are looked for in as
+    // many blocks of four.
+    unsigned canIdCount(int port) const;
     unsigned maxLoggedCanCodes() const;
     unsigned maxLoggedCanCodesPerPort() const;
     bool canCodeCountOk(unsigned count) const;
@@ -331,7 +336,9 @@ private:
     std::vector<InputTable*> inputTables();
     std::vector<SensorTable*> sensorTables();
     const InputTable* messageTable(int port) const;
-    unsigned messageCount(int port) const;
+    // Distinct input addresses of the tables canIdCount names, of the logged inputs or of all.
+    unsigned canCodeCount(int port, bool loggedOnly) const;
+    void forEachCanCodeTable(int port, const std::function<void(const InputTable&)>& visit) const;
     // How many blocks of four a CAN message search looks through, and in which table.
     std::size_t searchedMessages(int port, const InputTable*& table) const;
     void noteCanCodeMembership(const LogChannelInfo::Ptr& input);

@@ -32,6 +32,18 @@ std::string_view withoutLeadingBlanks(std::string_view line)
     return line.substr(i);
 }
 
+// A line of the "NS_" list: one keyword or nothing. Such a keyword is no statement, even where
+// blanks follow it.
+bool isNewSymbolLine(std::string_view statement)
+{
+    Cursor cursor(statement);
+    std::string_view word;
+    bool highBytes = false;
+    if (cursor.identifier(word, highBytes))
+        cursor.skipBlanks();
+    return cursor.atEnd();
+}
+
 // The object keyword of an attribute statement; the cursor stays when there is none.
 std::optional<std::string_view> readDbcObjectKeyword(Cursor& cursor)
 {
@@ -85,12 +97,19 @@ bool Parser::readLines(std::string_view text)
         const void* found = std::memchr(text.data() + position, '\n', text.size() - position);
         const std::size_t end =
             found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
-        const std::string_view line = text.substr(position, end - position);
+        // Blanks before a keyword carry no meaning.
+        const std::string_view statement = withoutLeadingBlanks(text.substr(position, end - position));
         std::size_t next = end + 1;
         ++m_line;
-        if (dbcLineStartsWith(line, "CM_"))
+        if (m_newSymbols && isNewSymbolLine(statement))
         {
-            if (!readComment(text, position, next))
+            position = next;
+            continue;
+        }
+        m_newSymbols = dbcLineStartsWith(statement, "NS_", true);
+        if (dbcLineStartsWith(statement, "CM_"))
+        {
+            if (!readComment(text, end - statement.size(), next))
                 return false;
             // The further lines the comment went on to: the line ends it used but its last.
             const char* first = text.data() + position;
@@ -98,7 +117,7 @@ bool Parser::readLines(std::string_view text)
             m_line += static_cast<std::size_t>(ends) - (next <= text.size() ? 1 : 0);
         }
         else
-            readStatement(line);
+            readStatement(statement);
         position = next;
     }
     return true;
@@ -162,8 +181,8 @@ void Parser::readStatement(std::string_view line)
         return;
     else if (dbcLineStartsWith(line, "BO_", true))
         readFrame(line);
-    else if (dbcLineStartsWith(withoutLeadingBlanks(line), "SG_", true))
-        readSignal(withoutLeadingBlanks(line));
+    else if (dbcLineStartsWith(line, "SG_", true))
+        readSignal(line);
     else if (dbcLineStartsWith(line, "SIG_VALTYPE_"))
         readSignalValueType(line);
     else if (dbcLineStartsWith(line, "VAL_"))

@@ -65,6 +65,7 @@ private:
     bool readLines(std::string_view text);
     // False when the text ends inside the comment; `next` moves past the lines used.
     bool readComment(std::string_view text, std::size_t lineStart, std::size_t& next);
+    // `line` starts at its keyword.
     void readStatement(std::string_view line);
     // Notes the field and the number before the narrow_cast_error passes on.
     void readField16(Cursor& cursor, std::uint16_t& out, const char* field);
@@ -97,6 +98,8 @@ private:
     std::size_t m_line = 0;
     Network* m_network = nullptr;
     Frame* m_frame = nullptr;
+    // Within the keyword list that follows "NS_".
+    bool m_newSymbols = false;
     std::string m_dbName;
     std::vector<ValueTypeRecord> m_valueTypes;
     std::vector<ValueDescriptionRecord> m_valueDescriptions;

@@ -3,6 +3,8 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include <chrono>
+
 namespace ulvo::testing
 {
 
@@ -42,6 +44,35 @@ void XTestPointer::release(unsigned button)
 {
     XTestFakeButtonEvent(toolkitDisplay(), button, False, CurrentTime);
     XFlush(toolkitDisplay());
+}
+
+// The connection is opened here, so the thread makes no Xlib call but on its own display.
+XTestPointerHand::XTestPointerHand(std::vector<Step> steps)
+{
+    Display* own = XOpenDisplay(DisplayString(toolkitDisplay()));
+    if (own == nullptr)
+    {
+        m_done = true;
+        return;
+    }
+    m_thread = std::thread(
+        [this, own, steps = std::move(steps)]
+        {
+            for (const Step& step : steps)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.afterMilliseconds));
+                XTestFakeButtonEvent(own, step.button, step.press ? True : False, CurrentTime);
+                XSync(own, False);
+            }
+            XCloseDisplay(own);
+            m_done = true;
+        });
+}
+
+XTestPointerHand::~XTestPointerHand()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace ulvo::testing

@@ -263,14 +263,6 @@ ulvo::String ChannelViewModel::channelNameAt(int viewRow) const
     return row >= 0 && model ? model->rowName(row).text() : ulvo::String();
 }
 
-std::vector<ulvo::String> ChannelViewModel::shownChannelNames() const
-{
-    std::vector<ulvo::String> names;
-    for (int viewRow = firstChannelRow(); viewRow < rowCount(); ++viewRow)
-        names.push_back(channelNameAt(viewRow));
-    return names;
-}
-
 int ChannelViewModel::detailKindAt(int viewRow) const
 {
     if (!m_showCursorDetails || viewRow < 0)

@@ -68,8 +68,6 @@ public:
     int firstChannelRow() const;
     int channelRowOf(int viewRow) const;
     ulvo::String channelNameAt(int viewRow) const;
-    // The channel rows' names, top to bottom.
-    std::vector<ulvo::String> shownChannelNames() const;
     int detailKindAt(int viewRow) const;
     ulvo::gui::wx::Colour rowColour(int viewRow) const;
     bool showsColourSwatch(int viewRow) const;

@@ -11,6 +11,7 @@
 
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_buttonedit.h"
+#include "ulvo_gui_wx_columnfit.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_menu.h"
@@ -20,11 +21,10 @@
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_validator.h"
 
-#include <wx/dcclient.h>
 #include <wx/sizer.h>
 
-#include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace
 {
@@ -363,30 +363,15 @@ void MarkerConfigDialog::fitColumnsToTexts()
     ulvo::gui::wx::AbstractModelGrid* grid = m_editor.grid();
     if (grid == nullptr)
         return;
-    wxClientDC dc(grid);
-    dc.SetFont(grid->GetFont());
-    const int margin = ulvo::gui::wx::ScaleForDpi(this, 16);
-    std::vector<float> widths;
-    float needed = 0;
-    for (int column = 0; column < m_model->columnCount(); ++column)
-    {
-        int widest = dc.GetTextExtent(m_model->columnHeaderText(column)).x;
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            widest = std::max(widest,
-                              dc.GetTextExtent(m_model->text(m_model->index(row, column), ulvo::RoleText)).x);
-        widths.push_back(static_cast<float>(widest + margin));
-        needed += widths.back();
-    }
+    const float margin = static_cast<float>(ulvo::gui::wx::ScaleForDpi(this, 16));
+    std::vector<float> widths = ulvo::gui::wx::columnTextWidths(*grid, *m_model);
+    for (float& width : widths)
+        width += margin;
     // Short of room the title gives way first: it is shortened and shown whole in its tool tip.
-    const float room = static_cast<float>(grid->GetClientSize().x);
-    if (widths.size() > kTitleColumn && needed > room)
-    {
-        const float header =
-            static_cast<float>(dc.GetTextExtent(m_model->columnHeaderText(kTitleColumn)).x + margin);
-        widths[kTitleColumn] = std::max(header, widths[kTitleColumn] - (needed - room));
-    }
-    grid->columnAxis()->setRelativeSizes(widths.data(), widths.size());
-    grid->Refresh();
+    const float header =
+        static_cast<float>(grid->GetTextExtent(m_model->columnHeaderText(kTitleColumn)).x) + margin;
+    ulvo::gui::wx::shareColumnsByNeeds(*grid, std::move(widths), static_cast<float>(grid->GetClientSize().x),
+                                       kTitleColumn, header);
 }
 
 void MarkerConfigDialog::enableForLog()
@@ -454,8 +439,6 @@ void MarkerConfigDialog::saveLog()
 
 int MarkerConfigDialog::shownRowAbove(int modelRow) const
 {
-    if (!m_proxy.isActive())
-        return modelRow - 1;
     const int shown = m_proxy.proxyRowOfSourceRow(modelRow);
     return shown > 0 ? m_proxy.sourceRow(shown - 1) : -1;
 }

@@ -104,6 +104,7 @@ public:
     ulvo::gui::wx::GenericModelEditor& editor() { return m_editor; }
     ulvo::gui::wx::ButtonEdit& filterEdit() { return *m_filter; }
     ulvo::gui::wx::TextEdit& lapBeaconEdit() { return *m_lapBeacon; }
+    ulvo::gui::wx::Button& editButton() { return *m_edit; }
 
 private:
     class Editor : public ulvo::gui::wx::GenericModelEditor

@@ -918,15 +918,17 @@ void LogViewImpl::resetLanes()
     }
 }
 
-void LogViewImpl::buildDefaultLanes(const std::vector<ulvo::String>& channelOrder)
+void LogViewImpl::buildDefaultLanes()
 {
     LogFile* file = loadedLogFile();
-    if (!file)
+    const LogDataSourcePtr source = file ? file->getDataSource() : nullptr;
+    if (!source)
         return;
+    // The order the logger recorded them in, which is the order its user set them up in.
     std::vector<ulvo::String> names;
-    for (const ulvo::String& name : channelOrder)
-        if (names.size() < kDefaultLaneCount && isMeasuredChannel(file->findChannel(name)))
-            names.push_back(name);
+    for (const LogChannelPtr& channel : source->loadChannelsState()->logged)
+        if (names.size() < kDefaultLaneCount && isMeasuredChannel(channel))
+            names.push_back(channel->getInfo()->name);
     m_panel->clearLanes();
     for (const ulvo::String& name : names)
         m_panel->addLane()->addChannel(name);

@@ -212,9 +212,9 @@ public:
         applyLaneConfig(configuration);
     }
     void resetLanes();
-    // One lane for each of the loaded log's first measured channels among `channelOrder`, the
-    // names as the channel list shows them; nothing while no log is loaded.
-    void buildDefaultLanes(const std::vector<ulvo::String>& channelOrder);
+    // One lane for each of the loaded log's first measured channels in the order the log
+    // recorded them; nothing while no log is loaded.
+    void buildDefaultLanes();
     bool lanesLoaded() const { return m_lanesLoaded; }
 
     // Markers. The panel's passes draw those `markers` gives them.

@@ -699,7 +699,9 @@ void TrackEditor::accept()
 
 void TrackEditor::reject()
 {
-    if (m_projectHadTrack)
+    // A track that is still the one bound is left alone, and so is the project's mark.
+    const TrackPtr current = m_project ? m_project->getTrack() : TrackPtr();
+    if (m_projectHadTrack && !(current && *current == *m_snapshot))
         applyToProject(*m_snapshot);
     Dialog::reject();
     Destroy();

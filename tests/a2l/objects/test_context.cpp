@@ -53,7 +53,9 @@ TEST(A2lContext, ExpectationsReportWhatTheyFind)
     EXPECT_EQ(model.codes().size(), 3u);
     context.reportUnexpected(3009);
     EXPECT_EQ(model.diagnostics().back().message, "symbol: end, value: ");
-    EXPECT_EQ(model.diagnostics().back().location.line, 0);
+    // At the end of the list a report stands where the text ended.
+    EXPECT_EQ(model.diagnostics().back().location.line, 1);
+    EXPECT_EQ(model.diagnostics().back().location.column, 23);
 }
 
 TEST(A2lContext, FindsTheEndOfANamedBlock)

@@ -23,18 +23,20 @@ using ryn::testing::TestLogContext;
 constexpr std::int64_t kCursorSecond = 1000000000;
 constexpr std::uint32_t kBoth = 0x3;
 
-// 21 samples a second apart over 20 s; "Distance" grows `perSecond` a second in `unit`.
-TestLog cursorLog(const std::string& name, double perSecond = 10.0, const wchar_t* unit = L"m")
+// Samples a second apart over `seconds` (20 s unless given); "Distance" grows `perSecond` a
+// second in `unit`.
+TestLog cursorLog(const std::string& name, double perSecond = 10.0, const wchar_t* unit = L"m",
+                  int seconds = 20)
 {
     TestLog log;
     log.name = name;
     std::vector<double> distance;
-    for (int i = 0; i <= 20; ++i)
+    for (int i = 0; i <= seconds; ++i)
         distance.push_back(perSecond * i);
     auto channel = ryn::testing::fakeFixedRateChannel(L"Distance", kCursorSecond, distance);
     channel.units = ulvo::units::UnitID(unit, *unit ? L"distance" : L"");
     log.channels.push_back(channel);
-    log.duration = 20 * kCursorSecond;
+    log.duration = seconds * kCursorSecond;
     return log;
 }
 
@@ -114,6 +116,23 @@ TEST_F(LogCursorTest, DistancesCountFromTheMainLayersOrigin)
     EXPECT_FALSE(model.hasDistanceChannel());
     EXPECT_EQ(model.getDistanceExtent(), (ryn::TRange<ryn::Metres>{0.0, 0.0}));
     EXPECT_EQ(model.getTimeExtent(), (ryn::TRange<TimeValue>{}));
+}
+
+// Open Log (Replace) with a shorter log: a cursor past its end comes back to its end, measured
+// along it; a cursor within it stays at its time.
+TEST_F(LogCursorTest, ALogTakingTheMainLayersPlaceHasTheCursorWithinIt)
+{
+    const std::int64_t s = kCursorSecond;
+    loadMain(cursorLog("a.fake"));
+    model.setCursor(cursorAt(true, 0x1, 18 * s, 0), true);
+    model.closeAllLogFiles();
+    loadMain(cursorLog("b.fake", 5.0, L"m", 10));
+    EXPECT_EQ(describe(model.getCursor()), describe(cursorAt(true, kBoth, 10 * s, 50)));
+
+    model.setCursor(cursorAt(true, 0x1, 4 * s, 0), true);
+    model.closeAllLogFiles();
+    loadMain(cursorLog("c.fake"));
+    EXPECT_EQ(model.getCursor().time, TimeValue(4 * s));
 }
 
 // Counts the reads of its channels made on the GUI thread.

@@ -23,9 +23,17 @@ struct TrackEvents : ulvo::GuardedObject,
                      ulvo::EventHandler<ryn::events::TrackChanged>,
                      ulvo::EventHandler<ryn::events::GpsLapBeaconsChanged>
 {
-    void handleEvent(const ryn::events::TrackChanged&) override { lines.push_back("track"); }
+    void handleEvent(const ryn::events::TrackChanged&) override
+    {
+        lines.push_back("track");
+        if (model && model->getTrack())
+            statuses.push_back(model->getTrack()->statusText);
+    }
     void handleEvent(const ryn::events::GpsLapBeaconsChanged&) override { lines.push_back("gps beacons"); }
     std::vector<std::string> lines;
+    // The track's status at each change, when given the model.
+    ryn::LogFileModel* model = nullptr;
+    std::vector<ulvo::String> statuses;
 };
 
 TestLog plainLog(const std::string& name)
@@ -98,19 +106,52 @@ TEST_F(LogFileModelTrackTest, LoadingTheSourceOfAGeneratedTrackRecalculatesIt)
     EXPECT_GE(events.lines.size(), 3u);
 }
 
-TEST_F(LogFileModelTrackTest, StatusShowsTheCalculationAndItsFailure)
+// A failure names its reason and is announced like the calculation was, so that no view keeps
+// showing the calculation.
+TEST_F(LogFileModelTrackTest, StatusShowsTheCalculationAndWhyItFailed)
 {
-    Track generated;
-    generated.params.source = L"/nowhere/missing.fake";
-    model.setTrack(generated);
+    events.model = &model;
+    struct Case
+    {
+        const wchar_t* source;
+        const wchar_t* status;
+    };
+    for (const Case& c : {Case{L"/nowhere/missing.fake", L"Failed to create track: missing.fake is not open"},
+                          Case{L"", L"Failed to create track: no log file is chosen to make it from"}})
+    {
+        Track generated;
+        generated.params.source = c.source;
+        model.setTrack(generated);
+        const TrackPtr held = model.getTrack();
+        model.recalculateTrack();
+        EXPECT_EQ(held->statusText, ulvo::translate(L"Calculating Track..."));
+        ASSERT_TRUE(project.pumpUntil([&] { return held->statusText == c.status; })) << held->statusText;
+        EXPECT_EQ(events.statuses.back(), c.status);
+        // A failure keeps the track.
+        EXPECT_EQ(model.getTrack().get(), held.get());
+    }
+    EXPECT_GE(calculations.load(), 2);
+}
+
+// Open Log (Replace) over an imported track: its points owe nothing to the log that closes, and
+// none that opens replaces them.
+TEST_F(LogFileModelTrackTest, AnImportedTrackOutlivesItsLogWithoutACalculation)
+{
+    LogFile* a = load("a.fake");
+    Track imported;
+    imported.points = {{0, 0}, {10, 0}, {10, 10}};
+    imported.customData = true;
+    imported.params.alwaysRecalculate = false;
+    imported.setSourceLogFile(a);
+    model.setTrack(imported);
     const TrackPtr held = model.getTrack();
-    model.recalculateTrack();
-    EXPECT_EQ(held->statusText, ulvo::translate(L"Calculating Track..."));
-    ASSERT_TRUE(
-        project.pumpUntil([&] { return held->statusText == ulvo::translate(L"Failed to create track"); }));
-    // A failure keeps the track.
+    // A calculation would be asked for, and shown, at once.
+    model.closeAllLogFiles();
+    EXPECT_EQ(held->statusText, L"");
+    load("b.fake");
     EXPECT_EQ(model.getTrack().get(), held.get());
-    EXPECT_GE(calculations.load(), 1);
+    EXPECT_EQ(held->points.size(), 3u);
+    EXPECT_EQ(held->statusText, L"");
 }
 
 TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADrawnOne)

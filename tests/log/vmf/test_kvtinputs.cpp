@@ -267,6 +267,7 @@ TEST(KvtInputs, BatchAnswersFollowEveryAddition)
     struct Answers
     {
         unsigned all, port0, port1;
+        unsigned ids, port0Ids;
         bool free;
         std::uint32_t freeAddress;
         bool found;
@@ -277,9 +278,14 @@ TEST(KvtInputs, BatchAnswersFollowEveryAddition)
         LoggerSetupKvt::Inputs free;
         LoggerSetupKvt::Inputs found;
         const bool hasFree = setup.findFreeCanMessage(free, 0);
-        return Answers{setup.loggedCanCodeCount(),      setup.loggedCanCodeCount(0),
-                       setup.loggedCanCodeCount(1),     hasFree,
-                       hasFree ? free[0]->address : 0u, setup.findCanMessage(0x201, found, 0)};
+        return Answers{setup.loggedCanCodeCount(),
+                       setup.loggedCanCodeCount(0),
+                       setup.loggedCanCodeCount(1),
+                       setup.canIdCount(-1),
+                       setup.canIdCount(0),
+                       hasFree,
+                       hasFree ? free[0]->address : 0u,
+                       setup.findCanMessage(0x201, found, 0)};
     };
     struct Built
     {
@@ -326,6 +332,7 @@ TEST(KvtInputs, BatchAnswersFollowEveryAddition)
         EXPECT_TRUE(answers(plain.setup) == answers(batched.setup)) << "after step " << n;
     }
     EXPECT_EQ(answers(batched.setup).all, 3u) << "0x201, 0x100 and 0x400 are logged";
+    EXPECT_EQ(answers(batched.setup).port0Ids, 8u) << "logged or not, every identifier of its rows";
 }
 
 TEST(KvtInputs, PageAnswersFollowTheFamilyAndTheOptionFlags)

@@ -220,6 +220,23 @@ TEST_F(ImportModel, AnA2LFileWithErrorsListsThemUpToAScreenful)
     EXPECT_EQ(list.messages.size(), 2u);
 }
 
+// A file that ends inside its blocks, as a copy cut short does, says so at the line it ends in.
+TEST_F(ImportModel, AFileCutInsideABlockIsListedWhereItsTextEnds)
+{
+    const std::string whole = file(module("M", kTwoMeasurements));
+    const std::string cut = whole.substr(0, whole.find("flag") + 2);
+    const std::string path = folder.write(cut);
+    EXPECT_FALSE(model.load(ulvo::fromUtf8(path.c_str())));
+    EXPECT_TRUE(model.errorsSeen());
+    ASSERT_FALSE(list.messages.empty());
+    const int lastLine = 1 + static_cast<int>(std::count(cut.begin(), cut.end(), '\n'));
+    for (const A2LMessage& said : list.messages)
+    {
+        EXPECT_EQ(said.file, path) << said.text;
+        EXPECT_EQ(said.line, lastLine) << said.text;
+    }
+}
+
 TEST(ImportModelWithoutList, FirstParseErrorThrowsInsideLoad)
 {
     A2lFolder folder;

@@ -223,10 +223,11 @@ TEST_F(CanDatabaseImportTest, WithoutAPortTheWordsHaveNoPrefixAndAOnePortLoggerF
         int port;
         const char* prefix;
         int portByte;
+        int inputCode;
     } cases[] = {
-        {28, -1, "", 255},
-        {28, 1, "CAN2 ", 1},
-        {25, -1, "", 0},
+        {28, -1, "", 255, 0},
+        {28, 1, "CAN2 ", 1, 2},
+        {25, -1, "", 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -237,12 +238,70 @@ TEST_F(CanDatabaseImportTest, WithoutAPortTheWordsHaveNoPrefixAndAOnePortLoggerF
         const auto input = setup.findInput(std::string(c.prefix) + "Engine W4");
         ASSERT_TRUE(input);
         EXPECT_EQ(input->sourceInt, c.portByte);
+        EXPECT_EQ(input->sourceKind, c.inputCode);
         for (std::size_t port = 0; port < setup.canPortTableCount(); ++port)
         {
             const auto& rows = setup.canPort(port).inputs.elements();
             EXPECT_EQ(std::count(rows.begin(), rows.end(), input),
                       static_cast<int>(port) == c.portByte ? 1 : 0)
                 << "port " << port;
+        }
+    }
+}
+
+// A new Series 5 setup lists its 104 CAN inputs in blocks of four that nothing reads yet: each
+// frame takes the next free block, also after the setup is saved and opened again, and only the
+// frames beyond the last block get inputs of their own.
+TEST_F(CanDatabaseImportTest, OnASeries5TheFramesTakeThePresetBlocksBeforeAnyNewInput)
+{
+    setup.newSetup(12);
+    const std::size_t inputsBefore = setup.inputCount();
+    const int presets = setup.canPort(0).inputs.count();
+    ASSERT_EQ(presets, 104);
+    const std::size_t blocks = static_cast<std::size_t>(presets) / 4;
+    for (std::size_t f = 0; f < blocks + 2; ++f)
+    {
+        const std::string name = "F" + std::to_string(f + 1);
+        add(frame(name.c_str(), static_cast<std::uint32_t>(0x100 + f)),
+            signalSpec(("S" + std::to_string(f + 1)).c_str(), 0, 16));
+    }
+    questions.asOutputs = true;
+    ASSERT_TRUE(import(-1));
+    EXPECT_EQ(setup.inputCount(), inputsBefore + 8) << "new inputs for the last two frames only";
+
+    const ulvo::String path = ulvo::fs::makeTempFileName("test");
+    ASSERT_TRUE(setup.saveCopy(path));
+    ryn::LoggerSetupKvt reopened;
+    ASSERT_TRUE(reopened.load(path));
+    std::filesystem::remove(ulvo::toUtf8(path));
+    for (ryn::LoggerSetupKvt* shown : {&setup, &reopened})
+    {
+        SCOPED_TRACE(shown == &setup ? "imported" : "reopened");
+        const auto& rows = shown->canPort(0).inputs.elements();
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(presets + 8));
+        for (std::size_t f = 0; f < blocks + 2; ++f)
+        {
+            const std::string name = "F" + std::to_string(f + 1);
+            const auto raw = shown->findOutput(ulvo::fromUtf8((name + " W1 raw").c_str()));
+            const auto output = shown->findOutput(ulvo::fromUtf8(("S" + std::to_string(f + 1)).c_str()));
+            ASSERT_TRUE(raw && output) << name;
+            EXPECT_EQ(raw->getBase().get(), rows[4 * f].get()) << name;
+            EXPECT_EQ(output->getBase().get(), rows[4 * f].get()) << name;
+            for (std::size_t word = 0; word < 4; ++word)
+            {
+                const ryn::LogChannelInfo& input = *rows[4 * f + word];
+                EXPECT_EQ(input.address, 0x100 + f) << name << " word " << word;
+                // Preset blocks keep their names and ComCodes.
+                EXPECT_EQ(input.name.utf8_string(), f < blocks ? "CAN" + std::to_string(4 * f + word + 1)
+                                                               : name + " W" + std::to_string(word + 1));
+                if (f < blocks)
+                {
+                    EXPECT_EQ(input.comcode, 0xFC00 + 2 * (4 * f + word));
+                    continue;
+                }
+                EXPECT_EQ(input.sourceWord, static_cast<std::int16_t>(word));
+                EXPECT_EQ(input.sourceKind, 0) << "the input code of the port";
+            }
         }
     }
 }

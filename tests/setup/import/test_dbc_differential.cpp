@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -112,19 +113,24 @@ struct GeneratedDbc
     std::vector<std::string> theirs;
 };
 
+std::vector<std::string> canmatrixReading(const std::string& dbc)
+{
+    const std::string theirs = dbc + ".txt";
+    const std::string dump = "/usr/bin/python3 " + dbcFixturePath("dbc_canmatrix_dump.py") + " " + dbc +
+                             " >" + theirs + " 2>/dev/null";
+    EXPECT_EQ(std::system(dump.c_str()), 0) << dump;
+    return readLines(theirs);
+}
+
 GeneratedDbc generatedDbc(const ulvo::testing::ScratchFolder& scratch, int seed)
 {
     GeneratedDbc made;
     made.dbc = scratch / ("g" + std::to_string(seed) + ".dbc");
-    const std::string theirs = scratch / ("g" + std::to_string(seed) + ".txt");
     const std::string make = "python3 " + dbcFixturePath("make_dbc.py") + " " + made.dbc + " --seed " +
                              std::to_string(seed) + " --frames " + std::to_string(10 * seed) + " --signals " +
                              std::to_string(60 * seed);
     EXPECT_EQ(std::system(make.c_str()), 0) << make;
-    const std::string dump = "/usr/bin/python3 " + dbcFixturePath("dbc_canmatrix_dump.py") + " " + made.dbc +
-                             " >" + theirs + " 2>/dev/null";
-    EXPECT_EQ(std::system(dump.c_str()), 0) << dump;
-    made.theirs = readLines(theirs);
+    made.theirs = canmatrixReading(made.dbc);
     return made;
 }
 
@@ -132,6 +138,7 @@ void expectCanmatrixReading(const std::string& dbc, std::vector<std::string> exp
 {
     const auto database = sdb::dbc::load(dbc);
     ASSERT_NE(database, nullptr);
+    ASSERT_EQ(database->networkCount(), 1u);
     auto ours = dumpDbcNetwork(*database->network(0));
     std::sort(ours.begin(), ours.end());
     std::sort(expected.begin(), expected.end());
@@ -191,5 +198,38 @@ TEST(DbcDifferential, FrameLinesWithoutTheirColonReadAsCanmatrixReadsThemWithIt)
         out.close();
         EXPECT_EQ(frames, static_cast<std::size_t>(10 * seed));
         expectCanmatrixReading(bare, made.theirs, seed);
+    }
+}
+
+// Blanks and tabs before every keyword, and after each keyword of the "NS_" list: canmatrix reads
+// the file as it reads it without them, and so do we.
+TEST(DbcDifferential, KeywordsAfterBlanksReadAsCanmatrixReadsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(requireCanmatrix());
+    const ulvo::testing::ScratchFolder scratch;
+    const char* const indents[] = {" ", "\t", "  ", " \t ", "\t\t"};
+    for (int seed = 1; seed <= 3; ++seed)
+    {
+        const GeneratedDbc made = generatedDbc(scratch, seed);
+        const std::string indented = scratch / ("indented" + std::to_string(seed) + ".dbc");
+        std::ofstream out(indented);
+        std::size_t count = 0, frames = 0;
+        for (const std::string& line : readLines(made.dbc))
+        {
+            // Keywords are upper case; the further lines of a comment are its lower-case text.
+            if (line.empty() || !(std::isupper(static_cast<unsigned char>(line[0])) || line[0] == ' '))
+            {
+                out << line << '\n';
+                continue;
+            }
+            const bool listed = line.rfind("    ", 0) == 0;
+            frames += line.rfind("BO_ ", 0) == 0 ? 1 : 0;
+            out << indents[count++ % std::size(indents)] << line << (listed ? " \t" : "") << '\n';
+        }
+        out.close();
+        EXPECT_EQ(frames, static_cast<std::size_t>(10 * seed));
+        const std::vector<std::string> theirs = canmatrixReading(indented);
+        EXPECT_EQ(theirs, made.theirs) << "canmatrix reads the blanks as nothing";
+        expectCanmatrixReading(indented, theirs, seed);
     }
 }

@@ -289,6 +289,73 @@ TEST(DbcReader, ToleratedLayouts)
     EXPECT_EQ(frame.signal(0)->spec().name, "S");
 }
 
+// Blanks before a keyword carry no meaning: an indented frame line starts its own frame, as in
+// a public vehicle database, and the keywords of the "NS_" list stay no statements, also with
+// blanks or a carriage return after them.
+TEST(DbcReader, KeywordsAfterBlanksReadAsAtTheLineStart)
+{
+    const std::vector<std::string> lines = {
+        "NS_ :",
+        "\tNS_DESC_",
+        "\tCM_ ",
+        "\tBA_DEF_\t",
+        "\tVAL_ ",
+        "",
+        "BS_:",
+        "BU_: A B",
+        "BO_ 1121 Track11: 8 A",
+        " SG_ S1 : 0|8@1+ (1,0) [0|255] \"\" B",
+        " BO_ 1094 Track12: 8 A",
+        " SG_ S2 : 0|32@1+ (1,0) [0|255] \"\" B",
+        "BO_ 850 Other: 8 A",
+        " SG_ S3 : 8|8@1+ (1,0) [0|255] \"\" B",
+        "BA_DEF_ BO_ \"Cycle\" INT 0 100;",
+        "BA_DEF_DEF_ \"Cycle\" 5;",
+        "BA_ \"Cycle\" BO_ 1094 40;",
+        "CM_ BO_ 850 \"frame",
+        "two\";",
+        "CM_ SG_ 1094 S2 \"signal\";",
+        "VAL_ 850 S3 0 \"off\" 1 \"on\" ;",
+        "SIG_VALTYPE_ 1094 S2 : 1;",
+        "BA_ \"DBName\" \"Bus\";",
+    };
+    for (const char* indent : {"", " ", "\t", "  \t "})
+        for (const char* end : {"\n", "\r\n"})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "indent '" << indent << "', " << (end[0] == '\r' ? "CR LF" : "LF"));
+            std::string text;
+            for (const std::string& line : lines)
+                // The second line of the comment is its text, not a statement.
+                text += (line == "two\";" ? "" : indent) + line + end;
+            const auto database = parseDbcText(text);
+            ASSERT_EQ(database->networkCount(), 1u);
+            const sdb::Network& network = *database->network(0);
+            EXPECT_EQ(network.name(), "Bus");
+            EXPECT_EQ(network.nodeNames(), (std::vector<std::string>{"A", "B"}));
+            EXPECT_TRUE(database->comment().empty());
+            ASSERT_EQ(network.frameCount(), 3u);
+            const unsigned ids[] = {1121, 1094, 850};
+            const char* signals[] = {"S1", "S2", "S3"};
+            for (std::size_t f = 0; f < 3; ++f)
+            {
+                const sdb::Frame& frame = *network.frame(f);
+                EXPECT_EQ(frame.id(), ids[f]);
+                EXPECT_EQ(frame.transmitter(), "A");
+                ASSERT_EQ(frame.signalCount(), 1u) << ids[f];
+                EXPECT_EQ(frame.signal(0)->spec().name, signals[f]);
+            }
+            const sdb::Frame& track12 = *network.frame(1);
+            EXPECT_EQ(track12.attributes().find("Cycle")->integer, 40);
+            EXPECT_EQ(track12.signal(0)->spec().comment, "signal");
+            EXPECT_EQ(track12.signal(0)->spec().valueType, 1);
+            const sdb::Frame& other = *network.frame(2);
+            EXPECT_EQ(other.comment(), std::string("frame") + end + "two");
+            EXPECT_EQ(other.signal(0)->spec().valueDescriptions.size(), 2u);
+            EXPECT_EQ(database->attributeDefinitionCount(), 1u);
+        }
+}
+
 TEST(DbcReader, AFrameLineWithoutItsColonKeepsItsDlcAndTransmitter)
 {
     const struct

@@ -11,6 +11,7 @@
 #include <wx/stopwatch.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,29 @@ TEST_F(DragDriverTest, AReleaseThePressedWindowGetsEndsThePress)
     EXPECT_EQ(handler.calls, (Calls{"clicked", "finished nothing"}));
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
     EXPECT_EQ(heard, 1);
+}
+
+// A source that captured the mouse at its press (a grid's viewport) does not get the capture back
+// when the drag driver lets go, however the press ends: no window keeps the mouse after it.
+TEST_F(DragDriverTest, TheSourcesOwnCaptureIsNotHandedBackAtTheEnd)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"release", [&] { sendMouse(wxEVT_LEFT_UP, leftPoint()); }},
+        {"Escape", [&] { sendKeyUp(WXK_ESCAPE); }},
+        {"ended", [&] { driver().endDrag(); }},
+    };
+    for (const auto& [name, end] : endings)
+    {
+        SCOPED_TRACE(name);
+        RecordingDragHandler& handler = newHandler();
+        m_left->CaptureMouse();
+        press(handler);
+        EXPECT_EQ(wxWindow::GetCapture(), m_frame);
+        end();
+        EXPECT_EQ(driver().handler(), nullptr);
+        EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+        EXPECT_FALSE(m_left->HasCapture());
+    }
 }
 
 TEST_F(DragDriverTest, MotionStartsTheDragOnlyPastTimeAndDistance)

@@ -136,6 +136,24 @@ TEST_F(HideProxyTest, SwitchingOffAndOnNotifiesTwice)
     EXPECT_EQ(shownTexts(proxy), (std::vector<String>{"4", "7", "9"}));
 }
 
+// The table of a pass before the filter went off no longer says which rows are shown.
+TEST_F(HideProxyTest, RowsMapToThemselvesWhileNotFiltering)
+{
+    ModelProxyHide unfiltered;
+    unfiltered.setSourceModel(&numbers);
+    proxy.setActive(false);
+    for (const ModelProxyHide* transparent : {&proxy, &unfiltered})
+    {
+        const std::vector<std::pair<int, int>> cases{{0, 0}, {1, 1}, {5, 5}, {9, 9}, {10, -1}, {-1, -1}};
+        for (const auto& [row, expected] : cases)
+        {
+            EXPECT_EQ(transparent->sourceRow(row), expected) << row;
+            EXPECT_EQ(transparent->proxyRowOfSourceRow(row), expected) << row;
+        }
+    }
+    EXPECT_EQ(ModelProxyHide().sourceRow(0), -1) << "without a source";
+}
+
 TEST_F(HideProxyTest, InactiveProxyPassesRowNotificationsOn)
 {
     proxy.setActive(false);

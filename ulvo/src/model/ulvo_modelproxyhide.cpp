@@ -52,6 +52,9 @@ void ModelProxyHide::refilter()
 
 int ModelProxyHide::sourceRow(int proxyRow) const
 {
+    // The table is stale while not filtering: the rows are then the source's own.
+    if (!isFiltering())
+        return proxyRow >= 0 && proxyRow < rowCount() ? proxyRow : -1;
     if (proxyRow < 0 || static_cast<std::size_t>(proxyRow) >= m_rows.size())
         return -1;
     return m_rows[static_cast<std::size_t>(proxyRow)];
@@ -62,6 +65,8 @@ int ModelProxyHide::proxyRowOfSourceRow(int sourceRow) const
 {
     if (sourceRow < 0)
         return sourceRow;
+    if (!isFiltering())
+        return sourceRow < rowCount() ? sourceRow : -1;
     const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), sourceRow);
     if (found == m_rows.end() || *found != sourceRow)
         return -1;

@@ -27,9 +27,9 @@ public:
     bool isActive() const { return m_active; }
     // Rebuilds the visible rows; announces a change of everything when they differ.
     void refilter();
-    // -1 outside the visible rows.
+    // -1 outside the visible rows; while not filtering every source row is visible as itself.
     int sourceRow(int proxyRow) const;
-    // -1 for a hidden row; a negative row is returned as it is.
+    // -1 for a hidden row or one past the end; a negative row is returned as it is.
     int proxyRowOfSourceRow(int sourceRow) const;
 
     int rowCount(const ModelIndex& parent = ModelIndex::invalid) const override;

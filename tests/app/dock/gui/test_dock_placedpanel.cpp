@@ -7,6 +7,9 @@
 #include "dock_resizehandle.h"
 #include "dock_selectionframe.h"
 
+#include "on_screen_image.h"
+#include "pointer_clicks.h"
+#include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_menu.h"
 
@@ -470,6 +473,56 @@ TEST_F(PlacedPaneTest, APaneMovesWithThePointerAtOnce)
     ASSERT_EQ(page->components().size(), 1u);
     EXPECT_EQ(pane->parent(), page);
     EXPECT_EQ(pane->state(), DockState::Docked);
+}
+
+// A pane beneath another is raised when it takes the keyboard, as a reopened project gives it to
+// one of its views: from then on it is drawn on top, and the clicks made where it shows reach it;
+// the pane it now covers keeps those where it still shows.
+TEST_F(PlacedPaneTest, ARaisedPaneIsDrawnOnTopAndTakesTheClicksWhereItShows)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    wxWindow* clicked = nullptr;
+    const auto colouredPane = [&](const wxPoint& where, const wxColour& colour)
+    {
+        DockedWindow* pane = dropPane(where, {300, 240});
+        wxWindow* view = pane->infos().active()->window();
+        view->SetBackgroundColour(colour);
+        view->Bind(wxEVT_LEFT_DOWN, [&clicked, view](wxMouseEvent&) { clicked = view; });
+        return view;
+    };
+    wxWindow* lower = colouredPane({40, 40}, *wxRED);
+    wxWindow* upper = colouredPane({200, 160}, *wxBLUE);
+    page->layout();
+    settle();
+    const wxRect overlap = lower->GetScreenRect().Intersect(upper->GetScreenRect());
+    ASSERT_FALSE(overlap.IsEmpty());
+    const wxPoint inBoth = ulvo::testing::centreOf(overlap);
+    const wxPoint lowerOnly = lower->GetScreenRect().GetTopLeft() + wxPoint(20, 20);
+    const auto shownAt = [](const wxPoint& screen)
+    {
+        const wxImage shown =
+            ulvo::testing::onScreen(gdk_get_default_root_window(), wxSize(screen.x + 1, screen.y + 1));
+        return wxColour(shown.GetRed(screen.x, screen.y), shown.GetGreen(screen.x, screen.y),
+                        shown.GetBlue(screen.x, screen.y));
+    };
+    const auto clickedAt = [&](const wxPoint& screen)
+    {
+        clicked = nullptr;
+        EXPECT_TRUE(ulvo::testing::clickAt(screen));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return clicked != nullptr; }));
+        return clicked;
+    };
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shownAt(inBoth) == *wxBLUE; }));
+    EXPECT_EQ(clickedAt(inBoth), upper);
+
+    ulvo::gui::wx::App::current()->focusChanged(nullptr, lower);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shownAt(inBoth) == *wxRED; }))
+        << "the raised pane is drawn on top, not " << shownAt(inBoth).GetAsString(wxC2S_HTML_SYNTAX);
+    EXPECT_EQ(clickedAt(inBoth), lower);
+    EXPECT_EQ(clickedAt(lowerOnly), lower);
+    const wxPoint upperOnly = upper->GetScreenRect().GetBottomRight() - wxPoint(20, 20);
+    EXPECT_EQ(shownAt(upperOnly), *wxBLUE);
+    EXPECT_EQ(clickedAt(upperOnly), upper);
 }
 
 TEST_F(PlacedPaneTest, ARubberBandDraggedOnEmptyCanvasSelectsWhatItTouches)

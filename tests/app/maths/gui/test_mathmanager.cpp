@@ -7,6 +7,7 @@
 #include "../../project/gui/project_test_frame.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
 #include "scoped_settings_app.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
@@ -686,6 +687,58 @@ TEST_F(MathManagerTest, TheEditChannelWindowOpenedByADoubleClickTakesTheKeysAndE
     dialog->setProject(nullptr);
     dialog->Destroy();
     settle();
+}
+
+// However the second click of a double click lets go, the Edit Channel it opens holds the keys and
+// no window keeps the mouse: its Cancel closes it at one click, and the main window takes clicks.
+TEST_F(MathManagerTest, AfterADoubleClickOpensEditChannelTheMouseWorksInEveryWindow)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    panel->Hide();
+    auto* mainButton = new wxButton(frame, wxID_ANY, "Main", wxPoint(20, 20), wxSize(120, 40));
+    int mainClicks = 0;
+    mainButton->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++mainClicks; });
+    for (const bool releaseAfterOpening : {false, true})
+    {
+        SCOPED_TRACE(releaseAfterOpening ? "released after the window opened" : "released at once");
+        auto* dialog = new MathManagerDialog(frame);
+        const ulvo::GuardedPtr<MathManagerDialog> manager(dialog);
+        dialog->setProject(&project);
+        dialog->Move(frame->GetScreenRect().GetRight() + 20, frame->GetScreenPosition().y);
+        dialog->Show();
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+        MathManagerPanel& shown = dialog->panel();
+        MathMgrChannel* row = shown.currentGroup()->channels->element(0).get();
+        uw::AbstractModelGrid& grid = shown.channelGrid();
+        const wxRect cell = ulvo::testing::settledRect([&] { return grid.viewCellRect(0, 2); });
+        ASSERT_TRUE(ulvo::testing::doubleClickAt(
+            grid.viewport()->ClientToScreen(ulvo::testing::centreOf(cell)),
+            [&] { return !releaseAfterOpening || ryn::MathEditor::findEditor(row); }));
+        ryn::MathEditor* editor = nullptr;
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&] { return (editor = ryn::MathEditor::findEditor(row)) != nullptr && editor->IsActive(); }));
+        const ulvo::GuardedPtr<ryn::MathEditor> alive(editor);
+        settle();
+        runPosted();
+        EXPECT_EQ(wxWindow::GetCapture(), nullptr) << "no window holds the mouse";
+
+        wxWindow* cancel = editor->FindWindow(wxID_CANCEL);
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(ulvo::testing::clickAt(
+            ulvo::testing::centreOf(ulvo::testing::settledRect([&] { return cancel->GetScreenRect(); }))));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !alive; })) << "one click on Cancel closes it";
+        ASSERT_TRUE(manager);
+        EXPECT_TRUE(dialog->IsShown()) << "Edit Maths stays";
+
+        const int before = mainClicks;
+        ASSERT_TRUE(ulvo::testing::clickAt(ulvo::testing::centreOf(mainButton->GetScreenRect())));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return mainClicks == before + 1; }))
+            << "the main window takes the click";
+        dialog->setProject(nullptr);
+        dialog->Destroy();
+        settle();
+    }
 }
 
 // The channel grid's menu lists Ctrl+C, Ctrl+V and Escape: the keys do what the menu does, and

@@ -6,7 +6,10 @@
 #include "shell_startup.h"
 #include "shell_textids.h"
 
+#include "project_appproject.h"
 #include "settings_usersettings.h"
+
+#include "log_file.h"
 
 #include "../../../fixtures/fixture_folder.h"
 #include "gui_pump.h"
@@ -158,6 +161,19 @@ protected:
     }
 
     static void settle() { shelltest::settle(); }
+    // Until the current project holds at least `count` loaded logs.
+    bool awaitLoaded(unsigned count)
+    {
+        return ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                AppProject* project = frame->project();
+                unsigned loaded = 0;
+                for (unsigned i = 0; project != nullptr && i < project->logFileCount(); ++i)
+                    loaded += project->logFileAt(i)->isLoaded() ? 1 : 0;
+                return loaded >= count;
+            });
+    }
 
     AppMainFrame* frame = nullptr;
 

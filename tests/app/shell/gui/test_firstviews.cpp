@@ -134,19 +134,6 @@ protected:
         UserSettings::instance().openLastFileAtStartup = false;
     }
 
-    bool awaitLoaded(unsigned count)
-    {
-        return ulvo::testing::pumpGuiUntil(
-            [&]
-            {
-                AppProject* project = frame->project();
-                unsigned loaded = 0;
-                for (unsigned i = 0; project != nullptr && i < project->logFileCount(); ++i)
-                    loaded += project->logFileAt(i)->isLoaded() ? 1 : 0;
-                return loaded >= count;
-            });
-    }
-
     ulvo::String first;
     ulvo::String second;
 
@@ -224,7 +211,7 @@ TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
 }
 
 // The first log's trace view shows that log: a lane for each of its first three measured
-// channels in the order of the channel list beside it, leaving out the log's time words and the
+// channels in the order the logger recorded them, leaving out the log's time words and the
 // channels the logger did not record.
 struct FirstLanes
 {
@@ -240,12 +227,12 @@ void PrintTo(const FirstLanes& row, std::ostream* out)
 }
 
 const FirstLanes kFirstLanes[] = {
-    // The list puts "Gear" before "GPS Latitude", the file after it; the calculated distance
-    // and the fourth channel stay out.
-    {"ListOrder",
+    // The channel list puts "Gear" first, the file last; the calculated distance and the
+    // fourth channel stay out.
+    {"RecordedOrder",
      [](const auto& folder) { return folder.generate("drive", {}, "make_wnlog.py"); },
      "drive.wnlog",
-     {{"Gear"}, {"GPS Latitude"}, {"GPS Longitude"}}},
+     {{"GPS Latitude"}, {"GPS Longitude"}, {"Speed"}}},
     // "TimeHigh" and "TimeLow" come before the values in the list.
     {"TimeWordsLeftOut",
      [](const auto& folder) {
@@ -270,7 +257,7 @@ class FirstLanesTest : public shelltest::MainFrameFixture, public ::testing::Wit
 {
 };
 
-TEST_P(FirstLanesTest, EachLaneHoldsOneOfTheFirstMeasuredChannelsOfTheList)
+TEST_P(FirstLanesTest, EachLaneHoldsOneOfTheFirstMeasuredChannelsTheLogRecorded)
 {
     ulvo::testing::FixtureFolder logs;
     ASSERT_TRUE(GetParam().make(logs));

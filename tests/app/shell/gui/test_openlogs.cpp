@@ -1,11 +1,22 @@
 #include "shell_frame_fixture.h"
 
 #include "project_appproject.h"
+#include "trackmap_panel.h"
+#include "trackmap_view.h"
+#include "workspace_addview.h"
+#include "workspace_statusbar.h"
 
 #include "log_file.h"
 #include "log_fileimpl.h"
+#include "log_logfilemodel.h"
+#include "track_gpsfilereader.h"
+#include "track_gpsimport.h"
 
+#include "active_window.h"
+#include "key_for_next_box.h"
 #include "modal_answer_hook.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_wx_label.h"
@@ -14,6 +25,8 @@
 #include "ulvo_shutdowncheck.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -221,6 +234,99 @@ TEST_F(OpenLogsTest, ALogClosedAtAnyPointOfItsLoadShowsNoBoxAndIsGone)
         EXPECT_FALSE(log->isLoaded());
         shown.texts.clear();
     }
+}
+
+// A car round a circle of 150 m, five laps and a quarter, and the same car for three laps: the
+// longer log a project holds and the one that replaces it.
+class ReplaceLogTest : public shelltest::MainFrameFixture
+{
+protected:
+    ReplaceLogTest()
+    {
+        ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+        m_ok = m_logs.generate("gps", {}, "make_wnlog.py") && m_logs.generate("drive", {}, "make_wnlog.py");
+        frame->startup();
+    }
+
+    bool awaitMainLog(const std::string& name)
+    {
+        return ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                const ryn::LogFile* main = frame->project()->getMainLogFile();
+                return main && main->isLoaded() &&
+                       std::filesystem::path(main->getFileName().utf8_string()).filename() == name;
+            });
+    }
+    std::string field(int index) const
+    {
+        return dynamic_cast<ulvo::gui::wx::Label*>(frame->statusBar()->fieldWindow(index))
+            ->GetLabel()
+            .utf8_string();
+    }
+
+    bool m_ok = false;
+    ulvo::testing::FixtureFolder m_logs;
+};
+
+// File > Open Log (Replace In Project) by its keys, over a project whose track was imported from
+// a GPX file: the track stays drawn as imported, the cursor comes within the shorter log and the
+// status bar measures it along that log.
+TEST_F(ReplaceLogTest, AnImportedTrackStaysDrawnAndTheCursorComesWithinTheShorterLog)
+{
+    ASSERT_TRUE(m_ok);
+    const ulvo::testing::TestWindowManager windowManager;
+    ASSERT_TRUE(frame->openLogFile(ulvo::fromUtf8(m_logs.path("gps.wnlog").c_str())));
+    ASSERT_TRUE(awaitMainLog("gps.wnlog"));
+    AppProject& project = *frame->project();
+    auto* view = dynamic_cast<ryn::TrackView*>(addDockedView(L"TrackView", &project));
+    ASSERT_NE(view, nullptr);
+
+    // What the track editor applies after its import.
+    std::ifstream gpx(ulvo::testing::FixtureFolder::fixturesFolder() / "app/shell/ring.gpx");
+    ryn::GPSImportData data;
+    ASSERT_TRUE(ryn::readGpx(gpx, data));
+    ryn::Track imported;
+    imported.setSourceLogFile(project.getMainLogFile());
+    ryn::applyToTrack(data, {true}, true, imported);
+    imported.name = ryn::importedTrackName(data, {true}, L"ring.gpx");
+    ASSERT_GT(imported.points.size(), 30u);
+    project.setTrack(imported);
+    ryn::TrackPanel& panel = view->panel();
+    const auto drawn = [&]
+    {
+        return panel.track() && panel.track()->customData &&
+               panel.track()->points.size() == imported.points.size() && panel.statusText().empty();
+    };
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(drawn)) << panel.statusText().utf8_string();
+    constexpr std::int64_t kSecond = 1000000000;
+    project.logFileModel().setCursorWithFlag(ryn::LogCursor{true, 1, ryn::TimeValue(200 * kSecond), 0.0});
+
+    UserSettings::instance().setLogFolder(ulvo::fromUtf8(m_logs.path("").c_str()));
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return ulvo::testing::isActiveOnDisplay(frame); }));
+    {
+        KeyForNextBox choose(frame, "Return", "drive.wnlog");
+        ulvo::testing::XTestKeyboard::tapWith("Control_L", "l");
+        ASSERT_TRUE(awaitMainLog("drive.wnlog"));
+    }
+    EXPECT_EQ(project.logFileCount(), 1u);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(drawn)) << panel.statusText().utf8_string();
+    EXPECT_EQ(panel.track()->name, L"Ring");
+
+    // The log ends at 119.9 s, three laps round, 1199 steps of 2.356 m.
+    const ryn::TimeValue end(119900000000);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project.logFileModel().getCursor().time == end; }))
+        << project.logFileModel().getCursor().time.count();
+    const double distance = 1199 * 2 * M_PI * 150 / 400;
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            return field(4) == StatusBar::cursorTimeText(end).utf8_string() &&
+                   std::abs(std::atof(field(5).c_str()) - distance) < 0.01 * distance;
+        }))
+        << field(4) << " " << field(5);
+    frame->setModified(false);
 }
 
 } // namespace

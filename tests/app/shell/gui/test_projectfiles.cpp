@@ -682,8 +682,9 @@ TEST_F(ProjectFilesTest, ALogCutInsideARecordSaysOnceHowMuchWasRead)
         frame->project()->logFileAt(0)->setLapMode(1);
         settle();
         EXPECT_TRUE(ulvo::gui::wx::msgbox::pendingMessage().empty()) << "told twice";
+        // The log opened marked the project; the next one starts without asking.
+        frame->setModified(false);
     }
-    frame->setModified(false);
 }
 
 // Exit, the close box and the session's end all ask about a changed project; each answer is

@@ -3,16 +3,21 @@
 #include "tools_newlayerdialog.h"
 
 #include "../../project/gui/project_test_frame.h"
+#include "../../shell/gui/shell_frame_fixture.h"
 #include "gui_pump.h"
+#include "menu_walk.h"
 #include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "x_test_pointer.h"
 
 #include "project_appproject.h"
 #include "project_items.h"
 
+#include "ulvo_fs_folders.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_modelcombobox.h"
 #include "ulvo_gui_wx_modelgrid.h"
@@ -319,6 +324,64 @@ TEST_F(LayersPanelTest, MovesPastTheEndsAndClearingNoOffsetsChangeNothing)
     EXPECT_NE(rows.element(0).get(), second);
 }
 
+// The offsets keep their room; names show whole while the panel is wide enough for them, and
+// shortened, whole in their tool tips, when it is not.
+TEST_F(LayersPanelTest, LayerNamesFitTheirColumnOrShowWholeInTheirToolTips)
+{
+    openLog();
+    selectRow(0);
+    panel->cloneLayer();
+    ulvo::gui::wx::ModelGrid& grid = *panel->grid();
+    ryn::LayerListModel& rows = layers().getCurrentSetLayers();
+    const auto widest = [&](int column)
+    {
+        int width = 0;
+        for (int row = 0; row < rows.count(); ++row)
+            width = std::max(width, grid.GetTextExtent(grid.cellText(row, column)).x);
+        return static_cast<float>(width);
+    };
+    const float indent = static_cast<float>(panel->checkBoxRect(wxRect()).GetRight() + 1);
+    frame->SetClientSize(wxSize(260, 300));
+    settle();
+    EXPECT_GE(grid.columnAxis()->itemSize(0), indent + widest(0));
+    EXPECT_GE(grid.columnAxis()->itemSize(1), widest(1));
+
+    frame->SetClientSize(wxSize(160, 300));
+    settle();
+    EXPECT_GE(grid.columnAxis()->itemSize(1), widest(1));
+    EXPECT_LT(grid.columnAxis()->itemSize(0), indent + widest(0));
+    saveShot(frame, "layers_panel_narrow.png");
+    // The pointer resting on a shortened name shows it whole.
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    frame->Raise();
+    settle();
+    const wxRect cell = grid.cellRect(0, 0);
+    ulvo::testing::pointerTo(
+        grid.viewport()->ClientToScreen(cell.GetBottomRight() - grid.scrollPosition() - wxPoint(4, 4)));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !grid.viewport()->GetToolTipText().empty(); }));
+    EXPECT_EQ(grid.viewport()->GetToolTipText(), grid.cellText(0, 0));
+    EXPECT_TRUE(grid.ellipsize());
+}
+
+TEST_F(LayersPanelTest, ANarrowPanelWrapsItsButtonsAboveTheGrid)
+{
+    for (const int width : {260, 160, 500, 100})
+    {
+        SCOPED_TRACE(width);
+        frame->SetClientSize(wxSize(width, 300));
+        settle();
+        const wxRect inside(panel->GetClientSize());
+        const int full = panel->button(LayersPanel::NewLayerSet)->GetBestSize().y;
+        for (int command = 0; command < LayersPanel::CommandCount; ++command)
+        {
+            const wxRect button = panel->button(static_cast<LayersPanel::Command>(command))->GetRect();
+            EXPECT_EQ(button.height, full) << command;
+            EXPECT_TRUE(inside.Contains(button)) << command;
+            EXPECT_LE(button.GetBottom(), panel->grid()->GetPosition().y) << command;
+        }
+    }
+}
+
 TEST_F(LayersPanelTest, ContextMenuFollowsTheSetAndTheSelection)
 {
     openLog();
@@ -341,6 +404,105 @@ TEST_F(LayersPanelTest, ContextMenuFollowsTheSetAndTheSelection)
     EXPECT_EQ(std::vector<std::string>(selected.begin(), selected.begin() + 8),
               (std::vector<std::string>{"Add Layer...", "Clone Layer", "Remove Layer", "-", "Set Offset",
                                         "Clear Offset", "Clear All Offsets", "-"}));
+}
+
+// The panel as the program has it: docked in the main frame, across a save and a reopen.
+class LayersPanelReopenTest : public shelltest::MainFrameFixture
+{
+protected:
+    LayersPanelReopenTest()
+    {
+        ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+        frame->startup();
+    }
+    void TearDown() override
+    {
+        if (LayerOffsetDialog* open = LayerOffsetDialog::current())
+            open->Destroy();
+        settle();
+    }
+
+    AppProject& project() { return *frame->project(); }
+    ryn::Layers& layers() { return project().getLayers(); }
+    bool awaitLoaded()
+    {
+        return ulvo::testing::pumpGuiUntil(
+            [&] { return project().logFileCount() > 0 && project().logFileAt(0)->isLoaded(); });
+    }
+    std::vector<std::string> shownRows()
+    {
+        std::vector<std::string> rows;
+        ulvo::gui::wx::ModelGrid& grid = *LayersPanel::instance()->grid();
+        for (int row = 0; row < grid.rowCount(); ++row)
+            rows.push_back(grid.cellText(row, 0).utf8_string());
+        return rows;
+    }
+    // Screen point of a grid point in content coordinates.
+    wxPoint onScreen(wxPoint content)
+    {
+        ulvo::gui::wx::ModelGrid& grid = *LayersPanel::instance()->grid();
+        return grid.viewport()->ClientToScreen(content - grid.scrollPosition());
+    }
+    wxPoint cellCentre(int row, int column)
+    {
+        const wxRect cell = LayersPanel::instance()->grid()->cellRect(row, column);
+        return onScreen(cell.GetPosition() + cell.GetSize() / 2);
+    }
+};
+
+TEST_F(LayersPanelReopenTest, AReopenedProjectsLayersAreListedAndCanBeChanged)
+{
+    projecttest::LogFolder logs;
+    ASSERT_TRUE(logs.ok());
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    ASSERT_TRUE(frame->openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+    ASSERT_TRUE(awaitLoaded());
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return layers().getMainLayer() != nullptr; }));
+    layers().addLayer(layers().getMainLogFile(), 0);
+    frame->displayLayersPanel();
+    settle();
+    ASSERT_NE(LayersPanel::instance(), nullptr);
+    const std::vector<std::string> before = shownRows();
+    ASSERT_EQ(before.size(), 2u);
+    const std::string path = logs.path("layers.rynp");
+    ASSERT_TRUE(frame->saveProject(ulvo::fromUtf8(path.c_str())));
+
+    ASSERT_TRUE(frame->closeProject());
+    ASSERT_TRUE(frame->openProjectFile(ulvo::fromUtf8(path.c_str()), true, false));
+    ASSERT_TRUE(awaitLoaded());
+    settle();
+    LayersPanel* panel = LayersPanel::instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(layers().getCurrentSetLayers().count(), 2);
+    EXPECT_EQ(panel->grid()->model(), &layers().getCurrentSetLayers());
+    EXPECT_EQ(shownRows(), before);
+    EXPECT_EQ(panel->combo()->GetValue().utf8_string(), "Layer Set 0");
+    frame->Raise();
+    settle();
+
+    // Turned off by its check box.
+    const wxRect second = panel->checkBoxRect(panel->grid()->cellRect(1, 0));
+    ulvo::testing::clickAt(onScreen(second.GetPosition() + second.GetSize() / 2));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return layers().getActiveLayerCount() == 1u; }));
+    EXPECT_FALSE(layers().getCurrentSetLayers().element(1)->isEnabled());
+
+    // Offset through a double click on its Offset cell.
+    ulvo::testing::pointerTo(cellCentre(1, 1));
+    for (int click = 0; click < 2; ++click)
+    {
+        ulvo::testing::XTestPointer::press(1);
+        ulvo::testing::XTestPointer::release(1);
+    }
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return LayerOffsetDialog::current() != nullptr; }));
+    EXPECT_EQ(LayerOffsetDialog::current()->layer(), layers().getCurrentSetLayers().element(1).get());
+    LayerOffsetDialog::current()->Destroy();
+    settle();
+
+    // Removed by the strip's button.
+    ulvo::gui::wx::Button& remove = *panel->button(LayersPanel::DeleteLayer);
+    ulvo::testing::clickAt(remove.GetScreenRect().GetPosition() + remove.GetSize() / 2);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return layers().getCurrentSetLayers().count() == 1; }));
+    EXPECT_EQ(shownRows(), std::vector<std::string>{before.front()});
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <wx/gauge.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace
 {
@@ -107,6 +108,33 @@ TEST_F(StatusBarTest, TheFiguresAreEmptyWhileNoLogIsOpen)
     project.setViewTimeRange({TimeValue(0), TimeValue(104857000000)});
     EXPECT_EQ(figures(), empty) << "the view left behind measures nothing";
     EXPECT_EQ(field(6), L"Project Mode");
+
+    // A log that fails to open is no log to measure either.
+    const std::string bad = logs.path("bad.wnlog");
+    std::ofstream(bad) << "not a log";
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(bad.c_str())));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] {
+            return !project.projectModel().entries().empty() && !project.projectModel().entries()[0]->loading;
+        }));
+    settle();
+    EXPECT_EQ(figures(), empty) << "after a failed open";
+}
+
+// The view's ranges come on their own, after the log (as a project's saved view does once its log
+// has loaded): the selection's length, which stands for the view, follows them.
+TEST_F(StatusBarTest, TheLengthFollowsTheViewAsItArrives)
+{
+    projecttest::LogFolder logs;
+    ASSERT_TRUE(openLog(project, logs));
+    bar->setProject(&project);
+    bar->update();
+    const ryn::TRange<TimeValue> half{TimeValue(0),
+                                      TimeValue(project.ranges().getViewTime().end.count() / 2)};
+    project.setViewTimeRange(half);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return field(2) == StatusBar::deltaTimeText(half.end - half.start); }))
+        << field(2);
 }
 
 TEST_F(StatusBarTest, EveryFieldHoldsItsWidestTextInAnEightHundredPixelFrame)

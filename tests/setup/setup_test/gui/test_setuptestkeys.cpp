@@ -16,9 +16,11 @@
 #include "x_test_keyboard.h"
 #include "x_test_pointer.h"
 
+#include "ulvo_fs_file.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_textedit.h"
 #include "ulvo_gui_wx_windowcapture.h"
+#include "ulvo_tempfile.h"
 
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -74,10 +76,10 @@ public:
 };
 
 // The setup the user had: a new RK99 setup with the DBC imported as standard outputs.
-std::unique_ptr<ryn::LoggerSetupKvt> importedSetup(bool swapBytes)
+std::unique_ptr<ryn::LoggerSetupKvt> importedSetup(bool swapBytes, std::uint16_t loggerType = 3)
 {
     auto setup = std::make_unique<ryn::LoggerSetupKvt>();
-    setup->newSetup(3);
+    setup->newSetup(loggerType);
     ryn::vmf::LoggerOptions options = setup->optionBlock();
     options.can1SwapBytes = swapBytes ? 1 : 0;
     setup->setLoggerOptions(options);
@@ -96,6 +98,46 @@ std::uint16_t loggerWord(const std::vector<std::uint8_t>& payload, int word, boo
     const std::uint8_t second = payload[2 * word + 1];
     return swapBytes ? static_cast<std::uint16_t>(first | second << 8)
                      : static_cast<std::uint16_t>(first << 8 | second);
+}
+
+struct Decoded
+{
+    int frame = 0;
+    std::string signal;
+    double value = 0;
+};
+
+// What canmatrix makes of each frame, by the line of the frame.
+std::vector<Decoded> canmatrixValues(const std::vector<std::pair<unsigned, std::string>>& frames)
+{
+    ulvo::testing::FixtureFolder folder;
+    std::ofstream(folder.path("setup.dbc")) << kDbc;
+    {
+        std::ofstream list(folder.path("frames.txt"));
+        for (const auto& [id, payload] : frames)
+            list << id << ' ' << payload << '\n';
+    }
+    EXPECT_TRUE(folder.generate("decode", {}, "setuptest_canmatrix.py")) << "python3-canmatrix";
+    std::vector<Decoded> decoded;
+    std::ifstream in(folder.path("decoded.txt"));
+    for (Decoded d; in >> d.frame >> d.signal >> d.value;)
+        decoded.push_back(d);
+    return decoded;
+}
+
+std::vector<std::uint8_t> payloadBytes(const std::string& hex)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string hexWord(std::uint16_t word)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", word);
+    return text;
 }
 
 class SetupTestKeys : public ::testing::Test
@@ -199,6 +241,41 @@ protected:
         EXPECT_TRUE(channel) << input;
         return channel ? dialog->currentValue(channel->guid) : ulvocom::Var();
     }
+    // The frame's four words typed into "CAN Inputs" one below the other, Return after each.
+    void typeFrame(const char* name, const std::vector<std::uint8_t>& bytes, bool swapBytes)
+    {
+        const int first = rowOf(SetupTestPage::kCanInputs, wordInput(name, 0));
+        for (int word = 1; word < 4; ++word)
+            ASSERT_EQ(rowOf(SetupTestPage::kCanInputs, wordInput(name, word)), first + word);
+        select(SetupTestPage::kCanInputs, first, 1);
+        for (int word = 0; word < 4; ++word)
+        {
+            type(hexWord(loggerWord(bytes, word, swapBytes)));
+            XTestKeyboard::tap("Return");
+        }
+        const std::string last = wordInput(name, 3);
+        ASSERT_TRUE(pumpGuiUntil([&] { return valueOf(last).payload() == loggerWord(bytes, 3, swapBytes); }))
+            << last << " swap " << swapBytes;
+        for (int word = 0; word < 4; ++word)
+            EXPECT_EQ(valueOf(wordInput(name, word)).payload(), loggerWord(bytes, word, swapBytes));
+    }
+    // Every output's engineering value in "Outputs" against canmatrix's of the frames of payload p.
+    void expectDecodedOutputs(const std::vector<Decoded>& expected, std::size_t p, const std::string& what)
+    {
+        for (const Decoded& d : expected)
+        {
+            if (static_cast<std::size_t>(d.frame) / 2 != p)
+                continue;
+            const auto output = setup->findOutput(ulvo::fromUtf8(d.signal.c_str()));
+            ASSERT_TRUE(output) << d.signal << " is not a standard output";
+            const std::string shown =
+                cell(SetupTestPage::kOutputs, rowOf(SetupTestPage::kOutputs, d.signal), 2);
+            // The text carries the output's display decimals.
+            const double step = std::pow(10.0, -output->decimalPlaces());
+            EXPECT_NEAR(std::stod(shown), d.value, step / 2 + 1e-9 * std::abs(d.value))
+                << d.signal << ", " << what;
+        }
+    }
 
     static std::unique_ptr<ulvo::testing::TestWindowManager> windowManager;
     ScopedUlvoApp app;
@@ -210,7 +287,7 @@ protected:
 
 std::unique_ptr<ulvo::testing::TestWindowManager> SetupTestKeys::windowManager;
 
-// The word: CoolantTemp and ThrottlePos share "EngineData W2".
+// The word: CoolantTemp and ThrottlePos share the second word of EngineData.
 TEST_F(SetupTestKeys, ReturnCommitsTheTypedWordAndMovesDownWhileTheDialogStaysOpen)
 {
     show(SetupTestPage::kOutputs);
@@ -222,7 +299,7 @@ TEST_F(SetupTestKeys, ReturnCommitsTheTypedWordAndMovesDownWhileTheDialogStaysOp
     ASSERT_TRUE(pumpGuiUntil([&] { return editor(SetupTestPage::kOutputs) != nullptr; }));
     type("3264");
     XTestKeyboard::tap("Return");
-    ASSERT_TRUE(pumpGuiUntil([&] { return valueOf("EngineData W2").payload() == 0x3264; }))
+    ASSERT_TRUE(pumpGuiUntil([&] { return valueOf(wordInput("EngineData", 1)).payload() == 0x3264; }))
         << cell(SetupTestPage::kOutputs, coolant, 1);
     ryn::testing::settle();
     EXPECT_TRUE(dialog->IsShown()) << "Return belongs to the cell while it is edited";
@@ -253,7 +330,7 @@ TEST_F(SetupTestKeys, ReturnCommitsTheTypedWordAndMovesDownWhileTheDialogStaysOp
 TEST_F(SetupTestKeys, KeysTypedAsADoubleClickOpensTheCellAreAllKept)
 {
     show(SetupTestPage::kAllInputs);
-    const int word = rowOf(SetupTestPage::kAllInputs, "EngineData W2");
+    const int word = rowOf(SetupTestPage::kAllInputs, wordInput("EngineData", 1));
     select(SetupTestPage::kAllInputs, word, 1);
     click();
     type("3264");
@@ -267,7 +344,7 @@ TEST_F(SetupTestKeys, KeysTypedAsADoubleClickOpensTheCellAreAllKept)
 TEST_F(SetupTestKeys, EscapeLeavesTheWordAsItWas)
 {
     show(SetupTestPage::kAllInputs);
-    const int word = rowOf(SetupTestPage::kAllInputs, "EngineData W2");
+    const int word = rowOf(SetupTestPage::kAllInputs, wordInput("EngineData", 1));
     select(SetupTestPage::kAllInputs, word, 1);
     type("12");
     ASSERT_TRUE(pumpGuiUntil(
@@ -278,46 +355,6 @@ TEST_F(SetupTestKeys, EscapeLeavesTheWordAsItWas)
     ryn::testing::settle();
     EXPECT_EQ(cell(SetupTestPage::kAllInputs, word, 1), "0x0000");
     EXPECT_TRUE(dialog->IsShown()) << "Escape in a cell belongs to the cell";
-}
-
-struct Decoded
-{
-    int frame = 0;
-    std::string signal;
-    double value = 0;
-};
-
-// What canmatrix makes of each frame, by the line of the frame.
-std::vector<Decoded> canmatrixValues(const std::vector<std::pair<unsigned, std::string>>& frames)
-{
-    ulvo::testing::FixtureFolder folder;
-    std::ofstream(folder.path("setup.dbc")) << kDbc;
-    {
-        std::ofstream list(folder.path("frames.txt"));
-        for (const auto& [id, payload] : frames)
-            list << id << ' ' << payload << '\n';
-    }
-    EXPECT_TRUE(folder.generate("decode", {}, "setuptest_canmatrix.py")) << "python3-canmatrix";
-    std::vector<Decoded> decoded;
-    std::ifstream in(folder.path("decoded.txt"));
-    for (Decoded d; in >> d.frame >> d.signal >> d.value;)
-        decoded.push_back(d);
-    return decoded;
-}
-
-std::vector<std::uint8_t> payloadBytes(const std::string& hex)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-std::string hexWord(std::uint16_t word)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", word);
-    return text;
 }
 
 // Each frame's four words typed into "CAN Inputs" one below the other, Return after each, then every
@@ -342,38 +379,38 @@ TEST_F(SetupTestKeys, TypedWordsShowTheValuesCanmatrixDecodesFromTheSameFrames)
         {
             const std::vector<std::uint8_t> bytes = payloadBytes(payloads[p]);
             for (const char* name : kFrames)
-            {
-                const int first = rowOf(SetupTestPage::kCanInputs, wordInput(name, 0));
-                for (int word = 1; word < 4; ++word)
-                    ASSERT_EQ(rowOf(SetupTestPage::kCanInputs, wordInput(name, word)), first + word);
-                select(SetupTestPage::kCanInputs, first, 1);
-                for (int word = 0; word < 4; ++word)
-                {
-                    type(hexWord(loggerWord(bytes, word, swapBytes)));
-                    XTestKeyboard::tap("Return");
-                }
-                const std::string last = wordInput(name, 3);
-                ASSERT_TRUE(
-                    pumpGuiUntil([&] { return valueOf(last).payload() == loggerWord(bytes, 3, swapBytes); }))
-                    << last << " swap " << swapBytes;
-                for (int word = 0; word < 4; ++word)
-                    EXPECT_EQ(valueOf(wordInput(name, word)).payload(), loggerWord(bytes, word, swapBytes));
-            }
-            for (const Decoded& d : expected)
-            {
-                if (static_cast<std::size_t>(d.frame) / 2 != p)
-                    continue;
-                const auto output = setup->findOutput(ulvo::fromUtf8(d.signal.c_str()));
-                ASSERT_TRUE(output) << d.signal << " is not a standard output";
-                const std::string shown =
-                    cell(SetupTestPage::kOutputs, rowOf(SetupTestPage::kOutputs, d.signal), 2);
-                // The text carries the output's display decimals.
-                const double step = std::pow(10.0, -output->decimalPlaces());
-                EXPECT_NEAR(std::stod(shown), d.value, step / 2 + 1e-9 * std::abs(d.value))
-                    << d.signal << " of " << payloads[p] << ", swapped bytes " << swapBytes;
-            }
+                ASSERT_NO_FATAL_FAILURE(typeFrame(name, bytes, swapBytes));
+            expectDecodedOutputs(expected, p, payloads[p] + ", swapped bytes " + std::to_string(swapBytes));
         }
     }
+}
+
+// A new Series 5 setup files the frames on its preset CAN inputs, which nothing reads yet:
+// EngineData (0x500) on the block that holds its identifier, CAN97 to CAN100, and Chassis on the
+// first free one, CAN1 to CAN4. Saved and opened again, the words typed into them decode as
+// canmatrix decodes the frames.
+TEST_F(SetupTestKeys, OnASeries5TheFramesAreTypedIntoThePresetInputsAfterAReopen)
+{
+    const std::string payload = "10276432AB9F35C8";
+    const std::vector<Decoded> expected = canmatrixValues({{kFrameIds[0], payload}, {kFrameIds[1], payload}});
+    ASSERT_EQ(expected.size(), 10u);
+    const std::unique_ptr<ryn::LoggerSetupKvt> imported = importedSetup(true, 12);
+    const ulvo::String path = ulvo::fs::makeTempFileName("test");
+    ASSERT_TRUE(imported->saveCopy(path));
+    setup = std::make_unique<ryn::LoggerSetupKvt>();
+    ASSERT_TRUE(setup->load(path));
+    ulvo::fs::deleteFile(path);
+    dialog->setSetup(ulvo::GuardedPtr<ryn::LoggerSetup>(setup.get()));
+    const int firstInputs[] = {97, 1};
+    for (std::size_t f = 0; f < std::size(kFrames); ++f)
+        for (int word = 0; word < 4; ++word)
+            EXPECT_EQ(wordInput(kFrames[f], word), "CAN" + std::to_string(firstInputs[f] + word));
+    EXPECT_EQ(setup->inputCount(), imported->inputCount());
+
+    show(SetupTestPage::kCanInputs);
+    for (const char* name : kFrames)
+        ASSERT_NO_FATAL_FAILURE(typeFrame(name, payloadBytes(payload), true));
+    expectDecodedOutputs(expected, 0, "reopened Series 5");
 }
 
 } // namespace

@@ -4,17 +4,21 @@
 
 #include "project_appproject.h"
 
+#include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_buttonedit.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "gui_pump.h"
+#include "menu_walk.h"
 #include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "x_test_pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +217,105 @@ TEST_F(MarkerListTest, CommandsActOnTheShownRow)
     // A double click moves the cursor to the shown row's marker.
     dialog->jumpToRow(dialog->proxy().rowCount() - 1);
     EXPECT_EQ(project->logFileModel().getCursor().time.count(), 2500 * kMarkerSecond / 1000);
+}
+
+// Without a filter the shown rows are the model's own: the clicked row is the one every road acts on.
+TEST_F(MarkerListTest, TheMouseEditsRemovesAndJumpsOnTheClickedRow)
+{
+    using ulvo::testing::XTestPointer;
+    ASSERT_TRUE(XTestPointer::available());
+    ASSERT_EQ(dialog->filterFlags(), 0u);
+    dialog->Raise();
+    settle();
+    ulvo::gui::wx::AbstractModelGrid& grid = *dialog->editor().grid();
+    const auto rowCentre = [&](int row)
+    {
+        wxRect cell = grid.spanCellRect(row, 1);
+        cell.Offset(-grid.scrollPosition());
+        return grid.viewport()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2);
+    };
+    const auto clickRow = [&](int row)
+    {
+        ulvo::testing::clickAt(rowCentre(row));
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&] { return dialog->editor().selection().rows() == std::vector<int>{row}; }))
+            << row;
+    };
+    const auto press = [](wxWindow& button)
+    { ulvo::testing::clickAt(button.GetScreenRect().GetPosition() + button.GetSize() / 2); };
+    // Answers the marker dialog with OK or Cancel and keeps the title it showed.
+    std::string shownTitle;
+    const auto answerMarker = [&](std::function<void(ryn::MarkerDialog&)> change)
+    {
+        return std::make_unique<AnswerHook>(
+            [&shownTitle, change](wxDialog* box)
+            {
+                auto& marker = *static_cast<ryn::MarkerDialog*>(box);
+                shownTitle = marker.titleEdit().GetValue().utf8_string();
+                if (change)
+                    change(marker);
+                box->EndModal(change ? wxID_OK : wxID_CANCEL);
+            });
+    };
+
+    clickRow(2);
+    {
+        const auto hook =
+            answerMarker([](ryn::MarkerDialog& marker) { marker.titleEdit().SetValue(L"edited"); });
+        press(dialog->editButton());
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !shownTitle.empty(); }))
+            << "the pencil opened nothing";
+    }
+    EXPECT_EQ(shownTitle, "m3");
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return cell(2, 1) == L"edited"; }));
+
+    clickRow(1);
+    shownTitle.clear();
+    {
+        const auto hook = answerMarker(nullptr);
+        ulvo::testing::MenuWalk walk({"Edit Marker"}, true);
+        XTestPointer::press(3);
+        XTestPointer::release(3);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !shownTitle.empty(); })) << walk.menus.size();
+        EXPECT_EQ(walk.menus, (std::vector<std::vector<std::string>>{{"Edit Marker"}}));
+    }
+    EXPECT_EQ(shownTitle, "m2");
+
+    const wxPoint third = rowCentre(3);
+    ulvo::testing::pointerTo(third);
+    for (int click = 0; click < 2; ++click)
+    {
+        XTestPointer::press(1);
+        XTestPointer::release(1);
+    }
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return project->logFileModel().getCursor().time.count() == 4 * kMarkerSecond; }));
+
+    {
+        ScopedThemeMode dark(1);
+        AnswerHook yes([](wxDialog* box) { click(box->FindWindow(wxID_YES)); });
+        press(*dialog->editor().removeButton());
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->model().rowCount() == 3; }));
+    }
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NE(cell(row, 1), L"m4") << row;
+
+    // Add starts from the selected beacon, its number included, at the cursor.
+    clickRow(0);
+    std::string shownBeacon;
+    {
+        const auto hook = answerMarker([&](ryn::MarkerDialog& marker)
+                                       { shownBeacon = marker.beaconEdit().GetValue().utf8_string(); });
+        press(*dialog->editor().addButton());
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return dialog->model().rowCount() == 4; }));
+    }
+    EXPECT_EQ(shownTitle, "m1");
+    EXPECT_EQ(shownBeacon, "1");
+    const ryn::Marker* copy = dialog->model().markerAt(3);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->type, ryn::MarkerType::Beacon);
+    EXPECT_EQ(copy->beacon, 1);
+    EXPECT_EQ(copy->time, 4 * kMarkerSecond);
 }
 
 // As the window opens nothing is selected, so Add starts a user's note ("Custom"), not a copy of

@@ -224,7 +224,14 @@ void DragEventHandler::detachFromCaptureWindow()
         return;
     window->Unbind(wxEVT_DESTROY, &DragEventHandler::onCaptureWindowDestroyed, this);
     if (window->HasCapture())
+    {
         window->ReleaseMouse();
+        // The toolkit hands the capture back to the source that held it at the press. That press
+        // is over; kept, the capture holds the mouse from every window, and a late grab-broken
+        // event makes the toolkit forget it while the server keeps the grab.
+        while (wxWindow* previous = wxWindow::GetCapture())
+            previous->ReleaseMouse();
+    }
     if (isPushedOn(window))
         window->RemoveEventHandler(this);
 }

@@ -1,0 +1,66 @@
+#pragma once
+// Clicks as a person makes them with the real pointer: moved there first, held for 40 ms, and
+// the two clicks of a double click 80 ms apart, at that pace however busy the program is.
+#include "gui_pump.h"
+#include "x_test_pointer.h"
+
+#include <wx/gdicmn.h>
+#include <wx/utils.h>
+
+#include <functional>
+
+namespace ulvo::testing
+{
+
+inline bool movePointerTo(const wxPoint& screen)
+{
+    XTestPointer::moveTo(screen.x, screen.y);
+    return pumpGuiUntil([&] { return wxGetMousePosition() == screen; });
+}
+
+// Runs the event loop until the hand has made its last step.
+inline bool play(std::vector<XTestPointerHand::Step> steps)
+{
+    const XTestPointerHand hand(std::move(steps));
+    return pumpGuiUntil([&] { return hand.done(); });
+}
+
+inline bool clickAt(const wxPoint& screen, unsigned button = 1)
+{
+    return movePointerTo(screen) && play({{button, true, 0}, {button, false, 40}});
+}
+
+// The second press is let go of 40 ms after `letGo` holds (a hand that waits for the window the
+// double click opens), else 40 ms after it was made.
+inline bool doubleClickAt(const wxPoint& screen, const std::function<bool()>& letGo = {})
+{
+    if (!movePointerTo(screen))
+        return false;
+    if (!letGo)
+        return play({{1, true, 0}, {1, false, 40}, {1, true, 80}, {1, false, 40}});
+    return play({{1, true, 0}, {1, false, 40}, {1, true, 80}}) && pumpGuiUntil(letGo) &&
+           play({{1, false, 40}});
+}
+
+// A place once the window manager stopped moving it: the same twice, 100 ms apart.
+inline wxRect settledRect(const std::function<wxRect()>& rectOf)
+{
+    wxRect last;
+    pumpGuiUntil(
+        [&]
+        {
+            const wxRect now = rectOf();
+            const bool still = now == last && !now.IsEmpty();
+            last = now;
+            wxMilliSleep(100);
+            return still;
+        });
+    return last;
+}
+
+inline wxPoint centreOf(const wxRect& rect)
+{
+    return rect.GetPosition() + rect.GetSize() / 2;
+}
+
+} // namespace ulvo::testing
