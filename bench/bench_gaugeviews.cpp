@@ -61,6 +61,7 @@ public:
             *valid = true;
         return value;
     }
+    bool hasValue(std::uint64_t layer) const override { return hasLayer(layer); }
     bool formatLayerValue(std::uint64_t, ulvo::String& out) const override
     {
         out = fresh ? std::to_wstring(++shown) : std::to_wstring(static_cast<int>(value));

@@ -56,6 +56,7 @@ public:
             *valid = false;
         return 0;
     }
+    bool hasValue(std::uint64_t layer) const override { return hasLayer(layer); }
     bool formatLayerValue(std::uint64_t, ulvo::String&) const override { return false; }
     void getRange(double* min, double* max) const override
     {

@@ -14,6 +14,7 @@
 #include "workspace_addview.h"
 
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_stringarg.h"
@@ -148,9 +149,9 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
         if (info && info->flags.adjustment)
         {
             adjustment->AppendSeparator();
-            adjustment->Append(ulvo::String(ulvo::translate(L"Remove '%0'")).arg(subject),
-                               ThemedPngIcon(ulvo::String(L"cross.png")),
-                               [this] { removeAdjustmentChannel(); });
+            adjustment->Append(
+                ulvo::String(ulvo::translate(L"Remove '%0'")).arg(ulvo::gui::wx::escapeMnemonics(subject)),
+                ThemedPngIcon(ulvo::String(L"cross.png")), [this] { removeAdjustmentChannel(); });
         }
     }
     ulvo::gui::wx::MenuPopup* views =

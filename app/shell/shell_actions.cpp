@@ -5,6 +5,7 @@
 
 #include "settings_usersettings.h"
 
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_stringarg.h"
 
@@ -172,13 +173,6 @@ const FrameActionSpec& frameActionSpec(FrameAction id)
     return kFrameActionSpecs[std::size_t(id)];
 }
 
-ulvo::String escapeMnemonics(const ulvo::String& text)
-{
-    ulvo::String escaped(text);
-    escaped.Replace(L"&", L"&&");
-    return escaped;
-}
-
 AppMainFrameActions::AppMainFrameActions(AppMainFrame& frame)
 {
     for (const FrameActionSpec& spec : kFrameActionSpecs)
@@ -335,9 +329,11 @@ void AppMainFrameActions::updateRecentLabels()
         {
             const ulvo::String entry = i < count ? lists[list]->fileAt(std::size_t(i)) : ulvo::String();
             // Labels past the list's end are cleared, so a shorter list shows no stale entry.
-            m_recent[list][i]->setLabel(
-                entry.empty() ? ulvo::String()
-                              : ulvo::String(L"&%1 %2").arg(i + 1).arg(escapeMnemonics(entry)).toString());
+            m_recent[list][i]->setLabel(entry.empty() ? ulvo::String()
+                                                      : ulvo::String(L"&%1 %2")
+                                                            .arg(i + 1)
+                                                            .arg(ulvo::gui::wx::escapeMnemonics(entry))
+                                                            .toString());
         }
     }
 }

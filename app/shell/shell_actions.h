@@ -225,6 +225,3 @@ private:
     FrameAction m_openLogTool = FrameAction::FileOpenLogAdd;
     FrameAction m_playbackRangeTool = FrameAction::PlaybackRangeAll;
 };
-
-// Every "&" of a label doubled, so a path shows as it is.
-ulvo::String escapeMnemonics(const ulvo::String& text);

@@ -19,6 +19,7 @@
 #include "ulvo_fs_shell.h"
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_windowupdatelock.h"
 #include "ulvo_stringarg.h"
@@ -445,8 +446,8 @@ void AppMainFrame::appendLogFileMenu(MenuPopup& data, const ulvo::String& path)
 {
     using ulvo::gui::wx::ThemedPngIcon;
     ulvo::gui::wx::MenuItem* item = nullptr;
-    MenuPopup* menu =
-        data.AppendSubMenu(escapeMnemonics(ulvo::fs::fileName(path)), ulvo::gui::wx::Icon(), &item);
+    MenuPopup* menu = data.AppendSubMenu(ulvo::gui::wx::escapeMnemonics(ulvo::fs::fileName(path)),
+                                         ulvo::gui::wx::Icon(), &item);
     if (item != nullptr)
         item->SetHelp(path);
     // The closures find the log again by path, so a menu never keeps one alive.

@@ -8,6 +8,7 @@
 #include "ulvo_fs_path.h"
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_hyperlink.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_toolbarart.h"
 #include "ulvo_stringarg.h"
 
@@ -138,8 +139,9 @@ void AppMainFrame::onOpenProjectDropDown(bool arrow, ulvo::gui::wx::ActionEventA
         const ulvo::String path = recent.fileAt(i);
         if (path.empty())
             break;
-        menu.Append(int(i),
-                    ulvo::String(L"&%1: %2").arg(int(i + 1)).arg(escapeMnemonics(ulvo::fs::fileName(path))));
+        menu.Append(int(i), ulvo::String(L"&%1: %2")
+                                .arg(int(i + 1))
+                                .arg(ulvo::gui::wx::escapeMnemonics(ulvo::fs::fileName(path))));
         paths.push_back(path);
     }
     const int chosen = popUpToolMenu(menu, args);

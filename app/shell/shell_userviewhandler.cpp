@@ -4,6 +4,7 @@
 #include "shell_userviewdialog.h"
 
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_msgbox.h"
 
 #include <vector>
@@ -45,12 +46,13 @@ void appendUserViewItems(ulvo::gui::wx::MenuPopup& menu, ulvo::DomElement& paren
             const ulvo::String& name = item->attribute(L"name");
             if (item->name() == L"group")
             {
-                ulvo::gui::wx::MenuPopup* sub = menu.AppendSubMenu(name, model.icon(*item));
+                ulvo::gui::wx::MenuPopup* sub =
+                    menu.AppendSubMenu(ulvo::gui::wx::escapeMnemonics(name), model.icon(*item));
                 appendUserViewItems(*sub, *item, path, model, callback);
             }
             else if (item->name() != L"icon" && !name.empty())
             {
-                menu.Append(name, model.icon(*item),
+                menu.Append(ulvo::gui::wx::escapeMnemonics(name), model.icon(*item),
                             [&model, callback, itemPath = path, name]
                             {
                                 ulvo::String text;

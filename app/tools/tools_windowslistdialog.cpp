@@ -8,6 +8,7 @@
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_tabbar.h"
 #include "ulvo_gui_wx_tabcontrol.h"
@@ -176,7 +177,8 @@ std::unique_ptr<ulvo::gui::wx::MenuPopup> WindowsListDialog::moveToGroupMenu()
     for (int group = 0; group < bar->groupCount(); ++group)
     {
         const ulvo::gui::wx::TabGroup* found = bar->groupAt(group);
-        menu->Append(found->name, WindowListMoveToGroup{this, tabs, found->id});
+        menu->Append(ulvo::gui::wx::escapeMnemonics(found->name),
+                     WindowListMoveToGroup{this, tabs, found->id});
     }
     return menu;
 }

@@ -5,7 +5,9 @@
 
 #include "ulvo_archivevalues.h"
 #include "ulvo_archivexml.h"
+#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_tabcontrol.h"
@@ -136,7 +138,7 @@ void MainDocumentPanel::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, Menu
             const ulvo::gui::wx::TabGroup* tabGroup = m_tabControl->groupAt(i);
             const ulvo::Uuid id = tabGroup->id;
             wxWeakRef<wxWindow> target(current);
-            groups->Append(tabGroup->name,
+            groups->Append(ulvo::gui::wx::escapeMnemonics(tabGroup->name),
                            [this, target, id]
                            {
                                if (target)
@@ -203,6 +205,8 @@ WorkPage* MainDocumentPanel::promptNewTab(bool select)
                                   wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "insertBefore");
     sizer->Add(before, 0, wxEXPAND | wxALL, 5);
     sizer->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
+    // The controls alone are narrower than the title.
+    sizer->SetMinSize(wxSize(ulvo::gui::wx::titleBarWidth(dialog, dialog.GetTitle()), -1));
     dialog.SetSizerAndFit(sizer);
     name->SetFocus();
     if (dialog.ShowModal() != wxID_OK)

@@ -57,6 +57,11 @@ ulvo::String conditionText(const LogChannelInfo* channel, std::int32_t comparato
     return ulvo::String(L"%0 %1 %2").arg(operand).arg(textsComparator(comparator)).arg(number);
 }
 
+ulvo::String noValueText()
+{
+    return L"-";
+}
+
 ulvo::String valueText(const ulvocom::Var& value, int decimals)
 {
     if (!value.isFloating())

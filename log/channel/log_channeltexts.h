@@ -17,6 +17,9 @@ ulvo::String bitStringName(std::uint32_t code);
 // "%0 %1 %2" of the operand, comparator and threshold; empty without a channel.
 ulvo::String conditionText(const LogChannelInfo* channel, std::int32_t comparator, double threshold,
                            std::uint64_t mask);
+// What lists, reports and gauges show for a channel that has no value, so that it never reads
+// as a measured zero.
+ulvo::String noValueText();
 // "invalid", "-∞", "∞" or fixed notation; a negative count gives up to ten trimmed decimals.
 ulvo::String valueText(const ulvocom::Var& value, int decimals);
 // Fixed notation with the decimals into [first, last), without a terminator; a value rounded to

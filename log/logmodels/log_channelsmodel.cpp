@@ -166,6 +166,14 @@ double ChannelsModel::cursorValue(const ChannelName& name, unsigned layer) const
     return value ? value->displayValue.toDouble() : 0.0;
 }
 
+bool ChannelsModel::hasCursorValue(const ChannelName& name, int layer) const
+{
+    if (!layerLogFile(layer))
+        return false;
+    const CursorChannelValue* value = valueIn(name, layer);
+    return value && !(value->firstLayerOnly && layer != 0);
+}
+
 void ChannelsModel::notifyContextChanged()
 {
     if (m_context)

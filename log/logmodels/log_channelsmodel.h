@@ -88,6 +88,9 @@ public:
     ulvo::ModelIndex findRow(const ChannelName& name) const;
     // The display value at the cursor; 0 where the layer or the value is missing.
     double cursorValue(const ChannelName& name, unsigned layer) const;
+    // The layer's log has a value of the channel at the cursor: where it has none, the texts
+    // show noValueText().
+    bool hasCursorValue(const ChannelName& name, int layer) const;
     LogContext* context() const { return m_context; }
     void notifyContextChanged();
     LogChannelPtr findChannel(const ChannelName& name) const;

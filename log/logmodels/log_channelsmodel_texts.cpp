@@ -46,17 +46,16 @@ void ChannelsModel::valueText(ulvo::String& out, const ChannelName& name, int la
     out.clear();
     if (!layerLogFile(layer))
         return;
-    if (const CursorChannelValue* value = valueIn(name, layer))
+    if (hasCursorValue(name, layer))
     {
-        if (value->firstLayerOnly && layer != 0)
-            out = L"-";
-        else if (raw && !value->maths)
-            out = ryn::rawValueText(*value, RawTextMode::Decimal);
+        const CursorChannelValue& value = *valueIn(name, layer);
+        if (raw && !value.maths)
+            out = ryn::rawValueText(value, RawTextMode::Decimal);
         else
-            engineeringText(out, value->displayValue, name, layer);
+            engineeringText(out, value.displayValue, name, layer);
     }
     if (out.empty())
-        out = L"-";
+        out = noValueText();
 }
 
 void ChannelsModel::cursorValueText(ulvo::String& out, const ChannelName& name, int layer)
@@ -110,7 +109,7 @@ const ulvo::String& ChannelsModel::cellText(ulvo::String& out, double& number, b
             number = p->displayValue.toDouble();
         if (p->firstLayerOnly && layer != 0)
         {
-            out = L"-";
+            out = noValueText();
             number = 0;
         }
         else if (!absolute)
@@ -130,7 +129,7 @@ const ulvo::String& ChannelsModel::cellText(ulvo::String& out, double& number, b
     }
     if (out.empty())
     {
-        out = L"-";
+        out = noValueText();
         number = 0;
         alarm = false;
     }

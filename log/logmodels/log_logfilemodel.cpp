@@ -224,11 +224,22 @@ LogFile* LogFileModel::findLogFile(const ulvo::String& name)
         }
         return nullptr;
     };
-    if (LogFile* found = identify(makeAbsolutePath(stored)))
+    // A log found again elsewhere when its project was read is still named by its old path in the
+    // rest of that project (its layers), while nothing else is at that path.
+    const auto identifyOrRenamed = [this, &identify](const ulvo::String& path) -> LogFile*
+    {
+        if (LogFile* found = identify(path))
+            return found;
+        if (ulvo::fs::exists(path))
+            return nullptr;
+        const auto renamed = m_impl->renameMap.find(path);
+        return renamed == m_impl->renameMap.end() ? nullptr : identify(renamed->second);
+    };
+    if (LogFile* found = identifyOrRenamed(makeAbsolutePath(stored)))
         return found;
     // A name kept with its leading separator ("\a.vmf") meant the base folder.
     if (!stored.empty() && isSeparator(stored[0]) && !m_impl->baseFolder.empty() && !ulvo::fs::exists(stored))
-        return identify(ulvo::fs::join(m_impl->baseFolder, withoutLeadingSeparators(stored)));
+        return identifyOrRenamed(ulvo::fs::join(m_impl->baseFolder, withoutLeadingSeparators(stored)));
     return nullptr;
 }
 

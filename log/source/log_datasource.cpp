@@ -234,6 +234,11 @@ bool LogDataSource::readsSensorColumn(std::uint64_t, const RawSampleLayout&, con
     return false;
 }
 
+bool LogDataSource::keepsNotes()
+{
+    return true;
+}
+
 bool LogDataSource::keepsOpenedBytes(ulvo::FileLook)
 {
     return false;

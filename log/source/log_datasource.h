@@ -130,6 +130,8 @@ public:
     virtual void getNotesXml(ulvo::String& text) = 0;
     virtual void setNotesText(const ulvo::String& text) = 0;
     virtual void setNotesXml(const ulvo::String& text) = 0;
+    // False for a format with no place for notes: its notes setters drop what they are given.
+    virtual bool keepsNotes();
     virtual void setLoggerVersion(const std::string& version) = 0;
     virtual void setLoggerSerial(const std::string& serial) = 0;
     virtual bool save(ulvo::String* error, const ulvo::String& path) = 0;

@@ -31,6 +31,11 @@ void LogDataSourceGlobal::setNotesText(const ulvo::String&) {}
 
 void LogDataSourceGlobal::setNotesXml(const ulvo::String&) {}
 
+bool LogDataSourceGlobal::keepsNotes()
+{
+    return false;
+}
+
 void LogDataSourceGlobal::setLoggerVersion(const std::string&) {}
 
 void LogDataSourceGlobal::setLoggerSerial(const std::string&) {}

@@ -17,6 +17,7 @@ public:
     void getNotesXml(ulvo::String& text) override;
     void setNotesText(const ulvo::String& text) override;
     void setNotesXml(const ulvo::String& text) override;
+    bool keepsNotes() override;
     void setLoggerVersion(const std::string& version) override;
     void setLoggerSerial(const std::string& serial) override;
     // Refused: "Cannot save global maths data source".

@@ -55,6 +55,11 @@ void LogDataSourceWNLog::setNotesText(const ulvo::String&) {}
 
 void LogDataSourceWNLog::setNotesXml(const ulvo::String&) {}
 
+bool LogDataSourceWNLog::keepsNotes()
+{
+    return false;
+}
+
 void LogDataSourceWNLog::setLoggerVersion(const std::string&) {}
 
 void LogDataSourceWNLog::setLoggerSerial(const std::string&) {}

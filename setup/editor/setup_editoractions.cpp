@@ -13,6 +13,7 @@
 #include "ulvo_gui_wx_action.h"
 #include "ulvo_gui_wx_actionhandler.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_gui_wx_toolbarart.h"
@@ -289,8 +290,10 @@ void SetupEditor::updateRecentSetupMenu()
     for (std::size_t i = 0; i < m_recentActions.size(); ++i)
     {
         const ulvo::String entry = recent.fileAt(i);
-        m_recentActions[i]->setLabel(
-            entry.empty() ? ulvo::String() : ulvo::String("&%1 %2").arg(static_cast<int>(i + 1)).arg(entry));
+        m_recentActions[i]->setLabel(entry.empty() ? ulvo::String()
+                                                   : ulvo::String("&%1 %2")
+                                                         .arg(static_cast<int>(i + 1))
+                                                         .arg(ulvo::gui::wx::escapeMnemonics(entry)));
     }
     if (m_recentMenu == nullptr)
         return;

@@ -7,6 +7,7 @@
 #include "setup_undoscope.h"
 
 #include "ulvo_brindleitem.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/button.h>
@@ -124,8 +125,8 @@ void LoggingConfigPicker::onButton(wxCommandEvent&)
     for (std::size_t i = 0; i < list.size(); ++i)
     {
         const Item group(list[i]);
-        wxMenuItem* entry =
-            menu.AppendCheckItem(static_cast<int>(i) + 1, ulvo::fromUtf8(group.name().c_str()));
+        wxMenuItem* entry = menu.AppendCheckItem(
+            static_cast<int>(i) + 1, ulvo::gui::wx::escapeMnemonics(ulvo::fromUtf8(group.name().c_str())));
         entry->Check(std::all_of(m_items.begin(), m_items.end(),
                                  [&](BL5_Item item) { return logs(group, Item(item)); }));
     }

@@ -9,6 +9,7 @@
 
 #include "ulvo_gui_helpids.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_stringarg.h"
 
 #include <wx/checkbox.h>
@@ -24,7 +25,7 @@ namespace
 // Sized for the bold text: GTK measures the label in the plain font and wraps the rest away.
 wxStaticText* boldHeading(wxWindow* parent, const ulvo::String& text)
 {
-    auto* heading = new wxStaticText(parent, wxID_ANY, text);
+    auto* heading = new wxStaticText(parent, wxID_ANY, ulvo::gui::wx::escapeMnemonics(text));
     heading->SetFont(heading->GetFont().Bold());
     heading->SetMinSize(heading->GetTextExtent(text));
     return heading;

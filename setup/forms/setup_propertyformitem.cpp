@@ -7,6 +7,7 @@
 #include "setup_undoscope.h"
 
 #include "brindle5/bl5_vid.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_itemvalue.h"
 #include "ulvo_stringarg.h"
 
@@ -37,7 +38,7 @@ PropertyFormItem::PropertyFormItem(PropertyPtr property, wxWindow* parent, wxWin
 {
     if (editor != nullptr)
     {
-        m_label = new wxStaticText(parent, wxID_ANY, labelOf(*m_property));
+        m_label = new wxStaticText(parent, wxID_ANY, ulvo::gui::wx::escapeMnemonics(labelOf(*m_property)));
         m_editor = editor;
         return;
     }
@@ -64,14 +65,14 @@ void PropertyFormItem::buildEditor(wxWindow* parent, long style)
     const bool boolean = m_property->checkBox || Brindle5::valueTypeOf(m_property->vid) == Brindle5::TypeBool;
     if (boolean)
     {
-        m_check = new wxCheckBox(parent, wxID_ANY, labelOf(*m_property), wxDefaultPosition, wxDefaultSize,
-                                 style | wxCHK_3STATE);
+        m_check = new wxCheckBox(parent, wxID_ANY, ulvo::gui::wx::escapeMnemonics(labelOf(*m_property)),
+                                 wxDefaultPosition, wxDefaultSize, style | wxCHK_3STATE);
         m_check->Bind(wxEVT_CHECKBOX, &PropertyFormItem::onCheck, this);
         m_editor = m_check;
         m_bound = m_editor;
         return;
     }
-    m_label = new wxStaticText(parent, wxID_ANY, labelOf(*m_property));
+    m_label = new wxStaticText(parent, wxID_ANY, ulvo::gui::wx::escapeMnemonics(labelOf(*m_property)));
     if (!m_property->options.empty())
     {
         m_combo = new PropertyComboBox(parent, wxID_ANY, style);

@@ -16,7 +16,6 @@
 #include "ulvo_gui_wx_panel.h"
 #include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_modelproxysort.h"
-#include "ulvo_textsplit.h"
 
 #include <wx/sizer.h>
 
@@ -413,9 +412,8 @@ void SetupOutputsPage::updateZeroTriggerBar()
 void SetupOutputsPage::updateZeroTriggerLabel()
 {
     const vmf::TriggerCondition& trigger = kvtSetup()->optionBlock().trigger;
-    ulvo::String text = conditionText(trigger.condition.channel.get(), trigger.condition.comparator,
-                                      trigger.value, trigger.word);
-    ulvo::replaceAll(text, L"&", L"&&");
+    const ulvo::String text = conditionText(trigger.condition.channel.get(), trigger.condition.comparator,
+                                            trigger.value, trigger.word);
     m_zeroLabel->SetLabel(text.empty() ? ulvo::String(L" ") : text);
     m_zeroPanel->Layout();
 }

@@ -61,6 +61,11 @@ double LogValueSource::getLayerValue(std::uint64_t layer, bool* valid) const
     return readable ? channels()->cursorValue(m_channel, static_cast<unsigned>(layer)) : 0.0;
 }
 
+bool LogValueSource::hasValue(std::uint64_t layer) const
+{
+    return readableLayer(layer) && channels()->hasCursorValue(m_channel, static_cast<int>(layer));
+}
+
 bool LogValueSource::formatLayerValue(std::uint64_t layer, ulvo::String& out) const
 {
     out.clear();

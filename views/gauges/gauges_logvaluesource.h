@@ -24,6 +24,7 @@ public:
     void getDefaultLabel(ulvo::String& out) const override { out.clear(); }
     double getValue() const override;
     double getLayerValue(std::uint64_t layer, bool* valid) const override;
+    bool hasValue(std::uint64_t layer) const override;
     bool formatLayerValue(std::uint64_t layer, ulvo::String& out) const override;
     void getRange(double* min, double* max) const override;
     bool isReal() const override { return true; }

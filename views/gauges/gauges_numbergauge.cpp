@@ -10,6 +10,7 @@
 
 #include "log_channelinfo.h"
 #include "log_channelsmodel.h"
+#include "log_channeltexts.h"
 #include "log_file.h"
 #include "log_layer.h"
 #include "log_logcontext.h"
@@ -92,26 +93,22 @@ NumberReading readNumber(const ValueSource& source, const ulvo::String& channel,
                          bool showOverlay)
 {
     NumberReading reading;
-    const double value = source.getValue();
     reading.overlayShown = showOverlay && source.hasLayer(kOverlayLayer);
-    const double overlayValue = reading.overlayShown ? source.getLayerValue(kOverlayLayer, nullptr) : 0.0;
     const int decimals = source.getDecimalPlaces();
-    if (context)
+    const auto textIn = [&](unsigned layer, bool& alarm)
     {
-        reading.mainText = formattedInLayer(*context, 0, channel, value, decimals);
-        if (!reading.mainText.empty())
-            reading.mainAlarm = alarmInLayer(*context, 0, channel);
-        if (reading.overlayShown)
-        {
-            reading.overlayText = formattedInLayer(*context, kOverlayLayer, channel, overlayValue, decimals);
-            if (!reading.overlayText.empty())
-                reading.overlayAlarm = alarmInLayer(*context, kOverlayLayer, channel);
-        }
-    }
-    if (reading.mainText.empty())
-        reading.mainText = fixedText(value, decimals);
-    if (reading.overlayText.empty())
-        reading.overlayText = fixedText(overlayValue, decimals);
+        if (!source.hasValue(layer))
+            return noValueText();
+        const double value = layer == 0 ? source.getValue() : source.getLayerValue(layer, nullptr);
+        ulvo::String text =
+            context ? formattedInLayer(*context, layer, channel, value, decimals) : ulvo::String();
+        if (!text.empty())
+            alarm = alarmInLayer(*context, layer, channel);
+        return text.empty() ? fixedText(value, decimals) : text;
+    };
+    reading.mainText = textIn(0, reading.mainAlarm);
+    if (reading.overlayShown)
+        reading.overlayText = textIn(kOverlayLayer, reading.overlayAlarm);
     reading.readable = source.isValid();
     return reading;
 }

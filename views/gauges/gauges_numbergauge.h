@@ -36,7 +36,7 @@ struct NumberReading
 };
 
 // The texts are formatted by the channel of the layer's log when `context` has one, else in
-// fixed notation with the source's decimals.
+// fixed notation with the source's decimals; "-" where the layer has no value of the channel.
 NumberReading readNumber(const ValueSource& source, const ulvo::String& channel, LogContext* context,
                          bool showOverlay);
 

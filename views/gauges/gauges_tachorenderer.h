@@ -18,6 +18,7 @@
 #include <wx/image.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppProject;
@@ -126,6 +127,10 @@ public:
     static bool emptyScale(double low, double high);
     double valueToAngle(double value) const;
     ulvo::String formatValue(double value) const;
+    // The source's value in the layer; none where the layer's log has no value of the channel.
+    std::optional<double> layerValue(unsigned layer) const;
+    // "-" for no value, so that a missing channel never reads as a measured zero.
+    ulvo::String valueText(const std::optional<double>& value) const;
     std::vector<TachoTick> majorTicks(const TachoGeometry& geometry) const;
     std::vector<TachoTick> minorTicks(const TachoGeometry& geometry, int majorCount) const;
     // Where a ray from the centre of a w x h box leaves it, the corners cut by p.
@@ -165,8 +170,8 @@ private:
     void drawScale(ulvo::gui::AggSurface& target, const TachoGeometry& geometry);
     void drawInnerLabel(ulvo::gui::AggSurface& target, const TachoGeometry& geometry);
     void drawTickLabel(ulvo::gui::AggSurface& target, const TachoGeometry& geometry, const TachoTick& tick);
-    void drawValueText(ulvo::gui::AggSurface& target, const TachoGeometry& geometry, double value,
-                       const double* second);
+    void drawValueText(ulvo::gui::AggSurface& target, const TachoGeometry& geometry, const ulvo::String& text,
+                       const ulvo::String* second);
     void drawNeedle(ulvo::gui::AggSurface& target, const TachoGeometry& geometry, double value,
                     const agg::rgba8& fill, const agg::rgba8& outline);
     void drawHub(ulvo::gui::AggSurface& target, const TachoGeometry& geometry);

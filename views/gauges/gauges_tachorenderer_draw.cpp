@@ -3,6 +3,8 @@
 #include "gauges_tachorenderer.h"
 #include "gauges_valuesource.h"
 
+#include "log_channeltexts.h"
+
 #include "ulvo_agggradients.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_rounding.h"
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 namespace ryn
@@ -613,32 +616,48 @@ void TachoRenderer::drawValue(ulvo::gui::AggSurface& target, const wxRect& area,
     agg::rgba8 outline = aggColour(m_style->colour(TachoColour::ArmatureGlow));
     outline.a = byteOf(byteOf(outline.a * m_style->real(TachoReal::ArmatureGlowOpacity)) * f);
 
-    bool secondValid = false;
-    double second = 0;
+    const std::optional<double> value = layerValue(0);
+    bool overlay = false;
+    std::optional<double> second;
     if (m_style->flag(TachoFlag::ShowOverlay) && m_source)
-        second = m_source->getLayerValue(1, &secondValid);
-    const double value = m_source ? m_source->getValue() : 0.0;
-    drawValueText(target, g, value, secondValid ? &second : nullptr);
-    if (secondValid)
+    {
+        m_source->getLayerValue(1, &overlay);
+        second = overlay ? layerValue(1) : std::nullopt;
+    }
+    const ulvo::String secondText = valueText(second);
+    drawValueText(target, g, valueText(value), overlay ? &secondText : nullptr);
+    if (second)
     {
         agg::rgba8 halfNeedle = needle;
         halfNeedle.a = byteOf(needle.a * 0.5);
         agg::rgba8 halfOutline = outline;
         halfOutline.a = byteOf(outline.a * 0.5);
-        drawNeedle(target, g, second, halfNeedle, halfOutline);
+        drawNeedle(target, g, *second, halfNeedle, halfOutline);
     }
-    drawNeedle(target, g, value, needle, outline);
+    if (value)
+        drawNeedle(target, g, *value, needle, outline);
     drawHub(target, g);
 }
 
-void TachoRenderer::drawValueText(ulvo::gui::AggSurface& target, const TachoGeometry& g, double value,
-                                  const double* second)
+std::optional<double> TachoRenderer::layerValue(unsigned layer) const
+{
+    if (!m_source || !m_source->hasValue(layer))
+        return std::nullopt;
+    return layer == 0 ? m_source->getValue() : m_source->getLayerValue(layer, nullptr);
+}
+
+ulvo::String TachoRenderer::valueText(const std::optional<double>& value) const
+{
+    return value ? formatValue(*value) : noValueText();
+}
+
+void TachoRenderer::drawValueText(ulvo::gui::AggSurface& target, const TachoGeometry& g,
+                                  const ulvo::String& text, const ulvo::String* second)
 {
     if (!m_style->flag(TachoFlag::ShowValue))
         return;
     m_valueText.setFont(textStyle(TachoFont::Value, valueFontSize(g.square)));
     const agg::rgba8 colour = styleColour(TachoColour::ValueText, TachoReal::ValueOpacity);
-    const ulvo::String text = formatValue(value);
     const ulvo::gui::AggTextExtent extent = m_valueText.measure(textView(text));
     const double centre = g.square.x + g.sx * m_style->real(TachoReal::ValueX);
     const double y = g.square.y + g.sy * m_style->real(TachoReal::ValueY) - extent.height * 0.5;
@@ -648,12 +667,11 @@ void TachoRenderer::drawValueText(ulvo::gui::AggSurface& target, const TachoGeom
     m_valueText.draw(textView(text), target, centre - extent.width * 0.5, y);
     if (!second)
         return;
-    const ulvo::String secondText = formatValue(*second);
-    const ulvo::gui::AggTextExtent secondExtent = m_valueText.measure(textView(secondText));
+    const ulvo::gui::AggTextExtent secondExtent = m_valueText.measure(textView(*second));
     agg::rgba8 faded = colour;
     faded.a = byteOf(colour.a * 0.5);
     target.setColour(faded);
-    m_valueText.draw(textView(secondText), target, centre - secondExtent.width * 0.5, y + extent.height + 2);
+    m_valueText.draw(textView(*second), target, centre - secondExtent.width * 0.5, y + extent.height + 2);
 }
 
 void TachoRenderer::drawNeedle(ulvo::gui::AggSurface& target, const TachoGeometry& g, double value,

@@ -21,6 +21,9 @@ public:
     virtual double getValue() const = 0;
     // At the cursor in the given layer; `valid` may be null.
     virtual double getLayerValue(std::uint64_t layer, bool* valid) const = 0;
+    // The layer's log holds a value of the channel at the cursor. Without one the consumer shows
+    // no value at all: a zero would read as measured.
+    virtual bool hasValue(std::uint64_t layer) const = 0;
     // The value at the cursor in the given layer as display text; false, with `out` empty, for a
     // layer that does not exist.
     virtual bool formatLayerValue(std::uint64_t layer, ulvo::String& out) const = 0;

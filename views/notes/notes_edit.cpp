@@ -61,6 +61,19 @@ ulvo::String NotesEdit::text() const
     return m_textEdit->GetValue();
 }
 
+void NotesEdit::setReadOnly(bool readOnly)
+{
+    if (readOnly)
+        m_metaGrid->closeEditor(ulvo::CloseEditorAction::Cancel);
+    m_metaGrid->metaModel().setReadOnly(readOnly);
+    m_textEdit->SetEditable(!readOnly);
+}
+
+bool NotesEdit::isReadOnly() const
+{
+    return m_metaGrid->metaModel().isReadOnly();
+}
+
 void NotesEdit::setUnitsModel(ulvo::units::UnitsModel* model)
 {
     m_metaGrid->setUnitsModel(model);

@@ -30,6 +30,9 @@ public:
     void setText(const ulvo::String& text);
     ulvo::String text() const;
     void setUnitsModel(ulvo::units::UnitsModel* model);
+    // Neither editor takes typing; an open cell edit is dropped.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
 
     // Since the last setNotesXml, the user changed the metadata.
     bool metadataEdited() const { return m_metadataEdited; }

@@ -7,6 +7,8 @@
 #include "project_appproject.h"
 
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_iconlabel.h"
+#include "ulvo_gui_wx_resourceicons.h"
 #include "ulvo_logging.h"
 
 #include <wx/sizer.h>
@@ -15,8 +17,13 @@ LogNotesView::LogNotesView(wxWindow* parent) : AppPanel(parent, 0, "LogNotesView
 {
     m_notesEdit = new NotesEdit(this);
     m_notesEdit->changed.connect(this, [this] { storeNotes(); });
+    m_notKeptNote = new ulvo::gui::wx::IconLabel(this, ulvo::gui::wx::ThemedPngIcon(L"info.png"),
+                                                 ulvo::translate(L"This log type cannot keep notes."));
+    m_notKeptNote->Hide();
+    const int spacing = ulvo::gui::wx::StandardSpacing();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_notesEdit, 1, wxEXPAND | wxALL, ulvo::gui::wx::StandardSpacing());
+    sizer->Add(m_notKeptNote, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, spacing);
+    sizer->Add(m_notesEdit, 1, wxEXPAND | wxALL, spacing);
     SetSizer(sizer);
 }
 
@@ -37,8 +44,18 @@ bool LogNotesView::logReady() const
 void LogNotesView::setLogFile(ryn::LogFile* log)
 {
     m_logFile = log;
+    showNotesKept(true);
     if (logReady())
         loadNotes();
+}
+
+void LogNotesView::showNotesKept(bool kept)
+{
+    m_notesEdit->setReadOnly(!kept);
+    if (m_notKeptNote->IsShown() == !kept)
+        return;
+    m_notKeptNote->Show(!kept);
+    Layout();
 }
 
 void LogNotesView::loadNotes()
@@ -47,6 +64,7 @@ void LogNotesView::loadNotes()
     const ryn::LogDataSourcePtr source = log != nullptr ? log->getDataSource() : ryn::LogDataSourcePtr();
     if (!source)
         return;
+    showNotesKept(source->keepsNotes());
     ulvo::String text;
     ulvo::String xml;
     source->getNotesText(text);
@@ -66,6 +84,8 @@ void LogNotesView::storeNotes()
     if (!logReady())
         return;
     const ryn::LogDataSourcePtr source = m_logFile->getDataSource();
+    if (!source->keepsNotes())
+        return;
     source->setNotesText(m_notesEdit->text());
     if (!m_metadataLoaded && !m_notesEdit->metadataEdited())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The view that edits both notes of one log: loaded from the log's data source when the log is
-// set or has loaded, written back to it on every change while the log is loaded.
+// set or has loaded, written back to it on every change while the log is loaded. A log whose type
+// cannot keep notes shows them read-only, with a line that says why.
 #include "workspace_apppanel.h"
 
 #include "log_file.h"
@@ -8,6 +9,11 @@
 #include "ulvo_guarded.h"
 
 class NotesEdit;
+
+namespace ulvo::gui::wx
+{
+class IconLabel;
+}
 
 class LogNotesView : public AppPanel
 {
@@ -30,6 +36,8 @@ public:
 
     ulvo::Signal0& changedSignal();
     NotesEdit* notesEdit() const { return m_notesEdit; }
+    // Shown while the log cannot keep notes.
+    ulvo::gui::wx::IconLabel* notKeptNote() const { return m_notKeptNote; }
 
     // Off in the notes window: no window commands of a docked view.
     bool showViewMenuItems = true;
@@ -38,8 +46,10 @@ public:
 private:
     bool logReady() const;
     void connectProject(AppProject* project);
+    void showNotesKept(bool kept);
 
     NotesEdit* m_notesEdit = nullptr;
+    ulvo::gui::wx::IconLabel* m_notKeptNote = nullptr;
     ulvo::GuardedPtr<ryn::LogFile> m_logFile;
     bool m_metadataLoaded = false;
 };

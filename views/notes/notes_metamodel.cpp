@@ -90,7 +90,7 @@ ulvo::ItemFlags NotesMetaModel::flags(const ulvo::ModelIndex& index) const
 {
     const ulvo::ItemFlags readOnly = ulvo::ItemSelectable | ulvo::ItemDefaultBit;
     const ulvo::DomElement* element = elementAt(index);
-    if (element == nullptr || index.column() < 1)
+    if (m_readOnly || element == nullptr || index.column() < 1)
         return readOnly;
     const ulvo::DomElement* section = element->parent() ? element->parent()->asElement() : nullptr;
     if (section == nullptr || section == mainElement())

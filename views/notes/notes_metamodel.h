@@ -55,6 +55,9 @@ public:
     bool loadXml(const ulvo::String& text);
     void toXml(ulvo::String& out) const;
     void setUnitsModel(ulvo::units::UnitsModel* model);
+    // No field takes an edit, for a log that cannot keep its notes.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     // False, with nothing written or announced, for an index without a live element and for
     // the stored text or unit.
@@ -82,4 +85,5 @@ private:
     ryn::LogNotes m_notes;
     ulvo::GuardedPtr<ulvo::units::UnitsModel> m_unitsModel;
     std::uint64_t m_generation = 1;
+    bool m_readOnly = false;
 };

@@ -158,6 +158,23 @@ ulvocom::Var ChannelReportCell::stat(int k) const
     }
 }
 
+bool ChannelReportCell::hasValue(int k) const
+{
+    switch (k)
+    {
+    case StatSamples:
+    case StatTimeStart:
+    case StatTimeEnd:
+    case StatTimeDelta:
+    case StatDistanceStart:
+    case StatDistanceEnd:
+    case StatDistanceDelta:
+        return present;
+    default:
+        return present && sampled;
+    }
+}
+
 void ChannelReportCell::setStat(int k, const ulvocom::Var& value)
 {
     ryn::SegmentStats& s = stats;

@@ -55,12 +55,20 @@ int statMaskCount(std::uint32_t mask);
 struct ChannelReportCell
 {
     ryn::SegmentStats stats;
+    // The layer's log has the channel, and it has samples in the row's range; a difference needs
+    // both on both sides.
+    bool present = false;
+    bool sampled = false;
     // Bit k: this row holds the smallest (largest) value of statistic k among the plain layers.
     std::uint32_t minMask = 0xFFFFFFFFu;
     std::uint32_t maxMask = 0xFFFFFFFFu;
 
     // The empty value outside 0 to 17.
     ulvocom::Var stat(int k) const;
+    // False where a number would read as measured: for a channel that is not there, and for the
+    // statistics of the samples when there are none. The range's times, distances and the count
+    // are there whenever the channel is.
+    bool hasValue(int k) const;
     void setStat(int k, const ulvocom::Var& value);
 };
 

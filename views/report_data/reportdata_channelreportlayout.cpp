@@ -295,6 +295,32 @@ MergedLeaf merged(const ChannelReportLeaf& column, const ChannelReportLeaf& row)
             column.rowName.empty() ? row.rowName : column.rowName};
 }
 
+// The time a statistic belongs to; the largest time for those that have none.
+std::int64_t timePointOf(int k, const ryn::SegmentStats& s)
+{
+    switch (k)
+    {
+    case StatMin:
+    case StatTimeAtMin:
+    case StatDistanceAtMin:
+        return s.minimumTime;
+    case StatMax:
+    case StatTimeAtMax:
+    case StatDistanceAtMax:
+        return s.maximumTime;
+    case StatStart:
+    case StatTimeStart:
+    case StatDistanceStart:
+        return s.startTime;
+    case StatEnd:
+    case StatTimeEnd:
+    case StatDistanceEnd:
+        return s.endTime;
+    default:
+        return std::numeric_limits<std::int64_t>::max();
+    }
+}
+
 } // namespace
 
 void ChannelReportModel::onResult()
@@ -398,12 +424,15 @@ void ChannelReportModel::markGridExtremes()
                 cell->flags |= maxFlag;
         }
     };
+    // A "-" is no extreme of its row or column.
+    const auto shown = [](const Cell& cell)
+    { return (cell.flags & Cell::HasValue) != 0 && cell.source->hasValue(cell.statistic); };
     std::vector<Cell*> line;
     for (auto& row : m_grid)
     {
         line.clear();
         for (Cell& cell : row)
-            if (cell.flags & Cell::HasValue)
+            if (shown(cell))
                 line.push_back(&cell);
         mark(line, Cell::RowMin, Cell::RowMax);
     }
@@ -411,7 +440,7 @@ void ChannelReportModel::markGridExtremes()
     {
         line.clear();
         for (auto& row : m_grid)
-            if (row[c].flags & Cell::HasValue)
+            if (shown(row[c]))
                 line.push_back(&row[c]);
         mark(line, Cell::ColumnMin, Cell::ColumnMax);
     }
@@ -420,11 +449,17 @@ void ChannelReportModel::markGridExtremes()
 void ChannelReportModel::formatCell(ChannelReportGridCell& out, int k, const ChannelReportCell& cell,
                                     const CellFormat& format) const
 {
+    out.timePoint = timePointOf(k, cell.stats);
+    out.alarm = 0;
+    if (!cell.hasValue(k))
+    {
+        out.text = ryn::noValueText();
+        return;
+    }
     const ulvocom::Var value = cell.stat(k);
     const int decimals = format.decimals;
     const auto alarmOf = [&](const ulvocom::Var& v)
     { return m_context && m_context->getChannelsModel() ? static_cast<int>(format.alarms.test(v)) : 0; };
-    out.alarm = 0;
     switch (k)
     {
     case StatMin:
@@ -453,33 +488,6 @@ void ChannelReportModel::formatCell(ChannelReportGridCell& out, int k, const Cha
         break;
     default:
         out.text = fixedText(value.toDouble(), 1);
-        break;
-    }
-    const ryn::SegmentStats& s = cell.stats;
-    switch (k)
-    {
-    case StatMin:
-    case StatTimeAtMin:
-    case StatDistanceAtMin:
-        out.timePoint = s.minimumTime;
-        break;
-    case StatMax:
-    case StatTimeAtMax:
-    case StatDistanceAtMax:
-        out.timePoint = s.maximumTime;
-        break;
-    case StatStart:
-    case StatTimeStart:
-    case StatDistanceStart:
-        out.timePoint = s.startTime;
-        break;
-    case StatEnd:
-    case StatTimeEnd:
-    case StatDistanceEnd:
-        out.timePoint = s.endTime;
-        break;
-    default:
-        out.timePoint = std::numeric_limits<std::int64_t>::max();
         break;
     }
 }

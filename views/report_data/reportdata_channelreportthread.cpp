@@ -155,9 +155,14 @@ void ChannelReportThread::calculate()
                     std::vector<ChannelReportRow>& rows = entry.groups[j].rows;
                     for (std::size_t i = 0;
                          i < rows.size() && i < a.groups[j].rows.size() && i < b.groups[j].rows.size(); ++i)
+                    {
+                        const ChannelReportCell& from = a.groups[j].rows[i].cells[c];
+                        const ChannelReportCell& to = b.groups[j].rows[i].cells[c];
                         for (int k = 0; k < kChannelReportStatCount; ++k)
-                            rows[i].cells[c].setStat(k, b.groups[j].rows[i].cells[c].stat(k) -
-                                                            a.groups[j].rows[i].cells[c].stat(k));
+                            rows[i].cells[c].setStat(k, to.stat(k) - from.stat(k));
+                        rows[i].cells[c].present = from.present && to.present;
+                        rows[i].cells[c].sampled = from.sampled && to.sampled;
+                    }
                     if (m_isPending.load())
                         break;
                 }
@@ -185,6 +190,8 @@ void ChannelReportThread::calculate()
                                 static_cast<std::uint32_t>(std::min<std::uint64_t>(items, UINT32_MAX)),
                                 m_abort);
                             ryn::SegmentStats::computeDistances(stats, m_mapper, offset);
+                            row.cells[c].present = true;
+                            row.cells[c].sampled = stats.count > 0;
                             ++item;
                             if (stopping())
                                 break;
@@ -225,6 +232,9 @@ void ChannelReportThread::markExtremes(std::size_t c)
             for (const ChannelReportRow& row : group.rows)
                 for (int k = 0; k < kChannelReportStatCount; ++k)
                 {
+                    // A row without samples shows no value, so it holds no extreme either.
+                    if (!row.cells[c].hasValue(k))
+                        continue;
                     const ulvocom::Var value = row.cells[c].stat(k);
                     auto& low = least[static_cast<std::size_t>(k)];
                     auto& high = most[static_cast<std::size_t>(k)];

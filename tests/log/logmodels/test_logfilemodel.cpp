@@ -143,6 +143,25 @@ TEST_F(LogFileModelTest, StoredNamesFindTheFileByIdentity)
     EXPECT_EQ(model.rowCount(), 2);
 }
 
+// A log found again elsewhere is renamed there: the rest of its project still names it by the
+// path it had, relative or not, while nothing is at that path. A file there is another log.
+TEST_F(LogFileModelTest, ALogFoundAgainElsewhereAnswersToItsOldName)
+{
+    const std::string moved = project.folder.write("moved/a.fake", "fake log");
+    const ulvo::String old = project.pathOf("a.fake");
+    LogFile* found = model.createLogFile(old).get();
+    found->rename(ulvo::String::FromUTF8(moved));
+    for (const ulvo::String& stored : {old, ulvo::String(L"a.fake"), ulvo::String(L"\\a.fake")})
+        EXPECT_EQ(model.findLogFile(stored), found) << stored;
+    EXPECT_EQ(model.findLogFile(L"b.fake"), nullptr);
+
+    project.folder.write("a.fake", "fake log");
+    EXPECT_EQ(model.findLogFile(old), nullptr);
+    LogFile* back = load("a.fake");
+    EXPECT_EQ(model.findLogFile(old), back);
+    EXPECT_EQ(model.findLogFile(ulvo::String::FromUTF8(moved)), found);
+}
+
 ulvo::String savedLayers(ryn::Layers& layers)
 {
     ulvo::ArchiveXml out(ulvo::Archive::kSaving);

@@ -435,8 +435,10 @@ TEST_F(WnlogSourceTest, SteppingThroughALongLogKeepsAFewSpansMapped)
         if (first % (kBlock << 9) == 0)
             most = std::max(most, wnlogMappedResident(path));
     }
-    // The two spans read last, the one being mapped ahead, and one being given back.
-    EXPECT_LE(most, 4 * kSpan);
+    // The two spans read last, the one being mapped ahead, one being given back, and the file's
+    // last page, which the change watch reads: the system maps up to 64 KiB around that fault.
+    constexpr std::uint64_t kWatchedEnd = 64 << 10;
+    EXPECT_LE(most, 4 * kSpan + kWatchedEnd);
     EXPECT_GT(most, 0u);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (wnlogMappedResident(path) > 3 * kSpan && std::chrono::steady_clock::now() < deadline)

@@ -3,8 +3,10 @@
 #include "ulvo_gui_wx_combosearch.h"
 #include "ulvo_gui_wx_listviewcombopopup.h"
 
+#include "menu_walk.h"
 #include "shown_frame_fixture.h"
 
+#include <gtk/gtk.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -314,6 +316,41 @@ TEST_F(ComboBoxTest, TheOpenListTakesTheKeysAndAltDownOpensIt)
     settle();
     EXPECT_FALSE(box->IsPopupShown());
     EXPECT_EQ(emitted, selection(1, "Banana", 11));
+}
+
+// A list of up to ten entries shows each whole, with nothing to scroll; a longer one shows ten
+// whole rows.
+TEST_F(ComboBoxTest, TheOpenListShowsUpToTenWholeEntries)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    for (const int count : {2, 4, 8, 10, 12})
+    {
+        SCOPED_TRACE(count);
+        std::vector<String> items;
+        for (int i = 0; i < count; ++i)
+            items.push_back(String::Format("Entry %d", i + 1));
+        uw::ComboBox* box = makeBox(wxCB_READONLY, items);
+        box->SetSize(10, 10, 200, -1);
+        settle();
+        ulvo::testing::clickAt(ulvo::testing::screenCentre(box->GetHandle()));
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return box->IsPopupShown(); }));
+        settle();
+        GtkTreeView* rows = box->popup()->m_treeview;
+        GtkTreePath* first = gtk_tree_path_new_first();
+        GdkRectangle row;
+        gtk_tree_view_get_background_area(rows, first, nullptr, &row);
+        gtk_tree_path_free(first);
+        GtkAdjustment* scrolling = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(rows));
+        const double page = gtk_adjustment_get_page_size(scrolling);
+        EXPECT_GE(page, std::min(count, 10) * row.height);
+        if (count <= 10)
+        {
+            EXPECT_LE(gtk_adjustment_get_upper(scrolling), page) << "nothing to scroll to";
+        }
+        box->Dismiss();
+        settle();
+        box->Destroy();
+    }
 }
 
 TEST_F(ComboBoxTest, BestSizeOfAnEmptyBoxIsTheArrowAndAMargin)

@@ -109,6 +109,28 @@ TEST_F(LabelTest, ANewTextIsWrappedFromItsFullForm)
     EXPECT_EQ(joined, "Second text standing alone");
 }
 
+// Names and paths in labels keep their "&": a generic label has no mnemonic to give it.
+TEST_F(LabelTest, EveryAmpersandIsShownAlsoWhenWrapped)
+{
+    const wxString name = "Brook & Vale Ring";
+    auto* label = addLabel(new uw::Label(outer, name));
+    EXPECT_EQ(label->GetLabelText(), name);
+    EXPECT_EQ(label->fullText(), name);
+    const uw::MeasuringDC dc = uw::MakeMeasuringDC(label->GetFont());
+    EXPECT_EQ(label->GetBestSize().x, dc.GetTextExtent(name).x);
+    label->SetLabel("R&D && Q&A");
+    EXPECT_EQ(label->GetLabelText(), "R&D && Q&A");
+
+    auto* wrapped = new uw::Label(outer, "Tom & Jerry & Spike & Tyke at the Brook & Vale Ring");
+    wrapped->setAutoWrap(true);
+    addLabel(wrapped);
+    wrapped->SetSize(90, 200);
+    wxString joined = wrapped->GetLabelText();
+    ASSERT_NE(joined.Find('\n'), wxNOT_FOUND);
+    joined.Replace("\n", " ");
+    EXPECT_EQ(joined, "Tom & Jerry & Spike & Tyke at the Brook & Vale Ring");
+}
+
 TEST_F(LabelTest, DividerRunsFromAfterTheTextToTheRightEdge)
 {
     const wxString line = uw::SystemColour(wxSYS_COLOUR_BTNSHADOW).GetAsString(wxC2S_HTML_SYNTAX);

@@ -60,6 +60,11 @@ TEST_F(MenuTest, TitleIsADisabledItemAboveASeparator)
     EXPECT_EQ(titled.GetMenuItemCount(), 3u);
     titled.setTitle("Layer set");
     EXPECT_EQ(titled.FindItemByPosition(0)->GetItemLabelText(), "Layer set");
+    // A title is a name or a value, never a mnemonic.
+    titled.setTitle("Brook & Vale");
+    EXPECT_EQ(titled.titleItem()->GetItemLabelText(), "Brook & Vale");
+    uw::MenuPopup named("R&D");
+    EXPECT_EQ(named.titleItem()->GetItemLabelText(), "R&D");
 }
 
 TEST_F(MenuTest, ChosenItemRunsItsClosureElseTheEventGoesOn)

@@ -1,18 +1,27 @@
 #include "ulvo_gui_wx_modelgrid.h"
 
+#include "gui_pump.h"
 #include "memory_log.h"
 #include "proxy_test_models.h"
 #include "shown_frame_fixture.h"
+#include "test_models.h"
+#include "test_window_manager.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_guiqueue.h"
 #include "ulvo_modelproxysort.h"
 #include "ulvo_standarditemmodel.h"
+#include "x_test_keyboard.h"
+#include "x_test_pointer.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -611,6 +620,107 @@ TEST_F(ModelGridTest, ASortedGridRepaintsTheRowsAMovedRowPasses)
     EXPECT_EQ(grid->cellText(0, 0), "20");
     EXPECT_EQ(grid->cellText(3, 0), "50");
     grid->setModel(nullptr);
+}
+
+// The toolkit's tooltip windows on screen.
+int shownTips()
+{
+    int shown = 0;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next)
+    {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (gtk_widget_get_visible(window) && std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow")
+            ++shown;
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+// Cells tip their texts, under a window manager that gives the pointer and keys as on a desktop.
+class GridToolTipTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        grid = new ModelGrid(frame);
+        grid->SetSize(0, 0, 380, 250);
+        grid->setModel(&model);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*frame));
+        settle();
+    }
+    void TearDown() override
+    {
+        ulvo::testing::XTestPointer::moveTo(0, 0);
+        settle();
+        ShownFrameFixture::TearDown();
+    }
+
+    wxPoint screenPoint(int row) const
+    {
+        return grid->viewport()->ClientToScreen(grid->viewCellRect(row, 0).GetPosition() + wxPoint(6, 4));
+    }
+    // Waits as long as a tip takes to show.
+    static bool tipShowsWithin(std::chrono::milliseconds wait)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + wait;
+        return ulvo::testing::pumpGuiUntil(
+                   [&] { return shownTips() > 0 || std::chrono::steady_clock::now() > giveUp; }) &&
+               shownTips() > 0;
+    }
+    bool hoverUntilTheTipShows(int row) const
+    {
+        const wxPoint at = screenPoint(row);
+        ulvo::testing::XTestPointer::moveTo(at.x, at.y);
+        ulvo::testing::XTestPointer::moveTo(at.x + 2, at.y + 1);
+        return tipShowsWithin(std::chrono::seconds(4));
+    }
+
+    const ulvo::testing::TestWindowManager windowManager;
+    ulvo::testing::TableModel model{5, 2};
+    ModelGrid* grid = nullptr;
+};
+
+// A menu opens beside the pointer, over the grid: the hand that still moves a little over the
+// cell does not bring the cell's tip back over the menu.
+TEST_F(GridToolTipTest, ACellsTipStaysAwayWhileItsContextMenuIsOpen)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available() && ulvo::testing::XTestKeyboard::available());
+    ASSERT_TRUE(hoverUntilTheTipShows(1));
+    const wxPoint at = screenPoint(1) + wxPoint(2, 1);
+    bool menuShown = false;
+    int tipsOverTheMenu = 0;
+    grid->viewport()->Bind(wxEVT_CONTEXT_MENU,
+                           [&](wxContextMenuEvent&)
+                           {
+                               wxMenu menu;
+                               menu.Append(wxID_COPY, "Copy");
+                               menu.Append(wxID_PASTE, "Paste");
+                               wxTimer timer;
+                               int ticks = 0;
+                               timer.Bind(wxEVT_TIMER,
+                                          [&](wxTimerEvent&)
+                                          {
+                                              ++ticks;
+                                              menuShown = menuShown || gtk_grab_get_current() != nullptr;
+                                              if (ticks == 3 || ticks == 5)
+                                                  ulvo::testing::XTestPointer::moveTo(at.x - 1, at.y);
+                                              if (ticks == 4 || ticks == 6)
+                                                  ulvo::testing::XTestPointer::moveTo(at.x, at.y);
+                                              tipsOverTheMenu = std::max(tipsOverTheMenu, shownTips());
+                                              if (ticks == 20)
+                                                  ulvo::testing::XTestKeyboard::tap("Escape");
+                                          });
+                               timer.Start(50);
+                               grid->viewport()->PopupMenu(&menu);
+                           });
+    ulvo::testing::XTestPointer::press(3);
+    ulvo::testing::XTestPointer::release(3);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return menuShown && gtk_grab_get_current() == nullptr; }));
+    EXPECT_EQ(tipsOverTheMenu, 0);
+    // Once the menu is gone, the cells tip again.
+    EXPECT_TRUE(hoverUntilTheTipShows(3));
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 
 #include "gui_pump.h"
 #include "memory_log.h"
+#include "menu_walk.h"
 #include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "ulvo_gui_wx_dialog.h"
 
@@ -18,6 +21,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <functional>
@@ -494,6 +498,103 @@ TEST_F(CustomDialogTest, ABoxOrDialogOpenedFromAChildWindowIsTransientForIt)
     }
     child->Destroy();
     runPosted();
+}
+
+// The box of either theme on screen, as the window manager shows it: its title starts with
+// the caption.
+GtkWindow* shownBox(const std::string& caption)
+{
+    GtkWindow* box = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* node = windows; node != nullptr; node = node->next)
+    {
+        auto* window = GTK_WINDOW(node->data);
+        const char* title = gtk_window_get_title(window);
+        if (gtk_widget_get_mapped(GTK_WIDGET(window)) && title != nullptr &&
+            std::string(title).rfind(caption, 0) == 0)
+            box = window;
+    }
+    g_list_free(windows);
+    return box;
+}
+
+class MessageBoxOnScreenTest : public ShownFrameFixture
+{
+protected:
+    // What the window manager needs to draw the title whole: the text in bold beside an icon
+    // and three buttons of about a line's height.
+    int titleNeed(const std::string& caption) const
+    {
+        const wxFont bold = frame->GetFont().Bold();
+        int width = 0;
+        int height = 0;
+        frame->GetTextExtent(caption, &width, &height, nullptr, nullptr, &bold);
+        return width + 4 * height;
+    }
+
+    const ulvo::testing::TestWindowManager windowManager;
+};
+
+// A short question under the long title of the window that asks it.
+TEST_F(MessageBoxOnScreenTest, ABoxIsWideEnoughForItsWholeTitleInBothThemes)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const std::string caption = "Setup Editor - Endurance race, second stint.kvt *";
+    for (const int theme : {0, 1})
+    {
+        SCOPED_TRACE(theme);
+        const ScopedThemeMode mode(theme);
+        const AnsweredByTest letItRun;
+        int width = 0;
+        // The light theme's box runs the toolkit's own loop: a timer sees it from inside.
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER,
+                   [&](wxTimerEvent&)
+                   {
+                       GtkWindow* box = shownBox(caption);
+                       if (box == nullptr || width != 0 || !gtk_window_is_active(box))
+                           return;
+                       int height = 0;
+                       gtk_window_get_size(box, &width, &height);
+                       ulvo::testing::XTestKeyboard::tap("Escape");
+                   });
+        timer.Start(20);
+        mb::AppMessageBox("Save changes to setup?", caption, wxYES_NO | wxCANCEL | wxICON_QUESTION, frame);
+        EXPECT_GE(width, titleNeed(caption));
+    }
+}
+
+// A failed load tells its reason in two lines; the path waits behind "Details >>".
+TEST_F(MessageBoxOnScreenTest, ADetailsBoxFitsItsTextUntilItsDetailsOpen)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    int closedHeight = 0;
+    int closedLeast = 0;
+    int openHeight = 0;
+    int openLeast = 0;
+    const AnswerHook hook(
+        [&](wxDialog* shown)
+        {
+            auto* custom = dynamic_cast<uw::CustomDialog*>(shown);
+            ASSERT_NE(custom, nullptr);
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*shown));
+            settle();
+            closedHeight = shown->GetClientSize().y;
+            closedLeast = shown->GetSizer()->GetMinSize().y;
+            wxWindow* toggle = custom->leftGroup()->GetItem(static_cast<size_t>(0))->GetWindow();
+            ulvo::testing::clickAt(ulvo::testing::screenCentre(toggle->GetHandle()));
+            ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+                [&] { return shown->GetSizer()->GetMinSize().y > closedLeast + 20; }));
+            settle();
+            openHeight = shown->GetClientSize().y;
+            openLeast = shown->GetSizer()->GetMinSize().y;
+            ulvo::testing::XTestKeyboard::tap("Escape");
+        });
+    mb::AppDetailedMessageBox("Failed to load random.wnlog:\n\nCannot open '/logs/random.wnlog': "
+                              "unrecognised file type",
+                              "/logs/random.wnlog", wxICON_ERROR, uw::oneTaskDialogButton(wxID_OK), true);
+    EXPECT_LE(closedHeight, closedLeast + 4) << "no empty half under the text";
+    EXPECT_GE(openHeight, openLeast) << "the opened details are in sight";
 }
 
 } // namespace

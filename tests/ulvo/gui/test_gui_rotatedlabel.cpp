@@ -2,6 +2,8 @@
 
 #include "shown_frame_fixture.h"
 
+#include <wx/dcclient.h>
+
 namespace
 {
 
@@ -93,6 +95,15 @@ TEST_F(RotatedLabelTest, AVerticalLabelSwapsItsSidesAndFollowsTextAndFont)
     label->SetFont(font);
     EXPECT_GT(label->GetSize().y, before.y);
     EXPECT_FALSE(label->AcceptsFocus());
+}
+
+// An axis title from a file draws its "&", so its size must leave room for it.
+TEST_F(RotatedLabelTest, AnAmpersandIsMeasuredAsItIsDrawn)
+{
+    uw::RotatedLabel* label = makeLabel("Torque & Power", 0);
+    wxClientDC dc(label);
+    dc.SetFont(label->GetFont());
+    EXPECT_GE(label->GetSize().x, dc.GetTextExtent("Torque & Power").x);
 }
 
 TEST_F(RotatedLabelTest, ADisabledLabelDrawsGreyText)

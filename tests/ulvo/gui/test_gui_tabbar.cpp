@@ -560,11 +560,11 @@ std::vector<wxString> labelsOf(const wxMenu& menu)
 TEST_F(TabBarTest, GroupMenuListsTheGroupsWithTheCurrentOneChecked)
 {
     const ulvo::Uuid runs = bar->addGroup("Runs");
-    bar->addGroup("Setups");
+    bar->addGroup("Set & Match");
     bar->selectGroup(runs);
     std::unique_ptr<uw::MenuPopup> menu = bar->buildGroupMenu();
-    EXPECT_EQ(labelsOf(*menu),
-              (std::vector<wxString>{"New Group...", "Manage...", "---", "Ungrouped", "Runs", "Setups"}));
+    EXPECT_EQ(labelsOf(*menu), (std::vector<wxString>{"New Group...", "Manage...", "---", "Ungrouped", "Runs",
+                                                      "Set & Match"}));
     EXPECT_FALSE(menu->FindItemByPosition(3)->IsChecked());
     EXPECT_TRUE(menu->FindItemByPosition(4)->IsChecked());
 
@@ -580,7 +580,7 @@ TEST_F(TabBarTest, GroupMenuListsTheGroupsWithTheCurrentOneChecked)
     bar->setShowNewGroupItem(false);
     bar->setShowManageItem(false);
     menu = bar->buildGroupMenu();
-    EXPECT_EQ(labelsOf(*menu), (std::vector<wxString>{"Ungrouped", "Runs", "Setups"}));
+    EXPECT_EQ(labelsOf(*menu), (std::vector<wxString>{"Ungrouped", "Runs", "Set & Match"}));
 }
 
 TEST_F(TabBarTest, WindowListShowsTheGroupsTabsAndMarksTheCurrentOne)
@@ -592,10 +592,10 @@ TEST_F(TabBarTest, WindowListShowsTheGroupsTabsAndMarksTheCurrentOne)
     red.InitAlpha();
     info.icon = uw::Icon(wxBitmap(red, 32));
     bar->insertTab(pages[0], info, -1);
-    add(1, "Laps");
+    add(1, "Laps & Splits");
     bar->setCurrentIndex(0);
     std::unique_ptr<uw::MenuPopup> menu = bar->buildWindowListMenu();
-    EXPECT_EQ(labelsOf(*menu), (std::vector<wxString>{"Ungrouped", "---", "Map", "Laps"}))
+    EXPECT_EQ(labelsOf(*menu), (std::vector<wxString>{"Ungrouped", "---", "Map", "Laps & Splits"}))
         << "no separator or groups";
     const auto* mapItem = dynamic_cast<uw::MenuItem*>(menu->FindItemByPosition(2));
     ASSERT_NE(mapItem, nullptr);
@@ -606,13 +606,13 @@ TEST_F(TabBarTest, WindowListShowsTheGroupsTabsAndMarksTheCurrentOne)
     EXPECT_EQ(mark.GetAlpha(1, 1), 127);
     EXPECT_EQ(pixelText(mark, 5, 5), "#FF0000");
 
-    bar->addGroup("Runs");
+    bar->addGroup("Runs & Tests");
     menu = bar->buildWindowListMenu();
-    EXPECT_EQ(labelsOf(*menu),
-              (std::vector<wxString>{"Ungrouped", "---", "Map", "Laps", "---", "Ungrouped", "Runs"}));
+    EXPECT_EQ(labelsOf(*menu), (std::vector<wxString>{"Ungrouped", "---", "Map", "Laps & Splits", "---",
+                                                      "Ungrouped", "Runs & Tests"}));
     wxMenu* sub = menu->FindItemByPosition(5)->GetSubMenu();
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(labelsOf(*sub), (std::vector<wxString>{"Map", "Laps"}));
+    EXPECT_EQ(labelsOf(*sub), (std::vector<wxString>{"Map", "Laps & Splits"}));
     wxCommandEvent choose(wxEVT_MENU, sub->FindItemByPosition(1)->GetId());
     sub->ProcessEvent(choose);
     EXPECT_EQ(bar->currentWindow(), pages[1]);

@@ -42,6 +42,7 @@ TEST(LogValueSourceAlone, AnswersNeutrallyWithoutAProject)
     EXPECT_EQ(source.getLayerValue(0, &valid), 0.0);
     EXPECT_FALSE(valid);
     EXPECT_EQ(source.getLayerValue(0, nullptr), 0.0);
+    EXPECT_FALSE(source.hasValue(0));
     ulvo::String text = L"old";
     EXPECT_FALSE(source.formatLayerValue(0, text));
     EXPECT_EQ(text, L"");
@@ -132,8 +133,11 @@ TEST_F(LogValueSourceTest, ALayerWithoutTheChannelIsValidWithZeroAndADash)
     ulvo::String text;
     EXPECT_TRUE(gear.formatLayerValue(1, text));
     EXPECT_EQ(text, L"-");
+    EXPECT_TRUE(gear.hasValue(0));
+    EXPECT_FALSE(gear.hasValue(1)) << "the zero is no measurement";
     EXPECT_FALSE(bound(L"Missing").isValid()) << "the main log has no such channel";
     EXPECT_EQ(bound(L"Missing").getValue(), 0.0);
+    EXPECT_FALSE(bound(L"Missing").hasValue(0));
 }
 
 TEST_F(LogValueSourceTest, ALayerAtOrPastTheCountIsMissing)
@@ -150,6 +154,7 @@ TEST_F(LogValueSourceTest, ALayerAtOrPastTheCountIsMissing)
         EXPECT_FALSE(speed.formatLayerValue(layer, text)) << layer;
         EXPECT_EQ(text, L"") << layer;
         EXPECT_FALSE(speed.hasLayer(layer)) << layer;
+        EXPECT_FALSE(speed.hasValue(layer)) << layer;
     }
 }
 

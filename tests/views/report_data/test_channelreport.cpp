@@ -394,6 +394,65 @@ TEST_F(ChannelReportTest, MinMaxModesAndAlarms)
     (void)colour;
 }
 
+// A channel that is not in a layer's log shows "-" in every statistic, one without samples in the
+// row's range in the statistics of the samples; a difference needs both sides. A zero there would
+// read as measured, and a "-" is no extreme of the report, its rows or its columns.
+TEST_F(ChannelReportTest, StatisticsWithoutAChannelOrSamplesShowADash)
+{
+    model.setChannels({{L"Speed", 0xFFFFFFFFu}, {L"Missing", 0xFFFFFFFFu}});
+    model.setAxes({{AxisLayer, false}, {AxisGroup, true}, {AxisSegment, false}},
+                  {{AxisChannel, true}, {AxisStatistic, true}});
+    calculate();
+    ASSERT_EQ(model.columnCount(), 2 * kChannelReportStatCount);
+    ASSERT_EQ(model.rowCount(), 3);
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int k = 0; k < kChannelReportStatCount; ++k)
+        {
+            const ulvo::ModelIndex speed = model.index(row, k);
+            const ulvo::ModelIndex missing = model.index(row, kChannelReportStatCount + k);
+            EXPECT_NE(model.text(speed, ulvo::RoleText), L"-") << row << " " << k;
+            EXPECT_TRUE(model.cellAt(speed)->flags & ChannelReportGridCell::HasValue) << row << " " << k;
+            EXPECT_EQ(model.text(missing, ulvo::RoleText), L"-") << row << " " << k;
+            EXPECT_EQ(model.cellAt(missing)->flags, ChannelReportGridCell::HasValue)
+                << "a double-click still acts on the row, but nothing is highlighted: " << row << " " << k;
+        }
+
+    // Overlays, both at lap 1: the second log's "Speed" ends after 3 s and it has no "Gear".
+    ryn::LogFile* second =
+        open("second.fake", {ryn::testing::fakeFixedRateChannel(L"Speed", kStatSecond, {1, 2, 3})});
+    project.model().getLayers().setMainLayer(main, 1);
+    project.model().getLayers().addLayer(second, 1);
+    model.setShowOverlays(true);
+    model.setShowLayerDelta(true);
+    const std::uint32_t mask = maskOf({StatMin, StatMean, StatSamples, StatTimeStart});
+    model.setChannels({{L"Speed", mask}, {L"Gear", mask}});
+    model.setAxes({{AxisLayer, true}, {AxisGroup, false}, {AxisSegment, false}},
+                  {{AxisChannel, true}, {AxisStatistic, true}});
+    calculate();
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 8);
+    const auto textAt = [&](int row, int column)
+    { return model.text(model.index(row, column), ulvo::RoleText).utf8_string(); };
+    const std::vector<std::vector<std::string>> dashes = {
+        {"", "", "", "", "", "", "", ""},
+        {"-", "-", "", "", "-", "-", "-", "-"},
+        {"-", "-", "", "", "-", "-", "-", "-"},
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 8; ++column)
+        {
+            const std::string& dash = dashes[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            if (dash.empty())
+                EXPECT_NE(textAt(row, column), "-") << row << " " << column;
+            else
+                EXPECT_EQ(textAt(row, column), dash) << row << " " << column;
+        }
+    EXPECT_EQ(textAt(1, 2), "0") << "the second log has Speed, but no samples in the lap";
+    for (int column : {0, 4})
+        EXPECT_TRUE(model.cellAt(model.index(0, column))->flags & ChannelReportGridCell::ReportMin)
+            << "the only measured minimum is the least of the report: " << column;
+}
+
 TEST_F(ChannelReportTest, ArchiveRoundTripLeastFormLegacyFlagsAndHostileLists)
 {
     model.setChannels({{L"Speed", maskOf({StatMin, StatTimeDelta})}, {L"Gear", maskOf({StatMean})}});

@@ -1,6 +1,14 @@
 #include "project_appproject.h"
 #include "project_test_frame.h"
 
+#include "log_channelinfo.h"
+#include "log_layer.h"
+#include "log_layers.h"
+#include "log_marker.h"
+#include "log_track.h"
+
+#include "scratch_folder.h"
+
 #include "ulvo_archivexml.h"
 #include "ulvo_base64.h"
 #include "ulvo_colourgroups.h"
@@ -239,12 +247,12 @@ ulvo::String compactData(AppProject& project, bool withLogs)
 }
 
 // A project read from the text of a whole document.
-void readDocument(AppProject& project, const ulvo::String& text)
+void readDocument(AppProject& project, const ulvo::String& text, bool withLogs = false)
 {
     ulvo::ArchiveXml in(ulvo::Archive::kLoading);
     in.fromString(text);
     in.enterChild(L"data");
-    project.serialize(in, false);
+    project.serialize(in, withLogs);
     in.leaveChild();
 }
 
@@ -342,6 +350,66 @@ TEST(ProjectDocument, WritersIntoTheDocumentWriteWhatTheArchiveCallsWrite)
     const ulvo::String direct = settledData(project);
     EXPECT_NE(direct.find(L"<file name=\"second.wnlog\""), ulvo::String::npos) << direct.utf8_string();
     EXPECT_EQ(direct.utf8_string(), compactData<ArchiveCallsXml>(project, true).utf8_string());
+}
+
+// A project folder copied elsewhere with its log, the original gone: the log is found beside the
+// project, and what the project kept of it (its layers with their laps and offsets, markers, lap
+// start beacon, file maths, view and selection) comes back with it, to be written as before but
+// for the folder.
+TEST(ProjectDocument, AProjectCopiedWithItsLogKeepsWhatItKeptOfIt)
+{
+    RecordingFrame frame;
+    LogFolder logs;
+    ASSERT_TRUE(logs.ok());
+    const std::string folder = std::filesystem::path(logs.sized()).parent_path().string();
+    AppProject project;
+    project.setProjectPath(ulvo::fromUtf8((folder + "/run.rynp").c_str()));
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+    ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
+    ryn::Layers& layers = project.getLayers();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return layers.getMainLogFile() != nullptr; }));
+    ryn::LogFile& log = *layers.getMainLogFile();
+    layers.addLayer(&log, 0);
+    layers.getCurrentSetLayers().element(1)->setUserOffset(1500000000, 2.5);
+    log.addMarker(ryn::Marker(ryn::MarkerType::Custom, 20000000));
+    log.setLapStartBeacon(2);
+    auto channel = std::make_shared<ryn::LogChannelInfo>();
+    channel->initMaths();
+    channel->flags.maths = 1;
+    channel->name = L"Twice";
+    channel->script = L"2";
+    project.addLocalMathsChannel(project.localMathsAt(0), channel);
+    ryn::Track track;
+    track.name = L"Drawn";
+    track.customData = true;
+    track.points = {{0, 0, 0, 0, 0.5}, {10, 5, 0, 11.2, 0.7}};
+    track.updateBounds();
+    track.setSourceLogFile(&log);
+    project.logFileModel().setTrack(track);
+    project.setSelectionTimeRange({ryn::TimeValue(5000000), ryn::TimeValue(6000000)});
+    project.setViewTimeRange({ryn::TimeValue(10000000), ryn::TimeValue(20000000)});
+    const ulvo::String saved = settledData(project);
+    for (const wchar_t* kept : {L"lap=\"0\"><user_offset t=\"1500000\" d=\"2.5\"", L"lap_start_beacon=\"2\"",
+                                L"<items", L"Twice", L"<track", L"<view_range min=\"10000\" max=\"20000\""})
+        ASSERT_NE(saved.find(kept), ulvo::String::npos) << kept << "\n" << saved.utf8_string();
+
+    ulvo::testing::ScratchFolder elsewhere;
+    const std::string copy = elsewhere / "copy";
+    std::filesystem::copy(folder, copy);
+    std::filesystem::remove(logs.sized());
+    AppProject copied;
+    copied.setProjectPath(ulvo::fromUtf8((copy + "/run.rynp").c_str()));
+    readDocument(copied, saved, true);
+    ASSERT_TRUE(projecttest::awaitLoaded(copied, 1));
+    ASSERT_EQ(copied.logFileAt(0)->getFileName().utf8_string(), copy + "/sized.wnlog");
+    const ryn::LayerListModel& set = copied.getLayers().getCurrentSetLayers();
+    ASSERT_EQ(set.count(), 2);
+    EXPECT_EQ(set.element(1)->getLapIndex(), 0);
+    EXPECT_EQ(set.element(1)->getUserTimeOffset(), 1500000000);
+    std::string expected = saved.utf8_string();
+    for (std::size_t at = 0; (at = expected.find(folder, at)) != std::string::npos; at += copy.size())
+        expected.replace(at, folder.size(), copy);
+    EXPECT_EQ(settledData(copied).utf8_string(), expected);
 }
 
 } // namespace

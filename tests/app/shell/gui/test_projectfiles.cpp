@@ -3,6 +3,7 @@
 
 #include "workspace_addview.h"
 #include "workspace_maindocumentpanel.h"
+#include "workspace_statusbar.h"
 #include "workspace_windowtypes.h"
 #include "workspace_workpage.h"
 
@@ -11,15 +12,19 @@
 #include "project_appproject.h"
 
 #include "modal_answer_hook.h"
+#include "scratch_folder.h"
 
 #include "ulvo_fs_folders.h"
 #include "ulvo_fs_path.h"
+#include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_shutdowncheck.h"
 
 #include "log_channelinfo.h"
 #include "log_file.h"
 #include "log_fileimpl.h"
+#include "log_layer.h"
+#include "log_layers.h"
 #include "log_logfilemodel.h"
 #include "log_track.h"
 #include "log_trackcreator.h"
@@ -292,6 +297,70 @@ TEST_F(ProjectFilesTest, AMovedFolderStillFindsItsLogs)
     ASSERT_TRUE(awaitLoaded());
     EXPECT_EQ(frame->project()->logFileAt(0)->getFileName(), wide(moved + "/sized.wnlog"));
     stdfs::rename(moved, folder());
+}
+
+// The last project, its log named within its logs folder, reopened at start-up with the log where
+// it was saved, then with the log moved to the user's log root: both times its layers, its view
+// and the status bar's figures are the saved ones.
+TEST_F(ProjectFilesTest, ALogFoundElsewhereAtStartUpComesBackAsItWasSaved)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(frame->openLogFile(wide(log())));
+    ASSERT_TRUE(awaitLoaded());
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->getMainLogFile() != nullptr; }));
+    frame->project()->setLogsFolder(wide(folder()));
+    ryn::Layers& layers = frame->project()->getLayers();
+    layers.addLayer(layers.getMainLogFile(), 0);
+    layers.getCurrentSetLayers().element(1)->setUserOffset(1500000000, 0);
+    const ryn::TRange<ryn::TimeValue> view{ryn::TimeValue(10000000), ryn::TimeValue(20000000)};
+    frame->project()->setViewTimeRange(view);
+    ASSERT_TRUE(
+        ulvo::testing::pumpGuiUntil([&] { return frame->project()->ranges().getViewTime() == view; }));
+    ulvo::testing::ScratchFolder elsewhere;
+    const std::string path = elsewhere.write("projects/run.rynp");
+    ASSERT_TRUE(frame->saveProject(wide(path)));
+    const std::string root = elsewhere / "root";
+    stdfs::create_directories(root);
+    UserSettings::instance().setLogRootFolder(wide(root));
+    UserSettings::instance().openLastFileAtStartup = true;
+
+    const auto startAgain = [&]
+    {
+        frame->setModified(false);
+        frame->Destroy();
+        settle();
+        frame = new AppMainFrame;
+        frame->Show();
+        settle();
+        frame->startup();
+        EXPECT_TRUE(awaitLoaded());
+        EXPECT_TRUE(awaitLogWork(*frame->project()));
+        settle();
+        AppProject& project = *frame->project();
+        const ryn::TRange<ryn::TimeValue> shown = project.ranges().getViewTime();
+        std::vector<std::string> seen = {project.logFileAt(0)->getFileName().utf8_string(),
+                                         std::to_string(shown.start.count()) + ".." +
+                                             std::to_string(shown.end.count())};
+        for (int field = 2; field < 6; ++field)
+            seen.push_back(dynamic_cast<ulvo::gui::wx::Label*>(frame->statusBar()->fieldWindow(field))
+                               ->GetLabel()
+                               .utf8_string());
+        const ryn::LayerListModel& set = project.getLayers().getCurrentSetLayers();
+        for (int row = 0; row < set.rowCount(); ++row)
+            seen.push_back(set.text(set.index(row, 0), ulvo::RoleText).utf8_string() + " | " +
+                           set.text(set.index(row, 1), ulvo::RoleText).utf8_string());
+        return seen;
+    };
+    std::vector<std::string> saved = startAgain();
+    ASSERT_EQ(saved.size(), 8u);
+    EXPECT_EQ(saved[1], "10000000..20000000");
+    EXPECT_EQ(saved[2], StatusBar::deltaTimeText(view.end - view.start).utf8_string());
+
+    stdfs::rename(log(), root + "/sized.wnlog");
+    saved[0] = root + "/sized.wnlog";
+    EXPECT_EQ(startAgain(), saved);
+    stdfs::rename(root + "/sized.wnlog", log());
+    frame->setModified(false);
 }
 
 TEST_F(ProjectFilesTest, TheSaveQuestionGuardsEveryWayOut)

@@ -15,7 +15,7 @@ namespace stdfs = std::filesystem;
 const char* const kCollection = R"(<?xml version="1.0" encoding="UTF-8"?>
 <user_views><model>
   <group name="Empty"/>
-  <group name="Laps"><view name="Lap times"><component><info title="Lap times"/></component></view></group>
+  <group name="Laps"><view name="Lap &amp; sector times"><component><info title="Lap times"/></component></view></group>
   <view name="Speed"><icon id="7"/></view>
   <view name="Speed"/>
   <view name=""/>
@@ -60,13 +60,14 @@ TEST_F(UserViewHandlerTest, TheMenuListsGroupsAsSubMenusAndEveryNamedView)
     handler.buildMenu(menu, [&](const ulvo::String& configuration) { placed.push_back(configuration); });
     EXPECT_EQ(shelltest::menuItems(&menu), (std::vector<std::string>{">Empty", ">Laps", "Speed", "Speed"}));
     EXPECT_EQ(shelltest::subMenuItem(&menu, "Empty")->GetSubMenu()->GetMenuItemCount(), 0u);
+    // A name is no mnemonic: its "&" is doubled, so the menu shows it.
     EXPECT_EQ(shelltest::menuItems(shelltest::subMenuItem(&menu, "Laps")->GetSubMenu()),
-              (std::vector<std::string>{"Lap times"}));
+              (std::vector<std::string>{"Lap && sector times"}));
 
     choose(shelltest::subMenuItem(&menu, "Laps")->GetSubMenu()->FindItemByPosition(0));
     choose(menu.FindItemByPosition(2));
     ASSERT_EQ(placed.size(), 2u);
-    EXPECT_TRUE(placed[0].StartsWith(L"<view name=\"Lap times\">")) << placed[0].utf8_string();
+    EXPECT_TRUE(placed[0].StartsWith(L"<view name=\"Lap &amp; sector times\">")) << placed[0].utf8_string();
     EXPECT_NE(placed[1].Find(L"<icon id=\"7\""), wxNOT_FOUND) << "the first Speed, not the second";
 
     // An entry whose item went with a new collection places nothing.

@@ -317,6 +317,32 @@ TEST_F(DocumentPanelTest, ClosingTabsAndDeletingGroupsDoWhatTheAnswerSays)
     }
 }
 
+// The window manager writes the title in bold beside an icon and three buttons of about a
+// line's height: the dialog's own controls are narrower than that.
+TEST_F(DocumentPanelTest, TheNewTabDialogIsWideEnoughForItsWholeTitle)
+{
+    int width = 0;
+    int need = 0;
+    wxString title;
+    {
+        AnswerHook hook(
+            [&](wxDialog* dialog)
+            {
+                title = dialog->GetTitle();
+                const wxFont bold = dialog->GetFont().Bold();
+                int height = 0;
+                dialog->GetTextExtent(title, &need, &height, nullptr, nullptr, &bold);
+                need += 4 * height;
+                width = dialog->GetClientSize().x;
+                dialog->EndModal(wxID_CANCEL);
+            });
+        document->newTab();
+    }
+    EXPECT_TRUE(title.EndsWith(": New Tab")) << title;
+    EXPECT_GE(width, need);
+    EXPECT_EQ(document->pageCount(), 1);
+}
+
 TEST_F(DocumentPanelTest, ABlankNewTabNameIsUntitledAndADuplicateCopiesTheViews)
 {
     {

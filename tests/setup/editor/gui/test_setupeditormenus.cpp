@@ -111,12 +111,13 @@ TEST_F(SetupEditorTest, ARefusedSetupLeavesNoMenusOrTools)
 TEST_F(SetupEditorTest, TheRecentSetupsAreNumberedEntriesOfTheList)
 {
     ulvo::RecentFileList& recent = UserSettings::instance().recentSetups();
-    for (const char* path : {"/setups/c.rk3", "/setups/b.rk3", "/setups/a.rk3"})
+    for (const char* path : {"/setups/c.rk3", "/setups/B&B.rk3", "/setups/a.rk3"})
         recent.add(path);
     SetupEditor& editor = make();
     ASSERT_NE(editor.recentMenu(), nullptr);
     EXPECT_EQ(menuItems(editor.recentMenu()),
-              (Lines{"1 /setups/a.rk3", "2 /setups/b.rk3", "3 /setups/c.rk3"}));
+              (Lines{"1 /setups/a.rk3", "2 /setups/B&B.rk3", "3 /setups/c.rk3"}))
+        << "a path keeps its \"&\"";
     EXPECT_EQ(editor.recentAction(0).label(), "&1 /setups/a.rk3");
     EXPECT_EQ(editor.recentAction(3).label(), "");
 

@@ -82,6 +82,14 @@ TEST_F(PropertyFormTest, EditorsFollowTheFormat)
     auto* own = new wxTextCtrl(frame, wxID_ANY);
     kps::PropertyFormItem given(property(kVidUnits, "Units"), frame, own);
     EXPECT_EQ(given.editor(), own);
+
+    // Names from a setup's schema keep their "&" in the label and in the check box.
+    kps::PropertyFormItem named(property(kVidUnits, "Units & Scale"), frame);
+    EXPECT_EQ(wxControl::GetLabelText(named.label()->GetLabel()), "Units & Scale");
+    auto logged = property(kVidEnabled, "Enabled & Logged");
+    logged->checkBox = true;
+    kps::PropertyFormItem loggedCheck(logged, frame);
+    EXPECT_EQ(wxControl::GetLabelText(loggedCheck.editor()->GetLabel()), "Enabled & Logged");
 }
 
 TEST_F(PropertyFormTest, DifferingValuesShowMultipleAndEqualOnesTheValue)

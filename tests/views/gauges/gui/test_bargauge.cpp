@@ -52,6 +52,7 @@ public:
             *isValid = hasLayer(layer);
         return layer == 1 ? overlay : value;
     }
+    bool hasValue(std::uint64_t layer) const override { return hasLayer(layer); }
     bool formatLayerValue(std::uint64_t layer, String& out) const override
     {
         out = layer == 1 ? overlayText : valueText;

@@ -82,6 +82,7 @@ public:
             *ok = layer == 1 && overlay;
         return layer == 1 ? overlayValue : value;
     }
+    bool hasValue(std::uint64_t layer) const override { return hasValues && hasLayer(layer); }
     bool formatLayerValue(std::uint64_t, String& out) const override
     {
         out.clear();
@@ -98,6 +99,7 @@ public:
     int decimals = 0;
     bool valid = true;
     bool overlay = false;
+    bool hasValues = true;
 };
 
 NumberReading readingOf(const wchar_t* main, const wchar_t* overlay = nullptr)
@@ -536,7 +538,8 @@ TEST(NumberReading, FixedNotationWithoutAProjectAndTheOverlayOnlyWhereALayerIs)
     EXPECT_FALSE(ryn::readNumber(source, L"Speed", nullptr, false).overlayShown) << "'Show Overlay' off";
 }
 
-// Two layers at one cursor: "Speed" is 50 in the main log and 42.5 in the overlay.
+// Two layers at one cursor: "Speed" is 50 in the main log and 42.5 in the overlay; "Gear" is only
+// in the main log.
 TEST(NumberReading, EachLayerFormatsAndTestsItsOwnValue)
 {
     ryn::testing::TestLogContext project;
@@ -548,7 +551,9 @@ TEST(NumberReading, EachLayerFormatsAndTestsItsOwnValue)
         log.duration = 3 * kSecond;
         return log;
     };
-    ryn::LogFile* main = project.open(constant("a.fake", 50));
+    ryn::testing::TestLog first = constant("a.fake", 50);
+    first.channels.push_back(ryn::testing::fakeFixedRateChannel(L"Gear", kSecond, {3, 3, 3}));
+    ryn::LogFile* main = project.open(first);
     ryn::LogFile* second = project.open(constant("b.fake", 42.5));
     ASSERT_TRUE(project.awaitLoaded(main));
     ASSERT_TRUE(project.awaitLoaded(second));
@@ -581,9 +586,15 @@ TEST(NumberReading, EachLayerFormatsAndTestsItsOwnValue)
 
     source.setChannel(L"Missing");
     const NumberReading missing = ryn::readNumber(source, L"Missing", &project, true);
-    EXPECT_EQ(missing.mainText, L"0") << "fixed notation for a channel no log has";
+    EXPECT_EQ(missing.mainText, L"-") << "a channel no log has is not a measured zero";
+    EXPECT_EQ(missing.overlayText, L"-");
     EXPECT_FALSE(missing.mainAlarm);
     EXPECT_FALSE(missing.readable);
+
+    source.setChannel(L"Gear");
+    const NumberReading mainOnly = ryn::readNumber(source, L"Gear", &project, true);
+    EXPECT_EQ(mainOnly.mainText, L"3");
+    EXPECT_EQ(mainOnly.overlayText, L"-") << "the overlay's log has no such channel";
 }
 
 } // namespace

@@ -43,6 +43,7 @@ public:
             *valid = true;
         return value;
     }
+    bool hasValue(std::uint64_t layer) const override { return hasLayer(layer); }
     bool formatLayerValue(std::uint64_t, String& out) const override
     {
         out.clear();

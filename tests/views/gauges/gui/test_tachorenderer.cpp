@@ -49,6 +49,7 @@ public:
             *valid = layer == 1 && hasSecond;
         return layer == 1 ? second : value;
     }
+    bool hasValue(std::uint64_t layer) const override { return hasValues && hasLayer(layer); }
     bool formatLayerValue(std::uint64_t, String&) const override { return false; }
     void getRange(double* min, double* max) const override
     {
@@ -64,6 +65,7 @@ public:
     double value = 0;
     double second = 0;
     bool hasSecond = false;
+    bool hasValues = true;
     double low = 0;
     double high = 0;
     bool real = true;
@@ -227,6 +229,30 @@ TEST_F(TachoRendererTest, TheSecondLayerNeedleIsDrawnAtHalfAlpha)
     const int second = pixels.alphaAt(100, 100, expectedAngle(1), 50);
     ASSERT_GT(main, 0);
     EXPECT_EQ(second, main / 2);
+}
+
+// A channel the log does not have reads 0 from the source; the dial must not show that as a
+// measurement, in either layer.
+TEST_F(TachoRendererTest, AChannelWithoutAValueShowsADashAndNoNeedle)
+{
+    drawNothingElse();
+    range(-100, 100);
+    source.value = 0;
+    source.second = 0;
+    source.hasSecond = true;
+    source.hasValues = false;
+    EXPECT_EQ(renderer.valueText(renderer.layerValue(0)), L"-");
+    EXPECT_EQ(renderer.valueText(renderer.layerValue(1)), L"-");
+    Pixels pixels(200, 200);
+    renderer.drawValue(pixels.surface, wxRect(0, 0, 200, 200), ryn::GaugeDrawFlags{});
+    EXPECT_EQ(pixels.alphaAt(100, 100, expectedAngle(0.5), 50), 0) << "no needle at zero";
+    ASSERT_GT(pixels.alpha(100, 100), 0) << "the hub is still drawn";
+
+    source.hasValues = true;
+    EXPECT_EQ(renderer.valueText(renderer.layerValue(0)), L"0");
+    Pixels measured(200, 200);
+    renderer.drawValue(measured.surface, wxRect(0, 0, 200, 200), ryn::GaugeDrawFlags{});
+    EXPECT_GT(measured.alphaAt(100, 100, expectedAngle(0.5), 50), 0);
 }
 
 TEST_F(TachoRendererTest, TicksAreInkedOnTheirAnglesAndTheHalfWayMinorIsLongerForEvenCounts)

@@ -70,6 +70,7 @@ public:
             *valid = false;
         return value;
     }
+    bool hasValue(std::uint64_t layer) const override { return hasLayer(layer); }
     bool formatLayerValue(std::uint64_t, String&) const override { return false; }
     void getRange(double*, double*) const override {}
     bool isReal() const override { return true; }

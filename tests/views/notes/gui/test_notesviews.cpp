@@ -9,8 +9,12 @@
 #include "workspace_addview.h"
 
 #include "../../../app/project/gui/project_test_frame.h"
+#include "../../../fixtures/fixture_folder.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "wnlog_fixture.h"
+#include "x_test_keyboard.h"
+#include "x_test_pointer.h"
 
 #include "fake_log_source.h"
 #include "log_datasource.h"
@@ -23,6 +27,8 @@
 #include "ulvo_gui_wx_colourpicker.h"
 #include "ulvo_gui_wx_databoundcombobox.h"
 #include "ulvo_gui_wx_frame.h"
+#include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_iconlabel.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_spinbox.h"
@@ -409,6 +415,65 @@ TEST_F(LogNotesViewTest, ALogStillLoadingShowsItsNotesOnlyWhenItsOwnLoadSucceede
     EXPECT_EQ(xml.Find(L"typed before"), wxNOT_FOUND);
     log->stopAndJoin();
     other->stopAndJoin();
+}
+
+// A WNLOG file has no place for notes: what the user types would be dropped without a word, so
+// the fields take no typing and the window says why. A log that keeps notes edits as before.
+TEST_F(LogNotesViewTest, ALogTypeThatCannotKeepNotesShowsThemReadOnlyAndSaysSo)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    ulvo::testing::FixtureFolder wnlogs;
+    ASSERT_TRUE(wnlogs.generate("wnlog", {}, "make_wnlog.py"));
+    const ryn::LogFilePtr wnlog(new ryn::LogFile(nullptr, nullptr));
+    wnlog->setFileName(ryn::testing::loadWnlogExpectation(wnlogs, "little").path);
+    ASSERT_TRUE(load(wnlog));
+    view->setLogFile(wnlog.get());
+    settle();
+    ASSERT_TRUE(view->notKeptNote()->IsShown());
+    EXPECT_EQ(view->notKeptNote()->label()->GetLabelText(), "This log type cannot keep notes.");
+    EXPECT_GT(view->notKeptNote()->GetSize().y, 0);
+    saveShot(frame, "log_notes_not_kept.png");
+
+    const auto click = [](wxWindow* window, const wxPoint& at)
+    {
+        const wxPoint screen = window->ClientToScreen(at);
+        ulvo::testing::XTestPointer::moveTo(screen.x, screen.y);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxGetMousePosition() == screen; }));
+        ulvo::testing::XTestPointer::press(1);
+        ulvo::testing::XTestPointer::release(1);
+    };
+    frame->Raise();
+    ulvo::gui::wx::RichTextEdit* text = view->notesEdit()->textEdit();
+    click(text, wxPoint(20, 20));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == text; }));
+    for (const char* key : {"k", "i", "m"})
+        ulvo::testing::XTestKeyboard::tap(key);
+    settle();
+    EXPECT_TRUE(view->notesEdit()->text().empty()) << "typed into a log that drops it";
+
+    const ulvo::ModelIndex driver = field(L"details", L"driver");
+    const ulvo::ModelIndex shown = grid().tree().mapFromModel(&grid().metaModel(), driver);
+    wxRect cell = grid().spanCellRect(shown.row(), 1);
+    cell.Offset(-grid().scrollPosition());
+    for (int clicks = 0; clicks < 2; ++clicks)
+        click(grid().viewport(), cell.GetPosition() + cell.GetSize() / 2);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid().isCellSelected(shown.row(), 1); }));
+    for (const char* key : {"k", "i", "m", "Return"})
+        ulvo::testing::XTestKeyboard::tap(key);
+    settle();
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_TRUE(grid().metaModel().text(driver, ulvo::RoleText).empty());
+
+    // A log that keeps its notes takes typing again.
+    const ryn::LogFilePtr kept = makeLog(kDriverNotes);
+    ASSERT_TRUE(load(kept));
+    view->setLogFile(kept.get());
+    EXPECT_FALSE(view->notKeptNote()->IsShown());
+    EXPECT_TRUE(text->IsEditable());
+    EXPECT_NE(grid().metaModel().flags(field(L"details", L"team")) & ulvo::ItemEditable, 0u);
+    wnlog->stopAndJoin();
+    kept->stopAndJoin();
 }
 
 TEST_F(LogNotesViewTest, TheNotesWindowNamesTheFileAndOffersNoWindowCommands)

@@ -171,6 +171,42 @@ TEST_F(GpsTrackImportTest, TheCommandReadsAnyCaseOfExtensionAndNamesTheTrackAfte
     EXPECT_EQ(track.params.gpsWaypoints[0].name, L"Start");
 }
 
+// The reader decodes "&amp;"; the dialog's label must not take the "&" for a keyboard mark.
+TEST_F(GpsTrackImportTest, AnAmpersandOfTheFileShowsInTheDialog)
+{
+    const std::string path = folder.write("brook.gpx", R"(<?xml version="1.0"?>
+<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1">
+ <metadata><name>Brook &amp; Vale Ring</name></metadata>
+ <trk><name>Out &amp; Back</name><trkseg><trkpt lat="52.0" lon="-1.0"/><trkpt lat="52.0" lon="-1.001"/></trkseg></trk>
+</gpx>
+)");
+    int asked = 0;
+    const ulvo::gui::wx::ScopedFileDialogRunner chooser(answerWith(path, asked));
+    wxString shownName;
+    int shownWidth = 0;
+    int textWidth = 0;
+    wxString shownRow;
+    AnswerHook ok(
+        [&](wxDialog* shown)
+        {
+            auto* dialog = dynamic_cast<ryn::ImportGPSTrackDialog*>(shown);
+            ASSERT_NE(dialog, nullptr);
+            ulvo::gui::wx::Label& name = dialog->nameLabel();
+            shownName = name.GetLabelText();
+            shownWidth = name.GetBestSize().x;
+            textWidth = name.GetTextExtent("Brook & Vale Ring").x;
+            shownRow = dialog->rows().GetString(0);
+            shoot("import_gps_track_ampersand");
+            dialog->EndModal(wxID_OK);
+        });
+    ryn::Track track;
+    ASSERT_TRUE(ryn::importGpsTrack(frame, track));
+    EXPECT_EQ(shownName, "Brook & Vale Ring");
+    EXPECT_EQ(shownWidth, textWidth) << "the label is as wide as the name with its \"&\"";
+    EXPECT_EQ(shownRow, "Track: Out & Back");
+    EXPECT_EQ(track.name, L"Out & Back");
+}
+
 TEST_F(GpsTrackImportTest, FailuresAreReportedAndLeaveTheTrackAsItWas)
 {
     struct Case

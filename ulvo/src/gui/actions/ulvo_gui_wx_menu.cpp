@@ -1,6 +1,7 @@
 #include "ulvo_gui_wx_menu.h"
 
 #include "ulvo_gui_wx_iconwrappers.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_windowupdatelock.h"
 
 #include <wx/app.h>
@@ -139,7 +140,7 @@ void MenuPopup::setTitle(const wxString& title)
     {
         if (!title.empty())
         {
-            m_titleItem->SetItemLabel(title);
+            m_titleItem->SetItemLabel(escapeMnemonics(title));
             return;
         }
         // The title and the separator below it.
@@ -150,7 +151,7 @@ void MenuPopup::setTitle(const wxString& title)
     }
     if (title.empty())
         return;
-    auto* titleItem = new MenuItem(this, wxID_ANY, title, title);
+    auto* titleItem = new MenuItem(this, wxID_ANY, escapeMnemonics(title), title);
     auto* separator = new MenuItem(this, wxID_SEPARATOR, wxString());
     if (GetMenuItemCount() > 0)
         Insert(0, separator);

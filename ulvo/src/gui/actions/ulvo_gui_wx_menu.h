@@ -76,7 +76,7 @@ public:
     void removeItemsAfter(wxMenuItem* item);
     void removeAllItems();
 
-    // Shown as a disabled first item above a separator; an empty title removes both.
+    // Shown as it is, as a disabled first item above a separator; an empty title removes both.
     void setTitle(const wxString& title);
     MenuItem* titleItem() const { return m_titleItem; }
     // -1 until an item was chosen.

@@ -5,6 +5,7 @@
 #include "ulvo_gui_wx_iconsourcesvg.h"
 #include "ulvo_gui_wx_iconwrappers.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_settingsproperty.h"
 #include "ulvo_stringarg.h"
 
@@ -111,7 +112,7 @@ std::unique_ptr<MenuPopup> AbstractFileBrowseEdit::historyMenu()
     const int width = m_edit->GetSize().GetWidth();
     for (const String& entry : m_history)
     {
-        menu->Append(ShortenPath(entry, width, dc),
+        menu->Append(escapeMnemonics(ShortenPath(entry, width, dc)),
                      [self = GuardedPtr<AbstractFileBrowseEdit>(this), entry]
                      {
                          if (!self)

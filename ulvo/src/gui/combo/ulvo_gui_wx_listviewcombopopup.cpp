@@ -79,14 +79,49 @@ wxSize ListViewComboPopup::DoGetBestSize() const
     const wxSize x = dc.GetTextExtent(wxS("X"));
     const int count = static_cast<int>(GetCount());
     const int widest = widestItemWidth(dc);
-    // As the toolkit's list sizes itself: a margin of three characters, three to ten rows, and
-    // never less than the toolkit needs for the frame and a scroll bar.
+    // As the toolkit's list sizes itself: a margin of three characters, three to ten whole rows
+    // inside the frame, and never less than the toolkit needs for the frame and a scroll bar.
     int least = 0;
     gtk_widget_get_preferred_height(m_widget, &least, nullptr);
     m_bestSize = wxSize(std::max(3 * x.x, widest) + 3 * x.x +
                             std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)),
-                        std::max((x.y + 4) * std::clamp(count, 3, 10), least));
+                        std::max(rowHeight(x.y + 4) * std::clamp(count, 3, 10) + frameHeight(), least));
     return m_bestSize;
+}
+
+// The list is not shown when its size is asked for, so its rows are measured as the toolkit
+// will lay them out: the tallest cell and the space between rows.
+int ListViewComboPopup::rowHeight(int fallback) const
+{
+    GtkTreeViewColumn* column = m_treeview != nullptr ? gtk_tree_view_get_column(m_treeview, 0) : nullptr;
+    if (column == nullptr)
+        return fallback;
+    int cellHeight = 0;
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+    for (GList* cell = cells; cell != nullptr; cell = cell->next)
+    {
+        int height = 0;
+        gtk_cell_renderer_get_preferred_height(GTK_CELL_RENDERER(cell->data), GTK_WIDGET(m_treeview), &height,
+                                               nullptr);
+        cellHeight = std::max(cellHeight, height);
+    }
+    g_list_free(cells);
+    if (cellHeight == 0)
+        return fallback;
+    int separator = 0;
+    gtk_widget_style_get(GTK_WIDGET(m_treeview), "vertical-separator", &separator, nullptr);
+    return cellHeight + separator;
+}
+
+int ListViewComboPopup::frameHeight() const
+{
+    GtkStyleContext* style = gtk_widget_get_style_context(m_widget);
+    const GtkStateFlags state = gtk_style_context_get_state(style);
+    GtkBorder border;
+    GtkBorder padding;
+    gtk_style_context_get_border(style, state, &border);
+    gtk_style_context_get_padding(style, state, &padding);
+    return border.top + border.bottom + padding.top + padding.bottom;
 }
 
 int ListViewComboPopup::widestItemWidth(wxDC& dc) const

@@ -43,6 +43,8 @@ private:
     void onLeftUp(wxMouseEvent& event);
     void onKeyDown(wxKeyEvent& event);
     int widestItemWidth(wxDC& dc) const;
+    int rowHeight(int fallback) const;
+    int frameHeight() const;
     void hover(int index);
     void choose();
 

@@ -3,6 +3,7 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_customdialog.h"
+#include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_panel.h"
@@ -14,11 +15,13 @@
 #include "ulvo_logging.h"
 #include "ulvo_stringarg.h"
 
+#include <gtk/gtk.h>
 #include <wx/msgdlg.h>
 #include <wx/stockitem.h>
 #include <wx/weakref.h>
 
 #include <mutex>
+#include <string>
 
 namespace ulvo::gui::wx::msgbox
 {
@@ -74,6 +77,47 @@ int showAndDestroy(Dialog* dialog)
     if (held)
         held->Destroy();
     return result;
+}
+
+// The toolkit sizes its box by the message alone, and the window manager cuts a longer title
+// short. While one lives, the box of that title is made as wide as its title bar needs when it
+// is shown: it is made inside the box's own modal run, so only its showing can be caught.
+class NativeBoxTitleWidth
+{
+public:
+    NativeBoxTitleWidth(const wxString& title, int width)
+        : m_title(title.utf8_string()), m_width(width), m_signal(g_signal_lookup("show", GTK_TYPE_WIDGET))
+    {
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &NativeBoxTitleWidth::onShow, this, nullptr);
+    }
+    ~NativeBoxTitleWidth() { g_signal_remove_emission_hook(m_signal, m_hook); }
+    NativeBoxTitleWidth(const NativeBoxTitleWidth&) = delete;
+    NativeBoxTitleWidth& operator=(const NativeBoxTitleWidth&) = delete;
+
+private:
+    static gboolean onShow(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        const auto* self = static_cast<const NativeBoxTitleWidth*>(data);
+        auto* shown = static_cast<GObject*>(g_value_get_object(&values[0]));
+        if (GTK_IS_MESSAGE_DIALOG(shown))
+        {
+            const char* title = gtk_window_get_title(GTK_WINDOW(shown));
+            if (title != nullptr && self->m_title == title)
+                gtk_widget_set_size_request(GTK_WIDGET(shown), self->m_width, -1);
+        }
+        return TRUE;
+    }
+
+    std::string m_title;
+    int m_width;
+    guint m_signal;
+    gulong m_hook = 0;
+};
+
+// Nor is the program's own box narrower than its title.
+void fitTitle(CustomDialog& dialog)
+{
+    dialog.mainSizer()->SetMinSize(wxSize(dialog.titleBarWidth(), -1));
 }
 
 // The art for the icon flags of a message-box style.
@@ -215,6 +259,7 @@ int AppMessageBox(const String& message, const String& caption, long style, wxWi
     int result = wxID_CANCEL;
     {
         const WindowDisabler disabler(owner);
+        const NativeBoxTitleWidth width(caption, owner != nullptr ? titleBarWidth(*owner, caption) : 0);
         result = dialog->ShowModal();
     }
     if (held)
@@ -234,6 +279,7 @@ int AppCustomMessageBox(const String& message, const Icon& icon, const TaskDialo
     beforeModal();
     auto* dialog = new CustomDialog(parentOrTop(parent), customBoxTitle(caption, displayName()), message);
     dialog->useMessageBoxLook();
+    fitTitle(*dialog);
     if (!icon.isEmpty())
         dialog->addIcon(icon);
     dialog->addButtons(buttons);
@@ -247,6 +293,7 @@ int AppDetailedMessageBox(const String& message, const String& details, const Ic
     logInfo("AppDetailedMessageBox: ", message);
     beforeModal();
     auto* dialog = new CustomDialog(parentOrTop(nullptr), displayName(), message);
+    fitTitle(*dialog);
     if (!icon.isEmpty())
         dialog->addIcon(icon);
     if (details.empty())
@@ -272,9 +319,11 @@ int AppDetailedMessageBox(const String& message, const String& details, const Ic
         wxBoxSizer* row = dialog->newRow(1, wxEXPAND | wxALL);
         row->Add(new RichTextEdit(dialog, details, wxTE_MULTILINE | wxTE_READONLY), 1, wxEXPAND | wxALL, 5);
         dialog->addButtons(buttons);
+        // Details shown from the start get room to be read; otherwise the box fits its text, and
+        // opening the details grows it.
+        dialog->setFitOnShow(false);
+        dialog->SetSize(ScaleSizeForDpi(dialog, wxSize(540, 320)));
     }
-    dialog->setFitOnShow(false);
-    dialog->SetSize(ScaleSizeForDpi(dialog, wxSize(540, 320)));
     dialog->Centre(wxBOTH);
     return showAndDestroy(dialog);
 }

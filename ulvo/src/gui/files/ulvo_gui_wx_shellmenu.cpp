@@ -1,4 +1,5 @@
 #include "ulvo_gui_wx_shellmenu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 
 #include "ulvo_datetime.h"
 #include "ulvo_fs_file.h"
@@ -95,7 +96,7 @@ public:
         const auto add = [&](const wchar_t* label, const String& value)
         {
             grid->Add(new wxStaticText(this, wxID_ANY, translate(label)));
-            grid->Add(new wxStaticText(this, wxID_ANY, value));
+            grid->Add(new wxStaticText(this, wxID_ANY, escapeMnemonics(value)));
         };
         fs::FileInfo info;
         const bool known = fs::getFileInfo(item.displayPath(), info);

@@ -73,15 +73,25 @@ void AbstractGrid::onViewportMouse(wxMouseEvent& event)
     int column = -1;
     spanOrigin(x, y, &row, &column);
 
-    if (m_toolTips && (row != m_toolTipRow || column != m_toolTipColumn) && row >= 0 && column >= 0)
+    if (event.Leaving())
     {
-        m_viewport->UnsetToolTip();
-        m_viewport->SetToolTip(cellToolTip(row, column));
-        if (!self)
-            return;
+        // Cells that change after the pointer left bring no tip back for it.
+        if (m_toolTips && m_toolTipRow >= 0 && m_toolTipColumn >= 0)
+            m_viewport->UnsetToolTip();
+        m_toolTipRow = m_toolTipColumn = -1;
     }
-    m_toolTipRow = row;
-    m_toolTipColumn = column;
+    else
+    {
+        if (m_toolTips && (row != m_toolTipRow || column != m_toolTipColumn) && row >= 0 && column >= 0)
+        {
+            m_viewport->UnsetToolTip();
+            m_viewport->SetToolTip(cellToolTip(row, column));
+            if (!self)
+                return;
+        }
+        m_toolTipRow = row;
+        m_toolTipColumn = column;
+    }
 
     int hoverRow = -1;
     int hoverColumn = -1;

@@ -3,10 +3,29 @@
 #include "ulvo_gui_wx_abstractgrid.h"
 #include "ulvo_messagedelegateserver.h"
 
+#include <gtk/gtk.h>
 #include <wx/weakref.h>
 
 namespace ulvo::gui::wx
 {
+
+namespace
+{
+
+// GTK asks for the tip of the widget under the pointer even while a menu holds the pointer, and
+// a menu opens beside the pointer: the cell's tip would come back over the menu. A grid out of
+// sight shows none either.
+gboolean noTipUnderAMenu(GtkWidget* widget, gint, gint, gboolean, GtkTooltip*, gpointer data)
+{
+    GtkWidget* grab = gtk_grab_get_current();
+    const bool menuOpen = grab != nullptr && GTK_IS_MENU_SHELL(grab);
+    if (!menuOpen && static_cast<GridViewport*>(data)->IsShownOnScreen())
+        return FALSE;
+    g_signal_stop_emission_by_name(widget, "query-tooltip");
+    return FALSE;
+}
+
+} // namespace
 
 GridViewport::GridViewport(AbstractGrid* grid, int style) : Panel(grid, style | wxWANTS_CHARS), m_grid(grid)
 {
@@ -29,6 +48,7 @@ GridViewport::GridViewport(AbstractGrid* grid, int style) : Panel(grid, style | 
     Bind(wxEVT_CHAR_HOOK, &GridViewport::onCharHook, this);
     Bind(wxEVT_KEY_DOWN, &GridViewport::onKeyDown, this);
     Bind(wxEVT_KEY_UP, &GridViewport::onKeyUp, this);
+    g_signal_connect(GetHandle(), "query-tooltip", G_CALLBACK(noTipUnderAMenu), this);
 }
 
 void GridViewport::ScrollWindow(int, int, const wxRect*)

@@ -281,16 +281,21 @@ void Dialog::recentreAroundFrame()
         DoCentre(m_centreDirection);
 }
 
-int Dialog::titleBarWidth() const
+int titleBarWidth(const wxWindow& window, const wxString& title)
 {
     // Title bars draw in bold, with an icon and three buttons of about a line's height each
     // and room between them.
-    const wxFont bold = GetFont().Bold();
+    const wxFont bold = window.GetFont().Bold();
     int width = 0;
     int height = 0;
-    GetTextExtent(GetTitle(), &width, &height, nullptr, nullptr, &bold);
+    window.GetTextExtent(title, &width, &height, nullptr, nullptr, &bold);
     constexpr int kDecorations = 6;
     return width + kDecorations * height;
+}
+
+int Dialog::titleBarWidth() const
+{
+    return wx::titleBarWidth(*this, GetTitle());
 }
 
 void Dialog::refit()

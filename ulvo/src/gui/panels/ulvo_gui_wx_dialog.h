@@ -21,6 +21,10 @@
 namespace ulvo::gui::wx
 {
 
+// The width a window manager's title bar needs to show `title` whole beside its icon and
+// buttons, measured in the font of `window`.
+int titleBarWidth(const wxWindow& window, const wxString& title);
+
 class Dialog : public wxDialog, public GuardedObject
 {
 public:

@@ -4,6 +4,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_bufferedpaintdc.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_mnemonics.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -51,15 +52,17 @@ void Label::setDoubleBuffered()
 
 void Label::SetLabel(const wxString& text)
 {
+    // Wrapping hands back the label it broke into lines, escaped already.
+    const wxString label = m_wrapping ? text : wxString(escapeMnemonics(text));
     if (m_buffer)
     {
-        if (text != GetLabel())
+        if (label != GetLabel())
             m_buffer->dirty = true;
         Refresh();
     }
     if (!m_wrapping)
         m_fullText = text;
-    wxGenericStaticText::SetLabel(text);
+    wxGenericStaticText::SetLabel(label);
 }
 
 bool Label::Enable(bool enable)
@@ -91,10 +94,15 @@ void Label::DoSetSize(int x, int y, int width, int height, int sizeFlags)
     Refresh();
 }
 
+wxSize Label::DoGetBestClientSize() const
+{
+    return MakeMeasuringDC(GetFont()).GetMultiLineTextExtent(GetLabelText());
+}
+
 void Label::wrapTo(int width, int height)
 {
     m_wrapping = true;
-    SetLabel(m_fullText);
+    SetLabel(escapeMnemonics(m_fullText));
     Wrap(width);
     const int needed = MakeMeasuringDC(GetFont()).GetMultiLineTextExtent(GetLabelText()).GetHeight();
     SetMinSize(wxSize(-1, needed));

@@ -2,7 +2,8 @@
 // The static text of the widget set: word wrapping at the width the sizer gives it, its own
 // drawing (owner-drawn, and always under the dark theme), an optional retained bitmap, and a
 // divider line after the text for section headings. Generic rather than native, since a GTK
-// label gets no paint events.
+// label gets no paint events. It shows its text as it is: a generic label takes no keyboard
+// mnemonic, and its texts are names, paths and messages whose "&" must not be lost.
 #include "ulvo_guarded.h"
 #include "ulvo_string.h"
 
@@ -39,12 +40,15 @@ public:
     // The text as the program set it, before wrapping broke its lines.
     const String& fullText() const { return m_fullText; }
 
+    // Every "&" is shown; GetLabel() answers the text with each "&" doubled.
     void SetLabel(const wxString& text) override;
     bool Enable(bool enable = true) override;
     void updateLayoutLater();
 
 protected:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+    // The toolkit measures the label with its doubled "&"; it shows one of each pair.
+    wxSize DoGetBestClientSize() const override;
 
     bool m_divider = false;
 

@@ -109,7 +109,8 @@ wxSize RotatedLabel::DoGetBestSize() const
 {
     wxClientDC dc(const_cast<RotatedLabel*>(this));
     dc.SetFont(GetFont().IsOk() ? GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    wxSize size = dc.GetTextExtent(wxStripMenuCodes(m_text));
+    // Measured as drawn: the text is shown as it is, "&" and all.
+    wxSize size = dc.GetTextExtent(m_text);
     if (m_angle == 90 || m_angle == 270)
         std::swap(size.x, size.y);
     const int margin = borderMargin(GetBorder());

@@ -5,6 +5,7 @@
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_iconwrappers.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_tabbar.h"
 #include "ulvo_stringarg.h"
 
@@ -610,7 +611,8 @@ std::unique_ptr<MenuPopup> TabBar::buildWindowListMenu()
     for (TabItem* tab : m_currentGroup->tabs)
     {
         const wxBitmap icon = windowListIcon(*tab, tab == m_currentTab);
-        menu->Append(tab->info.title, icon.IsOk() ? Icon(icon) : Icon(), selector(tab->info.page));
+        menu->Append(escapeMnemonics(tab->info.title), icon.IsOk() ? Icon(icon) : Icon(),
+                     selector(tab->info.page));
     }
     if (m_groups.empty())
         return menu;
@@ -620,9 +622,9 @@ std::unique_ptr<MenuPopup> TabBar::buildWindowListMenu()
         groups.push_back(group.get());
     for (TabGroup* group : groups)
     {
-        MenuPopup* sub = menu->AppendSubMenu(group->name, Icon());
+        MenuPopup* sub = menu->AppendSubMenu(escapeMnemonics(group->name), Icon());
         for (TabItem* tab : group->tabs)
-            sub->Append(tab->info.title, tab->info.icon, selector(tab->info.page));
+            sub->Append(escapeMnemonics(tab->info.title), tab->info.icon, selector(tab->info.page));
     }
     return menu;
 }
@@ -655,7 +657,7 @@ std::unique_ptr<MenuPopup> TabBar::buildGroupMenu()
         groups.push_back(group.get());
     for (TabGroup* group : groups)
     {
-        auto* item = new MenuItem(menu.get(), wxID_ANY, group->name);
+        auto* item = new MenuItem(menu.get(), wxID_ANY, escapeMnemonics(group->name));
         item->SetCheckable(true);
         item->setClosure(selectGroupOf(group->id));
         menu->wxMenu::Append(item);
