@@ -4,9 +4,13 @@
 #include "project_appproject.h"
 #include "project_mainframeservices.h"
 
+#include "log_channelinfo.h"
+#include "log_logfilemodel.h"
+
 #include "../fixtures/fixture_folder.h"
 #include "gui_pump.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,17 @@ inline bool awaitLoaded(AppProject& project, std::size_t count)
                 loaded += entry->logFile->getDataSource() && !entry->loading ? 1 : 0;
             return loaded >= count;
         });
+}
+
+// A maths channel of the project's own, of constant value, under the name.
+inline void addMathsChannel(AppProject& project, const ulvo::String& name)
+{
+    auto definition = std::make_shared<ryn::LogChannelInfo>();
+    definition->initMaths();
+    definition->flags.maths = 1;
+    definition->name = name;
+    definition->script = L"1";
+    project.logFileModel().addGlobalChannel(definition);
 }
 
 } // namespace projecttest

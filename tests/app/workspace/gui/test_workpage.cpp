@@ -73,7 +73,7 @@ TEST(ClipboardScan, OnlyMarkupWithoutContentMayComeBeforeTheComponentsElement)
         EXPECT_EQ(startsWithComponentsElement(c.text), c.yes) << ulvo::String(c.text);
 }
 
-TEST(FreeSpace, AWindowGoesWhereItFitsExactlyElseWhereItFitsElseToTheCorner)
+TEST(FreeSpace, AWindowGoesWhereItFitsExactlyElseWhereItFitsElseWhereItIsStaggered)
 {
     const std::vector<wxRect> one{{0, 0, 300, 200}};
     struct Case
@@ -83,12 +83,13 @@ TEST(FreeSpace, AWindowGoesWhereItFitsExactlyElseWhereItFitsElseToTheCorner)
         wxPoint expected;
     };
     for (const Case& c : {Case{{}, {300, 200}, {0, 0}}, Case{one, {501, 200}, {299, 0}},
-                          Case{one, {500, 200}, {0, 199}}, Case{one, {900, 200}, {20, 20}},
+                          Case{one, {500, 200}, {0, 199}}, Case{one, {900, 200}, {60, 40}},
                           // Four panes in a row leave many equal parts; duplicates must not matter.
                           Case{{{0, 0, 200, 100}, {199, 0, 200, 100}, {398, 0, 200, 100}, {597, 0, 200, 100}},
                                {200, 100},
                                {0, 99}}})
-        EXPECT_EQ(freeSpacePosition({800, 600}, c.taken, c.size), c.expected) << c.size.x << "x" << c.size.y;
+        EXPECT_EQ(freeSpacePosition({800, 600}, c.taken, c.size, {60, 40}), c.expected)
+            << c.size.x << "x" << c.size.y;
 }
 
 TEST(NewViewPlace, TheFirstViewFillsThePageAndLaterOnesShareItOrTakeFreeRoom)
