@@ -22,6 +22,7 @@
 #include "ulvo_gui_wx_columnwidths.h"
 #include "ulvo_gui_wx_dragdrop.h"
 #include "ulvo_gui_wx_gridcellrenderer.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_namelistdata.h"
 #include "ulvo_gui_wx_resourceicons.h"
@@ -107,8 +108,9 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
     m_grid->setBackground(ulvo::gui::wx::SmartColour("Preferences/GridBackground"));
     m_grid->setLineColour(ulvo::gui::wx::SmartColour("Preferences/GridLine"));
     m_grid->setTextColour(ulvo::gui::wx::SmartColour("Preferences/GridText"));
-    m_grid->setModel(&m_model);
+    // Before the model makes the grid's first columns, which take the width then in force.
     m_grid->setDefaultColumnWidth(static_cast<float>(FromDIP(kChannelListDefaultWidth)));
+    m_grid->setModel(&m_model);
     m_grid->setColWidth(0, static_cast<float>(FromDIP(kChannelListNameWidth)));
     m_grid->setColAlignment(wxALIGN_LEFT, 0);
     m_header = new ChannelsViewHeader(this, m_grid);
@@ -127,6 +129,13 @@ ChannelsView::ChannelsView(wxWindow* parent) : AppPanel(parent, 0, L"ChannelsVie
                                   });
     m_model.changedSignal().connect(this, [this](const ulvo::ModelSelection&, const ulvo::Model*)
                                     { fitNameColumn(); });
+    // After the grid has laid out its viewport for the new size.
+    m_grid->viewport()->Bind(wxEVT_SIZE,
+                             [this](wxSizeEvent& event)
+                             {
+                                 event.Skip();
+                                 CallAfter([this] { fitNamesBesideLayers(); });
+                             });
     m_grid->clicked.connect(this, [this](ulvo::ModelIndex index) { announceChannel(index.row()); });
     m_grid->selectionChanged.connect(this, [this](ulvo::ModelSelection& selection)
                                      { announceChannel(selection.first().row()); });
@@ -275,27 +284,48 @@ void ChannelsView::fillCell(ulvo::gui::wx::GridCellRenderInfo& info)
 void ChannelsView::fitNameColumn()
 {
     const int rows = m_model.rowCount();
-    if (m_nameWidthChosen || rows == m_fittedRows)
+    const int columns = m_model.columnCount();
+    if (m_nameWidthChosen || (rows == m_fittedRows && columns == m_fittedColumns))
         return;
-    m_fittedRows = rows;
-    wxClientDC dc(m_grid);
-    dc.SetFont(m_grid->GetFont());
-    int widest = FromDIP(kChannelListNameWidth);
-    for (int row = 0; row < rows; ++row)
+    m_fittedColumns = columns;
+    if (rows != m_fittedRows)
     {
-        const wxRect cell(0, 0, 0, 0);
-        ulvo::gui::wx::GridCellRenderInfo info(*m_grid, dc, cell, row, 0, 0);
-        info.text = m_model.text(ulvo::ModelIndex(row, 0), 5);
-        widest = std::max(widest, m_renderer->bestWidth(info));
+        m_fittedRows = rows;
+        wxClientDC dc(m_grid);
+        dc.SetFont(m_grid->GetFont());
+        int widest = FromDIP(kChannelListNameWidth);
+        for (int row = 0; row < rows; ++row)
+        {
+            const wxRect cell(0, 0, 0, 0);
+            ulvo::gui::wx::GridCellRenderInfo info(*m_grid, dc, cell, row, 0, 0);
+            info.text = m_model.text(ulvo::ModelIndex(row, 0), 5);
+            widest = std::max(widest, m_renderer->bestWidth(info));
+        }
+        m_namesWidth = std::min(widest, FromDIP(kChannelListNameWidthLimit));
+        // A pane made for the view takes the room its columns need.
+        const ulvo::gui::GridAxis& axis = *m_grid->columnAxis();
+        const int width = axis.totalSize() - axis.itemPosition(1) + m_namesWidth +
+                          wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_grid);
+        setBestSize(std::max(FromDIP(kChannelListBestWidth), width), FromDIP(kChannelListBestHeight));
     }
-    widest = std::min(widest, FromDIP(kChannelListNameWidthLimit));
+    fitNamesBesideLayers();
+}
+
+void ChannelsView::fitNamesBesideLayers()
+{
+    if (m_nameWidthChosen || m_namesWidth == 0)
+        return;
+    const ulvo::gui::GridAxis& axis = *m_grid->columnAxis();
+    const int layers = axis.totalSize() - axis.itemPosition(1);
+    // Before the first layout the viewport has no width yet: the names take theirs.
+    const int shown = m_grid->viewport()->GetClientSize().x;
+    const int room = shown > 0 ? shown - layers : m_namesWidth;
+    const int width = std::clamp(room, FromDIP(kChannelListDefaultWidth), m_namesWidth);
+    if (width == static_cast<int>(axis.itemSize(0)))
+        return;
     m_fittingNames = true;
-    m_grid->setColWidth(0, static_cast<float>(widest));
+    m_grid->setColWidth(0, static_cast<float>(width));
     m_fittingNames = false;
-    // A pane made for the view takes the room its columns need.
-    const int columns =
-        m_grid->columnAxis()->totalSize() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_grid);
-    setBestSize(std::max(FromDIP(kChannelListBestWidth), columns), FromDIP(kChannelListBestHeight));
 }
 
 ulvo::String ChannelsView::headerText(int column) const

@@ -117,6 +117,9 @@ private:
     // Widens the name column to the longest listed name, up to a limit, until the user or a
     // restored layout has chosen its width.
     void fitNameColumn();
+    // The names give way to the layer columns, down to a layer column's width, so that a layer
+    // added after the pane was made shows beside them; cut names read whole in the tool-tip.
+    void fitNamesBesideLayers();
 
     ryn::ChannelViewModel m_model;
     ulvo::gui::wx::ModelGrid* m_grid = nullptr;
@@ -130,6 +133,9 @@ private:
     bool m_nameWidthChosen = false;
     bool m_fittingNames = false;
     int m_fittedRows = -1;
+    int m_fittedColumns = -1;
+    // What the longest name needs, up to the limit.
+    int m_namesWidth = 0;
 };
 
 // The one channel list of the main frame, moved under whichever pane shows it.

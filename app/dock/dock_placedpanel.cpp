@@ -110,7 +110,6 @@ MainDockPanelPlaced::~MainDockPanelPlaced()
     if (wxFrame* overlay = m_selectionFrame.get())
         overlay->Destroy();
     m_components.clear();
-    m_stacking.clear();
 }
 
 bool MainDockPanelPlaced::Show(bool show)
@@ -218,7 +217,6 @@ bool MainDockPanelPlaced::addComponent(DockComponent& component, bool several)
     if (DockComponent* parent = component.parent())
         parent->removeChild(&component);
     m_components.push_back(keep);
-    m_stacking.insert(m_stacking.begin(), ulvo::GuardedPtr<DockComponent>(&component));
     component.setDockPanel(this);
     component.setParent(this);
     component.updateSizeLimits();
@@ -337,7 +335,6 @@ void MainDockPanelPlaced::serialize(ulvo::Archive& archive)
 void MainDockPanelPlaced::appendLoaded(const DockComponentRef& component)
 {
     m_components.push_back(component);
-    m_stacking.insert(m_stacking.begin(), ulvo::GuardedPtr<DockComponent>(component.get()));
 }
 
 void MainDockPanelPlaced::afterSerialize(ulvo::Archive& archive)
@@ -408,11 +405,6 @@ void MainDockPanelPlaced::replaceChild(DockComponent* oldChild, DockComponent* n
             newChild->setDockPanel(this);
             newChild->setParent(this);
         }
-        for (auto& stacked : m_stacking)
-        {
-            if (stacked.get() == oldChild)
-                stacked = newChild;
-        }
     }
     else if (m_pruning)
     {
@@ -426,17 +418,10 @@ void MainDockPanelPlaced::replaceChild(DockComponent* oldChild, DockComponent* n
     {
         std::erase_if(m_components,
                       [oldChild](const DockComponentRef& entry) { return entry.get() == oldChild; });
-        forgetStacking(oldChild);
     }
     if (!m_pruning)
         layout();
     notifyLayoutChanged();
-}
-
-void MainDockPanelPlaced::forgetStacking(const DockComponent* component)
-{
-    std::erase_if(m_stacking,
-                  [component](const auto& stacked) { return !stacked || stacked.get() == component; });
 }
 
 void MainDockPanelPlaced::prune()
@@ -450,25 +435,25 @@ void MainDockPanelPlaced::prune()
             component->prune();
     }
     std::erase_if(m_components, [](const DockComponentRef& entry) { return !entry; });
-    forgetStacking(nullptr);
     m_pruning = wasPruning;
 }
 
 DockComponent* MainDockPanelPlaced::componentAt(int x, int y, DockComponent* exclude)
 {
+    // As the user sees them: a pane raised by the keyboard or its caption is on top.
+    const std::vector<wxWindow*> stacked = ulvo::gui::wx::childrenTopFirst(*clientWindow());
     DockComponent* best = nullptr;
-    std::size_t bestLevel = m_stacking.size();
-    for (const DockComponentRef& component : m_components)
+    auto bestLevel = stacked.end();
+    // The last added first among equals, as they were made.
+    for (auto component = m_components.rbegin(); component != m_components.rend(); ++component)
     {
-        if (!component)
+        if (!*component)
             continue;
-        DockComponent* hit = component->componentAt(x, y, exclude);
-        if (!hit || !isOnCanvas(*component))
+        DockComponent* hit = (*component)->componentAt(x, y, exclude);
+        if (!hit || !isOnCanvas(**component))
             continue;
-        const auto stacked = std::find_if(m_stacking.begin(), m_stacking.end(),
-                                          [&component](const auto& s) { return s.get() == component.get(); });
-        const auto level = static_cast<std::size_t>(stacked - m_stacking.begin());
-        if (level < bestLevel)
+        const auto level = std::find(stacked.begin(), stacked.end(), (*component)->componentWindow());
+        if (!best || level < bestLevel)
         {
             best = hit;
             bestLevel = level;
@@ -525,8 +510,6 @@ void MainDockPanelPlaced::raiseComponent(DockComponent* component)
     if (!component)
         return;
     component->raise();
-    forgetStacking(component);
-    m_stacking.insert(m_stacking.begin(), ulvo::GuardedPtr<DockComponent>(component));
 }
 
 DockComponent* MainDockPanelPlaced::ownMovedComponent(IDragDockSource& source)

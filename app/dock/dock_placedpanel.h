@@ -138,13 +138,10 @@ private:
     wxSize virtualSize() const;
     void updateFractionsOf(DockComponent& component);
     void recomputeFractionsFromUnion();
-    void forgetStacking(const DockComponent* component);
 
     wxScrolledWindow* m_canvas = nullptr;
     DockComponentList m_components;
     std::unique_ptr<DockHintTracker> m_hintTracker;
-    // Top-most first; the toolkit does not tell the stacking of sibling windows.
-    std::vector<ulvo::GuardedPtr<DockComponent>> m_stacking;
     wxPoint m_dragStart;
     wxPoint m_dropPosition{-1, -1};
     bool m_pruning = false;

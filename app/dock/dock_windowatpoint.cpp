@@ -2,6 +2,8 @@
 
 #include "dock_overlay.h"
 
+#include "ulvo_gui_wx_stackedchildren.h"
+
 #include <gtk/gtk.h>
 #include <wx/bookctrl.h>
 #include <wx/toplevel.h>
@@ -51,10 +53,8 @@ struct WindowScreenPositions::Search
     {
         const auto* book = dynamic_cast<wxBookCtrlBase*>(window);
         wxWindow* page = book ? book->GetCurrentPage() : nullptr;
-        const wxWindowList& children = window->GetChildren();
-        for (auto node = children.GetLast(); node; node = node->GetPrevious())
+        for (wxWindow* child : ulvo::gui::wx::childrenTopFirst(*window))
         {
-            wxWindow* child = node->GetData();
             if (child->IsTopLevel())
             {
                 if (wxWindow* found = inTopLevel(child))

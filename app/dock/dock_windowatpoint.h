@@ -16,8 +16,8 @@ class wxWindow;
 class WindowScreenPositions
 {
 public:
-    // The innermost shown window whose screen rectangle holds the point, the most recently added
-    // sibling first; none when only overlays, `exclude` or nothing lie there.
+    // The innermost shown window whose screen rectangle holds the point, the top-most sibling
+    // first; none when only overlays, `exclude` or nothing lie there.
     wxWindow* windowAt(const wxPoint& screenPoint, const wxWindow* exclude = nullptr);
     // As the toolkit reports them: a window's rectangle starts at its client area's origin.
     wxRect rectOf(wxWindow* window);

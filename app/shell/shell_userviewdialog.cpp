@@ -19,6 +19,7 @@
 #include "ulvo_gui_wx_filedialog.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_stackedchildren.h"
 #include "ulvo_gui_wx_treegrid.h"
 #include "ulvo_stringarg.h"
 
@@ -319,7 +320,7 @@ WorkPage* UserViewConfigDialog::freePageAreaAt(const wxPoint& screen) const
     if (page == nullptr || frame->project() == nullptr)
         return nullptr;
     // The area itself, not a view placed on it.
-    return wxFindWindowAtPoint(screen) == page->clientWindow() ? page : nullptr;
+    return ulvo::gui::wx::findWindowAtPoint(screen) == page->clientWindow() ? page : nullptr;
 }
 
 AppProject* UserViewConfigDialog::project() const
@@ -405,7 +406,8 @@ void UserViewConfigDialog::finished(bool nothingDropped, ulvo::gui::wx::DragInfo
     m_grid->viewport()->SetCursor(wxCursor(wxCURSOR_ARROW));
     SetCursor(wxCursor(wxCURSOR_ARROW));
     m_cursor = wxCURSOR_ARROW;
-    if (nothingDropped)
+    // A click drags nothing: the row its press selected stays selected.
+    if (nothingDropped && m_dragged.isValid())
         select(m_dragged);
     m_dragged = ulvo::ModelIndex();
 }

@@ -10,6 +10,7 @@
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_mnemonics.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_stackedchildren.h"
 #include "ulvo_gui_wx_tabbar.h"
 #include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_gui_wx_treegrid.h"
@@ -302,7 +303,7 @@ void WindowsListDialog::dragStarted(ulvo::gui::wx::DragInfo& info)
 
 void WindowsListDialog::dragMoved(ulvo::gui::wx::DragInfo& info)
 {
-    wxWindow* under = wxFindWindowAtPoint(info.current);
+    wxWindow* under = ulvo::gui::wx::findWindowAtPoint(info.current);
     m_droppable = m_dragKind != DragNone && under && navigationWindowWithin(under, m_grid);
     m_grid->clearDropIndicators();
     m_target = DropTarget();

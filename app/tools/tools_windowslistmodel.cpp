@@ -154,16 +154,18 @@ ulvo::ModelIndex WindowsListModel::indexOfPage(wxWindow* page) const
 
 ulvo::ModelIndex WindowsListModel::index(int row, int column, const ulvo::ModelIndex& owner) const
 {
-    if (row < 0 || column != 0)
+    // The whole row (column -1) too: the dialog's grid selects rows, and a press selects nothing
+    // when the row has no index.
+    if (row < 0 || (column != 0 && column != -1))
         return ulvo::ModelIndex::invalid;
     switch (kindOf(owner))
     {
     case Kind::None:
-        return owner.isValid() ? ulvo::ModelIndex::invalid : ulvo::ModelIndex(row, 0);
+        return owner.isValid() ? ulvo::ModelIndex::invalid : ulvo::ModelIndex(row, column);
     case Kind::Group:
-        return ulvo::ModelIndex(row, 0, new WindowsListModelPrivate(*groupIdAt(owner), nullptr));
+        return ulvo::ModelIndex(row, column, new WindowsListModelPrivate(*groupIdAt(owner), nullptr));
     case Kind::Tab:
-        return ulvo::ModelIndex(row, 0, new WindowsListModelPrivate(ulvo::Uuid(), pageAt(owner)));
+        return ulvo::ModelIndex(row, column, new WindowsListModelPrivate(ulvo::Uuid(), pageAt(owner)));
     case Kind::Window:
         return ulvo::ModelIndex::invalid;
     }

@@ -2,8 +2,8 @@
 // Menus chosen from as a user does on the test display: each menu that opens is answered along a
 // path of entry texts, with the pointer or with Down and Return.
 #include "gui_pump.h"
+#include "pointer_clicks.h"
 #include "x_test_keyboard.h"
-#include "x_test_pointer.h"
 
 #include <wx/app.h>
 #include <wx/event.h>
@@ -32,19 +32,6 @@ inline wxPoint screenCentre(GtkWidget* widget)
     int topEdge = 0;
     gdk_window_get_origin(gtk_widget_get_window(top), &left, &topEdge);
     return {left + x, topEdge + y};
-}
-
-inline void pointerTo(const wxPoint& at)
-{
-    XTestPointer::moveTo(at.x, at.y);
-    pumpGuiUntil([&] { return wxGetMousePosition() == at; });
-}
-
-inline void clickAt(const wxPoint& at)
-{
-    pointerTo(at);
-    XTestPointer::press(1);
-    XTestPointer::release(1);
 }
 
 // Walks the menus that open along a path of entry texts, one entry a menu. Keeps each menu's texts
@@ -98,7 +85,7 @@ public:
                     XTestKeyboard::tap("Return");
                 }
                 else if (hover)
-                    pointerTo(screenCentre(entry));
+                    movePointerTo(screenCentre(entry));
                 else
                     clickAt(screenCentre(entry));
             });

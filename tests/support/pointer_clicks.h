@@ -42,6 +42,24 @@ inline bool doubleClickAt(const wxPoint& screen, const std::function<bool()>& le
            play({{1, false, 40}});
 }
 
+// Pressed at `from`, carried to `to` in small steps, each reached before the next, and let go there
+// once `ready` holds (the target offers to take what is dragged); false when it never does.
+inline bool dragWithPointer(const wxPoint& from, const wxPoint& to, const std::function<bool()>& ready)
+{
+    if (!movePointerTo(from) || !play({{1, true, 0}}))
+        return false;
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step)
+        if (!movePointerTo(from + (to - from) * step / steps))
+            break;
+    // The drag may have started from its timer after the last step; a move it sees after that
+    // shows it where the pointer is.
+    const bool offered =
+        pumpGuiUntil([&] { return movePointerTo(to + wxPoint(1, 0)) && movePointerTo(to) && ready(); });
+    play({{1, false, 40}});
+    return offered;
+}
+
 // A place once the window manager stopped moving it: the same twice, 100 ms apart.
 inline wxRect settledRect(const std::function<wxRect()>& rectOf)
 {

@@ -220,6 +220,8 @@ BarViewConfigColours::BarViewConfigColours(wxWindow* parent, BarGauge& gauge)
     m_grid->setEditorFactory(m_model.get());
     gauge.defineColourProperties(*m_model, nullptr);
     m_grid->setModel(m_model.get());
+    // The dialog's width is the General page's otherwise, too narrow for "Preferences/GaugeAlarmBackground".
+    m_grid->setMinWidthShowingValues();
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(m_grid, 1, wxEXPAND);
     SetSizer(column);

@@ -10,6 +10,7 @@
 #include "ulvo_archive.h"
 #include "ulvo_boundproperty.h"
 #include "ulvo_gui_colours.h"
+#include "ulvo_gui_textfit.h"
 #include "ulvo_gui_wx_smartvalueproperties.h"
 #include "ulvo_gui_wx_textcache.h"
 #include "ulvo_propertymodel.h"
@@ -450,8 +451,11 @@ void FFTViewPanel::drawNotice(wxDC& dc, const ulvo::String& text)
 {
     if (text.empty() || m_plotRect.IsEmpty())
         return;
+    // A long channel name in a narrow view would lose both ends of a centred line.
+    const wxRect inside = wxRect(m_plotRect).Deflate(FromDIP(4), 0);
+    const std::vector<ulvo::String> lines = ulvo::wrapTextToWidth(text, inside.width, dc);
     wxDCClipper clip(dc, m_plotRect);
-    dc.DrawLabel(text, m_plotRect, wxALIGN_CENTRE);
+    dc.DrawLabel(ulvo::String::join(lines, L"\n"), inside, wxALIGN_CENTRE);
 }
 
 void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
@@ -481,11 +485,16 @@ void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     const ulvo::String xTitle = ulvo::translate(L"Frequency [Hz]");
     const wxSize xExtent = ulvo::gui::wx::TextCache::shared().extent(dc, xTitle);
     const int bottom = GetClientSize().y - 3 - xExtent.y;
-    ulvo::gui::wx::TextCache::shared().draw(dc, xTitle, m_plotRect.x + (m_plotRect.width - xExtent.x) / 2,
-                                            bottom);
+    const int xTitleLeft = m_plotRect.x + (m_plotRect.width - xExtent.x) / 2;
+    ulvo::gui::wx::TextCache::shared().draw(dc, xTitle, xTitleLeft, bottom);
     if (!m_settings.channel.empty())
+    {
+        // The channel's label shares the title's line and gives way before it.
+        const ulvo::String label =
+            m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_settings.channel));
         ulvo::gui::wx::TextCache::shared().draw(
-            dc, m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_settings.channel)), 5, bottom);
+            dc, ulvo::gui::wx::shortenToWidth(label, xTitleLeft - 5 - FromDIP(6), dc), 5, bottom);
+    }
     const ulvo::String yTitle = ulvo::translate(L"Power Spectral Density");
     const wxSize yExtent = ulvo::gui::wx::TextCache::shared().extent(dc, yTitle);
     ulvo::gui::wx::TextCache::shared().drawRotated(dc, yTitle, 2,

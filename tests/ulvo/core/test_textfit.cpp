@@ -171,6 +171,31 @@ TEST(FitPathToWidth, ForwardSlashesAndNoSeparator)
     EXPECT_EQ(fitPathToWidth(L"short", 60, tenPerCharacter, TrimSide::End), String(L"short"));
 }
 
+TEST(WrapTextToWidth, FillsEachLineWithTheWordsThatFit)
+{
+    const struct
+    {
+        const wchar_t* text;
+        int width;
+        std::vector<String> lines;
+    } cases[] = {
+        {L"No channel 'Damper FL' in the log", 400, {L"No channel 'Damper FL' in the log"}},
+        {L"No channel 'Damper FL' in the log", 110, {L"No channel", L"'Damper FL'", L"in the log"}},
+        {L"No channel 'Damper FL' in the log", 100, {L"No channel", L"'Damper", L"FL' in the", L"log"}},
+        // Blanks between words count once; line ends break.
+        {L"  a   b  ", 30, {L"a b"}},
+        {L"a b\nc", 100, {L"a b", L"c"}},
+        // A word too wide for a line of its own is shortened.
+        {L"ab abcdefgh cd", 50, {L"ab", L"abcd\u2026", L"cd"}},
+        {L"abcdef", 5, {L"a\u2026"}},
+        {L"", 50, {}},
+        {L"abc", -1, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapTextToWidth(String(c.text), c.width, tenPerCharacter), c.lines)
+            << String(c.text) << " in " << c.width;
+}
+
 TEST(PercentEncode, UnreservedBytesStay)
 {
     EXPECT_EQ(percentEncode("a b&c"), "a%20b%26c");

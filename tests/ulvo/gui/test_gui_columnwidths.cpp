@@ -1,3 +1,4 @@
+#include "ulvo_archivexml.h"
 #include "ulvo_gridaxisvariable.h"
 #include "ulvo_gui_wx_columnwidths.h"
 
@@ -117,6 +118,33 @@ TEST(ColumnWidthsTest, HostileWidthsStayWithinBounds)
     }
     EXPECT_EQ(ulvo::gui::wx::boundedColumnWidth(std::numeric_limits<float>::quiet_NaN(), 10), 10);
     EXPECT_EQ(ulvo::gui::wx::boundedColumnWidth(std::numeric_limits<float>::infinity(), 10), most);
+}
+
+TEST(ColumnWidthsTest, OnePerColumnTakesOnlyAListOfTheAxisLength)
+{
+    struct Case
+    {
+        const wchar_t* attributes;
+        std::vector<float> widths;
+    };
+    const Case cases[] = {
+        {L"total=\"90\" widths=\"30;60;20\"", {30, 60, 20}},
+        {L"widths=\"1;1\" widths_dp=\"20;40;60\"", {30, 60, 90}},
+        // Stored from another column set.
+        {L"total=\"90\" widths=\"30;60\"", {50, 50, 50}},
+        {L"widths_dp=\"20;40;20;80\"", {50, 50, 50}},
+        {L"total=\"0\" widths=\"\"", {50, 50, 50}},
+    };
+    for (const Case& c : cases)
+    {
+        GridAxisVariable axis = axisOf({50, 50, 50});
+        ulvo::ArchiveXml archive(ulvo::Archive::kLoading);
+        archive.fromString(colsText(c.attributes));
+        const bool read = ulvo::gui::wx::serializeColumnWidths(L"cols", axis, 144, archive,
+                                                               ulvo::gui::wx::StoredWidths::OnePerColumn);
+        EXPECT_EQ(read, c.widths != widthsOf(axisOf({50, 50, 50}))) << c.attributes;
+        EXPECT_EQ(widthsOf(axis), c.widths) << c.attributes;
+    }
 }
 
 TEST(ColumnWidthsTest, BadTextsChangeNothing)

@@ -197,6 +197,37 @@ String fitTextToWidth(const String& text, int width, const TextWidth& measure)
     return fitted;
 }
 
+std::vector<String> wrapTextToWidth(const String& text, int width, const TextWidth& measure)
+{
+    std::vector<String> lines;
+    if (width < 0)
+        return lines;
+    std::vector<String> paragraphs;
+    String::split(paragraphs, text, L'\n', true);
+    for (const String& paragraph : paragraphs)
+    {
+        std::vector<String> words;
+        String::split(words, paragraph, L' ');
+        String line;
+        for (const String& word : words)
+        {
+            const String joined = line.empty() ? word : line + L' ' + word;
+            if (measure(joined) <= width)
+            {
+                line = joined;
+                continue;
+            }
+            if (!line.empty())
+                lines.push_back(line);
+            line = word.length() <= 1 || measure(word) <= width
+                       ? word
+                       : fittingHeadWithEllipsis(word, word.length() - 1, width, measure);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 String fitPathToWidth(const String& path, int width, const TextWidth& measure, TrimSide side)
 {
     if (width < 0)

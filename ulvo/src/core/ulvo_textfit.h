@@ -39,6 +39,11 @@ String fitTextToWidth(const String& text, int width, const TextWidth& measure);
 // again: the cut is found from the heads' widths and only the shortened text is measured.
 void fitTextToWidth(String& text, int width, const TextWidth& measure, const TextHeadWidths& headWidths);
 
+// The text broken at blanks and line ends into lines that each fit `width`, as many words to a
+// line as fit; a word wider than the width has a line of its own, shortened with the ellipsis.
+// A negative width gives no line.
+std::vector<String> wrapTextToWidth(const String& text, int width, const TextWidth& measure);
+
 // Keeps the first folder and the file name whole where they fit and shortens the folders between
 // them from `side`, marking the cut with the ellipsis.
 String fitPathToWidth(const String& path, int width, const TextWidth& measure, TrimSide side);

@@ -29,6 +29,11 @@ String fitPathToWidth(const String& path, int width, const wxDC& dc, TrimSide si
     return fitPathToWidth(path, width, widthOn(dc), side);
 }
 
+std::vector<String> wrapTextToWidth(const String& text, int width, const wxDC& dc)
+{
+    return wrapTextToWidth(text, width, widthOn(dc));
+}
+
 } // namespace ulvo
 
 namespace ulvo::gui::wx

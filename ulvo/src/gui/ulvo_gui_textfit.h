@@ -11,6 +11,7 @@ namespace ulvo
 void fitTextToWidth(String& text, int width, const wxDC& dc);
 String fitTextToWidth(const String& text, int width, const wxDC& dc);
 String fitPathToWidth(const String& path, int width, const wxDC& dc, TrimSide side);
+std::vector<String> wrapTextToWidth(const String& text, int width, const wxDC& dc);
 
 } // namespace ulvo
 

@@ -209,6 +209,11 @@ void PropertyWeakProxy::drawValue(gui::wx::IGridCellRenderer& renderer, gui::wx:
         drawDefaultPropertyCell(renderer, info);
 }
 
+int PropertyWeakProxy::valueCellWidth(gui::wx::GridCellRenderInfo& info)
+{
+    return m_target ? m_target->valueCellWidth(info) : 0;
+}
+
 bool PropertyWeakProxy::isDefault() const
 {
     return m_target ? m_target->isDefault() : true;

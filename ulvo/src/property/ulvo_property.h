@@ -86,6 +86,9 @@ public:
     // Destroys the editor later, on the GUI thread.
     virtual void releaseEditor(Model* model, wxWindow* editor);
     virtual void drawValue(gui::wx::IGridCellRenderer& renderer, gui::wx::GridCellRenderInfo& info);
+    // The width of the cell that shows the value whole as drawValue draws it; 0 where the cell
+    // shows its text alone, which the renderer measures.
+    virtual int valueCellWidth(gui::wx::GridCellRenderInfo&) { return 0; }
     virtual bool isDefault() const = 0;
     // Whether a saved model writes the property.
     virtual bool isStored() const { return !isDefault(); }
@@ -185,6 +188,7 @@ public:
     wxWindow* createEditor(const PropertyEditorParams& params) override;
     void releaseEditor(Model* model, wxWindow* editor) override;
     void drawValue(gui::wx::IGridCellRenderer& renderer, gui::wx::GridCellRenderInfo& info) override;
+    int valueCellWidth(gui::wx::GridCellRenderInfo& info) override;
     bool isDefault() const override;
     bool isStored() const override;
     bool isEditable() const override;

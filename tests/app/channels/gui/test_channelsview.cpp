@@ -242,7 +242,10 @@ TEST_F(ChannelsViewTest, TheNameColumnFitsTheLongestNameUpToALimitAndKeepsAChose
     EXPECT_EQ(grid.cellToolTip(row, 0), ulvo::String(L"Brake Pressure Front Left Caliper"));
     EXPECT_EQ(mainFrame.count("modified"), marks) << "fitting is not an edit";
 
-    // Beyond the limit the column stops; a width the user chose stays.
+    // Beyond the limit the column stops, in a view with room for it beside the layer's column; a
+    // width the user chose stays.
+    frame->SetSize(wxSize(view->FromDIP(360) + 200, 360));
+    frame->Layout();
     view->setProject(nullptr);
     project.closeAllLogFiles();
     const std::string second = folder / "endless.wnlog";

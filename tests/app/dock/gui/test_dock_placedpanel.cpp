@@ -1,5 +1,6 @@
 #include "dock_gui_support.h"
 
+#include "dock_caption.h"
 #include "dock_dockedwindow.h"
 #include "dock_dockedwindowpanel.h"
 #include "dock_overlay.h"
@@ -12,6 +13,7 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_menu.h"
+#include "ulvo_gui_wx_namelistdata.h"
 
 #include <gtest/gtest.h>
 #include <wx/panel.h>
@@ -136,19 +138,6 @@ TEST_F(PlacedPanelTest, StretchModeScalesWithThePageAndFreezesAnAxisAtAMinimum)
     resizeCanvas({1001, 801});
     EXPECT_EQ(left->rect(), wxRect(0, 0, 500, 400));
     EXPECT_EQ(right->rect(), wxRect(500, 400, 501, 401));
-}
-
-TEST_F(PlacedPanelTest, TheTopmostOfOverlappingPanesIsHitAndRaisingChangesIt)
-{
-    const DockComponentRef a = drop({0, 0}, {300, 300});
-    const DockComponentRef b = drop({100, 100}, {300, 300});
-    const DockComponentRef c = drop({200, 200}, {300, 300});
-    EXPECT_EQ(page->componentAt(250, 250, nullptr), c.get());
-    EXPECT_EQ(page->componentAt(150, 150, nullptr), b.get());
-    page->raiseComponent(a.get());
-    EXPECT_EQ(page->componentAt(250, 250, nullptr), a.get());
-    EXPECT_EQ(page->componentAt(250, 250, a.get()), c.get());
-    EXPECT_EQ(page->componentAt(700, 700, nullptr), nullptr);
 }
 
 TEST_F(PlacedPanelTest, ProgrammaticScrollToTheOriginLeavesTheView)
@@ -458,6 +447,21 @@ protected:
     std::unique_ptr<docktest::ProgramApp> program;
 };
 
+TEST_F(PlacedPaneTest, TheTopmostOfOverlappingPanesIsHitAndRaisingChangesIt)
+{
+    DockedWindow* a = dropPane({0, 0}, {300, 300});
+    DockedWindow* b = dropPane({100, 100}, {300, 300});
+    DockedWindow* c = dropPane({200, 200}, {300, 300});
+    page->layout();
+    settle();
+    EXPECT_EQ(page->componentAt(250, 250, nullptr), c);
+    EXPECT_EQ(page->componentAt(150, 150, nullptr), b);
+    page->raiseComponent(a);
+    EXPECT_EQ(page->componentAt(250, 250, nullptr), a);
+    EXPECT_EQ(page->componentAt(250, 250, a), c);
+    EXPECT_EQ(page->componentAt(700, 700, nullptr), nullptr);
+}
+
 TEST_F(PlacedPaneTest, APaneMovesWithThePointerAtOnce)
 {
     DockedWindow* pane = dropPane({100, 100}, {200, 150});
@@ -523,6 +527,111 @@ TEST_F(PlacedPaneTest, ARaisedPaneIsDrawnOnTopAndTakesTheClicksWhereItShows)
     const wxPoint upperOnly = upper->GetScreenRect().GetBottomRight() - wxPoint(20, 20);
     EXPECT_EQ(shownAt(upperOnly), *wxBLUE);
     EXPECT_EQ(clickedAt(upperOnly), upper);
+}
+
+// Offers names from a press on it, as the channel list does, and drops them where the pointer
+// lets go of them.
+class NameSource : public wxPanel, public ulvo::gui::wx::IDragHandler, public ulvo::gui::wx::IDragSource
+{
+public:
+    explicit NameSource(wxWindow* parent) : wxPanel(parent)
+    {
+        Bind(wxEVT_LEFT_DOWN,
+             [this](wxMouseEvent& event)
+             {
+                 ulvo::gui::wx::DragEventHandler::instance().beginDrag(
+                     this, 1, ClientToScreen(event.GetPosition()), this, this);
+             });
+    }
+    wxDataObject* dataObject() override { return &m_names; }
+    void dragDone(bool) override {}
+    bool drop(bool cancelled, ulvo::gui::wx::DragInfo& info) override
+    {
+        return !cancelled &&
+               ulvo::gui::wx::isDropAccepted(ulvo::gui::wx::DragEventHandler::dropAt(info, info.current));
+    }
+
+private:
+    ulvo::gui::wx::NameListClipboardData m_names{{L"Speed"}};
+};
+
+// Where two panes overlap, the one drawn on top takes dropped names and the page's own hit test,
+// however it came on top: raised when it took the keyboard or when its caption was clicked.
+TEST_F(PlacedPaneTest, WhereTwoPanesOverlapTheRaisedOneTakesTheDropAndTheHitTest)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    wxWindow* dropped = nullptr;
+    const auto droppingPane = [&](const wxPoint& where)
+    {
+        DockedWindow* pane = dropPane(where, {300, 240});
+        wxWindow* view = pane->infos().active()->window();
+        view->Bind(ulvo::gui::wx::EVT_DRAG_OVER, [](ulvo::gui::wx::DragDropEvent& event)
+                   { event.setResult(event.offersNameList() ? wxDragCopy : wxDragNone); });
+        view->Bind(ulvo::gui::wx::EVT_DRAG_DROP,
+                   [&dropped, view](ulvo::gui::wx::DragDropEvent& event)
+                   {
+                       dropped = view;
+                       event.setResult(wxDragCopy);
+                   });
+        return pane;
+    };
+    DockedWindow* lower = droppingPane({40, 40});
+    DockedWindow* upper = droppingPane({200, 160});
+    auto* names = new wxFrame(frame, wxID_ANY, "Channels",
+                              frame->GetScreenRect().GetTopRight() + wxPoint(20, 0), wxSize(150, 300));
+    auto* source = new NameSource(names);
+    names->Show();
+    page->layout();
+    settle();
+    const wxRect overlap = lower->screenRect().Intersect(upper->screenRect());
+    ASSERT_FALSE(overlap.IsEmpty());
+    const wxPoint inBoth = ulvo::testing::centreOf(overlap);
+    auto& driver = ulvo::gui::wx::DragEventHandler::instance();
+    const auto droppedAt = [&](const wxPoint& screen)
+    {
+        dropped = nullptr;
+        const wxPoint from =
+            ulvo::testing::centreOf(ulvo::testing::settledRect([&] { return source->GetScreenRect(); }));
+        EXPECT_TRUE(ulvo::testing::dragWithPointer(
+            from, screen, [&] { return driver.isDragging() && driver.hoverWindow() != source; }));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !driver.handler(); }));
+        return dropped;
+    };
+    const auto hitAt = [&](const wxPoint& screen)
+    {
+        const wxPoint layout =
+            page->clientToLayout(wxRect(page->clientWindow()->ScreenToClient(screen), wxSize(1, 1)))
+                .GetPosition();
+        return page->componentAt(layout.x, layout.y, nullptr);
+    };
+    const auto raiseByFocus = [](DockedWindow* pane)
+    {
+        wxWindow* view = pane->infos().active()->window();
+        view->SetFocus();
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([view] { return view->HasFocus(); }));
+    };
+    const auto raiseByCaption = [](DockedWindow* pane)
+    {
+        ASSERT_NE(pane->caption(), nullptr);
+        const wxRect caption = pane->caption()->GetScreenRect();
+        EXPECT_TRUE(ulvo::testing::clickAt(caption.GetLeftTop() + wxPoint(30, caption.height / 2)));
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([pane] { return pane->isActive(); }));
+    };
+    EXPECT_EQ(droppedAt(inBoth), upper->infos().active()->window());
+    EXPECT_EQ(hitAt(inBoth), upper);
+    for (const bool byCaption : {false, true})
+    {
+        SCOPED_TRACE(byCaption ? "raised by a click on its caption" : "raised as it took the keyboard");
+        byCaption ? raiseByCaption(lower) : raiseByFocus(lower);
+        settle();
+        EXPECT_EQ(droppedAt(inBoth), lower->infos().active()->window());
+        EXPECT_EQ(hitAt(inBoth), lower);
+        raiseByFocus(upper);
+        settle();
+        EXPECT_EQ(droppedAt(inBoth), upper->infos().active()->window());
+        EXPECT_EQ(hitAt(inBoth), upper);
+    }
+    names->Destroy();
 }
 
 TEST_F(PlacedPaneTest, ARubberBandDraggedOnEmptyCanvasSelectsWhatItTouches)

@@ -52,6 +52,13 @@ TEST_F(WindowAtPointTest, FindsTheTopmostInnermostWindowAndSkipsOverlaysAndTheEx
     EXPECT_EQ(windowAtPoint(inBoth, above), inner);
     EXPECT_EQ(windowAtPoint(inOuterOnly), outer);
     EXPECT_EQ(windowAtPoint(inInner, outer), frame);
+    // Raised, the inner panel is on top where the two overlap.
+    inner->Raise();
+    settle();
+    EXPECT_EQ(windowAtPoint(inBoth), inner);
+    EXPECT_EQ(windowAtPoint(above->ClientToScreen(wxPoint(55, 55))), above);
+    above->Raise();
+    settle();
 
     forceDockOverlayCompositing(false);
     auto* overlay = new DockOverlay(frame, "DockHintFrame");

@@ -12,9 +12,11 @@
 #include "project_appproject.h"
 
 #include "log_file.h"
+#include "log_layers.h"
 
 #include "modal_answer_hook.h"
 
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
 
 #include <filesystem>
@@ -207,6 +209,40 @@ TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
     ASSERT_GE(grid.columnAxis()->count(), 2);
     EXPECT_GT(docked->GetSize().x, 150);
     EXPECT_LE(grid.columnAxis()->totalSize(), grid.GetClientSize().x);
+    EXPECT_GE(grid.columnAxis()->itemSize(0), grid.GetTextExtent(L"Calculated Distance [m]").x);
+}
+
+// A lap added as a layer takes a column the list makes room for beside the names.
+TEST_F(DockedChannelListTest, ALayerAddedLaterFitsBesideTheNames)
+{
+    ulvo::testing::FixtureFolder logs;
+    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
+    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
+    ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
+    frame->actions()[FrameAction::ViewChannels].trigger(args);
+    shelltest::settle();
+    ChannelsViewDocked* docked = ChannelsViewDocked::instance();
+    ASSERT_NE(nullptr, docked);
+    ulvo::gui::wx::ModelGrid& grid = *docked->grid();
+    ASSERT_EQ(grid.columnAxis()->count(), 2);
+
+    frame->project()->getLayers().addLayer(frame->project()->getMainLogFile(), 0);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid.columnAxis()->count() == 3; }));
+    shelltest::settle();
+    const int shown = grid.viewport()->GetClientSize().x;
+    EXPECT_LE(grid.columnAxis()->totalSize(), shown);
+    for (int column = 1; column < 3; ++column)
+        for (int row = 0; row < grid.rowCount(); ++row)
+            EXPECT_LT(grid.GetTextExtent(grid.cellText(row, column)).x, grid.columnAxis()->itemSize(column))
+                << column << " " << grid.cellText(row, column);
+    EXPECT_FALSE(frame->isModified()) << "fitting is not an edit";
+
+    // Without the layer the names take their own width again.
+    frame->project()->getLayers().removeLayer(frame->project()->getMainLogFile(), 0);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid.columnAxis()->count() == 2; }));
+    shelltest::settle();
     EXPECT_GE(grid.columnAxis()->itemSize(0), grid.GetTextExtent(L"Calculated Distance [m]").x);
 }
 

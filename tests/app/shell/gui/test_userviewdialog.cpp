@@ -4,8 +4,10 @@
 #include "dock_component.h"
 #include "dock_dockedwindow.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
 #include "shell_userviewdialog.h"
 #include "shell_userviewhandler.h"
+#include "test_window_manager.h"
 #include "tools_userviewmodel.h"
 #include "ulvo_archivexml.h"
 #include "workspace_addview.h"
@@ -13,6 +15,7 @@
 #include "workspace_workpage.h"
 
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_gui_wx_treegrid.h"
 #include "ulvo_gui_wx_windowcapture.h"
@@ -245,6 +248,38 @@ TEST_F(UserViewDialogTest, DragsReorderTheTreeAndOnlyViewsGoOntoThePage)
     EXPECT_FALSE(dragTo(freePagePoint()));
     EXPECT_EQ(cursorAtDrop, wxCURSOR_ARROW) << "a view may go onto the free area";
     EXPECT_EQ(frame->currentWorkPage()->components().size(), pageWindows);
+}
+
+// With the real pointer: one click selects the row and the buttons follow it; a press that moves
+// still drags.
+TEST_F(UserViewDialogTest, OneClickSelectsTheRowAndAPressThatMovesDrags)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+    const auto pointOf = [&](const ulvo::ModelIndex& row)
+    {
+        return ulvo::testing::settledRect([&] { return wxRect(dialog->screenPointOfRow(row), wxSize(1, 1)); })
+            .GetPosition();
+    };
+    // Until the release has ended the press.
+    const auto clickRow = [&](const ulvo::ModelIndex& row)
+    {
+        return ulvo::testing::clickAt(pointOf(row)) &&
+               ulvo::testing::pumpGuiUntil(
+                   [] { return !ulvo::gui::wx::DragEventHandler::instance().handler(); });
+    };
+    ASSERT_TRUE(clickRow(at({0, 1})));
+    EXPECT_EQ(dialog->selection(), at({0, 1})) << name(dialog->selection());
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true}));
+    ASSERT_TRUE(clickRow(at({})));
+    EXPECT_EQ(dialog->selection(), at({}));
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false}));
+
+    EXPECT_TRUE(ulvo::testing::dragWithPointer(pointOf(at({1})), pointOf(at({0, 1})),
+                                               [&] { return dialog->cursorShown() == wxCURSOR_HAND; }));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return name(at({0, 1})) == "Speed"; }));
+    EXPECT_EQ(name(dialog->selection()), "Speed");
 }
 
 TEST_F(UserViewDialogTest, AViewDroppedOnTheFreeDockAreaComesBackNearThePointer)

@@ -356,7 +356,7 @@ TEST_F(LayersPanelTest, LayerNamesFitTheirColumnOrShowWholeInTheirToolTips)
     frame->Raise();
     settle();
     const wxRect cell = grid.cellRect(0, 0);
-    ulvo::testing::pointerTo(
+    ulvo::testing::movePointerTo(
         grid.viewport()->ClientToScreen(cell.GetBottomRight() - grid.scrollPosition() - wxPoint(4, 4)));
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !grid.viewport()->GetToolTipText().empty(); }));
     EXPECT_EQ(grid.viewport()->GetToolTipText(), grid.cellText(0, 0));
@@ -487,7 +487,7 @@ TEST_F(LayersPanelReopenTest, AReopenedProjectsLayersAreListedAndCanBeChanged)
     EXPECT_FALSE(layers().getCurrentSetLayers().element(1)->isEnabled());
 
     // Offset through a double click on its Offset cell.
-    ulvo::testing::pointerTo(cellCentre(1, 1));
+    ulvo::testing::movePointerTo(cellCentre(1, 1));
     for (int click = 0; click < 2; ++click)
     {
         ulvo::testing::XTestPointer::press(1);

@@ -3,9 +3,12 @@
 #include "../../workspace/gui/workspace_gui_support.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
 #include "scoped_theme_mode.h"
+#include "test_window_manager.h"
 
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_dragdriver.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_msgbox.h"
@@ -190,6 +193,51 @@ TEST_F(WindowsListDialogTest, MoveToGroupOffersEveryGroupAndMovesTheSelectedTabs
     wxCommandEvent choose(wxEVT_MENU, menu->GetMenuItems()[2]->GetId());
     menu->ProcessEvent(choose);
     EXPECT_EQ(tabNames(2), (std::vector<std::string>{"Page 8", "Page 9", "Page 4", "Page 5"}));
+}
+
+// With the real pointer, as a user has it: one click selects the row alone, whatever kind it is,
+// and the buttons act on it; a double click folds a group; a press that moves drags.
+TEST_F(WindowsListDialogTest, OneClickSelectsTheRowAndTheButtonsActOnIt)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*dialog));
+    const auto pointOf = [&](const ulvo::ModelIndex& row)
+    {
+        dialog->grid()->ensureCellVisible(dialog->grid()->indexFromRoot(row).row(), 0);
+        return ulvo::testing::settledRect([&]
+                                          { return wxRect(dialog->screenPointOfRow(row, 0), wxSize(1, 1)); })
+            .GetPosition();
+    };
+    dialog->selectRows({group(0), tab(0, 2)});
+    for (const ulvo::ModelIndex& row : {group(2), tab(1, 0), window(1, 0, 2)})
+    {
+        SCOPED_TRACE(dialog->model().text(row, ulvo::RoleText).utf8_string());
+        ASSERT_TRUE(ulvo::testing::clickAt(pointOf(row)));
+        // Until the release has ended the press.
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [] { return !ulvo::gui::wx::DragEventHandler::instance().handler(); }));
+        EXPECT_EQ(dialog->selectedRows(), std::vector{row});
+        EXPECT_TRUE(dialog->showButton()->IsEnabled());
+        EXPECT_TRUE(dialog->renameButton()->IsEnabled());
+        EXPECT_TRUE(dialog->deleteButton()->IsEnabled());
+    }
+    ASSERT_TRUE(ulvo::testing::clickAt(ulvo::testing::centreOf(dialog->showButton()->GetScreenRect())));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return document->currentPage() == dialog->model().pageAt(tab(1, 0)); }));
+
+    ASSERT_TRUE(dialog->grid()->isRootIndexExpanded(group(2)));
+    ASSERT_TRUE(ulvo::testing::doubleClickAt(pointOf(group(2))));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !dialog->grid()->isRootIndexExpanded(group(2)); }));
+
+    const wxPoint onGroup = pointOf(group(2));
+    EXPECT_TRUE(
+        ulvo::testing::dragWithPointer(pointOf(tab(1, 1)), onGroup, [&] { return dialog->droppable(); }));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] {
+            return tabNames(2) == std::vector<std::string>{"Page 8", "Page 9", "Page 7"};
+        }));
+    EXPECT_EQ(tabNames(1), std::vector<std::string>{"Page 6"});
 }
 
 } // namespace

@@ -100,6 +100,36 @@ TEST_F(CanPages, LoggersWithoutBlocksShowComCodesAndNoButtons)
     EXPECT_EQ(text(inputs.rows(), last, 2), L"0x2345");
 }
 
+// The pages of both column sets keep their state under the one key of their port.
+TEST_F(CanPages, AStoredLayoutFitsOnlyTheColumnsItWasStoredFrom)
+{
+    const auto widths = [](SetupCANInputsPage& page)
+    {
+        std::vector<float> all;
+        for (int column = 0; column < page.rows().columnCount(); ++column)
+            all.push_back(page.gridEditor().grid()->columnAxis()->itemSize(column));
+        return all;
+    };
+    auto& blocks = page<SetupCANInputsPage>(rk3Editor(), "CAN1");
+    ASSERT_EQ(blocks.rows().columnCount(), 4);
+    const std::vector<float> own = widths(blocks);
+
+    auto& comCodes = page<SetupCANInputsPage>(rk3Editor(12), "CAN1");
+    ASSERT_EQ(comCodes.rows().columnCount(), 3);
+    comCodes.gridEditor().grid()->setColWidth(2, 300.0F);
+    comCodes.saveState();
+    blocks.loadState();
+    settle();
+    EXPECT_EQ(widths(blocks), own);
+
+    // A layout stored from the same columns still comes back.
+    blocks.gridEditor().grid()->setColWidth(1, 200.0F);
+    blocks.saveState();
+    const std::vector<float> stored = widths(blocks);
+    auto& again = page<SetupCANInputsPage>(rk3Editor(), "CAN1");
+    EXPECT_EQ(widths(again), stored);
+}
+
 TEST_F(CanPages, PageDownInACellEditorMovesTheEditToTheNextRow)
 {
     SetupEditor& editor = rk3Editor();

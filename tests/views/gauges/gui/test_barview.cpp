@@ -3,6 +3,7 @@
 #include "gauges_registration.h"
 
 #include "../../../app/project/gui/project_test_frame.h"
+#include "scoped_program_colours.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
@@ -11,13 +12,20 @@
 
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_colourcellrenderers.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_numberedits.h"
+#include "ulvo_gui_wx_propertygrid.h"
 #include "ulvo_gui_wx_spinbox.h"
+#include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_gui_wx_textedit.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/sizer.h>
+
+#include <utility>
 
 namespace
 {
@@ -83,6 +91,68 @@ TEST_F(BarViewTest, TheDialogOfAStandAloneGaugeHasNoBackgroundBoxAndVerticalIsTh
     EXPECT_EQ(gauge().getOrientation(), 1);
     click(page.showTicksBox());
     EXPECT_FALSE(gauge().getShowTicks());
+}
+
+// The gauge's colours follow the program's own preferences, as in the program.
+class BarViewColoursTest : public BarViewTest
+{
+protected:
+    ScopedProgramColours colours;
+
+    // The columns of the area where the image differs from its colour at the area's top right.
+    static std::pair<int, int> inkColumns(const wxImage& image, const wxRect& area)
+    {
+        const wxColour plain = pixel(image, area.GetRight(), area.y);
+        int left = -1;
+        int right = -1;
+        for (int x = area.x; x <= area.GetRight(); ++x)
+            for (int y = area.y; y <= area.GetBottom(); ++y)
+                if (pixel(image, x, y) != plain)
+                {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+        return {left, right};
+    }
+};
+
+TEST_F(BarViewColoursTest, TheColoursPageShowsEveryValueWhole)
+{
+    BarViewConfigDialog& dialog = open();
+    dialog.tabs().selectIndex(1);
+    dialog.Layout();
+    settle();
+    ulvo::gui::wx::PropertyGrid& grid = dialog.coloursPage().grid();
+    ASSERT_EQ(grid.rowCount(), 8);
+    const wxImage image = capture(&grid);
+    const wxPoint origin = grid.viewportRect().GetTopLeft() - grid.scrollPosition();
+    const int swatch = ulvo::gui::wx::colourSwatchWidth(wxClientDC(&grid));
+    for (int row = 0; row < grid.rowCount(); ++row)
+    {
+        const String text =
+            ulvo::gui::wx::PropertyGridCellRenderer::propertyAtCell(grid, row, 1)->valueText();
+        ASSERT_TRUE(text.StartsWith(L"Preferences/Gauge") || text == L"GaugeFill") << text;
+        // The same text drawn whole in the grid's font, beside what the cell shows past its swatch.
+        const wxSize extent = grid.GetTextExtent(text);
+        wxBitmap whole(extent.x + 4, extent.y);
+        {
+            wxMemoryDC dc(whole);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetFont(grid.GetFont());
+            dc.SetTextForeground(*wxBLACK);
+            dc.DrawText(text, 2, 0);
+        }
+        const auto [wholeLeft, wholeRight] = inkColumns(whole.ConvertToImage(), wxRect(whole.GetSize()));
+        wxRect cell = grid.cellRect(row, 1);
+        cell.Offset(origin);
+        cell.x += swatch + 3;
+        cell.width -= swatch + 3;
+        cell.Deflate(0, 2);
+        const auto [left, right] = inkColumns(image, cell);
+        ASSERT_GE(left, 0) << text;
+        EXPECT_NEAR(right - left, wholeRight - wholeLeft, 1) << text;
+    }
 }
 
 TEST_F(BarViewTest, FixedSizeSwapsTheSpinsAndTheLimitEditsFollowTheirBoxes)

@@ -288,6 +288,52 @@ TEST_P(FFTNoticeTest, APlotWithoutASpectrumSaysWhyInThePlotArea)
     EXPECT_GT(drawn, 100u);
 }
 
+TEST_P(FFTNoticeTest, ANoticeWiderThanThePlotWrapsInsideIt)
+{
+    ASSERT_TRUE(m_made);
+    frame->SetClientSize(220, 300);
+    frame->Layout();
+    for (const wchar_t* channel : {L"Damper FL", L"Damper_Front_Left_Corrected_Position"})
+    {
+        panel().setChannel(channel);
+        // Axes without a range draw no grid: every pixel of the plot's colour but the text's.
+        panel().setXAutomatic(false);
+        panel().setYAutomatic(false);
+        panel().setXUserRange({});
+        panel().setYUserRange({});
+        ASSERT_TRUE(awaitSpectrum()) << channel;
+        settle();
+        const wxImage image = painted();
+        const wxRect& r = panel().plotRect();
+        ASSERT_LT(r.width, 200) << "narrower than the notice's one line";
+        const auto rgb = [&](int x, int y)
+        { return std::make_tuple(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+        const auto plain = rgb(r.x + 1, r.y + 1);
+        int left = r.GetRight(), right = r.x, top = r.GetBottom(), bottom = r.y;
+        for (int y = r.y; y <= r.GetBottom(); ++y)
+            for (int x = r.x; x <= r.GetRight(); ++x)
+                if (rgb(x, y) != plain)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_LT(left, right) << "the text is in the plot: " << ulvo::String(channel);
+        EXPECT_GT(left, r.x + 1) << ulvo::String(channel);
+        EXPECT_LT(right, r.GetRight() - 1) << ulvo::String(channel);
+        EXPECT_GT(bottom - top, panel().GetCharHeight()) << "wrapped: " << ulvo::String(channel);
+
+        // The channel's label, left of the axis title on its line, ends before the title.
+        const int title = r.x + (r.width - panel().GetTextExtent(L"Frequency [Hz]").x) / 2;
+        const int line = panel().GetClientSize().y - 3;
+        const auto margin = rgb(0, line);
+        for (int y = line - panel().GetCharHeight(); y < line; ++y)
+            for (int x = title - 4; x < title - 1; ++x)
+                ASSERT_EQ(rgb(x, y), margin) << x << ", " << y << ": " << ulvo::String(channel);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EvenStamps, FFTNoticeTest, ::testing::Values("sine"));
 
 } // namespace

@@ -282,7 +282,7 @@ TEST_F(MarkerListTest, TheMouseEditsRemovesAndJumpsOnTheClickedRow)
     EXPECT_EQ(shownTitle, "m2");
 
     const wxPoint third = rowCentre(3);
-    ulvo::testing::pointerTo(third);
+    ulvo::testing::movePointerTo(third);
     for (int click = 0; click < 2; ++click)
     {
         XTestPointer::press(1);

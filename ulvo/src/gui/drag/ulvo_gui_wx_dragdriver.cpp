@@ -1,6 +1,7 @@
 #include "ulvo_gui_wx_dragdriver.h"
 
 #include "ulvo_exception.h"
+#include "ulvo_gui_wx_stackedchildren.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -60,7 +61,7 @@ int sendDragEvent(wxWindow* window, wxEventType type, DragInfo& info)
 
 int sendDragEventAt(const wxPoint& point, wxEventType type, DragInfo& info)
 {
-    wxWindow* window = wxFindWindowAtPoint(point);
+    wxWindow* window = findWindowAtPoint(point);
     return window ? sendDragEvent(window, type, info) : wxDragNone;
 }
 
@@ -182,7 +183,7 @@ void DragEventHandler::testThreshold(const wxPoint& point)
 void DragEventHandler::startDragging()
 {
     m_dragging = true;
-    setHover(wxFindWindowAtPoint(m_info.current), m_info);
+    setHover(findWindowAtPoint(m_info.current), m_info);
     if (m_handler)
         m_handler->dragStarted(m_info);
 }
@@ -278,7 +279,7 @@ void DragEventHandler::onMotion(wxMouseEvent& event)
     m_info.moved = true;
     m_handler->dragMoved(m_info);
     if (m_handler)
-        setHover(wxFindWindowAtPoint(m_info.current), m_info);
+        setHover(findWindowAtPoint(m_info.current), m_info);
 }
 
 void DragEventHandler::onButtonUp(const wxMouseEvent& event)

@@ -97,7 +97,7 @@ void writeWidths(GridAxis& axis, unsigned dpi, Archive& archive)
     archive.namedValue(L"widths_dp", independentText);
 }
 
-void readWidths(GridAxis& axis, unsigned dpi, Archive& archive)
+bool readWidths(GridAxis& axis, unsigned dpi, Archive& archive, StoredWidths taken)
 {
     int total = axis.totalSize();
     double totalIndependent = toIndependentPixels(total, dpi);
@@ -112,6 +112,8 @@ void readWidths(GridAxis& axis, unsigned dpi, Archive& archive)
     const bool independent = !widths.empty();
     if (!independent)
         widths = parseWidths(widthsText);
+    if (taken == StoredWidths::OnePerColumn && widths.size() != static_cast<std::size_t>(axis.count()))
+        return false;
     if (independent)
     {
         axis.setAvailableLength(boundedLength(toPixels(totalIndependent, dpi)));
@@ -128,6 +130,7 @@ void readWidths(GridAxis& axis, unsigned dpi, Archive& archive)
         axis.setItemSize(index, boundedColumnWidth(static_cast<float>(widths[k]), axis.minimumSize()));
         axis.setResizable(index, resizable);
     }
+    return true;
 }
 
 } // namespace
@@ -139,7 +142,8 @@ float boundedColumnWidth(float width, float minimum)
     return std::min(width, kMaximumColumnWidth);
 }
 
-bool serializeColumnWidths(const String& elementName, GridAxis& axis, unsigned dpi, Archive& archive)
+bool serializeColumnWidths(const String& elementName, GridAxis& axis, unsigned dpi, Archive& archive,
+                           StoredWidths taken)
 {
     const Archive::LeaveChildGuard leave(archive);
     if (!archive.enterChild(elementName.wc_str()))
@@ -149,8 +153,7 @@ bool serializeColumnWidths(const String& elementName, GridAxis& axis, unsigned d
         writeWidths(axis, dpi, archive);
         return false;
     }
-    readWidths(axis, dpi, archive);
-    return true;
+    return readWidths(axis, dpi, archive, taken);
 }
 
 String columnWidthsText(GridAxis& axis, unsigned dpi)

@@ -24,10 +24,20 @@ inline constexpr float kMaximumColumnWidth = 32767.0f;
 // NaN and widths below the axis minimum give the minimum; huge ones the maximum.
 float boundedColumnWidth(float width, float minimum);
 
+// Which stored lists an axis takes: any, by position (a grid that gained columns keeps the widths
+// of the first ones), or only one width per column, as a list of another length was stored from
+// another column set.
+enum class StoredWidths
+{
+    ByPosition,
+    OnePerColumn,
+};
+
 // Writes or reads the element by the archive's direction, for a screen of `dpi`. True when widths
 // were read into the axis (the grid then lays itself out again). A width text that is no number
 // throws BadStringConversion before any width changes.
-bool serializeColumnWidths(const String& elementName, GridAxis& axis, unsigned dpi, Archive& archive);
+bool serializeColumnWidths(const String& elementName, GridAxis& axis, unsigned dpi, Archive& archive,
+                           StoredWidths taken = StoredWidths::ByPosition);
 
 // The element as the text of an XML document; empty when writing failed.
 String columnWidthsText(GridAxis& axis, unsigned dpi);

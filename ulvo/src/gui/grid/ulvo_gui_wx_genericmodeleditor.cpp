@@ -316,7 +316,9 @@ void GenericModelEditor::restoreState(const String& text)
         const Archive::LeaveChildGuard leave(archive);
         if (!archive.enterChild(L"ge"))
             return;
-        serializeColumnWidths(L"gridcols", *m_grid, archive);
+        // A page may show other columns by what it edits, under the same key: widths stored from
+        // another column set would squeeze the wrong columns.
+        serializeColumnWidths(L"gridcols", *m_grid, archive, StoredWidths::OnePerColumn);
         m_taggedWidths.serialize(L"tagged_gridcols", *m_grid, archive);
         if ((m_style & kSorted) && m_header)
         {

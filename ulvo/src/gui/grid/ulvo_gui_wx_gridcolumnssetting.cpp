@@ -7,9 +7,10 @@
 namespace ulvo::gui::wx
 {
 
-void serializeColumnWidths(const String& elementName, AbstractGrid& grid, Archive& archive)
+void serializeColumnWidths(const String& elementName, AbstractGrid& grid, Archive& archive,
+                           StoredWidths taken)
 {
-    if (serializeColumnWidths(elementName, *grid.columnAxis(), GetWindowDpi(&grid), archive))
+    if (serializeColumnWidths(elementName, *grid.columnAxis(), GetWindowDpi(&grid), archive, taken))
         grid.updateLayout();
 }
 

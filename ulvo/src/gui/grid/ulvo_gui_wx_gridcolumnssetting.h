@@ -17,7 +17,8 @@ class AbstractGrid;
 
 // By the archive's direction; reading lays the grid out again. The grid's own
 // resolution applies.
-void serializeColumnWidths(const String& elementName, AbstractGrid& grid, Archive& archive);
+void serializeColumnWidths(const String& elementName, AbstractGrid& grid, Archive& archive,
+                           StoredWidths taken = StoredWidths::ByPosition);
 // Empty when writing failed.
 String columnWidthsText(AbstractGrid& grid);
 // A text that is no document, lacks the element or holds a width that is no

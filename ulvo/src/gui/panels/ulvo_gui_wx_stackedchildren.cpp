@@ -1,10 +1,12 @@
 #include "ulvo_gui_wx_stackedchildren.h"
 
 #include <gtk/gtk.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <algorithm>
-#include <vector>
+#include <climits>
+#include <utility>
 
 namespace ulvo::gui::wx
 {
@@ -23,6 +25,36 @@ int stackingLevel(GtkWidget* container, GtkWidget* child)
     GList* stacked = gdk_window_peek_children(own);
     const int index = g_list_index(stacked, window);
     return index < 0 ? -1 : static_cast<int>(g_list_length(stacked)) - 1 - index;
+}
+
+// Children live in the inner widget of a window that has one (a scrolled window's).
+GtkWidget* childArea(const wxWindow& container)
+{
+    return container.m_wxwindow != nullptr ? container.m_wxwindow : container.m_widget;
+}
+
+// Higher is nearer the top.
+int levelIn(GtkWidget* area, const wxWindow& child)
+{
+    // A window owned by the container floats over it.
+    if (child.IsTopLevel())
+        return INT_MAX;
+    return area != nullptr && child.m_widget != nullptr ? stackingLevel(area, child.m_widget) : -1;
+}
+
+wxWindow* windowAt(wxWindow& window, const wxPoint& screen)
+{
+    if (!window.IsShown())
+        return nullptr;
+    for (wxWindow* child : childrenTopFirst(window))
+    {
+        if (wxWindow* found = windowAt(*child, screen))
+            return found;
+    }
+    wxPoint position = window.GetPosition();
+    if (!window.IsTopLevel() && window.GetParent())
+        position = window.GetParent()->ClientToScreen(position);
+    return wxRect(position, window.GetSize()).Contains(screen) ? &window : nullptr;
 }
 
 // Runs after the window's own paint handler; answering true keeps GTK from drawing the children
@@ -46,10 +78,36 @@ gboolean drawStacked(GtkWidget* widget, cairo_t* cr, gpointer)
 
 void drawChildrenAsStacked(wxWindow& container)
 {
-    // Children live in the inner widget of a window that has one (a scrolled window's).
-    GtkWidget* widget = container.m_wxwindow != nullptr ? container.m_wxwindow : container.m_widget;
+    GtkWidget* widget = childArea(container);
     if (widget != nullptr && GTK_IS_CONTAINER(widget))
         g_signal_connect(widget, "draw", G_CALLBACK(drawStacked), nullptr);
+}
+
+std::vector<wxWindow*> childrenTopFirst(const wxWindow& container)
+{
+    GtkWidget* area = childArea(container);
+    std::vector<std::pair<int, wxWindow*>> levels;
+    const wxWindowList& added = container.GetChildren();
+    for (auto node = added.GetLast(); node; node = node->GetPrevious())
+        levels.emplace_back(levelIn(area, *node->GetData()), node->GetData());
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<wxWindow*> children;
+    children.reserve(levels.size());
+    for (const auto& [level, child] : levels)
+        children.push_back(child);
+    return children;
+}
+
+wxWindow* findWindowAtPoint(const wxPoint& screen)
+{
+    // The last made first, as the toolkit's own search takes them.
+    for (auto node = wxTopLevelWindows.GetLast(); node; node = node->GetPrevious())
+    {
+        if (wxWindow* found = windowAt(*node->GetData(), screen))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace ulvo::gui::wx

@@ -11,9 +11,12 @@
 #include "ulvo_gui_wx_splitter.h"
 #include "ulvo_propertymodel.h"
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
+
+#include <algorithm>
 
 namespace ulvo::gui::wx
 {
@@ -86,6 +89,21 @@ void PropertyGridCellRenderer::drawDefault(GridCellRenderInfo& info)
     m_policy.draw(info);
 }
 
+int PropertyGridCellRenderer::bestWidth(GridCellRenderInfo& info)
+{
+    m_policy.prepare(info);
+    Property* property = info.column == 1 ? propertyAtCell(info.grid, info.row, info.column) : nullptr;
+    if (!property)
+        return m_policy.bestSize(info).x;
+    const wxFont previous = info.dc.GetFont();
+    if (!property->isDefault())
+        info.dc.SetFont(boldVariant(previous));
+    const int own = property->valueCellWidth(info);
+    const int width = own > 0 ? own : m_policy.bestSize(info).x;
+    info.dc.SetFont(previous);
+    return width;
+}
+
 // A truth value reads as the check box its editor shows, not as its "1" or "0".
 void PropertyGridCellRenderer::drawCheckBox(GridCellRenderInfo& info, const Property& property)
 {
@@ -136,6 +154,23 @@ String PropertyGrid::cellToolTip(int row, int column) const
 {
     const String tip = AbstractTreeGrid::cellToolTip(row, column);
     return tip.empty() ? cellText(row, column) : tip;
+}
+
+void PropertyGrid::setMinWidthShowingValues()
+{
+    wxClientDC dc(viewport());
+    dc.SetFont(GetFont());
+    int widest = 0;
+    for (int row = 0; row < rowCount(); ++row)
+    {
+        GridCellRenderInfo info(*this, dc, cellRect(row, 1), row, 1, cellState(row, 1));
+        widest = std::max(widest, renderer()->bestWidth(info));
+    }
+    // The value column stretches to a grid line per column short of the client, and its cell
+    // leaves out its own line.
+    const GridAxis& columns = *columnAxis();
+    const int others = columns.itemPosition(1) + (columns.count() + 1) * columns.lineWidth();
+    SetMinSize(wxSize(others + widest + GetWindowBorderSize().x, -1));
 }
 
 void PropertyGrid::SetFocusFromKbd()

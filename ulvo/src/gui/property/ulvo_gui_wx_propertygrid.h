@@ -30,6 +30,8 @@ public:
 
     void draw(GridCellRenderInfo& info, wxDC& dc, const wxRect& cell) override;
     void drawDefault(GridCellRenderInfo& info) override;
+    // In the font the cell is drawn in: bold for a value away from its default.
+    int bestWidth(GridCellRenderInfo& info) override;
 
 private:
     void drawCheckBox(GridCellRenderInfo& info, const Property& property);
@@ -44,6 +46,9 @@ public:
     void SetFocusFromKbd() override;
     // The first row becomes the current one when no row is.
     void selectFirstRowIfNone();
+    // Wide enough for the label column and every value of the model shown now, whole: for a
+    // window that takes its width from the grid.
+    void setMinWidthShowingValues();
     String cellToolTip(int row, int column) const override;
     wxWindow* editCell(int row, int column, bool focus) override;
     void drawIndentBackground(GridCellRenderInfo& info, const wxRect& area, const wxRect& button) override;

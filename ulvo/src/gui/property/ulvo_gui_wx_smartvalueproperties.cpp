@@ -17,6 +17,36 @@ namespace ulvo
 using gui::wx::SmartColour;
 using gui::wx::SmartGradient;
 
+namespace
+{
+
+// The value's swatch before its text, as the grid shows it.
+RCPtr<gui::wx::ColourGridCellRenderer> swatchRenderer(const SmartColour& value)
+{
+    const bool has = SmartPropertyTraits<SmartColour>::hasValue(value);
+    const gui::wx::Colour colour = value.colour();
+    return RCPtr<gui::wx::ColourGridCellRenderer>(new gui::wx::ColourGridCellRenderer(
+        [has, colour](gui::wx::GridCellRenderInfo&, gui::wx::Colour& out, bool& hasColour)
+        {
+            out = colour;
+            hasColour = has;
+        }));
+}
+
+RCPtr<gui::wx::GradientGridCellRenderer> stripRenderer(const SmartGradient& value)
+{
+    const bool has = SmartPropertyTraits<SmartGradient>::hasValue(value);
+    const gui::wx::Gradient gradient = value.gradient();
+    return RCPtr<gui::wx::GradientGridCellRenderer>(new gui::wx::GradientGridCellRenderer(
+        [has, gradient](gui::wx::GridCellRenderInfo&, gui::wx::Gradient& out, bool& hasGradient)
+        {
+            out = gradient;
+            hasGradient = has;
+        }));
+}
+
+} // namespace
+
 String SmartPropertyTraits<SmartColour>::valueText(const SmartColour& value)
 {
     String text;
@@ -57,15 +87,12 @@ Signal<const SmartColour&>& SmartPropertyTraits<SmartColour>::changed(gui::wx::C
 
 void SmartPropertyTraits<SmartColour>::drawCell(gui::wx::GridCellRenderInfo& info, const SmartColour& value)
 {
-    const bool has = hasValue(value);
-    const gui::wx::Colour colour = value.colour();
-    const RCPtr<gui::wx::ColourGridCellRenderer> renderer(new gui::wx::ColourGridCellRenderer(
-        [has, colour](gui::wx::GridCellRenderInfo&, gui::wx::Colour& out, bool& hasColour)
-        {
-            out = colour;
-            hasColour = has;
-        }));
-    renderer->draw(info, info.dc, info.cellRect);
+    swatchRenderer(value)->draw(info, info.dc, info.cellRect);
+}
+
+int SmartPropertyTraits<SmartColour>::cellWidth(gui::wx::GridCellRenderInfo& info, const SmartColour& value)
+{
+    return swatchRenderer(value)->bestSize(info).x;
 }
 
 String SmartPropertyTraits<SmartGradient>::valueText(const SmartGradient& value)
@@ -109,15 +136,13 @@ Signal<const SmartGradient&>& SmartPropertyTraits<SmartGradient>::changed(gui::w
 void SmartPropertyTraits<SmartGradient>::drawCell(gui::wx::GridCellRenderInfo& info,
                                                   const SmartGradient& value)
 {
-    const bool has = hasValue(value);
-    const gui::wx::Gradient gradient = value.gradient();
-    const RCPtr<gui::wx::GradientGridCellRenderer> renderer(new gui::wx::GradientGridCellRenderer(
-        [has, gradient](gui::wx::GridCellRenderInfo&, gui::wx::Gradient& out, bool& hasGradient)
-        {
-            out = gradient;
-            hasGradient = has;
-        }));
-    renderer->draw(info, info.dc, info.cellRect);
+    stripRenderer(value)->draw(info, info.dc, info.cellRect);
+}
+
+int SmartPropertyTraits<SmartGradient>::cellWidth(gui::wx::GridCellRenderInfo& info,
+                                                  const SmartGradient& value)
+{
+    return stripRenderer(value)->bestSize(info).x;
 }
 
 namespace
@@ -330,6 +355,12 @@ template<class Value>
 void SmartValueProperty<Value>::drawValue(gui::wx::IGridCellRenderer&, gui::wx::GridCellRenderInfo& info)
 {
     Traits::drawCell(info, value());
+}
+
+template<class Value>
+int SmartValueProperty<Value>::valueCellWidth(gui::wx::GridCellRenderInfo& info)
+{
+    return Traits::cellWidth(info, value());
 }
 
 template<class Value>

@@ -33,6 +33,7 @@ struct SmartPropertyTraits<gui::wx::SmartColour>
     static gui::wx::SmartColour picked(const Picker& picker);
     static Signal<const gui::wx::SmartColour&>& changed(Picker& picker);
     static void drawCell(gui::wx::GridCellRenderInfo& info, const gui::wx::SmartColour& value);
+    static int cellWidth(gui::wx::GridCellRenderInfo& info, const gui::wx::SmartColour& value);
 };
 
 template<>
@@ -49,6 +50,7 @@ struct SmartPropertyTraits<gui::wx::SmartGradient>
     static gui::wx::SmartGradient picked(const Picker& picker);
     static Signal<const gui::wx::SmartGradient&>& changed(Picker& picker);
     static void drawCell(gui::wx::GridCellRenderInfo& info, const gui::wx::SmartGradient& value);
+    static int cellWidth(gui::wx::GridCellRenderInfo& info, const gui::wx::SmartGradient& value);
 };
 
 template<class Value>
@@ -83,6 +85,7 @@ public:
     using TPropertyBase<Value>::createEditor;
     void releaseEditor(Model* model, wxWindow* editor) override;
     void drawValue(gui::wx::IGridCellRenderer& renderer, gui::wx::GridCellRenderInfo& info) override;
+    int valueCellWidth(gui::wx::GridCellRenderInfo& info) override;
     // The target inside the child element "value"; without one, loading links the property.
     void serialize(Archive& archive) override;
 
