@@ -65,7 +65,7 @@ std::vector<AddViewEntry>& addViewTable()
         {L"StatusLightView", L"Status Light", L"statuslight.png", {}, false, true},
         {L"TachoView", L"Tacho", L"gauge-needle.png", {}, false, true},
         {L"TrackView", L"Track", L"track.png", {}},
-        {L"FFTView", L"FFT", L"fft.png", {}, false, false, true},
+        {L"FFTView", L"FFT", L"fft.png", {}, false, true, true},
     };
     return table;
 }
