@@ -142,11 +142,7 @@ String formatCoordinate(double radians, const String& letter)
             ++whole;
         }
     }
-    return translate(L"%0\u00B0 %1'%2\" %3")
-        .arg(whole, 'f', 0)
-        .arg(minutes, 'f', 0)
-        .arg(seconds)
-        .arg(letter);
+    return translate(L"%0\u00B0 %1'%2\" %3").arg(whole, 'f', 0).arg(minutes, 'f', 0).arg(seconds).arg(letter);
 }
 
 } // namespace
