@@ -209,7 +209,8 @@ void Dialog::DoSetSize(int x, int y, int width, int height, int sizeFlags)
     --m_sizing;
     m_askedSize = GetSize();
     m_askedClientSize = GetClientSize();
-    m_askedPosition = GetPosition();
+    if (x != wxDefaultCoord || y != wxDefaultCoord)
+        m_askedPosition = GetPosition();
 }
 
 void Dialog::restoreUserSize(const wxSize& size)
@@ -266,19 +267,27 @@ void Dialog::onSized(wxSizeEvent& event)
     }
     else if (GetSize() != m_askedSize)
     {
-        // A size the program did not ask for is kept: the user's, or the window manager's frame.
+        // A size the program did not ask for is kept: the user's, or the window manager's frame,
+        // which is fitted to once the toolkit has laid the window out around it.
         m_userSize = GetSize();
         if (GetClientSize() == m_askedClientSize)
-            recentreAroundFrame();
+            CallAfter(
+                [self = GuardedPtr<Dialog>(this)]
+                {
+                    if (self && self->IsShown())
+                        self->refitAroundFrame();
+                });
     }
 }
 
 // A window manager that tells the frame's extents late grows the window around the same client:
-// a centred dialog that nobody moved is centred again.
-void Dialog::recentreAroundFrame()
+// a centred dialog that nobody moved is centred again, and every dialog takes its whole frame
+// back inside the display's client area, which the frame could run past at any edge.
+void Dialog::refitAroundFrame()
 {
     if (m_centreDirection != 0 && GetPosition() == m_askedPosition)
         DoCentre(m_centreDirection);
+    growToContentsOnDisplay(this, m_openArea ? *m_openArea : displayClientAreaOf(this));
 }
 
 int titleBarWidth(const wxWindow& window, const wxString& title)
@@ -333,9 +342,20 @@ void Dialog::onShown(wxShowEvent& event)
     CallAfter(
         [self = GuardedPtr<Dialog>(this)]
         {
-            if (self && self->IsShown())
-                self->openAtContentsSize();
+            if (!self || !self->IsShown())
+                return;
+            self->keepOwnPlace();
+            self->openAtContentsSize();
         });
+}
+
+// While the window manager takes a new window over, the toolkit can report it at a place it
+// never asked for (its client at the screen's origin): a dialog given a place of its own goes
+// there, not to wherever that report would clamp it.
+void Dialog::keepOwnPlace()
+{
+    if (m_centreDirection == 0 && m_askedPosition != wxDefaultPosition)
+        Move(m_askedPosition);
 }
 
 void Dialog::onButton(wxCommandEvent& event)

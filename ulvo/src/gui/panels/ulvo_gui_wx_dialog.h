@@ -77,9 +77,10 @@ private:
     void focusFirstControl();
     void centreIn(int direction, const wxRect& area);
     void onShown(wxShowEvent& event);
+    void keepOwnPlace();
     void assumeSeenFrame();
     void onSized(wxSizeEvent& event);
-    void recentreAroundFrame();
+    void refitAroundFrame();
     void refit();
 
     bool m_resultGiven = false;
@@ -96,7 +97,7 @@ private:
     int m_sizing = 0;
     wxSize m_askedSize;
     wxSize m_askedClientSize;
-    wxPoint m_askedPosition;
+    wxPoint m_askedPosition = wxDefaultPosition;
     wxSize m_openSize;
 };
 
