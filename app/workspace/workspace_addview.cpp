@@ -65,7 +65,7 @@ std::vector<AddViewEntry>& addViewTable()
         {L"StatusLightView", L"Status Light", L"statuslight.png", L"Status Light", {}, {}, false, true},
         {L"TachoView", L"Tacho", L"gauge-needle.png", L"Tacho", {}, {}, false, true},
         {L"TrackView", L"Track", L"track.png", L"Track", {}, {}},
-        {L"FFTView", L"FFT", L"fft.png", L"FFT", {}, {}, false, false, true},
+        {L"FFTView", L"FFT", L"fft.png", L"FFT", {}, {}, false, true, true},
     };
     return table;
 }
