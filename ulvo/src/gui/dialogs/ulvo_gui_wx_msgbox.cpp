@@ -81,8 +81,9 @@ int showAndDestroy(Dialog* dialog)
 
 // The toolkit sizes its box by the message alone, and the window manager cuts a longer title
 // short; nor does GTK show the icon of the box's kind any more. While one lives, the box of that
-// title is made as wide as its title bar needs and given the icon as it is made ready to show,
-// before GTK places it: it is made inside the box's own modal run, so only that can be caught.
+// title is made as wide as its title bar needs and given the icon: it is made inside the box's own
+// modal run, so only a step of its showing can be caught. Its realizing comes before it maps;
+// hooks of the show signal run once it is mapped, and it would appear narrow and widen later.
 class NativeBoxLook
 {
 public:
@@ -99,14 +100,14 @@ private:
     static gboolean onRealize(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
     {
         const auto* self = static_cast<const NativeBoxLook*>(data);
-        auto* shown = static_cast<GObject*>(g_value_get_object(&values[0]));
-        if (GTK_IS_MESSAGE_DIALOG(shown))
+        auto* realized = static_cast<GObject*>(g_value_get_object(&values[0]));
+        if (GTK_IS_MESSAGE_DIALOG(realized))
         {
-            const char* title = gtk_window_get_title(GTK_WINDOW(shown));
+            const char* title = gtk_window_get_title(GTK_WINDOW(realized));
             if (title != nullptr && self->m_title == title)
             {
-                gtk_widget_set_size_request(GTK_WIDGET(shown), self->m_width, -1);
-                showIcon(GTK_MESSAGE_DIALOG(shown));
+                gtk_widget_set_size_request(GTK_WIDGET(realized), self->m_width, -1);
+                showIcon(GTK_MESSAGE_DIALOG(realized));
             }
         }
         return TRUE;
