@@ -70,6 +70,8 @@ public:
 
 private:
     void layOut();
+    // The worker stops; the bars go with the last log, else the remaining main log is counted.
+    void onLogClosed();
     void paint(ulvo::gui::wx::OffscreenBitmap& image);
     void changed();
 
