@@ -123,23 +123,22 @@ void DockedWindow::updateSizeLimits()
         minimum.x = kMinimumViewExtent;
     if (minimum.y <= 0)
         minimum.y = kMinimumViewExtent;
-    wxSize maximum = m_infos.maxSize();
-    wxSize best = m_infos.bestSize();
-    const int chrome = !m_panel ? kPanelLessChrome : isPlaced() && m_showBorder ? kPlacedBorderChrome : 0;
-    const int caption = m_showTitleBar ? captionHeight() : 0;
-    for (wxSize* size : {&minimum, &maximum, &best})
-    {
-        if (size->x >= 0)
-            size->x += chrome;
-        if (size->y >= 0)
-            size->y += chrome + caption;
-    }
+    const wxSize maximum = paneSize(m_infos.maxSize());
+    const wxSize best = paneSize(m_infos.bestSize());
+    minimum = paneSize(minimum);
     horz().min = minimum.x;
     vert().min = minimum.y;
     horz().max = maximum.x;
     vert().max = maximum.y;
     horz().best = best.x;
     vert().best = best.y;
+}
+
+wxSize DockedWindow::paneSize(const wxSize& view) const
+{
+    const int chrome = !m_panel ? kPanelLessChrome : isPlaced() && m_showBorder ? kPlacedBorderChrome : 0;
+    const int caption = m_showTitleBar ? captionHeight() : 0;
+    return {view.x >= 0 ? view.x + chrome : view.x, view.y >= 0 ? view.y + chrome + caption : view.y};
 }
 
 void DockedWindow::layout()

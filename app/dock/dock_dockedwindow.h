@@ -31,6 +31,8 @@ public:
     void serialize(ulvo::Archive& archive) override;
     void afterSerialize(ulvo::Archive& archive) override;
     void updateSizeLimits() override;
+    // The pane's extents around a view of the size: its border and caption added, -1 kept.
+    wxSize paneSize(const wxSize& view) const;
     void layout() override;
     DockedWindow* asDockedWindow() override;
     void dockPanelChanged(DockComponent* oldPanel, DockComponent* newPanel) override;

@@ -186,6 +186,11 @@ wxPoint MainDockPanelPlaced::nextCascadePosition()
     return m_dropPosition;
 }
 
+wxSize MainDockPanelPlaced::placedSize(const DockComponent& component)
+{
+    return {placedExtent(component.horz()), placedExtent(component.vert())};
+}
+
 bool MainDockPanelPlaced::add(DockComponent* component, DockPosition position, DockComponent* target)
 {
     nextCascadePosition();
@@ -223,8 +228,9 @@ bool MainDockPanelPlaced::addComponent(DockComponent& component, bool several)
     DockGeometry fitted = component.geometry();
     fitted.horz.position = m_dropPosition.x;
     fitted.vert.position = m_dropPosition.y;
-    fitted.horz.size = placedExtent(component.horz());
-    fitted.vert.size = placedExtent(component.vert());
+    const wxSize size = placedSize(component);
+    fitted.horz.size = size.x;
+    fitted.vert.size = size.y;
     fitToClient(*this, fitted);
     component.setRect(fitted.horz.position, fitted.vert.position, fitted.horz.size, fitted.vert.size, 3);
     if (several)

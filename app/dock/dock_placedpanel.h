@@ -81,6 +81,8 @@ public:
     bool add(DockComponent* component, DockPosition position, DockComponent* target = nullptr) override;
     // Where the next position-less window goes.
     wxPoint nextCascadePosition();
+    // The size a window takes when it is dropped: its best, at least its minimum, else 200.
+    static wxSize placedSize(const DockComponent& component);
     void setDropPosition(const wxPoint& screenPoint);
     wxPoint dropPosition() const { return m_dropPosition; }
     bool isStretchMode() const { return m_stretchMode; }

@@ -110,7 +110,8 @@ bool LogView::Show(bool show)
 
 void LogView::setProject(AppProject* project)
 {
-    m_engine->setContext(nullptr);
+    if (project != this->project())
+        m_engine->setContext(nullptr);
     AppPanel::setProject(project);
     m_engine->setContext(project);
     if (ChannelStatsFrame* stats = m_statistics.get())
@@ -429,4 +430,8 @@ void registerLogViewWindowTypes()
                     { return buildLogView(parent, project, channel, false); });
     setAddViewBuild(L"LogViewOverview", [](wxWindow* parent, AppProject* project, const ulvo::String& channel)
                     { return buildLogView(parent, project, channel, true); });
+    // A log's menu in the project tree adds charts of the log's project to the current tab.
+    projectItemViews().addLineChart = [](AppProject& project) { addDockedView(L"LogView", &project); };
+    projectItemViews().addOverviewChart = [](AppProject& project)
+    { addDockedView(L"LogViewOverview", &project); };
 }

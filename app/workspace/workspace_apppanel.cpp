@@ -142,9 +142,9 @@ void AppPanel::hostedBy(DockedWindow* dockedWindow, DockedWindowInfo* info)
 
 wxSize AppPanel::DoGetBestSize() const
 {
-    if (m_bestSize.x >= 0)
-        return m_bestSize;
-    return DockView::DoGetBestSize();
+    wxSize best = m_bestSize.x >= 0 ? m_bestSize : DockView::DoGetBestSize();
+    best.IncTo(legibleSize());
+    return best;
 }
 
 const ulvo::String& AppPanel::getTitle()

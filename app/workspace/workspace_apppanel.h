@@ -74,6 +74,9 @@ public:
                              int proposed);
 
     virtual bool printPage(int page, wxDC& dc, const wxPageSetupDialogData& setup);
+    // The least size at which the view's texts show whole and apart; its minimum size unless it
+    // draws texts that need more. Its best size is never less.
+    virtual wxSize legibleSize() const { return GetMinSize(); }
     virtual void configure() {}
     virtual bool onConfigure();
 

@@ -1,8 +1,10 @@
 #include "workspace_workpage.h"
 
+#include "workspace_apppanel.h"
 #include "workspace_readfailurewatch.h"
 
 #include "dock_dockedwindow.h"
+#include "dock_windowinfo.h"
 #include "project_appproject.h"
 #include "project_droptarget.h"
 #include "project_mainframeservices.h"
@@ -285,6 +287,33 @@ std::pair<wxRect, wxRect> halvesOf(const wxRect& pane)
 
 } // namespace
 
+namespace
+{
+
+// A view handed its channels after its pane was made may need other room for its texts now.
+void takeViewsBestSize(DockComponent& component)
+{
+    DockedWindow* pane = component.asDockedWindow();
+    DockedWindowInfo* info = pane != nullptr ? pane->infos().active() : nullptr;
+    if (info == nullptr || info->window() == nullptr)
+        return;
+    info->setBestSize(info->window()->GetBestSize());
+    pane->updateSizeLimits();
+}
+
+// The room a view keeps when the page is shared out: enough for its texts, never below its minimum.
+wxSize roomToKeep(DockComponent& component)
+{
+    wxSize room(component.horz().min, component.vert().min);
+    DockedWindow* pane = component.asDockedWindow();
+    DockedWindowInfo* info = pane != nullptr ? pane->infos().active() : nullptr;
+    if (const auto* view = info != nullptr ? dynamic_cast<AppPanel*>(info->window()) : nullptr)
+        room.IncTo(pane->paneSize(view->legibleSize()));
+    return room;
+}
+
+} // namespace
+
 NewViewPlace newViewPlace(const wxSize& area, const std::vector<PagePane>& panes, const wxSize& least)
 {
     NewViewPlace place;
@@ -317,7 +346,8 @@ NewViewPlace newViewPlace(const wxSize& area, const std::vector<PagePane>& panes
     return place;
 }
 
-wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size)
+wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size,
+                          const wxPoint& fallback)
 {
     if (taken.empty())
         return wxPoint(0, 0);
@@ -333,7 +363,7 @@ wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, 
         return exact->GetPosition();
     const auto fits = std::find_if(free.begin(), free.end(),
                                    [&](const wxRect& r) { return r.width + 1 >= w && r.height + 1 >= h; });
-    return fits != free.end() ? fits->GetPosition() : wxPoint(20, 20);
+    return fits != free.end() ? fits->GetPosition() : fallback;
 }
 
 void WorkPage::placeInFreeSpace(wxWindow* window)
@@ -356,13 +386,19 @@ void WorkPage::placeInFreeSpace(wxWindow* window)
             taken.push_back(other->rect());
     }
     const wxRect own = placed->rect();
-    const wxPoint position = freeSpacePosition(clientRect().GetSize(), taken, own.GetSize());
+    const wxSize area = clientRect().GetSize();
+    // Without free room a window takes the cascade's place the page gave it, moved back inside
+    // the page: one added after another lands staggered from the last.
+    const wxPoint staggered(std::clamp(dropPosition().x, 0, std::max(0, area.x - own.width)),
+                            std::clamp(dropPosition().y, 0, std::max(0, area.y - own.height)));
+    const wxPoint position = freeSpacePosition(area, taken, own.GetSize(), staggered);
     placed->setRect(position.x, position.y, own.width, own.height, 3);
     layout();
 }
 
 void WorkPage::placeNewView(wxWindow* window)
 {
+    const wxSize area = clientRect().GetSize();
     DockComponent* placed = dockComponentOfWindow(window);
     std::vector<DockComponent*> others;
     std::vector<PagePane> panes;
@@ -375,15 +411,18 @@ void WorkPage::placeNewView(wxWindow* window)
         else
         {
             others.push_back(component.get());
-            panes.push_back({component->rect(), wxSize(component->horz().min, component->vert().min)});
+            panes.push_back({component->rect(), roomToKeep(*component)});
         }
     }
     if (placed == nullptr)
         return;
-    const NewViewPlace place =
-        newViewPlace(clientRect().GetSize(), panes, wxSize(placed->horz().min, placed->vert().min));
+    takeViewsBestSize(*placed);
+    const wxSize own = placedSize(*placed);
+    const NewViewPlace place = newViewPlace(area, panes, roomToKeep(*placed));
     if (place.rect.IsEmpty())
     {
+        const wxRect at = placed->rect();
+        placed->setRect(at.x, at.y, std::min(own.x, area.x), std::min(own.y, area.y), 3);
         placeInFreeSpace(window);
         return;
     }

@@ -24,8 +24,9 @@ public:
     void placeInFreeSpace(wxWindow* window) override;
     // Older name of the same placement.
     void placeNewWindow(wxWindow* window) { placeInFreeSpace(window); }
-    // Gives a view added by a command the page's room (newViewPlace); the free-space placement
-    // where there is none.
+    // Gives a view added by a command the page's room (newViewPlace), where it and a view it
+    // shares with each keep room for their texts; where there is none, the free-space placement
+    // at the size it likes.
     void placeNewView(wxWindow* window);
     // Shares the page between two of its views at full height: `right` along the right-hand edge
     // at its preferred width (within its least width and what leaves `left` its own), `left` over
@@ -78,8 +79,9 @@ private:
 
 // Where a window of `size` goes on a page of `area` holding the `taken` rectangles: the first free
 // rectangle, by left edge, that it fits exactly in width (or in height, with room in width), else
-// the first it fits in, else (20, 20).
-wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size);
+// the first it fits in, else `fallback`.
+wxPoint freeSpacePosition(const wxSize& area, const std::vector<wxRect>& taken, const wxSize& size,
+                          const wxPoint& fallback);
 
 // A pane on a page: its rectangle and the least size it can take.
 struct PagePane

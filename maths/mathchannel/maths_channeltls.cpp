@@ -1,23 +1,15 @@
 #include "maths_channeltls.h"
 
-#include <atomic>
-
 namespace ryn
 {
 
 namespace
 {
 
-std::atomic<bool> g_mathTlsRegistryAlive{false};
-
 // One per thread that evaluated maths: its address keys the thread's entries, its end frees them.
 struct MathTlsThreadToken
 {
-    ~MathTlsThreadToken()
-    {
-        if (g_mathTlsRegistryAlive.load(std::memory_order_acquire))
-            MathChannelTlsRegistry::instance().dropThread(this);
-    }
+    ~MathTlsThreadToken() { MathChannelTlsRegistry::instance().dropThread(this); }
 };
 
 const void* mathTlsThreadKey()
@@ -41,14 +33,10 @@ void MathChannelTlsData::reset()
 
 MathChannelTlsRegistry& MathChannelTlsRegistry::instance()
 {
-    static MathChannelTlsRegistry registry;
-    g_mathTlsRegistryAlive.store(true, std::memory_order_release);
-    return registry;
-}
-
-MathChannelTlsRegistry::~MathChannelTlsRegistry()
-{
-    g_mathTlsRegistryAlive.store(false, std::memory_order_release);
+    // Never destroyed: threads that nobody stops still end, and give their entries back, while
+    // the process exits.
+    static MathChannelTlsRegistry* const registry = new MathChannelTlsRegistry;
+    return *registry;
 }
 
 ulvo::RCPtr<MathChannelTlsData> MathChannelTlsRegistry::get(const MathChannelEvaluator* evaluator)

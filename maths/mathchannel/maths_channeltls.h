@@ -53,8 +53,6 @@ public:
     // Threads that hold data, for tests.
     std::size_t threadCount();
 
-    ~MathChannelTlsRegistry();
-
 private:
     MathChannelTlsRegistry() = default;
 

@@ -7,11 +7,13 @@
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,11 +73,17 @@ public:
         const bool byKeys = m_byKeys;
         // An entry with a sub-menu opens it under the pointer.
         const bool hover = chosen != nullptr && chosen->IsSubMenu();
-        // The menu takes the pointer and keys once it is mapped and holds the grab.
+        // The menu takes the pointer and keys once it is mapped and holds the grab, and a click
+        // on it once the press that opened it has been let go of.
         wxTheApp->CallAfter(
             [shown, entry, pick, byKeys, hover]
             {
-                pumpGuiUntil([shown] { return gtk_widget_get_mapped(shown) != 0; });
+                pumpGuiUntil(
+                    [shown]
+                    {
+                        return gtk_widget_get_mapped(shown) != 0 &&
+                               !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
+                    });
                 if (!pick)
                     for (int level = 0; level < 3; ++level)
                         XTestKeyboard::tap("Escape");
@@ -99,5 +107,24 @@ private:
     std::vector<std::string> m_path;
     bool m_byKeys;
 };
+
+// Runs `open`, which opens a menu as a user does, and clicks its entry `entry`; false when the
+// menu did not open or the entry was not there or disabled. The entry's command runs once the
+// menu has closed: the caller waits for what it does.
+inline bool chooseFromMenu(const std::function<void()>& open, const std::string& entry)
+{
+    MenuWalk walk({entry}, false);
+    open();
+    return pumpGuiUntil([&] { return walk.enabled.size() == 1; }) && walk.enabled.front();
+}
+
+// The entry of the frame's menu of `title`, opened with the pointer on the menu bar.
+inline bool chooseFromMenuBar(wxFrame& frame, const wxString& title, const std::string& entry)
+{
+    wxMenuBar* bar = frame.GetMenuBar();
+    wxMenu* menu = bar->GetMenu(bar->FindMenu(title));
+    frame.Raise();
+    return chooseFromMenu([menu] { clickAt(screenCentre(menu->m_owner)); }, entry);
+}
 
 } // namespace ulvo::testing

@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -49,21 +50,22 @@ public:
     // The steps, for a test whose steps need the driver.
     void take(std::vector<Step> steps) { m_steps = std::move(steps); }
 
-    // Types the text and presses Return at once, as a quick typist does.
+    // Types the text and presses Return at once, as a quick typist does. An absolute path is
+    // typed from the folder the dialog shows (see typedPath).
     static Step typedAndEntered(const std::string& text)
     {
-        return [text](wxFileDialog&)
+        return [text](wxFileDialog& dialog)
         {
-            ulvo::testing::XTestKeyboard::type(text);
+            ulvo::testing::XTestKeyboard::type(typedPath(dialog, text));
             ulvo::testing::XTestKeyboard::tap("Return");
             return true;
         };
     }
     static Step typed(const std::string& text)
     {
-        return [text](wxFileDialog&)
+        return [text](wxFileDialog& dialog)
         {
-            ulvo::testing::XTestKeyboard::type(text);
+            ulvo::testing::XTestKeyboard::type(typedPath(dialog, text));
             return true;
         };
     }
@@ -151,6 +153,24 @@ protected:
     }
 
 private:
+    // GTK reads each folder of a path as it is typed, and leaks the names it read of entries that
+    // vanish from it meanwhile. Other tests and builds make and remove entries in the temporary
+    // folder all the time, so an absolute path is typed from the shown folder instead, as a user
+    // may: "./" or "../" first, which opens the location field as "/" does.
+    static std::string typedPath(wxFileDialog& dialog, const std::string& text)
+    {
+        gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog.GetHandle()));
+        const std::filesystem::path folder = shown != nullptr ? shown : "";
+        g_free(shown);
+        const std::filesystem::path path(text);
+        if (!path.is_absolute() || folder.empty())
+            return text;
+        const std::string relative = path.lexically_relative(folder).string();
+        if (relative.empty())
+            return text;
+        return relative.starts_with("..") ? relative : "./" + relative;
+    }
+
     static constexpr int kTick = 20;
     // Ticks until the shown dialog has the pointer and so the keys, and the limit of one run.
     static constexpr int kPointerTicks = 10;

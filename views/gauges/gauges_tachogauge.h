@@ -39,6 +39,7 @@ public:
     ChannelName channel() const { return ChannelName(m_source.channelName()); }
     LogValueSource& valueSource() { return m_source; }
     TachoRenderer& renderer() { return m_renderer; }
+    const TachoRenderer& renderer() const { return m_renderer; }
     // Null until the first configure, or after the dialog was destroyed.
     TachoConfigDialog* configDialog() const { return m_dialog.get(); }
     const ulvo::gui::wx::OffscreenBitmap& backgroundBuffer() const { return m_background; }

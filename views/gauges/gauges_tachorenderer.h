@@ -46,6 +46,13 @@ struct TachoTick
     bool longer = false;
 };
 
+// A major tick's label as a pass draws it: its text and the box it covers.
+struct TachoTickLabel
+{
+    ulvo::String text;
+    wxRect2DDouble box;
+};
+
 // Where one pass draws: the dial square and what follows from it and the style.
 struct TachoGeometry
 {
@@ -135,6 +142,11 @@ public:
     std::vector<TachoTick> minorTicks(const TachoGeometry& geometry, int majorCount) const;
     // Where a ray from the centre of a w x h box leaves it, the corners cut by p.
     static wxPoint2DDouble labelOffset(double dx, double dy, double w, double h, double p);
+    // The labels of the major ticks a pass over the area draws, in order; none when the style
+    // draws no tick labels.
+    std::vector<TachoTickLabel> tickLabels(const wxRect& area) const;
+    // Whether the scale's numbers keep apart from each other on a dial drawn in the area.
+    bool tickLabelsApart(const wxRect& area) const;
     double tickFontSize(const wxRect& area) const;
     double innerLabelFontSize(const wxRect& area) const;
     double valueFontSize(const wxRect& area) const;
@@ -169,7 +181,8 @@ private:
     void drawBands(ulvo::gui::AggSurface& target, const TachoGeometry& geometry);
     void drawScale(ulvo::gui::AggSurface& target, const TachoGeometry& geometry);
     void drawInnerLabel(ulvo::gui::AggSurface& target, const TachoGeometry& geometry);
-    void drawTickLabel(ulvo::gui::AggSurface& target, const TachoGeometry& geometry, const TachoTick& tick);
+    std::vector<TachoTickLabel> tickLabels(const TachoGeometry& geometry,
+                                           const std::vector<TachoTick>& majors) const;
     void drawValueText(ulvo::gui::AggSurface& target, const TachoGeometry& geometry, const ulvo::String& text,
                        const ulvo::String* second);
     void drawNeedle(ulvo::gui::AggSurface& target, const TachoGeometry& geometry, double value,
@@ -196,7 +209,8 @@ private:
     std::unique_ptr<TachoStyle> m_style;
     StyleListener m_styleListener{*this};
     IGaugeRendererOwner* m_owner = nullptr;
-    ulvo::gui::AggTextRenderer m_tickText;
+    // Measuring a label only sets the font, which every pass sets again.
+    mutable ulvo::gui::AggTextRenderer m_tickText;
     ulvo::gui::AggTextRenderer m_labelText;
     ulvo::gui::AggTextRenderer m_valueText;
 };

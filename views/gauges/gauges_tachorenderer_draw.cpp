@@ -557,7 +557,6 @@ void TachoRenderer::drawScale(ulvo::gui::AggSurface& target, const TachoGeometry
     const double rM = g.r * m_style->real(TachoReal::TickRadiusMajor);
     const double rm = g.r * m_style->real(TachoReal::TickRadiusMinor);
     drawInnerLabel(target, g);
-    m_tickText.setFont(textStyle(TachoFont::Label, tickFontSize(g.square)));
     const bool drawTicks = m_style->flag(TachoFlag::DrawTicks);
     const bool drawLabels = m_style->flag(TachoFlag::DrawTickLabels);
     if (!drawTicks && !drawLabels)
@@ -569,6 +568,31 @@ void TachoRenderer::drawScale(ulvo::gui::AggSurface& target, const TachoGeometry
         m_minorTickPath.move_to(g.cx + std::cos(tick.angle) * rt, g.cy + std::sin(tick.angle) * rt);
         m_minorTickPath.line_to(g.cx + std::cos(tick.angle) * e, g.cy + std::sin(tick.angle) * e);
     }
+    for (const TachoTick& tick : majors)
+    {
+        m_tickPath.move_to(g.cx + std::cos(tick.angle) * rt, g.cy + std::sin(tick.angle) * rt);
+        m_tickPath.line_to(g.cx + std::cos(tick.angle) * rM, g.cy + std::sin(tick.angle) * rM);
+    }
+    target.setColour(styleColour(TachoColour::Label, TachoReal::LabelOpacity));
+    for (const TachoTickLabel& label : tickLabels(g, majors))
+        m_tickText.draw(textView(label.text), target, label.box.m_x, label.box.m_y);
+    if (drawTicks)
+    {
+        const agg::rgba8 colour = styleColour(TachoColour::Tick, TachoReal::TickOpacity);
+        target.strokePath(m_minorTickPath, 1.0, colour);
+        target.strokePath(m_tickPath, 3.0, colour);
+    }
+}
+
+std::vector<TachoTickLabel> TachoRenderer::tickLabels(const TachoGeometry& g,
+                                                      const std::vector<TachoTick>& majors) const
+{
+    std::vector<TachoTickLabel> labels;
+    m_tickText.setFont(textStyle(TachoFont::Label, tickFontSize(g.square)));
+    if (!m_style->flag(TachoFlag::DrawTickLabels))
+        return labels;
+    const double rt = g.r * m_style->real(TachoReal::TickRadius);
+    const double rM = g.r * m_style->real(TachoReal::TickRadiusMajor);
     const double p = ulvo::gui::wx::StandardSpacing();
     double dx = 0;
     double dy = 0;
@@ -576,34 +600,40 @@ void TachoRenderer::drawScale(ulvo::gui::AggSurface& target, const TachoGeometry
     {
         const double c = std::cos(tick.angle);
         const double s = std::sin(tick.angle);
-        const double px = g.cx + c * rt;
-        const double py = g.cy + s * rt;
         const double ix = g.cx + c * rM;
         const double iy = g.cy + s * rM;
-        m_tickPath.move_to(px, py);
-        m_tickPath.line_to(ix, iy);
-        if (!drawLabels || tick.label.empty())
+        if (tick.label.empty())
             continue;
         const ulvo::gui::AggTextExtent extent = m_tickText.measure(textView(tick.label));
-        if (const double length = std::hypot(px - ix, py - iy); length > 0)
+        // A tick of no length points the label as the one before it.
+        if (const double length = std::hypot(c * (rt - rM), s * (rt - rM)); length > 0)
         {
-            dx = (px - ix) / length;
-            dy = (py - iy) / length;
+            dx = c * (rt - rM) / length;
+            dy = s * (rt - rM) / length;
         }
         const wxPoint2DDouble offset = labelOffset(dx, dy, extent.width + 2 * p, extent.height + 2 * p, p);
         const double x = ix - offset.m_x + p;
         const double y = iy - offset.m_y + p;
-        if (!drawable(x, y))
-            continue;
-        target.setColour(styleColour(TachoColour::Label, TachoReal::LabelOpacity));
-        m_tickText.draw(textView(tick.label), target, x, y);
+        if (drawable(x, y))
+            labels.push_back({tick.label, wxRect2DDouble(x, y, extent.width, extent.height)});
     }
-    if (drawTicks)
-    {
-        const agg::rgba8 colour = styleColour(TachoColour::Tick, TachoReal::TickOpacity);
-        target.strokePath(m_minorTickPath, 1.0, colour);
-        target.strokePath(m_tickPath, 3.0, colour);
-    }
+    return labels;
+}
+
+std::vector<TachoTickLabel> TachoRenderer::tickLabels(const wxRect& area) const
+{
+    const TachoGeometry g = geometry(area);
+    return tickLabels(g, majorTicks(g));
+}
+
+bool TachoRenderer::tickLabelsApart(const wxRect& area) const
+{
+    const std::vector<TachoTickLabel> labels = tickLabels(area);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            if (labels[i].box.Intersects(labels[j].box))
+                return false;
+    return true;
 }
 
 void TachoRenderer::drawValue(ulvo::gui::AggSurface& target, const wxRect& area, const GaugeDrawFlags&)

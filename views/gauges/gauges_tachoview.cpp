@@ -16,6 +16,8 @@ namespace
 {
 
 constexpr int kTachoViewMinimumSide = 40;
+// A scale that needs more has too many numbers to read at any size.
+constexpr int kTachoViewLargestLegibleSide = 800;
 
 } // namespace
 
@@ -41,8 +43,18 @@ TachoView::~TachoView()
     delete m_dialog.get();
 }
 
+wxSize TachoView::legibleSize() const
+{
+    wxSize size = GetMinSize();
+    while (std::max(size.x, size.y) < kTachoViewLargestLegibleSide &&
+           !m_gauge.renderer().tickLabelsApart(wxRect(size)))
+        size += size / 10;
+    return size;
+}
+
 void TachoView::onRendererChanged()
 {
+    InvalidateBestSize();
     TachoConfigDialog* dialog = m_dialog.get();
     if (dialog && dialog->IsShown())
         dialog->refresh();
@@ -101,6 +113,7 @@ void TachoView::bindDefaultChannel()
 void TachoView::setChannel(const ulvo::String& name)
 {
     m_gauge.setChannel(ChannelName(name));
+    InvalidateBestSize();
 }
 
 void TachoView::paintBackground(ulvo::gui::wx::OffscreenBitmap& layer)

@@ -23,6 +23,8 @@ public:
     void addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle style,
                              wxContextMenuEvent* event) override;
     void configure() override;
+    // Where the scale's numbers keep apart.
+    wxSize legibleSize() const override;
 
     void bindDefaultChannel() override;
     ValueSource* valueSource() override { return &m_gauge.valueSource(); }

@@ -11,10 +11,12 @@
 #include "ulvo_boundproperty.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_textfit.h"
+#include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_smartvalueproperties.h"
 #include "ulvo_gui_wx_textcache.h"
 #include "ulvo_propertymodel.h"
 
+#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
@@ -382,19 +384,71 @@ void FFTViewPanel::defineProperties(ulvo::PropertyModel& model)
 
 void FFTViewPanel::layoutPlot()
 {
-    m_outerRect = wxRect(GetClientSize()).Deflate(8);
-    wxClientDC dc(this);
+    m_plotRect = plotRectFor(GetClientSize());
+}
+
+wxRect FFTViewPanel::plotRectFor(const wxSize& client) const
+{
+    wxRect plot = wxRect(client).Deflate(8);
+    wxClientDC dc(const_cast<FFTViewPanel*>(this));
     dc.SetFont(GetFont());
     const int hx = dc.GetTextExtent(ulvo::translate(L"Frequency [Hz]")).y;
     const int hy = dc.GetTextExtent(ulvo::translate(L"Power Spectral Density")).y;
-    m_plotRect = m_outerRect;
-    m_plotRect.height = std::max(0, m_plotRect.height - (12 + hx + 4));
+    plot.height = std::max(0, plot.height - (12 + hx + 4));
     // Wide labels (1e+08 written out) get the room they take beyond the 36 pixels kept for them.
-    setAxisScale(m_yRenderer, m_settings.y_scale);
-    const int labels = std::max(36, m_yRenderer.measure(dc, m_plotRect).width);
+    ulvo::gui::wx::AxisRenderer yAxis;
+    yAxis.setHorizontal(false);
+    setAxisScale(yAxis, m_settings.y_scale);
+    const int labels = std::max(36, yAxis.measure(dc, plot).width);
     const int left = hy + labels + 4;
-    m_plotRect.x += left;
-    m_plotRect.width = std::max(0, m_plotRect.width - left);
+    plot.x += left;
+    plot.width = std::max(0, plot.width - left);
+    return plot;
+}
+
+ulvo::String FFTViewPanel::legendText() const
+{
+    if (m_project == nullptr || m_settings.channel.empty())
+        return {};
+    return m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_settings.channel));
+}
+
+wxRect FFTViewPanel::xTitleRect(const wxSize& client) const
+{
+    const wxSize extent = GetTextExtent(ulvo::translate(L"Frequency [Hz]"));
+    const wxRect plot = plotRectFor(client);
+    return {wxPoint(plot.x + (plot.width - extent.x) / 2, client.y - 3 - extent.y), extent};
+}
+
+int FFTViewPanel::legendRoom(const wxSize& client) const
+{
+    return std::max(0, xTitleRect(client).x - int(ulvo::gui::wx::ScaleForDpi(this, 8u)) - kLegendLeft);
+}
+
+ulvo::String FFTViewPanel::shownLegend(const wxSize& client) const
+{
+    wxClientDC dc(const_cast<FFTViewPanel*>(this));
+    dc.SetFont(GetFont());
+    return wxControl::Ellipsize(legendText(), dc, wxELLIPSIZE_END, legendRoom(client));
+}
+
+wxRect FFTViewPanel::legendRect(const wxSize& client) const
+{
+    const ulvo::String legend = shownLegend(client);
+    if (legend.empty())
+        return {};
+    return {wxPoint(kLegendLeft, xTitleRect(client).y), GetTextExtent(legend)};
+}
+
+wxSize FFTViewPanel::legibleSize() const
+{
+    constexpr int kLargest = 2000;
+    const int step = int(ulvo::gui::wx::ScaleForDpi(this, 10u));
+    const int legend = GetTextExtent(legendText()).x;
+    wxSize size = GetMinSize();
+    while (size.x < kLargest && legend > legendRoom(size))
+        size.x += step;
+    return size;
 }
 
 std::vector<wxPoint> FFTViewPanel::spectrumPoints() const
@@ -494,19 +548,11 @@ void FFTViewPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     m_xRenderer.setLabelRight(m_plotRect.GetRight() + 1);
     m_xRenderer.drawTicksAndLabels(dc, m_plotRect);
     m_yRenderer.drawTicksAndLabels(dc, m_plotRect);
-    const ulvo::String xTitle = ulvo::translate(L"Frequency [Hz]");
-    const wxSize xExtent = ulvo::gui::wx::TextCache::shared().extent(dc, xTitle);
-    const int bottom = GetClientSize().y - 3 - xExtent.y;
-    const int xTitleLeft = m_plotRect.x + (m_plotRect.width - xExtent.x) / 2;
-    ulvo::gui::wx::TextCache::shared().draw(dc, xTitle, xTitleLeft, bottom);
-    if (!m_settings.channel.empty())
-    {
-        // The channel's label shares the title's line and gives way before it.
-        const ulvo::String label =
-            m_project->getChannelsModel()->getLabelWithUnits(ChannelName(m_settings.channel));
-        ulvo::gui::wx::TextCache::shared().draw(
-            dc, ulvo::gui::wx::shortenToWidth(label, xTitleLeft - 5 - FromDIP(6), dc), 5, bottom);
-    }
+    const wxRect xTitle = xTitleRect(GetClientSize());
+    ulvo::gui::wx::TextCache::shared().draw(dc, ulvo::translate(L"Frequency [Hz]"), xTitle.x, xTitle.y);
+    // Shortened where it would run into the axis title.
+    if (const ulvo::String legend = shownLegend(GetClientSize()); !legend.empty())
+        ulvo::gui::wx::TextCache::shared().draw(dc, legend, kLegendLeft, xTitle.y);
     const ulvo::String yTitle = ulvo::translate(L"Power Spectral Density");
     const wxSize yExtent = ulvo::gui::wx::TextCache::shared().extent(dc, yTitle);
     ulvo::gui::wx::TextCache::shared().drawRotated(dc, yTitle, 2,

@@ -65,6 +65,12 @@ public:
     void redraw();
 
     const wxRect& plotRect() const { return m_plotRect; }
+    // The channel's label at the left of the bottom line, shortened where it would run into the
+    // centred axis title beside it, and that title, as a paint at the size draws them.
+    wxRect legendRect(const wxSize& client) const;
+    wxRect xTitleRect(const wxSize& client) const;
+    // The least size at which the channel's whole label ends before the axis title begins.
+    wxSize legibleSize() const;
     ulvo::gui::wx::Canvas& canvas() { return m_canvas; }
     FFTThread& worker() { return *m_worker; }
     // The spectrum last drawn.
@@ -82,6 +88,13 @@ public:
 private:
     void updateAutoRange();
     void layoutPlot();
+    static constexpr int kLegendLeft = 5;
+
+    wxRect plotRectFor(const wxSize& client) const;
+    ulvo::String legendText() const;
+    // Up to the gap before the axis title.
+    int legendRoom(const wxSize& client) const;
+    ulvo::String shownLegend(const wxSize& client) const;
     void paint(ulvo::gui::wx::OffscreenBitmap& image);
     std::vector<wxPoint> spectrumPoints() const;
     void drawSpectrum(wxDC& dc);
@@ -92,7 +105,6 @@ private:
     FFTSettings m_settings;
     AppProject* m_project = nullptr;
     ulvo::gui::wx::Canvas m_canvas;
-    wxRect m_outerRect;
     wxRect m_plotRect;
     DataRangeHandler m_dataRange;
     ulvo::gui::wx::AxisRenderer m_xRenderer;

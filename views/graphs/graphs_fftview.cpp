@@ -33,9 +33,15 @@ FFTView::FFTView(wxWindow* parent) : AppPanel(parent, 0, "AppPanel")
     bindDragEvents(m_panel);
     m_panel->onChannelChanged = [this]
     {
+        InvalidateBestSize();
         reloadDialog();
         notifyPropertiesPanel(this);
     };
+}
+
+wxSize FFTView::legibleSize() const
+{
+    return m_panel->legibleSize();
 }
 
 FFTView::~FFTView()

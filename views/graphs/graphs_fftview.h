@@ -41,6 +41,8 @@ public:
     int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
                      int proposed) override;
     void configure() override;
+    // Where the channel's whole label ends before the axis title.
+    wxSize legibleSize() const override;
     void onSettingsChanged() override;
 
     FFTViewPanel& panel() { return *m_panel; }

@@ -313,16 +313,50 @@ void HistogramPanel::serialize(ulvo::Archive& archive)
 
 void HistogramPanel::layOut()
 {
+    m_plotRect = plotRectFor(GetClientSize());
+}
+
+wxRect HistogramPanel::plotRectFor(const wxSize& client) const
+{
     const auto scaled = [this](int length)
     { return int(ulvo::gui::wx::ScaleForDpi(this, unsigned(length))); };
-    m_plotRect = wxRect(GetClientSize()).Deflate(scaled(8));
-    wxClientDC dc(this);
-    dc.SetFont(GetFont());
-    const int h = dc.GetTextExtent(L"yY").GetHeight();
+    wxRect plot = wxRect(client).Deflate(scaled(8));
+    const int h = GetTextExtent(L"yY").GetHeight();
     const int left = scaled(36) + h + 2 * scaled(2);
-    m_plotRect.x += left;
-    m_plotRect.width = std::max(0, m_plotRect.width - left);
-    m_plotRect.height = std::max(0, m_plotRect.height - (2 * h + 2 * scaled(6)));
+    plot.x += left;
+    plot.width = std::max(0, plot.width - left);
+    plot.height = std::max(0, plot.height - (2 * h + 2 * scaled(6)));
+    return plot;
+}
+
+ValueRange HistogramPanel::xRange() const
+{
+    const std::vector<double> edges = binEdges();
+    if (edges.size() < 2)
+        return m_xAxis.rangeInForce();
+    return {std::min(edges.front(), edges.back()), std::max(edges.front(), edges.back())};
+}
+
+wxSize HistogramPanel::legibleSize() const
+{
+    constexpr int kNumbers = 3;
+    constexpr int kLargest = 2000;
+    const int step = int(ulvo::gui::wx::ScaleForDpi(this, 10u));
+    wxClientDC dc(const_cast<HistogramPanel*>(this));
+    dc.SetFont(GetFont());
+    // Axes of their own: the panel's keep what its last paint laid out.
+    const auto grown = [&](bool horizontal, const ValueRange& range, wxSize size)
+    {
+        ulvo::gui::wx::AxisRenderer axis;
+        axis.setHorizontal(horizontal);
+        setAxisRange(axis, range);
+        int& extent = horizontal ? size.x : size.y;
+        while (range.width() > 0 && extent < kLargest && axis.labelCount(dc, plotRectFor(size)) < kNumbers)
+            extent += step;
+        return size;
+    };
+    const wxSize least = GetMinSize();
+    return wxSize(grown(true, xRange(), least).x, grown(false, m_lastYRange, least).y);
 }
 
 void HistogramPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
@@ -337,11 +371,7 @@ void HistogramPanel::paint(ulvo::gui::wx::OffscreenBitmap& image)
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ulvo::gui::wx::toWxColour(m_colours[2].colour())));
     dc.DrawRectangle(m_plotRect);
-    const std::vector<double> edges = binEdges();
-    ValueRange x = m_xAxis.rangeInForce();
-    if (edges.size() >= 2)
-        x = {std::min(edges.front(), edges.back()), std::max(edges.front(), edges.back())};
-    setAxisRange(m_xRenderer, x);
+    setAxisRange(m_xRenderer, xRange());
     m_lastYRange = m_worker->yRange();
     setAxisRange(m_yRenderer, m_lastYRange);
     m_xRenderer.drawMinorGrid(dc, m_plotRect);

@@ -60,6 +60,11 @@ public:
     void onColourChanged(ulvo::gui::wx::IColourSource* source) override;
 
     const wxRect& plotRect() const { return m_plotRect; }
+    // The axes as the last paint drew them.
+    ulvo::gui::wx::AxisRenderer& xRenderer() { return m_xRenderer; }
+    ulvo::gui::wx::AxisRenderer& yRenderer() { return m_yRenderer; }
+    // The least size at which each axis with a range shows at least three of its numbers.
+    wxSize legibleSize() const;
     HistogramThread& worker() { return *m_worker; }
     ulvo::gui::wx::Canvas& canvas() { return m_canvas; }
     // The edges the next request counts into.
@@ -72,6 +77,8 @@ private:
     void layOut();
     // The worker stops; the bars go with the last log, else the remaining main log is counted.
     void onLogClosed();
+    wxRect plotRectFor(const wxSize& client) const;
+    ValueRange xRange() const;
     void paint(ulvo::gui::wx::OffscreenBitmap& image);
     void changed();
 

@@ -30,9 +30,15 @@ HistogramView::HistogramView(wxWindow* parent) : AppPanel(parent)
     bindDragEvents(m_panel);
     m_panel->onChanged = [this]
     {
+        InvalidateBestSize();
         refreshConfigDialog();
         notifyPropertiesPanel(this);
     };
+}
+
+wxSize HistogramView::legibleSize() const
+{
+    return m_panel->legibleSize();
 }
 
 HistogramView::~HistogramView()

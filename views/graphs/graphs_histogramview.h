@@ -29,6 +29,8 @@ public:
     int dropChannels(const std::vector<ulvo::String>& names, ulvo::gui::wx::DragDropEvent& context,
                      int proposed) override;
     void configure() override;
+    // Where each axis with a range shows at least three of its numbers.
+    wxSize legibleSize() const override;
     void onSettingsChanged() override;
     // Every page of an open dialog and its title again.
     void refreshConfigDialog();

@@ -1084,7 +1084,9 @@ void LogViewImpl::setContext(LogContext* context)
     if (m_context)
     {
         setPlotMode(static_cast<unsigned>(m_context->getPlotMode()));
-        followGlobalViewRange();
+        // A view with a range of its own keeps it when bound again to the same project.
+        if (m_options.trackGlobalViewRange || context != previous)
+            followGlobalViewRange();
         setCursor(m_context->getCursor());
     }
     if (m_strip)

@@ -1,4 +1,5 @@
 #include "fake_math_channels.h"
+#include "last_static_object.h"
 #include "log_mathchannelmaker.h"
 #include "maths_builtinfunctions.h"
 #include "maths_function.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <future>
+#include <string>
 #include <thread>
 
 namespace
@@ -360,6 +364,50 @@ TEST_F(MathChannelTest, AThreadThatEndsLeavesNoData)
     EXPECT_EQ(fromThread, read(*channel, 0, 1000));
     registry.threadExit();
     EXPECT_EQ(registry.threadCount(), before > 0 ? before - 1 : 0);
+}
+
+// Exits with 0 when a thread that evaluates maths while the process exits, once every static
+// object went, finds the per-thread data of the threads still running and gives its own back.
+void exitEvaluatingOnALateThread()
+{
+    // Keys only: the registry never looks at the evaluator.
+    static const int keys[2] = {};
+    const auto* running = reinterpret_cast<const ryn::MathChannelEvaluator*>(&keys[0]);
+    const auto* late = reinterpret_cast<const ryn::MathChannelEvaluator*>(&keys[1]);
+    std::promise<void> evaluated;
+    // Still evaluating when the process ends.
+    std::thread(
+        [running, &evaluated]
+        {
+            ryn::MathChannelTlsRegistry::instance().get(running);
+            evaluated.set_value();
+            std::promise<void>().get_future().wait();
+        })
+        .detach();
+    evaluated.get_future().wait();
+    ulvo::testing::lastStaticObject.work = [late]
+    {
+        auto& registry = ryn::MathChannelTlsRegistry::instance();
+        std::size_t during = 0;
+        std::thread(
+            [&]
+            {
+                registry.get(late);
+                during = registry.threadCount();
+            })
+            .join();
+        std::_Exit(during == 2 && registry.threadCount() == 1 ? 0 : 1);
+    };
+    std::exit(0);
+}
+
+TEST(MathChannelTlsRegistry, AThreadThatEvaluatesWhileTheProcessExitsFindsItsData)
+{
+    // A process of its own, which ends by exiting.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitEvaluatingOnALateThread(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The programs of a source's maths channels, shared and per thread, name the source as their

@@ -1,4 +1,5 @@
 #include "ulvo_gui_wx_dialog.h"
+#include "ulvo_gui_wx_geometrysetting.h"
 
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
@@ -185,6 +186,14 @@ wxPoint centreOf(const wxRect& rect)
     return {rect.x + rect.width / 2, rect.y + rect.height / 2};
 }
 
+// As a window manager under load reports a title bar only after the dialog is shown.
+void tellATitleBarLate(uw::Dialog& dialog)
+{
+    auto extents = dialog.m_decorSize;
+    extents.top += 24;
+    dialog.GTKUpdateDecorSize(extents);
+}
+
 TEST_F(DialogTest, ADialogOpensAtLeastAtItsContentsSizeAndInsideItsDisplay)
 {
     const wxRect area = wxDisplay(0u).GetClientArea();
@@ -263,10 +272,7 @@ TEST_F(DialogTest, ACentredDialogStaysCentredWhenItsFrameExtentsArriveLate)
     dialog->Show();
     settle();
     const wxSize client = dialog->GetClientSize();
-    // As a window manager under load reports a title bar only after the dialog is shown.
-    auto extents = dialog->m_decorSize;
-    extents.top += 24;
-    dialog->GTKUpdateDecorSize(extents);
+    tellATitleBarLate(*dialog);
     settle();
     ASSERT_EQ(dialog->GetClientSize(), client);
     const wxPoint over = centreOf(frame->GetScreenRect());
@@ -285,6 +291,68 @@ TEST_F(DialogTest, ADialogGivenAPlaceOfItsOwnKeepsIt)
     dialog->Show();
     settle();
     EXPECT_EQ(dialog->GetPosition(), wxPoint(40, 60));
+    dialog->Destroy();
+}
+
+// Whatever place a dialog opens at, its whole frame lies in the work area once the window
+// manager told its extents, which under load comes only after the dialog is shown.
+TEST_F(DialogTest, ADialogKeepsItsWholeFrameInsideTheWorkAreaWhenItsFrameExtentsArriveLate)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    struct Case
+    {
+        const char* name;
+        std::function<void(uw::Dialog&)> place;
+    };
+    for (const Case& c :
+         {
+             Case{"placed at the bottom edge", [&](uw::Dialog& dialog)
+                  { dialog.Move(area.x + 40, area.GetBottom() + 1 - dialog.GetSize().y); }},
+             Case{"a stored size taller than the display",
+                  [&](uw::Dialog& dialog)
+                  {
+                      const wxString stored = wxString::Format("0,0,400,%d", area.height + 200);
+                      uw::GeometrySetting::apply(&dialog, stored);
+                  }},
+         })
+    {
+        SCOPED_TRACE(c.name);
+        uw::Dialog* dialog = dialogNeeding(frame, {200, 100});
+        dialog->SetClientSize(200, 300);
+        c.place(*dialog);
+        dialog->Show();
+        settle();
+        const wxSize client = dialog->GetClientSize();
+        tellATitleBarLate(*dialog);
+        settle();
+        const wxRect opened = dialog->GetScreenRect();
+        EXPECT_TRUE(area.Contains(opened))
+            << opened.x << "," << opened.y << " " << opened.width << "x" << opened.height;
+        EXPECT_GE(dialog->GetClientSize().x, std::min(client.x, area.width));
+        dialog->Destroy();
+        runPosted();
+    }
+}
+
+// While a window manager takes a new dialog over, the toolkit may report its client at the
+// screen's origin for a moment; the dialog still opens where it was placed, not clamped to the
+// corner over the main window's menu bar.
+TEST_F(DialogTest, ADialogPlacedOfItsOwnIgnoresAPassingReportOfThePlaceItOpensAt)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    uw::Dialog* dialog = dialogNeeding(frame, {200, 100});
+    const wxPoint placed(area.x + 300, area.y + 200);
+    dialog->Move(placed);
+    // Queued before the dialog's own work after showing, as the toolkit's report comes first.
+    dialog->CallAfter(
+        [dialog, area]
+        {
+            dialog->m_x = area.x - 1;
+            dialog->m_y = area.y - 20;
+        });
+    dialog->Show();
+    settle();
+    EXPECT_EQ(dialog->GetPosition(), placed);
     dialog->Destroy();
 }
 

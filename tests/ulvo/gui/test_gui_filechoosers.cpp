@@ -12,8 +12,12 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
-
+#include <thread>
 #include <vector>
 
 namespace
@@ -226,6 +230,41 @@ TEST_F(FileChooserTest, ReturnRightAfterTypingAPathAcceptsIt)
         EXPECT_TRUE(record.show(frame)) << c.what;
         EXPECT_EQ(record.path, c.chosen) << c.what;
     }
+}
+
+// On a busy machine other programs make and remove entries in the temporary folder all the time;
+// the toolkit leaks what it read of those that vanish from a folder it completes a typed path in,
+// which the sanitizer build's leak check finds at exit. The passing entry here shares the scratch
+// folder's name, as its typed path completes it, and every run gives the toolkit a chance to read it.
+TEST_F(FileChooserTest, PathsTypedWhileTheTemporaryFolderChangesAreAccepted)
+{
+    ScratchFolder scratch;
+    wxMkdir(String(scratch / "empty"));
+    const String existing = scratch.write("cans/engine.dbc", "VERSION \"\"\n");
+    std::atomic<bool> typing{true};
+    std::thread others(
+        [&]
+        {
+            const std::filesystem::path passing = scratch.path().string() + "-passing";
+            while (typing)
+            {
+                std::ofstream{passing};
+                std::filesystem::remove(passing);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    for (int run = 0; run < 4; ++run)
+    {
+        uw::FileDialogSettings record;
+        record.directory = String(scratch / "empty");
+        record.wildcard = "DBC Files *.dbc|*.dbc";
+        record.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+        const NativeFileDialogKeys keys({NativeFileDialogKeys::typedAndEntered(existing.utf8_string())});
+        EXPECT_TRUE(record.show(frame)) << run;
+        EXPECT_EQ(record.path, existing) << run;
+    }
+    typing = false;
+    others.join();
 }
 
 TEST_F(FileChooserTest, ASavedNameWithoutExtensionTakesTheSelectedFilters)

@@ -2,6 +2,7 @@
 #include "ulvo_thread.h"
 #include "ulvo_threadexit.h"
 
+#include "last_static_object.h"
 #include "memory_log.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -213,6 +216,36 @@ TEST(ThreadHooksTest, AThrowingHookIsLoggedAndTheOthersStillRun)
     EXPECT_EQ(exits, 1);
     ASSERT_EQ(log.texts().size(), 1u);
     EXPECT_NE(log.texts()[0].find("no alternate stack"), std::string::npos);
+}
+
+// Exits with 0 when the late worker ran both hooks and its exception reached the program log.
+void exitStartingALateWorker()
+{
+    auto captured = std::make_shared<ulvo::testing::CapturedLog>();
+    ulvo::logging::installLogger(
+        std::make_unique<ulvo::logging::Logger>(std::make_unique<ulvo::testing::MemoryLogPolicy>(captured)));
+    auto hooks = std::make_shared<std::atomic<int>>(0);
+    ulvo::thread::addHooks([hooks] { ++*hooks; }, [hooks] { ++*hooks; });
+    // Runs once every other static object, the hook registry among them, went.
+    ulvo::testing::lastStaticObject.work = [captured, hooks]
+    {
+        OneShot worker([](OneShot&) { throw std::runtime_error("stopped late"); });
+        worker.start();
+        worker.joinAndRelease();
+        const std::vector<std::string> texts = captured->texts();
+        const bool logged = texts.size() == 1 && texts[0].find("stopped late") != std::string::npos;
+        std::_Exit(*hooks == 2 && logged ? 0 : 1);
+    };
+    std::exit(0);
+}
+
+TEST(ThreadHooksTest, AWorkerStartedWhileTheProcessExitsRunsItsHooksAndIsLogged)
+{
+    // A process of its own, which ends by exiting.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitStartingALateWorker(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 std::string currentThreadName()

@@ -15,13 +15,9 @@ namespace ulvo::logging
 namespace
 {
 
-struct InstalledLogger
-{
-    std::atomic<Logger*> current{nullptr};
-    ~InstalledLogger() { delete current.exchange(nullptr); }
-};
-
-constinit InstalledLogger installed;
+// Left alone at exit: threads that nobody stops still write while the process exits, and every
+// record is in the file as soon as it is written.
+constinit std::atomic<Logger*> g_installed{nullptr};
 
 template<class Number>
 void appendNumber(std::string& out, Number value)
@@ -182,17 +178,17 @@ const std::string& Logger::clockText()
 
 Logger* logger()
 {
-    return installed.current.load();
+    return g_installed.load();
 }
 
 void installLogger(std::unique_ptr<Logger> logger)
 {
-    delete installed.current.exchange(logger.release());
+    delete g_installed.exchange(logger.release());
 }
 
 void removeLogger()
 {
-    delete installed.current.exchange(nullptr);
+    delete g_installed.exchange(nullptr);
 }
 
 } // namespace ulvo::logging

@@ -112,7 +112,7 @@ private:
     std::int32_t m_flushLevel;
 };
 
-// The process-wide logger; null until one is installed.
+// The process-wide logger; null until one is installed. It is kept while the process exits.
 Logger* logger();
 
 // Makes `logger` the process-wide logger; one installed earlier is destroyed.

@@ -32,10 +32,12 @@ struct Registry
     std::shared_ptr<const HookList> entries = std::make_shared<HookList>();
 };
 
+// Never destroyed: threads that nobody stops, such as the animation clock's, may still start or
+// end while the process exits.
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    static Registry* const instance = new Registry;
+    return *instance;
 }
 
 void runGuarded(const std::function<void()>& hook, std::string_view where) noexcept

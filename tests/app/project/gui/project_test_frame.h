@@ -4,9 +4,14 @@
 #include "project_appproject.h"
 #include "project_mainframeservices.h"
 
+#include "log_channelinfo.h"
+#include "log_fileimpl.h"
+#include "log_logfilemodel.h"
+
 #include "../fixtures/fixture_folder.h"
 #include "gui_pump.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +102,31 @@ inline bool awaitLoaded(AppProject& project, std::size_t count)
                 // The project's own reaction to the load (main layer, view range) comes after the source.
                 loaded += entry->logFile->getDataSource() && !entry->loading ? 1 : 0;
             return loaded >= count;
+        });
+}
+
+// A maths channel of the project's own, of constant value, under the name.
+inline void addMathsChannel(AppProject& project, const ulvo::String& name)
+{
+    auto definition = std::make_shared<ryn::LogChannelInfo>();
+    definition->initMaths();
+    definition->flags.maths = 1;
+    definition->name = name;
+    definition->script = L"1";
+    project.logFileModel().addGlobalChannel(definition);
+}
+
+// Until every log and the global layer have run their passes and their answers are in.
+inline bool awaitLogWork(AppProject& project)
+{
+    return ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            ryn::LogFileModel& model = project.logFileModel();
+            for (const ryn::LogFilePtr& file : model.getLogFiles())
+                if (!file->impl().isIdle())
+                    return false;
+            return model.getGlobalLayerLogFile()->impl().isIdle();
         });
 }
 

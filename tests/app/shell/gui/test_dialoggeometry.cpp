@@ -245,12 +245,7 @@ TEST_F(DialogGeometryTest, TheShortcutAndMathsListsOpenWideEnoughForTheirTexts)
 
     // A long maths channel name shows whole, and the other columns stay in sight.
     const ulvo::String longName = L"Front Left Wheel Speed Filtered And Averaged";
-    auto definition = std::make_shared<ryn::LogChannelInfo>();
-    definition->initMaths();
-    definition->flags.maths = 1;
-    definition->name = longName;
-    definition->script = L"1";
-    project->logFileModel().addGlobalChannel(definition);
+    projecttest::addMathsChannel(*project, longName);
     auto* maths = new MathManagerDialog(frame);
     maths->setProject(project);
     maths->Show();

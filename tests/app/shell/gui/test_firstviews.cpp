@@ -14,7 +14,11 @@
 #include "log_file.h"
 #include "log_layers.h"
 
+#include "active_window.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
@@ -244,6 +248,41 @@ TEST_F(DockedChannelListTest, ALayerAddedLaterFitsBesideTheNames)
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid.columnAxis()->count() == 2; }));
     shelltest::settle();
     EXPECT_GE(grid.columnAxis()->itemSize(0), grid.GetTextExtent(L"Calculated Distance [m]").x);
+}
+
+// The first log's channel list names the configure shortcut in its menu, and the shortcut typed
+// in the list opens its configuration.
+TEST_F(DockedChannelListTest, TheConfigureShortcutShowsInItsMenuAndOpensItsConfiguration)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available() && ulvo::testing::XTestPointer::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    ulvo::testing::FixtureFolder logs;
+    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
+    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+    UserSettings::instance().openLastFileAtStartup = false;
+    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
+    settle();
+    DockedWindow* pane = paneOf<ChannelsView>(*frame->currentWorkPage());
+    ASSERT_NE(nullptr, pane);
+    auto* list = dynamic_cast<ChannelsView*>(pane->infos().active()->window());
+    ASSERT_NE(nullptr, list);
+    {
+        ulvo::gui::wx::MenuPopup menu;
+        list->addContextMenuItems(menu, 0, nullptr);
+        EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabel(), wxString(L"Configure Channel List...\tCtrl+Q"));
+    }
+
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return ulvo::testing::isActiveOnDisplay(frame); }));
+    const wxRect grid = list->grid()->GetScreenRect();
+    ASSERT_TRUE(ulvo::testing::clickAt(grid.GetPosition() + wxPoint(grid.width / 2, 10)));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([list] { return AppPanel::fromFocus() == list; }));
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "q");
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [list] { return list->configDialog() != nullptr && list->configDialog()->IsShown(); }));
+    list->configDialog()->Close();
+    settle();
 }
 
 // The first log's trace view shows that log: a lane for each of its first three measured

@@ -1,5 +1,6 @@
 // The log view and the snap setup in the real main frame: the frame's commands reach them, the
-// snap dialog is one per project and keeps the frame's check mark current.
+// snap dialog is one per project and keeps the frame's check mark current; line and overview
+// charts come from the Add menu and from a log's menu in the project explorer.
 #include "shell_frame_fixture.h"
 
 #include "config_channelstatsframe.h"
@@ -12,7 +13,15 @@
 #include "workspace_workpage.h"
 
 #include "../../project/gui/project_test_frame.h"
+#include "menu_walk.h"
 
+#include "explorer_projectexplorer.h"
+#include "explorer_projecttreegrid.h"
+
+#include "dock_dockedwindow.h"
+#include "dock_windowinfo.h"
+
+#include "log_file.h"
 #include "log_layers.h"
 #include "project_appproject.h"
 
@@ -43,6 +52,34 @@ protected:
         frame->actions()[id].trigger(args);
         settle();
     }
+
+    // A project over the sized log, shown in a line chart of "Index" on a new tab.
+    LogView* openLogInALineChart()
+    {
+        AppProject* project = frame->project();
+        if (!logs.ok() || !project->openLogFile(ulvo::fromUtf8(logs.sized().c_str())) ||
+            !projecttest::awaitLoaded(*project, 1))
+            return nullptr;
+        frame->documentPanel()->newUntitledTab();
+        settle();
+        return dynamic_cast<LogView*>(addDockedView(L"LogView", project, L"Index"));
+    }
+
+    // The page's line charts, overview charts included, in the order they were added.
+    std::vector<LogView*> charts()
+    {
+        std::vector<LogView*> found;
+        for (const DockComponentRef& component : frame->currentWorkPage()->components())
+        {
+            DockedWindow* pane = component ? component->asDockedWindow() : nullptr;
+            if (auto* view =
+                    pane != nullptr ? dynamic_cast<LogView*>(pane->infos().active()->window()) : nullptr)
+                found.push_back(view);
+        }
+        return found;
+    }
+
+    projecttest::LogFolder logs;
 };
 
 TEST_F(LogViewInFrameTest, SnapSetupIsOnePerProjectAndKeepsTheSnapMarkCurrent)
@@ -105,6 +142,60 @@ TEST_F(LogViewInFrameTest, TheFramesViewCommandsReachADockedLogView)
         ulvo::gui::wx::captureWindow(frame, bitmap);
         bitmap.SaveFile((std::filesystem::path(folder) / "logview_in_frame.png").string(), wxBITMAP_TYPE_PNG);
     }
+}
+
+// Wherever the line chart is zoomed, a new overview chart shows the whole log and stays there
+// while the line chart moves on.
+TEST_F(LogViewInFrameTest, AnOverviewChartFromTheAddMenuShowsTheWholeLogAndKeepsIt)
+{
+    LogView* trace = openLogInALineChart();
+    ASSERT_NE(trace, nullptr);
+    AppProject* project = frame->project();
+    const std::int64_t end = project->logFileAt(0)->getTimeRange().second;
+    using Range = ryn::TRange<ryn::TimeValue>;
+    project->setViewTimeRange(Range{ryn::TimeValue(end / 4), ryn::TimeValue(end / 2)});
+    settle();
+    const ryn::RangeVariant zoomed = trace->engine().viewRange();
+    ASSERT_FALSE(zoomed == trace->engine().fullRange());
+
+    const std::size_t before = charts().size();
+    ASSERT_TRUE(ulvo::testing::chooseFromMenuBar(*frame, L"Add", "Overview Chart"));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return charts().size() == before + 1; }));
+    LogView* overview = charts().back();
+    EXPECT_FALSE(overview->engine().trackGlobalViewRange());
+    EXPECT_TRUE(overview->engine().viewRange() == overview->engine().fullRange());
+
+    project->setViewTimeRange(Range{ryn::TimeValue(0), ryn::TimeValue(end / 8)});
+    settle();
+    EXPECT_FALSE(trace->engine().viewRange() == zoomed);
+    EXPECT_TRUE(overview->engine().viewRange() == overview->engine().fullRange());
+}
+
+// A log's menu in the project explorer adds a line chart and an overview chart to the tab.
+TEST_F(LogViewInFrameTest, TheLogsMenuInTheExplorerAddsALineAndAnOverviewChart)
+{
+    ASSERT_NE(openLogInALineChart(), nullptr);
+    frame->displayProjectExplorer();
+    settle();
+    auto* explorer = dynamic_cast<ProjectExplorer*>(ProjectExplorer::instance());
+    ASSERT_NE(explorer, nullptr);
+    ProjectTreeGrid& grid = *explorer->treeGrid();
+    const auto rightClickTheLog = [&grid]
+    {
+        const wxRect cell = grid.cellRect(0, 0);
+        ulvo::testing::movePointerTo(
+            grid.viewport()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2 - grid.scrollPosition()));
+        ulvo::testing::XTestPointer::press(3);
+        ulvo::testing::XTestPointer::release(3);
+    };
+    const std::size_t before = charts().size();
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::chooseFromMenu(rightClickTheLog, "Add Line Chart"));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return charts().size() == before + 1; }));
+    EXPECT_TRUE(charts().back()->engine().trackGlobalViewRange());
+    ASSERT_TRUE(ulvo::testing::chooseFromMenu(rightClickTheLog, "Add Overview Chart"));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return charts().size() == before + 2; }));
+    EXPECT_FALSE(charts().back()->engine().trackGlobalViewRange());
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST(ClipboardScan, OnlyMarkupWithoutContentMayComeBeforeTheComponentsElement)
         EXPECT_EQ(startsWithComponentsElement(c.text), c.yes) << ulvo::String(c.text);
 }
 
-TEST(FreeSpace, AWindowGoesWhereItFitsExactlyElseWhereItFitsElseToTheCorner)
+TEST(FreeSpace, AWindowGoesWhereItFitsExactlyElseWhereItFitsElseWhereItIsStaggered)
 {
     const std::vector<wxRect> one{{0, 0, 300, 200}};
     struct Case
@@ -83,12 +83,13 @@ TEST(FreeSpace, AWindowGoesWhereItFitsExactlyElseWhereItFitsElseToTheCorner)
         wxPoint expected;
     };
     for (const Case& c : {Case{{}, {300, 200}, {0, 0}}, Case{one, {501, 200}, {299, 0}},
-                          Case{one, {500, 200}, {0, 199}}, Case{one, {900, 200}, {20, 20}},
+                          Case{one, {500, 200}, {0, 199}}, Case{one, {900, 200}, {60, 40}},
                           // Four panes in a row leave many equal parts; duplicates must not matter.
                           Case{{{0, 0, 200, 100}, {199, 0, 200, 100}, {398, 0, 200, 100}, {597, 0, 200, 100}},
                                {200, 100},
                                {0, 99}}})
-        EXPECT_EQ(freeSpacePosition({800, 600}, c.taken, c.size), c.expected) << c.size.x << "x" << c.size.y;
+        EXPECT_EQ(freeSpacePosition({800, 600}, c.taken, c.size, {60, 40}), c.expected)
+            << c.size.x << "x" << c.size.y;
 }
 
 TEST(NewViewPlace, TheFirstViewFillsThePageAndLaterOnesShareItOrTakeFreeRoom)
@@ -151,6 +152,30 @@ TEST_F(WorkPageTest, AViewAddedToAPageFillsItAndTheNextSharesItWithoutOverlap)
     ASSERT_EQ(panes.size(), 2u);
     EXPECT_FALSE(panes[0]->rect().Intersects(panes[1]->rect()));
     EXPECT_EQ(panes[0]->rect().Union(panes[1]->rect()), whole);
+}
+
+// A new view's pane is captioned with the view's own title, which for charts and notes is not
+// the menu's entry.
+TEST_F(WorkPageTest, ANewViewsPaneTakesTheCaptionOfItsKind)
+{
+    const struct
+    {
+        const wchar_t* kind;
+        const wchar_t* caption;
+    } cases[] = {{L"LogView", L"Trace"}, {L"LogViewOverview", L"Trace"}, {L"NotesView", L"Notes"},
+                 {L"TachoView", L"Tacho"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(c.kind));
+        const AddViewEntry::Build kept = findAddView(c.kind)->build;
+        setAddViewBuild(c.kind, [](wxWindow* parent, AppProject*, const ulvo::String&)
+                        { return new wstest::TestView(parent); });
+        DockedWindow* built = buildDockedView(c.kind, nullptr, page);
+        const DockComponentRef pane(built);
+        setAddViewBuild(c.kind, kept);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->infos().active()->title(), c.caption);
+    }
 }
 
 // A view with a button of its own in the pane's caption.

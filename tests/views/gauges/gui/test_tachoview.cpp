@@ -131,6 +131,28 @@ TEST_F(TachoViewTest, TitlesFollowEachOtherOnceEachWay)
     EXPECT_EQ(gaugeTitles, 2);
 }
 
+// On a dial of the default size a long scale's numbers run into each other: the view's own size,
+// at which a new view opens, keeps them apart, and stays the default for a scale that fits it.
+TEST_F(TachoViewTest, AViewsOwnSizeKeepsItsScaleNumbersApart)
+{
+    ryn::TachoRenderer& renderer = view->gauge().renderer();
+    const wxSize standard(200, 200);
+    struct Case
+    {
+        double maximum;
+        bool fitsTheDefault;
+    };
+    for (const Case& c : {Case{100, true}, Case{10000, false}})
+    {
+        SCOPED_TRACE(c.maximum);
+        renderer.setMaximum(c.maximum);
+        EXPECT_EQ(renderer.tickLabelsApart(wxRect(standard)), c.fitsTheDefault);
+        const wxSize own = view->GetBestSize();
+        EXPECT_TRUE(renderer.tickLabelsApart(wxRect(own))) << own.x << "x" << own.y;
+        EXPECT_EQ(own == standard, c.fitsTheDefault) << own.x << "x" << own.y;
+    }
+}
+
 TEST_F(TachoViewTest, TheTitleFollowsTheChannelUntilTheUserNamesTheView)
 {
     view->setChannel(L"A");

@@ -2,6 +2,8 @@
 #include "graphs_fftview.h"
 #include "graphs_registration.h"
 
+#include "log_channelsmodel.h"
+
 #include "../../../fixtures/fixture_folder.h"
 #include "graphs_test_fixture.h"
 #include "python_oracle.h"
@@ -61,6 +63,27 @@ TEST_F(FFTViewTest, ANewViewStartsLogarithmicWithWindowAndOverlapAndEvenStampsGi
     EXPECT_EQ(s.x_scale.automatic, ryn::ValueRange({5, 5000}));
     EXPECT_EQ(s.x_scale.user_range, s.x_scale.automatic) << "a new channel resets the user range";
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return panel().worker().generation() > 0; }));
+}
+
+// The channel's label and the frequency title share the bottom line: on a small view the label
+// ends short of the title, and the view's own size, at which a new view opens, shows it whole.
+TEST_F(FFTViewTest, TheChannelsLabelKeepsOffTheAxisTitleAndTheViewsOwnSizeShowsItWhole)
+{
+    const ulvo::String name = L"Front Left Wheel Speed Filtered";
+    projecttest::addMathsChannel(project, name);
+    panel().setChannel(name);
+    const int whole =
+        panel().GetTextExtent(project.getChannelsModel()->getLabelWithUnits(ryn::ChannelName(name))).x;
+    const wxSize own = view->GetBestSize();
+    for (const wxSize& size : {wxSize(200, 200), own})
+    {
+        SCOPED_TRACE(size.x);
+        const wxRect legend = panel().legendRect(size);
+        ASSERT_FALSE(legend.IsEmpty());
+        EXPECT_LT(legend.GetRight(), panel().xTitleRect(size).x);
+    }
+    EXPECT_LT(panel().legendRect(wxSize(200, 200)).width, whole);
+    EXPECT_EQ(panel().legendRect(own).width, whole);
 }
 
 TEST_F(FFTViewTest, UnchangedValuesMarkNothingAndToggledOnesMarkEachTime)

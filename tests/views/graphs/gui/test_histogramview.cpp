@@ -18,6 +18,7 @@
 #include "log_channelsmodel.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/imagpng.h>
 #include <wx/radiobut.h>
@@ -155,6 +156,25 @@ TEST_F(HistogramViewTest, AWorkspaceRebuildsTheHistogramWithItsBinsAndDropsTakeT
     ulvo::gui::wx::DragDropEvent drop(wxEVT_NULL, nullptr);
     EXPECT_EQ(view->dropChannels({L"TimeLow", L"Index"}, drop, 3), 3);
     EXPECT_EQ(panel().xAxis().channel, L"TimeLow");
+}
+
+// At the view's own size, at which a new view opens, each axis shows at least three of its
+// numbers: the proportion and the channel's values.
+TEST_F(HistogramViewTest, AViewsOwnSizeShowsNumbersAlongBothAxes)
+{
+    panel().setXChannel(L"Index");
+    panel().setXAutoScale(false);
+    panel().setXUserRange({0, 400});
+    frame->SetClientSize(view->GetBestSize());
+    frame->Layout();
+    panel().Refresh();
+    panel().Update();
+    settle();
+    ASSERT_EQ(panel().GetClientSize(), view->GetBestSize());
+    wxClientDC dc(&panel());
+    dc.SetFont(panel().GetFont());
+    EXPECT_GE(panel().xRenderer().labelCount(dc, panel().plotRect()), 3);
+    EXPECT_GE(panel().yRenderer().labelCount(dc, panel().plotRect()), 3);
 }
 
 TEST_F(HistogramViewTest, TheWorkerDrawsBarsIntoThePlotArea)

@@ -151,7 +151,15 @@ wxRect AxisRenderer::measure(wxDC& dc, const wxRect& plot)
     return result;
 }
 
-void AxisRenderer::walkTicks(wxDC& dc, const wxRect& plot, bool withLabels, wxRect* measured)
+int AxisRenderer::labelCount(wxDC& dc, const wxRect& plot)
+{
+    wxRect labels;
+    int count = 0;
+    walkTicks(dc, plot, true, &labels, &count);
+    return count;
+}
+
+void AxisRenderer::walkTicks(wxDC& dc, const wxRect& plot, bool withLabels, wxRect* measured, int* counted)
 {
     AxisMetricsScope scope(*m_metrics, dc);
     if (!prepare(dc, plot))
@@ -203,8 +211,12 @@ void AxisRenderer::walkTicks(wxDC& dc, const wxRect& plot, bool withLabels, wxRe
         if (!measured)
             TextCache::shared().draw(dc, m_label, at.x, at.y);
         else if (w > 0 && h > 0)
+        {
             *measured =
                 measured->IsEmpty() ? wxRect(at, wxSize(w, h)) : measured->Union(wxRect(at, wxSize(w, h)));
+            if (counted != nullptr)
+                ++*counted;
+        }
     }
 }
 

@@ -88,6 +88,9 @@ public:
     // The rectangle the labels cover, grown towards the axis by the ticks; empty when nothing
     // can be drawn.
     wxRect measure(wxDC& dc, const wxRect& plot);
+    // How many labels a drawing in the rectangle shows; labels that would run into the one
+    // before are left out.
+    int labelCount(wxDC& dc, const wxRect& plot);
 
     const AxisTickGen& tickGen() const { return m_ticks; }
 
@@ -96,8 +99,8 @@ private:
 
     void drawGrid(wxDC& dc, const wxRect& plot, bool minor);
     // Walks the ticks, drawing them unless `measured` is given, which then collects the union of
-    // the label rectangles instead.
-    void walkTicks(wxDC& dc, const wxRect& plot, bool withLabels, wxRect* measured);
+    // the label rectangles instead, and `counted` their number.
+    void walkTicks(wxDC& dc, const wxRect& plot, bool withLabels, wxRect* measured, int* counted = nullptr);
 
     Range m_range;
     bool m_timeFormat = false;
