@@ -180,7 +180,13 @@ protected:
         frame->Raise();
         settle();
         ulvo::testing::clickAt(tree.viewport()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
-        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return explorer->currentItem() != nullptr; }));
+        // Another row may be current already: the menu acts on the clicked one once it is.
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+            [&]
+            {
+                AbstractProjectItem* current = explorer->currentItem();
+                return dynamic_cast<ProjectItemLog*>(current) && current->logFile() == log;
+            }));
         ulvo::testing::MenuWalk walk({entry}, false);
         ulvo::testing::XTestPointer::press(3);
         ulvo::testing::XTestPointer::release(3);
@@ -240,8 +246,14 @@ TEST_F(CloseLogsTest, TheMainLogsDataStaysWhenAnotherLogCloses)
     ASSERT_TRUE(histogram && fft && xy && trackView);
     ASSERT_TRUE(frame->openLogFile(ulvo::fromUtf8(logs.path("drive.wnlog").c_str())));
     ASSERT_TRUE(awaitLoaded(2));
+    // The log opened last becomes the main one once its loading is handled, after it is loaded.
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            ryn::LogFile* main = project().getMainLogFile();
+            return main && main->getFileName().EndsWith(L"drive.wnlog");
+        }));
     ryn::LogFile* main = project().getMainLogFile();
-    ASSERT_NE(main, nullptr);
     ryn::LogFile* other = project().logFileAt(project().logFileAt(0) == main ? 1 : 0);
     ryn::TrackPanel& map = trackView->panel();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
