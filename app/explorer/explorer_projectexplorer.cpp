@@ -180,14 +180,11 @@ void ProjectExplorer::notifyModelChanged()
         model->notifyAllChanged();
 }
 
-void ProjectExplorer::closeCurrentLog()
+void ProjectExplorer::closeLogOf(AbstractProjectItem& item)
 {
-    if (AbstractProjectItem* item = currentItem())
-    {
-        const ProjectItemPtr keep(item);
-        keep->closeLog();
-        notifyModelChanged();
-    }
+    const ProjectItemPtr keep(&item);
+    keep->closeLog();
+    notifyModelChanged();
 }
 
 ryn::TRange<ryn::TimeValue> ProjectExplorer::selectedRange()
@@ -254,12 +251,18 @@ void ProjectExplorer::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuSt
     };
     if (selected.size() == 1)
     {
-        if (AbstractProjectItem* item = currentItem())
+        const ProjectItemPtr current(currentItem());
+        if (current)
         {
-            item->addContextMenuItems(menu);
+            current->addContextMenuItems(menu);
             menu.AppendSeparator();
         }
-        menu.Append(ulvo::translate(L"Close Log"), run(&ProjectExplorer::closeCurrentLog));
+        menu.Append(ulvo::translate(L"Close Log"),
+                    [self, current]
+                    {
+                        if (self && current)
+                            self->closeLogOf(*current);
+                    });
         menu.Append(ulvo::translate(L"Close Other Logs"), run(&ProjectExplorer::closeOtherLogs));
         menu.Append(ulvo::translate(L"Close All Logs"), run(&ProjectExplorer::closeAllLogs));
     }

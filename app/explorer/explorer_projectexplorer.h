@@ -34,7 +34,9 @@ public:
     void closeSelectedLogs();
     void closeOtherLogs();
     void closeAllLogs();
-    void closeCurrentLog();
+    // Closes the item's log; the context menu names the row it was opened on, as it takes the
+    // focus from the tree.
+    void closeLogOf(AbstractProjectItem& item);
     // The span of the selected rows' time ranges; empty when none has one.
     ryn::TRange<ryn::TimeValue> selectedRange();
     void zoomToSelectedRange();

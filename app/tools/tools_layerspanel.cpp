@@ -504,6 +504,13 @@ void LayersPanel::handleEvent(const ryn::events::OffsetsChanged&)
         set->layers().notifyAllChanged();
 }
 
+// A lap layer is named after its place among the laps, which a log learns after it loads.
+void LayersPanel::handleEvent(const ryn::events::LapDataChanged&)
+{
+    if (ryn::LayerSet* set = currentSet())
+        set->layers().notifyAllChanged();
+}
+
 int LayersPanel::swatchSize() const
 {
     const int dpi = GetDPI().y > 0 ? GetDPI().y : 96;

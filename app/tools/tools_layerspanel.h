@@ -23,7 +23,8 @@ struct GridCellEvent;
 class LayersPanel : public AppPanel,
                     public AppPanelSingletonMixin<LayersPanel>,
                     public ulvo::EventHandler<ryn::events::LayersChanged>,
-                    public ulvo::EventHandler<ryn::events::OffsetsChanged>
+                    public ulvo::EventHandler<ryn::events::OffsetsChanged>,
+                    public ulvo::EventHandler<ryn::events::LapDataChanged>
 {
 public:
     // The strip's buttons, in their order.
@@ -50,6 +51,7 @@ public:
 
     void handleEvent(const ryn::events::LayersChanged& event) override;
     void handleEvent(const ryn::events::OffsetsChanged& event) override;
+    void handleEvent(const ryn::events::LapDataChanged& event) override;
 
     void run(Command command);
     void newLayerSet();

@@ -389,8 +389,6 @@ void ChannelsModel::rebuild()
     recomputeRanges(nullptr, all);
     applyUnitsAndZeroOffset(all);
     m_layerValues.resize(m_context->getLayers().getActiveLayerCount());
-    for (LayerValues& values : m_layerValues)
-        values.restart();
     m_channelsRebuilt();
     refreshCursorValues();
     for (const auto& [oldName, newName] : renames)
@@ -400,6 +398,9 @@ void ChannelsModel::rebuild()
 
 void ChannelsModel::refreshCursorValues()
 {
+    // A copy of what the logs hold now: a channel removed since goes with its value.
+    for (LayerValues& values : m_layerValues)
+        values.restart();
     if (m_context)
     {
         const unsigned layers = m_context->getLayers().getActiveLayerCount();

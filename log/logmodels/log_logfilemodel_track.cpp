@@ -44,14 +44,14 @@ bool LogFileModelImpl::trackAdopts(LogFile* logFile)
     return true;
 }
 
-void LogFileModelImpl::trackSourceClosed(LogFile* logFile)
+bool LogFileModelImpl::trackSourceClosed(LogFile* logFile)
 {
     if (!track || track->getSourceLogFile() != logFile)
-        return;
+        return false;
     if (track->customData)
     {
         track->setSourceLogFile(nullptr);
-        return;
+        return false;
     }
     // The definition stays for the log that takes this one's place (Open Log, Replace); the
     // points were this log's.
@@ -64,6 +64,12 @@ void LogFileModelImpl::trackSourceClosed(LogFile* logFile)
         if (isLoadedWithSource(file->get()))
             next = file->get();
     trackAdopts(next);
+    return true;
+}
+
+bool LogFileModelImpl::trackHasLog() const
+{
+    return track && (track->getSourceLogFile() || model.findLogFile(track->params.source));
 }
 
 void LogFileModelImpl::trackFinished()

@@ -149,11 +149,15 @@ void LogFileModelImpl::forgetClosedFile(LogFile* logFile)
 {
     layers.removeLogFile(logFile);
     std::erase(cursorDataPending, logFile);
-    trackSourceClosed(logFile);
+    const bool emptied = trackSourceClosed(logFile);
     if (!pendingPrimaryPath.empty() && logFile->getFileName() == pendingPrimaryPath)
         pendingPrimaryPath.clear();
-    if (trackIsCalculated())
+    // Without an open log to make it from, a calculation could only fail over a log the user
+    // closed: the emptied track waits for the next log.
+    if (trackIsCalculated() && trackHasLog())
         model.recalculateTrack();
+    else if (emptied)
+        send(events::TrackChanged{false});
     send(events::LogClosed{logFile});
 }
 

@@ -57,7 +57,10 @@ public:
     void trackFinished();
     // Why a calculation made no track, for its status.
     ulvo::String trackFailure() const;
-    void trackSourceClosed(LogFile* logFile);
+    // True when a generated track of the file was emptied.
+    bool trackSourceClosed(LogFile* logFile);
+    // An open log to calculate the track from: its live source or the file its path names.
+    bool trackHasLog() const;
     // A generated track whose log is no longer open takes a loaded log in its place (the main
     // layer's, or any while there is none), with that log's time range for its lap or the whole
     // log; false when it does not.

@@ -79,6 +79,7 @@ void Gauge::disconnectProject()
         return;
     project->cursorDataChanged.disconnectReceiver(this);
     project->logLoaded.disconnectReceiver(this);
+    project->logClosed.disconnectReceiver(this);
     project->channelsChanged.disconnectReceiver(this);
     project->limitsChanged.disconnectReceiver(this);
 }
@@ -91,6 +92,8 @@ void Gauge::connectProject()
     if (!m_hostFollowsCursor)
         project->cursorDataChanged.connect(this, [this] { refreshValues(); });
     project->logLoaded.connect(this, [this] { setDirty(true); });
+    // The values a gauge keeps were the closed log's.
+    project->logClosed.connect(this, [this] { refreshValues(); });
     project->channelsChanged.connect(this, [this] { setDirty(true); });
     project->limitsChanged.connect(this, [this] { setDirty(true); });
 }

@@ -100,6 +100,7 @@ void GaugeView::disconnectProject()
         return;
     bound->cursorDataChanged.disconnectReceiver(this);
     bound->logLoaded.disconnectReceiver(this);
+    bound->logClosed.disconnectReceiver(this);
     bound->channelsChanged.disconnectReceiver(this);
     bound->limitsChanged.disconnectReceiver(this);
 }
@@ -111,6 +112,7 @@ void GaugeView::connectProject()
         return;
     bound->cursorDataChanged.connect(this, [this] { onCursorData(); });
     bound->logLoaded.connect(this, [this] { redrawAll(); });
+    bound->logClosed.connect(this, [this] { redrawAll(); });
     bound->channelsChanged.connect(this, [this] { redrawAll(); });
     bound->limitsChanged.connect(this, [this] { redrawAll(); });
 }

@@ -133,6 +133,16 @@ void XYPlotThread::halt()
     joinAndRelease();
 }
 
+void XYPlotThread::discard()
+{
+    halt();
+    std::lock_guard lock(m_mutex);
+    m_publishedImage = PlotImage();
+    m_publishedTimeMap.clear();
+    m_publishedSlope = 0.0;
+    m_publishedRanges = {};
+}
+
 void XYPlotThread::onStopRequest()
 {
     std::lock_guard lock(m_mutex);

@@ -54,6 +54,8 @@ public:
     std::int64_t timeAtPixel(int x, int y);
     // Clears the running flag, wakes the worker and waits for it; the next request starts it.
     void halt();
+    // Halts and forgets the published picture, slope and times, as of a log that was closed.
+    void discard();
     void setClock(Clock clock) { m_clock = std::move(clock); }
     // A request waits or runs: until then the published picture is an older one.
     bool isBusy() const { return m_busy.load() || m_requestPending.load(); }

@@ -88,6 +88,9 @@ FFTViewPanel::FFTViewPanel(wxWindow* parent)
     m_worker->resultReady.connect(this,
                                   [this]
                                   {
+                                      // Late news of a log that is no longer there.
+                                      if (m_refused)
+                                          return;
                                       m_result = m_worker->result();
                                       m_waiting = m_result.request != m_ticket;
                                       m_settings.y_scale.automatic = spectrumAutoRange(
@@ -117,6 +120,7 @@ void FFTViewPanel::attachProject(AppProject* project)
     if (m_project != nullptr)
     {
         m_project->logLoaded.disconnectReceiver(this);
+        m_project->logClosed.disconnectReceiver(this);
         m_project->channelPropertiesChanged.disconnectReceiver(this);
     }
     m_project = project;
@@ -124,6 +128,12 @@ void FFTViewPanel::attachProject(AppProject* project)
     {
         project->logLoaded.connect(this, [this](bool, const ulvo::String&, const LogFilePtr&)
                                    { invalidatePlot(); });
+        project->logClosed.connect(this,
+                                   [this](LogFile*)
+                                   {
+                                       m_worker->halt();
+                                       invalidatePlot();
+                                   });
         project->channelPropertiesChanged.connect(this, [this] { invalidatePlot(); });
         if (m_settings.channel.empty())
         {
@@ -167,7 +177,9 @@ void FFTViewPanel::invalidatePlot()
         const std::uint64_t ticket = m_worker->request(request, *m_project);
         m_refused = ticket == 0;
         m_waiting = !m_refused;
-        if (!m_refused)
+        if (m_refused)
+            m_result = FFTResult{};
+        else
             m_ticket = ticket;
     }
     redraw();

@@ -100,7 +100,7 @@ void HistogramPanel::setProject(AppProject* project)
     m_project = project;
     if (project != nullptr)
     {
-        project->logClosed.connect(this, [this](LogFile*) { m_worker->halt(); });
+        project->logClosed.connect(this, [this](LogFile*) { onLogClosed(); });
         if (m_xAxis.channel.empty() && project->findChannel(L"Lateral g"))
         {
             m_xAxis.channel = L"Lateral g";
@@ -110,6 +110,15 @@ void HistogramPanel::setProject(AppProject* project)
     }
     m_dataRange.setContext(project);
     layOut();
+    updatePlot();
+    m_canvas.invalidate();
+}
+
+void HistogramPanel::onLogClosed()
+{
+    m_worker->halt();
+    if (!m_project->getMainLogFile())
+        m_bars = wxBitmap();
     updatePlot();
     m_canvas.invalidate();
 }

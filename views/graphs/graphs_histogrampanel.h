@@ -75,6 +75,8 @@ public:
 
 private:
     void layOut();
+    // The worker stops; the bars go with the last log, else the remaining main log is counted.
+    void onLogClosed();
     wxRect plotRectFor(const wxSize& client) const;
     ValueRange xRange() const;
     void paint(ulvo::gui::wx::OffscreenBitmap& image);

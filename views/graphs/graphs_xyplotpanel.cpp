@@ -135,7 +135,7 @@ void XYPlotPanel::setProject(AppProject* project)
                                                    file == m_project->getMainLogFile())
                                                    m_canvas.invalidateOverlay();
                                            });
-        project->logClosed.connect(this, [this](LogFile*) { m_worker->halt(); });
+        project->logClosed.connect(this, [this](LogFile*) { onLogClosed(); });
         project->viewChanged.connect(this, [this] { requestThreadDataLater(); });
         project->layerConfigChanged.connect(this, [this] { requestThreadDataLater(); });
         const bool defaults = project->findChannel(L"Lateral g") && project->findChannel(L"Engine Spd") &&
@@ -793,6 +793,19 @@ void XYPlotPanel::onWorkerReady()
         if (layOut())
             requestThreadDataLater();
     }
+    m_canvas.invalidate();
+}
+
+void XYPlotPanel::onLogClosed()
+{
+    if (m_project->getMainLogFile())
+    {
+        m_worker->halt();
+        requestThreadDataLater();
+        return;
+    }
+    m_worker->discard();
+    m_workerBitmap = wxBitmap();
     m_canvas.invalidate();
 }
 

@@ -118,6 +118,8 @@ private:
     void drawBackgroundPicture(wxBitmap& target);
     void drawLegend(wxDC& dc);
     void onWorkerReady();
+    // The worker stops; the picture goes with the last log, else the main log is plotted again.
+    void onLogClosed();
     void onMouse(wxMouseEvent& event);
     void changed(bool request);
     void repaintOnly();

@@ -44,7 +44,9 @@ double ColourSeriesSampler::valueAt(double position) const
 
 TrackColour ColourSeriesSampler::colourAt(double distance) const
 {
-    return m_bands->colourAt(valueAt(distance * m_samplesPerMetre), m_whenNoBands);
+    const double value = valueAt(distance * m_samplesPerMetre);
+    // A layer whose log ends before the lap does has no value to show there.
+    return std::isnan(value) ? trackColour(0, 0, 0, 0) : m_bands->colourAt(value, m_whenNoBands);
 }
 
 bool ColourSeriesSampler::isUniform(double from, double to) const

@@ -19,6 +19,7 @@ public:
     ColourSeriesSampler(const std::vector<double>& series, double lapLength, const TrackColourBands& bands,
                         TrackColour whenNoBands);
 
+    // Fully transparent where the series holds no value, so nothing is drawn there.
     TrackColour colourAt(double distance) const;
     // Whether every distance from `from` to `to` takes one colour.
     bool isUniform(double from, double to) const;

@@ -1,3 +1,4 @@
+#include "log_channelinfo.h"
 #include "log_channelsmodel.h"
 #include "log_fileimpl.h"
 #include "log_logcontext.h"
@@ -478,6 +479,30 @@ TEST_F(ChannelsModelTest, CellTextsOfCursorValuesAndTheirDifferences)
     EXPECT_EQ(channels->text(ulvo::ModelIndex(channels->findRow(L"Speed").row(), 2), ulvo::RoleText),
               L"42.50");
     EXPECT_EQ(channels->cursorValue(L"Speed", 7), 0);
+}
+
+// A maths channel the user removes takes its cursor value with it, so a gauge on it shows none.
+TEST_F(ChannelsModelTest, ARemovedMathsChannelLeavesNoCursorValue)
+{
+    ryn::LogFile* log = openLog({{L"Speed", {50, 60, 70}}});
+    context.getLayers().addLayer(log, -1);
+    auto fast = std::make_shared<ryn::LogChannelInfo>();
+    fast->initMaths();
+    fast->flags.maths = 1;
+    fast->name = L"Fast";
+    fast->script = L"'Speed' * 2";
+    context.model.addGlobalChannel(fast);
+    ryn::LogCursor cursor;
+    cursor.flags = 1;
+    cursor.time = ryn::TimeValue(kOneSecond);
+    context.setCursorWithoutFlag(cursor);
+    ASSERT_TRUE(ulvo::testing::runEventLoopUntil([&] { return channels->cursorValue(L"Fast", 0) == 120; }));
+
+    context.model.removeGlobalChannel(fast->guid);
+    EXPECT_TRUE(ulvo::testing::runEventLoopUntil(
+        [&] { return !channels->findRowName(L"Fast") && !channels->hasCursorValue(L"Fast", 0); }));
+    EXPECT_EQ(channels->cursorValue(L"Fast", 0), 0);
+    EXPECT_EQ(channels->cursorValue(L"Speed", 0), 60);
 }
 
 class ChannelsModelManualTest : public ChannelsModelTest

@@ -190,6 +190,33 @@ TEST_F(LogFileModelTrackTest, ClosingTheSourceReplacesAGeneratedTrackAndKeepsADr
     EXPECT_EQ(model.getTrack()->params.source, project.pathOf("c.fake"));
 }
 
+// With no log left to make it from, a calculation could only fail over the log the user closed:
+// the track is emptied, the views hear of it, and nothing is calculated.
+TEST_F(LogFileModelTrackTest, ClosingTheLastLogEmptiesAGeneratedTrackWithoutAFailure)
+{
+    events.model = &model;
+    for (const bool all : {true, false})
+    {
+        SCOPED_TRACE(all ? "close all" : "close the log");
+        LogFile* a = load("a.fake");
+        Track generated;
+        generated.setSourceLogFile(a);
+        model.setTrack(generated);
+        const TrackPtr held = model.getTrack();
+        model.recalculateTrack();
+        ASSERT_TRUE(project.pumpUntil([&] { return model.getTrack().get() != held.get(); }));
+        events.statuses.clear();
+        if (all)
+            model.closeAllLogFiles();
+        else
+            model.closeLogFile(a);
+        EXPECT_EQ(model.getTrack()->getSourceLogFile(), nullptr);
+        EXPECT_EQ(model.getTrack()->statusText.utf8_string(), "");
+        ASSERT_EQ(events.statuses.size(), 1u);
+        EXPECT_EQ(events.statuses[0].utf8_string(), "");
+    }
+}
+
 TEST_F(LogFileModelTrackTest, ClosingTheSourceHandsAGeneratedTrackToTheLogStillOpen)
 {
     LogFile* a = load("a.fake");

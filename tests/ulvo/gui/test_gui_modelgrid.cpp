@@ -2,6 +2,7 @@
 
 #include "gui_pump.h"
 #include "memory_log.h"
+#include "on_screen_image.h"
 #include "pointer_clicks.h"
 #include "proxy_test_models.h"
 #include "shown_frame_fixture.h"
@@ -569,6 +570,61 @@ TEST_F(ModelGridTest, ModelColoursAndDropLinesLandOnTheirCells)
     paintNow();
     const wxImage selected = capture(viewport());
     EXPECT_NE(wxString("#FF0000"), pixelText(selected, inside(1, 1).x, inside(1, 1).y));
+    grid->setModel(nullptr);
+}
+
+// Every row asks for a red background.
+class RedModel : public StandardItemModel
+{
+public:
+    bool roleValue(const ModelIndex&, int role, std::uint32_t& colour) const override
+    {
+        if (role != ulvo::RoleBackgroundColour)
+            return false;
+        colour = wxColour(255, 0, 0).GetRGB();
+        return true;
+    }
+};
+
+// What the last rows covered leaves the screen with them, also when every row goes.
+TEST_F(ModelGridTest, RemovedRowsLeaveTheScreen)
+{
+    RedModel red;
+    red.setColumns({"A", "B"});
+    for (int row = 0; row < 5; ++row)
+        red.append(RCPtr<StandardModelItem>(new StandardModelItem(String("x"), ulvo::ItemDefaultFlags)));
+    grid->setModel(&red);
+    paintNow();
+    // Where the rows were drawn, measured while they are there.
+    std::vector<wxPoint> places;
+    for (int row = 0; row < 5; ++row)
+    {
+        const wxRect cell = grid->viewCellRect(row, 1);
+        places.push_back(viewport()->ClientToScreen(wxPoint(cell.GetRight() - 3, cell.y + cell.height / 2)));
+    }
+    const auto shownAt = [&places](int row)
+    {
+        const wxPoint at = places[row];
+        const wxImage shown =
+            ulvo::testing::onScreen(gdk_get_default_root_window(), wxSize(at.x + 1, at.y + 1));
+        return pixelText(shown, at.x, at.y).ToStdString();
+    };
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shownAt(4) == "#FF0000"; }));
+    for (const int rows : {3, 0})
+    {
+        SCOPED_TRACE(rows);
+        while (red.rowCount() > rows)
+            red.removeAt(red.rowCount() - 1);
+        const auto gone = [&]
+        {
+            for (int row = rows; row < 5; ++row)
+                if (shownAt(row) == "#FF0000")
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil(gone));
+        EXPECT_EQ(shownAt(0) == "#FF0000", rows > 0);
+    }
     grid->setModel(nullptr);
 }
 

@@ -41,17 +41,22 @@ TrackPoint trackPoint(double x, double y, double distance, double heading = 0.0)
     return point;
 }
 
-// Clockwise from the west, heading north at the start.
-ryn::TrackPtr circleTrack(int count = 400, double radius = 100.0)
+// Clockwise from the west, heading north at the start; `turns` times round.
+ryn::TrackPtr roundTrack(int count, double radius, int turns)
 {
     ryn::TrackPtr track = new ryn::Track();
-    for (int i = 0; i <= count; ++i)
+    for (int i = 0; i <= count * turns; ++i)
     {
         const double t = 2 * kPi * i / count;
         track->points.push_back(trackPoint(-radius * std::cos(t), radius * std::sin(t), radius * t, t));
     }
     track->updateBounds();
     return track;
+}
+
+ryn::TrackPtr circleTrack(int count = 400, double radius = 100.0)
+{
+    return roundTrack(count, radius, 1);
 }
 
 ryn::TrackPtr figureEightTrack(int count = 400)
@@ -89,6 +94,22 @@ public:
     {
         values = distances;
     }
+};
+
+// A layer whose log ends at `end` metres: no value past it.
+class EndingChannel : public ryn::ITrackColourChannel
+{
+public:
+    explicit EndingChannel(double end) : m_end(end) {}
+    void valuesAtDistances(const std::vector<double>& distances, std::vector<double>& values) override
+    {
+        values.clear();
+        for (double d : distances)
+            values.push_back(d <= m_end ? d : std::numeric_limits<double>::quiet_NaN());
+    }
+
+private:
+    double m_end;
 };
 
 class FreeControl : public ryn::ITrackPlotControl
@@ -373,6 +394,31 @@ TEST_F(TrackPlotTest, OneSeriesColoursTheTrackByTheBandOfTheSampledDistance)
             ADD_FAILURE() << "point " << i << " at " << d << " m: " << seen.r << "," << seen.g << ","
                           << seen.b;
         }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Twice round one circle, the second time without values: the first time's colours stay on show.
+TEST_F(TrackPlotTest, WhereTheSeriesHoldsNoValueNothingIsDrawn)
+{
+    const ryn::TrackPtr track = roundTrack(400, 100.0, 2);
+    const double once = track->points[400].distance;
+    state.request.colourBands = distanceBands();
+    state.request.layerChannels.assign(1, new EndingChannel(once));
+    plot(track);
+    const double step = state.projection.lapLength() / ryn::TrackPlotState::kSeriesLength;
+    const auto line = centreLine();
+    const auto& points = state.projection.points();
+    const ryn::TrackColourBands& bands = state.request.colourBands;
+    int wrong = 0;
+    for (std::size_t i = 1; i < 400; ++i)
+    {
+        const Rgb seen = pixel(static_cast<int>(line[i].first), static_cast<int>(line[i].second));
+        const double d = points[i].distance;
+        if (!nearColour(seen, bands.colourAt(d, 0)) && !nearColour(seen, bands.colourAt(d - step, 0)) &&
+            !nearColour(seen, bands.colourAt(d + step, 0)) && ++wrong <= 5)
+            ADD_FAILURE() << "point " << i << " at " << d << " m: " << seen.r << "," << seen.g << ","
+                          << seen.b;
     }
     EXPECT_EQ(wrong, 0);
 }

@@ -7,6 +7,8 @@
 #include "gui_pump.h"
 #include "menu_walk.h"
 #include "modal_answer_hook.h"
+#include "on_screen_image.h"
+#include "same_pixels.h"
 #include "scoped_theme_mode.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
@@ -28,6 +30,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -478,6 +482,23 @@ protected:
         const wxRect cell = LayersPanel::instance()->grid()->cellRect(row, column);
         return onScreen(cell.GetPosition() + cell.GetSize() / 2);
     }
+    // Whether the grid on the screen shows what it would draw afresh.
+    static bool showsItsRows(ulvo::gui::wx::ModelGrid& grid)
+    {
+        wxWindow* viewport = grid.viewport();
+        const auto shown = [viewport]
+        {
+            const wxRect area(viewport->GetScreenPosition(), viewport->GetClientSize());
+            return ulvo::testing::onScreen(gdk_get_default_root_window(),
+                                           wxSize(area.GetRight() + 1, area.GetBottom() + 1))
+                .GetSubImage(area);
+        };
+        const wxImage before = shown();
+        grid.refreshAll();
+        viewport->Update();
+        settle();
+        return ulvo::testing::samePixels(before, shown());
+    }
 };
 
 TEST_F(LayersPanelReopenTest, AReopenedProjectsLayersAreListedAndCanBeChanged)
@@ -533,6 +554,46 @@ TEST_F(LayersPanelReopenTest, AReopenedProjectsLayersAreListedAndCanBeChanged)
     ulvo::testing::clickAt(remove.GetScreenRect().GetPosition() + remove.GetSize() / 2);
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return layers().getCurrentSetLayers().count() == 1; }));
     EXPECT_EQ(shownRows(), std::vector<std::string>{before.front()});
+}
+
+// Laps a log takes from its markers come after it loads: the lap layer a reopened project lists
+// is named after its lap once they are there, as it was when saved.
+TEST_F(LayersPanelReopenTest, ALapLayerKeepsItsNameAfterTheProgramStartsAgain)
+{
+    ulvo::testing::FixtureFolder logs;
+    ASSERT_TRUE(logs.generate("drive", {}, "make_wnlog.py"));
+    ASSERT_TRUE(frame->openLogFile(ulvo::fromUtf8(logs.path("drive.wnlog").c_str())));
+    ASSERT_TRUE(awaitLoaded());
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return layers().getMainLayer() != nullptr; }));
+    ryn::LogFile* log = layers().getMainLogFile();
+    std::deque<ryn::Marker> beacons;
+    for (const std::int64_t seconds : {0, 40, 80})
+    {
+        ryn::Marker marker(ryn::MarkerType::Beacon, seconds * 1000000000);
+        marker.beacon = 32;
+        beacons.push_back(marker);
+    }
+    log->addMarkers(beacons);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return log->getLapCount() == 4u; }));
+    layers().addLayer(log, 2);
+    frame->displayLayersPanel();
+    settle();
+    const std::vector<std::string> saved{"All - drive.wnlog", "Lap 2 - drive.wnlog"};
+    ASSERT_EQ(shownRows(), saved);
+    const std::string path = logs.path("laps.rynp");
+    ASSERT_TRUE(frame->saveProject(ulvo::fromUtf8(path.c_str())));
+
+    frame->Destroy();
+    settle();
+    frame = new AppMainFrame;
+    frame->Show();
+    frame->startup({ulvo::fromUtf8(path.c_str())});
+    ASSERT_TRUE(awaitLoaded());
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] { return project().logFileAt(0)->getLapCount() == 4u && LayersPanel::instance(); }));
+    settle();
+    EXPECT_EQ(shownRows(), saved);
+    EXPECT_TRUE(showsItsRows(*LayersPanel::instance()->grid()));
 }
 
 } // namespace

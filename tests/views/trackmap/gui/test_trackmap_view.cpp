@@ -13,6 +13,7 @@
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 
+#include "log_channelinfo.h"
 #include "log_logfilemodel.h"
 #include "project_appproject.h"
 #include "project_itemlog.h"
@@ -726,6 +727,68 @@ TEST_F(TrackViewTest, WithoutALogOrChannelsTheDialogWarnsAndPostsNothing)
         ulvo::String(L"The latitude/longitude channels must be configured\nbefore laps can be calculated."));
     EXPECT_EQ(dialog->panels().size(), 2u);
     delete dialog;
+}
+
+} // namespace
+
+namespace
+{
+
+// The same over a log whose speed runs from 60 to 110 km/h.
+class DriveTrackViewTest : public TrackViewTest
+{
+protected:
+    DriveTrackViewTest() : TrackViewTest("drive") {}
+};
+
+// The track is coloured by a maths channel through bands from 50 (black) to 150 (white); the
+// colour follows the channel each time its expression is edited.
+TEST_F(DriveTrackViewTest, TheColourFollowsAMathsChannelThatIsEdited)
+{
+    auto fast = std::make_shared<ryn::LogChannelInfo>();
+    fast->initMaths();
+    fast->flags.maths = 1;
+    fast->name = L"Fast";
+    fast->script = L"'Speed'";
+    project->logFileModel().addGlobalChannel(fast);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return project->findChannel(L"Fast") != nullptr; }));
+    ryn::Track track = gpsTrack(true);
+    track.params.alwaysRecalculate = false;
+    project->logFileModel().setTrack(track);
+    project->logFileModel().recalculateTrack();
+    ryn::ColourBandsConfig config;
+    config.autoScale = false;
+    config.userRange = {50.0, 150.0};
+    view->setColourBandsConfig(config);
+    ryn::TrackPanel& panel = view->panel();
+    panel.setColourChannel(L"Fast");
+    view->calculateColourBands();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [&] {
+            return panel.track() && panel.track()->hasPoints() && panel.hasImage() &&
+                   panel.statusText().empty();
+        }));
+    const ryn::TrackPoint& side = panel.track()->points[panel.track()->points.size() / 8];
+    const wxPoint at = pixelNearest({side.longitude, side.latitude, 0.0});
+    auto shade = [&]
+    {
+        const wxImage image = panel.paintToBitmap().ConvertToImage();
+        return wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y), image.GetBlue(at.x, at.y));
+    };
+    const wxColour grey = shade();
+    ASSERT_EQ(grey.Red(), grey.Blue());
+    ASSERT_GT(grey.Red(), 10);
+    ASSERT_LT(grey.Red(), 240);
+
+    fast->script = L"'Speed' + 100";
+    project->logFileModel().updateGlobalChannel(fast);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shade() == *wxWHITE; }))
+        << shade().GetAsString().utf8_string();
+
+    fast->script = L"'Speed'";
+    project->logFileModel().updateGlobalChannel(fast);
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return shade() == grey; }))
+        << shade().GetAsString().utf8_string();
 }
 
 } // namespace

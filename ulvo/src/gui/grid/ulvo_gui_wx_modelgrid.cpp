@@ -321,7 +321,12 @@ void AbstractModelGrid::onRowsRemoved(const ModelIndex& parent, int first, int)
 {
     if (deferUpdate())
         return;
+    int lastShown = -1;
+    visibleRows(nullptr, &lastShown);
     followModelRows(parent, first);
+    // The rows below move up and bare what the last shown one covered, which no cell repaints.
+    if (parent.isValid() || first <= lastShown)
+        refreshAll();
     updateRootSelection();
 }
 
