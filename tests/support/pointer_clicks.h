@@ -4,6 +4,7 @@
 #include "gui_pump.h"
 #include "x_test_pointer.h"
 
+#include <wx/app.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -13,8 +14,17 @@
 namespace ulvo::testing
 {
 
+// The program reads what the hand did so far, as it does while a hand travels on: until it reads
+// a release, the window it pressed keeps the mouse, and a press elsewhere would go to that window.
+inline void letProgramCatchUp()
+{
+    XTestPointer::sync();
+    wxTheApp->Yield(true);
+}
+
 inline bool movePointerTo(const wxPoint& screen)
 {
+    letProgramCatchUp();
     XTestPointer::moveTo(screen.x, screen.y);
     return pumpGuiUntil([&] { return wxGetMousePosition() == screen; });
 }

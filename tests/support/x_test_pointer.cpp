@@ -46,6 +46,11 @@ void XTestPointer::release(unsigned button)
     XFlush(toolkitDisplay());
 }
 
+void XTestPointer::sync()
+{
+    XSync(toolkitDisplay(), False);
+}
+
 // The connection is opened here, so the thread makes no Xlib call but on its own display.
 XTestPointerHand::XTestPointerHand(std::vector<Step> steps)
 {

@@ -19,6 +19,8 @@ public:
     // Buttons as X numbers them: 1 left, 2 middle, 3 right.
     static void press(unsigned button);
     static void release(unsigned button);
+    // Returns once the toolkit's connection holds every event the server has made so far.
+    static void sync();
 };
 
 // Presses and releases at a hand's pace, from a thread and an X connection of their own: they

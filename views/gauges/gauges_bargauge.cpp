@@ -291,7 +291,13 @@ void BarGauge::setChannel(const ulvo::String& name)
 void BarGauge::updateValues()
 {
     updateLayerValue(m_mainValue, 0);
-    m_hasOverlayLayer = reading().hasLayer(1);
+    // A layer added or removed splits the bar and adds or takes the overlay value's line.
+    const bool hasOverlay = reading().hasLayer(1);
+    if (hasOverlay != m_hasOverlayLayer)
+    {
+        m_hasOverlayLayer = hasOverlay;
+        invalidate();
+    }
     if (m_hasOverlayLayer)
         updateLayerValue(m_overlayValue, 1);
 }

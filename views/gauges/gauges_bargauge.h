@@ -167,8 +167,21 @@ private:
     void buildOverlayImage();
     void drawBarSegment(const LayerValue& value, const wxBitmap& image, wxRect region, wxDC& dc, double min,
                         double max);
+    // The value texts with their colours; the overlay's only while it is shown.
+    struct ValueLine
+    {
+        ulvo::String main;
+        wxColour mainColour;
+        bool hasOverlay = false;
+        ulvo::String overlay;
+        wxColour overlayColour;
+    };
+
+    // The rectangle less the padding: the scale, the bar and the value line lie inside it.
+    wxRect paddedRect() const;
     void drawValueTexts(wxDC& dc);
-    wxSize valueTextExtent(wxDC& dc, const wxColour& colour, const ulvo::String& text);
+    wxFont valueLineFont(wxDC& dc, const ValueLine& line);
+    wxSize valueTextExtent(wxDC& dc, const wxFont& font, const wxColour& colour, const ulvo::String& text);
     std::unique_ptr<ulvo::gui::IFontMeasurer> measurerFor(wxDC& dc);
 
     wxRect m_barRect{0, 0, 0, 0};

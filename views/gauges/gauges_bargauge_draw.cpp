@@ -171,9 +171,7 @@ void BarGauge::drawScale(wxBitmap& target, const wxRect& area, const GaugeDrawFl
     const int tickLength = m_showTicks ? 5 : 0;
     const int labelGap = m_showLabels ? 5 : 0;
 
-    wxRect r = R;
-    if (m_hasPadding)
-        r.Inflate(-ulvo::gui::wx::StandardSpacing());
+    wxRect r = paddedRect();
     int start = 0;
     int end = 0;
     const auto axisRoom = [&]
@@ -465,18 +463,45 @@ void BarGauge::drawValue(wxBitmap& target)
         drawValueTexts(dc);
 }
 
-wxSize BarGauge::valueTextExtent(wxDC& dc, const wxColour& colour, const ulvo::String& text)
+wxSize BarGauge::valueTextExtent(wxDC& dc, const wxFont& font, const wxColour& colour,
+                                 const ulvo::String& text)
 {
-    return m_measurer ? m_measurer->textExtent(m_fitter.font, text)
-                      : ulvo::gui::wx::TextCache::shared().extent(dc, m_fitter.font, colour, text);
+    return m_measurer ? m_measurer->textExtent(font, text)
+                      : ulvo::gui::wx::TextCache::shared().extent(dc, font, colour, text);
+}
+
+wxRect BarGauge::paddedRect() const
+{
+    wxRect r = rect();
+    if (m_hasPadding)
+        r.Inflate(-ulvo::gui::wx::StandardSpacing());
+    return r;
+}
+
+// The label font, or a smaller one where the line's texts would run past its left end and out of
+// the view: a long value keeps every digit.
+wxFont BarGauge::valueLineFont(wxDC& dc, const ValueLine& line)
+{
+    const bool vertical = m_orientation == Orientation::Vertical;
+    const int room = m_valueTextAnchor.x - paddedRect().x + 1;
+    const auto lineWidth = [&](const wxFont& font)
+    {
+        const int mainWidth = valueTextExtent(dc, font, line.mainColour, line.main).x;
+        if (!line.hasOverlay)
+            return mainWidth;
+        const int overlayWidth = valueTextExtent(dc, font, line.overlayColour, line.overlay).x;
+        return vertical ? std::max(mainWidth, overlayWidth) : overlayWidth + kOverlayTextGap + mainWidth;
+    };
+    wxFont font = m_fitter.font;
+    while (font.GetPointSize() > 1 && lineWidth(font) > room)
+        font.SetPointSize(font.GetPointSize() - 1);
+    return font;
 }
 
 void BarGauge::drawValueTexts(wxDC& dc)
 {
     ulvo::gui::wx::TextCache& texts = ulvo::gui::wx::TextCache::shared();
     const bool vertical = m_orientation == Orientation::Vertical;
-    const wxColour background = currentBackground();
-    const wxColour text = currentText();
     ulvo::String units;
     reading().getDefaultLabel(units);
     const auto valueText = [&](unsigned layer)
@@ -485,25 +510,33 @@ void BarGauge::drawValueTexts(wxDC& dc)
         reading().formatLayerValue(layer, value);
         return ulvo::String(value + L" " + units);
     };
+    ValueLine line;
+    line.main = valueText(0);
+    line.mainColour = currentText();
+    line.hasOverlay = m_showOverlayValue && m_hasOverlayLayer;
+    if (line.hasOverlay)
+    {
+        line.overlay = valueText(1);
+        line.overlayColour = halfwayColour(line.mainColour, currentBackground());
+    }
+    const wxFont font = valueLineFont(dc, line);
     const int ax = m_valueTextAnchor.x;
     const int ay = m_valueTextAnchor.y;
     int x = ax;
     int y = ay;
-    if (m_showOverlayValue && m_hasOverlayLayer)
+    if (line.hasOverlay)
     {
-        const wxColour dimmed = halfwayColour(text, background);
-        const ulvo::String overlay = valueText(1);
-        const wxSize extent = valueTextExtent(dc, dimmed, overlay);
+        const wxSize extent = valueTextExtent(dc, font, line.overlayColour, line.overlay);
         if (vertical)
-            texts.draw(dc, m_fitter.font, dimmed, overlay, ax - extent.x, ay + extent.y);
+            texts.draw(dc, font, line.overlayColour, line.overlay, ax - extent.x, ay + extent.y);
         else
         {
-            texts.draw(dc, m_fitter.font, dimmed, overlay, ax - extent.x, ay);
+            texts.draw(dc, font, line.overlayColour, line.overlay, ax - extent.x, ay);
             x = ax - extent.x - kOverlayTextGap;
         }
     }
-    const ulvo::String main = valueText(0);
-    texts.draw(dc, m_fitter.font, text, main, x - valueTextExtent(dc, text, main).x, y);
+    texts.draw(dc, font, line.mainColour, line.main,
+               x - valueTextExtent(dc, font, line.mainColour, line.main).x, y);
 }
 
 void BarGauge::drawBarSegment(const LayerValue& layer, const wxBitmap& image, wxRect g, wxDC& dc, double min,

@@ -13,6 +13,7 @@
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_gui_wx_resourceicons.h"
+#include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_gui_wx_smartvalueproperties.h"
 #include "ulvo_gui_wx_textkeys.h"
 #include "ulvo_propertymodel.h"
@@ -58,6 +59,12 @@ RichTextCtrl::RichTextCtrl(wxWindow* parent, long style)
     : wxRichTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
                      wxDefaultValidator, "text")
 {
+}
+
+void RichTextCtrl::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (!ulvo::gui::wx::isInvertedRect(rect))
+        wxRichTextCtrl::Refresh(eraseBackground, rect);
 }
 
 bool RichTextCtrl::shouldPreProcessKey(const wxKeyEvent& event)

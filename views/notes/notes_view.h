@@ -18,6 +18,7 @@ class RichTextCtrl : public wxRichTextCtrl
 {
 public:
     RichTextCtrl(wxWindow* parent, long style);
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // False for keys the control keeps, as the pre-processing test of the toolkit answers it.
     static bool shouldPreProcessKey(const wxKeyEvent& event);
 };

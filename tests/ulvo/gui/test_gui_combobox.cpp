@@ -4,6 +4,7 @@
 #include "ulvo_gui_wx_listviewcombopopup.h"
 
 #include "menu_walk.h"
+#include "shown_combo_list.h"
 #include "shown_frame_fixture.h"
 
 #include <gtk/gtk.h>
@@ -319,11 +320,11 @@ TEST_F(ComboBoxTest, TheOpenListTakesTheKeysAndAltDownOpensIt)
 }
 
 // A list of up to ten entries shows each whole, with nothing to scroll; a longer one shows ten
-// whole rows.
+// whole rows and a scroll bar beside them, not over them, so that the rest can be seen to be there.
 TEST_F(ComboBoxTest, TheOpenListShowsUpToTenWholeEntries)
 {
     ASSERT_TRUE(ulvo::testing::XTestPointer::available());
-    for (const int count : {2, 4, 8, 10, 12})
+    for (const int count : {2, 4, 8, 10, 12, 30})
     {
         SCOPED_TRACE(count);
         std::vector<String> items;
@@ -335,17 +336,18 @@ TEST_F(ComboBoxTest, TheOpenListShowsUpToTenWholeEntries)
         ulvo::testing::clickAt(ulvo::testing::screenCentre(box->GetHandle()));
         ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return box->IsPopupShown(); }));
         settle();
-        GtkTreeView* rows = box->popup()->m_treeview;
-        GtkTreePath* first = gtk_tree_path_new_first();
-        GdkRectangle row;
-        gtk_tree_view_get_background_area(rows, first, nullptr, &row);
-        gtk_tree_path_free(first);
-        GtkAdjustment* scrolling = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(rows));
-        const double page = gtk_adjustment_get_page_size(scrolling);
-        EXPECT_GE(page, std::min(count, 10) * row.height);
+        const ulvo::testing::ShownComboList shown = ulvo::testing::shownComboList(*box);
+        EXPECT_GE(shown.page, std::min(count, 10) * shown.rowHeight);
         if (count <= 10)
         {
-            EXPECT_LE(gtk_adjustment_get_upper(scrolling), page) << "nothing to scroll to";
+            EXPECT_LE(shown.upper, shown.page) << "nothing to scroll to";
+        }
+        else
+        {
+            EXPECT_LT(shown.page, 11 * shown.rowHeight);
+            ASSERT_TRUE(shown.barShown);
+            EXPECT_GT(shown.bar.width, 0);
+            EXPECT_LE(shown.rows.x + shown.rows.width, shown.bar.x) << "the bar lies beside the rows";
         }
         box->Dismiss();
         settle();

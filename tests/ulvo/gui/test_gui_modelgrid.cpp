@@ -2,10 +2,13 @@
 
 #include "gui_pump.h"
 #include "memory_log.h"
+#include "pointer_clicks.h"
 #include "proxy_test_models.h"
 #include "shown_frame_fixture.h"
+#include "shown_tooltips.h"
 #include "test_models.h"
 #include "test_window_manager.h"
+#include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_guiqueue.h"
 #include "ulvo_modelproxysort.h"
@@ -622,21 +625,6 @@ TEST_F(ModelGridTest, ASortedGridRepaintsTheRowsAMovedRowPasses)
     grid->setModel(nullptr);
 }
 
-// The toolkit's tooltip windows on screen.
-int shownTips()
-{
-    int shown = 0;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item != nullptr; item = item->next)
-    {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        if (gtk_widget_get_visible(window) && std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow")
-            ++shown;
-    }
-    g_list_free(windows);
-    return shown;
-}
-
 // Cells tip their texts, under a window manager that gives the pointer and keys as on a desktop.
 class GridToolTipTest : public ShownFrameFixture
 {
@@ -666,8 +654,11 @@ protected:
     {
         const auto giveUp = std::chrono::steady_clock::now() + wait;
         return ulvo::testing::pumpGuiUntil(
-                   [&] { return shownTips() > 0 || std::chrono::steady_clock::now() > giveUp; }) &&
-               shownTips() > 0;
+                   [&] {
+                       return ulvo::testing::shownToolTipWindows() > 0 ||
+                              std::chrono::steady_clock::now() > giveUp;
+                   }) &&
+               ulvo::testing::shownToolTipWindows() > 0;
     }
     bool hoverUntilTheTipShows(int row) const
     {
@@ -708,7 +699,8 @@ TEST_F(GridToolTipTest, ACellsTipStaysAwayWhileItsContextMenuIsOpen)
                                                   ulvo::testing::XTestPointer::moveTo(at.x - 1, at.y);
                                               if (ticks == 4 || ticks == 6)
                                                   ulvo::testing::XTestPointer::moveTo(at.x, at.y);
-                                              tipsOverTheMenu = std::max(tipsOverTheMenu, shownTips());
+                                              tipsOverTheMenu = std::max(
+                                                  tipsOverTheMenu, ulvo::testing::shownToolTipWindows());
                                               if (ticks == 20)
                                                   ulvo::testing::XTestKeyboard::tap("Escape");
                                           });
@@ -721,6 +713,62 @@ TEST_F(GridToolTipTest, ACellsTipStaysAwayWhileItsContextMenuIsOpen)
     EXPECT_EQ(tipsOverTheMenu, 0);
     // Once the menu is gone, the cells tip again.
     EXPECT_TRUE(hoverUntilTheTipShows(3));
+}
+
+// A click beside the grid as the hand makes it on a busy machine, under a window manager.
+class GridBesideAButtonTest : public ShownFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShownFrameFixture::SetUp();
+        grid = new ModelGrid(frame);
+        grid->SetSize(0, 0, 300, 250);
+        grid->setModel(&model);
+        button = new ulvo::gui::wx::Button(frame, "Edit");
+        button->SetSize(310, 10, 80, 30);
+        button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++clicks; });
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*frame));
+        settle();
+    }
+    void TearDown() override
+    {
+        ulvo::testing::XTestPointer::moveTo(0, 0);
+        settle();
+        ShownFrameFixture::TearDown();
+    }
+
+    const ulvo::testing::TestWindowManager windowManager;
+    ulvo::testing::TableModel model{5, 2};
+    ModelGrid* grid = nullptr;
+    ulvo::gui::wx::Button* button = nullptr;
+    int clicks = 0;
+};
+
+// The row's release is still unread, the grid holding the mouse for the press, when the hand
+// clicks the button: the button takes that click, not the grid.
+TEST_F(GridBesideAButtonTest, AClickBeforeTheGridReadTheRowsReleaseGoesToTheButton)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    // As a busy program, slow to take the release once it reads it.
+    grid->viewport()->Bind(wxEVT_LEFT_UP,
+                           [](wxMouseEvent& event)
+                           {
+                               wxMilliSleep(300);
+                               event.Skip();
+                           });
+    const wxPoint row =
+        grid->viewport()->ClientToScreen(grid->viewCellRect(2, 0).GetPosition() + wxPoint(6, 4));
+    ASSERT_TRUE(ulvo::testing::movePointerTo(row));
+    ASSERT_TRUE(ulvo::testing::play({{1, true, 0}}));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid->viewport()->HasCapture(); }));
+    {
+        const ulvo::testing::XTestPointerHand letGo({{1, false, 0}});
+    }
+    ASSERT_TRUE(ulvo::testing::clickAt(ulvo::testing::centreOf(button->GetScreenRect())));
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return clicks == 1; }));
+    EXPECT_EQ(rowsOf(grid->selection()), std::vector<int>{2});
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
 }
 
 } // namespace

@@ -605,6 +605,68 @@ TEST_F(MessageBoxOnScreenTest, ABoxIsWideEnoughForItsWholeTitleInBothThemes)
     }
 }
 
+// The icon theme's image the box shows, null when it shows none.
+const char* shownIconName(GtkWidget* widget)
+{
+    if (GTK_IS_IMAGE(widget) && gtk_widget_get_mapped(widget) &&
+        gtk_image_get_storage_type(GTK_IMAGE(widget)) == GTK_IMAGE_ICON_NAME)
+    {
+        const char* name = nullptr;
+        gtk_image_get_icon_name(GTK_IMAGE(widget), &name, nullptr);
+        return name;
+    }
+    const char* found = nullptr;
+    if (GTK_IS_CONTAINER(widget))
+    {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
+            found = shownIconName(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+// The toolkit's box of the light theme shows the icon of its kind, as the program's own box of the
+// dark theme does, and stays centred on the window that asks.
+TEST_F(MessageBoxOnScreenTest, TheLightThemesBoxShowsTheIconOfItsKind)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ScopedThemeMode light(0);
+    frame->SetSize(wxSize(900, 500));
+    settle();
+    const std::string caption = "Ulvo Ryndesk";
+    for (const auto& [style, icon] :
+         {std::pair<long, const char*>{wxYES_NO | wxICON_QUESTION, "dialog-question"},
+          std::pair<long, const char*>{wxOK | wxICON_WARNING, "dialog-warning"},
+          std::pair<long, const char*>{wxOK | wxICON_ERROR, "dialog-error"},
+          std::pair<long, const char*>{wxOK, "dialog-information"},
+          std::pair<long, const char*>{wxOK | wxICON_NONE, ""}})
+    {
+        SCOPED_TRACE(icon);
+        const AnsweredByTest letItRun;
+        std::string shown = "not seen";
+        GdkRectangle box{};
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER,
+                   [&](wxTimerEvent&)
+                   {
+                       GtkWindow* window = shownBox(caption);
+                       if (window == nullptr || shown != "not seen" || !gtk_window_is_active(window))
+                           return;
+                       const char* name = shownIconName(GTK_WIDGET(window));
+                       shown = name != nullptr ? name : "";
+                       gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(window)), &box);
+                       ulvo::testing::XTestKeyboard::tap("Escape");
+                   });
+        timer.Start(20);
+        mb::AppMessageBox("Changing the theme will restart Ulvo Ryndesk\n\nContinue?", caption, style, frame);
+        EXPECT_EQ(shown, icon);
+        const wxRect asking = frame->GetScreenRect();
+        EXPECT_NEAR(box.x + box.width / 2, asking.x + asking.width / 2, 4)
+            << "centred on the window that asks";
+    }
+}
+
 // A failed load tells its reason in two lines; the path waits behind "Details >>".
 TEST_F(MessageBoxOnScreenTest, ADetailsBoxFitsItsTextUntilItsDetailsOpen)
 {

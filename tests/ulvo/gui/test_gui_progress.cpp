@@ -6,6 +6,7 @@
 #include "ulvo_gui_wx_progressdialog.h"
 #include "ulvo_gui_wx_richtextedit.h"
 
+#include "captured_stderr.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "scoped_theme_mode.h"
@@ -59,6 +60,34 @@ TEST_F(ProgressTest, BarKeepsItsStateColours)
     EXPECT_TRUE(bar->isPulsing());
     bar->SetValue(3);
     EXPECT_FALSE(bar->isPulsing());
+}
+
+// Lines written below a text box's view, as a log gains them while its reader looks further up,
+// also before the box was first drawn, ask to redraw nothing GTK's region code reports as invalid.
+TEST_F(ProgressTest, TextWrittenBelowTheViewOfATextBoxRedrawsNoInvalidArea)
+{
+    for (const bool drawn : {true, false})
+        for (const bool append : {true, false})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (drawn ? "drawn" : "new") << (append ? " appended" : " written"));
+            auto* box = new uw::RichTextEdit(frame, ulvo::String(), wxTE_MULTILINE | wxTE_READONLY);
+            if (drawn)
+                settle();
+            CapturedStderr printed;
+            for (int line = 0; line < 12; ++line)
+            {
+                const wxString text = wxString::Format("line %d\n", line);
+                if (append)
+                    box->AppendText(text);
+                else
+                    box->WriteText(text);
+            }
+            settle();
+            EXPECT_EQ(printed.text().find("Invalid rectangle"), std::string::npos);
+            EXPECT_FALSE(uw::isEndVisible(*box)) << "the last lines lie below the view";
+            box->Destroy();
+        }
 }
 
 TEST_F(ProgressTest, DialogProgressPulsesAndCompletes)

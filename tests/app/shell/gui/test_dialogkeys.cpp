@@ -43,6 +43,7 @@
 #include "views_markerfilterdialog.h"
 #include "views_markerlist.h"
 
+#include "shown_tooltips.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_dialog.h"
@@ -347,21 +348,6 @@ TEST_F(DialogKeysTest, TheChannelPickerOpensWithTheKeyboardInItsList)
     settle();
 }
 
-// The toolkit's tooltip windows on screen.
-int shownToolTipWindows()
-{
-    int shown = 0;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item != nullptr; item = item->next)
-    {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        if (gtk_widget_get_visible(window) && std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow")
-            ++shown;
-    }
-    g_list_free(windows);
-    return shown;
-}
-
 // The window manager may still be placing the window when the pointer first comes: each try
 // enters the control where it is now.
 bool hoverUntilTheTipShows(wxWindow* tipped)
@@ -374,8 +360,10 @@ bool hoverUntilTheTipShows(wxWindow* tipped)
         ulvo::testing::XTestPointer::moveTo(rect.x + 6 + attempt, rect.y + rect.height / 2);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(4);
         ulvo::testing::pumpGuiUntil(
-            [&] { return shownToolTipWindows() > 0 || std::chrono::steady_clock::now() > giveUp; });
-        if (shownToolTipWindows() > 0)
+            [&] {
+                return ulvo::testing::shownToolTipWindows() > 0 || std::chrono::steady_clock::now() > giveUp;
+            });
+        if (ulvo::testing::shownToolTipWindows() > 0)
             return true;
     }
     return false;
@@ -406,7 +394,7 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterItsDialogCloses)
             XTestKeyboard::tap(key.c_str());
         ASSERT_TRUE(pumpGuiUntil([&] { return !alive || !window->IsShown(); }));
         settle();
-        EXPECT_EQ(shownToolTipWindows(), 0);
+        EXPECT_EQ(ulvo::testing::shownToolTipWindows(), 0);
         if (alive)
             window->Destroy();
         ulvo::testing::XTestPointer::moveTo(0, 0);
@@ -441,7 +429,7 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterAModalDialogEnds)
         dialog.ShowModal();
         ASSERT_TRUE(tipShown);
         settle();
-        EXPECT_EQ(shownToolTipWindows(), 0);
+        EXPECT_EQ(ulvo::testing::shownToolTipWindows(), 0);
         ulvo::testing::XTestPointer::moveTo(0, 0);
         settle();
     }

@@ -8,6 +8,7 @@
 #include "project_appproject.h"
 
 #include "active_window.h"
+#include "captured_stderr.h"
 #include "memory_log.h"
 #include "modal_answer_hook.h"
 #include "test_window_manager.h"
@@ -21,16 +22,14 @@
 #include "channels_configdialog.h"
 
 #include "log_file.h"
+#include "theme_mode_back.h"
 
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
 #include <wx/weakref.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -38,47 +37,6 @@ namespace
 {
 
 namespace stdfs = std::filesystem;
-
-// Standard error sent to a file while it lives; what the toolkit printed is read back.
-class CapturedStderr
-{
-public:
-    CapturedStderr() : m_file(std::tmpfile())
-    {
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(fileno(m_file), STDERR_FILENO);
-    }
-    ~CapturedStderr()
-    {
-        restore();
-        std::fclose(m_file);
-    }
-    std::string text()
-    {
-        restore();
-        std::rewind(m_file);
-        std::string out;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;)
-            out.append(buffer, n);
-        return out;
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    std::FILE* m_file;
-    int m_saved = -1;
-};
 
 ulvo::String wide(const std::string& utf8)
 {
@@ -248,10 +206,7 @@ protected:
         UserSettings::instance().openLastFileAtStartup = true;
         // The program's own message box, which a test can answer (the toolkit's native one it cannot).
         ulvo::gui::wx::App::setThemeMode(1);
-        struct ThemeBack
-        {
-            ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
-        } themeBack;
+        const ThemeModeBack themeBack;
         for (const bool crashed : {false, true})
         {
             SCOPED_TRACE(crashed ? "crash question" : "last project");

@@ -194,20 +194,28 @@ TEST_P(FirstViewsTest, AChannelListAtTheRightAndATraceViewFillingTheRest)
 // The docked channel list opens as wide as its names and values need, wider than other panels.
 class DockedChannelListTest : public shelltest::MainFrameFixture
 {
+protected:
+    // The circuit log opened from the command line and the channel list docked beside it.
+    ChannelsViewDocked* openLogAndChannelList()
+    {
+        if (!logs.generate("circuit", {}, "make_wnlog.py"))
+            return nullptr;
+        ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+        frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
+        if (!ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }))
+            return nullptr;
+        ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
+        frame->actions()[FrameAction::ViewChannels].trigger(args);
+        shelltest::settle();
+        return ChannelsViewDocked::instance();
+    }
+
+    ulvo::testing::FixtureFolder logs;
 };
 
 TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
 {
-    ulvo::testing::FixtureFolder logs;
-    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
-    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
-    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
-    ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
-    frame->actions()[FrameAction::ViewChannels].trigger(args);
-    shelltest::settle();
-
-    ChannelsViewDocked* docked = ChannelsViewDocked::instance();
+    ChannelsViewDocked* docked = openLogAndChannelList();
     ASSERT_NE(nullptr, docked);
     ulvo::gui::wx::ModelGrid& grid = *docked->grid();
     ASSERT_GE(grid.columnAxis()->count(), 2);
@@ -219,15 +227,7 @@ TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
 // A lap added as a layer takes a column the list makes room for beside the names.
 TEST_F(DockedChannelListTest, ALayerAddedLaterFitsBesideTheNames)
 {
-    ulvo::testing::FixtureFolder logs;
-    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
-    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
-    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
-    ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
-    frame->actions()[FrameAction::ViewChannels].trigger(args);
-    shelltest::settle();
-    ChannelsViewDocked* docked = ChannelsViewDocked::instance();
+    ChannelsViewDocked* docked = openLogAndChannelList();
     ASSERT_NE(nullptr, docked);
     ulvo::gui::wx::ModelGrid& grid = *docked->grid();
     ASSERT_EQ(grid.columnAxis()->count(), 2);
@@ -256,7 +256,6 @@ TEST_F(DockedChannelListTest, TheConfigureShortcutShowsInItsMenuAndOpensItsConfi
 {
     ASSERT_TRUE(ulvo::testing::XTestKeyboard::available() && ulvo::testing::XTestPointer::available());
     const ulvo::testing::TestWindowManager windowManager;
-    ulvo::testing::FixtureFolder logs;
     ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
     ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
     UserSettings::instance().openLastFileAtStartup = false;

@@ -31,6 +31,7 @@
 #include "log_trackcreator.h"
 #include "maths_function.h"
 #include "maths_lookuptable.h"
+#include "theme_mode_back.h"
 
 #include <gtest/gtest.h>
 
@@ -415,10 +416,7 @@ TEST_F(ProjectFilesTest, TheStartUpChoicesOfTheLastProjectOpenIt)
     UserSettings::instance().openLastFileAtStartup = true;
     // The program's own message box, which a test can answer (the toolkit's native one it cannot).
     ulvo::gui::wx::App::setThemeMode(1);
-    struct ThemeBack
-    {
-        ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
-    } themeBack;
+    const ThemeModeBack themeBack;
     struct Case
     {
         const char* name;

@@ -15,6 +15,7 @@
 #include "project_appproject.h"
 #include "project_items.h"
 
+#include "theme_mode_back.h"
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_gridviewport.h"
@@ -386,10 +387,7 @@ TEST_F(LayersPanelTest, ANarrowPanelWrapsItsButtonsAboveTheGrid)
 // in the light theme as in the dark one.
 TEST_F(LayersPanelTest, AtItsUsualWidthTheButtonsFitOneRowInEitherTheme)
 {
-    struct ThemeBack
-    {
-        ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
-    } themeBack;
+    const ThemeModeBack themeBack;
     for (const int mode : {0, 1})
     {
         SCOPED_TRACE(mode == 0 ? "light" : "dark");

@@ -13,6 +13,10 @@
 
 #include "setup_sourceselector.h"
 
+#include "menu_walk.h"
+#include "pointer_clicks.h"
+#include "shown_combo_list.h"
+
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_canidedit.h"
 #include "ulvo_gui_wx_checkbox.h"
@@ -528,6 +532,34 @@ TEST_F(Rk99PageTest, L2HasNoFastLogOrSerialAndLeavesThemAlone)
     EXPECT_EQ(stored.fastLog, 1);
     EXPECT_EQ(stored.streamLength, 33);
     EXPECT_EQ(stored.serialProtocol, protocol);
+}
+
+// Each speed list opens with every speed whole and no taller than its speeds need, also after
+// "Legacy RK99" swapped the two legacy speeds in and the five back.
+TEST_F(Rk99PageTest, SpeedListsShowEverySpeedWholeAsLegacyModeRefillsThem)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    auto& rk99 = rk99Page(false);
+    ulvo::gui::wx::ComboBox& speeds = *rk99.port(0).speed;
+    const auto click = [](wxWindow* window)
+    { ulvo::testing::clickAt(ulvo::testing::screenCentre(window->GetHandle())); };
+    for (const std::size_t count : {5u, 2u, 5u, 2u})
+    {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(items(speeds).size(), count);
+        click(&speeds);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return speeds.IsPopupShown(); }));
+        settle();
+        const ulvo::testing::ShownComboList shown = ulvo::testing::shownComboList(speeds);
+        const int rows = std::max(3, static_cast<int>(count));
+        EXPECT_LE(shown.upper, shown.page) << "nothing to scroll to";
+        EXPECT_GE(shown.page, rows * shown.rowHeight);
+        EXPECT_LT(shown.page, (rows + 1) * shown.rowHeight);
+        speeds.Dismiss();
+        settle();
+        click(rk99.legacy());
+        settle();
+    }
 }
 
 SetupTreeNode* nodeTitled(SetupEditor& editor, const std::string& title)

@@ -477,6 +477,62 @@ TEST_F(BarGaugeDrawing, ARectangleTooSmallForTheAxisKeepsThePreviousLayout)
     EXPECT_EQ(gauge.barRect(), before);
 }
 
+// Painted as the bar view paints it, at `area` inside a larger image: the scale when the gauge
+// asks for it, then the value. What lies outside the area stays as it was.
+wxImage paintInside(TestBarGauge& gauge, wxBitmap& target, const wxRect& area)
+{
+    if (gauge.needsRerender() || !gauge.fillImage().IsOk())
+        gauge.drawScale(target, area, ryn::GaugeDrawFlags{});
+    gauge.drawValue(target);
+    return target.ConvertToImage();
+}
+
+// Pixels outside the area that no longer have the colour the image was filled with.
+int pixelsDrawnOutside(const wxImage& image, const wxRect& area, const wxColour& fill)
+{
+    int outside = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (!area.Contains(x, y) && !sameColour(image, x, y, fill))
+                ++outside;
+    return outside;
+}
+
+// Every value text lies inside the gauge, in the fonts the view draws with: at the view's size and
+// resized, with long values, and after a layer that appeared once the scale was drawn.
+TEST_F(BarGaugeDrawing, EveryValueTextLiesInsideTheGauge)
+{
+    struct Case
+    {
+        int orientation;
+        wxSize size;
+        const wchar_t* value;
+    };
+    const wxColour fill(1, 2, 3);
+    for (const Case& c : {Case{0, {100, 300}, L"658000000"}, Case{0, {200, 600}, L"658000000"},
+                          Case{0, {60, 80}, L"658000000"}, Case{0, {400, 150}, L"42"},
+                          Case{1, {300, 100}, L"658000000"}, Case{1, {100, 300}, L"658000000"}})
+    {
+        SCOPED_TRACE(testing::Message() << c.orientation << " " << c.size.x << "x" << c.size.y);
+        TestBarGauge drawn;
+        drawn.setOrientation(c.orientation);
+        drawn.fake.high = 1e9;
+        drawn.fake.valueText = drawn.fake.overlayText = c.value;
+        drawn.fake.units = L"m";
+        const wxRect area(wxPoint(40, 40), c.size);
+        wxBitmap target(c.size.x + 80, c.size.y + 80, 24);
+        {
+            wxMemoryDC dc(target);
+            dc.SetBackground(wxBrush(fill));
+            dc.Clear();
+        }
+        EXPECT_EQ(pixelsDrawnOutside(paintInside(drawn, target, area), area, fill), 0) << "one layer";
+        drawn.fake.hasOverlay = true;
+        drawn.refreshValues();
+        EXPECT_EQ(pixelsDrawnOutside(paintInside(drawn, target, area), area, fill), 0) << "a layer added";
+    }
+}
+
 // What each setter reports: the project marked modified, the dialog asked to reload, the
 // static image invalidated.
 TEST(BarGaugeSetters, EachSetterHasItsSideEffects)

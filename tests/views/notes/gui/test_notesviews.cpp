@@ -10,6 +10,7 @@
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "../../../fixtures/fixture_folder.h"
+#include "captured_stderr.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "wnlog_fixture.h"
@@ -140,6 +141,20 @@ TEST_F(NotesViewTest, TextSizeAndColoursSurviveALayoutRoundTrip)
     EXPECT_EQ(restored->fontSize(), 17u);
     EXPECT_EQ(restored->textCtrl()->GetForegroundColour(), wxColour(1, 2, 3));
     restored->Destroy();
+}
+
+// A note longer than its view, restored or typed on below what shows, redraws no invalid area.
+TEST_F(NotesViewTest, ANoteLongerThanTheViewRedrawsNoInvalidArea)
+{
+    frame->SetClientSize(300, 60);
+    frame->Layout();
+    settle();
+    CapturedStderr printed;
+    view->textCtrl()->SetValue(L"Front wing +2\nTyres: soft\nRear wing -1\nBrake bias 58\nPressures 1.9");
+    view->textCtrl()->SetInsertionPointEnd();
+    view->textCtrl()->WriteText(L"\nFuel 40 l");
+    settle();
+    EXPECT_EQ(printed.text().find("Invalid rectangle"), std::string::npos);
 }
 
 TEST_F(NotesViewTest, DeleteWithoutASelectionIsStillHandled)

@@ -47,6 +47,10 @@ bool ListViewComboPopup::Create(wxWindow* parent)
         }
         gtk_tree_view_set_fixed_height_mode(m_treeview, TRUE);
     }
+    // An overlay bar shows only while the pointer moves, so a long list would look like its first
+    // ten entries. The list is as wide as its widest entry: a bar across would only hide a row.
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(m_widget), FALSE);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(m_widget), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     if (App::themeMode() == 1)
     {
         SetBackgroundColour(SystemColour(wxSYS_COLOUR_WINDOW));
@@ -81,11 +85,9 @@ wxSize ListViewComboPopup::DoGetBestSize() const
     const int widest = widestItemWidth(dc);
     // As the toolkit's list sizes itself: a margin of three characters, three to ten whole rows
     // inside the frame, and never less than the toolkit needs for the frame and a scroll bar.
-    int least = 0;
-    gtk_widget_get_preferred_height(m_widget, &least, nullptr);
-    m_bestSize = wxSize(std::max(3 * x.x, widest) + 3 * x.x +
-                            std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)),
-                        std::max(rowHeight(x.y + 4) * std::clamp(count, 3, 10) + frameHeight(), least));
+    m_bestSize = wxSize(
+        std::max(3 * x.x, widest) + 3 * x.x + std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)),
+        std::max(rowHeight(x.y + 4) * std::clamp(count, 3, 10), scrollBarHeight()) + frameHeight());
     return m_bestSize;
 }
 
@@ -111,6 +113,16 @@ int ListViewComboPopup::rowHeight(int fallback) const
     int separator = 0;
     gtk_widget_style_get(GTK_WIDGET(m_treeview), "vertical-separator", &separator, nullptr);
     return cellHeight + separator;
+}
+
+// The scroll bar's own least height: the size request GTK reports for the whole list holds the
+// size it was last shown at, so a list that lost entries would keep it.
+int ListViewComboPopup::scrollBarHeight() const
+{
+    int least = 0;
+    gtk_widget_get_preferred_height(gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(m_widget)), &least,
+                                    nullptr);
+    return least;
 }
 
 int ListViewComboPopup::frameHeight() const

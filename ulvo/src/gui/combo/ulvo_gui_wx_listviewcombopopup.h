@@ -44,6 +44,7 @@ private:
     void onKeyDown(wxKeyEvent& event);
     int widestItemWidth(wxDC& dc) const;
     int rowHeight(int fallback) const;
+    int scrollBarHeight() const;
     int frameHeight() const;
     void hover(int index);
     void choose();

@@ -80,34 +80,71 @@ int showAndDestroy(Dialog* dialog)
 }
 
 // The toolkit sizes its box by the message alone, and the window manager cuts a longer title
-// short. While one lives, the box of that title is made as wide as its title bar needs: it is
-// made inside the box's own modal run, so only a step of its showing can be caught. Its realizing
-// comes before it maps; hooks of the show signal run once it is mapped, and it would appear narrow
-// and widen later.
-class NativeBoxTitleWidth
+// short; nor does GTK show the icon of the box's kind any more. While one lives, the box of that
+// title is made as wide as its title bar needs and given the icon: it is made inside the box's own
+// modal run, so only a step of its showing can be caught. Its realizing comes before it maps;
+// hooks of the show signal run once it is mapped, and it would appear narrow and widen later.
+class NativeBoxLook
 {
 public:
-    NativeBoxTitleWidth(const wxString& title, int width)
+    NativeBoxLook(const wxString& title, int width)
         : m_title(title.utf8_string()), m_width(width), m_signal(g_signal_lookup("realize", GTK_TYPE_WIDGET))
     {
-        m_hook = g_signal_add_emission_hook(m_signal, 0, &NativeBoxTitleWidth::onRealize, this, nullptr);
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &NativeBoxLook::onRealize, this, nullptr);
     }
-    ~NativeBoxTitleWidth() { g_signal_remove_emission_hook(m_signal, m_hook); }
-    NativeBoxTitleWidth(const NativeBoxTitleWidth&) = delete;
-    NativeBoxTitleWidth& operator=(const NativeBoxTitleWidth&) = delete;
+    ~NativeBoxLook() { g_signal_remove_emission_hook(m_signal, m_hook); }
+    NativeBoxLook(const NativeBoxLook&) = delete;
+    NativeBoxLook& operator=(const NativeBoxLook&) = delete;
 
 private:
     static gboolean onRealize(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
     {
-        const auto* self = static_cast<const NativeBoxTitleWidth*>(data);
+        const auto* self = static_cast<const NativeBoxLook*>(data);
         auto* realized = static_cast<GObject*>(g_value_get_object(&values[0]));
         if (GTK_IS_MESSAGE_DIALOG(realized))
         {
             const char* title = gtk_window_get_title(GTK_WINDOW(realized));
             if (title != nullptr && self->m_title == title)
+            {
                 gtk_widget_set_size_request(GTK_WIDGET(realized), self->m_width, -1);
+                showIcon(GTK_MESSAGE_DIALOG(realized));
+            }
         }
         return TRUE;
+    }
+
+    // The icon GTK showed for the box's kind before it dropped them, from the icon theme.
+    static void showIcon(GtkMessageDialog* box)
+    {
+        GtkMessageType type = GTK_MESSAGE_OTHER;
+        g_object_get(box, "message-type", &type, nullptr);
+        const char* name = iconName(type);
+        if (name == nullptr)
+            return;
+        GtkWidget* image = gtk_image_new_from_icon_name(name, GTK_ICON_SIZE_DIALOG);
+        gtk_widget_set_valign(image, GTK_ALIGN_START);
+        gtk_widget_show(image);
+        // Deprecated when GTK stopped showing the icons itself, yet still shown where set.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_message_dialog_set_image(box, image);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+
+    static const char* iconName(GtkMessageType type)
+    {
+        switch (type)
+        {
+        case GTK_MESSAGE_INFO:
+            return "dialog-information";
+        case GTK_MESSAGE_WARNING:
+            return "dialog-warning";
+        case GTK_MESSAGE_QUESTION:
+            return "dialog-question";
+        case GTK_MESSAGE_ERROR:
+            return "dialog-error";
+        default:
+            return nullptr;
+        }
     }
 
     std::string m_title;
@@ -261,7 +298,7 @@ int AppMessageBox(const String& message, const String& caption, long style, wxWi
     int result = wxID_CANCEL;
     {
         const WindowDisabler disabler(owner);
-        const NativeBoxTitleWidth width(caption, owner != nullptr ? titleBarWidth(*owner, caption) : 0);
+        const NativeBoxLook look(caption, owner != nullptr ? titleBarWidth(*owner, caption) : 0);
         result = dialog->ShowModal();
     }
     if (held)

@@ -108,6 +108,12 @@ void RichTextEdit::SetScrollPos(int orientation, int position, bool refresh)
     m_scrollBarOverride->refresh();
 }
 
+void RichTextEdit::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (!isInvertedRect(rect))
+        wxRichTextCtrl::Refresh(eraseBackground, rect);
+}
+
 void RichTextEdit::SetValue(const wxString& value)
 {
     const bool previous = m_suppressTextEvents;
@@ -190,6 +196,11 @@ void RichTextEdit::onSysColourChanged(wxSysColourChangedEvent& event)
     SetBasicStyle(basic);
     SetBackgroundColour(SystemColour(wxSYS_COLOUR_WINDOW));
     Refresh();
+}
+
+bool isInvertedRect(const wxRect* rect)
+{
+    return rect != nullptr && (rect->width < 0 || rect->height < 0);
 }
 
 bool isEndVisible(wxRichTextCtrl& control)

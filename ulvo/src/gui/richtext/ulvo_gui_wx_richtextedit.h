@@ -29,6 +29,7 @@ public:
     // With skinned bars the native bars change silently and the skin repaints.
     void SetScrollbar(int orientation, int position, int thumbSize, int range, bool refresh = true) override;
     void SetScrollPos(int orientation, int position, bool refresh = true) override;
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
 
     // Only under a theme other than the system's.
     ScrollBarOverride* scrollBarOverride() const { return m_scrollBarOverride.get(); }
@@ -62,6 +63,10 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// A text changed below the view asks to redraw from the change up to the view's bottom: a
+// rectangle of negative height, with nothing in it to redraw, that GTK's region code reports.
+bool isInvertedRect(const wxRect* rect);
 
 // Whether the last position of the text is in view; logs keep following a growing text only
 // while it is.
