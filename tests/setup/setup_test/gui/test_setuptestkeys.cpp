@@ -210,12 +210,23 @@ protected:
         XTestPointer::press(1);
         XTestPointer::release(1);
     }
-    // A click that the grid has taken: keys typed after it reach the cell it selected.
+    // A click that the grid has taken: keys typed after it reach the cell it selected. The wait is
+    // for the click itself, not for the cell to be selected, which it may already be: the window
+    // manager holds a press back until it has seen it, while keys typed after it go on to the
+    // dialog, and on a busy machine the press lands among them.
     void select(SetupTestPage::Tab tab, int row, int column)
     {
         pointAt(tab, row, column);
+        ulvo::gui::wx::ModelGridAuto& clicked = grid(tab);
+        bool taken = false;
+        const auto connection =
+            clicked.cellClicked.connect([&](ulvo::gui::wx::GridCellEvent& cell)
+                                        { taken = taken || (cell.row == row && cell.column == column); });
         click();
-        ASSERT_TRUE(pumpGuiUntil([&] { return grid(tab).isCellSelected(row, column); }));
+        const bool arrived = pumpGuiUntil([&] { return taken; });
+        clicked.cellClicked.disconnect(connection.slot);
+        ASSERT_TRUE(arrived);
+        ASSERT_TRUE(clicked.isCellSelected(row, column));
     }
     static void type(const std::string& keys)
     {
