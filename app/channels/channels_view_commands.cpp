@@ -112,8 +112,9 @@ void ChannelsView::addContextMenuItems(ulvo::gui::wx::MenuPopup& menu, MenuStyle
                                        wxContextMenuEvent* event)
 {
     // Pictures go in with the item: GTK makes a plain item without one, which cannot take one later.
-    menu.Append(ulvo::translate(L"Configure Channel List..."), ulvo::translate(L"Configure the view."),
-                ThemedPngIcon(ulvo::String(L"settings.png")), [this] { configure(); });
+    menu.Append(ulvo::translate(L"Configure Channel List...") + configureShortcutSuffix(),
+                ulvo::translate(L"Configure the view."), ThemedPngIcon(ulvo::String(L"settings.png")),
+                [this] { configure(); });
     menu.AppendSeparator();
     const ulvo::String subject = subjectChannel();
     auto* properties =

@@ -2,6 +2,7 @@
 
 #include "project_mainframeservices.h"
 
+#include "log_ranges.h"
 #include "log_timevalue.h"
 
 #include "ulvo_archive.h"
@@ -12,6 +13,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
+
+#include <variant>
 
 namespace
 {
@@ -37,6 +40,18 @@ void serializeTimeRange(ulvo::Archive& archive, const wchar_t* name, ryn::TRange
         ryn::serializeTimeValue(archive, L"max", range.end);
     }
     archive.leaveChild();
+}
+
+// The ranges as they were set rather than their last conversion on a loader thread, so a save
+// before that conversion arrives keeps them.
+ryn::TRange<ryn::TimeValue> timeSelection(const ryn::Ranges& ranges)
+{
+    return std::get<ryn::TRange<ryn::TimeValue>>(ranges.getSelection(0));
+}
+
+ryn::TRange<ryn::TimeValue> timeView(const ryn::Ranges& ranges)
+{
+    return std::get<ryn::TRange<ryn::TimeValue>>(ranges.getView(0));
 }
 
 template<class T>
@@ -104,9 +119,9 @@ void AppProject::writeData(ulvo::Archive& archive, bool withLogs)
     m_logFileModel->ensureMainLayer();
     serializeProjectChild(archive, L"global_maths", m_logFileModel->getGlobalLibrary());
     serializeProjectChild(archive, L"global_adjustment_channels", m_logFileModel->getAdjustmentLibrary());
-    ryn::TRange<ryn::TimeValue> selection = m_ranges->getLayerSelectionTime(0);
+    ryn::TRange<ryn::TimeValue> selection = timeSelection(*m_ranges);
     serializeTimeRange(archive, L"selected_range", selection);
-    ryn::TRange<ryn::TimeValue> view = m_ranges->getViewTime();
+    ryn::TRange<ryn::TimeValue> view = timeView(*m_ranges);
     serializeTimeRange(archive, L"view_range", view);
     serializeProjectChild(archive, L"main_palette", m_palette);
     serializeProjectChild(archive, L"project_settings", m_projectSettings);
@@ -175,9 +190,9 @@ void AppProject::readParts(ulvo::Archive& archive, bool withLogs, bool& paletteR
     m_logFileModel->ensureMainLayer();
     serializeProjectChild(archive, L"global_maths", m_logFileModel->getGlobalLibrary());
     serializeProjectChild(archive, L"global_adjustment_channels", m_logFileModel->getAdjustmentLibrary());
-    ryn::TRange<ryn::TimeValue> selection = m_ranges->getLayerSelectionTime(0);
+    ryn::TRange<ryn::TimeValue> selection = timeSelection(*m_ranges);
     serializeTimeRange(archive, L"selected_range", selection);
-    ryn::TRange<ryn::TimeValue> view = m_ranges->getViewTime();
+    ryn::TRange<ryn::TimeValue> view = timeView(*m_ranges);
     serializeTimeRange(archive, L"view_range", view);
     // Nothing read before it looks at the palette, so the reset waits for what the document holds.
     paletteRead = true;

@@ -7,6 +7,7 @@
 #include "handler_loggerhandler.h"
 
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_showinfront.h"
 #include "ulvo_stringarg.h"
 
 HandlerEhlLink::HandlerEhlLink(AppMainFrame& frame) : m_frame(&frame) {}
@@ -60,6 +61,6 @@ wxWindow* openEngineHistoryLog(AppMainFrame& frame, bool download)
         dialog->Destroy();
         return nullptr;
     }
-    dialog->Show();
+    ulvo::gui::wx::showInFront(dialog.get());
     return dialog.get();
 }

@@ -8,6 +8,7 @@
 #include "ulvo_gridaxisauto.h"
 #include "ulvo_gui_wx_attachheaderview.h"
 #include "ulvo_gui_wx_button.h"
+#include "ulvo_gui_wx_buttonlayout.h"
 #include "ulvo_gui_wx_celldrawing.h"
 #include "ulvo_gui_wx_columnfit.h"
 #include "ulvo_gui_wx_dpi.h"
@@ -53,6 +54,17 @@ wxWindow* layersPanelPromptParent()
 bool layerHasOffset(const ryn::Layer& layer)
 {
     return layer.getUserTimeOffset() != 0 || layer.getUserDistanceOffset() != 0.0;
+}
+
+// The themed frame's margins would push the last button onto a second row at the panel's usual
+// width: the room of the dark theme's plain frame keeps all eight in one row in either theme.
+wxSize compactSize(const ulvo::gui::wx::Button& button)
+{
+    ulvo::gui::wx::ButtonBestSizeInput input;
+    input.hasImageData = true;
+    input.imageSize = button.GetBitmap().GetLogicalSize();
+    input.plainFrame = true;
+    return ulvo::gui::wx::buttonBestSize(input);
 }
 
 } // namespace
@@ -130,6 +142,7 @@ void LayersPanel::buildStrip(wxSizer* column)
         auto* button = new ulvo::gui::wx::Button(
             this, ulvo::gui::wx::ThemedPngIcon(kLayersPanelButtons[command].icon), ulvo::String());
         button->SetToolTip(ulvo::translate(kLayersPanelButtons[command].tip));
+        button->SetMinSize(compactSize(*button));
         button->clicked.connect(this, [this, command] { run(static_cast<Command>(command)); });
         buttons->Add(button, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 2);
         m_buttons[command] = button;

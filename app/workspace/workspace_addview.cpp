@@ -48,24 +48,24 @@ private:
 std::vector<AddViewEntry>& addViewTable()
 {
     static std::vector<AddViewEntry> table{
-        {L"ChannelsView", L"Channel List", L"channels.png", {}},
-        {L"HistogramView", L"Histogram", L"histogram.png", {}, false, true},
-        {L"LogView", L"&Line Chart", L"line-chart.png", {}},
-        {L"LogViewOverview", L"&Overview Chart", L"line-chart-overview.png", {}},
-        {L"XYPlotView", L"XY Plot", L"xy-plot.png", {}, true, true},
-        {L"ChannelReportView", L"Channel Report", L"channel-report.png", {}, false, true},
-        {L"TimeReportView", L"Time Report", L"time-report.png", {}, true, true},
-        {L"BarView", L"Bar View", L"gauge-bar.png", {}, false, true},
-        {L"BitView", L"Bit View", L"gauge-bit.png", {}, false, true},
-        {L"BitmapView", L"Bitmap View", L"gauge-image.png", {}, false, true},
-        {L"LabelView", L"Label View", L"gauge-text.png", {}, false, true},
-        {L"NotesView", L"Notes View", L"notes.png", {}},
-        {L"NumberView", L"Number View", L"gauge-value.png", {}, false, true},
-        {L"RadarView", L"Radar View", L"gauge-radar.png", {}, false, true},
-        {L"StatusLightView", L"Status Light", L"statuslight.png", {}, false, true},
-        {L"TachoView", L"Tacho", L"gauge-needle.png", {}, false, true},
-        {L"TrackView", L"Track", L"track.png", {}},
-        {L"FFTView", L"FFT", L"fft.png", {}, false, false, true},
+        {L"ChannelsView", L"Channel List", L"channels.png", L"Channel List", {}, {}},
+        {L"HistogramView", L"Histogram", L"histogram.png", L"Histogram", {}, {}, false, true},
+        {L"LogView", L"&Line Chart", L"line-chart.png", L"Trace", {}, {}},
+        {L"LogViewOverview", L"&Overview Chart", L"line-chart-overview.png", L"Trace", L"line-chart.png", {}},
+        {L"XYPlotView", L"XY Plot", L"xy-plot.png", L"XY Plot", {}, {}, true, true},
+        {L"ChannelReportView", L"Channel Report", L"channel-report.png", L"Channel Report", {}, {}, false, true},
+        {L"TimeReportView", L"Time Report", L"time-report.png", L"Time Report", {}, {}, true, true},
+        {L"BarView", L"Bar View", L"gauge-bar.png", L"Bar View", {}, {}, false, true},
+        {L"BitView", L"Bit View", L"gauge-bit.png", L"Bit View", {}, {}, false, true},
+        {L"BitmapView", L"Bitmap View", L"gauge-image.png", L"Bitmap View", {}, {}, false, true},
+        {L"LabelView", L"Label View", L"gauge-text.png", L"Label View", {}, {}, false, true},
+        {L"NotesView", L"Notes View", L"notes.png", L"Notes", {}, {}},
+        {L"NumberView", L"Number View", L"gauge-value.png", L"Number View", {}, {}, false, true},
+        {L"RadarView", L"Radar View", L"gauge-radar.png", L"Radar View", {}, {}, false, true},
+        {L"StatusLightView", L"Status Light", L"statuslight.png", L"Status Light", {}, {}, false, true},
+        {L"TachoView", L"Tacho", L"gauge-needle.png", L"Tacho", {}, {}, false, true},
+        {L"TrackView", L"Track", L"track.png", L"Track", {}, {}},
+        {L"FFTView", L"FFT", L"fft.png", L"FFT", {}, {}, false, true, true},
     };
     return table;
 }
@@ -124,11 +124,9 @@ DockedWindow* buildDockedView(const ulvo::String& kind, AppProject* project, Wor
     try
     {
         view->setProject(project);
-        ulvo::String title = ulvo::translate(entry->label);
-        title.Replace(L"&", L"");
-        if (!channel.empty())
-            title = channel;
-        return new DockedWindow(view, title, ulvo::gui::wx::ThemedPngIcon(entry->icon));
+        const ulvo::String title = channel.empty() ? ulvo::translate(entry->caption) : channel;
+        const ulvo::String& icon = entry->captionIcon.empty() ? entry->icon : entry->captionIcon;
+        return new DockedWindow(view, title, ulvo::gui::wx::ThemedPngIcon(icon));
     }
     catch (...)
     {

@@ -18,8 +18,12 @@ struct AddViewEntry
         std::function<AppPanel*(wxWindow* parent, AppProject* project, const ulvo::String& channel)>;
 
     ulvo::String kind;
+    // The menu entry and its icon.
     ulvo::String label;
     ulvo::String icon;
+    // The docked window's title and icon; the entry's icon when none is given.
+    ulvo::String caption;
+    ulvo::String captionIcon;
     Build build;
     // A separator follows the entry in menus.
     bool endsGroup = false;

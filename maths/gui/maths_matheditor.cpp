@@ -127,7 +127,8 @@ void MathEditor::buildChannelFields()
     m_nameEdit = new uw::TextEdit(m_topPanel, ulvo::String());
     m_nameEdit->SetHint(ulvo::translate(L"Name"));
     m_unitSelector = new UnitSelector(m_topPanel, 0, ulvo::units::UnitID());
-    m_unitSelector->SetMinSize(wxSize(static_cast<int>(uw::ScaleForDpi(this, 128u)), -1));
+    // A unit cut short in the field ("Metres / Seco") tells too little.
+    m_unitSelector->fitLongestChoice(static_cast<int>(uw::ScaleForDpi(this, 128u)));
     m_resampleBox = new uw::CheckBox(m_topPanel, ulvo::translate(L"Resample"));
     m_resampleBox->SetToolTip(ulvo::translate(
         L"Enables resampling on this maths channel.\nAll source channels will be resampled to the given "

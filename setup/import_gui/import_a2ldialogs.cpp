@@ -262,7 +262,11 @@ void A2LSetupImportDialog::accept()
 void A2LSetupImportDialog::showMessages()
 {
     if (!m_messagesDialog)
+    {
         m_messagesDialog = new A2LMessagesDialog(GetParent(), m_messages);
+        // The messages are this import's, though the dialog belongs to the editor.
+        m_messagesDialog->giveKeyboardBackTo(this);
+    }
     m_messagesDialog->Show();
 }
 

@@ -14,6 +14,7 @@
 #include "ulvo_gui_wx_htmlprintframe.h"
 #include "ulvo_gui_wx_label.h"
 #include "ulvo_gui_wx_modelgrid.h"
+#include "ulvo_gui_wx_showinfront.h"
 #include "ulvo_smartcolour.h"
 #include "ulvo_stringarg.h"
 
@@ -175,7 +176,7 @@ void SetupPX10Channels::showChannelInfo()
     const ulvo::String program = wxTheApp ? ulvo::String(wxTheApp->GetAppDisplayName()) : ulvo::String();
     auto* frame =
         new ulvo::gui::wx::HtmlPrintFrame(this, ulvo::translate("PX10 Channel Info - %1").arg(program));
-    frame->Show();
+    ulvo::gui::wx::showInFront(frame);
     ulvo::String html = ulvo::translate("<html><body>Building info...</body></html>");
     frame->setHtml(html);
     wxBeginBusyCursor();

@@ -19,8 +19,15 @@
 class KeyForNextBox : public wxTimer
 {
 public:
-    KeyForNextBox(wxWindow* owner, const char* key, std::string typed = {})
-        : m_owner(owner), m_key(key), m_typed(std::move(typed))
+    // A box that follows a file dialog is answered once that dialog has gone.
+    enum class After
+    {
+        Nothing,
+        FileDialog
+    };
+
+    KeyForNextBox(wxWindow* owner, const char* key, std::string typed = {}, After after = After::Nothing)
+        : m_owner(owner), m_key(key), m_typed(std::move(typed)), m_passFileDialogs(after == After::FileDialog)
     {
         Start(50);
     }
@@ -56,7 +63,8 @@ private:
         {
             auto* window = GTK_WINDOW(item->data);
             if (GTK_WIDGET(window) != m_owner->GetHandle() && gtk_window_is_active(window) &&
-                gtk_window_get_focus(window) != nullptr)
+                gtk_window_get_focus(window) != nullptr &&
+                !(m_passFileDialogs && GTK_IS_FILE_CHOOSER_DIALOG(window)))
                 found = window;
         }
         g_list_free(windows);
@@ -66,6 +74,7 @@ private:
     wxWindow* m_owner;
     const char* m_key;
     std::string m_typed;
+    bool m_passFileDialogs;
     bool m_tapped = false;
     wxLongLong m_tappedAt;
     const AnsweredByTest m_answering;

@@ -6,6 +6,7 @@
 
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <functional>
 
@@ -79,6 +80,16 @@ inline wxRect settledRect(const std::function<wxRect()>& rectOf)
 inline wxPoint centreOf(const wxRect& rect)
 {
     return rect.GetPosition() + rect.GetSize() / 2;
+}
+
+inline wxPoint screenCentreOf(const wxWindow& window)
+{
+    return centreOf(window.GetScreenRect());
+}
+
+inline bool clickOn(const wxWindow& window)
+{
+    return clickAt(screenCentreOf(window));
 }
 
 } // namespace ulvo::testing

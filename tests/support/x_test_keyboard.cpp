@@ -83,11 +83,22 @@ void XTestKeyboard::type(const std::string& text)
 
 void XTestKeyboard::tapWith(const char* modifier, const char* keysym)
 {
-    Display* display = keyboardDisplay();
-    const KeyCode held = XKeysymToKeycode(display, XStringToKeysym(modifier));
-    XTestFakeKeyEvent(display, held, True, CurrentTime);
+    press(modifier);
     tap(keysym);
-    XTestFakeKeyEvent(display, held, False, CurrentTime);
+    release(modifier);
+}
+
+void XTestKeyboard::press(const char* keysym)
+{
+    Display* display = keyboardDisplay();
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(keysym)), True, CurrentTime);
+    XFlush(display);
+}
+
+void XTestKeyboard::release(const char* keysym)
+{
+    Display* display = keyboardDisplay();
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(keysym)), False, CurrentTime);
     XFlush(display);
 }
 

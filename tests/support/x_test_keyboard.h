@@ -15,6 +15,9 @@ public:
     static void tap(const char* keysym);
     // The same with a modifier key held down ("Control_L").
     static void tapWith(const char* modifier, const char* keysym);
+    // Holds a key down, as Shift for a click, until it is released.
+    static void press(const char* keysym);
+    static void release(const char* keysym);
     // Types the letters, digits and path characters ("/", ".", "-", "_", " ", "~") of the text as
     // a user would, with Shift where the character needs it.
     static void type(const std::string& text);

@@ -3,6 +3,7 @@
 #include "tqcore_ehldialog.h"
 
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_showinfront.h"
 #include "ulvo_stringarg.h"
 #include "ulvo_tempfile.h"
 
@@ -54,7 +55,7 @@ void EhlEcuDelegate::onDownloaded(bool succeeded, const ulvo::String& path)
         return;
     }
     if (shown != nullptr && shown->showFile(path))
-        shown->Show();
+        ulvo::gui::wx::showInFront(shown);
 }
 
 std::optional<std::uint16_t> EhlEcuDelegate::parsePassCode(const ulvo::String& text)

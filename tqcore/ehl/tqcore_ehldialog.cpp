@@ -80,6 +80,8 @@ EngineHistoryLogDialog::EngineHistoryLogDialog(wxWindow* parent,
       delegate_(std::move(delegate))
 {
     buildWindows();
+    // A log is read and put away as a report is.
+    setClosedByEscape(true);
     delegate_->setDialog(this);
     // Over the frame it belongs to until the user places it: left to the window manager, it
     // opened in the corner, over the frame's menu bar.

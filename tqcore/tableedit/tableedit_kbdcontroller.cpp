@@ -154,7 +154,8 @@ bool KbdController::dispatch(int key, int modifiers, int unicode)
         return dispatchEdge(*delegate, modifiers, direction);
     if (key == WXK_ESCAPE)
         return delegate->onKey(WXK_ESCAPE, modifiers, true) || delegate->onClear();
-    if (isEditKey(key))
+    // With Ctrl or Alt a key is a command, which the editor may not offer: it types nothing.
+    if (isEditKey(key) && (modifiers & (kAlt | kCtrl | kMeta)) == 0)
     {
         wxWindow* editor = nullptr;
         return delegate->onBeginEdit(editText(key, modifiers, unicode), editor);

@@ -80,6 +80,8 @@ MetaGrid::MetaGrid(wxWindow* parent, int style)
                              });
     m_headerLayoutSignal.connect(self, [this] { layoutHeaders(); });
     setGridLineWidth(1);
+    // Blocks by shift-click and drag, as by Shift+arrows.
+    setSelectionMode(4);
     setDefaultAlignment(1);
     centreTextVertically();
     setLineColour(ulvo::gui::wx::SmartColour(ulvo::String(L"Preferences/GridLine")));

@@ -183,6 +183,8 @@ void KmlExportDialog::buildControls()
     m_segmentRange = new ryn::DataRangeEditor(this, -1);
     m_segmentColour = new ColourPicker(this);
     m_export = new Button(this, ulvo::translate("Export..."));
+    // Return exports, whatever control holds the keys.
+    m_export->SetDefault();
     m_cancel = CreateCancelButton(this);
 }
 

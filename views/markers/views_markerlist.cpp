@@ -258,7 +258,7 @@ void MarkerConfigDialog::buildWindow()
     m_picker->SetMinSize(wxSize(ulvo::gui::wx::ScaleForDpi(this, 150), -1));
     m_lapBeacon = new ulvo::gui::wx::TextEdit(this, ulvo::String());
     m_lapBeacon->setValidator(
-        ulvo::RCPtr<ulvo::gui::wx::Validator>(new ulvo::gui::wx::UIntValidator(0, 255, 3)));
+        ulvo::RCPtr<ulvo::gui::wx::Validator>(new ulvo::gui::wx::UIntValidator(0, 255, 0)));
     m_filter = new ulvo::gui::wx::ButtonEdit(this, ulvo::String(), L"...");
     m_filter->SetMinSize(wxSize(ulvo::gui::wx::ScaleForDpi(this, 250), -1));
     m_reset = new ulvo::gui::wx::Button(this, ulvo::translate(L"Reset"));

@@ -59,6 +59,15 @@ UnitSelector::UnitSelector(wxWindow* parent, long style, const ulvo::units::Unit
     if (m_topLevel)
         m_topLevel->Bind(wxEVT_SIZE, &UnitSelector::onLayout, this);
     Bind(wxEVT_NAVIGATION_KEY, &UnitSelector::onNavigationKey, this);
+    // The toolkit styles the edit's padding only once it is realized: measured before, the text
+    // would come out a few pixels short.
+    m_edit->Bind(wxEVT_CREATE,
+                 [this](wxWindowCreateEvent& event)
+                 {
+                     event.Skip();
+                     if (event.GetWindow() == m_edit)
+                         applyLongestChoiceFit();
+                 });
     rebuildCompletions();
     showUnit(unit);
     // Without a border it stands in a grid cell and takes the cell's width: a wider minimum would
@@ -117,6 +126,30 @@ void UnitSelector::rebuildCompletions()
     }
     m_completion->setModel(&m_completions);
     m_completionWidthSet = false;
+    applyLongestChoiceFit();
+}
+
+void UnitSelector::fitLongestChoice(int least)
+{
+    m_fitLeast = least;
+    applyLongestChoiceFit();
+}
+
+void UnitSelector::applyLongestChoiceFit()
+{
+    if (m_fitLeast < 0)
+        return;
+    int widest = 0;
+    for (int row = 0; row < m_completions.count(); ++row)
+        if (const ulvo::units::UnitDefinition* unit = m_completions.element(row).unit)
+            widest = std::max(widest, m_edit->GetTextExtent(unit->shownText()).x);
+    const int fitting = m_edit->GetSizeFromTextSize(widest).x + m_button->GetMinSize().x;
+    const wxSize least(std::max(m_fitLeast, fitting), -1);
+    if (least == GetMinSize())
+        return;
+    SetMinSize(least);
+    if (wxWindow* parent = GetParent())
+        parent->Layout();
 }
 
 bool UnitSelector::matches(const ulvo::String& typed, int row) const

@@ -78,6 +78,9 @@ public:
     // Where the dialog opens while the selector holds no unit: a display unit left empty reads
     // as the channel's own unit.
     void setDialogStartUnit(const ulvo::units::UnitID& unit) { m_dialogStart = unit; }
+    // Keeps the selector at least `least` wide and wide enough to show each unit it offers whole,
+    // also after its unit system or quantity filter changes.
+    void fitLongestChoice(int least);
     // Opens the unit dialog on the current unit and takes what the user chose there.
     void showDialog();
     // The dialog while the button's action runs.
@@ -102,6 +105,7 @@ private:
     void onLayout(wxSizeEvent& event);
     void onNavigationKey(wxNavigationKeyEvent& event);
     void takeUnitSystem(const ulvo::units::UnitSystem& system);
+    void applyLongestChoiceFit();
 
     ulvo::units::UnitID m_unit;
     // What showUnit put into the edit; any other text is the user's typing.
@@ -119,6 +123,8 @@ private:
     ulvo::String m_quantityFilter;
     bool m_acceptUnlisted = false;
     bool m_completionWidthSet = false;
+    // Below zero while the selector keeps the width it was given.
+    int m_fitLeast = -1;
 };
 
 } // namespace ryn

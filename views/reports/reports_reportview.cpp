@@ -24,7 +24,7 @@ wxSize ReportView::bindGrid()
     m_grid->viewport()->Bind(wxEVT_KEY_DOWN,
                              [this](wxKeyEvent& event)
                              {
-                                 if (!onGridKey(event.GetKeyCode()))
+                                 if (!onGridKey(event.GetKeyCode(), event.GetModifiers()))
                                      event.Skip();
                              });
     bindDragEvents(m_grid);
@@ -117,8 +117,13 @@ void ReportView::copy()
     copyReportText(tableText());
 }
 
-bool ReportView::onGridKey(int keyCode)
+bool ReportView::onGridKey(int keyCode, int modifiers)
 {
+    if (keyCode == 'C' && modifiers == wxMOD_CONTROL)
+    {
+        copy();
+        return true;
+    }
     if (keyCode == WXK_ESCAPE)
     {
         selectNone();

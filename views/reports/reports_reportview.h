@@ -42,8 +42,9 @@ public:
     void setDClickCentreCursor(bool on);
 
     virtual void onCellActivated(const ulvo::ModelIndex& index) = 0;
-    // Escape clears the selection, Enter acts on its first cell; false for keys passed on.
-    bool onGridKey(int keyCode);
+    // Escape clears the selection, Enter acts on its first cell, Ctrl+C copies as the menu does;
+    // false for keys passed on.
+    bool onGridKey(int keyCode, int modifiers);
     // The whole table as the grid shows it.
     virtual ulvo::String tableText() const = 0;
 

@@ -60,6 +60,8 @@ KmlTrackExportDialog::KmlTrackExportDialog(wxWindow* parent, const wxString& tit
     m_filter->SetMinSize(wxSize(ulvo::gui::wx::ScaleForDpi(this, 300), ulvo::gui::wx::ScaleForDpi(this, 22)));
     auto* pick = new ulvo::gui::wx::Button(this, ulvo::String(L"..."));
     m_export = new ulvo::gui::wx::Button(this, ulvo::translate(L"Export..."));
+    // Return exports, whatever control holds the keys.
+    m_export->SetDefault();
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(new ulvo::gui::wx::LabelDivider(this, ulvo::translate(L"Markers")), 0, wxEXPAND | wxALL,

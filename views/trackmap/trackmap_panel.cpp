@@ -16,6 +16,7 @@
 
 #include "ulvo_archive.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_textfit.h"
 #include "ulvo_gui_wx_dcpixels.h"
 #include "ulvo_gui_wx_iconwrappers.h"
 #include "ulvo_gui_wx_resourceicons.h"
@@ -47,6 +48,8 @@ constexpr double kMaxWheelSteps = 10.0;
 constexpr double kMarkerRadius = 3.0 / 128.0;
 constexpr double kThinLine = 1.0 / 256.0;
 constexpr double kBeaconPickPixels = 5.0;
+// Room kept between a message and the right of the map.
+constexpr int kStatusGap = 5;
 
 // Theme colours are opaque whatever their alpha byte says.
 agg::rgba8 aggColour(TrackColour colour, double alphaScale = 1.0)
@@ -998,10 +1001,7 @@ void TrackPanel::drawTexts(wxDC& dc)
     if (!m_track)
         status = ulvo::translate(L"TRACK IS NOT CONFIGURED");
     if (!status.empty())
-    {
-        dc.SetTextForeground(wxColour(255, 0, 0));
-        ulvo::gui::wx::TextCache::shared().draw(dc, status, m_tools[0].x + m_tools[0].width + 4, 5);
-    }
+        drawStatus(dc, status);
     const TrackColour background = colours.colours[TrackRenderRequest::Background];
     const double luminance = 0.299 * (background & 0xff) + 0.587 * ((background >> 8) & 0xff) +
                              0.114 * ((background >> 16) & 0xff);
@@ -1019,6 +1019,20 @@ void TrackPanel::drawTexts(wxDC& dc)
     }
     for (const TrackToolButton& tool : m_tools)
         drawToolButton(tool, dc, this);
+}
+
+// Wrapped inside the map, so a long message neither runs off the view nor into the legend.
+void TrackPanel::drawStatus(wxDC& dc, const wxString& status)
+{
+    const int left = m_tools[0].x + m_tools[0].width + 4;
+    const int width = drawingArea().GetRight() - kStatusGap - left;
+    dc.SetTextForeground(wxColour(255, 0, 0));
+    int y = 5;
+    for (const ulvo::String& line : ulvo::wrapTextToWidth(status, width, dc))
+    {
+        ulvo::gui::wx::TextCache::shared().draw(dc, line, left, y);
+        y += dc.GetCharHeight();
+    }
 }
 
 TrackPanel::Hit TrackPanel::hitTest(const wxPoint& point, int& beacon) const

@@ -166,6 +166,7 @@ private:
     // Red rings with their names; a name that would overlap one drawn before is left out.
     void drawWaypoints(wxDC& dc, const agg::trans_affine& transform);
     void drawTexts(wxDC& dc);
+    void drawStatus(wxDC& dc, const wxString& status);
     void drawLegend(wxDC& dc);
 
     void onLeftDown(wxMouseEvent& event);

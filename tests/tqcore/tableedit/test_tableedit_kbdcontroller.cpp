@@ -76,11 +76,11 @@ std::string dispatchOne(int key, int modifiers, bool realOffset = false, int uni
     KbdController controller;
     controller.delegate = &delegate;
     controller.realOffset = realOffset;
-    EXPECT_TRUE(controller.dispatch(key, modifiers, unicode));
+    const bool handled = controller.dispatch(key, modifiers, unicode);
     std::string all;
     for (const std::string& call : delegate.calls)
         all += (all.empty() ? "" : "; ") + call;
-    return all;
+    return handled ? all : "passed on" + all;
 }
 
 } // namespace
@@ -119,6 +119,10 @@ TEST(KbdController, EachKeyReachesItsCall)
         {'5', 0, "edit '5'"},
         {'A', 0, "edit 'a'"},
         {'A', S, "edit 'A'"},
+        // Commands the editor may not offer type nothing.
+        {'Z', C, "passed on"},
+        {'5', A, "passed on"},
+        {WXK_RETURN, C, "passed on"},
         {WXK_TAB, 0, "navigate forward tab"},
         {WXK_TAB, S, "navigate back tab"},
     };

@@ -12,8 +12,11 @@
 #include "ulvo_gui_wx_tabcontrol.h"
 #include "ulvo_gui_wx_textedit.h"
 
+#include "active_window.h"
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
 
 #include <vector>
 
@@ -265,6 +268,37 @@ TEST_F(ColourPickerDialogTest, AColourNoGroupHoldsLeavesTheFirstTabWithNothingSe
     EXPECT_EQ(shownTab(), "Recent");
     for (int page = 0; page < dialog->tabControl()->pageCount(); ++page)
         EXPECT_TRUE(dialog->tabGrid(page)->selection().isEmpty()) << page;
+}
+
+// Opened on a colour of a later tab, under a window manager, the dialog has room for several whole
+// rows of the tab's list, and the list ends above the swatches.
+TEST_F(ColourPickerDialogTest, OpensWithSeveralWholeRowsOfTheListAboveTheSwatches)
+{
+    const ulvo::testing::TestWindowManager windowManager;
+    dialog->setColour(namedColour("Gray"));
+    ASSERT_EQ(shownTab(), "Named");
+    wxRect list;
+    wxRect page;
+    wxRect swatches;
+    const auto laidOut = [&]
+    {
+        list = dialog->tabGrid(2)->GetScreenRect();
+        page = dialog->tabControl()->GetScreenRect();
+        swatches = dialog->swatchGrid()->GetScreenRect();
+        const int row = int(dialog->tabGrid(2)->rowAxis()->itemSize(0));
+        return list.height >= 5 * row && page.Contains(list) && page.GetBottom() < swatches.GetTop();
+    };
+    bool fits = false;
+    AnswerHook answer(
+        [&](wxDialog* shown)
+        {
+            fits = ulvo::testing::pumpGuiUntil(
+                [&] { return ulvo::testing::isActiveOnDisplay(dialog) && laidOut(); });
+            shown->EndModal(wxID_CANCEL);
+        });
+    dialog->ShowModal();
+    EXPECT_TRUE(fits) << "list " << list.height << " high, tab " << page.GetTop() << ".." << page.GetBottom()
+                      << ", swatches from " << swatches.GetTop();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "memory_log.h"
 #include "proxy_test_models.h"
 #include "shown_frame_fixture.h"
+#include "shown_tooltips.h"
 #include "test_models.h"
 #include "test_window_manager.h"
 #include "ulvo_gui_wx_gridviewport.h"
@@ -622,21 +623,6 @@ TEST_F(ModelGridTest, ASortedGridRepaintsTheRowsAMovedRowPasses)
     grid->setModel(nullptr);
 }
 
-// The toolkit's tooltip windows on screen.
-int shownTips()
-{
-    int shown = 0;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item != nullptr; item = item->next)
-    {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        if (gtk_widget_get_visible(window) && std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow")
-            ++shown;
-    }
-    g_list_free(windows);
-    return shown;
-}
-
 // Cells tip their texts, under a window manager that gives the pointer and keys as on a desktop.
 class GridToolTipTest : public ShownFrameFixture
 {
@@ -666,8 +652,11 @@ protected:
     {
         const auto giveUp = std::chrono::steady_clock::now() + wait;
         return ulvo::testing::pumpGuiUntil(
-                   [&] { return shownTips() > 0 || std::chrono::steady_clock::now() > giveUp; }) &&
-               shownTips() > 0;
+                   [&] {
+                       return ulvo::testing::shownToolTipWindows() > 0 ||
+                              std::chrono::steady_clock::now() > giveUp;
+                   }) &&
+               ulvo::testing::shownToolTipWindows() > 0;
     }
     bool hoverUntilTheTipShows(int row) const
     {
@@ -708,7 +697,8 @@ TEST_F(GridToolTipTest, ACellsTipStaysAwayWhileItsContextMenuIsOpen)
                                                   ulvo::testing::XTestPointer::moveTo(at.x - 1, at.y);
                                               if (ticks == 4 || ticks == 6)
                                                   ulvo::testing::XTestPointer::moveTo(at.x, at.y);
-                                              tipsOverTheMenu = std::max(tipsOverTheMenu, shownTips());
+                                              tipsOverTheMenu = std::max(
+                                                  tipsOverTheMenu, ulvo::testing::shownToolTipWindows());
                                               if (ticks == 20)
                                                   ulvo::testing::XTestKeyboard::tap("Escape");
                                           });

@@ -26,7 +26,9 @@
 #include <atomic>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -518,6 +520,42 @@ GtkWindow* shownBox(const std::string& caption)
     return box;
 }
 
+// The width the window manager first gives a window whose title starts with the caption: the
+// width a user first sees it at, before any later resize.
+class FirstShownWidth
+{
+public:
+    explicit FirstShownWidth(std::string caption)
+        : m_caption(std::move(caption)), m_signal(g_signal_lookup("configure-event", GTK_TYPE_WIDGET))
+    {
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &FirstShownWidth::onConfigure, this, nullptr);
+    }
+    ~FirstShownWidth() { g_signal_remove_emission_hook(m_signal, m_hook); }
+    FirstShownWidth(const FirstShownWidth&) = delete;
+    FirstShownWidth& operator=(const FirstShownWidth&) = delete;
+
+    int width = 0;
+
+private:
+    static gboolean onConfigure(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        auto* self = static_cast<FirstShownWidth*>(data);
+        auto* window = static_cast<GObject*>(g_value_get_object(&values[0]));
+        const auto* event = static_cast<const GdkEventConfigure*>(g_value_get_boxed(&values[1]));
+        if (self->width == 0 && GTK_IS_WINDOW(window) && event != nullptr)
+        {
+            const char* title = gtk_window_get_title(GTK_WINDOW(window));
+            if (title != nullptr && std::string(title).rfind(self->m_caption, 0) == 0)
+                self->width = event->width;
+        }
+        return TRUE;
+    }
+
+    std::string m_caption;
+    guint m_signal;
+    gulong m_hook = 0;
+};
+
 class MessageBoxOnScreenTest : public ShownFrameFixture
 {
 protected:
@@ -545,6 +583,7 @@ TEST_F(MessageBoxOnScreenTest, ABoxIsWideEnoughForItsWholeTitleInBothThemes)
         SCOPED_TRACE(theme);
         const ScopedThemeMode mode(theme);
         const AnsweredByTest letItRun;
+        const FirstShownWidth first(caption);
         int width = 0;
         // The light theme's box runs the toolkit's own loop: a timer sees it from inside.
         wxTimer timer;
@@ -561,6 +600,8 @@ TEST_F(MessageBoxOnScreenTest, ABoxIsWideEnoughForItsWholeTitleInBothThemes)
         timer.Start(20);
         mb::AppMessageBox("Save changes to setup?", caption, wxYES_NO | wxCANCEL | wxICON_QUESTION, frame);
         EXPECT_GE(width, titleNeed(caption));
+        // Not a narrow box widened after it appeared.
+        EXPECT_GE(first.width, titleNeed(caption));
     }
 }
 

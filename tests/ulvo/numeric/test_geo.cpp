@@ -175,12 +175,13 @@ TEST(GeoFormat, DegreesMinutesSeconds)
     EXPECT_EQ(geo::formatLatitude(NAN), String());
 }
 
-// The seconds are rounded after the minutes are split off, so just below a whole minute they
-// read 60.00 rather than carrying into the minutes.
-TEST(GeoFormat, SecondsCanReadSixty)
+// Seconds that round up to a whole minute carry into the minutes, and on into the degrees.
+TEST(GeoFormat, SecondsRoundingUpCarry)
 {
-    EXPECT_EQ(geo::formatLatitude(radians(12.9999999)), String(L"12\u00B0 59'60.00\" N"));
-    EXPECT_EQ(geo::formatLongitude(radians(-(10 + 59.999 / 3600))), String(L"10\u00B0 0'60.00\" W"));
+    EXPECT_EQ(geo::formatLatitude(radians(12.9999999)), String(L"13\u00B0 0'00.00\" N"));
+    EXPECT_EQ(geo::formatLongitude(radians(-(10 + 59.999 / 3600))), String(L"10\u00B0 1'00.00\" W"));
+    EXPECT_EQ(geo::formatLatitude(radians(51 + 33.999999 / 60)), String(L"51\u00B0 34'00.00\" N"));
+    EXPECT_EQ(geo::formatLatitude(radians(51 + 33 / 60.0 + 59.994 / 3600)), String(L"51\u00B0 33'59.99\" N"));
 }
 
 // Whole degrees that come back from radians a hair below the whole still read as whole.

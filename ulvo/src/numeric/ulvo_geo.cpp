@@ -128,15 +128,21 @@ String formatCoordinate(double radians, const String& letter)
     if (!std::isfinite(degrees))
         return {};
     const double d = degrees + 0.00000001;
-    const double whole = std::floor(d);
-    const double minutes = std::floor((d - whole) * 60.0);
+    double whole = std::floor(d);
+    double minutes = std::floor((d - whole) * 60.0);
     const double totalMinutes = degrees * 60.0 + 0.00000001;
-    const double seconds = (totalMinutes - std::floor(totalMinutes)) * 60.0;
-    return translate(L"%0\u00B0 %1'%2\" %3")
-        .arg(whole, 'f', 0)
-        .arg(minutes, 'f', 0)
-        .arg(secondsText(seconds))
-        .arg(letter);
+    String seconds = secondsText((totalMinutes - std::floor(totalMinutes)) * 60.0);
+    // Seconds just below a whole minute round up to it: carry so no text reads 60 seconds.
+    if (seconds == String("60.00"))
+    {
+        seconds = secondsText(0.0);
+        if (++minutes >= 60.0)
+        {
+            minutes = 0.0;
+            ++whole;
+        }
+    }
+    return translate(L"%0\u00B0 %1'%2\" %3").arg(whole, 'f', 0).arg(minutes, 'f', 0).arg(seconds).arg(letter);
 }
 
 } // namespace

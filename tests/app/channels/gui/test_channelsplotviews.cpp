@@ -68,7 +68,7 @@ protected:
     MainDocumentPanel* document = nullptr;
 };
 
-TEST_F(ChannelsPlotViewsTest, TheHistogramAndFftItemsBuildTheViewOnTheChosenChannel)
+TEST_F(ChannelsPlotViewsTest, TheHistogramAndFftItemsBuildTheViewOnTheChosenChannelAndConfigureIt)
 {
     openLog();
     selectRows({rowOf(L"TimeLow")});
@@ -76,12 +76,19 @@ TEST_F(ChannelsPlotViewsTest, TheHistogramAndFftItemsBuildTheViewOnTheChosenChan
     auto* histogram = made<ryn::HistogramView>();
     ASSERT_NE(histogram, nullptr);
     EXPECT_EQ(histogram->panel().xAxis().channel, L"TimeLow");
-    if (ryn::HistogramConfigDialog* dialog = histogram->configDialog())
-        dialog->Destroy();
+    ryn::HistogramConfigDialog* histogramDialog = histogram->configDialog();
+    ASSERT_NE(histogramDialog, nullptr);
+    EXPECT_TRUE(histogramDialog->IsShown());
+    histogramDialog->Destroy();
     choose(L"FFT");
     auto* fft = made<ryn::FFTView>();
     ASSERT_NE(fft, nullptr);
     EXPECT_EQ(fft->panel().channel(), L"TimeLow");
+    ryn::FFTViewConfigDialog* fftDialog = fft->configDialog();
+    ASSERT_NE(fftDialog, nullptr);
+    EXPECT_TRUE(fftDialog->IsShown());
+    EXPECT_EQ(fftDialog->GetTitle(), wxString(L"FFT Configuration"));
+    fftDialog->Destroy();
     EXPECT_TRUE(findAddView(L"FFTView")->channelListOnly) << "the tab menu leaves it out";
 }
 

@@ -5,6 +5,7 @@
 #include "project_mainframeservices.h"
 
 #include "log_channelinfo.h"
+#include "log_fileimpl.h"
 #include "log_logfilemodel.h"
 
 #include "../fixtures/fixture_folder.h"
@@ -113,6 +114,20 @@ inline void addMathsChannel(AppProject& project, const ulvo::String& name)
     definition->name = name;
     definition->script = L"1";
     project.logFileModel().addGlobalChannel(definition);
+}
+
+// Until every log and the global layer have run their passes and their answers are in.
+inline bool awaitLogWork(AppProject& project)
+{
+    return ulvo::testing::pumpGuiUntil(
+        [&]
+        {
+            ryn::LogFileModel& model = project.logFileModel();
+            for (const ryn::LogFilePtr& file : model.getLogFiles())
+                if (!file->impl().isIdle())
+                    return false;
+            return model.getGlobalLayerLogFile()->impl().isIdle();
+        });
 }
 
 } // namespace projecttest

@@ -256,18 +256,12 @@ void readDocument(AppProject& project, const ulvo::String& text, bool withLogs =
     in.leaveChild();
 }
 
-// The loads report before their layer and view updates arrive: the document once it settles.
+// The loads report before their channels and layer updates arrive: the document once every log's
+// work is in.
 ulvo::String settledData(AppProject& project)
 {
-    ulvo::String written = compactData(project, true);
-    for (ulvo::String previous; previous != written;)
-    {
-        previous = written;
-        int passes = 0;
-        ulvo::testing::pumpGuiUntil([&] { return ++passes > 10; });
-        written = compactData(project, true);
-    }
-    return written;
+    EXPECT_TRUE(projecttest::awaitLogWork(project));
+    return compactData(project, true);
 }
 
 // Set values in every section that has its own reader, kept byte for byte as they were written.
@@ -350,6 +344,33 @@ TEST(ProjectDocument, WritersIntoTheDocumentWriteWhatTheArchiveCallsWrite)
     const ulvo::String direct = settledData(project);
     EXPECT_NE(direct.find(L"<file name=\"second.wnlog\""), ulvo::String::npos) << direct.utf8_string();
     EXPECT_EQ(direct.utf8_string(), compactData<ArchiveCallsXml>(project, true).utf8_string());
+}
+
+TEST(ProjectDocument, ASaveBeforeTheLogAnswersInDistanceKeepsTheSelectionAndViewItWasGiven)
+{
+    RecordingFrame frame;
+    LogFolder logs;
+    ASSERT_TRUE(logs.ok());
+    AppProject project;
+    ASSERT_TRUE(project.openLogFile(ulvo::fromUtf8(logs.sized().c_str())));
+    ASSERT_TRUE(projecttest::awaitLoaded(project, 1));
+    ASSERT_TRUE(projecttest::awaitLogWork(project));
+    // The loader's answers come through the event loop, which does not run before these saves.
+    project.setSelectionTimeRange({ryn::TimeValue(5000000), ryn::TimeValue(6000000)});
+    project.setViewTimeRange({ryn::TimeValue(10000000), ryn::TimeValue(20000000)});
+    const wchar_t ranges[] =
+        L"<selected_range min=\"5000\" max=\"6000\"/><view_range min=\"10000\" max=\"20000\"/>";
+    const ulvo::String saved = compactData(project, true);
+    EXPECT_NE(saved.find(ranges), ulvo::String::npos) << saved.utf8_string();
+
+    // Saved again while its log still loads, and once it has loaded.
+    AppProject reopened;
+    readDocument(reopened, saved, true);
+    const ulvo::String loading = compactData(reopened, true);
+    EXPECT_NE(loading.find(ranges), ulvo::String::npos) << loading.utf8_string();
+    ASSERT_TRUE(projecttest::awaitLoaded(reopened, 1));
+    const ulvo::String loaded = settledData(reopened);
+    EXPECT_NE(loaded.find(ranges), ulvo::String::npos) << loaded.utf8_string();
 }
 
 // A project folder copied elsewhere with its log, the original gone: the log is found beside the

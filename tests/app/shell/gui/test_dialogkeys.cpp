@@ -9,13 +9,20 @@
 #include "workspace_maindocumentpanel.h"
 
 #include "../../project/gui/project_test_frame.h"
+#include "active_window.h"
 #include "key_for_next_box.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
 #include "test_window_manager.h"
 #include "x_test_keyboard.h"
 #include "x_test_pointer.h"
 
 #include "config_tracedialog.h"
+#include "gauges_barviewconfigdialog.h"
+#include "gauges_bitgaugeconfigdialog.h"
+#include "gauges_numberviewconfigdialog.h"
+#include "gauges_radarconfigdialog.h"
+#include "log_layers.h"
 #include "logwindow_configdialog.h"
 #include "logwindow_snapsetupdialog.h"
 #include "palette_dialog.h"
@@ -26,6 +33,7 @@
 #include "shell_aboutbox.h"
 #include "shell_preferencesdialog.h"
 #include "shell_startpage.h"
+#include "tools_layeroffset.h"
 #include "tools_layeroffsetdialog.h"
 #include "tools_windowslistdialog.h"
 #include "views_adjustmentchannelconfig.h"
@@ -35,11 +43,17 @@
 #include "views_markerfilterdialog.h"
 #include "views_markerlist.h"
 
+#include "shown_tooltips.h"
 #include "ulvo_gui_app.h"
+#include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_dialog.h"
 #include "ulvo_gui_wx_gridviewport.h"
+#include "ulvo_gui_wx_knobedit.h"
 #include "ulvo_gui_wx_modelgridpicker.h"
 #include "ulvo_gui_wx_msgbox.h"
+#include "ulvo_gui_wx_tabbar.h"
+#include "ulvo_gui_wx_tabcontrol.h"
+#include "ulvo_gui_wx_textedit.h"
 
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>
@@ -147,6 +161,7 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeCloses)
          }},
         {"Playback Rate", [&] { (new PlaybackRateDialog(frame, 1.0, [](double) {}))->Show(); }},
         {"Quick Start", [&] { ryn::showStartPageFrame(frame); }, wxID_NONE},
+        {"Bar View Configuration", [&] { addDockedView(L"BarView", project, L"Index")->configure(); }},
     };
     for (const KeyCase& c : cases)
     {
@@ -184,10 +199,119 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeCloses)
             }
             else
                 EXPECT_FALSE(defaultPressed || accepted) << "focus in " << focus;
+            EXPECT_TRUE(pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(frame); }))
+                << "the keys go back to the main window";
             if (alive)
                 window->Destroy();
             settle();
         }
+    }
+}
+
+// Whether the focus is the window or inside it.
+bool focusIn(const wxWindow* window)
+{
+    for (const wxWindow* focus = wxWindow::FindFocus(); focus != nullptr; focus = focus->GetParent())
+        if (focus == window)
+            return true;
+    return false;
+}
+
+std::string focusName()
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus != nullptr ? wxString(focus->GetClassInfo()->GetClassName()).utf8_string() + " " +
+                                  focus->GetLabel().utf8_string()
+                            : "nothing";
+}
+
+// A dialog opens with the keys in the field the user types into: the offset the user types and
+// enters is the layer's, and a gauge's configuration starts at its title.
+TEST_F(DialogKeysTest, ADialogOpensWithTheKeysInTheFieldTheUserTypesInto)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    ASSERT_NE(logView, nullptr);
+    ryn::Layer* layer = project->getLayers().getLayer(0);
+    ASSERT_NE(layer, nullptr);
+    wxTopLevelWindow* offset = opened([&] { showLayerOffsetDialog(frame, project, layer); });
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->GetTitle(), "Set offset for Layer 1");
+    EXPECT_TRUE(focusIn(static_cast<LayerOffsetDialog*>(offset)->timeEdit())) << focusName();
+    const wxWeakRef<wxWindow> alive(offset);
+    XTestKeyboard::type("500");
+    XTestKeyboard::tap("Return");
+    EXPECT_TRUE(pumpGuiUntil(
+        [&] { return layer->getUserTimeOffset() == *ryn::offsetNanosecondsFromMilliseconds(500); }))
+        << layer->getUserTimeOffset();
+    if (alive)
+        offset->Destroy();
+    settle();
+
+    const struct
+    {
+        const wchar_t* view;
+        std::function<wxWindow*(wxTopLevelWindow*)> title;
+    } gauges[] = {
+        {L"NumberView",
+         [](wxTopLevelWindow* w) -> wxWindow*
+         { return &dynamic_cast<ryn::NumberViewConfigDialog&>(*w).titleEdit(); }},
+        {L"BitView",
+         [](wxTopLevelWindow* w) -> wxWindow*
+         { return &dynamic_cast<ryn::BitGaugeConfigDialog&>(*w).titleEdit(); }},
+        {L"RadarView",
+         [](wxTopLevelWindow* w) -> wxWindow*
+         { return &dynamic_cast<ryn::RadarGaugeConfigDialog&>(*w).titleEdit(); }},
+        {L"BarView",
+         [](wxTopLevelWindow* w) -> wxWindow*
+         { return &dynamic_cast<ryn::BarViewConfigDialog&>(*w).titleEdit(); }},
+    };
+    for (const auto& gauge : gauges)
+    {
+        SCOPED_TRACE(ulvo::String(gauge.view).utf8_string());
+        wxTopLevelWindow* window = opened([&] { addDockedView(gauge.view, project, L"Index")->configure(); });
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(wxWindow::FindFocus(), gauge.title(window)) << focusName();
+        window->Destroy();
+        settle();
+    }
+}
+
+// Escape closes the bar view's configuration also while its tab row has the keys: reached with
+// Tab, or after a click on a tab took a page, and the control on it that held them, away.
+TEST_F(DialogKeysTest, EscapeClosesTheBarViewConfigurationFromItsTabRow)
+{
+    ASSERT_TRUE(XTestKeyboard::available());
+    ASSERT_NE(logView, nullptr);
+    for (const bool byClick : {false, true})
+    {
+        SCOPED_TRACE(byClick ? "a tab clicked" : "Tab");
+        auto* dialog = dynamic_cast<ryn::BarViewConfigDialog*>(
+            opened([&] { addDockedView(L"BarView", project, L"Index")->configure(); }));
+        ASSERT_NE(dialog, nullptr);
+        const wxWeakRef<wxWindow> alive(dialog);
+        wxWindow& row = *dialog->tabs().tabBar();
+        if (byClick)
+        {
+            ulvo::testing::clickOn(dialog->generalPage().verticalBox());
+            ASSERT_TRUE(pumpGuiUntil([&] { return focusIn(&dialog->generalPage().verticalBox()); }));
+            for (int x = row.GetSize().x / 8; x < row.GetSize().x && dialog->tabs().selectedIndex() != 1;
+                 x += 10)
+            {
+                ulvo::testing::clickAt(row.GetScreenRect().GetLeftTop() + wxPoint(x, row.GetSize().y / 2));
+                settle();
+            }
+            ASSERT_EQ(dialog->tabs().selectedIndex(), 1);
+        }
+        else
+        {
+            XTestKeyboard::tap("Tab");
+            ASSERT_TRUE(pumpGuiUntil([&] { return focusIn(&row); })) << focusName();
+        }
+        XTestKeyboard::tap("Escape");
+        EXPECT_TRUE(pumpGuiUntil([&] { return !alive || !dialog->IsShown(); }));
+        if (alive)
+            dialog->Destroy();
+        settle();
     }
 }
 
@@ -224,21 +348,6 @@ TEST_F(DialogKeysTest, TheChannelPickerOpensWithTheKeyboardInItsList)
     settle();
 }
 
-// The toolkit's tooltip windows on screen.
-int shownToolTipWindows()
-{
-    int shown = 0;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item != nullptr; item = item->next)
-    {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        if (gtk_widget_get_visible(window) && std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow")
-            ++shown;
-    }
-    g_list_free(windows);
-    return shown;
-}
-
 // The window manager may still be placing the window when the pointer first comes: each try
 // enters the control where it is now.
 bool hoverUntilTheTipShows(wxWindow* tipped)
@@ -251,8 +360,10 @@ bool hoverUntilTheTipShows(wxWindow* tipped)
         ulvo::testing::XTestPointer::moveTo(rect.x + 6 + attempt, rect.y + rect.height / 2);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(4);
         ulvo::testing::pumpGuiUntil(
-            [&] { return shownToolTipWindows() > 0 || std::chrono::steady_clock::now() > giveUp; });
-        if (shownToolTipWindows() > 0)
+            [&] {
+                return ulvo::testing::shownToolTipWindows() > 0 || std::chrono::steady_clock::now() > giveUp;
+            });
+        if (ulvo::testing::shownToolTipWindows() > 0)
             return true;
     }
     return false;
@@ -283,7 +394,7 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterItsDialogCloses)
             XTestKeyboard::tap(key.c_str());
         ASSERT_TRUE(pumpGuiUntil([&] { return !alive || !window->IsShown(); }));
         settle();
-        EXPECT_EQ(shownToolTipWindows(), 0);
+        EXPECT_EQ(ulvo::testing::shownToolTipWindows(), 0);
         if (alive)
             window->Destroy();
         ulvo::testing::XTestPointer::moveTo(0, 0);
@@ -318,7 +429,7 @@ TEST_F(DialogKeysTest, NoTooltipStaysOnScreenAfterAModalDialogEnds)
         dialog.ShowModal();
         ASSERT_TRUE(tipShown);
         settle();
-        EXPECT_EQ(shownToolTipWindows(), 0);
+        EXPECT_EQ(ulvo::testing::shownToolTipWindows(), 0);
         ulvo::testing::XTestPointer::moveTo(0, 0);
         settle();
     }

@@ -21,6 +21,7 @@
 #include "channels_configdialog.h"
 
 #include "log_file.h"
+#include "theme_mode_back.h"
 
 #include <gtest/gtest.h>
 
@@ -248,10 +249,7 @@ protected:
         UserSettings::instance().openLastFileAtStartup = true;
         // The program's own message box, which a test can answer (the toolkit's native one it cannot).
         ulvo::gui::wx::App::setThemeMode(1);
-        struct ThemeBack
-        {
-            ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
-        } themeBack;
+        const ThemeModeBack themeBack;
         for (const bool crashed : {false, true})
         {
             SCOPED_TRACE(crashed ? "crash question" : "last project");

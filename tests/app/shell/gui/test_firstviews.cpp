@@ -14,7 +14,11 @@
 #include "log_file.h"
 #include "log_layers.h"
 
+#include "active_window.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_modelgrid.h"
@@ -190,20 +194,28 @@ TEST_P(FirstViewsTest, AChannelListAtTheRightAndATraceViewFillingTheRest)
 // The docked channel list opens as wide as its names and values need, wider than other panels.
 class DockedChannelListTest : public shelltest::MainFrameFixture
 {
+protected:
+    // The circuit log opened from the command line and the channel list docked beside it.
+    ChannelsViewDocked* openLogAndChannelList()
+    {
+        if (!logs.generate("circuit", {}, "make_wnlog.py"))
+            return nullptr;
+        ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+        frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
+        if (!ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }))
+            return nullptr;
+        ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
+        frame->actions()[FrameAction::ViewChannels].trigger(args);
+        shelltest::settle();
+        return ChannelsViewDocked::instance();
+    }
+
+    ulvo::testing::FixtureFolder logs;
 };
 
 TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
 {
-    ulvo::testing::FixtureFolder logs;
-    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
-    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
-    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
-    ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
-    frame->actions()[FrameAction::ViewChannels].trigger(args);
-    shelltest::settle();
-
-    ChannelsViewDocked* docked = ChannelsViewDocked::instance();
+    ChannelsViewDocked* docked = openLogAndChannelList();
     ASSERT_NE(nullptr, docked);
     ulvo::gui::wx::ModelGrid& grid = *docked->grid();
     ASSERT_GE(grid.columnAxis()->count(), 2);
@@ -215,15 +227,7 @@ TEST_F(DockedChannelListTest, OpensWideEnoughForItsNamesAndValues)
 // A lap added as a layer takes a column the list makes room for beside the names.
 TEST_F(DockedChannelListTest, ALayerAddedLaterFitsBesideTheNames)
 {
-    ulvo::testing::FixtureFolder logs;
-    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
-    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
-    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
-    ulvo::gui::wx::ActionEventArgs args(frame->actions()[FrameAction::ViewChannels]);
-    frame->actions()[FrameAction::ViewChannels].trigger(args);
-    shelltest::settle();
-    ChannelsViewDocked* docked = ChannelsViewDocked::instance();
+    ChannelsViewDocked* docked = openLogAndChannelList();
     ASSERT_NE(nullptr, docked);
     ulvo::gui::wx::ModelGrid& grid = *docked->grid();
     ASSERT_EQ(grid.columnAxis()->count(), 2);
@@ -244,6 +248,40 @@ TEST_F(DockedChannelListTest, ALayerAddedLaterFitsBesideTheNames)
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return grid.columnAxis()->count() == 2; }));
     shelltest::settle();
     EXPECT_GE(grid.columnAxis()->itemSize(0), grid.GetTextExtent(L"Calculated Distance [m]").x);
+}
+
+// The first log's channel list names the configure shortcut in its menu, and the shortcut typed
+// in the list opens its configuration.
+TEST_F(DockedChannelListTest, TheConfigureShortcutShowsInItsMenuAndOpensItsConfiguration)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available() && ulvo::testing::XTestPointer::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    ASSERT_TRUE(logs.generate("circuit", {}, "make_wnlog.py"));
+    ulvo::ShutdownChecker::process().setFilePath(ulvo::fs::userDataPath(L"shutdown_check.txt"));
+    UserSettings::instance().openLastFileAtStartup = false;
+    frame->startup({ulvo::fromUtf8(logs.path("circuit.wnlog").c_str())});
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return frame->project()->channelsModel().count() > 0; }));
+    settle();
+    DockedWindow* pane = paneOf<ChannelsView>(*frame->currentWorkPage());
+    ASSERT_NE(nullptr, pane);
+    auto* list = dynamic_cast<ChannelsView*>(pane->infos().active()->window());
+    ASSERT_NE(nullptr, list);
+    {
+        ulvo::gui::wx::MenuPopup menu;
+        list->addContextMenuItems(menu, 0, nullptr);
+        EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabel(), wxString(L"Configure Channel List...\tCtrl+Q"));
+    }
+
+    frame->Raise();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([this] { return ulvo::testing::isActiveOnDisplay(frame); }));
+    const wxRect grid = list->grid()->GetScreenRect();
+    ASSERT_TRUE(ulvo::testing::clickAt(grid.GetPosition() + wxPoint(grid.width / 2, 10)));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([list] { return AppPanel::fromFocus() == list; }));
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "q");
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
+        [list] { return list->configDialog() != nullptr && list->configDialog()->IsShown(); }));
+    list->configDialog()->Close();
+    settle();
 }
 
 // The first log's trace view shows that log: a lane for each of its first three measured

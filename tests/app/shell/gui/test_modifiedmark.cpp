@@ -23,6 +23,7 @@
 #include "x_test_keyboard.h"
 #include "x_test_pointer.h"
 
+#include "theme_mode_back.h"
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_wx_button.h"
@@ -146,10 +147,7 @@ TEST_F(ModifiedMarkTest, ACommandLineLogIntoTheLastProjectMarksItAndTheThemeRest
     ASSERT_NO_FATAL_FAILURE(openSavedProject());
     // The program's own message boxes, which a test can answer (the toolkit's it cannot).
     ulvo::gui::wx::App::setThemeMode(1);
-    struct ThemeBack
-    {
-        ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
-    } themeBack;
+    const ThemeModeBack themeBack;
     struct Case
     {
         const char* name;

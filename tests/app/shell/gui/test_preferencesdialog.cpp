@@ -5,9 +5,12 @@
 
 #include "gaugestyle_tachostyle.h"
 
+#include "pointer_clicks.h"
+
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_dpi.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_richtextedit.h"
 #include "ulvo_settings.h"
 
@@ -143,6 +146,35 @@ TEST_F(PreferencesDialogTest, TruthSettingsShowAndEditACheckBox)
     wxWindow* editor = grid.editCell(row, 1, true);
     EXPECT_NE(dynamic_cast<ulvo::gui::wx::CheckBox*>(editor), nullptr);
     grid.closeEditor(ulvo::CloseEditorAction::Cancel);
+    settings.showStartPage = start;
+}
+
+// A truth setting takes one click, as a check box does: the press that opens its editor ticks it.
+TEST_F(PreferencesDialogTest, OneClickOnACheckBoxAndOkKeepTheOtherValue)
+{
+    ASSERT_TRUE(ulvo::testing::XTestPointer::available());
+    UserSettings& settings = UserSettings::instance();
+    const bool start = settings.showStartPage;
+    for (const bool before : {true, false})
+    {
+        SCOPED_TRACE(before);
+        settings.showStartPage = before;
+        ryn::PreferencesDialog* dialog = open();
+        ulvo::gui::wx::PropertyGrid& grid = *dialog->generalPage()->grid();
+        const int row = generalRow(*dialog, L"Show \"Quick Start\" at Startup");
+        ASSERT_GE(row, 0);
+        grid.ensureCellVisible(row, 1);
+        settle();
+        wxRect cell = grid.cellRect(row, 1);
+        cell.Offset(-grid.scrollPosition());
+        const wxPoint box = grid.viewport()->ClientToScreen(cell.GetLeftTop() + wxPoint(10, cell.height / 2));
+        ulvo::testing::clickAt(box);
+        EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return settings.showStartPage != before; }));
+        settle();
+        ulvo::testing::clickOn(*dialog->FindWindow(wxID_OK));
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !dialog->IsShown(); }));
+        EXPECT_EQ(settings.showStartPage, !before);
+    }
     settings.showStartPage = start;
 }
 

@@ -11,6 +11,7 @@
 
 #include "project_appproject.h"
 
+#include "../../project/gui/project_test_frame.h"
 #include "modal_answer_hook.h"
 #include "scratch_folder.h"
 
@@ -30,6 +31,7 @@
 #include "log_trackcreator.h"
 #include "maths_function.h"
 #include "maths_lookuptable.h"
+#include "theme_mode_back.h"
 
 #include <gtest/gtest.h>
 
@@ -80,20 +82,6 @@ std::string firstDifference(const std::string& a, const std::string& b)
 ulvo::String wide(const std::string& utf8)
 {
     return ulvo::fromUtf8(utf8.c_str());
-}
-
-// Until every log and the global layer have run their passes and their answers are in.
-bool awaitLogWork(AppProject& project)
-{
-    return ulvo::testing::pumpGuiUntil(
-        [&]
-        {
-            ryn::LogFileModel& model = project.logFileModel();
-            for (const ryn::LogFilePtr& file : model.getLogFiles())
-                if (!file->impl().isIdle())
-                    return false;
-            return model.getGlobalLayerLogFile()->impl().isIdle();
-        });
 }
 
 // The registered kinds of the windows below the root, in window order; the document panel's
@@ -334,7 +322,7 @@ TEST_F(ProjectFilesTest, ALogFoundElsewhereAtStartUpComesBackAsItWasSaved)
         settle();
         frame->startup();
         EXPECT_TRUE(awaitLoaded());
-        EXPECT_TRUE(awaitLogWork(*frame->project()));
+        EXPECT_TRUE(projecttest::awaitLogWork(*frame->project()));
         settle();
         AppProject& project = *frame->project();
         const ryn::TRange<ryn::TimeValue> shown = project.ranges().getViewTime();
@@ -428,10 +416,7 @@ TEST_F(ProjectFilesTest, TheStartUpChoicesOfTheLastProjectOpenIt)
     UserSettings::instance().openLastFileAtStartup = true;
     // The program's own message box, which a test can answer (the toolkit's native one it cannot).
     ulvo::gui::wx::App::setThemeMode(1);
-    struct ThemeBack
-    {
-        ~ThemeBack() { ulvo::gui::wx::App::setThemeMode(0); }
-    } themeBack;
+    const ThemeModeBack themeBack;
     struct Case
     {
         const char* name;
@@ -669,7 +654,7 @@ TEST_F(ProjectFilesTest, AProjectWithATrackBeaconsAndMathsOpensUnmodifiedAndACha
     ASSERT_TRUE(awaitLoaded());
     *computation.held = false;
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil(built));
-    ASSERT_TRUE(awaitLogWork(*frame->project()));
+    ASSERT_TRUE(projecttest::awaitLogWork(*frame->project()));
     settle();
     EXPECT_FALSE(frame->isModified());
     EXPECT_EQ(frame->GetTitle().Find(L"[Modified]"), wxNOT_FOUND) << frame->GetTitle();
@@ -971,7 +956,7 @@ TEST_P(CommandLineLogTest, AGpsLogStaysUnmodifiedWhileItsDistancesComeInAndAChan
     AppProject& project = *frame->project();
     ASSERT_TRUE(ulvo::testing::pumpGuiUntil(
         [&] { return project.logFileCount() == 1 && project.logFileAt(0)->isLoaded(); }));
-    ASSERT_TRUE(awaitLogWork(project));
+    ASSERT_TRUE(projecttest::awaitLogWork(project));
     settle();
     EXPECT_GT(project.logFileModel().getDistanceExtent().end, 1000.0) << "five laps of a 150 m circle";
     EXPECT_FALSE(frame->isModified());

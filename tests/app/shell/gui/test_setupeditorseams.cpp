@@ -306,6 +306,8 @@ TEST_F(SetupEditorSeamsTest, EveryDialogGivesTheKeyboardBackToTheWindowItWasOpen
     const std::filesystem::path dbc = folder() / "engine.dbc";
     std::ofstream(dbc) << "VERSION \"\"\n\nBU_: ECU\n\nBO_ 256 Engine: 8 ECU\n"
                           " SG_ RPM : 0|16@1+ (0.25,0) [0|16383] \"rpm\" Vector__XXX\n";
+    const std::filesystem::path noSetup = folder() / "notes.kvt";
+    std::ofstream(noSetup) << "not a setup";
     std::filesystem::create_directories(UserSettings::instance().setupsFolder().utf8_string());
     std::filesystem::create_directories(UserSettings::instance().tracksFolder().utf8_string());
     const ulvo::testing::TestWindowManager windowManager;
@@ -356,6 +358,16 @@ TEST_F(SetupEditorSeamsTest, EveryDialogGivesTheKeyboardBackToTheWindowItWasOpen
              const Keys keys({Keys::typedAndEntered(setup.string())});
              EXPECT_TRUE(editor->openSetupDialog());
              EXPECT_EQ(editor->path(), text(setup));
+         }},
+        {"Open of a file that is no setup, then its error box", editor,
+         [&]
+         {
+             const Keys keys({Keys::typedAndEntered(noSetup.string())},
+                             [](const std::string&) { return int(wxID_NONE); });
+             const KeyForNextBox answer(editor, "Return", {}, KeyForNextBox::After::FileDialog);
+             EXPECT_FALSE(editor->openSetupDialog());
+             ASSERT_EQ(keys.others.size(), 1u);
+             EXPECT_EQ(keys.others.front().rfind("Failed to load setup", 0), 0u) << keys.others.front();
          }},
         {"Import DBC, then Escape in its dialog", editor,
          [&] { importThen([](uw::Dialog*) { ulvo::testing::XTestKeyboard::tap("Escape"); }); }},

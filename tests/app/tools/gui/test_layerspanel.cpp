@@ -15,6 +15,7 @@
 #include "project_appproject.h"
 #include "project_items.h"
 
+#include "theme_mode_back.h"
 #include "ulvo_fs_folders.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_gridviewport.h"
@@ -371,13 +372,42 @@ TEST_F(LayersPanelTest, ANarrowPanelWrapsItsButtonsAboveTheGrid)
         frame->SetClientSize(wxSize(width, 300));
         settle();
         const wxRect inside(panel->GetClientSize());
-        const int full = panel->button(LayersPanel::NewLayerSet)->GetBestSize().y;
+        const int full = panel->button(LayersPanel::NewLayerSet)->GetEffectiveMinSize().y;
         for (int command = 0; command < LayersPanel::CommandCount; ++command)
         {
             const wxRect button = panel->button(static_cast<LayersPanel::Command>(command))->GetRect();
             EXPECT_EQ(button.height, full) << command;
             EXPECT_TRUE(inside.Contains(button)) << command;
             EXPECT_LE(button.GetBottom(), panel->grid()->GetPosition().y) << command;
+        }
+    }
+}
+
+// At the width it opens with above the project explorer the strip keeps its buttons in one row,
+// in the light theme as in the dark one.
+TEST_F(LayersPanelTest, AtItsUsualWidthTheButtonsFitOneRowInEitherTheme)
+{
+    const ThemeModeBack themeBack;
+    for (const int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode == 0 ? "light" : "dark");
+        // On the fixture's application object, which has the buttons' pictures.
+        ulvo::gui::wx::App::setThemeMode(mode);
+        panel->setProject(nullptr);
+        panel->Destroy();
+        panel = new LayersPanel(frame);
+        frame->GetSizer()->Add(panel, 1, wxEXPAND);
+        panel->setProject(&project);
+        frame->SetClientSize(wxSize(200, 300));
+        frame->Layout();
+        settle();
+        const wxRect inside(panel->GetClientSize());
+        const int row = panel->button(LayersPanel::NewLayerSet)->GetRect().y;
+        for (int command = 0; command < LayersPanel::CommandCount; ++command)
+        {
+            const wxRect button = panel->button(static_cast<LayersPanel::Command>(command))->GetRect();
+            EXPECT_EQ(button.y, row) << command;
+            EXPECT_TRUE(inside.Contains(button)) << command;
         }
     }
 }

@@ -154,6 +154,30 @@ TEST_F(WorkPageTest, AViewAddedToAPageFillsItAndTheNextSharesItWithoutOverlap)
     EXPECT_EQ(panes[0]->rect().Union(panes[1]->rect()), whole);
 }
 
+// A new view's pane is captioned with the view's own title, which for charts and notes is not
+// the menu's entry.
+TEST_F(WorkPageTest, ANewViewsPaneTakesTheCaptionOfItsKind)
+{
+    const struct
+    {
+        const wchar_t* kind;
+        const wchar_t* caption;
+    } cases[] = {{L"LogView", L"Trace"}, {L"LogViewOverview", L"Trace"}, {L"NotesView", L"Notes"},
+                 {L"TachoView", L"Tacho"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(ulvo::toUtf8(c.kind));
+        const AddViewEntry::Build kept = findAddView(c.kind)->build;
+        setAddViewBuild(c.kind, [](wxWindow* parent, AppProject*, const ulvo::String&)
+                        { return new wstest::TestView(parent); });
+        DockedWindow* built = buildDockedView(c.kind, nullptr, page);
+        const DockComponentRef pane(built);
+        setAddViewBuild(c.kind, kept);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->infos().active()->title(), c.caption);
+    }
+}
+
 // A view with a button of its own in the pane's caption.
 class CaptionButtonView : public wstest::TestView
 {

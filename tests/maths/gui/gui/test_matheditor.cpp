@@ -335,6 +335,26 @@ TEST_F(MathEditorTest, EscapeHidesTheCompletionFirstThenClosesAskingAboutChanges
     EXPECT_FALSE(editor);
 }
 
+// The unit field opens wide enough for the longest unit it offers, "Metres / Second [m/s]" among
+// them, not cut to "Metres / Seco".
+TEST_F(MathEditorTest, TheUnitFieldShowsEachUnitItOffersWhole)
+{
+    MathEditor* editor = open(nullptr);
+    ryn::UnitSelector& units = *editor->unitSelector();
+    ulvo::gui::wx::TextEdit& field = *units.edit();
+    int needed = 0;
+    ulvo::String longest;
+    for (int row = 0; row < units.completions().count(); ++row)
+        if (const ulvo::units::UnitDefinition* unit = units.completions().element(row).unit)
+        {
+            const int width = field.GetSizeFromTextSize(field.GetTextExtent(unit->shownText()).x).x;
+            if (width > needed)
+                needed = width, longest = unit->shownText();
+        }
+    ASSERT_FALSE(longest.empty());
+    EXPECT_GE(field.GetSize().x, needed) << longest.utf8_string();
+}
+
 TEST_F(MathEditorTest, GeometryAndSplittersComeBackOnReopening)
 {
     {

@@ -13,6 +13,7 @@
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_treegrid.h"
 
+#include "active_window.h"
 #include "gui_pump.h"
 #include "scoped_settings_app.h"
 #include "scratch_folder.h"
@@ -182,6 +183,26 @@ TEST_F(A2lDialogsTest, TheDescriptionTakesTheWidthTheFileAndLineLeave)
     }
     EXPECT_EQ(grid.cellToolTip(0, 0).utf8_string(), "Expected ASAP2_VERSION: " + text);
     list->Destroy();
+}
+
+// The messages are the import's: closed, they give the keys back to the import dialog, though
+// both belong to the editor.
+TEST_F(A2lDialogsTest, ClosedMessagesGiveTheKeysBackToTheImportStillOpen)
+{
+    using ulvo::testing::isActiveWithFocus;
+    using ulvo::testing::pumpGuiUntil;
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*frame));
+    A2LSetupImportDialog& dialog = open();
+    ASSERT_TRUE(dialog.load(wide(good)));
+    const wxWeakRef<A2LMessagesDialog> messages(dialog.messagesDialog());
+    ASSERT_TRUE(messages);
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*messages));
+    ASSERT_TRUE(pumpGuiUntil([&] { return isActiveWithFocus(messages); }));
+    ulvo::testing::XTestKeyboard::tap("Escape");
+    ASSERT_TRUE(pumpGuiUntil([&] { return !messages || !messages->IsShown(); }));
+    EXPECT_TRUE(pumpGuiUntil([&] { return isActiveWithFocus(&dialog); }));
 }
 
 TEST_F(A2lDialogsTest, OkAppliesTheCheckedMeasurements)

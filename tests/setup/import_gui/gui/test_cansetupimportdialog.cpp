@@ -8,12 +8,15 @@
 #include "ulvo_gui_wx_modelgrid.h"
 #include "ulvo_gui_wx_programresources.h"
 
+#include "active_window.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
 #include "scoped_settings_app.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
 #include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include <wx/button.h>
 
@@ -278,6 +281,55 @@ TEST_F(CanSetupImportDialogTest, TheSignalColumnsFitTheGridBesideItsVerticalScro
     const int units = 7;
     EXPECT_GT(signals.columnAxis()->itemSize(units),
               signals.GetTextExtent(ryn::signalFieldHeader(units)).GetWidth());
+}
+
+} // namespace
+
+namespace
+{
+
+// A freshly opened dialog takes Return as OK, though the keys are on its Network list; in the
+// list the user clicked, Return keeps its rule and unticks the network.
+TEST_F(CanSetupImportDialogTest, ReturnInTheFreshDialogIsOkAndInTheClickedNetworkListATick)
+{
+    using ulvo::testing::pumpGuiUntil;
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    const AnswerWith no([](wxDialog*) { return int(wxID_NO); });
+    for (const bool clicked : {false, true})
+    {
+        SCOPED_TRACE(clicked ? "a network clicked" : "freshly opened");
+        DbcSetupImportDialog& dialog = loaded(25);
+        bool accepted = false;
+        dialog.accepted.connect(&dialog, [&accepted] { accepted = true; });
+        ASSERT_TRUE(pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(&dialog); }));
+        ulvo::gui::wx::AbstractModelGrid& networks = dialog.networkGrid();
+        if (clicked)
+        {
+            // On the row's name, away from its check box.
+            wxRect cell = networks.cellRect(0, 0);
+            cell.Offset(-networks.scrollPosition());
+            ulvo::testing::clickAt(networks.viewport()->ClientToScreen(
+                cell.GetPosition() + wxPoint(cell.width * 3 / 4, cell.height / 2)));
+            settle();
+            ASSERT_TRUE(dialog.models()
+                            .networks.data(dialog.models().networks.index(0, 0, {}), ulvo::RoleCheckState)
+                            .toBool());
+        }
+        ulvo::testing::XTestKeyboard::tap("Return");
+        const ulvo::ModelIndex network = dialog.models().networks.index(0, 0, {});
+        if (clicked)
+        {
+            EXPECT_TRUE(pumpGuiUntil([&] { return !dialog.okButton().IsEnabled(); }));
+            EXPECT_FALSE(dialog.models().networks.data(network, ulvo::RoleCheckState).toBool());
+            EXPECT_FALSE(accepted);
+        }
+        else
+        {
+            EXPECT_TRUE(pumpGuiUntil([&] { return accepted; }));
+            EXPECT_TRUE(dialog.models().networks.data(network, ulvo::RoleCheckState).toBool());
+        }
+    }
 }
 
 } // namespace

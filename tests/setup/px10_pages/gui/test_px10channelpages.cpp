@@ -4,6 +4,7 @@
 
 #include "active_window.h"
 #include "gui_pump.h"
+#include "pointer_clicks.h"
 #include "test_window_manager.h"
 #include "x_test_keyboard.h"
 
@@ -131,20 +132,28 @@ TEST_F(Px10PageTest, InfoOpensTheReportOfTheLoggedChannels)
 }
 
 // A setup with no base setup has no channels: its report says so and where base setups come from,
-// instead of standing as a bare heading, and Escape puts the report away.
-TEST_F(Px10PageTest, TheReportOfASetupWithoutABaseSaysWhyItListsNothingAndEscapeClosesIt)
+// instead of standing as a bare heading. The report opens with the keys, and Escape puts it away
+// and gives them back to the editor.
+TEST_F(Px10PageTest, TheReportOfASetupWithoutABaseSaysWhyItListsNothingAndHasTheKeysTillEscape)
 {
+    using ulvo::testing::isActiveWithFocus;
+    using ulvo::testing::pumpGuiUntil;
     ASSERT_TRUE(XTestKeyboard::available());
     const ulvo::testing::TestWindowManager windowManager;
     SetupPX10Channels& logged =
         page<SetupPX10Channels>([](LegacySetup& setup) { setup.selectMainFragment({}); });
-    logged.infoButton()->clicked();
-    settle();
+    auto* editor = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&logged));
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*editor));
+    ulvo::testing::clickOn(*logged.infoButton());
     wxWeakRef<ulvo::gui::wx::HtmlPrintFrame> report;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* frame = dynamic_cast<ulvo::gui::wx::HtmlPrintFrame*>(window))
-            report = frame;
-    ASSERT_TRUE(report);
+    ASSERT_TRUE(pumpGuiUntil(
+        [&]
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* frame = dynamic_cast<ulvo::gui::wx::HtmlPrintFrame*>(window))
+                    report = frame;
+            return bool(report);
+        }));
     const std::string html = report->source().utf8_string();
     EXPECT_NE(html.find("<p>No channels are logged: the setup has no base PX10 setup to take them from. "
                         "Choose a PX10 Setup on the PX10/Comms page; base setups are the \"*.px10df\" files "
@@ -152,12 +161,11 @@ TEST_F(Px10PageTest, TheReportOfASetupWithoutABaseSaysWhyItListsNothingAndEscape
                         px10->path("setup/px10frags/px10")),
               std::string::npos)
         << html;
+    ASSERT_TRUE(pumpGuiUntil([&] { return isActiveWithFocus(report); })) << "the report opens with the keys";
     saveShot(report, "px10-report-no-base.png");
-    report->Raise();
-    report->closeButton()->SetFocus();
-    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(report); }));
     XTestKeyboard::tap("Escape");
-    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return !report; }));
+    EXPECT_TRUE(pumpGuiUntil([&] { return !report; }));
+    EXPECT_TRUE(pumpGuiUntil([&] { return isActiveWithFocus(editor); })) << "the keys are the editor's again";
 }
 
 } // namespace

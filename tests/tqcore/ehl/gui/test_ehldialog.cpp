@@ -1,11 +1,16 @@
 #include "tqcore_ehldialog.h"
 #include "tqcore_ehlhistogramview.h"
 
+#include "active_window.h"
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
 #include "python_oracle.h"
 #include "scoped_ulvo_app.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "ulvo_gui_wx_msgbox.h"
 #include "ulvo_propertymodel.h"
@@ -268,6 +273,35 @@ TEST_F(EhlDialogTest, ExportWithoutACalibrationSaysThereIsNothingToExport)
     EXPECT_EQ(ulvo::gui::wx::msgbox::pendingMessage(),
               "Nothing to export: this engine history log holds no ECU calibration. A log read from an ECU "
               "holds one, and so does its file once saved.");
+}
+
+// Under a window manager the window a download opens takes the keys from its frame, and Escape
+// puts it away, also after a click in its report, giving the keys back.
+TEST_F(EhlDialogTest, TheDownloadedLogHasTheKeysAndEscapePutsItAway)
+{
+    using ulvo::testing::isActiveWithFocus;
+    using ulvo::testing::pumpGuiUntil;
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    for (const bool clickInReport : {false, true})
+    {
+        SCOPED_TRACE(clickInReport ? "after a click in the report" : "as it opened");
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*frame));
+        if (!dialog)
+            dialog = new EngineHistoryLogDialog(frame, delegate);
+        delegate->downloadLog();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(pumpGuiUntil([&] { return isActiveWithFocus(dialog); })) << "it opens with the keys";
+        if (clickInReport)
+        {
+            ulvo::testing::clickOn(*dialog->htmlView());
+            settle();
+        }
+        ulvo::testing::XTestKeyboard::tap("Escape");
+        EXPECT_TRUE(pumpGuiUntil([&] { return !dialog; }));
+        EXPECT_TRUE(pumpGuiUntil([&] { return ulvo::testing::isActiveOnDisplay(frame); }))
+            << "the keys are the frame's again";
+    }
 }
 
 } // namespace

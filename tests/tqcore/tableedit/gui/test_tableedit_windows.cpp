@@ -14,6 +14,7 @@
 
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
 #include "test_window_manager.h"
@@ -1068,6 +1069,68 @@ TEST_F(TableEditorKeys, PlusAndEqualStepByAPercentOfTheValueSoAZeroCellStays)
         << cellValue(editor(), 1, 1);
     EXPECT_NEAR(cellValue(editor(), 0, 1), 1.01 * 1.01, 1e-9);
     EXPECT_EQ(cellValue(editor(), 0, 0), 0.0);
+}
+
+// The screen point in the middle of the grid's cell.
+wxPoint cellCentre(MetaGrid& grid, int row, int column)
+{
+    wxRect cell = grid.cellRect(row, column);
+    cell.Offset(-grid.scrollPosition());
+    return grid.viewport()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2);
+}
+
+// A shift-click and a drag select the block from where the selection started, as Shift+arrows do.
+TEST_F(TableEditorKeys, AShiftClickAndADragSelectABlock)
+{
+    using ulvo::testing::XTestPointer;
+    ASSERT_TRUE(XTestPointer::available());
+    const auto blockIs = [&](int rows, int columns)
+    {
+        return pumpGuiUntil(
+            [&]
+            {
+                const ulvo::ModelSelection& cells = grid().metaSelection().cells();
+                return cells.count() == rows * columns && grid().selection().count() == rows * columns;
+            });
+    };
+    ulvo::testing::clickAt(cellCentre(grid(), 1, 1));
+    ASSERT_TRUE(blockIs(1, 1));
+    XTestKeyboard::press("Shift_L");
+    ulvo::testing::clickAt(cellCentre(grid(), 3, 4));
+    XTestKeyboard::release("Shift_L");
+    EXPECT_TRUE(blockIs(3, 4)) << grid().metaSelection().cells().count();
+    waitForIdle();
+
+    // Each step of the drag is seen by the grid, as a hand's would be.
+    ulvo::testing::movePointerTo(cellCentre(grid(), 5, 5));
+    XTestPointer::press(1);
+    ASSERT_TRUE(blockIs(1, 1));
+    for (int step = 1; step <= 4; ++step)
+    {
+        ulvo::testing::movePointerTo(cellCentre(grid(), 5 + step / 2, 5 + step));
+        ASSERT_TRUE(pumpGuiUntil([&] { return grid().isCellSelected(5 + step / 2, 5 + step); })) << step;
+    }
+    XTestPointer::release(1);
+    EXPECT_TRUE(blockIs(3, 5)) << grid().metaSelection().cells().count();
+    EXPECT_TRUE(
+        grid().metaSelection().cells().contains(grid().proxy()->mapToSource(grid().proxy()->index(7, 9))));
+}
+
+// Keys with Ctrl or Alt are commands, never the first character of a cell edit.
+TEST_F(TableEditorKeys, KeysWithCtrlOrAltOpenNoCellEdit)
+{
+    selectGrid(2, 3, 2, 3);
+    for (const char* modifier : {"Control_L", "Alt_L"})
+        for (const char* key : {"z", "5"})
+        {
+            SCOPED_TRACE(std::string(modifier) + "+" + key);
+            XTestKeyboard::tapWith(modifier, key);
+            waitForIdle();
+            EXPECT_EQ(grid().editor(), nullptr);
+            ASSERT_TRUE(alive);
+        }
+    XTestKeyboard::tap("z");
+    EXPECT_TRUE(pumpGuiUntil([&] { return grid().editor() != nullptr; })) << "a plain letter still does";
 }
 
 TEST_F(TableEditorKeys, EscapeOutsideTheGridAsksBeforeEditsAreLost)

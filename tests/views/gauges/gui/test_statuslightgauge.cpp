@@ -138,7 +138,7 @@ public:
 TEST_F(StatusLightViewTest, TheAddMenusBindTheGivenChannelAsTheKindAsks)
 {
     using Channel = ryn::AddViewChannel;
-    addViewTable().push_back({L"RecordingGaugeView", L"Recording", L"display.png", {}});
+    addViewTable().push_back({L"RecordingGaugeView", L"Recording", L"display.png", L"Recording", {}, {}});
     const struct
     {
         const char* name;

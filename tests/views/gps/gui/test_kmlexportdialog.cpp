@@ -16,10 +16,13 @@
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "../../../fixtures/fixture_folder.h"
+#include "active_window.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,23 @@ TEST_F(KmlExportDialogTest, ExportRunsOnACopyThenOffersToOpenTheFile)
     EXPECT_TRUE(dialog->exportButton().IsEnabled());
     EXPECT_FALSE(kmlTaskListed());
     EXPECT_EQ(project.projectSetting(L"KmlExportDialog/latitude_channel").toString(), L"GPS Latitude");
+}
+
+// Return in the freshly opened dialog exports, as its Export... button does.
+TEST_F(KmlExportDialogTest, ReturnInTheFreshDialogExports)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    dialog->Destroy();
+    dialog = KmlExportDialog::open(frame, &project);
+    int exports = 0;
+    dialog->exportButton().clicked.connect(dialog, [&exports] { ++exports; });
+    KmlBoxes boxes({wxID_NO});
+    dialog->Show();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(dialog); }));
+    ulvo::testing::XTestKeyboard::tap("Return");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return exports == 1; }));
+    EXPECT_TRUE(runEnded());
 }
 
 TEST_F(KmlExportDialogTest, OpenFailureIsWarnedWithTheSystemText)

@@ -350,6 +350,10 @@ TEST_F(MarkerListTest, OneWindowFollowsItsProject)
     EXPECT_EQ(dialog->picker().currentFile(), log);
     dialog->lapBeaconEdit().SetValue(L"300");
     EXPECT_EQ(log->getLapMode(), 1) << "the validator refuses 300";
+    // Leaving the edit keeps the decimal it was opened with.
+    dialog->lapBeaconEdit().SetValue(L"32");
+    dialog->lapBeaconEdit().commit();
+    EXPECT_EQ(dialog->lapBeaconEdit().GetValue().ToStdWstring(), L"32");
     project.reset();
     runPosted();
     EXPECT_EQ(MarkerConfigDialog::instance(), nullptr);

@@ -8,8 +8,10 @@
 #include "../../../app/project/gui/project_test_frame.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
+#include "pointer_clicks.h"
 #include "scoped_ulvo_app.h"
 #include "shown_frame_fixture.h"
+#include "x_test_keyboard.h"
 
 #include "log_channelsmodel.h"
 #include "log_datasource.h"
@@ -24,6 +26,7 @@
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_wx_button.h"
 #include "ulvo_gui_wx_checkbox.h"
+#include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_programresources.h"
 #include "ulvo_gui_wx_standarditemgrid.h"
 #include "ulvo_gui_wx_textedit.h"
@@ -232,12 +235,12 @@ TEST_F(ReportViewsTest, TimeReportDoubleClicksByKind)
     EXPECT_EQ(project.getCursor().time, before.time);
 
     // Enter with nothing selected does nothing; Escape clears the selection.
-    EXPECT_TRUE(view.onGridKey(WXK_RETURN));
+    EXPECT_TRUE(view.onGridKey(WXK_RETURN, wxMOD_NONE));
     EXPECT_EQ(project.getCursor().time, before.time);
     view.grid().setSelection(ulvo::ModelSelection(model.index(0, 0)));
-    EXPECT_TRUE(view.onGridKey(WXK_ESCAPE));
+    EXPECT_TRUE(view.onGridKey(WXK_ESCAPE, wxMOD_NONE));
     EXPECT_TRUE(view.grid().selection().isEmpty());
-    EXPECT_FALSE(view.onGridKey('a'));
+    EXPECT_FALSE(view.onGridKey('a', wxMOD_NONE));
     const std::size_t modified = recording.count("modified");
     view.setDClickSelect(false);
     EXPECT_GT(recording.count("modified"), modified);
@@ -264,6 +267,26 @@ TEST_F(ReportViewsTest, TimeReportCopiesTheTableAsShownAndSizesItsColumns)
     for (int c = 0; c < model.columnCount(); ++c)
         EXPECT_GE(view.grid().columnAxis()->itemSize(c),
                   float(view.grid().GetTextExtent(model.columnHeaderText(c)).x + kReportColumnPadding - 1));
+}
+
+// The context menu's "Copy Ctrl+C": the keys do what the entry does.
+TEST_F(ReportViewsTest, CtrlCInTheReportCopiesTheTableAsItsMenuDoes)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    TimeReportView& view = makeTimeReport();
+    view.copy();
+    const std::string table = clipboardText();
+    {
+        wxClipboardLocker locker;
+        wxTheClipboard->SetData(new wxTextDataObject("before"));
+    }
+    wxWindow& cells = *view.grid().viewport();
+    ulvo::testing::movePointerTo(ulvo::testing::screenCentreOf(cells));
+    cells.SetFocus();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return wxWindow::FindFocus() == &cells; }));
+    ulvo::testing::XTestKeyboard::tapWith("Control_L", "c");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return clipboardText() != "before"; }));
+    EXPECT_EQ(clipboardText(), table);
 }
 
 TEST_F(ReportViewsTest, TimeReportSettingsSurviveASavedView)

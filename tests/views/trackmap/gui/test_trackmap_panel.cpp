@@ -9,6 +9,7 @@
 #include "ulvo_archivexml.h"
 #include "ulvo_gui_wx_programresources.h"
 
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -288,6 +289,42 @@ TEST_F(TrackPanelTest, ABeaconsRangeCircleCoversItsRangeOnTheGroundAtAnyLatitude
         const double expected = trackRadius * c.rangeMetres / 150.0;
         EXPECT_NEAR(drawn, expected, std::max(1.0, expected / 100))
             << c.latitudeDegrees << " N, " << c.rangeMetres << " m";
+    }
+}
+
+// A message longer than the view is wide wraps onto further lines inside the map, clear of the
+// colour legend when there is one.
+TEST_F(TrackPanelTest, ALongMessageWrapsInsideTheMapClearOfTheLegend)
+{
+    ryn::GaugeThresholds bands;
+    bands.bands.emplace_back().setMaximum(L"100");
+    for (const bool legend : {true, false})
+    {
+        SCOPED_TRACE(legend ? "with the legend" : "without one");
+        panel->setColourChannel(legend ? L"Speed" : L"");
+        panel->setColourBands(bands);
+        ryn::TrackPtr failed = circleTrack();
+        failed->statusText = L"Failed to create track: no log file is chosen to make it from";
+        panel->setTrack(failed);
+        settle();
+        const wxImage image = panel->paintToBitmap().ConvertToImage();
+        // Left of the legend's colour bar, which may be red itself.
+        const int scanned = image.GetWidth() - 20;
+        int right = -1, top = image.GetHeight(), bottom = -1;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < scanned; ++x)
+                if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80)
+                {
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << "the message is drawn";
+        const int limit = legend ? image.GetWidth() - ryn::TrackPanel::kLegendWidth : image.GetWidth() - 1;
+        EXPECT_LT(right, limit);
+        wxClientDC dc(panel);
+        dc.SetFont(panel->GetFont().Bold());
+        EXPECT_GT(bottom - top, dc.GetCharHeight()) << "wrapped onto a second line";
     }
 }
 

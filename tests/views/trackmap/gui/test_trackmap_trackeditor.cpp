@@ -15,12 +15,15 @@
 
 #include "../../../app/project/gui/project_test_frame.h"
 #include "../../../fixtures/fixture_folder.h"
+#include "active_window.h"
 #include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "scoped_installed_themes.h"
 #include "scoped_ulvo_app.h"
 #include "scratch_folder.h"
 #include "shown_frame_fixture.h"
+#include "test_window_manager.h"
+#include "x_test_keyboard.h"
 
 #include "project_appproject.h"
 #include "views_channelpicker.h"
@@ -643,6 +646,23 @@ protected:
     std::string target;
     int asked = 0;
 };
+
+// Return in the freshly opened dialog exports, as its Export... button does, and leaves the
+// markers ticked.
+TEST_F(KmlTrackExportDialogTest, ReturnInTheFreshDialogExportsAndKeepsTheMarkers)
+{
+    ASSERT_TRUE(ulvo::testing::XTestKeyboard::available());
+    const ulvo::testing::TestWindowManager windowManager;
+    ryn::KmlTrackExportDialog dialog(frame, "Export KML");
+    int exports = 0;
+    dialog.exportButton().clicked.connect(&dialog, [&exports] { ++exports; });
+    dialog.Show();
+    ASSERT_TRUE(ulvo::testing::pumpGuiUntil([&] { return ulvo::testing::isActiveWithFocus(&dialog); }));
+    ulvo::testing::XTestKeyboard::tap("Return");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return exports == 1; }));
+    settle();
+    EXPECT_TRUE(dialog.exportMarkersBox().GetValue());
+}
 
 TEST_F(KmlTrackExportDialogTest, TheProjectsGpsTrackIsWrittenAsWellFormedKmlWithoutAskingToOpenOnFailure)
 {

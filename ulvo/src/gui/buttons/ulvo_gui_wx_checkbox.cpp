@@ -42,6 +42,12 @@ void CheckBox::setAggregated(int aggregated)
     Set3StateValue(checkStateFromAggregate(aggregated));
 }
 
+void CheckBox::toggleAsClicked()
+{
+    applyState(Get3StateValue() == wxCHK_CHECKED ? wxCHK_UNCHECKED : wxCHK_CHECKED);
+    clicked(Get3StateValue() == wxCHK_CHECKED);
+}
+
 void CheckBox::applyState(wxCheckBoxState state)
 {
     if (state == Get3StateValue())

@@ -26,6 +26,9 @@ public:
     // The program's changes; the same state again emits nothing.
     void SetValue(bool value) override;
     void setAggregated(int aggregated);
+    // What the user's click does, for a press another window took: a checked box clears, any
+    // other is checked.
+    void toggleAsClicked();
 
     static std::shared_ptr<SettingsPropertyCheckBox> valueSetting(const String& key, CheckBox* checkBox);
 

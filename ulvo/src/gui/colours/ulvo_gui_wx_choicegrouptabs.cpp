@@ -98,11 +98,12 @@ int ChoiceGroupTabs<Value>::currentPage() const
     return -1;
 }
 
+// Selecting lays the pages out in the tabs' own size; fitting the tabs to their pages would drop
+// the minimum size the dialog gave them.
 template<class Value>
 void ChoiceGroupTabs<Value>::selectPage(int page)
 {
     m_tabs->selectPage(TabPage(m_grids[size_t(page)]));
-    m_tabs->relayout();
 }
 
 template<class Value>

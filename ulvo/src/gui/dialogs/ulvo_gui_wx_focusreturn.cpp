@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -32,6 +33,8 @@ wxWeakRef<wxWindow>& comingBack()
 
 wxWindow* windowOpening(const wxTopLevelWindow* opened)
 {
+    if (wxWindow* back = comingBack().get(); back != nullptr && back != opened)
+        return back;
     if (wxWindow* active = activeWindow(); active != nullptr && active != opened)
         return active;
     return wxGetTopLevelParent(opened->GetParent());
@@ -39,8 +42,8 @@ wxWindow* windowOpening(const wxTopLevelWindow* opened)
 
 } // namespace
 
-FocusReturn::FocusReturn(const wxTopLevelWindow* opened)
-    : m_origin(windowOpening(opened)), m_shown(shownWithCaption())
+FocusReturn::FocusReturn(const wxTopLevelWindow* opened, wxWindow* first)
+    : m_first(first), m_origin(windowOpening(opened)), m_shown(shownWithCaption())
 {
 }
 
@@ -50,15 +53,26 @@ void FocusReturn::giveBack() const
     for (const wxWindow* window : shownWithCaption())
         if (std::find(m_shown.begin(), m_shown.end(), window) == m_shown.end())
             return;
-    if (!activateAgain(m_origin) || wxTheApp == nullptr)
+    wxWindow* origin = m_first && m_first->IsShown() ? m_first.get() : m_origin.get();
+    if (!activateAgain(origin) || wxTheApp == nullptr)
         return;
-    comingBack() = m_origin.get();
+    comingBack() = origin;
     wxTheApp->CallAfter([] { comingBack() = nullptr; });
 }
 
 bool FocusReturn::isComingBackTo(const wxWindow* window)
 {
     return window != nullptr && comingBack() == window;
+}
+
+wxWindow* FocusReturn::windowComingBack()
+{
+    return comingBack().get();
+}
+
+bool FocusReturn::heldBy(wxTopLevelWindow* window)
+{
+    return window->IsShown() && (window->IsActive() || isComingBackTo(window));
 }
 
 ModalFocusReturn::ModalFocusReturn()

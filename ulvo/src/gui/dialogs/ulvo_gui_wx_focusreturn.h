@@ -14,12 +14,14 @@ class wxWindow;
 namespace ulvo::gui::wx
 {
 
-// The window a dialog is opened from, taken as it opens: the active one; while none is, as when
-// the keyboard is still with a dialog that closed just before, the window of the dialog's parent.
+// The window a dialog is opened from, taken as it opens: the window the keyboard is on its way
+// back to, as when a dialog that closed just before gave it back, else the active one; while
+// none is, the window of the dialog's parent.
 class FocusReturn
 {
 public:
-    explicit FocusReturn(const wxTopLevelWindow* opened);
+    // `first`, when given, is the window to go back to while it is still shown.
+    explicit FocusReturn(const wxTopLevelWindow* opened, wxWindow* first = nullptr);
 
     // Once the dialog has gone: makes that window the active one again, if it is still shown,
     // unless a window shown meanwhile is to take the keyboard.
@@ -28,8 +30,13 @@ public:
     // is handled: a dialog that asked a question before closing holds it though the window
     // manager has yet to say so.
     static bool isComingBackTo(const wxWindow* window);
+    // That window, or null.
+    static wxWindow* windowComingBack();
+    // Whether the shown window holds the keyboard, or has it on its way back.
+    static bool heldBy(wxTopLevelWindow* window);
 
 private:
+    wxWeakRef<wxWindow> m_first;
     wxWeakRef<wxWindow> m_origin;
     // The windows with a caption shown when the dialog opened; compared, never dereferenced.
     std::vector<const wxWindow*> m_shown;

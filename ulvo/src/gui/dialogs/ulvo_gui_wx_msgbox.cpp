@@ -80,30 +80,32 @@ int showAndDestroy(Dialog* dialog)
 }
 
 // The toolkit sizes its box by the message alone, and the window manager cuts a longer title
-// short. While one lives, the box of that title is made as wide as its title bar needs when it
-// is shown: it is made inside the box's own modal run, so only its showing can be caught.
+// short. While one lives, the box of that title is made as wide as its title bar needs: it is
+// made inside the box's own modal run, so only a step of its showing can be caught. Its realizing
+// comes before it maps; hooks of the show signal run once it is mapped, and it would appear narrow
+// and widen later.
 class NativeBoxTitleWidth
 {
 public:
     NativeBoxTitleWidth(const wxString& title, int width)
-        : m_title(title.utf8_string()), m_width(width), m_signal(g_signal_lookup("show", GTK_TYPE_WIDGET))
+        : m_title(title.utf8_string()), m_width(width), m_signal(g_signal_lookup("realize", GTK_TYPE_WIDGET))
     {
-        m_hook = g_signal_add_emission_hook(m_signal, 0, &NativeBoxTitleWidth::onShow, this, nullptr);
+        m_hook = g_signal_add_emission_hook(m_signal, 0, &NativeBoxTitleWidth::onRealize, this, nullptr);
     }
     ~NativeBoxTitleWidth() { g_signal_remove_emission_hook(m_signal, m_hook); }
     NativeBoxTitleWidth(const NativeBoxTitleWidth&) = delete;
     NativeBoxTitleWidth& operator=(const NativeBoxTitleWidth&) = delete;
 
 private:
-    static gboolean onShow(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    static gboolean onRealize(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
     {
         const auto* self = static_cast<const NativeBoxTitleWidth*>(data);
-        auto* shown = static_cast<GObject*>(g_value_get_object(&values[0]));
-        if (GTK_IS_MESSAGE_DIALOG(shown))
+        auto* realized = static_cast<GObject*>(g_value_get_object(&values[0]));
+        if (GTK_IS_MESSAGE_DIALOG(realized))
         {
-            const char* title = gtk_window_get_title(GTK_WINDOW(shown));
+            const char* title = gtk_window_get_title(GTK_WINDOW(realized));
             if (title != nullptr && self->m_title == title)
-                gtk_widget_set_size_request(GTK_WIDGET(shown), self->m_width, -1);
+                gtk_widget_set_size_request(GTK_WIDGET(realized), self->m_width, -1);
         }
         return TRUE;
     }

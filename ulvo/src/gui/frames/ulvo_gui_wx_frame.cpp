@@ -72,9 +72,22 @@ void Frame::initialise()
 
 bool Frame::Show(bool show)
 {
-    if (show && !IsShown())
-        realizeAtOwnSize(GetHandle());
-    return wxFrame::Show(show);
+    if (show)
+    {
+        if (!IsShown())
+        {
+            realizeAtOwnSize(GetHandle());
+            // Pop-ups without a caption never take the keyboard.
+            if (HasFlag(wxCAPTION))
+                m_focusReturn.emplace(this);
+        }
+        return wxFrame::Show(true);
+    }
+    const bool giveKeyboardBack = m_focusReturn && FocusReturn::heldBy(this);
+    const bool changed = wxFrame::Show(false);
+    if (giveKeyboardBack)
+        m_focusReturn->giveBack();
+    return changed;
 }
 
 String Frame::geometrySettingKey() const
@@ -94,6 +107,11 @@ void Frame::onCharHook(wxKeyEvent& event)
     auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (runShortcutKey(focus != nullptr ? focus : this, event))
         return;
+    if (m_closedByEscape && event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+    {
+        Close(false);
+        return;
+    }
     event.Skip();
 }
 

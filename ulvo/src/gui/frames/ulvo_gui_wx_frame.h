@@ -1,13 +1,17 @@
 #pragma once
 // The base of every top-level frame: theme colours, a settings key for its persisted geometry,
-// and the keyboard shortcuts of actions, which a key consumes only when an action handled it.
+// and the keyboard shortcuts of actions, which a key consumes only when an action handled it. A
+// frame with a caption that closes holding the keyboard gives it back to the window it was opened
+// from.
 #include "ulvo_guarded.h"
+#include "ulvo_gui_wx_focusreturn.h"
 #include "ulvo_settingsproperty.h"
 #include "ulvo_string.h"
 
 #include <wx/frame.h>
 
 #include <memory>
+#include <optional>
 
 namespace ulvo::gui::wx
 {
@@ -24,6 +28,9 @@ public:
     // The first show lays the window out at its own size, also under a window manager.
     bool Show(bool show = true) override;
 
+    // A window that is read and put away, as a report, closes on Escape as a dialog does.
+    void setClosedByEscape(bool closed) { m_closedByEscape = closed; }
+
     void setSettingsKey(const String& key) { m_settingsKey = key; }
     const String& settingsKey() const { return m_settingsKey; }
     // Throws InternalException without a settings key.
@@ -38,6 +45,8 @@ private:
     void initialise();
 
     String m_settingsKey;
+    bool m_closedByEscape = false;
+    std::optional<FocusReturn> m_focusReturn;
 };
 
 // A focused text entry keeps the keys it edits with (letters, Backspace, Delete, Home, End,

@@ -1,5 +1,7 @@
 #include "ulvo_gui_wx_placement.h"
 
+#include "ulvo_gui_wx_focusreturn.h"
+
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
@@ -127,7 +129,10 @@ void growToContentsOnDisplay(wxTopLevelWindow* window, const wxRect& area)
 
 wxWindow* windowInUse()
 {
-    wxWindow* top = standingFor(wxGetTopLevelParent(wxWindow::FindFocus()));
+    // A window given the keyboard back holds it, though the window manager has yet to say so.
+    wxWindow* top = FocusReturn::windowComingBack();
+    if (top == nullptr)
+        top = standingFor(wxGetTopLevelParent(wxWindow::FindFocus()));
     // A window on its way out would take the box with it.
     const bool leaving = top == nullptr || top->IsBeingDeleted() ||
                          (wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(top));

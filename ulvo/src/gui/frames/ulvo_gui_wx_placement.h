@@ -27,8 +27,8 @@ wxRect displayClientAreaOf(const wxWindow* window);
 void growToContentsOnDisplay(wxTopLevelWindow* window);
 // The same inside a client area already asked for, as asking the display costs server round trips.
 void growToContentsOnDisplay(wxTopLevelWindow* window, const wxRect& area);
-// The top-level window the user works in: the one holding the keyboard (a pop-up without a
-// caption stands for the window it pops up from), else the application's top window. A box
+// The top-level window the user works in: the one holding the keyboard or given it back (a pop-up
+// without a caption stands for the window it pops up from), else the application's top window. A box
 // or dialog over it stays above it, where over the top window it could go behind.
 wxWindow* windowInUse();
 // The shown window the window manager made the active one, a pop-up without a caption standing

@@ -11,6 +11,9 @@ namespace ulvo::gui::wx
 void showInFront(wxTopLevelWindow* window)
 {
     GtkWidget* widget = window->GetHandle();
+    // Realizing allocates the children as they stand: laid out nowhere yet, a scroll bar would
+    // get less than its least size (a Gtk-CRITICAL from gtk_box_gadget_distribute).
+    window->Layout();
     gtk_widget_realize(widget);
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     // Without a user action to name, a later stamp would outrank the user's next one.

@@ -204,6 +204,9 @@ public:
     void commitEditorOnReturn() override;
     // The move down of a Return that ended an edit, when it is still to come.
     void finishReturnMove();
+    // Whether a click, or a change of the selection, came since the keys last came from another
+    // window: the keys are then on what the user works in, not merely where a dialog opened.
+    bool movedInSinceFocus() const { return m_movedInSinceFocus; }
 
     // Column widths as a variant map: "cols" lists one float per column.
     Variant columnWidthsVariant() const;
@@ -397,6 +400,7 @@ protected:
     // How an editor closes when the focus leaves the grid.
     CloseEditorAction m_focusLossAction = CloseEditorAction::Cancel;
     bool m_focusInside = false;
+    bool m_movedInSinceFocus = false;
     bool m_dimUnfocusedSelection = true;
     bool m_deleteKeys = true;
     int m_defaultAlignment = 0;

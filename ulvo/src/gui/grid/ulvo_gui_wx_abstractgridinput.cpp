@@ -141,6 +141,7 @@ void AbstractGrid::onViewportMouse(wxMouseEvent& event)
         if (!m_viewport->HasCapture())
             m_viewport->CaptureMouse();
         m_mouseCaptured = true;
+        m_movedInSinceFocus = true;
         m_viewport->SetFocus();
     }
     else if (event.ButtonUp(wxMOUSE_BTN_ANY))
@@ -721,6 +722,8 @@ void AbstractGrid::onFocusChanged(wxWindow*, wxWindow* gained)
             if (inside != m_focusInside)
             {
                 m_focusInside = inside;
+                if (!inside)
+                    m_movedInSinceFocus = false;
                 refreshAll();
                 if (!inside && m_closeEditorOnFocusLoss)
                     closeEditor(m_focusLossAction);

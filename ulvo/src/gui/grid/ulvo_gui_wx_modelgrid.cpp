@@ -532,6 +532,8 @@ void AbstractModelGrid::setSelection(const ModelSelection& selection)
     if (!model || selection.equals(m_selection))
         return;
     m_selection = normalizedGridSelection(selection, m_selectionUnit, *model);
+    if (m_focusInside)
+        m_movedInSinceFocus = true;
     ModelSelection root = rootGridSelection(m_selection, *model);
     const bool rootChanged = !root.equals(m_rootSelection);
     if (rootChanged)

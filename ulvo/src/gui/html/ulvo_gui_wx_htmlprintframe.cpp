@@ -100,15 +100,7 @@ HtmlPrintFrame::HtmlPrintFrame(wxWindow* parent, const String& title)
 
     m_view->GetTargetWindow()->Bind(wxEVT_RIGHT_UP, &HtmlPrintFrame::onViewRightUp, this);
     Bind(wxEVT_CONTEXT_MENU, &HtmlPrintFrame::onContextMenu, this);
-    // A report is read and put away: Escape closes it, as it closes a dialog.
-    Bind(wxEVT_CHAR_HOOK,
-         [this](wxKeyEvent& event)
-         {
-             if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
-                 Close(false);
-             else
-                 event.Skip();
-         });
+    setClosedByEscape(true);
     Bind(wxEVT_CLOSE_WINDOW,
          [this](wxCloseEvent& event)
          {

@@ -19,8 +19,10 @@ namespace
 {
 
 // Windows that take Enter for themselves: multi-line text, text that reports Enter, native
-// buttons, grids that use it and other windows asking for every key.
-bool focusTakesEnter()
+// buttons, grids that use it and other windows asking for every key. A grid that the keys are on
+// since the dialog opened leaves Enter to the dialog until the user types, clicks in it or moves
+// its selection.
+bool focusTakesEnter(bool fresh)
 {
     wxWindow* focus = wxWindow::FindFocus();
     if (!focus)
@@ -28,7 +30,7 @@ bool focusTakesEnter()
     for (wxWindow* window = focus; window != nullptr && !window->IsTopLevel(); window = window->GetParent())
     {
         if (const auto* grid = dynamic_cast<AbstractModelGrid*>(window))
-            return grid->takesReturn();
+            return (!fresh || grid->movedInSinceFocus() || grid->editor() != nullptr) && grid->takesReturn();
     }
     if (focus->HasFlag(wxWANTS_CHARS))
         return true;
@@ -37,6 +39,25 @@ bool focusTakesEnter()
     if (dynamic_cast<wxTextEntry*>(focus))
         return focus->HasFlag(wxTE_PROCESS_ENTER);
     return dynamic_cast<wxButton*>(focus) != nullptr && dynamic_cast<ButtonBase*>(focus) == nullptr;
+}
+
+// The field the user types into: the first single-line text field that takes the keyboard, in
+// the order the controls were made.
+wxWindow* firstTypingField(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
+            continue;
+        const auto* entry = dynamic_cast<wxTextEntry*>(child);
+        const auto* text = dynamic_cast<wxTextCtrl*>(child);
+        if (entry != nullptr && entry->IsEditable() && (text == nullptr || !text->IsMultiLine()) &&
+            child->CanAcceptFocusFromKeyboard())
+            return child;
+        if (wxWindow* inner = firstTypingField(child))
+            return inner;
+    }
+    return nullptr;
 }
 
 using FrameExtents = wxTopLevelWindowGTK::DecorSize;
@@ -125,15 +146,15 @@ bool Dialog::Show(bool show)
             m_openSize = GetSize();
             chooseDefaultButton();
             focusFirstControl();
-            m_focusReturn.emplace(this);
+            m_fresh = true;
+            m_focusReturn.emplace(this, m_keyboardBackTo.get());
         }
         return wxDialog::Show(true);
     }
     m_openArea.reset();
     const bool closeAfterwards = !IsModal() && m_destroyOnClose && IsShown();
     // The end of a modal run gives the keyboard back itself; the toolkit still holds it modal.
-    const bool giveKeyboardBack = IsShown() && (IsActive() || FocusReturn::isComingBackTo(this)) &&
-                                  !gtk_window_get_modal(GTK_WINDOW(GetHandle()));
+    const bool giveKeyboardBack = FocusReturn::heldBy(this) && !gtk_window_get_modal(GTK_WINDOW(GetHandle()));
     const GuardedPtr<Dialog> self(this);
     const bool changed = wxDialog::Show(false);
     if (giveKeyboardBack && m_focusReturn)
@@ -159,11 +180,17 @@ void Dialog::chooseDefaultButton()
 }
 
 // Left to itself the toolkit focuses the first control by position when the window maps, before
-// the sizers have placed them: the focus could land anywhere. A focus the dialog chose stays.
+// the sizers have placed them: the focus could land anywhere. The keys go to the field the user
+// types into, else to the first control. A focus the dialog chose stays.
 void Dialog::focusFirstControl()
 {
     if (gtk_window_get_focus(GTK_WINDOW(GetHandle())) != nullptr)
         return;
+    if (wxWindow* field = firstTypingField(this))
+    {
+        field->SetFocus();
+        return;
+    }
     wxWindow* remembered = nullptr;
     wxSetFocusToChild(this, &remembered);
 }
@@ -385,10 +412,12 @@ void Dialog::onCharHook(wxKeyEvent& event)
         return;
     if (key == WXK_ESCAPE && onEscape())
         return;
+    const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
     // The program's buttons are generic controls that GTK does not activate as the default.
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() && !focusTakesEnter() &&
-        clickDefaultButton(this))
+    if (enter && !event.HasAnyModifiers() && !focusTakesEnter(m_fresh) && clickDefaultButton(this))
         return;
+    if (!enter && key != WXK_SHIFT && key != WXK_CONTROL && key != WXK_ALT)
+        m_fresh = false;
     event.Skip();
 }
 

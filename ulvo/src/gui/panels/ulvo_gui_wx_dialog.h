@@ -4,7 +4,8 @@
 // reported as signals so modeless dialogs are handled like modal ones. The shortcuts of actions
 // of windows inside run as in a frame, before Escape ends the dialog. Enter presses the default
 // button (the affirmative one, or Close, when none was chosen) unless the focused window takes
-// Enter itself; Close ends the dialog as Cancel does. A dialog opens at least at its contents'
+// Enter itself (a grid the dialog opened on only once the user clicked in it or typed); Close ends
+// the dialog as Cancel does. A dialog opens at least at its contents'
 // size, inside its display, and one that was only centred is centred again when it opens, over
 // its parent as the parent then stands. Of its size only what the user gave is worth storing. A
 // dialog that closes holding the keyboard gives it back to the window it was opened from.
@@ -15,6 +16,7 @@
 #include <wx/dialog.h>
 
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
 
 #include <optional>
 
@@ -40,6 +42,9 @@ public:
     bool Show(bool show = true) override;
 
     void setDestroyOnClose(bool destroy) { m_destroyOnClose = destroy; }
+    // The window the keyboard goes back to, while it is shown, when the dialog closes: one it
+    // belongs to though it has another parent.
+    void giveKeyboardBackTo(wxWindow* window) { m_keyboardBackTo = window; }
     int acceptCode() const { return m_acceptCode; }
     // The whole window's size the user gave by resizing, now or at an earlier opening.
     const std::optional<wxSize>& userSize() const { return m_userSize; }
@@ -85,6 +90,8 @@ private:
 
     bool m_resultGiven = false;
     bool m_finishing = false;
+    // Opened, and not a key typed since but Enter.
+    bool m_fresh = false;
     // The direction of a centring still to be redone when the dialog opens; 0 once placed.
     int m_centreDirection = 0;
     bool m_centring = false;
@@ -93,6 +100,7 @@ private:
     std::optional<wxSize> m_userSize;
     // Where the keyboard goes back when the dialog closes without a modal run.
     std::optional<FocusReturn> m_focusReturn;
+    wxWeakRef<wxWindow> m_keyboardBackTo;
     // What the program last asked for, and the size the dialog opened at.
     int m_sizing = 0;
     wxSize m_askedSize;

@@ -4,6 +4,7 @@
 #include "ulvo_gui_app.h"
 #include "ulvo_gui_colours.h"
 #include "ulvo_gui_wx_celldrawing.h"
+#include "ulvo_gui_wx_checkbox.h"
 #include "ulvo_gui_wx_dpi.h"
 #include "ulvo_gui_wx_gridviewport.h"
 #include "ulvo_gui_wx_propertyeditors.h"
@@ -194,6 +195,21 @@ void PropertyGrid::onKeyDown(wxKeyEvent& event)
         return;
     }
     AbstractTreeGrid::onKeyDown(event);
+}
+
+void PropertyGrid::onCellMouseDown(GridCellEvent& event)
+{
+    const GuardedPtr<PropertyGrid> self(this);
+    AbstractTreeGrid::onCellMouseDown(event);
+    if (!self || event.column != 1 || event.mouseEvent == nullptr || !event.mouseEvent->LeftDown())
+        return;
+    const Property* property = PropertyGridCellRenderer::propertyAtCell(*this, event.row, 1);
+    if (property == nullptr || !property->isTruthValue() || !property->isEditable())
+        return;
+    // Selecting a new row closed the editor the press opened.
+    wxWindow* opened = editor() != nullptr ? editor() : editCell(event.row, 1, true);
+    if (auto* box = dynamic_cast<CheckBox*>(opened); box != nullptr && self)
+        box->toggleAsClicked();
 }
 
 void PropertyGrid::moveAndEdit(int direction)

@@ -55,6 +55,8 @@ public:
 
 protected:
     void onKeyDown(wxKeyEvent& event) override;
+    // A press on a check box's value opens its editor and toggles it, as a click on a box does.
+    void onCellMouseDown(GridCellEvent& event) override;
     void onViewportNavigationKey(wxNavigationKeyEvent& event) override;
     void closeEditorWindow(wxWindow** editor, CloseEditorAction action) override;
 

@@ -260,12 +260,18 @@ Uuid TabControl::groupOfPage(const TabPage& page) const
 
 void TabControl::onCurrentPageChanged(const TabPage& page)
 {
+    const bool focusOnPage = liesInside(wxWindow::FindFocus(), m_pagePanel);
     if (wxWindow* window = page.window())
         m_pageSizer->setCurrentWindow(window);
     else if (wxSizer* sizer = page.sizer())
         m_pageSizer->setCurrentSizer(sizer);
     else
         m_pageSizer->setCurrentItem(nullptr);
+    // The control that held the keys may have gone with its page, and the keys with it, so that
+    // not even Escape reached the window: the tab row the user chose the page with takes them.
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (focusOnPage && (focus == nullptr || !focus->IsShownOnScreen()))
+        m_tabBar->SetFocus();
     pageSelected(page);
     windowSelected(page.window());
 }
