@@ -73,6 +73,19 @@ bool framesNewWindows(Display* toolkitDisplay, std::chrono::steady_clock::time_p
     return framed;
 }
 
+// Without a window manager the keyboard follows the pointer, and the toolkit keeps track of that only
+// while it knows of none: the window under the pointer would keep the keyboard to the toolkit for
+// good once it learns of one, and never be told it became the active window again. The keyboard
+// leaves the pointer first, while the toolkit can still see it go.
+void takeKeyboardOffThePointer(Display* display)
+{
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+    while (g_main_context_iteration(nullptr, FALSE))
+    {
+    }
+}
+
 } // namespace
 
 TestWindowManager::TestWindowManager()
@@ -80,6 +93,7 @@ TestWindowManager::TestWindowManager()
     Display* display = gdk_x11_get_default_xdisplay();
     if (!display)
         throw std::runtime_error("no X display for a window manager");
+    takeKeyboardOffThePointer(display);
     char program[] = "openbox";
     char option[] = "--sm-disable";
     char* arguments[] = {program, option, nullptr};

@@ -4,6 +4,7 @@
 #include "ulvo_gui_wx_menu.h"
 #include "ulvo_settingsproperty.h"
 
+#include "gui_pump.h"
 #include "modal_answer_hook.h"
 #include "native_file_dialog_keys.h"
 #include "scratch_folder.h"
@@ -297,6 +298,73 @@ TEST_F(FileChooserTest, ASavedNameWithoutExtensionTakesTheSelectedFilters)
         EXPECT_TRUE(record.show(frame)) << c.typed;
         EXPECT_EQ(record.path.utf8_string(), c.chosen.utf8_string());
     }
+}
+
+// The toolkit's chooser in the dialog.
+GtkWidget* chooserOf(wxFileDialog& dialog)
+{
+    GtkWidget* chooser = nullptr;
+    GList* children = gtk_container_get_children(
+        GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog.GetHandle()))));
+    for (GList* child = children; child != nullptr; child = child->next)
+        if (GTK_IS_FILE_CHOOSER_WIDGET(child->data))
+            chooser = GTK_WIDGET(child->data);
+    g_list_free(children);
+    return chooser;
+}
+
+// GTK answers a changed name a moment later, from a timeout only freeing the chooser stops. Work
+// GTK still had in hand, held here, keeps the chooser of a dialog that closed on completing the
+// name alive past the dialog: the answer finds the chooser whole, and the chooser goes after it.
+TEST_F(FileChooserTest, AChooserHeldPastItsDialogAnswersTheCompletedNameWhole)
+{
+    ScratchFolder scratch;
+    const String folder = String(scratch / "setups");
+    wxMkdir(folder);
+    GtkWidget* chooser = nullptr;
+    GSource* answer = nullptr;
+    struct Gone
+    {
+        GSource* answer = nullptr;
+        bool gone = false;
+        bool beforeItsAnswer = false;
+    } gone;
+    const uw::ScopedFileDialogRunner runner(
+        [&](uw::FileDialog& dialog)
+        {
+            const uw::FileDialogChoice choice = uw::runFileDialogModal(dialog);
+            chooser = GTK_WIDGET(g_object_ref(chooserOf(dialog)));
+            answer = g_main_context_find_source_by_funcs_user_data(nullptr, &g_timeout_funcs, chooser);
+            if (answer != nullptr)
+                g_source_ref(answer);
+            gone.answer = answer;
+            g_object_weak_ref(
+                G_OBJECT(chooser),
+                [](gpointer data, GObject*)
+                {
+                    auto* noted = static_cast<Gone*>(data);
+                    noted->gone = true;
+                    noted->beforeItsAnswer =
+                        noted->answer != nullptr && !g_source_is_destroyed(noted->answer);
+                },
+                &gone);
+            return choice;
+        });
+    uw::FileDialogSettings record;
+    record.directory = folder;
+    record.wildcard = "Setups (*.kvt)|*.kvt";
+    record.style = wxFD_SAVE;
+    {
+        const NativeFileDialogKeys keys({NativeFileDialogKeys::typedAndEntered("hub")});
+        ASSERT_TRUE(record.show(frame));
+    }
+    EXPECT_EQ(record.path.utf8_string(), (folder + "/hub.kvt").utf8_string());
+    ASSERT_NE(answer, nullptr) << "the completed name is answered later";
+    EXPECT_STREQ(g_source_get_name(answer), "[gtk+] location_changed_timeout_cb");
+    EXPECT_TRUE(ulvo::testing::pumpGuiUntil([&] { return g_source_is_destroyed(answer) && gone.gone; }));
+    EXPECT_FALSE(gone.beforeItsAnswer);
+    g_source_unref(answer);
+    g_object_unref(chooser);
 }
 
 // GTK asked about the name as typed: the completed one is asked about before it is replaced, and

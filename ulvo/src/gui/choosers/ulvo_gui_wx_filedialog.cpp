@@ -11,7 +11,9 @@
 #include <wx/filefn.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cwctype>
+#include <string_view>
 #include <utility>
 
 namespace ulvo::gui::wx
@@ -124,6 +126,58 @@ extern "C" GtkFileChooserConfirmation noteConfirmedPath(GtkFileChooser* chooser,
     return GTK_FILE_CHOOSER_CONFIRMATION_CONFIRM;
 }
 
+// GTK names the timeout that answers a changed name; the chooser is its data.
+GSource* pendingNameAnswer(GtkWidget* chooser)
+{
+    GSource* source = g_main_context_find_source_by_funcs_user_data(nullptr, &g_timeout_funcs, chooser);
+    const char* name = source != nullptr ? g_source_get_name(source) : nullptr;
+    return name != nullptr && std::string_view(name) == "[gtk+] location_changed_timeout_cb" ? source
+                                                                                             : nullptr;
+}
+
+void releaseWhenAnswered(GtkWidget* chooser);
+
+extern "C" gboolean releaseAnsweredChooser(gpointer chooser)
+{
+    releaseWhenAnswered(GTK_WIDGET(chooser));
+    return G_SOURCE_REMOVE;
+}
+
+// A name GTK completes meanwhile makes another answer due.
+void releaseWhenAnswered(GtkWidget* chooser)
+{
+    GSource* pending = pendingNameAnswer(chooser);
+    if (pending == nullptr)
+    {
+        gtk_widget_destroy(chooser);
+        g_object_unref(chooser);
+        return;
+    }
+    // Due no earlier than the answer and added after it, so run after it.
+    const gint64 left = std::max<gint64>(g_source_get_ready_time(pending) - g_get_monotonic_time(), 0);
+    g_timeout_add(static_cast<guint>(left / 1000) + 1, releaseAnsweredChooser, chooser);
+}
+
+extern "C" void noteChooser(GtkWidget* widget, gpointer found)
+{
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
+        *static_cast<GtkWidget**>(found) = widget;
+}
+
+void keepChooserUntilAnswered(GtkWidget* dialog)
+{
+    GtkWidget* chooser = nullptr;
+    gtk_container_foreach(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), noteChooser,
+                          &chooser);
+    if (chooser == nullptr || pendingNameAnswer(chooser) == nullptr)
+        return;
+    g_object_ref(chooser);
+    // The dialog's handlers would outlive it.
+    g_signal_handlers_disconnect_by_data(chooser, dialog);
+    gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(chooser)), chooser);
+    releaseWhenAnswered(chooser);
+}
+
 } // namespace
 
 FileDialog::FileDialog(wxWindow* parent, const String& message, const String& directory, const String& file,
@@ -134,6 +188,11 @@ FileDialog::FileDialog(wxWindow* parent, const String& message, const String& di
 {
     g_signal_connect(GetHandle(), "key-press-event", G_CALLBACK(enableAcceptBeforeReturn), nullptr);
     g_signal_connect(GetHandle(), "confirm-overwrite", G_CALLBACK(noteConfirmedPath), &m_confirmedPath);
+}
+
+FileDialog::~FileDialog()
+{
+    keepChooserUntilAnswered(GetHandle());
 }
 
 int FileDialog::ShowModal()

@@ -19,6 +19,11 @@ public:
     // default file without its folder, which stands in for a missing directory.
     FileDialog(wxWindow* parent, const String& message, const String& directory, const String& file,
                const String& wildcard, long style);
+    // GTK's chooser answers a changed name a moment later, and only freeing the chooser stops that;
+    // work GTK still has in hand can keep the chooser of a destroyed dialog alive past that moment,
+    // and the answer then reads widgets already gone. A chooser with an answer due is taken out of
+    // the dialog first, and destroyed once it answered.
+    ~FileDialog() override;
 
     // Every other top-level window but the parent's is disabled while the dialog runs. A saved
     // name without an extension the selected filter accepts gets the filter's own; when the
