@@ -174,6 +174,25 @@ TEST(GridAxis, VariableAxisGeometry)
     EXPECT_EQ(axis.minimumLength(), -1);
 }
 
+// A channel list reopened before its log's layer column exists: the names take their stored
+// width while the value column is out, and the column that comes back keeps its own width.
+TEST(GridAxis, VariableAxisItemsThatComeBackKeepTheirWidths)
+{
+    ulvo::gui::GridAxisVariable axis;
+    axis.setCount(3);
+    axis.setCount(1);
+    EXPECT_TRUE(axis.setItemSize(0, 190.0f));
+    axis.setCount(3);
+    EXPECT_EQ(gridAxisEnds(axis), (std::vector<int>{190, 310, 430}));
+
+    axis.setCount(1);
+    const int sizes[] = {300};
+    axis.setSizes(sizes, 1);
+    axis.setSize(250.0f);
+    axis.setCount(2);
+    EXPECT_EQ(gridAxisEnds(axis), (std::vector<int>{250, 370})) << "never a negative width";
+}
+
 TEST(GridAxis, VariableAxisRelativeAndAbsoluteSizes)
 {
     ulvo::gui::GridAxisVariableResize axis;

@@ -8,12 +8,14 @@ namespace ulvo::gui
 void GridAxisVariableResize::setSize(float size)
 {
     m_defaultSize = size;
+    const int before = lastEnd();
     double position = 0.0;
     for (int k = 0; k < m_count; ++k)
     {
         position += size;
         m_ends[k] = truncatePosition(position);
     }
+    moveKeptEnds(before);
     endsChanged();
 }
 
@@ -89,8 +91,9 @@ bool GridAxisVariableResize::setItemSize(int index, float size)
         return false;
     const double start = index == 0 ? 0.0 : m_ends[index - 1];
     const int moved = truncatePosition(start + static_cast<double>(size)) - m_ends[index];
-    // Later items keep their sizes, so their ends move by as much.
-    for (int k = index; k < m_count; ++k)
+    // Later items keep their sizes, so their ends move by as much; so do those kept beyond
+    // the count.
+    for (int k = index; k < storedCount(); ++k)
         m_ends[k] = truncatePosition(static_cast<double>(m_ends[k]) + moved);
     endsChanged();
     return true;
@@ -98,6 +101,7 @@ bool GridAxisVariableResize::setItemSize(int index, float size)
 
 bool GridAxisVariableResize::setRelativeSizes(const float* values, std::size_t count)
 {
+    const int before = lastEnd();
     double position = 0.0;
     const int taken = static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(m_count)));
     for (int k = 0; k < taken; ++k)
@@ -105,12 +109,14 @@ bool GridAxisVariableResize::setRelativeSizes(const float* values, std::size_t c
         position += static_cast<double>(static_cast<float>(m_availableLength) * values[k]);
         m_ends[k] = truncatePosition(position);
     }
+    moveKeptEnds(before);
     endsChanged();
     return true;
 }
 
 bool GridAxisVariableResize::setSizes(const int* values, std::size_t count)
 {
+    const int before = lastEnd();
     double position = 0.0;
     const int taken = static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(m_count)));
     for (int k = 0; k < taken; ++k)
@@ -118,6 +124,7 @@ bool GridAxisVariableResize::setSizes(const int* values, std::size_t count)
         position += values[k];
         m_ends[k] = truncatePosition(position);
     }
+    moveKeptEnds(before);
     endsChanged();
     return true;
 }
@@ -151,6 +158,13 @@ bool GridAxisVariableResize::isOnLine(int position) const
 void GridAxisVariableResize::setAvailableLength(int length)
 {
     m_availableLength = length;
+}
+
+void GridAxisVariableResize::moveKeptEnds(int lastEndBefore)
+{
+    const int moved = lastEnd() - lastEndBefore;
+    for (int k = m_count; k < storedCount(); ++k)
+        m_ends[k] += moved;
 }
 
 void GridAxisVariableResize::endsChanged()

@@ -38,6 +38,10 @@ private:
     int storedCount() const { return static_cast<int>(m_ends.size()); }
     // The first item below the count that ends after the position; count() when none does.
     int firstEndingAfter(int position) const;
+    int lastEnd() const { return m_count > 0 ? m_ends[m_count - 1] : 0; }
+    // Ends kept for items beyond the count move with the last counted item, so an item that
+    // comes back has the width it had, whatever the items before it did meanwhile.
+    void moveKeptEnds(int lastEndBefore);
     void endsChanged();
 
     std::vector<int> m_ends;
