@@ -530,25 +530,32 @@ TEST_F(ModelGridTest, EditorsOpenOnlyOnEditableCellsOfALiveModel)
 namespace
 {
 
-// Row 1 asks for a red background.
+// Five rows in two columns that ask for a red background: one row, or every row when none is named.
 class TintedModel : public StandardItemModel
 {
 public:
+    explicit TintedModel(int tintedRow = -1) : m_tintedRow(tintedRow)
+    {
+        setColumns({"A", "B"});
+        for (int row = 0; row < 5; ++row)
+            append(RCPtr<StandardModelItem>(new StandardModelItem(String("x"), ulvo::ItemDefaultFlags)));
+    }
+
     bool roleValue(const ModelIndex& index, int role, std::uint32_t& colour) const override
     {
-        if (role != ulvo::RoleBackgroundColour || index.row() != 1)
+        if (role != ulvo::RoleBackgroundColour || (m_tintedRow >= 0 && index.row() != m_tintedRow))
             return false;
         colour = wxColour(255, 0, 0).GetRGB();
         return true;
     }
+
+private:
+    int m_tintedRow;
 };
 
 TEST_F(ModelGridTest, ModelColoursAndDropLinesLandOnTheirCells)
 {
-    TintedModel tinted;
-    tinted.setColumns({"A", "B"});
-    for (int row = 0; row < 5; ++row)
-        tinted.append(RCPtr<StandardModelItem>(new StandardModelItem(String("x"), ulvo::ItemDefaultFlags)));
+    TintedModel tinted(1);
     grid->setModel(&tinted);
     grid->setDropInsertIndicator(ModelIndex(3, -1), true);
     paintNow();
@@ -573,26 +580,10 @@ TEST_F(ModelGridTest, ModelColoursAndDropLinesLandOnTheirCells)
     grid->setModel(nullptr);
 }
 
-// Every row asks for a red background.
-class RedModel : public StandardItemModel
-{
-public:
-    bool roleValue(const ModelIndex&, int role, std::uint32_t& colour) const override
-    {
-        if (role != ulvo::RoleBackgroundColour)
-            return false;
-        colour = wxColour(255, 0, 0).GetRGB();
-        return true;
-    }
-};
-
 // What the last rows covered leaves the screen with them, also when every row goes.
 TEST_F(ModelGridTest, RemovedRowsLeaveTheScreen)
 {
-    RedModel red;
-    red.setColumns({"A", "B"});
-    for (int row = 0; row < 5; ++row)
-        red.append(RCPtr<StandardModelItem>(new StandardModelItem(String("x"), ulvo::ItemDefaultFlags)));
+    TintedModel red;
     grid->setModel(&red);
     paintNow();
     // Where the rows were drawn, measured while they are there.
