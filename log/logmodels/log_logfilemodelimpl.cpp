@@ -150,6 +150,9 @@ void LogFileModelImpl::forgetClosedFile(LogFile* logFile)
     layers.removeLogFile(logFile);
     std::erase(cursorDataPending, logFile);
     const bool emptied = trackSourceClosed(logFile);
+    // A calculation still running for the closed log would bring its track back.
+    if (emptied && trackCreator)
+        trackCreator->cancel();
     if (!pendingPrimaryPath.empty() && logFile->getFileName() == pendingPrimaryPath)
         pendingPrimaryPath.clear();
     // Without an open log to make it from, a calculation could only fail over a log the user

@@ -29,6 +29,14 @@ void TrackCreator::request(const TrackParams& params, const LogFilePtr& logFile)
         start();
 }
 
+void TrackCreator::cancel()
+{
+    const std::lock_guard<std::mutex> held(m_mutex);
+    m_pending.reset();
+    ++m_requests;
+    m_result.reset();
+}
+
 TrackPtr TrackCreator::result() const
 {
     const std::lock_guard<std::mutex> held(m_mutex);

@@ -42,6 +42,9 @@ public:
     // Any thread. Starts the worker on first use.
     void request(const TrackParams& params, const LogFilePtr& logFile);
     void submit(const TrackParams& params, const LogFilePtr& logFile) { request(params, logFile); }
+    // Drops the waiting request and the one running, as a newer request would, without asking
+    // for another: their answers, and `finished` raised for them, are stale.
+    void cancel();
     // The last calculation that stood, or null.
     TrackPtr result() const;
     // True while a request newer than the last calculation that stood waits or runs: a

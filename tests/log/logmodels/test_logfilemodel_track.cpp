@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -198,13 +199,18 @@ TEST_F(LogFileModelTrackTest, ClosingTheLastLogEmptiesAGeneratedTrackWithoutAFai
     for (const bool all : {true, false})
     {
         SCOPED_TRACE(all ? "close all" : "close the log");
-        LogFile* a = load("a.fake");
         Track generated;
-        generated.setSourceLogFile(a);
+        generated.params.source = project.pathOf("a.fake");
         model.setTrack(generated);
-        const TrackPtr held = model.getTrack();
-        model.recalculateTrack();
-        ASSERT_TRUE(project.pumpUntil([&] { return model.getTrack().get() != held.get(); }));
+        // The log takes the track once the model has heard it loaded, and its calculation
+        // answers: nothing is left on its way when the log closes.
+        LogFile* a = load("a.fake");
+        ASSERT_TRUE(project.pumpUntil(
+            [&]
+            {
+                const TrackPtr track = model.getTrack();
+                return track->getSourceLogFile() == a && track->statusText.empty();
+            }));
         events.statuses.clear();
         if (all)
             model.closeAllLogFiles();
@@ -212,9 +218,46 @@ TEST_F(LogFileModelTrackTest, ClosingTheLastLogEmptiesAGeneratedTrackWithoutAFai
             model.closeLogFile(a);
         EXPECT_EQ(model.getTrack()->getSourceLogFile(), nullptr);
         EXPECT_EQ(model.getTrack()->statusText.utf8_string(), "");
-        ASSERT_EQ(events.statuses.size(), 1u);
-        EXPECT_EQ(events.statuses[0].utf8_string(), "");
+        // The views hear of it; work of the log's own still on its way may have started a
+        // calculation just before, which never ends in a failure.
+        ASSERT_FALSE(events.statuses.empty());
+        EXPECT_EQ(events.statuses.back().utf8_string(), "");
+        for (const ulvo::String& status : events.statuses)
+            EXPECT_EQ(status.utf8_string().find("Failed"), std::string::npos) << status.utf8_string();
     }
+}
+
+// A calculation still running when its log closes brings none of that log's track back.
+TEST_F(LogFileModelTrackTest, ACalculationRunningWhenItsLogClosesBringsNothingBack)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> started{false};
+    std::atomic<bool> answered{false};
+    model.setTrackComputation(
+        [&, released](const ryn::TrackCreator::Job& job)
+        {
+            started = true;
+            released.wait();
+            TrackPtr track(new Track());
+            track->setSourceLogFile(job.logFile.get());
+            track->points = {{0, 0}, {10, 0}, {10, 10}};
+            answered = true;
+            return track;
+        });
+    LogFile* a = load("a.fake");
+    Track generated;
+    generated.setSourceLogFile(a);
+    model.setTrack(generated);
+    model.recalculateTrack();
+    ASSERT_TRUE(project.pumpUntil([&] { return started.load(); }));
+    model.closeLogFile(a);
+    release.set_value();
+    ASSERT_TRUE(project.pumpUntil([&] { return answered.load(); }));
+    // Long enough for an answer that stood to reach the model.
+    ulvo::testing::runEventLoopFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(model.getTrack()->hasPoints());
+    EXPECT_EQ(model.getTrack()->statusText.utf8_string(), "");
 }
 
 TEST_F(LogFileModelTrackTest, ClosingTheSourceHandsAGeneratedTrackToTheLogStillOpen)
