@@ -147,7 +147,18 @@ std::string ownExecutablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return length > 0 ? std::string(buffer, std::size_t(length)) : std::string();
+    return length > 0 ? liveExecutablePath(std::string(buffer, std::size_t(length))) : std::string();
+}
+
+std::string liveExecutablePath(const std::string& link)
+{
+    static const std::string kDeleted = " (deleted)";
+    if (link.size() <= kDeleted.size() ||
+        link.compare(link.size() - kDeleted.size(), kDeleted.size(), kDeleted) != 0)
+        return link;
+    const std::string path = link.substr(0, link.size() - kDeleted.size());
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : link;
 }
 
 std::optional<int> reapChild(pid_t pid)

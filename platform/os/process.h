@@ -88,6 +88,10 @@ bool waitReadable(const std::vector<int>& fds, std::vector<bool>& ready);
 // whatever the current folder or PATH; empty when the link cannot be read.
 std::string ownExecutablePath();
 
+// The file an executable link names. A program replaced while it runs (an update, a rebuild)
+// links to "PATH (deleted)": PATH itself then, when a file stands there again.
+std::string liveExecutablePath(const std::string& link);
+
 // The command that starts `file` elevated: pkexec with the resolved absolute path and the
 // arguments. Empty, a refusal, unless `file` is an absolute path to a regular file that lies
 // inside `programFolder` with every symbolic link resolved.

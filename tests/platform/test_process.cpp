@@ -227,4 +227,18 @@ TEST_F(ElevationTest, OnlyProgramsInsideTheProgramFolderAreStartedThroughPkexec)
     EXPECT_TRUE(platform::elevationCommand("", app + "/setup", {}).empty());
 }
 
+// A program replaced while it runs restarts from the file now at its path.
+TEST_F(ElevationTest, AReplacedProgramRestartsFromTheFileAtItsPath)
+{
+    const std::string setup = root_ + "/app/setup";
+    EXPECT_EQ(platform::liveExecutablePath(setup + " (deleted)"), setup);
+    EXPECT_EQ(platform::liveExecutablePath(setup), setup);
+    // Gone for good, or a folder in its place: the link stays as it was.
+    const std::string gone = root_ + "/app/gone (deleted)";
+    EXPECT_EQ(platform::liveExecutablePath(gone), gone);
+    EXPECT_EQ(platform::liveExecutablePath(root_ + "/app/tools (deleted)"), root_ + "/app/tools (deleted)");
+    EXPECT_EQ(platform::liveExecutablePath(" (deleted)"), " (deleted)");
+    EXPECT_EQ(platform::ownExecutablePath().find(" (deleted)"), std::string::npos);
+}
+
 } // namespace
