@@ -493,8 +493,16 @@ wxFont BarGauge::valueLineFont(wxDC& dc, const ValueLine& line)
         return vertical ? std::max(mainWidth, overlayWidth) : overlayWidth + kOverlayTextGap + mainWidth;
     };
     wxFont font = m_fitter.font;
-    while (font.GetPointSize() > 1 && lineWidth(font) > room)
-        font.SetPointSize(font.GetPointSize() - 1);
+    const int labelSize = font.GetPointSize();
+    if (labelSize <= 1 || lineWidth(font) <= room)
+        return font;
+    font.SetPointSize(ulvo::gui::largestFittingSize(1, labelSize - 1, room,
+                                                    [&](int size)
+                                                    {
+                                                        font.SetPointSize(size);
+                                                        return lineWidth(font);
+                                                    })
+                          .size);
     return font;
 }
 

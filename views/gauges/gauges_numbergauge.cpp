@@ -360,49 +360,24 @@ int NumberGauge::fitPointSize(ulvo::gui::IFontMeasurer& measurer, wxFont& font, 
         }
     }
     if (width > box.x && size > 1)
-        size = largestFittingSize(measurer, font, *measured, box.x, std::max(1, size - kMaxShrinkSteps),
-                                  size - 1, width);
+    {
+        const ulvo::gui::FittingSize fitted =
+            ulvo::gui::largestFittingSize(std::max(1, size - kMaxShrinkSteps), size - 1, box.x,
+                                          [&](int candidate)
+                                          {
+                                              font.SetPointSize(candidate);
+                                              return measurer.textExtent(font, *measured).x;
+                                          });
+        size = fitted.size;
+        width = fitted.width;
+        font.SetPointSize(size);
+    }
     m_fittedPointSize = size;
     // Each paint shrinks a bounded number of steps; a text still too wide asks for the paint that
     // goes on, instead of staying cut off until something else repaints the gauge.
     if (width > box.x && size > 1)
         askForNextPaint();
     return size;
-}
-
-// Widths grow with the size, so the largest size in [lowest, highest] that fits is found by halving
-// instead of one point at a time: every size measured loads a font, which takes a while. Without
-// one that fits it is the lowest, with its width in `width`; `font` is left at the size returned.
-int NumberGauge::largestFittingSize(ulvo::gui::IFontMeasurer& measurer, wxFont& font,
-                                    const ulvo::String& text, int room, int lowest, int highest, int& width)
-{
-    int fitting = 0;
-    int fittingWidth = 0;
-    while (lowest <= highest)
-    {
-        const int middle = lowest + (highest - lowest) / 2;
-        font.SetPointSize(middle);
-        const int measured = measurer.textExtent(font, text).x;
-        if (measured <= room)
-        {
-            fitting = middle;
-            fittingWidth = measured;
-            lowest = middle + 1;
-        }
-        else
-        {
-            width = measured;
-            highest = middle - 1;
-        }
-    }
-    if (fitting == 0)
-    {
-        font.SetPointSize(highest + 1);
-        return highest + 1;
-    }
-    font.SetPointSize(fitting);
-    width = fittingWidth;
-    return fitting;
 }
 
 void NumberGauge::askForNextPaint()

@@ -123,8 +123,6 @@ private:
     int fitPointSize(ulvo::gui::IFontMeasurer& measurer, wxFont& font, const NumberReading& reading,
                      const wxSize& box);
     void askForNextPaint();
-    static int largestFittingSize(ulvo::gui::IFontMeasurer& measurer, wxFont& font, const ulvo::String& text,
-                                  int room, int lowest, int highest, int& width);
     void drawField(wxDC& dc, ulvo::gui::IFontMeasurer& measurer, const wxFont& font, const wxRect& field,
                    const ulvo::String& text, const wxColour& colour, const wxColour& shadow);
 

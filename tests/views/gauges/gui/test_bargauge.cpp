@@ -88,6 +88,7 @@ public:
     wxSize textExtent(const wxFont& font, const wxString& text) override
     {
         measured.push_back(text.ToStdWstring());
+        sizes.push_back(font.GetPointSize());
         if (tiny)
             return {1, 1};
         const int size = font.GetPointSize();
@@ -97,6 +98,8 @@ public:
     int ppi = 96;
     bool tiny = false;
     std::vector<std::wstring> measured;
+    // The point size of each measurement.
+    std::vector<int> sizes;
 };
 
 class TestBarGauge : public BarGauge
@@ -530,6 +533,36 @@ TEST_F(BarGaugeDrawing, EveryValueTextLiesInsideTheGauge)
         drawn.fake.hasOverlay = true;
         drawn.refreshValues();
         EXPECT_EQ(pixelsDrawnOutside(paintInside(drawn, target, area), area, fill), 0) << "a layer added";
+    }
+}
+
+// A value too wide for the view is drawn at the largest size that fits, found in a few
+// measurements: the value is drawn again at every move of the cursor.
+TEST_F(BarGaugeDrawing, ALongValueTakesTheLargestFittingSizeInAFewMeasurements)
+{
+    gauge.setShowLabels(false);
+    gauge.setFontSize(60);
+    gauge.fake.valueText = L"658000000";
+    gauge.fake.units = L"m";
+    const std::wstring line = L"658000000 m";
+    for (const int orientation : {0, 1})
+    {
+        SCOPED_TRACE(orientation);
+        gauge.setOrientation(orientation);
+        const wxSize size = orientation == 0 ? wxSize(200, 600) : wxSize(600, 200);
+        wxBitmap target(size.x, size.y, 24);
+        gauge.drawScale(target, wxRect(wxPoint(0, 0), size), ryn::GaugeDrawFlags{});
+        measurer.measured.clear();
+        measurer.sizes.clear();
+        gauge.drawValue(target);
+        std::vector<int> lineSizes;
+        for (std::size_t i = 0; i < measurer.measured.size(); ++i)
+            if (measurer.measured[i] == line)
+                lineSizes.push_back(measurer.sizes[i]);
+        ASSERT_FALSE(lineSizes.empty());
+        const int room = size.x - 2 * ulvo::gui::wx::StandardSpacing();
+        EXPECT_EQ(lineSizes.back(), room / static_cast<int>(line.size()));
+        EXPECT_LE(lineSizes.size(), 10u);
     }
 }
 

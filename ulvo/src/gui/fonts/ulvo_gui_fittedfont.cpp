@@ -47,6 +47,28 @@ int firstSizeTooLarge(int bound, const wxRect& rect, IFontMeasurer& measurer, wx
 
 } // namespace
 
+FittingSize largestFittingSize(int lowest, int highest, int room, const std::function<int(int size)>& widthAt)
+{
+    FittingSize fitting;
+    FittingSize tooWide{lowest, 0};
+    while (lowest <= highest)
+    {
+        const int middle = lowest + (highest - lowest) / 2;
+        const int width = widthAt(middle);
+        if (width <= room)
+        {
+            fitting = {middle, width};
+            lowest = middle + 1;
+        }
+        else
+        {
+            tooWide = {middle, width};
+            highest = middle - 1;
+        }
+    }
+    return fitting.size != 0 ? fitting : tooWide;
+}
+
 int DcFontMeasurer::verticalPixelsPerInch() const
 {
     return m_dc.GetPPI().y;

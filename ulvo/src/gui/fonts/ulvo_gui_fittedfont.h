@@ -6,6 +6,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxDC;
 
 namespace ulvo::gui
@@ -31,6 +33,18 @@ public:
 private:
     wxDC& m_dc;
 };
+
+struct FittingSize
+{
+    int size = 0;
+    int width = 0;
+};
+
+// The largest point size in [lowest, highest] whose width fits the room, with that width, found by
+// halving instead of one point at a time, as widths grow with the size: every size measured loads a
+// font, which takes a while. Without one that fits it is `lowest` and its width.
+FittingSize largestFittingSize(int lowest, int highest, int room,
+                               const std::function<int(int size)>& widthAt);
 
 struct FittedFont
 {
