@@ -672,24 +672,39 @@ TEST_F(ModelGridTest, ASortedGridRepaintsTheRowsAMovedRowPasses)
     grid->setModel(nullptr);
 }
 
-// Cells tip their texts, under a window manager that gives the pointer and keys as on a desktop.
-class GridToolTipTest : public ShownFrameFixture
+// A grid of five rows on a shown frame, under a window manager that gives the pointer and keys as
+// on a desktop; the pointer leaves it at the end.
+class ShownGridTest : public ShownFrameFixture
 {
 protected:
-    void SetUp() override
+    void showGrid(int width)
     {
-        ShownFrameFixture::SetUp();
         grid = new ModelGrid(frame);
-        grid->SetSize(0, 0, 380, 250);
+        grid->SetSize(0, 0, width, 250);
         grid->setModel(&model);
-        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*frame));
-        settle();
     }
     void TearDown() override
     {
         ulvo::testing::XTestPointer::moveTo(0, 0);
         settle();
         ShownFrameFixture::TearDown();
+    }
+
+    const ulvo::testing::TestWindowManager windowManager;
+    ulvo::testing::TableModel model{5, 2};
+    ModelGrid* grid = nullptr;
+};
+
+// Cells tip their texts.
+class GridToolTipTest : public ShownGridTest
+{
+protected:
+    void SetUp() override
+    {
+        ShownGridTest::SetUp();
+        showGrid(380);
+        ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*frame));
+        settle();
     }
 
     wxPoint screenPoint(int row) const
@@ -714,10 +729,6 @@ protected:
         ulvo::testing::XTestPointer::moveTo(at.x + 2, at.y + 1);
         return tipShowsWithin(std::chrono::seconds(4));
     }
-
-    const ulvo::testing::TestWindowManager windowManager;
-    ulvo::testing::TableModel model{5, 2};
-    ModelGrid* grid = nullptr;
 };
 
 // A menu opens beside the pointer, over the grid: the hand that still moves a little over the
@@ -762,32 +773,21 @@ TEST_F(GridToolTipTest, ACellsTipStaysAwayWhileItsContextMenuIsOpen)
     EXPECT_TRUE(hoverUntilTheTipShows(3));
 }
 
-// A click beside the grid as the hand makes it on a busy machine, under a window manager.
-class GridBesideAButtonTest : public ShownFrameFixture
+// A click beside the grid as the hand makes it on a busy machine.
+class GridBesideAButtonTest : public ShownGridTest
 {
 protected:
     void SetUp() override
     {
-        ShownFrameFixture::SetUp();
-        grid = new ModelGrid(frame);
-        grid->SetSize(0, 0, 300, 250);
-        grid->setModel(&model);
+        ShownGridTest::SetUp();
+        showGrid(300);
         button = new ulvo::gui::wx::Button(frame, "Edit");
         button->SetSize(310, 10, 80, 30);
         button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++clicks; });
         ASSERT_TRUE(ulvo::testing::pumpGuiUntilActive(*frame));
         settle();
     }
-    void TearDown() override
-    {
-        ulvo::testing::XTestPointer::moveTo(0, 0);
-        settle();
-        ShownFrameFixture::TearDown();
-    }
 
-    const ulvo::testing::TestWindowManager windowManager;
-    ulvo::testing::TableModel model{5, 2};
-    ModelGrid* grid = nullptr;
     ulvo::gui::wx::Button* button = nullptr;
     int clicks = 0;
 };
